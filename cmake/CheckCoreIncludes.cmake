@@ -1,0 +1,15 @@
+# Fails when a core source includes a header of Qt's widget, GUI, chart or print modules.
+file(GLOB_RECURSE sources "${CORE_DIR}/*.cpp" "${CORE_DIR}/*.h")
+set(bad "")
+foreach(f IN LISTS sources)
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "[<\"](QtWidgets|QtGui|QtCharts|QtPrintSupport)/"
+       OR line MATCHES "[<\"]Q(Widget|Dialog|MessageBox|FileDialog|InputDialog|Application|MainWindow|MdiArea|MdiSubWindow|PushButton|Label|TableView|Chart|ChartView|Printer|PrintDialog|Clipboard|GuiApplication|Pixmap|Image|Painter|Color|Font)[\">]")
+      string(APPEND bad "\n  ${f}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Core code must not include window-system headers:${bad}")
+endif()

@@ -1,0 +1,346 @@
+#include "session/database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+
+namespace kw::session {
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+QString ErrorText(const QSqlError& e) {
+  QString t = e.databaseText().trimmed();
+  if (t.isEmpty()) t = e.text().trimmed();
+  if (t.isEmpty()) t = QStringLiteral("unknown database error");
+  return t;
+}
+
+// Values in the forms the database stores: dates as ISO text, yes/no as 1/0.
+QVariant Storable(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::QDate: {
+      const QDate d = v.toDate();
+      return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+    }
+    case QMetaType::QDateTime: {
+      const QDateTime d = v.toDateTime();
+      return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+    case QMetaType::Bool:
+      return v.toBool() ? 1 : 0;
+    case QMetaType::Float:
+      return static_cast<double>(v.toFloat());
+    default:
+      return v;
+  }
+}
+
+void BindAll(QSqlQuery& q, const QVariantList& values) {
+  for (const QVariant& v : values) q.addBindValue(Storable(v));
+}
+
+}  // namespace
+
+QString SqlTypeName(ColumnType type, int size) {
+  switch (type) {
+    case ColumnType::Text:
+      return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
+    case ColumnType::Memo: return QStringLiteral("TEXT");
+    case ColumnType::Integer: return QStringLiteral("SMALLINT");
+    case ColumnType::Long: return QStringLiteral("INTEGER");
+    case ColumnType::Byte: return QStringLiteral("TINYINT");
+    case ColumnType::Single: return QStringLiteral("FLOAT");
+    case ColumnType::Double: return QStringLiteral("DOUBLE");
+    case ColumnType::Date: return QStringLiteral("DATE");
+    case ColumnType::YesNo: return QStringLiteral("BOOLEAN");
+    case ColumnType::Binary: return QStringLiteral("BLOB");
+  }
+  return QStringLiteral("TEXT");
+}
+
+ColumnType ColumnTypeOfSql(const QString& declared, int* size) {
+  const QString t = declared.trimmed().toUpper();
+  if (size) *size = 0;
+  static const QRegularExpression sized(QStringLiteral(R"(^(N?VARCHAR|N?CHAR|CHARACTER|TEXT)\s*\(\s*(\d+)\s*\))"));
+  if (const auto m = sized.match(t); m.hasMatch()) {
+    if (size) *size = m.captured(2).toInt();
+    return ColumnType::Text;
+  }
+  if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR"))) {
+    if (size) *size = 255;
+    return ColumnType::Text;
+  }
+  if (t == QLatin1String("TEXT") || t == QLatin1String("MEMO") || t == QLatin1String("CLOB")) return ColumnType::Memo;
+  if (t == QLatin1String("SMALLINT")) return ColumnType::Integer;
+  if (t == QLatin1String("TINYINT") || t == QLatin1String("BYTE")) return ColumnType::Byte;
+  if (t.contains(QLatin1String("INT")) || t == QLatin1String("LONG")) return ColumnType::Long;
+  if (t == QLatin1String("FLOAT") || t == QLatin1String("SINGLE")) return ColumnType::Single;
+  if (t.startsWith(QLatin1String("DOUBLE")) || t == QLatin1String("REAL") || t.startsWith(QLatin1String("NUMERIC")) ||
+      t.startsWith(QLatin1String("DECIMAL")))
+    return ColumnType::Double;
+  if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP"))) return ColumnType::Date;
+  if (t == QLatin1String("BOOLEAN") || t == QLatin1String("BIT") || t == QLatin1String("YESNO")) return ColumnType::YesNo;
+  if (t.isEmpty() || t == QLatin1String("BLOB")) return ColumnType::Binary;
+  return ColumnType::Memo;
+}
+
+bool IsPlainIdentifier(const QString& name) {
+  if (name.trimmed().isEmpty() || name.size() > 128) return false;
+  for (const QChar c : name) {
+    if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char(' '))) return false;
+  }
+  return true;
+}
+
+QString QuoteIdent(const QString& name) {
+  if (!IsPlainIdentifier(name)) throw DbError(QStringLiteral("Invalid table or column name: ") + name);
+  return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+Where& Where::add(const QString& column, Condition::Op op, const QVariant& value) {
+  conditions_.push_back(Condition{column, op, value, {}});
+  return *this;
+}
+
+Where& Where::in(const QString& column, const QVariantList& values) {
+  conditions_.push_back(Condition{column, Condition::Op::In, {}, values});
+  return *this;
+}
+
+QString Where::sql() const {
+  if (conditions_.empty()) return {};
+  QStringList parts;
+  for (const Condition& c : conditions_) {
+    const QString col = QuoteIdent(c.column);
+    switch (c.op) {
+      case Condition::Op::Eq: parts << col + QStringLiteral(" = ?"); break;
+      case Condition::Op::Ne: parts << col + QStringLiteral(" <> ?"); break;
+      case Condition::Op::Lt: parts << col + QStringLiteral(" < ?"); break;
+      case Condition::Op::Le: parts << col + QStringLiteral(" <= ?"); break;
+      case Condition::Op::Gt: parts << col + QStringLiteral(" > ?"); break;
+      case Condition::Op::Ge: parts << col + QStringLiteral(" >= ?"); break;
+      case Condition::Op::Like: parts << col + QStringLiteral(" LIKE ? ESCAPE '\\'"); break;
+      case Condition::Op::IsNull: parts << col + QStringLiteral(" IS NULL"); break;
+      case Condition::Op::NotNull: parts << col + QStringLiteral(" IS NOT NULL"); break;
+      case Condition::Op::In: {
+        if (c.values.isEmpty()) {
+          parts << QStringLiteral("1 = 0");
+        } else {
+          QStringList marks;
+          for (qsizetype i = 0; i < c.values.size(); ++i) marks << QStringLiteral("?");
+          parts << col + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        break;
+      }
+    }
+  }
+  return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+QVariantList Where::values() const {
+  QVariantList out;
+  for (const Condition& c : conditions_) {
+    if (c.op == Condition::Op::IsNull || c.op == Condition::Op::NotNull) continue;
+    if (c.op == Condition::Op::In) {
+      out += c.values;
+    } else {
+      out << c.value;
+    }
+  }
+  return out;
+}
+
+Connection::Connection(QString name) {
+  const int n = connectionCounter.fetch_add(1);
+  name_ = QStringLiteral("kw%1_%2").arg(n).arg(name.isEmpty() ? QStringLiteral("db") : name);
+}
+
+Connection::~Connection() {
+  close();
+  if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+
+void Connection::open(const QString& path) {
+  close();
+  const QFileInfo fi(path);
+  if (!fi.exists() || !fi.isFile()) throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+  {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("Could not open file '%1'.").arg(path));
+    const QByteArray head = f.read(16);
+    // An empty file is a valid (empty) SQLite database.
+    if (!head.isEmpty() && head != QByteArray("SQLite format 3\0", 16))
+      throw DbError(QStringLiteral("Unrecognized database format '%1'.").arg(path));
+  }
+  QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  db.setDatabaseName(path);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+  if (!db.open()) throw DbError(ErrorText(db.lastError()));
+  path_ = path;
+  try {
+    scalar(QStringLiteral("PRAGMA schema_version"));
+  } catch (const DbError&) {
+    close();
+    throw;
+  }
+}
+
+void Connection::create(const QString& path) {
+  close();
+  if (QFileInfo::exists(path)) throw DbError(QStringLiteral("The file '%1' exists already.").arg(path));
+  QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  db.setDatabaseName(path);
+  if (!db.open()) throw DbError(ErrorText(db.lastError()));
+  path_ = path;
+  // Writes the file header so that the file is a database even before its first table.
+  exec(QStringLiteral("PRAGMA user_version = 1"));
+}
+
+void Connection::openMemory() {
+  close();
+  QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  db.setDatabaseName(QStringLiteral(":memory:"));
+  if (!db.open()) throw DbError(ErrorText(db.lastError()));
+  path_ = QStringLiteral(":memory:");
+}
+
+void Connection::close() {
+  if (!QSqlDatabase::contains(name_)) return;
+  QSqlDatabase db = QSqlDatabase::database(name_, false);
+  if (db.isOpen()) {
+    if (inTransaction_) db.rollback();
+    db.close();
+  }
+  inTransaction_ = false;
+}
+
+bool Connection::isOpen() const {
+  return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+void Connection::ensureOpen() const {
+  if (!isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+void Connection::beginTransaction() {
+  ensureOpen();
+  if (inTransaction_) throw DbError(QStringLiteral("A transaction is already open."));
+  QSqlDatabase db = database();
+  if (!db.transaction()) throw DbError(ErrorText(db.lastError()));
+  inTransaction_ = true;
+}
+
+void Connection::commit() {
+  ensureOpen();
+  if (!inTransaction_) throw DbError(QStringLiteral("No transaction is open."));
+  QSqlDatabase db = database();
+  if (!db.commit()) {
+    const QString e = ErrorText(db.lastError());
+    db.rollback();
+    inTransaction_ = false;
+    throw DbError(e);
+  }
+  inTransaction_ = false;
+}
+
+void Connection::rollback() {
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  if (isOpen()) database().rollback();
+}
+
+QSqlQuery Connection::query(const QString& sql, const QVariantList& values) const {
+  ensureOpen();
+  QSqlQuery q(database());
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) throw DbError(ErrorText(q.lastError()));
+  BindAll(q, values);
+  if (!q.exec()) throw DbError(ErrorText(q.lastError()));
+  return q;
+}
+
+int Connection::exec(const QString& sql, const QVariantList& values) {
+  QSqlQuery q = query(sql, values);
+  return q.numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& values) const {
+  QSqlQuery q = query(sql, values);
+  if (!q.next()) return {};
+  return q.value(0);
+}
+
+QStringList Connection::tables() const {
+  QStringList out;
+  QSqlQuery q = query(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+  while (q.next()) out << q.value(0).toString();
+  return out;
+}
+
+QString Connection::tableName(const QString& table) const {
+  const QVariant v = scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                            {table});
+  return v.isValid() ? v.toString() : QString();
+}
+
+bool Connection::hasTable(const QString& table) const { return !tableName(table).isEmpty(); }
+
+std::vector<ColumnInfo> Connection::columns(const QString& table) const {
+  std::vector<ColumnInfo> out;
+  QSqlQuery q = query(QStringLiteral("PRAGMA table_info(") + QuoteIdent(table) + QLatin1Char(')'));
+  while (q.next()) {
+    ColumnInfo c;
+    c.name = q.value(1).toString();
+    c.type = ColumnTypeOfSql(q.value(2).toString(), &c.size);
+    c.isKey = q.value(5).toInt() > 0;
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::optional<ColumnInfo> Connection::column(const QString& table, const QString& column) const {
+  for (const ColumnInfo& c : columns(table)) {
+    if (c.name.compare(column, Qt::CaseInsensitive) == 0) return c;
+  }
+  return std::nullopt;
+}
+
+void Connection::addColumn(const QString& table, const QString& column, ColumnType type, int size) {
+  QString def = QuoteIdent(column) + QLatin1Char(' ') + SqlTypeName(type, size);
+  if (type == ColumnType::Text || type == ColumnType::Memo) def += QStringLiteral(" COLLATE NOCASE");
+  exec(QStringLiteral("ALTER TABLE ") + QuoteIdent(table) + QStringLiteral(" ADD COLUMN ") + def);
+}
+
+void Connection::renameTable(const QString& from, const QString& to) {
+  exec(QStringLiteral("ALTER TABLE ") + QuoteIdent(from) + QStringLiteral(" RENAME TO ") + QuoteIdent(to));
+}
+
+QString TextOf(const QVariant& v, const QString& fallback) {
+  if (IsNull(v)) return fallback;
+  return v.toString();
+}
+
+double NumberOf(const QVariant& v, double fallback) {
+  if (IsNull(v)) return fallback;
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? d : fallback;
+}
+
+bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+}  // namespace kw::session

@@ -1,0 +1,139 @@
+#pragma once
+// The database layer: named SQLite connections, transactions, bound queries and the catalog.
+// Every access of the program to its databases goes through here. Values are always bound;
+// table and column names are checked (`CheckIdentifier`) before they enter a statement.
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace kw::session {
+
+// A failure of the database or of a statement; what() is the description shown to the user.
+class DbError : public std::runtime_error {
+ public:
+  explicit DbError(const QString& description) : std::runtime_error(description.toStdString()) {}
+  QString description() const { return QString::fromStdString(what()); }
+};
+
+// Column types by the numbers the program has always used for them.
+enum class ColumnType : int {
+  Integer = 2,    // 16-bit whole number
+  Long = 3,       // 32-bit whole number
+  Single = 4,     // 32-bit float
+  Double = 5,     // 64-bit float
+  Date = 7,       // ISO date text, or date and time
+  YesNo = 11,     // 1 / 0
+  Byte = 17,      // 0..255
+  Text = 202,     // text of a given size
+  Memo = 203,     // text without a size
+  Binary = 205,   // BLOB (packed day curves)
+};
+
+// One column as the catalog reports it.
+struct ColumnInfo {
+  QString name;
+  ColumnType type = ColumnType::Text;
+  int size = 0;        // defined size of a text column, 0 otherwise
+  bool isKey = false;  // part of the primary key
+};
+
+// The SQL type text for a column type (what the schema declares and the catalog reads back).
+QString SqlTypeName(ColumnType type, int size);
+// The column type of a declared SQL type text.
+ColumnType ColumnTypeOfSql(const QString& declared, int* size = nullptr);
+
+// Quotes a name for use in a statement. Throws DbError for a name that holds anything but
+// letters, digits, blanks and underscores, so outside text can never change a statement.
+QString QuoteIdent(const QString& name);
+// True when the text is usable as an identifier (see QuoteIdent).
+bool IsPlainIdentifier(const QString& name);
+
+// A condition of a WHERE clause with its bound value.
+struct Condition {
+  enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like, IsNull, NotNull, In };
+  QString column;
+  Op op = Op::Eq;
+  QVariant value;          // Eq..Like
+  QVariantList values{};   // In
+};
+
+// A conjunction of conditions, written as SQL with positional placeholders.
+class Where {
+ public:
+  Where() = default;
+  Where& add(const QString& column, Condition::Op op, const QVariant& value = {});
+  Where& eq(const QString& column, const QVariant& value) { return add(column, Condition::Op::Eq, value); }
+  Where& in(const QString& column, const QVariantList& values);
+  bool empty() const { return conditions_.empty(); }
+  const std::vector<Condition>& conditions() const { return conditions_; }
+  // " WHERE a = ? AND b LIKE ?" (empty text when there is no condition).
+  QString sql() const;
+  // The values in placeholder order.
+  QVariantList values() const;
+
+ private:
+  std::vector<Condition> conditions_;
+};
+
+// A connection to one SQLite database file. Each object owns a uniquely named Qt connection.
+class Connection {
+ public:
+  explicit Connection(QString name = {});
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens an existing database file; throws DbError when it is missing or no database.
+  void open(const QString& path);
+  // Creates a new, empty database file (an existing file is refused) and opens it.
+  void create(const QString& path);
+  // Opens an in-memory database (tests, scratch work).
+  void openMemory();
+  void close();
+  bool isOpen() const;
+  QString path() const { return path_; }
+  QString name() const { return name_; }
+
+  // Transactions; nesting is refused. rollback() of nothing open does nothing.
+  void beginTransaction();
+  void commit();
+  void rollback();
+  bool inTransaction() const { return inTransaction_; }
+
+  // Runs a statement with bound values; returns the rows it changed.
+  int exec(const QString& sql, const QVariantList& values = {});
+  // Prepares and runs a query with bound values, ready for next().
+  QSqlQuery query(const QString& sql, const QVariantList& values = {}) const;
+  // The first column of the first row, or an invalid QVariant when there is no row.
+  QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
+
+  // Catalog.
+  QStringList tables() const;
+  bool hasTable(const QString& table) const;
+  // The table's name as stored (catalog spelling), or empty when it has no such table.
+  QString tableName(const QString& table) const;
+  std::vector<ColumnInfo> columns(const QString& table) const;
+  std::optional<ColumnInfo> column(const QString& table, const QString& column) const;
+  void addColumn(const QString& table, const QString& column, ColumnType type, int size);
+  void renameTable(const QString& from, const QString& to);
+
+  QSqlDatabase database() const;
+
+ private:
+  void ensureOpen() const;
+  QString name_;
+  QString path_;
+  bool inTransaction_ = false;
+};
+
+// Reads a value of a row as the program's types; Null and empty give the fallback.
+QString TextOf(const QVariant& v, const QString& fallback = {});
+double NumberOf(const QVariant& v, double fallback = 0.0);
+bool IsNull(const QVariant& v);
+
+}  // namespace kw::session
