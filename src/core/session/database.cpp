@@ -61,7 +61,9 @@ QString SqlTypeName(ColumnType type, int size) {
     case ColumnType::Double: return QStringLiteral("DOUBLE");
     case ColumnType::Date: return QStringLiteral("DATE");
     case ColumnType::YesNo: return QStringLiteral("BOOLEAN");
-    case ColumnType::Binary: return QStringLiteral("BLOB");
+    case ColumnType::Binary:
+      // A declared byte capacity, so that the capacity checks on packed curves can read it back.
+      return size > 0 ? QStringLiteral("BLOB(%1)").arg(size) : QStringLiteral("BLOB");
   }
   return QStringLiteral("TEXT");
 }
@@ -73,6 +75,11 @@ ColumnType ColumnTypeOfSql(const QString& declared, int* size) {
   if (const auto m = sized.match(t); m.hasMatch()) {
     if (size) *size = m.captured(2).toInt();
     return ColumnType::Text;
+  }
+  static const QRegularExpression sizedBlob(QStringLiteral(R"(^BLOB\s*\(\s*(\d+)\s*\))"));
+  if (const auto m = sizedBlob.match(t); m.hasMatch()) {
+    if (size) *size = m.captured(1).toInt();
+    return ColumnType::Binary;
   }
   if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR"))) {
     if (size) *size = 255;

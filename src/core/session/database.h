@@ -38,7 +38,7 @@ enum class ColumnType : int {
 struct ColumnInfo {
   QString name;
   ColumnType type = ColumnType::Text;
-  int size = 0;        // defined size of a text column, 0 otherwise
+  int size = 0;        // defined size of a text column (bytes of a sized BLOB), 0 otherwise
   bool isKey = false;  // part of the primary key
 };
 

@@ -21,6 +21,7 @@ QStringList CreateStatements(const TableDef& table) {
     QString d = QuoteIdent(c.name) + QLatin1Char(' ') + SqlTypeName(c.type, c.size);
     if (c.type == ColumnType::Text || c.type == ColumnType::Memo) d += QStringLiteral(" COLLATE NOCASE");
     if (table.key.contains(c.name, Qt::CaseInsensitive)) d += QStringLiteral(" NOT NULL");
+    if (!c.defaultSql.isEmpty()) d += QStringLiteral(" DEFAULT ") + c.defaultSql;
     defs << d;
   }
   if (!table.key.isEmpty()) {

@@ -16,7 +16,8 @@ enum class DatabaseKind { Main, Metered };
 struct ColumnDef {
   QString name;
   ColumnType type = ColumnType::Text;
-  int size = 0;  // characters of a text column
+  int size = 0;          // characters of a text column; bytes of a packed-curve BLOB
+  QString defaultSql{};  // SQL literal of the column's default (fixed text of this schema), empty for none
 };
 
 struct TableDef {
