@@ -1,6 +1,63 @@
+// Kwentra: start the program on the main database of the settings file, or on a database
+// file named on the command line.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QTextStream>
+#include <memory>
+
+#include "session/demo_database.h"
+#include "session/frm_startup.h"
+#include "session/qt_prompter.h"
+#include "session/session.h"
+
+namespace {
+
+bool WantsNoWindows(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray a(argv[i]);
+    if (a.startsWith("--create-demo") || a == "--help" || a == "-h" || a == "--version" || a == "-v") return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  // Commands that write a file or print need no screen.
+  std::unique_ptr<QCoreApplication> app(WantsNoWindows(argc, argv) ? new QCoreApplication(argc, argv)
+                                                                   : new QApplication(argc, argv));
+  QCoreApplication::setOrganizationName(QStringLiteral("Kwentra"));
+  QCoreApplication::setApplicationName(QStringLiteral("Kwentra"));
+  QCoreApplication::setApplicationVersion(
+      QStringLiteral("%1.%2.%3").arg(KWENTRA_VERSION_MAJOR).arg(KWENTRA_VERSION_MINOR).arg(KWENTRA_VERSION_PATCH));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Electric load model of customer types, end uses and network levels"));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  QCommandLineOption createDemo(QStringLiteral("create-demo"), QStringLiteral("Write the demo database to <file> and end."),
+                                QStringLiteral("file"));
+  parser.addOption(createDemo);
+  parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("Main database to open (optional)."));
+  parser.process(*app);
+
+  if (parser.isSet(createDemo)) {
+    try {
+      kw::session::CreateDemoDatabase(parser.value(createDemo));
+    } catch (const std::exception& e) {
+      QTextStream(stderr) << "Could not create the demo database: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+
+  kw::session::QtPrompter prompter;
+  kw::session::Session session(prompter);
+  kw::session::FrmStartup frame(session);
+  prompter.setParent(&frame);
+  prompter.setStopProgram([&session] { session.EndProgram(); });
+  frame.showMaximized();
+  const QStringList args = parser.positionalArguments();
+  if (!frame.Load(args.isEmpty() ? QString() : args.front())) return 0;
+  return app->exec();
 }

@@ -175,6 +175,12 @@ Connection::~Connection() {
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
 
+void Connection::swap(Connection& other) noexcept {
+  std::swap(name_, other.name_);
+  std::swap(path_, other.path_);
+  std::swap(inTransaction_, other.inTransaction_);
+}
+
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
 
 void Connection::open(const QString& path) {

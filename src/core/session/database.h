@@ -124,6 +124,10 @@ class Connection {
 
   QSqlDatabase database() const;
 
+  // Exchanges the databases of two connection objects (a switch keeps the old one open until
+  // the new one has proved usable).
+  void swap(Connection& other) noexcept;
+
  private:
   void ensureOpen() const;
   QString name_;

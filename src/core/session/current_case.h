@@ -1,0 +1,35 @@
+#pragma once
+// Reading the current case from CASEDATA and the owner from OWNER.
+
+#include <QString>
+
+#include "session/session.h"
+
+namespace kw::session {
+
+// Status of ReadCase.
+enum ReadCaseStatus : int {
+  kCaseRead = 0,      // the case asked for, or the table's first case, was read
+  kCaseDefaults = 1,  // the table has no case: built-in defaults were set
+  kCaseFailed = -2,   // the database has no case table or could not be read (a message was shown)
+};
+
+// Reads the case `c.CurrentCaseId` (trimmed; letter case ignored) into `c`, or the table's
+// first case when it does not exist. Adds the newer case columns to an older table first.
+int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsEnabled = true);
+
+// The owner's organisation, last case and currency.
+struct OwnerInfo {
+  QString UserOrganisation;
+  QString CaseId;
+  QString LocalCurrency;
+};
+// Reads the owner row into `owner`; true when a row was read. Without a row the defaults
+// "Unknown", "*" and "NOK" are set; on an error the values keep what they held.
+bool readOwner(Connection& db, Prompter& prompter, int ownerId, OwnerInfo& owner);
+
+// Adds the case columns MONTH, DAY, NOOFDAYS, CUSTOMERNO, SPOTPRICE and MARGINALLOSSES that are
+// missing and fills them in every row. Throws DbError when the database refuses.
+void AddCaseFields(Connection& db, Prompter& prompter);
+
+}  // namespace kw::session

@@ -1,0 +1,49 @@
+#include "session/database_switch.h"
+
+#include "session/current_case.h"
+#include "session/open_database.h"
+#include "session/schema_upkeep.h"
+
+namespace kw::session {
+
+bool SelectMainDatabase(Session& s, const QString& newPath, const QString& prompt) {
+  Prompter& p = s.prompter();
+  if (!prompt.isEmpty()) {
+    const Button b = p.ask(prompt + QStringLiteral("\r\n") + QStringLiteral("Name of current database file is:") +
+                               s.MainDbPath,
+                           Buttons::OkCancel, QStringLiteral("Select new main database"), Button::Ok);
+    if (b != Button::Ok) return false;
+  }
+
+  QString path = newPath.isEmpty() ? QStringLiteral("kwentra*.db") : newPath;
+  Connection candidate(QStringLiteral("main"));
+  try {
+    if (!OpenDatabase(s, path, candidate)) {
+      p.message(QStringLiteral("Kwentra startup was canceled."));
+      return false;
+    }
+    OwnerInfo owner{s.UserOrganisation, s.Case.CurrentCaseId, s.LocalCurrency};
+    readOwner(candidate, p, s.CurrentOwnerId, owner);
+    RenameCaseTable(candidate);
+    CurrentCase c = s.Case;
+    c.CurrentCaseId = owner.CaseId;
+    if (ReadCase(candidate, p, c, s.EconomicsEnabled) != kCaseRead) {
+      p.message(QStringLiteral("Problems when opening the new database, please select an other!"));
+      return false;
+    }
+    // The new database is usable: it replaces the current one.
+    s.MainConnection.swap(candidate);
+    candidate.close();
+    s.MainDbPath = path;
+    s.UserOrganisation = owner.UserOrganisation;
+    s.LocalCurrency = owner.LocalCurrency;
+    s.Case = c;
+    s.SaveDefaults();
+    return true;
+  } catch (const DbError& e) {
+    p.message(QStringLiteral("Error while selecting database:") + e.description());
+    return false;
+  }
+}
+
+}  // namespace kw::session

@@ -1,0 +1,20 @@
+#pragma once
+// Opening a database file, with the file dialog when the path is a pattern or fails to open.
+
+#include <QString>
+
+#include "session/session.h"
+
+namespace kw::session {
+
+// Opens `path` on `db`. A path holding "*" is a pattern from which the user picks a file first;
+// a path that fails to open gets one more try through the dialog. Returns false when a dialog
+// was cancelled; a failure of the second try throws DbError with the reason. `path` becomes the
+// file the user picked.
+bool OpenDatabase(Session& s, QString& path, Connection& db);
+
+// Lets the user pick a database file, starting at `path` (a file or a pattern). Returns false
+// on Cancel; otherwise `path` becomes the chosen file.
+bool BrowseForDatabase(Session& s, QString& path);
+
+}  // namespace kw::session

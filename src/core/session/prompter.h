@@ -1,0 +1,62 @@
+#pragma once
+// The one way core code talks to the user: messages, questions, input boxes, file picks and
+// progress displays. The windows implement it with dialogs; tests with scripted answers.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace kw::session {
+
+enum class Button { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Icon { None, Information, Question, Warning, Critical };
+
+// What a file dialog shows. `filter` is a Qt name-filter list ("db files (*.db)");
+// `initialName` may hold a pattern ("kwentra*.db") that decides which files are listed first.
+struct FileDialogRequest {
+  QString title;
+  QString filter;
+  QString initialName;
+  QString defaultSuffix;
+  QString directory;
+};
+
+// The progress display of one long run.
+class ProgressReporter {
+ public:
+  virtual ~ProgressReporter() = default;
+  // `progress` up to 1 is a fraction of the whole; above 1 it is a percentage. Lets pending
+  // window events run, so the display repaints and its stop command is handled.
+  virtual void ShowProgress(const QString& caption, const QString& unitText, double progress) = 0;
+};
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+
+  // A message with an OK button.
+  virtual void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) = 0;
+  // A question; returns the button pressed (the default button when the box is dismissed).
+  virtual Button ask(const QString& text, Buttons buttons, const QString& title = {},
+                     Button defaultButton = Button::None, Icon icon = Icon::Question) = 0;
+  // An input box; nullopt on Cancel.
+  virtual std::optional<QString> input(const QString& prompt, const QString& title = {},
+                                       const QString& defaultText = {}) = 0;
+  // File dialogs; nullopt (or an empty list) on Cancel.
+  virtual std::optional<QString> openFile(const FileDialogRequest& request) = 0;
+  virtual QStringList openFiles(const FileDialogRequest& request) = 0;
+  virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
+  // A font-size choice (the screen-size command); nullopt on Cancel.
+  virtual std::optional<double> chooseFontSize(double current) = 0;
+  // A new progress display for a long run; it closes when the returned object is destroyed.
+  virtual std::unique_ptr<ProgressReporter> progress(const QString& caption = {}) = 0;
+  // Lets pending window events run during long work that shows no progress of its own.
+  virtual void yield() {}
+};
+
+// Titles: a message box without a title of its own shows the program's name.
+inline const QString kProgramTitle = QStringLiteral("Kwentra");
+
+}  // namespace kw::session

@@ -1,0 +1,44 @@
+#include "session/session.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <cstdlib>
+
+#include "session/settings.h"
+
+namespace kw::session {
+
+QString DefaultIniPath() {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  if (dir.isEmpty()) dir = QStringLiteral(".");
+  return dir + QLatin1Char('/') + Session::IniFileName;
+}
+
+Session::Session(Prompter& prompter) : prompter_(&prompter) {
+  IniPath = DefaultIniPath();
+  ProgramFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
+  ExitProgram = [](int code) { std::exit(code); };
+}
+
+Session::~Session() { CloseDatabases(); }
+
+QString Session::ResolveDbPath(const QString& path) const {
+  if (path.contains(QLatin1Char('/')) || path == QLatin1String(":memory:")) return path;
+  return ProgramFolder + QLatin1Char('/') + path;
+}
+
+void Session::SaveDefaults() const { kw::session::SaveDefaults(*this, IniPath); }
+
+void Session::CloseDatabases() {
+  // close() rolls back a transaction that is still open.
+  SingleCustConnection.close();
+  MainConnection.close();
+}
+
+void Session::EndProgram() {
+  SaveDefaults();
+  CloseDatabases();
+  ExitProgram(0);
+}
+
+}  // namespace kw::session

@@ -1,0 +1,116 @@
+#pragma once
+// The session: what the whole run shares — settings, the database connections, the owner and
+// the current case. Owned by main and passed by reference to whatever needs it.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "session/database.h"
+#include "session/prompter.h"
+
+namespace kw::session {
+
+// The current case, as `ReadCase` fills it from a CASEDATA row.
+struct CurrentCase {
+  QString CurrentCountryId;
+  QString CurrentCaseId;
+  QString CurrentClimateId;
+  QString CurrentGridId;
+  QString CurrentCalendarId;
+  QString CaseDescription;
+  QString CaseInputMode;  // "E" energy, "N" number, "B" both
+  int CaseYear = 0;
+  int CaseStartMonth = 0;
+  int CaseStartDay = 0;
+  int CaseNoOfDays = 0;
+  float CaseConfidence = 0;
+  int IntervalsPerDay = 0;
+  int IntegrationMinutes = 0;
+  bool CaseSnle = false;
+  float CaseSpotPrice = 0;
+  float CaseMarginalLosses = 0;
+  bool CasePartialPeriod = false;
+  float CaseNcl = 0;
+
+  // The first day of the period (invalid when the year, month and day make no date).
+  QDate CaseStartDate() const { return QDate(CaseYear, CaseStartMonth, CaseStartDay); }
+};
+
+// What the windows select before opening the next window.
+struct CurrentSelection {
+  QString CurrentCustomerId;
+  QString CurrentTariffId;
+  QString CurrentEndUseId;
+  QString CurrentDaytypeId;
+  QString CurrentSeasonId;
+  double CurrentMultiple = 0;
+  QString SelectedClimateId;
+  QString SelectedSingleCustId;
+};
+
+class Session {
+ public:
+  explicit Session(Prompter& prompter);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Prompter& prompter() const { return *prompter_; }
+  void setPrompter(Prompter& p) { prompter_ = &p; }
+
+  // The settings file's name and the folder it lives in.
+  static inline const QString IniFileName = QStringLiteral("kwentra.INI");
+  // Full path of the settings file (the user's configuration folder unless set otherwise).
+  QString IniPath;
+  // Folder that relative database paths are taken from (the program's folder).
+  QString ProgramFolder;
+
+  // Settings.
+  double ScreenFontSize = 14;
+  QString MainDbPath;
+  QString MeteredLoadDbPath;
+  QString EndUseMeteredLoadDbPath;
+  int CurrentOwnerId = 0;
+  QString LocalCurrency;
+  QString ShortDateFormat;
+  bool EconomicsEnabled = true;
+
+  // Owner of the open main database (read when the user selects a database).
+  QString UserOrganisation;
+
+  // Connections.
+  Connection MainConnection{QStringLiteral("main")};
+  Connection SingleCustConnection{QStringLiteral("metered")};
+  bool MeteredDataUsesAlias = false;
+  bool RemoveEstimatedDays = true;
+
+  CurrentCase Case;
+  CurrentSelection Selection;
+
+  // Result of the last store or read routine, and the step of a long run in progress.
+  int DbStatus = 0;
+  QString ErrorContext;
+
+  // The resolved file path of a database setting: a path without "/" is taken relative to
+  // the program's folder.
+  QString ResolveDbPath(const QString& path) const;
+
+  // Writes the settings back to the settings file.
+  void SaveDefaults() const;
+
+  // Ends the program (the main window unloads, or a progress window's stop command): saves the
+  // settings, rolls back any open transaction, closes the databases and exits.
+  void EndProgram();
+  // How the program exits; tests replace it.
+  std::function<void(int)> ExitProgram;
+
+ private:
+  void CloseDatabases();
+  Prompter* prompter_;
+};
+
+// The default settings-file path: kwentra.INI in the user's configuration folder.
+QString DefaultIniPath();
+
+}  // namespace kw::session

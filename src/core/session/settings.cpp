@@ -1,0 +1,83 @@
+#include "session/settings.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+#include "session/ini_file.h"
+#include "session/session.h"
+#include "session/text.h"
+
+namespace kw::session {
+
+namespace {
+
+const QString kDefaults = QStringLiteral("Defaults");
+
+// A whole number of a settings value, rounded half to even; nullopt when the text is no number.
+std::optional<int> WholeNumber(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+([.,]\d*)?|[.,]\d+)$)"));
+  const QString t = text.trimmed();
+  if (!number.match(t).hasMatch()) return std::nullopt;
+  QString c = t;
+  c.replace(QLatin1Char(','), QLatin1Char('.'));
+  const double d = c.toDouble();
+  const double r = std::nearbyint(d);  // the default rounding mode rounds a half to the even neighbour
+  if (r < std::numeric_limits<int>::min() || r > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(r);
+}
+
+QString Padded(const QString& value) {
+  return value.left(IniFile::kValueBuffer).leftJustified(IniFile::kValueBuffer, QLatin1Char(' '));
+}
+
+// General number format: no trailing zeros, "." as the decimal mark so that a size such as 12.5
+// reads back whole in any locale.
+QString GeneralNumber(double v) { return QString::number(v, 'g', 15); }
+
+}  // namespace
+
+double LeadingNumber(const QString& text) {
+  static const QRegularExpression lead(QStringLiteral(R"(^[ \t\r\n]*([+-]?(\d+(\.\d*)?|\.\d+))?)"));
+  const auto m = lead.match(text);
+  if (!m.hasMatch() || m.captured(1).isEmpty()) return 0.0;
+  return m.captured(1).toDouble();
+}
+
+void ReadStartSettings(Session& s) {
+  const IniFile ini(s.IniPath);
+  s.ScreenFontSize = 14;
+  s.ScreenFontSize = LeadingNumber(ini.read(kDefaults, QStringLiteral("FontSize"), QStringLiteral("14")));
+  s.MainDbPath = PrintableText(ini.read(kDefaults, QStringLiteral("Database"), QStringLiteral("kwentra*.db")));
+}
+
+void ReadRemainingSettings(Session& s) {
+  const IniFile ini(s.IniPath);
+  s.MeteredLoadDbPath = PrintableText(ini.read(kDefaults, QStringLiteral("MeteredLoad"), QStringLiteral("single*.db")));
+  s.EndUseMeteredLoadDbPath =
+      PrintableText(ini.read(kDefaults, QStringLiteral("EndUseMeteredLoad"), QStringLiteral("SingleEnduse*.db")));
+  if (const auto owner = WholeNumber(PrintableText(ini.read(kDefaults, QStringLiteral("Ownerid"), QStringLiteral("0")))))
+    s.CurrentOwnerId = *owner;
+  s.Case.CurrentCaseId = PrintableText(ini.read(kDefaults, QStringLiteral("Caseid"), QStringLiteral("TWO")));
+  s.LocalCurrency = PrintableText(ini.read(kDefaults, QStringLiteral("LocalCurrency"), QStringLiteral("NOK")));
+  s.ShortDateFormat = SystemShortDateFormat();
+}
+
+QString SystemShortDateFormat() {
+  const QString pattern = StripControlChars(QLocale::system().dateFormat(QLocale::ShortFormat));
+  return pattern.isEmpty() ? QStringLiteral("dd-mm-yyyy") : pattern.toLower();
+}
+
+void SaveDefaults(const Session& s, const QString& iniPath) {
+  const IniFile ini(iniPath);
+  ini.write(kDefaults, QStringLiteral("Ownerid"), Padded(QString::number(s.CurrentOwnerId)));
+  ini.write(kDefaults, QStringLiteral("FontSize"), Padded(GeneralNumber(s.ScreenFontSize)));
+  ini.write(kDefaults, QStringLiteral("Database"), Padded(s.MainDbPath));
+  ini.write(kDefaults, QStringLiteral("MeteredLoad"), Padded(s.MeteredLoadDbPath));
+  ini.write(kDefaults, QStringLiteral("EndUseMeteredLoad"), Padded(s.EndUseMeteredLoadDbPath));
+  ini.write(kDefaults, QStringLiteral("Caseid"), Padded(s.Case.CurrentCaseId));
+  ini.write(kDefaults, QStringLiteral("LocalCurrency"), Padded(s.LocalCurrency));
+}
+
+}  // namespace kw::session

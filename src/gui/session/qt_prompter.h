@@ -1,0 +1,35 @@
+#pragma once
+// The prompter of the running program: message boxes, input boxes, file and font dialogs and
+// progress windows.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "session/prompter.h"
+
+namespace kw::session {
+
+class QtPrompter : public Prompter {
+ public:
+  explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+  // What the progress windows' "Stop!" does after the user confirmed it.
+  void setStopProgram(std::function<void()> stop) { stopProgram_ = std::move(stop); }
+
+  void message(const QString& text, const QString& title, Icon icon) override;
+  Button ask(const QString& text, Buttons buttons, const QString& title, Button defaultButton, Icon icon) override;
+  std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+  std::optional<QString> openFile(const FileDialogRequest& request) override;
+  QStringList openFiles(const FileDialogRequest& request) override;
+  std::optional<QString> saveFile(const FileDialogRequest& request) override;
+  std::optional<double> chooseFontSize(double current) override;
+  std::unique_ptr<ProgressReporter> progress(const QString& caption) override;
+  void yield() override;
+
+ private:
+  QPointer<QWidget> parent_;
+  std::function<void()> stopProgram_;
+};
+
+}  // namespace kw::session

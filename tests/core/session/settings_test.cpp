@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "fixtures.h"
+#include "session/ini_file.h"
+#include "session/settings.h"
+#include "session/startup.h"
+#include "session/text_file.h"
+
+using namespace kw::session;
+using kw::test::TestEnv;
+
+namespace {
+
+void WriteIni(const QString& path, const QString& body) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(body.toUtf8());
+}
+
+}  // namespace
+
+TEST(Settings, MissingFileGivesDefaultsAndThePatternAsksForAFile) {
+  TestEnv env;
+  // The default pattern opens the dialog; Cancel there gives the end-or-retry question; OK ends.
+  env.prompter.cancel().answer(Button::Ok);
+  EXPECT_FALSE(Startup(env.session));
+  EXPECT_EQ(env.session.ScreenFontSize, 14);
+  EXPECT_EQ(env.session.MainDbPath, "kwentra*.db");
+  ASSERT_EQ(env.prompter.fileRequests.size(), 1u);
+  EXPECT_EQ(env.prompter.fileRequests[0].initialName, "kwentra*.db");
+  EXPECT_EQ(env.prompter.fileRequests[0].title, "Database file");
+  EXPECT_EQ(env.prompter.questions(), QStringList{"No database has been opened, Kwentra will end"});
+  EXPECT_FALSE(QFile::exists(env.session.IniPath)) << "ending in the open loop writes no settings";
+
+  // The remaining keys' defaults.
+  ReadRemainingSettings(env.session);
+  EXPECT_EQ(env.session.MeteredLoadDbPath, "single*.db");
+  EXPECT_EQ(env.session.EndUseMeteredLoadDbPath, "SingleEnduse*.db");
+  EXPECT_EQ(env.session.CurrentOwnerId, 0);
+  EXPECT_EQ(env.session.Case.CurrentCaseId, "TWO");
+  EXPECT_EQ(env.session.LocalCurrency, "NOK");
+  EXPECT_FALSE(env.session.ShortDateFormat.isEmpty());
+  EXPECT_EQ(env.session.ShortDateFormat, env.session.ShortDateFormat.toLower());
+}
+
+TEST(Settings, CancelRetriesTheDialogUntilADatabaseOpens) {
+  TestEnv env;
+  const QString db = env.newMainDatabase();
+  env.prompter.cancel().answer(Button::Cancel).answerFile(db);
+  ASSERT_TRUE(Startup(env.session));
+  EXPECT_EQ(env.session.MainDbPath, db);
+  EXPECT_TRUE(env.session.MainConnection.isOpen());
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+}
+
+TEST(Settings, ARelativePathOpensInTheProgramFolder) {
+  TestEnv env;
+  env.newMainDatabase("kwentra.db");
+  WriteIni(env.session.IniPath, "[Defaults]\r\nDatabase=kwentra.db\r\n");
+  ASSERT_TRUE(Startup(env.session));
+  EXPECT_EQ(env.session.MainConnection.path(), env.path("kwentra.db"));
+  EXPECT_TRUE(env.prompter.fileRequests.empty());
+}
+
+TEST(Settings, ValuesAreReadAsTheFixedBufferDelivers) {
+  struct Case {
+    QString key, stored;
+    QString expectText;
+  };
+  const QString v99 = QString(99, 'a');
+  const QString v100 = QString(100, 'b');
+  const QString v150 = QString(150, 'c');
+  const Case cases[] = {
+      {"Caseid", v99, v99},
+      {"Caseid", v100, v100.left(99)},
+      {"Caseid", v150, v150.left(99)},
+      {"LocalCurrency", "  EUR\x01 ", "EUR"},
+  };
+  for (const Case& c : cases) {
+    TestEnv env;
+    WriteIni(env.session.IniPath, "[Defaults]\r\n" + c.key + "=" + c.stored + "\r\n");
+    ReadRemainingSettings(env.session);
+    const QString got = c.key == "Caseid" ? env.session.Case.CurrentCaseId : env.session.LocalCurrency;
+    EXPECT_EQ(got, c.expectText) << c.key.toStdString() << " of " << c.stored.size() << " characters";
+  }
+}
+
+TEST(Settings, NumbersOfFontSizeAndOwnerid) {
+  struct Case {
+    QString fontSize, ownerId;
+    double expectFont;
+    int expectOwner;
+  };
+  const Case cases[] = {
+      {"12.5", "7", 12.5, 7}, {"abc", "x7", 0, 0}, {"12,5", "7.5", 12, 8}, {" 16", "", 16, 0}, {"9x", "-3", 9, -3},
+  };
+  for (const Case& c : cases) {
+    TestEnv env;
+    WriteIni(env.session.IniPath, "[Defaults]\r\nFontSize=" + c.fontSize + "\r\nOwnerid=" + c.ownerId + "\r\n");
+    ReadStartSettings(env.session);
+    ReadRemainingSettings(env.session);
+    EXPECT_DOUBLE_EQ(env.session.ScreenFontSize, c.expectFont) << c.fontSize.toStdString();
+    EXPECT_EQ(env.session.CurrentOwnerId, c.expectOwner) << c.ownerId.toStdString();
+  }
+}
+
+TEST(Settings, SaveDefaultsWritesPaddedValuesThatReadBack) {
+  TestEnv env;
+  env.session.CurrentOwnerId = 7;
+  env.session.ScreenFontSize = 12.5;
+  env.session.MainDbPath = "/data/k\xc3\xa6ntra.db";
+  env.session.MeteredLoadDbPath = QString(100, 'm');
+  env.session.EndUseMeteredLoadDbPath = "SingleEnduse*.db";
+  env.session.Case.CurrentCaseId = "TWO";
+  env.session.LocalCurrency = "EUR";
+  WriteIni(env.session.IniPath, "[Other]\r\nKeep=1\r\n");
+  env.session.SaveDefaults();
+
+  const QString text = ReadTextFile(env.session.IniPath);
+  EXPECT_TRUE(text.contains("[Other]\r\nKeep=1\r\n"));
+  EXPECT_TRUE(text.contains("Ownerid=7" + QString(99, ' ') + "\r\n"));
+  const QStringList order = {"Ownerid", "FontSize", "Database", "MeteredLoad", "EndUseMeteredLoad", "Caseid",
+                             "LocalCurrency"};
+  qsizetype last = -1;
+  for (const QString& key : order) {
+    const qsizetype at = text.indexOf("\r\n" + key + "=");
+    EXPECT_GT(at, last) << key.toStdString();
+    last = at;
+    const qsizetype end = text.indexOf("\r\n", at + 2);
+    EXPECT_EQ(end - (at + 2 + key.size() + 1), 100) << key.toStdString() << " is written as 100 characters";
+  }
+
+  TestEnv back;
+  back.session.IniPath = env.session.IniPath;
+  ReadStartSettings(back.session);
+  ReadRemainingSettings(back.session);
+  EXPECT_EQ(back.session.CurrentOwnerId, 7);
+  EXPECT_DOUBLE_EQ(back.session.ScreenFontSize, 12.5);
+  EXPECT_EQ(back.session.MainDbPath, env.session.MainDbPath);
+  EXPECT_EQ(back.session.MeteredLoadDbPath, QString(99, 'm'));
+  EXPECT_EQ(back.session.LocalCurrency, "EUR");
+}
+
+TEST(Settings, IniReadsWindows1252AndIgnoresLetterCaseOfNames) {
+  TestEnv env;
+  QFile f(env.session.IniPath);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[defaults]\r\ncaseid=S\xF8r\r\n");
+  f.close();
+  EXPECT_EQ(IniFile(env.session.IniPath).read("Defaults", "Caseid", "x"), QString::fromUtf8("S\xc3\xb8r"));
+}

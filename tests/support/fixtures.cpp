@@ -1,0 +1,41 @@
+#include "fixtures.h"
+
+#include <QStringList>
+
+#include "session/schema.h"
+
+namespace kw::test {
+
+TestEnv::TestEnv() {
+  session.IniPath = dir_.filePath(session::Session::IniFileName);
+  session.ProgramFolder = dir_.path();
+  session.ExitProgram = [this](int) { ++exitCalls; };
+}
+
+QString TestEnv::newMainDatabase(const QString& name) const {
+  const QString p = dir_.filePath(name);
+  session::CreateDatabaseFile(p, session::DatabaseKind::Main);
+  return p;
+}
+
+void TestEnv::addCase(session::Connection& db, const QString& caseId, const QVariantMap& values) {
+  QVariantMap row{{"COUNTRYID", "NO"},     {"CASEID", caseId},     {"CLIMATEID", "6910"},
+                  {"DESCRIPTION", "Test"}, {"YEAR", 2004},         {"MONTH", 1},
+                  {"DAY", 1},              {"NOOFDAYS", 366},      {"CUSTOMERNO", "E"},
+                  {"CONFIDENCE", 95.0},    {"NCL", 1000.0},        {"INTEGRATIONPERIOD", 60},
+                  {"SNLE", false},         {"GRIDID", "STANDARD"}, {"CALID", "STANDARD"},
+                  {"SPOTPRICE", 0.0},      {"MARGINALLOSSES", 1.0}};
+  for (auto it = values.begin(); it != values.end(); ++it) row[it.key()] = it.value();
+  QStringList cols, marks;
+  QVariantList vals;
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    cols << session::QuoteIdent(it.key());
+    marks << QStringLiteral("?");
+    vals << it.value();
+  }
+  db.exec(QStringLiteral("INSERT INTO CASEDATA (") + cols.join(',') + QStringLiteral(") VALUES (") + marks.join(',') +
+              QStringLiteral(")"),
+          vals);
+}
+
+}  // namespace kw::test

@@ -1,0 +1,33 @@
+#pragma once
+// Small databases and sessions for tests, built by code.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include "scripted_prompter.h"
+#include "session/session.h"
+
+namespace kw::test {
+
+// A scratch folder that also holds the session's settings file.
+class TestEnv {
+ public:
+  TestEnv();
+  QString path(const QString& name) const { return dir_.filePath(name); }
+  // A new main database file with the full schema.
+  QString newMainDatabase(const QString& name = QStringLiteral("kwentra_test.db")) const;
+  // Inserts a CASEDATA row; `values` override the defaults of a one-year hourly case.
+  static void addCase(session::Connection& db, const QString& caseId, const QVariantMap& values = {});
+
+  ScriptedPrompter prompter;
+  // A session whose settings file and program folder are in the scratch folder and whose exit
+  // is recorded instead of ending the test program.
+  session::Session session{prompter};
+  int exitCalls = 0;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace kw::test

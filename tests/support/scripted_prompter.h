@@ -1,0 +1,69 @@
+#pragma once
+// A prompter for tests: answers come from a queue, and every text shown is logged, so a test
+// can drive a dialogue and assert the exact messages.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "session/prompter.h"
+
+namespace kw::test {
+
+using session::Button;
+
+struct PromptRecord {
+  enum class Kind { Message, Ask, Input, OpenFile, OpenFiles, SaveFile, FontSize, Progress };
+  Kind kind;
+  QString text;   // message, question, prompt, dialog title, or progress unit text
+  QString title;  // box title, or progress caption
+  double value = 0;  // progress fraction
+};
+
+class ScriptedPrompter : public session::Prompter {
+ public:
+  // Queue answers in the order the questions will come.
+  ScriptedPrompter& answer(Button b);
+  ScriptedPrompter& answerText(const QString& text);      // input box
+  ScriptedPrompter& answerFile(const QString& path);      // open/save dialog
+  ScriptedPrompter& answerFiles(const QStringList& paths);
+  ScriptedPrompter& answerFontSize(double size);
+  ScriptedPrompter& cancel();                             // cancels the next input/file/font dialog
+
+  // Called on every ShowProgress (for example to simulate a stop).
+  std::function<void(const PromptRecord&)> onProgress;
+
+  void message(const QString& text, const QString& title, session::Icon icon) override;
+  Button ask(const QString& text, session::Buttons buttons, const QString& title, Button defaultButton,
+             session::Icon icon) override;
+  std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+  std::optional<QString> openFile(const session::FileDialogRequest& request) override;
+  QStringList openFiles(const session::FileDialogRequest& request) override;
+  std::optional<QString> saveFile(const session::FileDialogRequest& request) override;
+  std::optional<double> chooseFontSize(double current) override;
+  std::unique_ptr<session::ProgressReporter> progress(const QString& caption) override;
+
+  std::vector<PromptRecord> log;
+  // The file dialog requests seen, in order.
+  std::vector<session::FileDialogRequest> fileRequests;
+
+  // Texts of messages and questions, in order.
+  QStringList texts() const;
+  QStringList messages() const;   // message() texts only
+  QStringList questions() const;  // ask() texts only
+  std::vector<PromptRecord> progressLog() const;
+  bool allAnswered() const { return answers_.empty(); }
+  void clearLog() { log.clear(); fileRequests.clear(); }
+
+ private:
+  struct Cancelled {};
+  using Answer = std::variant<Button, QString, QStringList, double, Cancelled>;
+  std::optional<Answer> next(const char* what, const QString& text);
+  std::deque<Answer> answers_;
+};
+
+}  // namespace kw::test
