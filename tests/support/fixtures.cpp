@@ -12,9 +12,14 @@ TestEnv::TestEnv() {
   session.ExitProgram = [this](int) { ++exitCalls; };
 }
 
-QString TestEnv::newMainDatabase(const QString& name) const {
+QString TestEnv::newMainDatabase(const QString& name, const QStringList& cases) const {
   const QString p = dir_.filePath(name);
   session::CreateDatabaseFile(p, session::DatabaseKind::Main);
+  if (!cases.isEmpty()) {
+    session::Connection db;
+    db.open(p);
+    for (const QString& c : cases) addCase(db, c);
+  }
   return p;
 }
 

@@ -15,8 +15,8 @@ class TestEnv {
  public:
   TestEnv();
   QString path(const QString& name) const { return dir_.filePath(name); }
-  // A new main database file with the full schema.
-  QString newMainDatabase(const QString& name = QStringLiteral("kwentra_test.db")) const;
+  // A new main database file with the full schema and, when given, cases of the default kind.
+  QString newMainDatabase(const QString& name = QStringLiteral("kwentra_test.db"), const QStringList& cases = {}) const;
   // Inserts a CASEDATA row; `values` override the defaults of a one-year hourly case.
   static void addCase(session::Connection& db, const QString& caseId, const QVariantMap& values = {});
 

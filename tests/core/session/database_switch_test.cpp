@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "fixtures.h"
+#include "session/database_switch.h"
+#include "session/startup.h"
+
+using namespace kw::session;
+using kw::test::TestEnv;
+
+namespace {
+
+// A session started on a first database with the case FIRST and an owner.
+struct Started {
+  TestEnv env;
+  QString first;
+  Started() {
+    first = env.newMainDatabase("first.db", {"FIRST"});
+    Connection db;
+    db.open(first);
+    db.exec("INSERT INTO OWNER (OWNERID, OWNER, CASEID, LOCALCURRENCY) VALUES (0, 'First Co', 'FIRST', 'SEK')");
+    db.close();
+    EXPECT_TRUE(Startup(env.session, first));
+    env.session.Case.CurrentCaseId = "FIRST";
+    env.session.UserOrganisation = "First Co";
+    env.session.LocalCurrency = "SEK";
+  }
+};
+
+}  // namespace
+
+TEST(DatabaseSwitch, CancelOfTheQuestionChangesNothing) {
+  Started s;
+  s.env.prompter.answer(Button::Cancel);
+  EXPECT_FALSE(SelectMainDatabase(s.env.session, {}, "Select main database."));
+  EXPECT_EQ(s.env.prompter.questions(),
+            QStringList{"Select main database.\r\nName of current database file is:" + s.first});
+  EXPECT_TRUE(s.env.session.MainConnection.isOpen());
+  EXPECT_EQ(s.env.session.MainDbPath, s.first);
+}
+
+TEST(DatabaseSwitch, ASwitchReadsOwnerAndCaseAndSavesTheSettings) {
+  Started s;
+  const QString second = s.env.newMainDatabase("second.db", {"A"});
+  {
+    Connection db;
+    db.open(second);
+    TestEnv::addCase(db, "B", {{"INTEGRATIONPERIOD", 15}});
+    db.exec("INSERT INTO OWNER (OWNERID, OWNER, CASEID, LOCALCURRENCY) VALUES (0, 'Second Co', 'B', 'EUR')");
+  }
+  EXPECT_TRUE(SelectMainDatabase(s.env.session, second, {}));
+  EXPECT_TRUE(s.env.prompter.log.empty()) << "a recent file switches without a question";
+  EXPECT_EQ(s.env.session.MainDbPath, second);
+  EXPECT_EQ(s.env.session.MainConnection.path(), second);
+  EXPECT_EQ(s.env.session.UserOrganisation, "Second Co");
+  EXPECT_EQ(s.env.session.LocalCurrency, "EUR");
+  EXPECT_EQ(s.env.session.Case.CurrentCaseId, "B");
+  EXPECT_EQ(s.env.session.Case.IntervalsPerDay, 96);
+  EXPECT_TRUE(QFile::exists(s.env.session.IniPath));
+}
+
+TEST(DatabaseSwitch, ADatabaseWithoutACaseIsRejectedAndThePreviousStaysInPlace) {
+  Started s;
+  const QString empty = s.env.newMainDatabase("empty.db");
+  s.env.prompter.answer(Button::Ok).answerFile(empty);
+  EXPECT_FALSE(SelectMainDatabase(s.env.session, {}, "Select main database."));
+  EXPECT_EQ(s.env.prompter.messages(), (QStringList{"Non existing case: *",
+                                                    "Problems when opening the new database, please select an other!"}));
+  EXPECT_EQ(s.env.session.MainDbPath, s.first);
+  EXPECT_EQ(s.env.session.MainConnection.path(), s.first);
+  EXPECT_EQ(s.env.session.Case.CurrentCaseId, "FIRST");
+  EXPECT_EQ(s.env.session.UserOrganisation, "First Co");
+  EXPECT_EQ(s.env.session.LocalCurrency, "SEK");
+  EXPECT_FALSE(QFile::exists(s.env.session.IniPath)) << "nothing rejected is saved";
+  EXPECT_EQ(s.env.session.MainConnection.scalar("SELECT CASEID FROM CASEDATA").toString(), "FIRST");
+}
+
+TEST(DatabaseSwitch, CancelledDialogAndUnreadableFileKeepTheCurrentDatabase) {
+  Started s;
+  s.env.prompter.answer(Button::Ok).cancel();
+  EXPECT_FALSE(SelectMainDatabase(s.env.session, {}, "Select main database."));
+  EXPECT_EQ(s.env.prompter.messages(), QStringList{"Kwentra startup was canceled."});
+  EXPECT_TRUE(s.env.session.MainConnection.isOpen());
+
+  s.env.prompter.clearLog();
+  const QString junk = s.env.path("junk.db");
+  {
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database file at all");
+  }
+  // The failed open gets one retry through the dialog; the same file fails again.
+  s.env.prompter.answerFile(junk);
+  EXPECT_FALSE(SelectMainDatabase(s.env.session, junk, {}));
+  ASSERT_EQ(s.env.prompter.messages().size(), 1);
+  EXPECT_TRUE(s.env.prompter.messages()[0].startsWith("Error while selecting database:"));
+  EXPECT_EQ(s.env.session.MainConnection.path(), s.first);
+  EXPECT_EQ(s.env.session.MainDbPath, s.first);
+}

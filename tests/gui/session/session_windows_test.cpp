@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "fixtures.h"
+#include "session/ab_splash.h"
+#include "session/frm_progress_bar.h"
+
+using namespace kw::session;
+using kw::test::TestEnv;
+
+TEST(AboutBox, ShowsVersionInformationAndUserLines) {
+  TestEnv env;
+  VersionInfo info;
+  info.Title = "Kwentra";
+  info.Major = 3;
+  info.Minor = 1;
+  info.Revision = 12;
+  info.CompanyName.clear();
+  AbSplash box(env.prompter, info);
+  EXPECT_EQ(box.windowTitle(), "About Kwentra");
+  EXPECT_EQ(box.lblTitle->text(), "Kwentra");
+  EXPECT_TRUE(box.lblVersion->text().startsWith("Version 3.1.12 ("));
+  EXPECT_EQ(box.lblCompanyName->text(), "") << "no company: no lone \"A product of \"";
+  EXPECT_EQ(box.lblWarning->text(), "generic warning information");
+  EXPECT_TRUE(box.lblPathEXE->text().endsWith(" "));
+
+  box.Prepare(nullptr, "Grid Co", "");
+  EXPECT_EQ(box.lblUserName->text(), "Grid Co");
+  EXPECT_EQ(box.lblUserInfo->text(), "");
+  box.Prepare(nullptr, "", "");
+  EXPECT_EQ(box.lblUserName->text(), "USER INFORMATION NOT AVAILABLE");
+  EXPECT_EQ(box.lblUserInfo->text(), "");
+
+  info.CompanyName = "Grid Software";
+  AbSplash withCompany(env.prompter, info);
+  EXPECT_EQ(withCompany.lblCompanyName->text(), "A product of Grid Software");
+
+  box.show();
+  box.cmdSysInfo->click();
+  EXPECT_EQ(env.prompter.messages(), QStringList{"System Information Is Unavailable At This Time"});
+  EXPECT_TRUE(box.isVisible());
+  box.cmdOK->click();
+  EXPECT_FALSE(box.isVisible()) << "OK hides the box";
+}
+
+TEST(ProgressWindow, PercentTextAndBarWidth) {
+  TestEnv env;
+  frmProgressBar w(env.prompter, {});
+  w.show();
+  const int full = w.ShpFrame->width();
+  struct Case {
+    double progress;
+    QString text;
+    double barFraction;
+  };
+  const Case cases[] = {{0, "%", 0}, {0.5, "50%", 0.5}, {1, "100%", 1}, {1.5, "2%", 0.015}, {50, "50%", 0.5}};
+  for (const Case& c : cases) {
+    w.ShowProgress("Estimating", "Reading climate", c.progress);
+    EXPECT_EQ(w.lblResInfo->text(), c.text) << c.progress;
+    EXPECT_EQ(w.shpBar->width(), static_cast<int>(static_cast<float>(c.barFraction) * full)) << c.progress;
+  }
+  EXPECT_EQ(w.windowTitle(), "Estimating");
+  EXPECT_EQ(w.lblR->text(), "Reading climate");
+}
+
+TEST(ProgressWindow, StopAsksAndEndsTheProgramOnlyOnYes) {
+  TestEnv env;
+  int stops = 0;
+  frmProgressBar w(env.prompter, [&] { ++stops; });
+  EXPECT_EQ(w.Command1->text(), "Stop!");
+  env.prompter.answer(Button::No);
+  w.Command1->click();
+  EXPECT_EQ(stops, 0);
+  env.prompter.answer(Button::Yes);
+  w.Command1->click();
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(env.prompter.questions(), (QStringList{"Do you want to stop Kwentra?", "Do you want to stop Kwentra?"}));
+}
+
+TEST(ProgressWindow, StopRollsBackAndClosesTheDatabases) {
+  TestEnv env;
+  const QString path = env.newMainDatabase();
+  env.session.MainDbPath = path;
+  env.session.MainConnection.open(path);
+  env.session.MainConnection.beginTransaction();
+  env.session.MainConnection.exec("INSERT INTO COUNTRY (COUNTRYID, NAME) VALUES ('XX', 'Nowhere')");
+  frmProgressBar w(env.prompter, [&] { env.session.EndProgram(); });
+  env.prompter.answer(Button::Yes);
+  w.Command1->click();
+  EXPECT_EQ(env.exitCalls, 1);
+  EXPECT_FALSE(env.session.MainConnection.isOpen());
+  Connection check;
+  check.open(path);
+  EXPECT_EQ(check.scalar("SELECT COUNT(*) FROM COUNTRY WHERE COUNTRYID = 'XX'").toInt(), 0);
+  EXPECT_TRUE(QFile::exists(env.session.IniPath)) << "the settings are saved";
+}
