@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "model/records.h"
 #include "session/database.h"
 #include "session/prompter.h"
 
@@ -87,6 +88,9 @@ class Session {
 
   CurrentCase Case;
   CurrentSelection Selection;
+
+  // The calendar in use (temperature bands and load types), rebuilt by kw::model::ReadCalendar.
+  kw::model::ModelState Model;
 
   // Result of the last store or read routine, and the step of a long run in progress.
   int DbStatus = 0;

@@ -1,0 +1,37 @@
+#pragma once
+// Small pieces the model readers share: key texts, reading a column of a result row, rounding
+// and reporting.
+
+#include <QSqlQuery>
+#include <QString>
+#include <cmath>
+
+#include "session/database.h"
+#include "session/session.h"
+#include "session/text.h"
+
+namespace kw::model::detail {
+
+// A key value as the lookups use it: trimmed of blanks.
+inline QString Key(const QString& id) { return session::TrimBlanks(id); }
+// A key value upper-cased, for comparisons that ignore letter case.
+inline QString UpperKey(const QString& id) { return session::TrimBlanks(id).toUpper(); }
+
+// Column i of the current row.
+inline QString Text(const QSqlQuery& q, int i, const QString& fallback = {}) {
+  return session::TextOf(q.value(i), fallback);
+}
+inline double Number(const QSqlQuery& q, int i, double fallback = 0) { return session::NumberOf(q.value(i), fallback); }
+inline bool Flag(const QSqlQuery& q, int i, bool fallback = false) {
+  const QVariant v = q.value(i);
+  return session::IsNull(v) ? fallback : session::NumberOf(v) != 0;
+}
+inline bool IsNull(const QSqlQuery& q, int i) { return session::IsNull(q.value(i)); }
+
+// To the nearest whole number, a half to the even neighbour.
+inline int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// Shows a message through the session's prompter.
+inline void Tell(session::Session& s, const QString& text) { s.prompter().message(text); }
+
+}  // namespace kw::model::detail
