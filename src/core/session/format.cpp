@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,18 @@ QString GeneralNumberText(double value, int significant, const QLocale& locale) 
   return out;
 }
 
+// A quoted or escaped literal of a picture at `i` ("\x" or "..."): its text, with `i` moved to
+// its last character; nothing when the picture has none there.
+std::optional<QString> TakeLiteral(const QString& picture, qsizetype& i) {
+  if (picture.at(i) == u'\\' && i + 1 < picture.size()) return QString(picture.at(++i));
+  if (picture.at(i) != u'"') return std::nullopt;
+  const qsizetype close = picture.indexOf(u'"', i + 1);
+  const qsizetype end = close < 0 ? picture.size() : close;
+  QString text = picture.mid(i + 1, end - i - 1);
+  i = end;
+  return text;
+}
+
 bool IsNamed(const QString& picture, const char* name) {
   return picture.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
@@ -115,13 +128,8 @@ QString FormatNumber(double value, int significant, const QString& picture, cons
     } else if (c == u'.' && !afterPoint) {
       tokens.push_back({NumberToken::Point, false, {}});
       afterPoint = true;
-    } else if (c == u'\\' && i + 1 < picture.size()) {
-      tokens.push_back({NumberToken::Literal, false, QString(picture.at(++i))});
-    } else if (c == u'"') {
-      const qsizetype close = picture.indexOf(u'"', i + 1);
-      const qsizetype end = close < 0 ? picture.size() : close;
-      tokens.push_back({NumberToken::Literal, false, picture.mid(i + 1, end - i - 1)});
-      i = end;
+    } else if (auto literal = TakeLiteral(picture, i)) {
+      tokens.push_back({NumberToken::Literal, false, *literal});
     } else {
       if (c == u'%') percent = true;
       tokens.push_back({NumberToken::Literal, false, QString(c)});
@@ -195,6 +203,15 @@ QString FormatNumber(double value, int significant, const QString& picture, cons
 
 QString Padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 
+// A month or weekday by the length of its letter run: the number, two digits, the short name or
+// the long name.
+template <typename NameOf>
+QString NumberOrName(int run, int value, NameOf name) {
+  if (run >= 4) return name(QLocale::LongFormat);
+  if (run == 3) return name(QLocale::ShortFormat);
+  return run == 2 ? Padded(value, 2) : QString::number(value);
+}
+
 QString LongTimeFormat(const QLocale& locale) {
   QString format = locale.timeFormat(QLocale::LongFormat);
   format.remove(QLatin1String(" t"));
@@ -216,15 +233,8 @@ QString FormatDateTime(const QDate& date, const QTime& time, const QString& pict
   for (qsizetype i = 0; i < picture.size(); ++i) {
     const QChar c = picture.at(i);
     const QChar letter = c.toLower();
-    if (c == u'\\' && i + 1 < picture.size()) {
-      out += picture.at(++i);
-      continue;
-    }
-    if (c == u'"') {
-      const qsizetype close = picture.indexOf(u'"', i + 1);
-      const qsizetype end = close < 0 ? picture.size() : close;
-      out += picture.mid(i + 1, end - i - 1);
-      i = end;
+    if (auto literal = TakeLiteral(picture, i)) {
+      out += *literal;
       continue;
     }
     if (!QStringView(u"ymdhnswq").contains(letter)) {
@@ -248,18 +258,14 @@ QString FormatDateTime(const QDate& date, const QTime& time, const QString& pict
         if (afterHour && run <= 2) {
           out += run == 2 ? Padded(t.minute(), 2) : QString::number(t.minute());
         } else {
-          out += run >= 4   ? locale.monthName(date.month(), QLocale::LongFormat)
-                 : run == 3 ? locale.monthName(date.month(), QLocale::ShortFormat)
-                 : run == 2 ? Padded(date.month(), 2)
-                            : QString::number(date.month());
+          out +=
+              NumberOrName(run, date.month(), [&](QLocale::FormatType f) { return locale.monthName(date.month(), f); });
           afterHour = false;
         }
         break;
       case u'd':
-        out += run >= 4   ? locale.dayName(date.dayOfWeek(), QLocale::LongFormat)
-               : run == 3 ? locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)
-               : run == 2 ? Padded(date.day(), 2)
-                          : QString::number(date.day());
+        out +=
+            NumberOrName(run, date.day(), [&](QLocale::FormatType f) { return locale.dayName(date.dayOfWeek(), f); });
         afterHour = false;
         break;
       case u'w': {
