@@ -5,14 +5,13 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "session/dates.h"
 #include "session/prompter.h"
 #include "session/schema_upkeep.h"
 
 namespace kw::session {
 
 namespace {
-
-int DaysOfYear(int year) { return QDate::isLeapYear(year) ? 366 : 365; }
 
 struct CaseColumn {
   const char* name;
@@ -68,7 +67,7 @@ void SetDefaults(CurrentCase& c) {
   c.CaseMarginalLosses = 1.0f;
   c.CaseStartMonth = 1;
   c.CaseStartDay = 1;
-  c.CaseNoOfDays = DaysOfYear(1995);
+  c.CaseNoOfDays = DaysInYear(1995);
   c.CasePartialPeriod = false;
 }
 
@@ -91,7 +90,7 @@ void AddCaseFields(Connection& db, Prompter& prompter) {
     for (const auto& [id, year] : rows) {
       db.exec(QStringLiteral("UPDATE CASEDATA SET \"MONTH\" = 1, \"DAY\" = 1, NOOFDAYS = ?, CUSTOMERNO = 'B' "
                              "WHERE CASEID = ?"),
-              {DaysOfYear(year), id});
+              {DaysInYear(year), id});
     }
     db.exec(QStringLiteral("UPDATE CASEDATA SET SPOTPRICE = 0 WHERE SPOTPRICE IS NULL"));
     db.exec(QStringLiteral("UPDATE CASEDATA SET MARGINALLOSSES = 1 WHERE MARGINALLOSSES IS NULL"));
@@ -149,7 +148,7 @@ int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsE
     ReadNumber(q, "DAY", c.CaseStartDay);
     ReadNumber(q, "NOOFDAYS", c.CaseNoOfDays);
     c.CasePartialPeriod =
-        !(c.CaseNoOfDays == DaysOfYear(c.CaseYear) && c.CaseStartDay == 1 && c.CaseStartMonth == 1);
+        !(c.CaseNoOfDays == DaysInYear(c.CaseYear) && c.CaseStartDay == 1 && c.CaseStartMonth == 1);
     if (ReadText(q, "CUSTOMERNO", c.CaseInputMode)) c.CaseInputMode = c.CaseInputMode.toUpper();
     if (!ReadNumber(q, "NCL", c.CaseNcl)) c.CaseNcl = 1000;
     return kCaseRead;

@@ -38,17 +38,10 @@ QString GeneralNumber(double v) { return QString::number(v, 'g', 15); }
 
 }  // namespace
 
-double LeadingNumber(const QString& text) {
-  static const QRegularExpression lead(QStringLiteral(R"(^[ \t\r\n]*([+-]?(\d+(\.\d*)?|\.\d+))?)"));
-  const auto m = lead.match(text);
-  if (!m.hasMatch() || m.captured(1).isEmpty()) return 0.0;
-  return m.captured(1).toDouble();
-}
-
 void ReadStartSettings(Session& s) {
   const IniFile ini(s.IniPath);
   s.ScreenFontSize = 14;
-  s.ScreenFontSize = LeadingNumber(ini.read(kDefaults, QStringLiteral("FontSize"), QStringLiteral("14")));
+  s.ScreenFontSize = ReadLeadingNumber(ini.read(kDefaults, QStringLiteral("FontSize"), QStringLiteral("14")));
   s.MainDbPath = PrintableText(ini.read(kDefaults, QStringLiteral("Database"), QStringLiteral("kwentra*.db")));
 }
 

@@ -7,10 +7,6 @@ namespace kw::session {
 
 class Session;
 
-// The leading number of a text: blanks skipped, an optional sign, digits with an optional "."
-// and decimals; 0 when the text does not begin with a number.
-double LeadingNumber(const QString& text);
-
 // Reads FontSize into ScreenFontSize and Database into MainDbPath (before the database opens).
 void ReadStartSettings(Session& s);
 // Reads MeteredLoad, EndUseMeteredLoad, Ownerid, Caseid and LocalCurrency, then the short-date

@@ -1,12 +1,67 @@
 #include "session/text.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 namespace kw::session {
+
+namespace {
+
+constexpr QChar kBlank = QLatin1Char(' ');
+constexpr QChar kTab = QLatin1Char('\t');
+constexpr QChar kCr = QLatin1Char('\r');
+constexpr QChar kLf = QLatin1Char('\n');
+
+bool IsBreak(QChar c) { return c == kCr || c == kLf; }
+bool IsCellSeparator(QChar c) { return c == QLatin1Char(';') || c == kTab || IsBreak(c); }
+
+QString TrimLeadingBlanks(const QString& text) {
+  qsizetype start = 0;
+  while (start < text.size() && text.at(start) == kBlank) ++start;
+  return text.mid(start);
+}
+
+// The rest of `text` after a break at index `at`: one further CR or LF right after a CR or LF is
+// dropped with it.
+QString RestAfter(const QString& text, qsizetype at) {
+  qsizetype next = at + 1;
+  if (IsBreak(text.at(at)) && next < text.size() && IsBreak(text.at(next))) ++next;
+  return text.mid(next);
+}
+
+// The index of the first character of `text` at or after `from` that `isSeparator` accepts.
+template <typename Pred>
+qsizetype FindFirst(const QString& text, qsizetype from, Pred isSeparator) {
+  for (qsizetype i = from; i < text.size(); ++i) {
+    if (isSeparator(text.at(i))) return i;
+  }
+  return -1;
+}
+
+// The new position (from 1) after a separator at index `at`: two on after a CR LF.
+qsizetype PositionAfter(const QString& text, qsizetype at) {
+  if (text.at(at) == kCr && at + 1 < text.size() && text.at(at + 1) == kLf) return at + 3;
+  return at + 2;
+}
+
+double DigitValue(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return 99;
+}
+
+bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+}  // namespace
 
 QString TrimBlanks(const QString& text) {
   qsizetype start = 0;
   qsizetype end = text.size();
-  while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
-  while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
+  while (start < end && text.at(start) == kBlank) ++start;
+  while (end > start && text.at(end - 1) == kBlank) --end;
   return text.mid(start, end - start);
 }
 
@@ -27,6 +82,292 @@ QString StripControlChars(const QString& value) {
     if (c.unicode() >= 32) out.append(c);
   }
   return TrimBlanks(out);
+}
+
+double ReadLeadingNumber(QStringView text) {
+  QString s;
+  s.reserve(text.size());
+  for (const QChar c : text) {
+    if (c != kBlank && c != kTab && c != kLf) s.append(c);
+  }
+  if (s.size() >= 2 && s.at(0) == QLatin1Char('&')) {
+    const QChar kind = s.at(1).toUpper();
+    const double base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
+    double value = 0;
+    if (base == 0) return 0;
+    for (qsizetype i = 2; i < s.size() && DigitValue(s.at(i)) < base; ++i) value = value * base + DigitValue(s.at(i));
+    return value;
+  }
+
+  std::string number;
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
+    negative = s.at(i) == QLatin1Char('-');
+    ++i;
+  }
+  bool digits = false;
+  while (i < s.size() && IsDigit(s.at(i))) {
+    number += static_cast<char>(s.at(i++).unicode());
+    digits = true;
+  }
+  if (i < s.size() && s.at(i) == QLatin1Char('.')) {
+    number += '.';
+    ++i;
+    while (i < s.size() && IsDigit(s.at(i))) {
+      number += static_cast<char>(s.at(i++).unicode());
+      digits = true;
+    }
+  }
+  if (!digits) return 0;
+  int exponentSign = 0;
+  if (i < s.size()) {
+    const QChar e = s.at(i).toUpper();
+    if (e == QLatin1Char('E') || e == QLatin1Char('D')) {
+      qsizetype j = i + 1;
+      std::string exponent = "e";
+      if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) {
+        exponentSign = s.at(j) == QLatin1Char('-') ? -1 : 1;
+        exponent += static_cast<char>(s.at(j++).unicode());
+      }
+      const qsizetype firstDigit = j;
+      while (j < s.size() && IsDigit(s.at(j))) exponent += static_cast<char>(s.at(j++).unicode());
+      if (j > firstDigit) {
+        number += exponent;
+        if (exponentSign == 0) exponentSign = 1;
+      } else {
+        exponentSign = 0;
+      }
+    }
+  }
+  if (number == ".") return 0;
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec == std::errc::result_out_of_range) value = exponentSign > 0 ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
+}
+
+double ToNumber(const QString& value) {
+  QString s = TrimBlanks(value);
+  if (s.isEmpty()) return 0;
+  s.replace(QLatin1Char(','), QLatin1Char('.'));
+  return ReadLeadingNumber(s);
+}
+
+QString NextToken(QString& text, const QString& delimiter) {
+  const QString delim = delimiter.isEmpty() ? QStringLiteral(";") : delimiter;
+  if (text.isEmpty()) return QString();
+  qsizetype at = text.indexOf(delim);
+  if (at < 0) at = text.indexOf(QLatin1Char(';'));
+  if (at < 0) {
+    QString whole = text;
+    text.clear();
+    return whole;
+  }
+  const QString token = TrimBlanks(text.left(at));
+  text = TrimBlanks(text.mid(at + 1));
+  return token;
+}
+
+QString NextField(QString& text, const QString& defaultValue) {
+  if (text.isEmpty()) return defaultValue;
+  qsizetype at = -1;
+  for (const QChar separator : {kTab, QChar(u';'), QChar(u','), QChar(u'.'), kBlank}) {
+    at = text.indexOf(separator);
+    if (at >= 0) break;
+  }
+  if (at < 0) {
+    QString whole = text;
+    text.clear();
+    return whole;
+  }
+  if (at == 0) {
+    text.remove(0, 1);
+    return QString();
+  }
+  const QString field = text.left(at);
+  text = TrimBlanks(text.mid(at + 1));
+  return field;
+}
+
+float NextNumber(QString& text, float defaultValue) {
+  if (text.isEmpty()) return defaultValue;
+  qsizetype at = -1;
+  for (const QChar separator : {kTab, QChar(u';'), QChar(u',')}) {
+    at = text.indexOf(separator);
+    if (at >= 0) break;
+  }
+  if (at < 0) {
+    text = TrimLeadingBlanks(text);
+    at = text.indexOf(kBlank);
+  }
+  if (at < 0) {
+    const double whole = ReadLeadingNumber(text);
+    text.clear();
+    return static_cast<float>(whole);
+  }
+  if (at == 0) {
+    text.remove(0, 1);
+    return defaultValue;
+  }
+  const double value = ToNumber(text.left(at));
+  text = TrimLeadingBlanks(text.mid(at + 1));
+  return static_cast<float>(value);
+}
+
+QString NextLine(QString& text) {
+  const qsizetype at = FindFirst(text, 0, IsBreak);
+  if (at < 0) {
+    QString whole = text;
+    text.clear();
+    return whole;
+  }
+  const QString line = text.left(at);
+  text = RestAfter(text, at);
+  return line;
+}
+
+TextCell TakeCell(QString& text) {
+  if (text.isEmpty()) return {};
+  const qsizetype at = FindFirst(text, 0, IsCellSeparator);
+  if (at < 0) {
+    TextCell cell{text, text.back(), true};
+    text.clear();
+    return cell;
+  }
+  TextCell cell{text.left(at), text.at(at), false};
+  text = RestAfter(text, at);
+  return cell;
+}
+
+TextCell NextCell(qsizetype& position, const QString& text) {
+  if (position < 1) position = 1;
+  if (position > text.size()) {
+    position += 2;
+    return {QString(), QChar(), true};
+  }
+  const qsizetype start = position - 1;
+  const qsizetype at = FindFirst(text, position, IsCellSeparator);
+  if (at < 0) {
+    position = text.size() + 1;
+    return {TrimBlanks(text.mid(start)), text.back(), true};
+  }
+  position = PositionAfter(text, at);
+  return {text.mid(start, at - start), text.at(at), false};
+}
+
+QString NextCellAt(qsizetype& position, const QString& text, QChar delimiter) {
+  if (position < 1) position = 1;
+  if (position > text.size()) {
+    position += 2;
+    return QString();
+  }
+  const qsizetype start = position - 1;
+  const qsizetype at = FindFirst(text, position, [delimiter](QChar c) { return c == delimiter || IsBreak(c); });
+  if (at < 0) {
+    position = text.size() + 1;
+    return text.mid(start);
+  }
+  position = PositionAfter(text, at);
+  return text.mid(start, at - start);
+}
+
+QString LineAt(qsizetype& position, const QString& text) {
+  // A line may hold 10001 characters; the scan gives up on the character after that unless it
+  // is a break or the text's last one.
+  constexpr qsizetype kLongestLine = 10001;
+  if (position < 1) position = 1;
+  if (position > text.size()) {
+    position += 2;
+    return QString();
+  }
+  const qsizetype start = position - 1;
+  for (qsizetype i = position; i < text.size(); ++i) {
+    if (IsBreak(text.at(i))) {
+      position = PositionAfter(text, i);
+      return PrintableText(text.mid(start, i - start));
+    }
+    if (i - start >= kLongestLine && i != text.size() - 1) {
+      throw LineTooLongError(QStringLiteral("Possible error i line: ") + text.mid(i - 100, 100));
+    }
+  }
+  position = text.size() + 1;
+  return PrintableText(text.mid(start));
+}
+
+QString FieldOf(const QString& text, const QString& delimiter, int n) {
+  const QString d = delimiter.isEmpty() ? QStringLiteral(";") : delimiter;
+  // Positions from 0 here; `end` is the index of the delimiter that ends field k.
+  qsizetype start = 0;
+  qsizetype end = -d.size();
+  for (int k = 1; k <= n; ++k) {
+    start = end + d.size();
+    end = text.indexOf(d, start);
+    while (end == start) {
+      start = end + d.size();
+      end = text.indexOf(d, start);
+    }
+    if (end < 0) {
+      if (k < n || start == 0) return QString();
+      end = text.size();
+    }
+  }
+  if (end < start) return QString();
+  return TrimBlanks(text.mid(start, end - start));
+}
+
+QString LineBreaksToSpaces(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    if (IsBreak(c)) c = kBlank;
+  }
+  return out;
+}
+
+QString TrimTabs(const QString& value) {
+  QString out = TrimBlanks(value);
+  while (out.endsWith(kTab)) out.chop(1);
+  return out;
+}
+
+QString FileNameOfPath(const QString& value) {
+  const qsizetype at = std::max(value.lastIndexOf(QLatin1Char('/')), value.lastIndexOf(QLatin1Char('\\')));
+  return value.mid(at + 1);
+}
+
+QString RepeatText(const QString& pattern, const QString& piece) { return piece.repeated(pattern.size()); }
+
+int CountOccurrences(const QString& text, const QString& sought) {
+  if (sought.isEmpty()) return 0;
+  int count = 0;
+  for (qsizetype at = text.indexOf(sought); at >= 0; at = text.indexOf(sought, at + 1)) ++count;
+  if (sought == QStringView(u"\n") && !text.isEmpty() && !text.endsWith(kLf)) ++count;
+  return count;
+}
+
+QString ReplaceText(const QString& text, const QString& sought, const QString& replacement) {
+  if (sought.isEmpty()) return text;
+  QString out = text;
+  qsizetype at = out.indexOf(sought, 0, Qt::CaseInsensitive);
+  while (at >= 0) {
+    out.replace(at, sought.size(), replacement);
+    at = out.indexOf(sought, at + replacement.size(), Qt::CaseSensitive);
+  }
+  return out;
+}
+
+QString NextQuotedValue(const QString& key, const QString& text, qsizetype& position, qsizetype limit) {
+  const QChar quote = QLatin1Char('"');
+  const qsizetype keyAt = text.indexOf(key, std::max<qsizetype>(position, 0));
+  const qsizetype open = keyAt < 0 ? -1 : text.indexOf(quote, keyAt);
+  if (open < 0) {
+    position = 0;
+    return QString();
+  }
+  position = open + 1;
+  const qsizetype close = text.indexOf(quote, open + 1);
+  if (close < 0 || close + 1 >= limit) return QString();
+  return text.mid(open + 1, close - open - 1);
 }
 
 }  // namespace kw::session

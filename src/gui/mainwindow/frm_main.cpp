@@ -172,6 +172,13 @@ QString frmMain::CaptionText() const {
          session_.MainDbPath;
 }
 
+void frmMain::FitToFrame() {
+  QWidget* sub = parentWidget();
+  if (!sub || sub->isMinimized() || sub->isMaximized()) return;
+  const QSize area = frame_.mdiArea()->viewport()->size();
+  sub->resize(std::max(200, area.width() - 20), std::max(150, area.height() - sub->y() - 17));
+}
+
 void frmMain::RebuildCaption() { setWindowTitle(CaptionText()); }
 
 void frmMain::GetRecentFiles() {

@@ -28,6 +28,8 @@ class frmMain : public QWidget {
 
   // "Current Case: <case> Database: <path>".
   QString CaptionText() const;
+  // Sizes the window to the frame: its full width less a margin, down to the frame's bottom.
+  void FitToFrame();
   void RebuildCaption();
 
   // The recent-database list of the File menu.

@@ -22,6 +22,7 @@ bool FrmStartup::Load(const QString& databaseOverride) {
   main_ = new kw::mainwindow::frmMain(session_, *this);
   AddChild(main_);
   main_->Load();
+  main_->FitToFrame();
   return true;
 }
 
@@ -30,6 +31,11 @@ QMdiSubWindow* FrmStartup::AddChild(QWidget* window) {
   sub->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   return sub;
+}
+
+void FrmStartup::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (main_) main_->FitToFrame();
 }
 
 void FrmStartup::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,7 @@ class FrmStartup : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   Session& session_;

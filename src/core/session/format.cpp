@@ -1,0 +1,364 @@
+#include "session/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kw::session {
+
+namespace {
+
+constexpr int kDoubleDigits = 15;
+constexpr int kFloatDigits = 7;
+
+// The significant decimal digits of a finite, non-negative value: `digits` (as many as asked
+// for) and `exponent`, so that the value is d.ddd… × 10^exponent.
+struct Significant {
+  std::string digits;
+  int exponent = 0;
+};
+
+Significant SignificantDigits(double magnitude, int significant) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
+  const std::string text(buf, result.ptr);
+  const auto e = text.find('e');
+  Significant out;
+  for (std::size_t i = 0; i < e; ++i) {
+    if (text[i] != '.') out.digits += text[i];
+  }
+  out.exponent = std::stoi(text.substr(e + 1));
+  return out;
+}
+
+// The magnitude rounded (half away from zero, on its significant digits) to `decimals` places:
+// the integer digits without leading zeros (empty for 0) and exactly `decimals` fraction digits.
+std::pair<std::string, std::string> FixedDigits(double magnitude, int significant, int decimals) {
+  const Significant sig = SignificantDigits(magnitude, significant);
+  std::string s = sig.digits;
+  int point = sig.exponent + 1;  // digits before the decimal mark
+  if (point < 0) {
+    s.insert(0, static_cast<std::size_t>(-point), '0');
+    point = 0;
+  }
+  if (static_cast<int>(s.size()) < point) s.append(static_cast<std::size_t>(point) - s.size(), '0');
+  const std::size_t keep = static_cast<std::size_t>(point + decimals);
+  if (s.size() > keep) {
+    const bool up = s[keep] >= '5';
+    s.resize(keep);
+    if (up) {
+      std::size_t i = s.size();
+      while (i > 0 && s[i - 1] == '9') s[--i] = '0';
+      if (i == 0) {
+        s.insert(s.begin(), '1');
+        ++point;
+      } else {
+        ++s[i - 1];
+      }
+    }
+  } else {
+    s.append(keep - s.size(), '0');
+  }
+  std::string integer = s.substr(0, static_cast<std::size_t>(point));
+  const auto firstNonZero = integer.find_first_not_of('0');
+  integer = firstNonZero == std::string::npos ? std::string() : integer.substr(firstNonZero);
+  return {integer, s.substr(static_cast<std::size_t>(point))};
+}
+
+QString GeneralNumberText(double value, int significant, const QLocale& locale) {
+  if (!std::isfinite(value)) return QString::number(value);
+  if (value == 0) return QStringLiteral("0");
+  Significant sig = SignificantDigits(std::fabs(value), significant);
+  while (sig.digits.size() > 1 && sig.digits.back() == '0') sig.digits.pop_back();
+  const QString mark = locale.decimalPoint();
+  QString out = value < 0 ? QStringLiteral("-") : QString();
+  const QString digits = QString::fromStdString(sig.digits);
+  const int e = sig.exponent;
+  if (e >= significant || e < -4) {
+    out += digits.left(1);
+    if (digits.size() > 1) out += mark + digits.mid(1);
+    out += QStringLiteral("E%1%2").arg(QChar(e < 0 ? u'-' : u'+')).arg(std::abs(e), 2, 10, QLatin1Char('0'));
+  } else if (e >= 0) {
+    out += digits.left(e + 1).leftJustified(e + 1, QLatin1Char('0'));
+    if (digits.size() > e + 1) out += mark + digits.mid(e + 1);
+  } else {
+    out += QStringLiteral("0") + mark + QString(-e - 1, QLatin1Char('0')) + digits;
+  }
+  return out;
+}
+
+// A quoted or escaped literal of a picture at `i` ("\x" or "..."): its text, with `i` moved to
+// its last character; nothing when the picture has none there.
+std::optional<QString> TakeLiteral(const QString& picture, qsizetype& i) {
+  if (picture.at(i) == u'\\' && i + 1 < picture.size()) return QString(picture.at(++i));
+  if (picture.at(i) != u'"') return std::nullopt;
+  const qsizetype close = picture.indexOf(u'"', i + 1);
+  const qsizetype end = close < 0 ? picture.size() : close;
+  QString text = picture.mid(i + 1, end - i - 1);
+  i = end;
+  return text;
+}
+
+bool IsNamed(const QString& picture, const char* name) {
+  return picture.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// One element of a number picture.
+struct NumberToken {
+  enum Kind { IntDigit, FracDigit, Point, Literal } kind;
+  bool zero = false;  // a "0" placeholder
+  QString text;       // a literal
+};
+
+QString FormatNumber(double value, int significant, const QString& picture, const QLocale& locale) {
+  if (!std::isfinite(value)) return QString::number(value);
+  if (picture.isEmpty() || IsNamed(picture, "General Number")) return GeneralNumberText(value, significant, locale);
+  if (IsNamed(picture, "Currency")) return locale.toCurrencyString(value);
+  if (IsNamed(picture, "Percent")) return FormatNumber(value, significant, QStringLiteral("0.00%"), locale);
+
+  std::vector<NumberToken> tokens;
+  bool afterPoint = false;
+  bool percent = false;
+  for (qsizetype i = 0; i < picture.size(); ++i) {
+    const QChar c = picture.at(i);
+    if (c == u'0' || c == u'#') {
+      tokens.push_back({afterPoint ? NumberToken::FracDigit : NumberToken::IntDigit, c == u'0', {}});
+    } else if (c == u'.' && !afterPoint) {
+      tokens.push_back({NumberToken::Point, false, {}});
+      afterPoint = true;
+    } else if (auto literal = TakeLiteral(picture, i)) {
+      tokens.push_back({NumberToken::Literal, false, *literal});
+    } else {
+      if (c == u'%') percent = true;
+      tokens.push_back({NumberToken::Literal, false, QString(c)});
+    }
+  }
+  // A picture without integer placeholders still writes the integer digits, before its point.
+  std::size_t intCount = 0;
+  for (const auto& t : tokens) intCount += t.kind == NumberToken::IntDigit;
+  if (intCount == 0) {
+    auto at = tokens.begin();
+    while (at != tokens.end() && at->kind == NumberToken::Literal) ++at;
+    tokens.insert(at, {NumberToken::IntDigit, false, {}});
+    intCount = 1;
+  }
+
+  int decimals = 0;
+  int minDecimals = 0;
+  int minInteger = 0;
+  bool zeroSeen = false;
+  for (const auto& t : tokens) {
+    if (t.kind == NumberToken::FracDigit) {
+      ++decimals;
+      if (t.zero) minDecimals = decimals;
+    } else if (t.kind == NumberToken::IntDigit) {
+      zeroSeen = zeroSeen || t.zero;
+      if (zeroSeen) ++minInteger;
+    }
+  }
+
+  const double scaled = percent ? value * 100 : value;
+  auto [integer, fraction] = FixedDigits(std::fabs(scaled), significant, decimals);
+  const bool negative = scaled < 0 && (integer.find_first_not_of('0') != std::string::npos ||
+                                       fraction.find_first_not_of('0') != std::string::npos);
+  if (static_cast<int>(integer.size()) < minInteger) integer.insert(0, minInteger - integer.size(), '0');
+  while (static_cast<int>(fraction.size()) > minDecimals && fraction.back() == '0') fraction.pop_back();
+
+  // The integer digits fill the placeholders from the right; the leftmost one takes the rest.
+  std::vector<QString> intPieces(intCount);
+  const auto length = static_cast<std::ptrdiff_t>(integer.size());
+  const auto count = static_cast<std::ptrdiff_t>(intCount);
+  for (std::ptrdiff_t j = 0; j < count; ++j) {
+    const std::ptrdiff_t index = length - 1 - j;
+    if (index >= 0)
+      intPieces[static_cast<std::size_t>(count - 1 - j)] = QChar(integer[static_cast<std::size_t>(index)]);
+  }
+  if (length > count)
+    intPieces[0] = QString::fromStdString(integer.substr(0, static_cast<std::size_t>(length - count + 1)));
+
+  QString out = negative ? QStringLiteral("-") : QString();
+  std::size_t intIndex = 0;
+  std::size_t fracIndex = 0;
+  for (const auto& t : tokens) {
+    switch (t.kind) {
+      case NumberToken::IntDigit:
+        out += intPieces[intIndex++];
+        break;
+      case NumberToken::FracDigit:
+        if (fracIndex < fraction.size()) out += QChar(fraction[fracIndex]);
+        ++fracIndex;
+        break;
+      case NumberToken::Point:
+        out += locale.decimalPoint();
+        break;
+      case NumberToken::Literal:
+        out += t.text;
+        break;
+    }
+  }
+  return out;
+}
+
+QString Padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+
+// A month or weekday by the length of its letter run: the number, two digits, the short name or
+// the long name.
+template <typename NameOf>
+QString NumberOrName(int run, int value, NameOf name) {
+  if (run >= 4) return name(QLocale::LongFormat);
+  if (run == 3) return name(QLocale::ShortFormat);
+  return run == 2 ? Padded(value, 2) : QString::number(value);
+}
+
+QString LongTimeFormat(const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  format.remove(QLatin1String(" t"));
+  return format.trimmed();
+}
+
+QString FormatDateTime(const QDate& date, const QTime& time, const QString& picture, const QLocale& locale) {
+  if (!date.isValid()) return QString();
+  if (picture.isEmpty() || IsNamed(picture, "General Date")) {
+    QString out = locale.toString(date, QLocale::ShortFormat);
+    if (time.isValid() && time != QTime(0, 0)) out += u' ' + locale.toString(time, LongTimeFormat(locale));
+    return out;
+  }
+  if (IsNamed(picture, "Short Date")) return locale.toString(date, QLocale::ShortFormat);
+
+  const QTime t = time.isValid() ? time : QTime(0, 0);
+  QString out;
+  bool afterHour = false;
+  for (qsizetype i = 0; i < picture.size(); ++i) {
+    const QChar c = picture.at(i);
+    const QChar letter = c.toLower();
+    if (auto literal = TakeLiteral(picture, i)) {
+      out += *literal;
+      continue;
+    }
+    if (!QStringView(u"ymdhnswq").contains(letter)) {
+      out += c;
+      continue;
+    }
+    int run = 1;
+    while (i + run < picture.size() && picture.at(i + run).toLower() == letter) ++run;
+    i += run - 1;
+    switch (letter.unicode()) {
+      case u'y':
+        out += run >= 3   ? QString::number(date.year())
+               : run == 2 ? Padded(date.year() % 100, 2)
+                          : QString::number(date.dayOfYear());
+        afterHour = false;
+        break;
+      case u'q':
+        out += QString::number((date.month() - 1) / 3 + 1);
+        break;
+      case u'm':
+        if (afterHour && run <= 2) {
+          out += run == 2 ? Padded(t.minute(), 2) : QString::number(t.minute());
+        } else {
+          out +=
+              NumberOrName(run, date.month(), [&](QLocale::FormatType f) { return locale.monthName(date.month(), f); });
+          afterHour = false;
+        }
+        break;
+      case u'd':
+        out +=
+            NumberOrName(run, date.day(), [&](QLocale::FormatType f) { return locale.dayName(date.dayOfWeek(), f); });
+        afterHour = false;
+        break;
+      case u'w': {
+        const int sundayBased = date.dayOfWeek() % 7 + 1;
+        if (run >= 2) {
+          const int firstWeekday = QDate(date.year(), 1, 1).dayOfWeek() % 7 + 1;
+          out += QString::number((date.dayOfYear() - 1 + firstWeekday - 1) / 7 + 1);
+        } else {
+          out += QString::number(sundayBased);
+        }
+        break;
+      }
+      case u'h':
+        out += run >= 2 ? Padded(t.hour(), 2) : QString::number(t.hour());
+        afterHour = true;
+        break;
+      case u'n':
+        out += run >= 2 ? Padded(t.minute(), 2) : QString::number(t.minute());
+        break;
+      case u's':
+        out += run >= 2 ? Padded(t.second(), 2) : QString::number(t.second());
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString GeneralNumber(double value, const QLocale& locale) { return GeneralNumberText(value, kDoubleDigits, locale); }
+
+QString GeneralNumber(float value, const QLocale& locale) { return GeneralNumberText(value, kFloatDigits, locale); }
+
+QString GeneralDate(const QDateTime& value, const QLocale& locale) {
+  return FormatDateTime(value.date(), value.time(), QString(), locale);
+}
+
+QString GeneralDate(const QDate& value, const QLocale& locale) {
+  return FormatDateTime(value, QTime(), QString(), locale);
+}
+
+QString Format(double value, const QString& picture, const QLocale& locale) {
+  return FormatNumber(value, kDoubleDigits, picture, locale);
+}
+
+QString Format(float value, const QString& picture, const QLocale& locale) {
+  return FormatNumber(value, kFloatDigits, picture, locale);
+}
+
+QString Format(const QDate& value, const QString& picture, const QLocale& locale) {
+  return FormatDateTime(value, QTime(), picture, locale);
+}
+
+QString Format(const QDateTime& value, const QString& picture, const QLocale& locale) {
+  return FormatDateTime(value.date(), value.time(), picture, locale);
+}
+
+QString Format(const QString& value, const QString& picture, const QLocale& /*locale*/) {
+  const auto places = picture.count(u'@');
+  if (places == 0 || value.size() >= places) return value;
+  const QString blanks(places - value.size(), QLatin1Char(' '));
+  return picture.startsWith(u'!') ? value + blanks : blanks + value;
+}
+
+QString FormatValue(const QVariant& value, const QString& picture, const QLocale& locale) {
+  if (value.isNull()) return QString();
+  const bool textPicture = picture.contains(u'@');
+  switch (value.typeId()) {
+    case QMetaType::QDate:
+      return textPicture ? Format(GeneralDate(value.toDate(), locale), picture, locale)
+                         : Format(value.toDate(), picture, locale);
+    case QMetaType::QDateTime:
+      return textPicture ? Format(GeneralDate(value.toDateTime(), locale), picture, locale)
+                         : Format(value.toDateTime(), picture, locale);
+    case QMetaType::Float:
+      return textPicture ? Format(GeneralNumber(value.toFloat(), locale), picture, locale)
+                         : Format(value.toFloat(), picture, locale);
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+      return textPicture ? Format(GeneralNumber(value.toDouble(), locale), picture, locale)
+                         : Format(value.toDouble(), picture, locale);
+    default:
+      return Format(value.toString(), picture, locale);
+  }
+}
+
+}  // namespace kw::session

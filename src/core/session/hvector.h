@@ -1,0 +1,55 @@
+#pragma once
+// Packing of day curves (HMAX, HMIN, HVECTOR, INTERVALS) for the profile, metered-load and
+// metered-day tables.
+//
+// Each value of a curve becomes a 16-bit code from 1 to 65535, scaled linearly between the
+// curve's smallest value (HMIN, code 1) and largest (HMAX, code 65535); the code is rounded to
+// the nearest whole number, halves to even. HVECTOR holds the codes as bytes, two per value,
+// high byte first. A packed value differs from the value encoded by at most half a code step,
+// (HMAX − HMIN) / 65534. A flat curve (HMAX = HMIN) stores code 1 everywhere and decodes to
+// HMAX, or to 0 everywhere when |HMAX| ≤ 0.0001.
+//
+// Decoding is linear in HMAX and HMIN, so a stored curve is scaled by scaling both before
+// decoding. Wherever a curve travels as text (table text files, the clipboard) its codes are
+// written as hexadecimal, four digits per value.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kw::session {
+
+// The most values one packed day curve holds (15-minute intervals).
+inline constexpr int MaxHVectorIntervals = 96;
+
+// A packed day curve as it is stored.
+struct PackedCurve {
+  float hmax = 0;     // HMAX
+  float hmin = 0;     // HMIN
+  QByteArray codes;   // HVECTOR: 2 bytes per value, high byte first
+  int intervals = 0;  // INTERVALS
+};
+
+// Packs the values of one day (1 … 96 of them). Throws std::invalid_argument for an empty or
+// longer curve.
+PackedCurve EncodeHVector(std::span<const float> values);
+
+// Unpacks all values of a stored curve. Bytes beyond 2 × intervals are ignored. A curve whose
+// interval count lies outside 1 … 96, or whose bytes are fewer than 2 × intervals, is a bad row:
+// std::nullopt.
+std::optional<std::vector<float>> DecodeHVector(float hmax, float hmin, const QByteArray& codes, int intervals);
+std::optional<std::vector<float>> DecodeHVector(const PackedCurve& curve);
+
+// Unpacks only value `index` (1 … intervals) of a stored curve, for a grid that asks for one
+// cell. std::nullopt for a bad row (as above) or an index outside 1 … intervals.
+std::optional<float> DecodeHVectorValue(float hmax, float hmin, const QByteArray& codes, int intervals, int index);
+
+// The codes as text: four upper-case hexadecimal digits per value.
+QString HVectorToHex(const QByteArray& codes);
+// The codes of a hexadecimal text (blanks around it ignored, either letter case); std::nullopt
+// when it holds anything but hexadecimal digits or a length that is not a multiple of four.
+std::optional<QByteArray> HVectorFromHex(const QString& text);
+
+}  // namespace kw::session

@@ -1,0 +1,98 @@
+#include "session/hvector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace kw::session;
+
+namespace {
+std::vector<int> Bytes(const QByteArray& codes) {
+  std::vector<int> out;
+  for (const char c : codes) out.push_back(static_cast<unsigned char>(c));
+  return out;
+}
+}  // namespace
+
+TEST(HVector, EncodesCodesHighByteFirst) {
+  const std::vector<float> values = {0, 10, 5};
+  const PackedCurve curve = EncodeHVector(values);
+  EXPECT_EQ(curve.hmax, 10);
+  EXPECT_EQ(curve.hmin, 0);
+  EXPECT_EQ(curve.intervals, 3);
+  EXPECT_EQ(Bytes(curve.codes), (std::vector<int>{0, 1, 255, 255, 128, 0}));
+  EXPECT_EQ(DecodeHVector(curve), values);
+  EXPECT_EQ(HVectorToHex(curve.codes), "0001FFFF8000");
+  EXPECT_EQ(HVectorFromHex(" 0001ffff8000 "), curve.codes);
+}
+
+TEST(HVector, RoundTripWithinHalfACodeStep) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> dist(-250.0f, 4000.0f);
+  for (int n : {1, 2, 24, 48, 96}) {
+    std::vector<float> values(static_cast<std::size_t>(n));
+    for (float& v : values) v = dist(rng);
+    const PackedCurve curve = EncodeHVector(values);
+    const auto decoded = DecodeHVector(curve.hmax, curve.hmin, curve.codes, curve.intervals);
+    ASSERT_TRUE(decoded.has_value());
+    const double halfStep = (static_cast<double>(curve.hmax) - curve.hmin) / 65534 / 2;
+    for (int i = 0; i < n; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      EXPECT_NEAR((*decoded)[k], values[k], halfStep + 1e-6 * std::fabs(values[k])) << "n=" << n << " i=" << i;
+      EXPECT_EQ(DecodeHVectorValue(curve.hmax, curve.hmin, curve.codes, n, i + 1), (*decoded)[k]);
+    }
+    const auto fromHex = HVectorFromHex(HVectorToHex(curve.codes));
+    ASSERT_TRUE(fromHex.has_value());
+    EXPECT_EQ(*fromHex, curve.codes);
+  }
+}
+
+TEST(HVector, FlatCurves) {
+  const std::vector<float> flat(24, 3.25f);
+  const PackedCurve curve = EncodeHVector(flat);
+  EXPECT_EQ(curve.hmax, 3.25f);
+  EXPECT_EQ(curve.hmin, 3.25f);
+  for (std::size_t i = 0; i < 24; ++i) {
+    EXPECT_EQ(curve.codes.at(static_cast<qsizetype>(2 * i)), 0);
+    EXPECT_EQ(curve.codes.at(static_cast<qsizetype>(2 * i + 1)), 1);
+  }
+  EXPECT_EQ(DecodeHVector(curve), flat);
+
+  for (const float tiny : {0.0f, 0.0001f, -0.00005f}) {
+    const PackedCurve zero = EncodeHVector(std::vector<float>(4, tiny));
+    EXPECT_EQ(DecodeHVector(zero), std::vector<float>(4, 0.0f)) << tiny;
+  }
+  const PackedCurve one = EncodeHVector(std::vector<float>{-7.5f});
+  EXPECT_EQ(Bytes(one.codes), (std::vector<int>{0, 1}));
+  EXPECT_EQ(DecodeHVector(one), std::vector<float>{-7.5f});
+}
+
+TEST(HVector, BadRowsAreReportedNotRead) {
+  const PackedCurve curve = EncodeHVector(std::vector<float>{1, 2, 3, 4});
+  EXPECT_FALSE(DecodeHVector(curve.hmax, curve.hmin, curve.codes, 5).has_value());  // bytes too short
+  EXPECT_FALSE(DecodeHVector(curve.hmax, curve.hmin, curve.codes.left(7), 4).has_value());
+  EXPECT_FALSE(DecodeHVector(curve.hmax, curve.hmin, curve.codes, 0).has_value());
+  EXPECT_FALSE(DecodeHVector(curve.hmax, curve.hmin, QByteArray(200, 0), 97).has_value());
+  EXPECT_FALSE(DecodeHVector(curve.hmax, curve.hmin, curve.codes, -1).has_value());
+  EXPECT_FALSE(DecodeHVector(0, 0, QByteArray(), 3).has_value());  // even a flat-zero row
+  EXPECT_FALSE(DecodeHVectorValue(curve.hmax, curve.hmin, curve.codes, 4, 5).has_value());
+  EXPECT_FALSE(DecodeHVectorValue(curve.hmax, curve.hmin, curve.codes, 4, 0).has_value());
+  EXPECT_FALSE(DecodeHVectorValue(curve.hmax, curve.hmin, curve.codes.left(6), 4, 4).has_value());
+
+  // Longer bytes (an old blank-padded vector) are fine: only the first 2 × intervals count.
+  EXPECT_EQ(DecodeHVector(curve.hmax, curve.hmin, curve.codes + QByteArray(184, ' '), 4), DecodeHVector(curve));
+
+  // A code pair (0, 0) is never written; met in a stored row, it decodes one step below HMIN.
+  const auto below = DecodeHVector(10, 0, QByteArray(2, 0), 1);
+  ASSERT_TRUE(below.has_value());
+  EXPECT_FLOAT_EQ((*below)[0], -10.0f / 65534);
+
+  EXPECT_THROW(EncodeHVector(std::vector<float>{}), std::invalid_argument);
+  EXPECT_THROW(EncodeHVector(std::vector<float>(97, 1.0f)), std::invalid_argument);
+
+  EXPECT_FALSE(HVectorFromHex("0001FF").has_value());
+  EXPECT_FALSE(HVectorFromHex("0001FFZZ").has_value());
+  EXPECT_EQ(HVectorFromHex(""), QByteArray());
+}
