@@ -43,9 +43,10 @@ class ModelFixture {
   void addMoveableHoliday(int daysFromEaster, const QString& daytypeId, const QString& name = QStringLiteral("Easter"));
   void addSummerHoliday(int startWeek, int endWeek, const QString& daytypeId);
   // Day types WORKDAY (default, Monday to Friday), SATURDAY, SUNDAY and the holiday-only HOLIDAY;
-  // seasons WINTER (default; months 1–3 and 10–12) and SUMMER (months 4–9); bands COLD (-50..0)
-  // and MILD (0..50) in winter. Gives 2 × 3 × 3 + 1 = 19 load types... less one slot in summer:
-  // WINTER has 3 band slots, SUMMER 1, so (3 + 1) × 3 + 1 = 13 load types.
+  // seasons SUMMER (months 4–9) and WINTER (default; months 1–3 and 10–12); bands COLD (-50..0)
+  // and MILD (0..50) of WINTER. WINTER has 3 band slots and SUMMER 1, so (1 + 3) × 3 season load
+  // types and one for HOLIDAY: 13. Numbered day types SATURDAY 1, SUNDAY 2, WORKDAY 3, HOLIDAY 4;
+  // seasons SUMMER 1, WINTER 2; bands COLD 2, MILD 3; the default load type is 6.
   void addStandardCalendar();
 
   // ---- Climate ----
