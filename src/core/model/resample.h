@@ -1,0 +1,15 @@
+#pragma once
+// Bringing a stored day curve to the case's intervals. Curves are power (kW, W, kWh/h, MW), so
+// resampling keeps power: a coarser curve is repeated onto the finer intervals, a finer one is
+// averaged, and a ratio that is not whole takes the time-weighted mean of the stored values that
+// each target interval overlaps.
+
+#include <span>
+
+namespace kw::model {
+
+// Writes `in` brought to out.size() intervals, each value multiplied by `factor`, into `out`.
+// Both spans must hold at least one value.
+void ResampleDay(std::span<const float> in, std::span<float> out, double factor = 1.0);
+
+}  // namespace kw::model
