@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/climate.h"
+#include "model_fixture.h"
+
+using namespace kw::model;
+using kw::test::ModelFixture;
+
+namespace {
+
+// Temperature of day k (from 1): distinct and easy to follow.
+float T(int k) { return static_cast<float>(k % 50) - 10.0f; }
+
+std::vector<float> Year(int days) {
+  std::vector<float> v;
+  for (int k = 1; k <= days; ++k) v.push_back(T(k));
+  return v;
+}
+
+}  // namespace
+
+TEST(ReadClimate, WeightsTheTwoDaysBeforeAndWrapsAroundForTheFirstTwoDays) {
+  ModelFixture f;
+  f.addClimate("C1", "Oslo");
+  f.addTemperatures("C1", QDate(2005, 1, 1), Year(365));
+  const QDate start(2005, 1, 1);
+
+  // Without weights each day is its own temperature.
+  WeightedClimate plain = ReadClimate(f.s, "C1", start, 365);
+  ASSERT_EQ(plain.Status, 0);
+  EXPECT_EQ(plain.Name, "Oslo");
+  EXPECT_FLOAT_EQ(plain.Temperatures[16], T(17));
+
+  f.setClimateCoeff(0.5f, 0.25f, 0.25f);
+  const WeightedClimate w = ReadClimate(f.s, "C1", start, 365);
+  ASSERT_EQ(w.Status, 0);
+  struct Case {
+    int day;  // from 1
+    float expected;
+  };
+  const Case cases[] = {{3, 0.25f * T(1) + 0.25f * T(2) + 0.5f * T(3)},
+                        {1, 0.25f * T(363) + 0.25f * T(364) + 0.5f * T(1)},
+                        {2, 0.25f * T(364) + 0.25f * T(365) + 0.5f * T(2)},
+                        {200, 0.25f * T(198) + 0.25f * T(199) + 0.5f * T(200)}};
+  for (const Case& c : cases) EXPECT_NEAR(w.Temperatures[static_cast<size_t>(c.day - 1)], c.expected, 1e-5) << c.day;
+  double sum = 0;
+  float lowest = 1000;
+  for (const float v : w.Temperatures) {
+    sum += v;
+    lowest = std::min(lowest, v);
+  }
+  EXPECT_NEAR(w.Mean, sum / 365, 1e-4);
+  EXPECT_FLOAT_EQ(w.Lowest, lowest);
+
+  // A period of two days weights with the two days before it.
+  const WeightedClimate shortPeriod = ReadClimate(f.s, "C1", QDate(2005, 3, 10), 2);
+  ASSERT_EQ(shortPeriod.Status, 0);
+  EXPECT_NEAR(shortPeriod.Temperatures[0], 0.25f * T(67) + 0.25f * T(68) + 0.5f * T(69), 1e-5);
+
+  EXPECT_EQ(ReadClimate(f.s, "NOWHERE", start, 10).Status, 2);
+  EXPECT_EQ(ReadClimate(f.s, " ", start, 10).Temperatures, std::vector<float>(10, 0.0f));
+  EXPECT_EQ(ReadClimate(f.s, "C1", QDate(1990, 1, 1), 10).Status, -1);
+  EXPECT_TRUE(f.prompter().messages().isEmpty());
+}
+
+TEST(ReadClimate, AMissingDayStopsTheCaseReadButALineCarriesOn) {
+  ModelFixture f;
+  f.addClimate("C1");
+  std::vector<float> temps = Year(31);
+  temps[16] = NAN;  // 17 January without a row
+  f.addTemperatures("C1", QDate(2005, 1, 1), temps);
+  f.setClimateCoeff(0.5f, 0.25f, 0.25f);
+  f.s.ShortDateFormat = "dd-mm-yyyy";
+
+  const WeightedClimate stop = ReadClimate(f.s, "C1", QDate(2005, 1, 1), 31);
+  EXPECT_EQ(stop.Status, -1);
+  EXPECT_EQ(f.prompter().messages(), QStringList{"Missing temperature data for date: 17-01-2005"});
+
+  const WeightedClimate row = ReadClimateForRow(f.s, "C1", QDate(2005, 1, 1), 31);
+  ASSERT_EQ(row.Status, 0);
+  EXPECT_FLOAT_EQ(row.Temperatures[16], row.Temperatures[15]);
+  // The next days weight the missing day with the raw temperature of the day before it.
+  EXPECT_NEAR(row.Temperatures[17], 0.25f * T(16) + 0.25f * T(16) + 0.5f * T(18), 1e-5);
+  EXPECT_NEAR(row.Temperatures[18], 0.25f * T(16) + 0.25f * T(18) + 0.5f * T(19), 1e-5);
+  double sum = 0;
+  for (int i = 0; i < 31; ++i) {
+    if (i != 16) sum += row.Temperatures[static_cast<size_t>(i)];
+  }
+  EXPECT_NEAR(row.Mean, sum / 30, 1e-4);  // the mean of the 30 days summed
+
+  EXPECT_EQ(ReadClimateForRow(f.s, "missing", QDate(2005, 1, 1), 5).Temperatures, std::vector<float>(5, 0.0f));
+}
+
+TEST(GetkData, CountsUpToTheLastStoredDayAndReadsTheFirstYearInModeA) {
+  ModelFixture f;
+  f.addClimate("C1");
+  f.addTemperatures("C1", QDate(2005, 1, 1), Year(200));
+  ClimateSeries s = GetkData(f.s, "C1", QDate(2005, 1, 1), QDate(2005, 12, 31), -100, "");
+  EXPECT_EQ(s.Status, 0);
+  EXPECT_EQ(s.Count, 200);
+  EXPECT_EQ(s.Temperatures.size(), 365u);
+  EXPECT_FLOAT_EQ(s.Temperatures[199], T(200));
+  EXPECT_FLOAT_EQ(s.Temperatures[200], -100);
+  EXPECT_FLOAT_EQ(s.Lowest, -10);
+  EXPECT_FLOAT_EQ(s.Highest, 39);
+
+  const ClimateSeries none = GetkData(f.s, "?", QDate(2005, 1, 1), QDate(2005, 1, 10), -100, "");
+  EXPECT_EQ(none.Status, 0);
+  EXPECT_EQ(none.Temperatures, std::vector<float>(10, 0.0f));
+
+  // Mode "A": the first stored year, and a period across the year end keeps its length.
+  ModelFixture g;
+  g.addClimate("A1");
+  g.addTemperatures("A1", QDate(2001, 11, 1), Year(120));
+  const ClimateSeries a = GetkData(g.s, "A1", QDate(2010, 12, 1), QDate(2011, 1, 31), -100, "A");
+  ASSERT_EQ(a.Status, 0);
+  EXPECT_EQ(a.Temperatures.size(), 62u);
+  EXPECT_EQ(a.Count, 62);
+  EXPECT_FLOAT_EQ(a.Temperatures[0], T(31));   // 1 December 2001
+  EXPECT_FLOAT_EQ(a.Temperatures[61], T(92));  // 31 January 2002
+
+  const ClimatePeriod p = GetClimatePeriod(g.s, "A1");
+  EXPECT_EQ(p.First, QDate(2001, 11, 1));
+  EXPECT_EQ(GetClimatePeriod(g.s, "").Status, 2);
+  EXPECT_EQ(GetClimatePeriod(g.s, "X").Status, 1);
+  EXPECT_EQ(g.prompter().messages(), QStringList{"Data for CLIMATEID is missing from the database: X"});
+}
