@@ -220,4 +220,47 @@ int SetMeteredDayEstimated(Session& s, Connection& db, const QDate& day, int ali
   }
 }
 
+namespace {
+
+// The distinct values of a register column, in order.
+QStringList RegisterValues(Session& s, const QString& column) {
+  QStringList out;
+  QSqlQuery q = s.SingleCustConnection.query(QStringLiteral("SELECT DISTINCT ") + session::QuoteIdent(column) +
+                                             QStringLiteral(" FROM SINGLECUSTINFO ORDER BY 1"));
+  while (q.next()) out << (IsNull(q, 0) ? QString() : Text(q, 0));
+  return out;
+}
+
+QStringList NonBlank(Session& s, const QString& column) {
+  try {
+    QStringList out;
+    for (const QString& v : RegisterValues(s, column)) {
+      if (!session::TrimBlanks(v).isEmpty()) out << v;
+    }
+    return out;
+  } catch (const DbError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+QStringList ListSingleCustNames(Session& s) { return NonBlank(s, QStringLiteral("NAME")); }
+QStringList ListSingleCustClimateIds(Session& s) { return NonBlank(s, QStringLiteral("CLIMATEID")); }
+QStringList ListSingleCustBuildingTypes(Session& s) { return NonBlank(s, QStringLiteral("BuildingType")); }
+
+std::optional<QStringList> ListSingleCustEndUseIds(Session& s) {
+  QStringList ids;
+  try {
+    ids = RegisterValues(s, QStringLiteral("ENDUSEID"));
+  } catch (const DbError&) {
+    ids.clear();
+  }
+  if (ids.isEmpty() || ids.contains(QString())) {
+    Tell(s, QStringLiteral("The database currently in use is not holding end use metered load, please change database"));
+    return std::nullopt;
+  }
+  return ids;
+}
+
 }  // namespace kw::model

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 
 #include "session/database.h"
@@ -81,5 +82,15 @@ int SetMeteredDayEstimated(session::Session& s, session::Connection& db, const Q
 // either key scheme; returns the days copied. DbStatus holds the last write's status, or -1
 // after "Error when copying data for single customer:".
 int CopySingleCustData(session::Session& s, session::Connection& db, const QString& sourceId, const QString& targetId);
+
+// The distinct names, climate ids and building types of the register of the session's metered
+// database, blanks left out, untrimmed; an empty list when the register cannot be read.
+QStringList ListSingleCustNames(session::Session& s);
+QStringList ListSingleCustClimateIds(session::Session& s);
+QStringList ListSingleCustBuildingTypes(session::Session& s);
+// The distinct end-use ids. Nothing, after "The database currently in use is not holding end use
+// metered load, please change database", when the register has none, an empty one, or no such
+// column.
+std::optional<QStringList> ListSingleCustEndUseIds(session::Session& s);
 
 }  // namespace kw::model
