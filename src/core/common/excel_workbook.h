@@ -1,7 +1,7 @@
 #pragma once
-// Reading Excel workbooks without Excel. Old workbooks (.xls, BIFF in a compound file) are read
-// through freexl; Office Open XML workbooks (.xlsx) through our own reader of the zip container
-// and its XML parts. The format is chosen by the file's content, not by its extension.
+// Reading Excel workbooks without Excel: Office Open XML workbooks (.xlsx, a zip archive of XML
+// parts), Excel 5 to 2003 workbooks (.xls, BIFF records in a compound file) and, through freexl,
+// Excel 2 to 4 worksheets. The format is chosen by the file's content, not by its extension.
 //
 // Opening a workbook reads the cells of its first worksheet into memory and closes the file at
 // once: nothing stays open, there is nothing to close afterwards and no other program is involved.
