@@ -7,6 +7,19 @@
 
 namespace kw::session {
 
+namespace {
+
+// The values as bound: a text is always text, so an empty one is stored as empty text, not Null
+// (a Null is written only where a value says so).
+QVariantList Bound(QVariantList values) {
+  for (QVariant& v : values) {
+    if (v.typeId() == QMetaType::QString && v.toString().isNull()) v = QStringLiteral("");
+  }
+  return values;
+}
+
+}  // namespace
+
 ColumnValues Joined(ColumnValues a, const ColumnValues& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -28,7 +41,7 @@ std::optional<Where> FindFirstRow(const Connection& db, const QString& table, co
   for (const QString& k : keys) quoted << QuoteIdent(k);
   QSqlQuery q = db.query(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                              QuoteIdent(table) + search.sql() + QStringLiteral(" LIMIT 1"),
-                         search.values());
+                         Bound(search.values()));
   if (!q.next()) return std::nullopt;
   Where row;
   for (int i = 0; i < keys.size(); ++i) row.eq(keys[i], q.value(i));
@@ -37,7 +50,7 @@ std::optional<Where> FindFirstRow(const Connection& db, const QString& table, co
 
 bool RowExists(const Connection& db, const QString& table, const Where& search) {
   return db.scalar(QStringLiteral("SELECT 1 FROM ") + QuoteIdent(table) + search.sql() + QStringLiteral(" LIMIT 1"),
-                   search.values())
+                   Bound(search.values()))
       .isValid();
 }
 
@@ -51,7 +64,7 @@ void InsertRow(Connection& db, const QString& table, const ColumnValues& values)
   }
   db.exec(QStringLiteral("INSERT INTO ") + QuoteIdent(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-          bound);
+          Bound(bound));
 }
 
 int UpdateRows(Connection& db, const QString& table, const ColumnValues& values, const Where& where) {
@@ -65,7 +78,7 @@ int UpdateRows(Connection& db, const QString& table, const ColumnValues& values,
   bound += where.values();
   return db.exec(QStringLiteral("UPDATE ") + QuoteIdent(table) + QStringLiteral(" SET ") +
                      sets.join(QStringLiteral(", ")) + where.sql(),
-                 bound);
+                 Bound(bound));
 }
 
 RowWrite InsertOrOverwrite(Connection& db, const QString& table, const Where& search, const ColumnValues& insertValues,
