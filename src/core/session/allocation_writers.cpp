@@ -42,15 +42,16 @@ bool LineAccepted(Prompter& p, AllocationLine& line, int n, EnergyCheck energyCh
 }
 
 Where CaseLines(const QString& countryId, const QString& caseId) {
-  return Where().eq(QStringLiteral("COUNTRYID"), TrimBlanks(countryId)).eq(QStringLiteral("CASEID"), TrimBlanks(caseId));
+  return Where()
+      .eq(QStringLiteral("COUNTRYID"), TrimBlanks(countryId))
+      .eq(QStringLiteral("CASEID"), TrimBlanks(caseId));
 }
 
 // The case's largest LINENO plus 1, or 0 for a case without lines.
 int NextLineNo(const Connection& db, const Where& caseLines) {
-  const QVariant max =
-      db.scalar(QStringLiteral("SELECT MAX(") + QuoteIdent(kLineNo) + QStringLiteral(") FROM ") + QuoteIdent(kTable) +
-                    caseLines.sql(),
-                caseLines.values());
+  const QVariant max = db.scalar(QStringLiteral("SELECT MAX(") + QuoteIdent(kLineNo) + QStringLiteral(") FROM ") +
+                                     QuoteIdent(kTable) + caseLines.sql(),
+                                 caseLines.values());
   return IsNull(max) ? 0 : max.toInt() + 1;
 }
 

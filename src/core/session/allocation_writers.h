@@ -13,17 +13,17 @@ class Session;
 
 // The fields of a customer allocation line that the writers read and may change.
 struct AllocationLine {
-  int LineNo = 0;          // LINENO; 0: a line without a stored number of its own
-  float Energy = 0;        // Wh; stored as GWh in ENERGY
-  int LevelId = 0;         // LEVELID, 1 to 5
-  double Number = 0;       // NUMBER of customers
-  QString CustomerId;      // CUSTOMERID
-  QString TariffId;        // TARIFFID
-  float ServiceCost = 0;   // SERVICECOST, written only while economics are enabled
-  QString ClimateId;       // CLIMATEID
-  int Year = 0;            // YEAR
-  float EnergyTCorr = 0;   // ENERGYTCORR, in the column's own unit
-  QString Description;     // DESCRIPTION: the line's name
+  int LineNo = 0;         // LINENO; 0: a line without a stored number of its own
+  float Energy = 0;       // Wh; stored as GWh in ENERGY
+  int LevelId = 0;        // LEVELID, 1 to 5
+  double Number = 0;      // NUMBER of customers
+  QString CustomerId;     // CUSTOMERID
+  QString TariffId;       // TARIFFID
+  float ServiceCost = 0;  // SERVICECOST, written only while economics are enabled
+  QString ClimateId;      // CLIMATEID
+  int Year = 0;           // YEAR
+  float EnergyTCorr = 0;  // ENERGYTCORR, in the column's own unit
+  QString Description;    // DESCRIPTION: the line's name
 };
 
 // Adds the line as a new row under the case's largest LINENO plus 1 (0 for a case without lines);

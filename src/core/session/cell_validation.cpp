@@ -98,9 +98,13 @@ const QHash<QString, Rule>& Rules() {
     set({"TOTALLOADCLASSID"}, Ref("TOTALLOADCLASS", "TOTALLOADCLASSID"));
     set({"TYPE", "CTYPE"}, Ref("DATATYPE", "DATATYPEID"));
     set({"TARIFFID"}, Of(Rule::Kind::TariffId));
-    set({"CALID", "CLIMATECORR", "CUSTENDUSE.ENDUSEID", "DATABASE", "DEFAULT", "DESCRIPTION", "ENDUSE", "ENVID",
-         "EXPLANATION", "HMAX", "HMIN", "HVECTOR", "NAME", "NORMALISE", "QUALITYCHECK", "SNLE", "SPECIAL", "SQLSTMT",
-         "TARNAME", "TEXT", "SHTEXT"},
+    set({"CALID",    "CLIMATECORR", "CUSTENDUSE.ENDUSEID",
+         "DATABASE", "DEFAULT",     "DESCRIPTION",
+         "ENDUSE",   "ENVID",       "EXPLANATION",
+         "HMAX",     "HMIN",        "HVECTOR",
+         "NAME",     "NORMALISE",   "QUALITYCHECK",
+         "SNLE",     "SPECIAL",     "SQLSTMT",
+         "TARNAME",  "TEXT",        "SHTEXT"},
         Of(Rule::Kind::Always));
     return r;
   }();
@@ -136,9 +140,9 @@ bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const
     }
     if (owningTable == editedTable) return true;
     const Where where = Where().eq(keyColumn, key);
-    return db.scalar(QStringLiteral("SELECT 1 FROM ") + QuoteIdent(owningTable) + where.sql() +
-                         QStringLiteral(" LIMIT 1"),
-                     where.values())
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM ") + QuoteIdent(owningTable) + where.sql() + QStringLiteral(" LIMIT 1"),
+                where.values())
         .isValid();
   } catch (const DbError& e) {
     s.prompter().message(e.description());
@@ -169,7 +173,7 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
       return LocaleDate(value).has_value();
     case Rule::Kind::Energy:
       return table == QLatin1String("CUSTOMERALLOCATION") ? LocaleNumber(value).has_value()
-                                                           : NumericInBounds(value, Numeric(0));
+                                                          : NumericInBounds(value, Numeric(0));
     case Rule::Kind::TariffId:
       if (table == QLatin1String("TARIFF")) return value != QLatin1String("*");
       return ExistsInTable(s, db, QStringLiteral("TARIFF"), QStringLiteral("TARIFFID"), value, table);

@@ -44,8 +44,8 @@ CellOutcome ValidateGridCell(Session& s, Connection& db, const QString& table, c
                              const QVariant& oldValue, const QString& newText);
 
 // The hook an editing grid calls for each changed cell.
-using CellValidator = std::function<CellOutcome(const QString& table, const QString& column,
-                                                const QVariant& oldValue, const QString& newText)>;
+using CellValidator = std::function<CellOutcome(const QString& table, const QString& column, const QVariant& oldValue,
+                                                const QString& newText)>;
 
 // The grid hook of the model tables: ValidateGridCell on the session's main connection.
 CellValidator ModelCellValidator(Session& s);

@@ -47,12 +47,9 @@ std::optional<QDateTime> LocaleDate(const QString& text) {
   const QLocale locale;
   const QString wide = FourDigitYearPattern();
   const QString shortPattern = locale.dateFormat(QLocale::ShortFormat);
-  const QStringList localePatterns = {wide,
-                                      wide + QLatin1Char(' ') + kTime,
-                                      wide + QStringLiteral(" HH:mm"),
-                                      shortPattern,
-                                      shortPattern + QLatin1Char(' ') + kTime,
-                                      locale.dateFormat(QLocale::LongFormat)};
+  const QStringList localePatterns = {
+      wide,         wide + QLatin1Char(' ') + kTime,         wide + QStringLiteral(" HH:mm"),
+      shortPattern, shortPattern + QLatin1Char(' ') + kTime, locale.dateFormat(QLocale::LongFormat)};
   for (const QString& pattern : localePatterns) {
     QDateTime d = locale.toDateTime(t, pattern);
     if (!d.isValid()) continue;

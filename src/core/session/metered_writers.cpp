@@ -22,9 +22,9 @@ ColumnValues AddressColumns(const SingleCustRegisterEntry& e) {
 }
 
 ColumnValues ContractColumns(const SingleCustRegisterEntry& e) {
-  return {{QStringLiteral("POSTNR"), e.PostNr},       {QStringLiteral("POSTSTED"), e.PostSted},
-          {QStringLiteral("Styring"), e.Styring},     {QStringLiteral("Kundetype"), e.Kundetype},
-          {QStringLiteral("Kraft"), e.Kraft},         {QStringLiteral("Nettariff"), e.Nettariff}};
+  return {{QStringLiteral("POSTNR"), e.PostNr},   {QStringLiteral("POSTSTED"), e.PostSted},
+          {QStringLiteral("Styring"), e.Styring}, {QStringLiteral("Kundetype"), e.Kundetype},
+          {QStringLiteral("Kraft"), e.Kraft},     {QStringLiteral("Nettariff"), e.Nettariff}};
 }
 
 // Writes the register columns over the row the search finds, or adds a row with `newRowKeys`
@@ -65,9 +65,9 @@ void AddSingleCustClass(Session& s, const QString& customerId, const QString& ta
   InsertRow(db, kClass, values);
 }
 
-bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added,
-                          const QString& climateId, const QString& tariffId, int alias, QString& name,
-                          const QString& endUseId, QString& address, const QString& buildingType) {
+bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
+                          const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
+                          const QString& buildingType) {
   const QString id = TrimBlanks(singleCustId);
   try {
     const std::optional<Where> row = FindFirstRow(db, kInfo, Where().eq(kSingleCustId, id));
@@ -83,7 +83,8 @@ bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustI
     }
     if (s.MeteredDataUsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
     if (!endUseId.isEmpty()) {
-      values.emplace_back(QStringLiteral("ENDUSEID"), endUseId.left(GetFieldLength(db, kInfo, QStringLiteral("ENDUSEID"))));
+      values.emplace_back(QStringLiteral("ENDUSEID"),
+                          endUseId.left(GetFieldLength(db, kInfo, QStringLiteral("ENDUSEID"))));
     }
     if (!buildingType.isEmpty()) values.emplace_back(QStringLiteral("BuildingType"), buildingType);
     if (row) {
@@ -110,12 +111,11 @@ bool UpdateSingleCustRegisterByEan(Session& s, Connection& db, const SingleCustR
                                    bool addWhenMissing, const QString& ean) {
   const QString id = TrimBlanks(entry.SingleCustId);
   const QString eanKey = TrimBlanks(ean);
-  const ColumnValues values = Joined(Joined(Joined(AddressColumns(entry), {{QStringLiteral("GATENR"), entry.GateNr}}),
-                                            ContractColumns(entry)),
-                                     {{QStringLiteral("KUNDENR"), entry.KundeNr},
-                                      {QStringLiteral("SluttDato"), DateColumnValue(entry.SluttDato)}});
-  if (eanKey.isEmpty()) return WriteRegister(s, db, Where().eq(kSingleCustId, id), {{kSingleCustId, id}}, values,
-                                             addWhenMissing);
+  const ColumnValues values = Joined(
+      Joined(Joined(AddressColumns(entry), {{QStringLiteral("GATENR"), entry.GateNr}}), ContractColumns(entry)),
+      {{QStringLiteral("KUNDENR"), entry.KundeNr}, {QStringLiteral("SluttDato"), DateColumnValue(entry.SluttDato)}});
+  if (eanKey.isEmpty())
+    return WriteRegister(s, db, Where().eq(kSingleCustId, id), {{kSingleCustId, id}}, values, addWhenMissing);
   // A row added for a metering point keeps its EAN, so that the next update finds it again.
   return WriteRegister(s, db, Where().eq(QStringLiteral("EAN"), eanKey),
                        {{kSingleCustId, id}, {QStringLiteral("EAN"), eanKey}}, values, addWhenMissing);

@@ -26,9 +26,9 @@ void AddSingleCustClass(Session& s, const QString& customerId, const QString& ta
 // cut to that column's defined size, and a non-empty building type to BuildingType. The counter
 // grows by 1 for a stored new row. A failure shows "Error in updatesinglecustinfo: " and the
 // reason and returns false.
-bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added,
-                          const QString& climateId, const QString& tariffId, int alias, QString& name,
-                          const QString& endUseId, QString& address, const QString& buildingType);
+bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
+                          const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
+                          const QString& buildingType);
 
 // The register fields of a metered customer, as an outside customer register gives them.
 struct SingleCustRegisterEntry {
@@ -43,8 +43,8 @@ struct SingleCustRegisterEntry {
   QString Kundetype;
   QString Kraft;
   QString Nettariff;
-  QString KundeNr;       // KUNDENR (UpdateSingleCustRegisterByEan)
-  QDate SluttDato;       // (UpdateSingleCustRegisterByEan) the zero date or an invalid one: Null
+  QString KundeNr;  // KUNDENR (UpdateSingleCustRegisterByEan)
+  QDate SluttDato;  // (UpdateSingleCustRegisterByEan) the zero date or an invalid one: Null
 };
 
 // SINGLECUSTINFO by SINGLECUSTID: adds the customer when missing, then writes NAME, ADRESS,

@@ -17,8 +17,16 @@ constexpr int kClassNameLength = 50;
 
 // Adds the row when the search finds none; counts it once it is stored.
 void AddIfMissing(Session& s, const QString& table, const Where& search, const ColumnValues& values, int* added) {
-  if (InsertOrOverwrite(s.MainConnection, table, search, values, std::nullopt) == RowWrite::Inserted && added)
-    ++*added;
+  if (InsertOrOverwrite(s.MainConnection, table, search, values, std::nullopt) == RowWrite::Inserted && added) ++*added;
+}
+
+// Adds an id of a country that is named after itself (day types, end-use classes, tariffs).
+void AddCountryId(Session& s, const QString& table, const QString& idColumn, const QString& nameColumn,
+                  const QString& countryId, const QString& id, int& added) {
+  const QString country = TrimBlanks(countryId);
+  const QString key = TrimBlanks(id);
+  AddIfMissing(s, table, Where().eq(kCountry, country).eq(idColumn, key),
+               {{kCountry, country}, {idColumn, key}, {nameColumn, key}}, &added);
 }
 
 // The analysis settings columns; an empty SQLSTMT becomes one blank, also in the caller's value.
@@ -53,7 +61,8 @@ void AddClimateIfMissing(Session& s, const QString& climateId, int& added, QStri
   if (RowExists(s.MainConnection, QStringLiteral("CLIMATE"), search)) return;
   if (stationName.isEmpty()) {
     // A cancelled box gives an empty name, stored as empty text.
-    stationName = s.prompter().input(QStringLiteral("Please give name for climateId ") + climateId, {}, climateId)
+    stationName = s.prompter()
+                      .input(QStringLiteral("Please give name for climateId ") + climateId, {}, climateId)
                       .value_or(QStringLiteral(""));
   }
   InsertRow(s.MainConnection, QStringLiteral("CLIMATE"),
@@ -101,17 +110,13 @@ bool UpdateClimateData(Session& s, const QString& climateId, const QDate& date, 
 }
 
 void AddDayTypeDef(Session& s, const QString& countryId, const QString& dayTypeId, int& added) {
-  const QString country = TrimBlanks(countryId);
-  const QString id = TrimBlanks(dayTypeId);
-  AddIfMissing(s, QStringLiteral("DAYTYPEDEF"), Where().eq(kCountry, country).eq(QStringLiteral("DAYTYPEID"), id),
-               {{kCountry, country}, {QStringLiteral("DAYTYPEID"), id}, {QStringLiteral("NAME"), id}}, &added);
+  AddCountryId(s, QStringLiteral("DAYTYPEDEF"), QStringLiteral("DAYTYPEID"), QStringLiteral("NAME"), countryId,
+               dayTypeId, added);
 }
 
 void AddEndUseClass(Session& s, const QString& countryId, const QString& classId, int& added) {
-  const QString country = TrimBlanks(countryId);
-  const QString id = TrimBlanks(classId);
-  AddIfMissing(s, QStringLiteral("ENDUSECLASS"), Where().eq(kCountry, country).eq(QStringLiteral("ENDUSECLASSID"), id),
-               {{kCountry, country}, {QStringLiteral("ENDUSECLASSID"), id}, {QStringLiteral("NAME"), id}}, &added);
+  AddCountryId(s, QStringLiteral("ENDUSECLASS"), QStringLiteral("ENDUSECLASSID"), QStringLiteral("NAME"), countryId,
+               classId, added);
 }
 
 void UpdateEndUseName(Session& s, const QString& countryId, const QString& customerId, const QString& endUseId,
@@ -186,10 +191,8 @@ void AddSeason(Session& s, const QString& countryId, int monthNo, const QString&
 }
 
 void AddTariff(Session& s, const QString& countryId, const QString& tariffId, int& added) {
-  const QString country = TrimBlanks(countryId);
-  const QString id = TrimBlanks(tariffId);
-  AddIfMissing(s, QStringLiteral("TARIFF"), Where().eq(kCountry, country).eq(QStringLiteral("TARIFFID"), id),
-               {{kCountry, country}, {QStringLiteral("TARIFFID"), id}, {QStringLiteral("TARNAME"), id}}, &added);
+  AddCountryId(s, QStringLiteral("TARIFF"), QStringLiteral("TARIFFID"), QStringLiteral("TARNAME"), countryId, tariffId,
+               added);
 }
 
 void AddTempBand(Session& s, const QString& countryId, const QString& bandId, const QString& seasonId,
@@ -257,10 +260,9 @@ void UpdateTotalLoadName(Session& s, const QString& countryId, const QString& cu
                                              {QStringLiteral("NAME"), name}},
                                             AnalysisColumns(settings)),
                                      {{QStringLiteral("MULTIPLE"), multiple}, {QStringLiteral("ENERGY"), energy}});
-  const RowWrite w =
-      InsertOrOverwrite(s.MainConnection, QStringLiteral("TOTALLOADNAME"),
-                        Where().eq(kCountry, country).eq(QStringLiteral("CUSTOMERID"), customer).eq("TARIFFID", tariff),
-                        values, values);
+  const RowWrite w = InsertOrOverwrite(
+      s.MainConnection, QStringLiteral("TOTALLOADNAME"),
+      Where().eq(kCountry, country).eq(QStringLiteral("CUSTOMERID"), customer).eq("TARIFFID", tariff), values, values);
   if (w == RowWrite::Inserted) ++added;
 }
 

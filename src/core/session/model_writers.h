@@ -18,7 +18,7 @@ class Session;
 
 // The recipe of a profile analysis as stored with a customer type or an end use.
 struct StoredAnalysisSettings {
-  QString SqlStmt;   // SQLSTMT; stored as one blank when empty after trimming
+  QString SqlStmt;  // SQLSTMT; stored as one blank when empty after trimming
   int QualityCheck = 0;
   bool Normalise = false;
   int ABA = 0;

@@ -49,8 +49,9 @@ std::optional<Where> FindFirstRow(const Connection& db, const QString& table, co
 }
 
 bool RowExists(const Connection& db, const QString& table, const Where& search) {
-  return db.scalar(QStringLiteral("SELECT 1 FROM ") + QuoteIdent(table) + search.sql() + QStringLiteral(" LIMIT 1"),
-                   Bound(search.values()))
+  return db
+      .scalar(QStringLiteral("SELECT 1 FROM ") + QuoteIdent(table) + search.sql() + QStringLiteral(" LIMIT 1"),
+              Bound(search.values()))
       .isValid();
 }
 

@@ -104,8 +104,9 @@ QString InvalidValueMessage(int lineNo, const QString& value, const QString& lab
 
 QString InvalidFieldMessage(const QString& label, const QString& header) {
   return QStringLiteral("Invalid Field in file: ") + label +
-         QStringLiteral("\n The errors are found in the first line of the file,  "
-                        "\n where the column labels are found. Consult the manual.  \n Line: ") +
+         QStringLiteral(
+             "\n The errors are found in the first line of the file,  "
+             "\n where the column labels are found. Consult the manual.  \n Line: ") +
          header + QStringLiteral("\n Please correct the error. \n All updates from the import are canceled.");
 }
 
@@ -148,10 +149,48 @@ LabelColumns MatchLabels(const QStringList& labels, const std::vector<ColumnInfo
     if (!labels.contains(c.name)) return {{}, MissingKeyMessage(c.name, header)};
   }
   if (!hasKey) {
-    return {{}, QStringLiteral("Error in ImportToTable: The table ") + table +
-                    QStringLiteral(" has no key to match the imported rows on.")};
+    return {{},
+            QStringLiteral("Error in ImportToTable: The table ") + table +
+                QStringLiteral(" has no key to match the imported rows on.")};
   }
   return out;
+}
+
+// The cells of a data line, trimmed, one for each of `count` labels (missing ones empty; cells
+// beyond the labels are ignored).
+QStringList LineCells(const QString& line, qsizetype count) {
+  QStringList cells = line.split(QLatin1Char('\t'));
+  for (QString& c : cells) c = TrimBlanks(c);
+  while (cells.size() < count) cells << QString();
+  return cells;
+}
+
+// The rules of a TEMPERATURE column: "-" is a missing temperature and skips the line; any other
+// value must be a number from -100 to 150.
+struct Temperature {
+  enum Verdict { Store, Skip, Invalid } verdict = Store;
+  qsizetype index = -1;  // the label of an invalid value
+};
+
+Temperature CheckTemperature(const QStringList& labels, const QStringList& cells) {
+  for (qsizetype i = 0; i < labels.size(); ++i) {
+    if (labels[i] != kTemperature) continue;
+    if (cells[i] == QLatin1String("-")) return {Temperature::Skip};
+    const auto t = LocaleNumber(cells[i]);
+    if (!t || *t < kLowestTemperature || *t > kHighestTemperature) return {Temperature::Invalid, i};
+  }
+  return {};
+}
+
+// What an import does with rows that exist already, as the user answers once per import.
+enum class Existing { NotAsked, Overwrite, Keep, Cancel };
+
+Existing AskExisting(Prompter& p, const QString& table) {
+  const Button b = p.ask(QStringLiteral("Do you want to alter already existing records in the database?"),
+                         Buttons::YesNoCancel, QStringLiteral("Import to table ") + table);
+  if (b == Button::Yes) return Existing::Overwrite;
+  if (b == Button::No) return Existing::Keep;
+  return Existing::Cancel;
 }
 
 // The text of an import's source, or nullopt when there is none (the user was told, or cancelled).
@@ -218,7 +257,6 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
     return result;
   }
 
-  enum class Existing { NotAsked, Overwrite, Keep };
   Existing existing = Existing::NotAsked;
   std::optional<LabelColumns> matched;
   QString stored;
@@ -227,6 +265,12 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
   int written = 0;
   try {
     db.beginTransaction();
+  } catch (const DbError& e) {
+    // Another transaction is open, or the database is closed: leave it as it is.
+    p.message(QStringLiteral("An error occurred, :") + e.description());
+    return result;
+  }
+  try {
     stored = columns.empty() ? table : db.tableName(table);
     while (!source->isEmpty()) {
       const QString line = NextLine(*source);
@@ -244,25 +288,14 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
         }
       }
 
-      QStringList values = line.split(QLatin1Char('\t'));
-      for (QString& v : values) v = TrimBlanks(v);
-      while (values.size() < labels.size()) values << QString();
-
-      bool skip = false;
-      for (int i = 0; i < labels.size() && !skip; ++i) {
-        if (labels[i] != kTemperature) continue;
-        if (values[i] == QLatin1String("-")) {
-          skip = true;  // a missing temperature
-          continue;
-        }
-        const auto t = LocaleNumber(values[i]);
-        if (!t || *t < kLowestTemperature || *t > kHighestTemperature) {
-          db.rollback();
-          p.message(InvalidValueMessage(lineNo, values[i], labels[i], line));
-          return result;
-        }
+      const QStringList values = LineCells(line, labels.size());
+      const Temperature t = CheckTemperature(labels, values);
+      if (t.verdict == Temperature::Skip) continue;
+      if (t.verdict == Temperature::Invalid) {
+        db.rollback();
+        p.message(InvalidValueMessage(lineNo, values[t.index], labels[t.index], line));
+        return result;
       }
-      if (skip) continue;
 
       ColumnValues row;
       Where key;
@@ -275,17 +308,10 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
 
       queried = true;
       if (RowExists(db, stored, key)) {
-        if (existing == Existing::NotAsked) {
-          const Button b = p.ask(QStringLiteral("Do you want to alter already existing records in the database?"),
-                                 Buttons::YesNoCancel, QStringLiteral("Import to table ") + table);
-          if (b == Button::Yes) {
-            existing = Existing::Overwrite;
-          } else if (b == Button::No) {
-            existing = Existing::Keep;
-          } else {
-            db.rollback();
-            return result;
-          }
+        if (existing == Existing::NotAsked) existing = AskExisting(p, table);
+        if (existing == Existing::Cancel) {
+          db.rollback();
+          return result;
         }
         if (existing == Existing::Keep) continue;
         p.yield();

@@ -1,20 +1,15 @@
-#include <gtest/gtest.h>
-
-#include "fixtures.h"
 #include "session/cell_validation.h"
 
+#include <gtest/gtest.h>
+
+#include "session_fixture.h"
+
 using namespace kw::session;
-using kw::test::TestEnv;
 
 namespace {
 
-struct Fixture {
-  TestEnv env;
-  Session& s = env.session;
-  Connection& db = env.session.MainConnection;
-
-  Fixture() {
-    db.open(env.newMainDatabase("kwentra_test.db", {"TWO"}));
+struct Fixture : kw::test::MainDbSession {
+  Fixture() : MainDbSession({"TWO"}) {
     db.exec("INSERT INTO COUNTRY (COUNTRYID, NAME) VALUES ('NO', 'Norway')");
     db.exec("INSERT INTO CLIMATE (CLIMATEID, NAME) VALUES ('18700', 'Oslo')");
     db.exec("INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID) VALUES ('NO', 'HH', 'T1')");
@@ -35,31 +30,71 @@ TEST(CellValidation, RulesOfTheModelColumns) {
     bool valid;
   };
   const Case cases[] = {
-      {"LINENO", "100", "", true},       {"LINENO", "101", "", false},       {"LINENO", "0", "", false},
-      {"lineno", "abc", "", false},      {"LINENO", " 5 ", "", true},        {"CONFIDENCE", "1", "", false},
-      {"CONFIDENCE", "100", "", false},  {"CONFIDENCE", "1.5", "", true},    {"CONFIDENCE", "99.9", "", true},
-      {"MARGINALLOSSES", "0.9", "", true}, {"MARGINALLOSSES", "0.89", "", false}, {"MARGINALLOSSES", "100", "", false},
-      {"ABA", "0", "", true},            {"ABA", "2.99", "", true},          {"ABA", "3", "", false},
-      {"YEAR", "1900", "", false},       {"YEAR", "1901", "", true},         {"MONTH", "13", "", true},
-      {"MONTH", "53", "", true},         {"MONTH", "54", "", false},         {"", "-1", "", false},
-      {"", "0", "", true},               {"MULTIPLE", "", "", false},        {"INTERVALS", "-7", "", true},
-      {"ENERGY", "-5", "CUSTOMERALLOCATION", true}, {"ENERGY", "-5", "ENDUSENAME", false},
-      {"COSPHI", "abc", "", false},      {"COSPHI", "0,9", "", true},        {"ENERGYPRICEPR", "abc", "", true},
-      {"RESISTANCECOEFF", "", "", true}, {"RESISTANCECOEFF", "-1", "", false},
-      {"CUSTOMERNO", "b", "", true},     {"CUSTOMERNO", "X", "", false},     {"FIXED", "yes", "", true},
-      {"FIXED", "y", "", false},         {"DATE", "3/5/2004", "", true},     {"DATE", "2004-03-05", "", true},
-      {"DATE", "3/35/2004", "", false},  {"DESCRIPTION", "anything", "", true},
+      {"LINENO", "100", "", true},
+      {"LINENO", "101", "", false},
+      {"LINENO", "0", "", false},
+      {"lineno", "abc", "", false},
+      {"LINENO", " 5 ", "", true},
+      {"CONFIDENCE", "1", "", false},
+      {"CONFIDENCE", "100", "", false},
+      {"CONFIDENCE", "1.5", "", true},
+      {"CONFIDENCE", "99.9", "", true},
+      {"MARGINALLOSSES", "0.9", "", true},
+      {"MARGINALLOSSES", "0.89", "", false},
+      {"MARGINALLOSSES", "100", "", false},
+      {"ABA", "0", "", true},
+      {"ABA", "2.99", "", true},
+      {"ABA", "3", "", false},
+      {"YEAR", "1900", "", false},
+      {"YEAR", "1901", "", true},
+      {"MONTH", "13", "", true},
+      {"MONTH", "53", "", true},
+      {"MONTH", "54", "", false},
+      {"", "-1", "", false},
+      {"", "0", "", true},
+      {"MULTIPLE", "", "", false},
+      {"INTERVALS", "-7", "", true},
+      {"ENERGY", "-5", "CUSTOMERALLOCATION", true},
+      {"ENERGY", "-5", "ENDUSENAME", false},
+      {"COSPHI", "abc", "", false},
+      {"COSPHI", "0,9", "", true},
+      {"ENERGYPRICEPR", "abc", "", true},
+      {"RESISTANCECOEFF", "", "", true},
+      {"RESISTANCECOEFF", "-1", "", false},
+      {"CUSTOMERNO", "b", "", true},
+      {"CUSTOMERNO", "X", "", false},
+      {"FIXED", "yes", "", true},
+      {"FIXED", "y", "", false},
+      {"DATE", "3/5/2004", "", true},
+      {"DATE", "2004-03-05", "", true},
+      {"DATE", "3/35/2004", "", false},
+      {"DESCRIPTION", "anything", "", true},
       // Keys that must exist in the table that owns them (letter case ignored, blanks trimmed).
-      {"CASEID", "two", "", true},       {"CASEID", "THREE", "", false},     {"COUNTRYID", "NO ", "", true},
-      {"CLIMATEID", "   ", "", true},    {"CLIMATEID", "99", "", false},     {"CLIMATEID", "99", "CLIMATE", true},
+      {"CASEID", "two", "", true},
+      {"CASEID", "THREE", "", false},
+      {"COUNTRYID", "NO ", "", true},
+      {"CLIMATEID", "   ", "", true},
+      {"CLIMATEID", "99", "", false},
+      {"CLIMATEID", "99", "CLIMATE", true},
       {"CLIMATEID", "123456789", "CLIMATE", false},  // longer than the column holds: no lookup decides
-      {"CUSTOMERID", "*", "", true},     {"CUSTOMERID", "HH", "", true},     {"CUSTOMERID", "XX", "", false},
-      {"TYPE", "A", "", true},           {"CTYPE", "B", "TOTALLOADDATA", false},
-      {"LEVELID", "3", "", true},        {"LEVELID", "4", "", false},        {"LEVELID", "x", "", false},
-      {"TARIFFID", "*", "TARIFF", false}, {"TARIFFID", "NEW", "TARIFF", true}, {"TARIFFID", "*", "TOTALLOADNAME", false},
-      {"TARIFFID", "T1", "TOTALLOADNAME", true}, {"TEMPBANDID", "*", "", true}, {"TEMPBANDID", "-10:0", "", false},
+      {"CUSTOMERID", "*", "", true},
+      {"CUSTOMERID", "HH", "", true},
+      {"CUSTOMERID", "XX", "", false},
+      {"TYPE", "A", "", true},
+      {"CTYPE", "B", "TOTALLOADDATA", false},
+      {"LEVELID", "3", "", true},
+      {"LEVELID", "4", "", false},
+      {"LEVELID", "x", "", false},
+      {"TARIFFID", "*", "TARIFF", false},
+      {"TARIFFID", "NEW", "TARIFF", true},
+      {"TARIFFID", "*", "TOTALLOADNAME", false},
+      {"TARIFFID", "T1", "TOTALLOADNAME", true},
+      {"TEMPBANDID", "*", "", true},
+      {"TEMPBANDID", "-10:0", "", false},
       // Columns without a rule of their own.
-      {"24", "", "", true},              {"24", "3.5", "", true},            {"24", "abc", "", false},
+      {"24", "", "", true},
+      {"24", "3.5", "", true},
+      {"24", "abc", "", false},
       {"H-12", "abc", "", true},
   };
   Fixture f;
@@ -95,7 +130,7 @@ TEST(CellValidation, AnInvalidEntryKeepsTheOldValue) {
   };
   const Case cases[] = {
       {QVariant("50"), "abc", false, QVariant("50")},
-      {QVariant(), "abc", false, QVariant()},                  // an empty cell stays empty
+      {QVariant(), "abc", false, QVariant()},  // an empty cell stays empty
       {QVariant(QString("")), "1000", false, QVariant(QString(""))},
       {QVariant(7), "100", true, QVariant("100")},
   };

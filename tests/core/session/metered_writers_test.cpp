@@ -1,11 +1,9 @@
+#include "session/metered_writers.h"
+
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include "fixtures.h"
-#include "session/metered_writers.h"
 #include "session/schema.h"
+#include "session_fixture.h"
 
 using namespace kw::session;
 using kw::test::TestEnv;
@@ -26,23 +24,18 @@ struct Fixture {
     } else {
       // An older register: no ALIAS, no BuildingType.
       db.create(path);
-      db.exec("CREATE TABLE SINGLECUSTINFO (SINGLECUSTID VARCHAR(50) NOT NULL PRIMARY KEY, NAME VARCHAR(50), "
-              "CLIMATEID VARCHAR(8), TARIFFID VARCHAR(20), ADRESS VARCHAR(50), ENDUSEID VARCHAR(4))");
-      db.exec("CREATE TABLE SINGLECUSTCLASS (CUSTOMERID VARCHAR(20), TARIFFID VARCHAR(20), SINGLECUSTID VARCHAR(50), "
-              "ENDUSEID VARCHAR(20) DEFAULT '', NAME VARCHAR(50))");
+      db.exec(
+          "CREATE TABLE SINGLECUSTINFO (SINGLECUSTID VARCHAR(50) NOT NULL PRIMARY KEY, NAME VARCHAR(50), "
+          "CLIMATEID VARCHAR(8), TARIFFID VARCHAR(20), ADRESS VARCHAR(50), ENDUSEID VARCHAR(4))");
+      db.exec(
+          "CREATE TABLE SINGLECUSTCLASS (CUSTOMERID VARCHAR(20), TARIFFID VARCHAR(20), SINGLECUSTID VARCHAR(50), "
+          "ENDUSEID VARCHAR(20) DEFAULT '', NAME VARCHAR(50))");
     }
     s.MeteredDataUsesAlias = withAlias;
   }
 
   QStringList rows(const QString& table, const QString& columns) const {
-    QStringList out;
-    QSqlQuery q = db.query("SELECT " + columns + " FROM " + table + " ORDER BY 1");
-    while (q.next()) {
-      QStringList cells;
-      for (int i = 0; i < q.record().count(); ++i) cells << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
-      out << cells.join('|');
-    }
-    return out;
+    return kw::test::RowTexts(db, "SELECT " + columns + " FROM " + table + " ORDER BY 1");
   }
 
   bool info(const QString& id, int& added, int alias, QString name = {}, const QString& endUse = {},
@@ -122,8 +115,9 @@ TEST(MeteredWriters, RegisterFieldsAreOverwrittenByIdOrByMeteringPoint) {
   e.GateNr = "12";
   e.KundeNr = "99";
   e.SluttDato = QDate(2010, 5, 1);
-  const char* columns = "SINGLECUSTID, EAN, NAME, ADRESS, ADRESSE_1, GATENR, POSTNR, POSTSTED, Styring, Kundetype, "
-                        "Kraft, Nettariff, KUNDENR, SluttDato";
+  const char* columns =
+      "SINGLECUSTID, EAN, NAME, ADRESS, ADRESSE_1, GATENR, POSTNR, POSTSTED, Styring, Kundetype, "
+      "Kraft, Nettariff, KUNDENR, SluttDato";
 
   ASSERT_TRUE(UpdateSingleCustRegister(f.s, f.db, e));
   EXPECT_EQ(f.rows("SINGLECUSTINFO", columns),

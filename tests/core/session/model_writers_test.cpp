@@ -1,39 +1,20 @@
-#include <gtest/gtest.h>
-
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <functional>
-
-#include "fixtures.h"
-#include "session/allocation_writers.h"
 #include "session/model_writers.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "session/allocation_writers.h"
+#include "session_fixture.h"
+
 using namespace kw::session;
-using kw::test::TestEnv;
 
 namespace {
 
-struct Fixture {
-  TestEnv env;
-  Session& s = env.session;
-  Connection& db = env.session.MainConnection;
-
-  Fixture() {
-    db.open(env.newMainDatabase());
-    s.Case.CurrentCountryId = "NO";
-    s.Case.CurrentCalendarId = "STANDARD";
-  }
-
+struct Fixture : kw::test::MainDbSession {
   // The named columns of every row, "|"-joined, in the order given.
   QStringList rows(const QString& table, const QString& columns, const QString& order) const {
-    QStringList out;
-    QSqlQuery q = db.query("SELECT " + columns + " FROM " + table + " ORDER BY " + order);
-    while (q.next()) {
-      QStringList cells;
-      for (int i = 0; i < q.record().count(); ++i) cells << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
-      out << cells.join('|');
-    }
-    return out;
+    return kw::test::RowTexts(db, "SELECT " + columns + " FROM " + table + " ORDER BY " + order);
   }
 };
 
@@ -47,8 +28,8 @@ TEST(ModelWriters, AddOnlyWritersAddOnceAndCountInserts) {
     QString stored;
   };
   const Case cases[] = {
-      {"TARIFF", "COUNTRYID, TARIFFID, TARNAME", [](Session& s, const QString& k, int& n) { AddTariff(s, "NO ", k, n); },
-       "NO|T1|T1"},
+      {"TARIFF", "COUNTRYID, TARIFFID, TARNAME",
+       [](Session& s, const QString& k, int& n) { AddTariff(s, "NO ", k, n); }, "NO|T1|T1"},
       {"DAYTYPEDEF", "COUNTRYID, DAYTYPEID, NAME",
        [](Session& s, const QString& k, int& n) { AddDayTypeDef(s, "NO", k, n); }, "NO|T1|T1"},
       {"ENDUSECLASS", "COUNTRYID, ENDUSECLASSID, NAME",
@@ -83,8 +64,10 @@ TEST(ModelWriters, AddOnlyWritersAddOnceAndCountInserts) {
   AddVoltageLevel(f.s, {"Other", 9, 9, 9, 9}, 1, "GRID");
   AddSeason(f.s, "NO", 7, "Summer", "S", "CAL");
   AddSeason(f.s, "NO ", 7, "Other", "X", "CAL");
-  EXPECT_EQ(f.rows("VOLTAGELEVEL", "COUNTRYID, GRIDID, LEVELID, NAME, VARIABLEPERCENT, CONSTPERCENT, "
-                                   "NumberOfTrafos, ANNUALCOST", "1"),
+  EXPECT_EQ(f.rows("VOLTAGELEVEL",
+                   "COUNTRYID, GRIDID, LEVELID, NAME, VARIABLEPERCENT, CONSTPERCENT, "
+                   "NumberOfTrafos, ANNUALCOST",
+                   "1"),
             QStringList{"NO|GRID|1|High|1.5|0.5|2|1000"});
   EXPECT_EQ(f.rows("SEASON", "COUNTRYID, CALID, MONTHNO, NAME, SEASONID", "1"), QStringList{"NO|CAL|7|Summer|S"});
   EXPECT_TRUE(f.env.prompter.log.empty());

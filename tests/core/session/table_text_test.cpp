@@ -1,54 +1,27 @@
+#include "session/table_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
-#include "fixtures.h"
-#include "session/table_text.h"
 #include "session/text_file.h"
+#include "session_fixture.h"
 
 using namespace kw::session;
-using kw::test::TestEnv;
 
 namespace {
 
 // A session on a new main database, with one table holding every kind of column.
-struct Fixture {
-  TestEnv env;
-  Session& s = env.session;
-  Connection& db = env.session.MainConnection;
-
+struct Fixture : kw::test::MainDbSession {
   Fixture() {
-    db.open(env.newMainDatabase());
-    s.Case.CurrentCountryId = "NO";
     db.exec(
         "CREATE TABLE MIXED (COUNTRYID VARCHAR(20) COLLATE NOCASE NOT NULL, ID INTEGER NOT NULL, "
         "NAME VARCHAR(50) COLLATE NOCASE, AMOUNT DOUBLE, SHARE FLOAT, DAY DATE, FLAG BOOLEAN, HVECTOR BLOB(192), "
         "PRIMARY KEY (COUNTRYID, ID))");
   }
 
-  // Every row of a table as text, in key order, one line per row: what the tests compare.
   QStringList rows(const QString& table, const QString& order) const {
-    QStringList out;
-    QSqlQuery q = db.query("SELECT * FROM " + table + " ORDER BY " + order);
-    while (q.next()) {
-      QStringList cells;
-      for (int i = 0; i < q.record().count(); ++i) {
-        const QVariant v = q.value(i);
-        if (v.isNull()) {
-          cells << "<null>";
-        } else if (v.typeId() == QMetaType::QByteArray) {
-          cells << v.toByteArray().toHex();
-        } else if (v.typeId() == QMetaType::Double) {
-          cells << QString::number(static_cast<float>(v.toDouble()));  // FLOAT columns hold float values
-        } else {
-          cells << v.toString();
-        }
-      }
-      out << cells.join('|');
-    }
-    return out;
+    return kw::test::RowTexts(db, "SELECT * FROM " + table + " ORDER BY " + order);
   }
 
   void addClimateDay(const QString& id, const QString& isoDate, double t) {
@@ -108,8 +81,7 @@ TEST(TableText, ImportReadsIsoDatesAndTheLocaleNotation) {
                             "A\t3/6/2004\t-100\r\n"
                             "A\t3/7/04\t150\r\n")
                   .committed);
-  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"),
-            (QStringList{"A|2004-03-05|1.5", "A|2004-03-06|-100", "A|2004-03-07|150"}));
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), (QStringList{"A|2004-03-05|1.5", "A|2004-03-06|-100", "A|2004-03-07|150"}));
 }
 
 TEST(TableText, AKeyWithAQuoteIsFoundAgain) {
@@ -135,8 +107,7 @@ TEST(TableText, ABadLineCancelsTheWholeImportAndNamesItsLine) {
   const Case cases[] = {
       {"a date the column cannot hold", header + goodLines + "A\t2004-13-01\t1\r\n",
        "Error in ImportToTable: Line 3: The value '2004-13-01' of column DATE is not a date."},
-      {"a temperature out of range",
-       header + goodLines + "A\t2004-01-03\t150.1\r\n",
+      {"a temperature out of range", header + goodLines + "A\t2004-01-03\t150.1\r\n",
        "Invalid Value of Column in file: \n Lineno: 3\n Value: 150.1\n Column: TEMPERATURE\n Line: "
        "A\t2004-01-03\t150.1\n Please correct the error. \n All updates from the import are canceled."},
       {"a temperature that is no number", header + goodLines + "A\t2004-01-03\twarm\r\n",
@@ -168,10 +139,12 @@ TEST(TableText, TheAnswerForExistingRowsIsAskedOnceAndHolds) {
     QString message;
   };
   const Case cases[] = {
-      {Button::Yes, {"A|2004-01-01|11", "A|2004-01-02|12", "A|2004-01-03|13", "A|2004-01-04|14"},
+      {Button::Yes,
+       {"A|2004-01-01|11", "A|2004-01-02|12", "A|2004-01-03|13", "A|2004-01-04|14"},
        "4 records are updated in CLIMATEDATA"},
       // No keeps the existing rows; the row written before the question stays.
-      {Button::No, {"A|2004-01-01|11", "A|2004-01-02|2", "A|2004-01-03|3", "A|2004-01-04|14"},
+      {Button::No,
+       {"A|2004-01-01|11", "A|2004-01-02|2", "A|2004-01-03|3", "A|2004-01-04|14"},
        "2 records are updated in CLIMATEDATA"},
       {Button::Cancel, {"A|2004-01-02|2", "A|2004-01-03|3"}, ""},
   };
@@ -203,10 +176,16 @@ TEST(TableText, SourcesAndTheEndsOfTheRows) {
       {"empty clipboard", true, "", {}, {"Clipboard empty"}},
       {"no labels", true, "\tDATE\r\nA\t2004-01-01", {}, {"No fields in file !"}},
       {"header alone", true, header + "\r\n", {}, {"No records are updated in CLIMATEDATA"}},
-      {"an empty line ends the rows", false, header + "\r\nA\t2004-01-01\t1\r\n\r\nA\t2004-01-02\t2\r\n",
-       {"A|2004-01-01|1"}, {"1 records are updated in CLIMATEDATA"}},
-      {"a missing temperature skips its line", true, header + "\nA\t2004-01-01\t1\nA\t2004-01-02\t-\n",
-       {"A|2004-01-01|1"}, {"1 records are updated in CLIMATEDATA"}},
+      {"an empty line ends the rows",
+       false,
+       header + "\r\nA\t2004-01-01\t1\r\n\r\nA\t2004-01-02\t2\r\n",
+       {"A|2004-01-01|1"},
+       {"1 records are updated in CLIMATEDATA"}},
+      {"a missing temperature skips its line",
+       true,
+       header + "\nA\t2004-01-01\t1\nA\t2004-01-02\t-\n",
+       {"A|2004-01-01|1"},
+       {"1 records are updated in CLIMATEDATA"}},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -216,6 +195,18 @@ TEST(TableText, SourcesAndTheEndsOfTheRows) {
     EXPECT_EQ(f.env.prompter.messages(), c.messages) << c.what;
     EXPECT_FALSE(f.db.inTransaction()) << c.what;
   }
+}
+
+TEST(TableText, ATransactionAlreadyOpenIsLeftAlone) {
+  Fixture f;
+  f.db.beginTransaction();
+  f.addClimateDay("A", "2004-01-01", 1);
+  EXPECT_FALSE(ImportToTable(f.s, "CLIMATEDATA", true, "CLIMATEID\tDATE\tTEMPERATURE\r\nB\t2004-01-01\t2").committed);
+  ASSERT_EQ(f.env.prompter.messages().size(), 1);
+  EXPECT_TRUE(f.env.prompter.messages()[0].startsWith("An error occurred, :"));
+  EXPECT_TRUE(f.db.inTransaction());
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), QStringList{"A|2004-01-01|1"});
+  f.db.rollback();
 }
 
 TEST(TableText, ImportFromAFileTheUserPicks) {
