@@ -11,14 +11,14 @@ namespace kw::session {
 
 // An edited cell that is about to be stored.
 struct CellEdit {
-  QString table;     // the table the grid edits ("" for a grid of cells held in memory)
-  QString field;     // the column's field name (the caption for an unbound column)
+  QString table;  // the table the grid edits ("" for a grid of cells held in memory)
+  QString field;  // the column's field name (the caption for an unbound column)
   QString caption;
   int column = -1;
   int row = -1;
-  QVariant oldValue; // the stored value (Null when empty)
-  QString newText;   // the text entered
-  int dataWidth = 0; // the characters the column's field holds (0 when unknown)
+  QVariant oldValue;  // the stored value (Null when empty)
+  QString newText;    // the text entered
+  int dataWidth = 0;  // the characters the column's field holds (0 when unknown)
 };
 
 // The verdict on an edited cell.

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "session/grid_filter.h"
 #include "session/text.h"
 
 namespace kw::session {
@@ -101,13 +102,7 @@ BoundTable::Row BoundTable::readRow(const QSqlQuery& q) const {
 
 void BoundTable::select(const Where& filter) {
   Where where = source_.where;
-  for (const Condition& c : filter.conditions()) {
-    if (c.op == Condition::Op::In) {
-      where.in(c.column, c.values);
-    } else {
-      where.add(c.column, c.op, c.value);
-    }
-  }
+  AppendConditions(where, filter);
   QString sql = selectSql() + where.sql();
   if (!source_.orderBy.empty()) {
     QStringList order;
@@ -295,8 +290,8 @@ std::vector<ListItem> LookupList(const Connection& db, const QString& table, con
   if (textColumn.isEmpty()) {
     sql = QStringLiteral("SELECT DISTINCT ") + v + QStringLiteral(" FROM ") + QuoteIdent(table) + where.sql();
   } else {
-    sql = QStringLiteral("SELECT ") + v + QStringLiteral(", MIN(") + QuoteIdent(textColumn) + QStringLiteral(") FROM ") +
-          QuoteIdent(table) + where.sql() + QStringLiteral(" GROUP BY ") + v;
+    sql = QStringLiteral("SELECT ") + v + QStringLiteral(", MIN(") + QuoteIdent(textColumn) +
+          QStringLiteral(") FROM ") + QuoteIdent(table) + where.sql() + QStringLiteral(" GROUP BY ") + v;
   }
   sql += QStringLiteral(" ORDER BY ") + v;
   std::vector<ListItem> out;

@@ -97,8 +97,8 @@ namespace kw::session {
 
 // One entry of a column's drop-down list.
 struct ListItem {
-  QString value;  // what the cell stores
-  QString text{}; // what the list shows beside the value (may be empty)
+  QString value;   // what the cell stores
+  QString text{};  // what the list shows beside the value (may be empty)
 };
 
 // A drop-down list read from a table: the distinct values of `valueColumn` (with the first

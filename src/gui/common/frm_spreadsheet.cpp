@@ -167,7 +167,8 @@ void FrmSpreadsheet::Load() {
   // The grid's width as the layout was made, scaled like the window.
   const double gridWidth = kGridDesignWidth * session_.ScreenFontSize / session::kDesignFontSize;
   const int w = SpreadsheetColumnWidth(gridWidth, Grid1->ColumnCount());
-  for (int c = 0; c < Grid1->ColumnCount(); ++c) Grid1->SetColumnWidth(c, session::TwipsToPixels(c == 0 ? 3 * w : w, this));
+  for (int c = 0; c < Grid1->ColumnCount(); ++c)
+    Grid1->SetColumnWidth(c, session::TwipsToPixels(c == 0 ? 3 * w : w, this));
   if (host_.SetGraphSource) host_.SetGraphSource(kSpreadsheetSource);
 }
 

@@ -66,7 +66,7 @@ class GridModel : public QAbstractTableModel {
     if (!validColumn(c)) return {};
     const GridColumnSpec& spec = columns[c];
     if (spec.computed) return isNewLine(row) ? QVariant() : spec.computed(row);
-    if (spec.isButton) return spec.buttonText;
+    if (spec.isButton) return isNewLine(row) ? QVariant() : QVariant(spec.buttonText);
     if (isNewLine(row)) return pending.value(spec.name());
     if (row < 0 || row >= storedRows) return {};
     if (table) return spec.source < 0 ? QVariant() : table->value(row, spec.source);
@@ -137,6 +137,7 @@ class GridModel : public QAbstractTableModel {
 
   // Full reset: new columns and rows (the header forgets widths and hidden columns).
   void resetAll(std::vector<GridColumnSpec> specs, int rows) {
+    const Changing guard(grid_);
     beginResetModel();
     columns = std::move(specs);
     storedRows = rows;
@@ -146,6 +147,7 @@ class GridModel : public QAbstractTableModel {
 
   // New rows under the same columns (the header keeps its column settings).
   void resetRows(int rows) {
+    const Changing guard(grid_);
     if (storedRows > 0) {
       beginRemoveRows({}, 0, storedRows - 1);
       storedRows = 0;
@@ -159,24 +161,28 @@ class GridModel : public QAbstractTableModel {
   }
 
   void rowAppended() {
+    const Changing guard(grid_);
     beginInsertRows({}, storedRows, storedRows);
     ++storedRows;
     endInsertRows();
   }
 
   void rowRemoved(int row) {
+    const Changing guard(grid_);
     beginRemoveRows({}, row, row);
     --storedRows;
     endRemoveRows();
   }
 
   void insertColumn(int position, GridColumnSpec spec) {
+    const Changing guard(grid_);
     beginInsertColumns({}, position, position);
     columns.insert(columns.begin() + position, std::move(spec));
     endInsertColumns();
   }
 
   void removeColumn(int c) {
+    const Changing guard(grid_);
     beginRemoveColumns({}, c, c);
     columns.erase(columns.begin() + c);
     endRemoveColumns();
@@ -194,6 +200,7 @@ class GridModel : public QAbstractTableModel {
 
   void setAddNew(bool on) {
     if (on == grid_.allowAddNew_) return;
+    const Changing guard(grid_);
     if (on) {
       beginInsertRows({}, storedRows, storedRows);
       grid_.allowAddNew_ = true;
@@ -214,6 +221,14 @@ class GridModel : public QAbstractTableModel {
   bool allowUpdate = true;
 
  private:
+  // Marks a change of rows or columns made by the grid itself: the current row moves with it
+  // without the user leaving a row.
+  struct Changing {
+    explicit Changing(DataGrid& g) : grid(g), was(g.structureChanging_) { g.structureChanging_ = true; }
+    ~Changing() { grid.structureChanging_ = was; }
+    DataGrid& grid;
+    bool was;
+  };
   DataGrid& grid_;
 };
 
@@ -505,6 +520,7 @@ void DataGrid::Rebind() {
   }
   CellArray* cells = model_->cells;
   if (!cells) return;
+  if (model_->storedRows != cells->RowCount()) dirtyRow_ = -1;
   while (ColumnCount() > cells->ColumnCount()) model_->removeColumn(ColumnCount() - 1);
   while (ColumnCount() < cells->ColumnCount()) model_->insertColumn(ColumnCount(), GridColumnSpec{});
   if (model_->storedRows == cells->RowCount()) {
@@ -663,8 +679,9 @@ QVariantMap DataGrid::TypedValues(const QVariantMap& values) const {
       if (c.name.compare(it.key(), Qt::CaseInsensitive) == 0) info = &c;
     }
     if (!info) throw DbError(QStringLiteral("The table %1 has no column %2.").arg(table_->table(), it.key()));
-    out.insert(info->name, it.value().typeId() == QMetaType::QString ? BoundTable::ValueFromText(*info, it.value().toString())
-                                                                      : it.value());
+    out.insert(info->name, it.value().typeId() == QMetaType::QString
+                               ? BoundTable::ValueFromText(*info, it.value().toString())
+                               : it.value());
   }
   return out;
 }
@@ -672,15 +689,15 @@ QVariantMap DataGrid::TypedValues(const QVariantMap& values) const {
 bool DataGrid::CommitCell(int row, int column, const QString& text) {
   if (!model_->validColumn(column)) return false;
   const GridColumnSpec& spec = model_->columns[column];
-  if (spec.unbound() || spec.locked || (table_ && spec.source < 0)) return false;
+  if (spec.unbound() || spec.locked || (table_ && spec.source < 0) || (!table_ && !model_->cells)) return false;
   const bool newLine = model_->isNewLine(row);
   if (!newLine && (row < 0 || row >= model_->storedRows || !model_->allowUpdate)) return false;
   const QString name = spec.name();
 
   QVariant entered = text;
   if (validator_) {
-    const CellEdit edit{validationTable_, name, spec.caption, column, row, model_->value(row, column), text,
-                        spec.dataWidth};
+    const CellEdit edit{validationTable_,           name, spec.caption,  column, row,
+                        model_->value(row, column), text, spec.dataWidth};
     const CellVerdict verdict = validator_(edit);
     if (!verdict.message.isEmpty()) {
       QApplication::beep();
@@ -711,10 +728,10 @@ bool DataGrid::CommitCell(int row, int column, const QString& text) {
   try {
     const QVariantMap before = table_->rowValues(row);
     GridRow r{row, false, before};
-    r.values.insert(name, entered.typeId() == QMetaType::QString
-                              ? BoundTable::ValueFromText(table_->columns()[static_cast<size_t>(spec.source)],
-                                                          entered.toString())
-                              : entered);
+    r.values.insert(
+        name, entered.typeId() == QMetaType::QString
+                  ? BoundTable::ValueFromText(table_->columns()[static_cast<size_t>(spec.source)], entered.toString())
+                  : entered);
     if (rowHook_ && !rowHook_(r)) {
       model_->rowChanged(row);
       return false;
@@ -755,6 +772,7 @@ bool DataGrid::WriteArrayRow(int row) {
 void DataGrid::OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
   const int prevRow = previous.isValid() ? previous.row() : -1;
   const int prevCol = previous.isValid() ? previous.column() : -1;
+  if (structureChanging_) return;
   if (prevRow >= 0 && current.row() != prevRow) {
     if (model_->isNewLine(prevRow) && !model_->pending.isEmpty()) {
       CommitPendingRow();
@@ -815,9 +833,8 @@ void DataGrid::SelectColumns(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, ColumnCount() - 1);
   if (last < first || model_->rowCount() == 0) return;
-  view_->selectionModel()->select(
-      QItemSelection(model_->index(0, first), model_->index(model_->rowCount() - 1, last)),
-      QItemSelectionModel::ClearAndSelect);
+  view_->selectionModel()->select(QItemSelection(model_->index(0, first), model_->index(model_->rowCount() - 1, last)),
+                                  QItemSelectionModel::ClearAndSelect);
   colAnchor_ = colStart_ = first;
   colEnd_ = last;
 }
@@ -878,6 +895,7 @@ bool DataGrid::InsertValues(QVariantMap values, bool fromPending) {
 bool DataGrid::AddRow(const QVariantMap& values) { return InsertValues(values, false); }
 
 bool DataGrid::CommitPendingRow() {
+  if (model_->cells && dirtyRow_ >= 0) WriteArrayRow(dirtyRow_);
   if (!allowAddNew_ || model_->pending.isEmpty()) return true;
   return InsertValues(model_->pending, true);
 }
@@ -954,7 +972,8 @@ void DataGrid::SetFilterText(int column, const QString& text) {
 
 std::vector<FilterCell> DataGrid::FilterCells() const {
   std::vector<FilterCell> cells;
-  for (const GridColumnSpec& spec : model_->columns) cells.push_back(FilterCell{spec.field, spec.caption, spec.filterText});
+  for (const GridColumnSpec& spec : model_->columns)
+    cells.push_back(FilterCell{spec.field, spec.caption, spec.filterText});
   return cells;
 }
 

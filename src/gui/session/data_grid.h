@@ -36,14 +36,17 @@ class GridModel;
 class FilterBar;
 class GridView;
 
-// The values of a row about to be written, by column name (the field name; in a grid of cells
-// the caption when the column has no field name). A row hook may change or fill them.
+// The values of a row about to be written, by column name: bound, the field names as the
+// catalog spells them (a hook may add any column of the table); in a grid of cells, a column's
+// field name or else its caption. A row hook may change or fill them.
 struct GridRow {
-  int row = -1;       // the grid row (for a new row: the index it will get)
+  int row = -1;  // the grid row (for a new row: the index it will get)
   bool isNew = false;
   QVariantMap values;
 
-  bool isEmpty(const QString& name) const { return IsNull(values.value(name)) || values.value(name).toString().isEmpty(); }
+  bool isEmpty(const QString& name) const {
+    return IsNull(values.value(name)) || values.value(name).toString().isEmpty();
+  }
 };
 
 // What printing puts around the rows.
@@ -63,7 +66,9 @@ class DataGrid : public QWidget {
   QTableView* view() const;
 
   // ---- Binding ---------------------------------------------------------------------------
-  // Shows the rows of a table; the columns are the source's columns. Throws DbError.
+  // Shows the rows of a table; the columns are the source's columns, captioned with their
+  // field names. The validator is told the table's name (SetValidationTable changes it).
+  // Throws DbError.
   void Bind(Connection& db, const GridSource& source);
   // Shows a cell array; one column per array column.
   void BindArray(CellArray& cells);
@@ -151,7 +156,9 @@ class DataGrid : public QWidget {
   // Inserts a row at once (the insert defaults fill what `values` leaves empty). Bound: by field
   // name; cell array: by column name. Returns false (after showing why) when it was refused.
   bool AddRow(const QVariantMap& values = {});
-  // Writes the row being entered on the new-row line, if any; false when it could not be.
+  // Writes the row being entered on the new-row line, and (cell array) runs the row hook on an
+  // edited row not yet left. Call it before a command that rebinds the grid or closes the
+  // window. False when the new row could not be written.
   bool CommitPendingRow();
   void CancelPendingRow();
   // Asks `question` (Yes/No, No the default); on Yes deletes the selected rows, or the current
@@ -260,6 +267,7 @@ class DataGrid : public QWidget {
   int colEnd_ = -1;
   int colAnchor_ = -1;
   int dirtyRow_ = -1;
+  bool structureChanging_ = false;  // rows or columns being added or removed by the grid itself
 };
 
 }  // namespace kw::session

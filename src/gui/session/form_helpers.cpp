@@ -44,10 +44,10 @@ Kind KindOf(const QWidget* w) {
   if (qobject_cast<const QMenuBar*>(w)) return Kind::Fixed;
   if (qobject_cast<const QComboBox*>(w)) return Kind::Combo;
   if (qobject_cast<const QRadioButton*>(w)) return Kind::MoveOnly;
-  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-      qobject_cast<const QLabel*>(w) || qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) ||
-      qobject_cast<const QCheckBox*>(w) || qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTableView*>(w) ||
-      qobject_cast<const DataGrid*>(w))
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+      qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const QPushButton*>(w) ||
+      qobject_cast<const QToolButton*>(w) || qobject_cast<const QCheckBox*>(w) || qobject_cast<const QGroupBox*>(w) ||
+      qobject_cast<const QTableView*>(w) || qobject_cast<const DataGrid*>(w))
     return Kind::Sized;
   return Kind::MoveOnly;
 }
@@ -140,7 +140,8 @@ std::optional<QString> ControlText(const QWidget* w) {
 double TextWidthTwips(const QString& text, const QFont& font, const QWidget* w, bool words) {
   const QFontMetricsF metrics(font);
   double widest = 0;
-  const QStringList parts = text.split(words ? QRegularExpression(QStringLiteral("\\s+")) : QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  const QStringList parts =
+      text.split(words ? QRegularExpression(QStringLiteral("\\s+")) : QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   for (const QString& part : parts) widest = std::max(widest, metrics.horizontalAdvance(part));
   return widest * 1440.0 / DpiOf(w);
 }
@@ -268,15 +269,16 @@ std::optional<QString> CopyGridToClipboard(DataGrid& grid, bool allRows, bool tr
 std::optional<QString> SaveTextFile(Prompter& prompter, const QString& text, const QString& path, bool ask) {
   QString target = path;
   if (ask) {
-    FileDialogRequest request{QStringLiteral("Save file"), QStringLiteral("Txt files (*.txt)"), path,
-                              QStringLiteral("txt"), {}};
+    FileDialogRequest request{
+        QStringLiteral("Save file"), QStringLiteral("Txt files (*.txt)"), path, QStringLiteral("txt"), {}};
     request.confirmOverwrite = false;
     const auto chosen = prompter.saveFile(request);
     if (!chosen || chosen->isEmpty()) return std::nullopt;
     target = *chosen;
     if (QFileInfo::exists(target) &&
-        prompter.ask(QStringLiteral("The file ") + target + QStringLiteral(" exists already.\nDo you want to replace it?"),
-                     Buttons::YesNo, QStringLiteral("Save file"), Button::No) != Button::Yes)
+        prompter.ask(
+            QStringLiteral("The file ") + target + QStringLiteral(" exists already.\nDo you want to replace it?"),
+            Buttons::YesNo, QStringLiteral("Save file"), Button::No) != Button::Yes)
       return std::nullopt;
     try {
       WriteTextFile(target, text + CrLf);

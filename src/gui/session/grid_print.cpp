@@ -77,8 +77,9 @@ bool DataGrid::PrintTo(QPrinter& printer) const {
       const QRectF cell(x, y, widths[i], line);
       painter.drawRect(cell);
       const QRectF inner = cell.adjusted(pad, 0, -pad, 0);
-      painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
-                       QFontMetricsF(painter.font(), &printer).elidedText(text(columns[i]), Qt::ElideRight, inner.width()));
+      painter.drawText(
+          inner, Qt::AlignVCenter | Qt::AlignLeft,
+          QFontMetricsF(painter.font(), &printer).elidedText(text(columns[i]), Qt::ElideRight, inner.width()));
       x += widths[i];
     }
   };

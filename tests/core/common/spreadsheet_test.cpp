@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "common/spreadsheet.h"
+
+#include <gtest/gtest.h>
 
 using namespace kw::common;
 using kw::session::CellArray;

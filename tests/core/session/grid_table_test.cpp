@@ -1,7 +1,8 @@
+#include "session/grid_table.h"
+
 #include <gtest/gtest.h>
 
 #include "session/grid_filter.h"
-#include "session/grid_table.h"
 #include "session/schema.h"
 
 using namespace kw::session;
@@ -15,18 +16,12 @@ TEST(GridFilter, FilterTextsBecomeBoundConditions) {
     QString value;
   };
   const Case cases[] = {
-      {"69", FilterRule::StartsWith, Op::Like, "69%"},
-      {"50%", FilterRule::StartsWith, Op::Like, "50\\%%"},
-      {"a_b", FilterRule::StartsWith, Op::Like, "a\\_b%"},
-      {"O'B", FilterRule::StartsWith, Op::Like, "O'B%"},
-      {"AB ", FilterRule::StartsWith, Op::Like, "AB %"},
-      {"   ", FilterRule::StartsWith, std::nullopt, ""},
-      {"6*", FilterRule::WildcardsOrExact, Op::Like, "6%"},
-      {" 1*0 ", FilterRule::WildcardsOrExact, Op::Like, "1%0"},
-      {"69", FilterRule::WildcardsOrExact, Op::Like, "69%"},
-      {"6910 ", FilterRule::WildcardsOrExact, Op::Eq, "6910"},
-      {"   ", FilterRule::WildcardsOrExact, Op::Eq, ""},
-      {"", FilterRule::WildcardsOrExact, std::nullopt, ""},
+      {"69", FilterRule::StartsWith, Op::Like, "69%"},       {"50%", FilterRule::StartsWith, Op::Like, "50\\%%"},
+      {"a_b", FilterRule::StartsWith, Op::Like, "a\\_b%"},   {"O'B", FilterRule::StartsWith, Op::Like, "O'B%"},
+      {"AB ", FilterRule::StartsWith, Op::Like, "AB %"},     {"   ", FilterRule::StartsWith, std::nullopt, ""},
+      {"6*", FilterRule::WildcardsOrExact, Op::Like, "6%"},  {" 1*0 ", FilterRule::WildcardsOrExact, Op::Like, "1%0"},
+      {"69", FilterRule::WildcardsOrExact, Op::Like, "69%"}, {"6910 ", FilterRule::WildcardsOrExact, Op::Eq, "6910"},
+      {"   ", FilterRule::WildcardsOrExact, Op::Eq, ""},     {"", FilterRule::WildcardsOrExact, std::nullopt, ""},
   };
   for (const Case& c : cases) {
     const auto cond = FilterCondition("CLIMATEID", c.text, c.rule);

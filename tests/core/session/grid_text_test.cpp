@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "session/grid_text.h"
+
+#include <gtest/gtest.h>
 
 using namespace kw::session;
 

@@ -1,13 +1,16 @@
+#include "session/data_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSqlQuery>
 
 #include "fixtures.h"
-#include "session/data_grid.h"
 #include "session/form_helpers.h"
 
 using namespace kw::session;
@@ -45,7 +48,8 @@ class DataGridTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DataGridTest, ValidatorDecidesWhatAnEditStores) {
-  const QString invalid = QStringLiteral("The data you have entered is invalid, the cell contents will not be altered.");
+  const QString invalid =
+      QStringLiteral("The data you have entered is invalid, the cell contents will not be altered.");
   std::vector<CellEdit> seen;
   grid.SetCellValidator([&](const CellEdit& e) {
     seen.push_back(e);
@@ -198,12 +202,55 @@ TEST(FormHelpers, ScaleMovesControlsAndNeverGrowsFonts) {
   tight->setFont(f);
   tight->setGeometry(0, 60, 40, 20);
 
+  auto* combo = new QComboBox(&form);
+  combo->setGeometry(150, 150, 150, 24);
+  auto* option = new QRadioButton(&form);
+  option->setGeometry(60, 30, 90, 20);
+
   ScaleForm(&form, 14);
   EXPECT_EQ(text->geometry(), QRect(75, 37, 93, 19));
+  EXPECT_EQ(combo->geometry(), QRect(140, 140, 140, 24));
+  EXPECT_EQ(option->geometry(), QRect(56, 28, 90, 20));
   EXPECT_EQ(label->font().pointSizeF(), 8);
   EXPECT_EQ(tight->font().pointSizeF(), 2);
   EXPECT_FLOAT_EQ(GetFormFontSize(&form), 14.0f);
   ScaleForm(&form, 28);  // scaled by 28 / 14
   EXPECT_EQ(text->geometry(), QRect(150, 74, 186, 38));
   EXPECT_EQ(label->font().pointSizeF(), 8);
+}
+
+TEST(DataGridCells, RowHookRunsWhenAnEditedRowIsLeft) {
+  kw::test::ScriptedPrompter prompter;
+  CellArray cells;
+  cells.AppendRow({"E1", "", "1"});
+  DataGrid grid(prompter);
+  grid.BindArray(cells);
+  const QStringList captions{"ENDUSEID", "DAYTYPEID", "H-01"};
+  for (int c = 0; c < 3; ++c) grid.SetCaption(c, captions[c]);
+  grid.SetAllowAddNew(true);
+  std::vector<GridRow> hooked;
+  grid.SetRowHook([&](GridRow& r) {
+    hooked.push_back(r);
+    if (r.isEmpty("DAYTYPEID")) r.values["DAYTYPEID"] = "*";
+    return true;
+  });
+  auto* model = grid.view()->model();
+
+  grid.SetCurrentCell(0, 2);
+  EXPECT_TRUE(model->setData(model->index(0, 2), "5"));
+  EXPECT_EQ(cells.Cell(0, 2), "5");
+  EXPECT_TRUE(hooked.empty());
+  grid.SetCurrentCell(1, 0);  // leaves row 0: the hook writes it and fills the day type
+  ASSERT_EQ(hooked.size(), 1u);
+  EXPECT_FALSE(hooked[0].isNew);
+  EXPECT_EQ(hooked[0].values.value("H-01").toString(), "5");
+  EXPECT_EQ(cells.Row(0), QStringList({"E1", "*", "5"}));
+
+  EXPECT_TRUE(model->setData(model->index(1, 0), "E2"));
+  EXPECT_EQ(cells.RowCount(), 1);
+  grid.SetCurrentCell(0, 0);  // leaves the new-row line: the row is added to the array
+  ASSERT_EQ(hooked.size(), 2u);
+  EXPECT_TRUE(hooked[1].isNew);
+  EXPECT_EQ(cells.Row(1), QStringList({"E2", "*", ""}));
+  EXPECT_EQ(grid.RowCount(), 2);
 }
