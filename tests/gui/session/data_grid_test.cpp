@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include "fixtures.h"
+#include "session/cell_validation.h"
 #include "session/form_helpers.h"
 
 using namespace kw::session;
@@ -253,4 +254,21 @@ TEST(DataGridCells, RowHookRunsWhenAnEditedRowIsLeft) {
   EXPECT_TRUE(hooked[1].isNew);
   EXPECT_EQ(cells.Row(1), QStringList({"E2", "*", ""}));
   EXPECT_EQ(grid.RowCount(), 2);
+}
+
+TEST(DataGridRules, TheModelRulesKeepTheOldValueOfAnInvalidEntry) {
+  TestEnv env;
+  env.session.MainConnection.open(env.newMainDatabase("rules.db", {"TWO"}));
+  env.session.MainConnection.exec(
+      "INSERT INTO CUSTOMERALLOCATION (COUNTRYID, CASEID, LINENO, LEVELID, CUSTOMERID, TARIFFID) "
+      "VALUES ('NO', 'TWO', 5, 1, 'H', '*')");
+  DataGrid grid(env.prompter);
+  grid.Bind(env.session.MainConnection, GridSource{"CUSTOMERALLOCATION", {}, {}, {}});
+  grid.SetCellValidator(ModelCellValidator(env.session));
+  auto* model = grid.view()->model();
+  const QModelIndex lineNo = model->index(0, grid.ColumnIndex("LINENO"));
+  EXPECT_FALSE(model->setData(lineNo, "abc"));
+  EXPECT_EQ(env.prompter.messages(),
+            QStringList{"The data you have entered is invalid, the cell contents will not be altered."});
+  EXPECT_EQ(env.session.MainConnection.scalar("SELECT LINENO FROM CUSTOMERALLOCATION").toInt(), 5);
 }
