@@ -10,7 +10,7 @@ namespace kw::test {
 
 using session::Connection;
 
-void InsertRow(Connection& db, const QString& table, const QVariantMap& values) {
+void AddRow(Connection& db, const QString& table, const QVariantMap& values) {
   QStringList cols, marks;
   QVariantList vals;
   for (auto it = values.begin(); it != values.end(); ++it) {
@@ -49,23 +49,23 @@ ModelFixture::ModelFixture(const QVariantMap& caseValues) {
 void ModelFixture::readCase() { session::ReadCase(db(), prompter(), s.Case); }
 
 void ModelFixture::addDaytype(const QString& id, bool isDefault, const QString& name) {
-  InsertRow(db(), "DAYTYPEDEF",
+  AddRow(db(), "DAYTYPEDEF",
             {{"COUNTRYID", "NO"}, {"DAYTYPEID", id}, {"NAME", name.isEmpty() ? id : name}, {"Default", isDefault}});
 }
 
 void ModelFixture::addWeekday(int dayNo, const QString& daytypeId) {
-  InsertRow(db(), "DAYTYPE",
+  AddRow(db(), "DAYTYPE",
             {{"COUNTRYID", "NO"}, {"DAYNO", dayNo}, {"DAYTYPEID", daytypeId}, {"NAME", QString::number(dayNo)}});
 }
 
 void ModelFixture::addSeason(const QString& id, bool isDefault, const QString& calendar) {
-  InsertRow(db(), "SEASONDEF",
+  AddRow(db(), "SEASONDEF",
             {{"COUNTRYID", "NO"}, {"CALID", calendar}, {"SEASONID", id}, {"NAME", id.toLower()}, {"Default", isDefault}});
 }
 
 void ModelFixture::addTempBand(const QString& id, const QString& season, float low, float high, float typical,
                                const QString& calendar) {
-  InsertRow(db(), "TEMPBAND",
+  AddRow(db(), "TEMPBAND",
             {{"COUNTRYID", "NO"},
              {"CALID", calendar},
              {"TEMPBANDID", id},
@@ -76,26 +76,26 @@ void ModelFixture::addTempBand(const QString& id, const QString& season, float l
 }
 
 void ModelFixture::addSeasonPeriod(int monthNo, const QString& seasonId, const QString& name) {
-  InsertRow(db(), "SEASON",
+  AddRow(db(), "SEASON",
             {{"COUNTRYID", "NO"}, {"CALID", "CAL"}, {"MONTHNO", monthNo}, {"NAME", name}, {"SEASONID", seasonId}});
 }
 
 void ModelFixture::addFixedHoliday(int month, int day, const QString& daytypeId, const QString& name) {
-  InsertRow(db(), "FHOLIDAY",
+  AddRow(db(), "FHOLIDAY",
             {{"COUNTRYID", "NO"}, {"MONTH", month}, {"DAY", day}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
 }
 
 void ModelFixture::addSpecialDate(const QDate& date, const QString& daytypeId, const QString& name) {
-  InsertRow(db(), "XHOLIDAY", {{"COUNTRYID", "NO"}, {"DATE", date}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
+  AddRow(db(), "XHOLIDAY", {{"COUNTRYID", "NO"}, {"DATE", date}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
 }
 
 void ModelFixture::addMoveableHoliday(int daysFromEaster, const QString& daytypeId, const QString& name) {
-  InsertRow(db(), "DHOLIDAY",
+  AddRow(db(), "DHOLIDAY",
             {{"COUNTRYID", "NO"}, {"DAYINTERVAL", daysFromEaster}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
 }
 
 void ModelFixture::addSummerHoliday(int startWeek, int endWeek, const QString& daytypeId) {
-  InsertRow(db(), "SHOLIDAY", {{"COUNTRYID", "NO"}, {"START", startWeek}, {"END", endWeek}, {"DAYTYPEID", daytypeId}});
+  AddRow(db(), "SHOLIDAY", {{"COUNTRYID", "NO"}, {"START", startWeek}, {"END", endWeek}, {"DAYTYPEID", daytypeId}});
 }
 
 void ModelFixture::addStandardCalendar() {
@@ -116,27 +116,27 @@ void ModelFixture::addStandardCalendar() {
 void ModelFixture::addClimate(const QString& id, const QString& name, const QString& type) {
   QVariantMap row{{"CLIMATEID", id}, {"NAME", name}};
   if (!type.isEmpty()) row["TYPE"] = type;
-  InsertRow(db(), "CLIMATE", row);
+  AddRow(db(), "CLIMATE", row);
 }
 
 void ModelFixture::addTemperatures(const QString& id, const QDate& first, const std::vector<float>& temperatures) {
   db().beginTransaction();
   for (size_t i = 0; i < temperatures.size(); ++i) {
     if (std::isnan(temperatures[i])) continue;
-    InsertRow(db(), "CLIMATEDATA",
+    AddRow(db(), "CLIMATEDATA",
               {{"CLIMATEID", id}, {"DATE", first.addDays(static_cast<qint64>(i))}, {"TEMPERATURE", temperatures[i]}});
   }
   db().commit();
 }
 
 void ModelFixture::setClimateCoeff(float today, float yesterday, float dayBeforeYesterday) {
-  InsertRow(db(), "CLIMATECOEFF",
+  AddRow(db(), "CLIMATECOEFF",
             {{"COUNTRYID", "NO"}, {"TODAY", today}, {"YESTERDAY", yesterday}, {"DAYBEFOREYESTERDAY", dayBeforeYesterday}});
 }
 
 void ModelFixture::addCustomerLine(int lineNo, const QString& customerId, const QString& tariffId, int levelId,
                                    double energyGWh, double number, const QVariantMap& more) {
-  InsertRow(db(), "CUSTOMERALLOCATION",
+  AddRow(db(), "CUSTOMERALLOCATION",
             Merge({{"COUNTRYID", "NO"},
                    {"CASEID", "TEST"},
                    {"LINENO", lineNo},
@@ -151,14 +151,14 @@ void ModelFixture::addCustomerLine(int lineNo, const QString& customerId, const 
 }
 
 void ModelFixture::addTotalloadName(const QString& customerId, const QString& tariffId, const QVariantMap& more) {
-  InsertRow(db(), "TOTALLOADNAME",
+  AddRow(db(), "TOTALLOADNAME",
             Merge({{"COUNTRYID", "NO"}, {"CUSTOMERID", customerId}, {"TARIFFID", tariffId}, {"NAME", customerId}}, more));
 }
 
 void ModelFixture::addProfile(const QString& customerId, const QString& tariffId, const QString& daytypeId,
                               const QString& seasonId, const QString& bandId, const QString& plane,
                               const std::vector<float>& values) {
-  InsertRow(db(), "TOTALLOADDATA",
+  AddRow(db(), "TOTALLOADDATA",
             Merge({{"COUNTRYID", "NO"},
                    {"CUSTOMERID", customerId},
                    {"TARIFFID", tariffId},
@@ -172,7 +172,7 @@ void ModelFixture::addProfile(const QString& customerId, const QString& tariffId
 void ModelFixture::addEnduseProfile(const QString& enduseId, const QString& customerId, const QString& daytypeId,
                                     const QString& seasonId, const QString& bandId, const QString& plane,
                                     const std::vector<float>& values) {
-  InsertRow(db(), "ENDUSEDATA",
+  AddRow(db(), "ENDUSEDATA",
             Merge({{"COUNTRYID", "NO"},
                    {"ENDUSEID", enduseId},
                    {"CUSTOMERID", customerId},
@@ -211,7 +211,7 @@ void AddMeteredDay(Connection& db, const QString& customerId, int alias, const Q
   } else {
     row["SINGLECUSTID"] = customerId;
   }
-  InsertRow(db, "METEREDDATA", row);
+  AddRow(db, "METEREDDATA", row);
 }
 
 }  // namespace kw::test

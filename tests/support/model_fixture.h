@@ -15,7 +15,7 @@
 namespace kw::test {
 
 // Inserts one row; `values` maps column names to values (dates as QDate, yes/no as bool).
-void InsertRow(session::Connection& db, const QString& table, const QVariantMap& values);
+void AddRow(session::Connection& db, const QString& table, const QVariantMap& values);
 
 class ModelFixture {
  public:

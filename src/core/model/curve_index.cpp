@@ -43,6 +43,19 @@ std::vector<float> DecodeStoredCurve(const QSqlQuery& q, int first, const QStrin
                            q.value(first + 3).toInt(), where);
 }
 
+session::RowWrite WriteCurveRow(session::Connection& db, const QString& table, const session::Where& search,
+                                const session::ColumnValues& keys, std::span<const float> values, bool overwrite,
+                                const session::ColumnValues& extra) {
+  const session::PackedCurve c = session::EncodeHVector(values);
+  const session::ColumnValues curve = session::Joined({{QStringLiteral("HMAX"), c.hmax},
+                                                       {QStringLiteral("HMIN"), c.hmin},
+                                                       {QStringLiteral("HVECTOR"), c.codes},
+                                                       {QStringLiteral("INTERVALS"), c.intervals}},
+                                                      extra);
+  return session::InsertOrOverwrite(db, table, search, session::Joined(keys, curve),
+                                    overwrite ? std::optional(curve) : std::nullopt);
+}
+
 size_t CurveIndex::RowKeyHash::operator()(const RowKey& k) const noexcept {
   size_t h = 1469598103934665603ull;
   for (const int v : k) h = (h ^ static_cast<size_t>(v + 2)) * 1099511628211ull;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "session/database.h"
+#include "session/table_rows.h"
 
 namespace kw::model::detail {
 
@@ -32,6 +33,13 @@ std::vector<float> DecodeStoredCurve(float hmax, float hmin, const QByteArray& c
 // The same for columns HMAX, HMIN, HVECTOR, INTERVALS at `first` … `first` + 3 of a row; empty
 // columns are an error too.
 std::vector<float> DecodeStoredCurve(const QSqlQuery& q, int first, const QString& where);
+
+// Packs `values` (1 … 96) and writes them into the row that `search` finds: inserted with the
+// `keys` columns when missing, overwritten when `overwrite` is set, else kept; the `extra` columns
+// go with the curve. Throws DbError, or std::invalid_argument for a curve's length.
+session::RowWrite WriteCurveRow(session::Connection& db, const QString& table, const session::Where& search,
+                                const session::ColumnValues& keys, std::span<const float> values, bool overwrite,
+                                const session::ColumnValues& extra = {});
 
 class CurveIndex {
  public:

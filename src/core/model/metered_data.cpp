@@ -7,7 +7,7 @@
 #include "model/reader_support.h"
 #include "model/resample.h"
 #include "session/dates.h"
-#include "session/hvector.h"
+#include "session/metered_writers.h"
 
 namespace kw::model {
 
@@ -174,6 +174,26 @@ SingleCustInfo ReadSingleCustInfoForPeriod(Session& s, Connection& db, const QSt
   return ReadInfo(s, db, customerId, &first, &last, excludeEstimated);
 }
 
+int GetSingleCustAlias(Session& s, const QString& customerId, const QString& climateId, const QString& tariffId,
+                       QString name, const QString& enduseId, QString address, const QString& buildingType) {
+  Connection& db = s.SingleCustConnection;
+  int alias = -1;
+  try {
+    const QVariant known =
+        db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {Key(customerId)});
+    if (!session::IsNull(known) && known.toInt() >= 0) return known.toInt();
+    const QVariant highest = db.scalar(QStringLiteral("SELECT MAX(ALIAS) FROM SINGLECUSTINFO"));
+    alias = session::IsNull(highest) ? 1 : highest.toInt() + 1;
+  } catch (const DbError&) {
+    return -1;
+  }
+  int added = 0;
+  if (!session::updatesinglecustinfo(s, db, customerId, added, climateId, tariffId, alias, name, enduseId, address,
+                                     buildingType))
+    return -1;
+  return alias;
+}
+
 QString GetSingleCustIdByAlias(Session& s, int alias) {
   return session::TextOf(
       s.SingleCustConnection.scalar(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
@@ -182,26 +202,19 @@ QString GetSingleCustIdByAlias(Session& s, int alias) {
 int Update_metereddata(Session& s, Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated) {
   try {
-    if (values.empty() || values.size() > static_cast<size_t>(MaxIntervals)) {
-      throw DbError(QStringLiteral("A day holds 1 to %1 values, not %2.").arg(MaxIntervals).arg(values.size()));
-    }
-    const session::PackedCurve c = session::EncodeHVector(values);
-    const DayKey key = KeyOf(alias >= 0, customerId, alias);
-    const QString where = QStringLiteral(" WHERE ") + key.sql + PeriodSql();
-    const QVariantList whereValues = QVariantList{key.value} + PeriodValues(day, day);
-    const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM METEREDDATA") + where, whereValues).isValid();
-    const QVariantList curve{c.hmax, c.hmin, c.codes, c.intervals, estimated};
-    if (exists) {
-      if (!overwrite) return kDayKept;
-      db.exec(QStringLiteral("UPDATE METEREDDATA SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ?, ESTIMATED = ?") +
-                  where,
-              curve + whereValues);
-    } else {
-      db.exec(QStringLiteral("INSERT INTO METEREDDATA (DATO, ") + (alias >= 0 ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID")) +
-                  QStringLiteral(", HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-              QVariantList{session::SqlDate(day), key.value} + curve);
-    }
-    return kDayWritten;
+    const bool byAlias = alias >= 0;
+    const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
+    const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(Key(customerId));
+    const session::Where search = session::Where()
+                                      .eq(keyColumn, keyValue)
+                                      .add(QStringLiteral("DATO"), session::Condition::Op::Ge, session::SqlDate(day))
+                                      .add(QStringLiteral("DATO"), session::Condition::Op::Lt,
+                                           session::SqlDate(day.addDays(1)));
+    const session::RowWrite w =
+        WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
+                      {{QStringLiteral("DATO"), session::SqlDate(day)}, {keyColumn, keyValue}}, values, overwrite,
+                      {{QStringLiteral("ESTIMATED"), estimated}});
+    return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
   } catch (const std::exception& e) {
     Tell(s, QStringLiteral("Error in Update_metereddata: ") + QString::fromStdString(e.what()));
     return kDayError;
@@ -261,6 +274,45 @@ std::optional<QStringList> ListSingleCustEndUseIds(Session& s) {
     return std::nullopt;
   }
   return ids;
+}
+
+int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, const QString& targetId) {
+  int count = 0;
+  try {
+    const bool byAlias = s.MeteredDataUsesAlias;
+    int sourceAlias = -1;
+    int targetAlias = -1;
+    if (byAlias) {
+      const SingleCustInfo source = ReadSingleCustInfo(s, db, sourceId, false);
+      if (!source.Found || source.Alias < 0) throw DbError(QStringLiteral("The customer is not in the register."));
+      sourceAlias = source.Alias;
+      targetAlias = GetSingleCustAlias(s, targetId, source.ClimateId, source.TariffId);
+      if (targetAlias < 0) throw DbError(QStringLiteral("The target customer could not be registered."));
+    }
+    struct Day {
+      QDate date;
+      std::vector<float> values;
+    };
+    std::vector<Day> days;
+    const DayKey key = KeyOf(byAlias, sourceId, sourceAlias);
+    QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
+                               key.sql + QStringLiteral(" ORDER BY DATO"),
+                           {key.value});
+    while (q.next()) {
+      if (IsNull(q, 0)) throw DbError(QStringLiteral("Invalid use of Null"));
+      days.push_back({session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0))});
+    }
+    for (const Day& d : days) {
+      s.DbStatus = Update_metereddata(s, db, d.date, targetId, d.values, true, targetAlias, false);
+      if (s.DbStatus == kDayError) return count;
+      ++count;
+    }
+  } catch (const DbError& e) {
+    Tell(s, QStringLiteral("Error when copying data for single customer:") + sourceId + QLatin1Char(' ') +
+                e.description());
+    s.DbStatus = -1;
+  }
+  return count;
 }
 
 }  // namespace kw::model

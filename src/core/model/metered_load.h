@@ -18,4 +18,9 @@ namespace kw::model {
 std::optional<std::vector<float>> ReadMeteredLoad(session::Session& s, const QString& countryId,
                                                   const QString& caseId, const QDate& day, int intervals);
 
+// Stores one day's values (1 … 96, MW): 0 written (inserted or overwritten), 2 the day exists and
+// `overwrite` is not set, -2 after a message holding the error's description.
+int SaveMeteredLoad(session::Session& s, const QString& countryId, const QString& caseId, const QDate& day,
+                    std::span<const float> values, bool overwrite);
+
 }  // namespace kw::model

@@ -8,7 +8,7 @@
 
 using namespace kw::model;
 using kw::test::AddMeteredDay;
-using kw::test::InsertRow;
+using kw::test::AddRow;
 using kw::test::ModelFixture;
 
 namespace {
@@ -26,7 +26,7 @@ struct Metered {
     f.s.MeteredDataUsesAlias = byAlias;
     QVariantMap reg{{"SINGLECUSTID", "CUST"}, {"NAME", "Customer"}, {"CLIMATEID", "C1"}, {"TARIFFID", "T1"}};
     if (byAlias) reg["ALIAS"] = 5;
-    InsertRow(db(), "SINGLECUSTINFO", reg);
+    AddRow(db(), "SINGLECUSTINFO", reg);
   }
   kw::session::Connection& db() { return f.s.SingleCustConnection; }
   int alias() const { return byAlias ? 5 : -1; }
@@ -125,7 +125,7 @@ TEST(ReadMeteredData, RepeatsHourlyDaysAtQuarterHoursAndRoundsThePeakHourToEven)
   EXPECT_EQ(m.read(values, D1, D1.addDays(1), 1, false).PeakHour, 1);
 
   // A damaged day is an error, never read past its end.
-  InsertRow(m.db(), "METEREDDATA",
+  AddRow(m.db(), "METEREDDATA",
             {{"DATO", D1.addDays(2)}, {"ALIAS", 5}, {"HMAX", 1.0}, {"HMIN", 0.0}, {"HVECTOR", QByteArray(40, 1)},
              {"INTERVALS", 24}});
   std::vector<float> three(288);

@@ -9,7 +9,7 @@
 #include "model_fixture.h"
 
 using namespace kw::model;
-using kw::test::InsertRow;
+using kw::test::AddRow;
 using kw::test::ModelFixture;
 
 namespace {
@@ -113,7 +113,7 @@ TEST(LoadCustomerTypeProfiles, AgreesWithTheSingleLookupAndFillsGapsFromTheDefau
   f.addProfile("HOUSE", "*", "*", "*", "*", "S", Flat(24, 1));
   f.addProfile("SHOP", "*", "WORKDAY", "WINTER", "*", "B", Flat(24, 5));
   f.addProfile("SHOP", "*", "WORKDAY", "WINTER", "*", "A", Flat(24, 1));
-  InsertRow(f.db(), "TOTALLOADCONFIDENCE",
+  AddRow(f.db(), "TOTALLOADCONFIDENCE",
             {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"TARIFFID", "T1"}, {"DAYTYPEID", "WORKDAY"},
              {"SEASONID", "WINTER"}, {"TEMPBANDID", "COLD"}, {"DAYS", 42}});
   const CustomerAllocation lines = Lines({{"HOUSE", "T1", 1}, {"HOUSE", "T2", 2}, {"SHOP", "T1", 1}, {"NONE", "T1", 1}});
@@ -196,7 +196,7 @@ TEST(LoadCustomerTypeProfiles, DamagedCurvesAreErrorsNotReadPastTheirEnd) {
     ASSERT_TRUE(ReadCalendar(f.s));
     CalendarDefinition d = f.s.Model.Dobject;
     UseAll(d);
-    InsertRow(f.db(), "TOTALLOADDATA",
+    AddRow(f.db(), "TOTALLOADDATA",
               {{"COUNTRYID", "NO"}, {"CUSTOMERID", "BAD"}, {"TARIFFID", "*"}, {"DAYTYPEID", "*"}, {"SEASONID", "*"},
                {"TEMPBANDID", "*"}, {"TYPE", "B"}, {"HMAX", 1.0}, {"HMIN", 0.0},
                {"HVECTOR", QByteArray(bytes, '\x01')}, {"INTERVALS", intervals}});
@@ -212,13 +212,13 @@ TEST(EnduseProfiles, SumsTheLinkedEndUsesOfAClassWithTheirMultiples) {
   const CalendarDefinition& d = f.s.Model.Dobject;
   for (const auto& [enduse, cls, multiple] :
        {std::tuple{"HEATER", "HEAT", 2.0}, std::tuple{"PUMP", "*", 1.0}, std::tuple{"LAMP", "LIGHT", 3.0}}) {
-    InsertRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", enduse}, {"MULTIPLE", multiple}});
-    InsertRow(f.db(), "ENDUSENAME",
+    AddRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", enduse}, {"MULTIPLE", multiple}});
+    AddRow(f.db(), "ENDUSENAME",
               {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"ENDUSEID", enduse}, {"ENDUSECLASSID", cls},
                {"NAME", enduse}});
   }
-  InsertRow(f.db(), "ENDUSECLASS", {{"COUNTRYID", "NO"}, {"ENDUSECLASSID", "HEAT"}, {"No", 1}, {"NAME", "Heat"}});
-  InsertRow(f.db(), "ENDUSECLASS", {{"COUNTRYID", "NO"}, {"ENDUSECLASSID", "LIGHT"}, {"No", 2}, {"NAME", "Light"}});
+  AddRow(f.db(), "ENDUSECLASS", {{"COUNTRYID", "NO"}, {"ENDUSECLASSID", "HEAT"}, {"No", 1}, {"NAME", "Heat"}});
+  AddRow(f.db(), "ENDUSECLASS", {{"COUNTRYID", "NO"}, {"ENDUSECLASSID", "LIGHT"}, {"No", 2}, {"NAME", "Light"}});
   // HEATER: a day type "*" row and an exact day-type row; PUMP only for the default load type
   // (WORKDAY, WINTER, band "*") and at quarter hours; LAMP everywhere.
   f.addEnduseProfile("HEATER", "HOUSE", "*", "WINTER", "*", "B", Flat(24, 100));
