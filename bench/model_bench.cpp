@@ -57,8 +57,8 @@ std::vector<float> Curve(int n, int seed) {
   return v;
 }
 
-void InsertCurve(session::Connection& db, const QString& table, const QStringList& keyColumns,
-                 const QVariantList& keys, const std::vector<float>& values) {
+void InsertCurve(session::Connection& db, const QString& table, const QStringList& keyColumns, const QVariantList& keys,
+                 const std::vector<float>& values) {
   const session::PackedCurve c = session::EncodeHVector(values);
   Insert(db, table, keyColumns + QStringList{"HMAX", "HMIN", "HVECTOR", "INTERVALS"},
          keys + QVariantList{c.hmax, c.hmin, c.codes, c.intervals});
@@ -90,7 +90,10 @@ struct World {
     }
     for (int day = 1; day <= 7; ++day) {
       Insert(db, "DAYTYPE", {"COUNTRYID", "DAYNO", "DAYTYPEID"},
-             {"NO", day, day == 1 ? "SUNDAY" : day == 7 ? "SATURDAY" : "WORKDAY"});
+             {"NO", day,
+              day == 1   ? "SUNDAY"
+              : day == 7 ? "SATURDAY"
+                         : "WORKDAY"});
     }
     QStringList bands;
     for (const QString& season : seasons) {
@@ -193,9 +196,9 @@ void BM_ReadMeteredData_500CustomersOneYear(benchmark::State& state) {
   for (auto _ : state) {
     double total = 0;
     for (int a = 1; a <= 500; ++a) {
-      const model::MeteredPeriod p = model::ReadMeteredData(w.s, w.s.SingleCustConnection, values,
-                                                            w.meteredIds[static_cast<size_t>(a - 1)], a, first, last,
-                                                            -100, 1, false);
+      const model::MeteredPeriod p =
+          model::ReadMeteredData(w.s, w.s.SingleCustConnection, values, w.meteredIds[static_cast<size_t>(a - 1)], a,
+                                 first, last, -100, 1, false);
       if (p.Status != 0) state.SkipWithError("read failed");
       total += p.Energy;
     }

@@ -81,8 +81,7 @@ bool SaveProfileAnalysisSettings(Session& s, const QString& customerId, const QS
   const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, !analyseCustomerData);
   const session::ColumnValues values = session::AnalysisColumns(settings);
   try {
-    session::InsertOrOverwrite(s.MainConnection, row.table, WhereOf(row.key), session::Joined(row.key, values),
-                               values);
+    session::InsertOrOverwrite(s.MainConnection, row.table, WhereOf(row.key), session::Joined(row.key, values), values);
     return true;
   } catch (const session::DbError&) {
     return false;

@@ -93,10 +93,10 @@ CurveIndex::Choice CurveIndex::WildcardChoice(int column, const QString& value) 
 void CurveIndex::Load(const session::Connection& db, const QString& table, const session::Where& where) {
   QStringList columns;
   for (const QString& c : fixed_ + wildcard_) columns << session::QuoteIdent(c);
-  QSqlQuery q = db.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                             QStringLiteral(", HMAX, HMIN, HVECTOR, INTERVALS FROM ") + session::QuoteIdent(table) +
-                             where.sql(),
-                         where.values());
+  QSqlQuery q =
+      db.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                   QStringLiteral(", HMAX, HMIN, HVECTOR, INTERVALS FROM ") + session::QuoteIdent(table) + where.sql(),
+               where.values());
   const int keys = static_cast<int>(columns.size());
   table_ = table;
   while (q.next()) {

@@ -92,7 +92,7 @@ class CurveIndex {
   QStringList fixed_;
   QStringList wildcard_;
   QString table_;
-  std::vector<QHash<QString, int>> codes_;  // per column: folded value → code
+  std::vector<QHash<QString, int>> codes_;   // per column: folded value → code
   std::vector<std::vector<QString>> texts_;  // per column: code → the value as first read
   std::vector<Row> rows_;
   std::unordered_map<RowKey, int, RowKeyHash> byKey_;

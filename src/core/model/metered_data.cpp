@@ -80,8 +80,8 @@ SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, c
       out.Count = RoundHalfEven(Number(span, 2));
     }
     if (excludeEstimated) {
-      out.Count = RoundHalfEven(session::NumberOf(db.scalar(QStringLiteral("SELECT COUNT(*)") + where + kNotEstimated,
-                                                            values)));
+      out.Count = RoundHalfEven(
+          session::NumberOf(db.scalar(QStringLiteral("SELECT COUNT(*)") + where + kNotEstimated, values)));
     }
     out.Found = true;
   } catch (const DbError&) {
@@ -94,10 +94,10 @@ SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, c
 
 bool CheckDayValues(int checkMode, std::span<const float> values, int day, int intervals, float limit) {
   if (day <= 0 || static_cast<qint64>(day) * intervals > static_cast<qint64>(values.size())) return true;
-  const std::span<const float> d =
-      intervals > 0 ? values.subspan(static_cast<size_t>(day - 1) * static_cast<size_t>(intervals),
-                                     static_cast<size_t>(intervals))
-                    : std::span<const float>();
+  const std::span<const float> d = intervals > 0
+                                       ? values.subspan(static_cast<size_t>(day - 1) * static_cast<size_t>(intervals),
+                                                        static_cast<size_t>(intervals))
+                                       : std::span<const float>();
   for (const float v : d) {
     if (v == MissingMeteredValue) return true;
     if (limit > 0 && v > limit) return true;
@@ -116,9 +116,8 @@ bool CheckDayValues(int checkMode, std::span<const float> values, int day, int i
   return false;
 }
 
-MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> values, const QString& customerId,
-                              int alias, const QDate& first, const QDate& last, float fill, int checkMode,
-                              bool excludeEstimated) {
+MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> values, const QString& customerId, int alias,
+                              const QDate& first, const QDate& last, float fill, int checkMode, bool excludeEstimated) {
   MeteredPeriod out;
   out.PeakDate = session::ZeroDate;
   try {
@@ -130,10 +129,10 @@ MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> value
     }
     std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
     const DayKey key = KeyOf(s.MeteredDataUsesAlias, customerId, alias);
-    QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
-                               key.sql + PeriodSql() + (excludeEstimated ? kNotEstimated : QString()) +
-                               QStringLiteral(" ORDER BY DATO"),
-                           QVariantList{key.value} + PeriodValues(first, last));
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") + key.sql +
+                     PeriodSql() + (excludeEstimated ? kNotEstimated : QString()) + QStringLiteral(" ORDER BY DATO"),
+                 QVariantList{key.value} + PeriodValues(first, last));
     double energy = 0;
     while (q.next()) {
       out.Status = 0;
@@ -195,8 +194,8 @@ int GetSingleCustAlias(Session& s, const QString& customerId, const QString& cli
 }
 
 QString GetSingleCustIdByAlias(Session& s, int alias) {
-  return session::TextOf(
-      s.SingleCustConnection.scalar(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
+  return session::TextOf(s.SingleCustConnection.scalar(
+      QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
 }
 
 int Update_metereddata(Session& s, Connection& db, const QDate& day, const QString& customerId,
@@ -205,15 +204,14 @@ int Update_metereddata(Session& s, Connection& db, const QDate& day, const QStri
     const bool byAlias = alias >= 0;
     const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
     const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(Key(customerId));
-    const session::Where search = session::Where()
-                                      .eq(keyColumn, keyValue)
-                                      .add(QStringLiteral("DATO"), session::Condition::Op::Ge, session::SqlDate(day))
-                                      .add(QStringLiteral("DATO"), session::Condition::Op::Lt,
-                                           session::SqlDate(day.addDays(1)));
-    const session::RowWrite w =
-        WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
-                      {{QStringLiteral("DATO"), session::SqlDate(day)}, {keyColumn, keyValue}}, values, overwrite,
-                      {{QStringLiteral("ESTIMATED"), estimated}});
+    const session::Where search =
+        session::Where()
+            .eq(keyColumn, keyValue)
+            .add(QStringLiteral("DATO"), session::Condition::Op::Ge, session::SqlDate(day))
+            .add(QStringLiteral("DATO"), session::Condition::Op::Lt, session::SqlDate(day.addDays(1)));
+    const session::RowWrite w = WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
+                                              {{QStringLiteral("DATO"), session::SqlDate(day)}, {keyColumn, keyValue}},
+                                              values, overwrite, {{QStringLiteral("ESTIMATED"), estimated}});
     return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
   } catch (const std::exception& e) {
     Tell(s, QStringLiteral("Error in Update_metereddata: ") + QString::fromStdString(e.what()));
@@ -223,9 +221,8 @@ int Update_metereddata(Session& s, Connection& db, const QDate& day, const QStri
 
 int SetMeteredDayEstimated(Session& s, Connection& db, const QDate& day, int alias, bool estimated) {
   try {
-    const int changed = db.exec(
-        QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ?") + PeriodSql(),
-        QVariantList{estimated, alias} + PeriodValues(day, day));
+    const int changed = db.exec(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ?") + PeriodSql(),
+                                QVariantList{estimated, alias} + PeriodValues(day, day));
     return changed > 0 ? kDayWritten : kDayNotFound;
   } catch (const DbError& e) {
     Tell(s, e.description());
@@ -270,7 +267,8 @@ std::optional<QStringList> ListSingleCustEndUseIds(Session& s) {
     ids.clear();
   }
   if (ids.isEmpty() || ids.contains(QString())) {
-    Tell(s, QStringLiteral("The database currently in use is not holding end use metered load, please change database"));
+    Tell(s,
+         QStringLiteral("The database currently in use is not holding end use metered load, please change database"));
     return std::nullopt;
   }
   return ids;
@@ -300,7 +298,8 @@ int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, cons
                            {key.value});
     while (q.next()) {
       if (IsNull(q, 0)) throw DbError(QStringLiteral("Invalid use of Null"));
-      days.push_back({session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0))});
+      days.push_back(
+          {session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0))});
     }
     for (const Day& d : days) {
       s.DbStatus = Update_metereddata(s, db, d.date, targetId, d.values, true, targetAlias, false);

@@ -48,9 +48,9 @@ struct SingleCustInfo {
   QString Name;
   QString ClimateId;
   QString TariffId;
-  QDate FirstDate;     // first and last metered day; the zero date when there is none
+  QDate FirstDate;  // first and last metered day; the zero date when there is none
   QDate LastDate;
-  int Count = 0;       // days (only the unestimated ones when asked)
+  int Count = 0;  // days (only the unestimated ones when asked)
 };
 SingleCustInfo ReadSingleCustInfo(session::Session& s, session::Connection& db, const QString& customerId,
                                   bool excludeEstimated);

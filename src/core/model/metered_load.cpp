@@ -29,11 +29,12 @@ int SaveMeteredLoad(Session& s, const QString& countryId, const QString& caseId,
   const session::ColumnValues key{{QStringLiteral("COUNTRYID"), Key(countryId)},
                                   {QStringLiteral("CASEID"), Key(caseId)},
                                   {QStringLiteral("DATE"), session::SqlDate(day)}};
-  const session::Where search = session::Where()
-                                    .eq(QStringLiteral("COUNTRYID"), Key(countryId))
-                                    .eq(QStringLiteral("CASEID"), Key(caseId))
-                                    .add(QStringLiteral("DATE"), session::Condition::Op::Ge, session::SqlDate(day))
-                                    .add(QStringLiteral("DATE"), session::Condition::Op::Lt, session::SqlDate(day.addDays(1)));
+  const session::Where search =
+      session::Where()
+          .eq(QStringLiteral("COUNTRYID"), Key(countryId))
+          .eq(QStringLiteral("CASEID"), Key(caseId))
+          .add(QStringLiteral("DATE"), session::Condition::Op::Ge, session::SqlDate(day))
+          .add(QStringLiteral("DATE"), session::Condition::Op::Lt, session::SqlDate(day.addDays(1)));
   try {
     return WriteCurveRow(s.MainConnection, QStringLiteral("METEREDLOAD"), search, key, values, overwrite) ==
                    session::RowWrite::Kept

@@ -42,19 +42,19 @@ std::vector<StoredCurve> ReadCurves(Session& s, const QString& table, const sess
 }  // namespace
 
 bool CopyCustomerProfiles(Session& s, const QString& countryId, const QString& sourceCustomerId,
-                          const QString& sourceTariffId, const QString& targetCustomerId,
-                          const QString& targetTariffId, float factor) {
+                          const QString& sourceTariffId, const QString& targetCustomerId, const QString& targetTariffId,
+                          float factor) {
   try {
-    const std::vector<StoredCurve> curves =
-        ReadCurves(s, QStringLiteral("TOTALLOADDATA"),
-                   session::Where()
-                       .eq(QStringLiteral("COUNTRYID"), Key(countryId))
-                       .eq(QStringLiteral("TARIFFID"), Key(sourceTariffId))
-                       .eq(QStringLiteral("CUSTOMERID"), Key(sourceCustomerId)),
-                   false);
+    const std::vector<StoredCurve> curves = ReadCurves(s, QStringLiteral("TOTALLOADDATA"),
+                                                       session::Where()
+                                                           .eq(QStringLiteral("COUNTRYID"), Key(countryId))
+                                                           .eq(QStringLiteral("TARIFFID"), Key(sourceTariffId))
+                                                           .eq(QStringLiteral("CUSTOMERID"), Key(sourceCustomerId)),
+                                                       false);
     for (StoredCurve c : curves) {
       const QString plane = UpperKey(c.plane);
-      const double f = plane == QLatin1String("A") || plane == QLatin1String("B") ? factor : std::sqrt(std::fabs(factor));
+      const double f =
+          plane == QLatin1String("A") || plane == QLatin1String("B") ? factor : std::sqrt(std::fabs(factor));
       for (float& v : c.values) v = static_cast<float>(v * f);
       s.Selection.CurrentDaytypeId = c.daytype;
       s.DbStatus = SaveTotalloadProfile(s, countryId, targetCustomerId, targetTariffId, c.daytype, c.season, c.plane,
@@ -108,8 +108,8 @@ bool CopyCustEnduse(Session& s, const QString& sourceCustomerId, const QString& 
       if (!source.Found) continue;
       const QString name = Key(source.Name).isEmpty() ? link.enduse : source.Name;
       const QString classId = Key(source.ClassId).isEmpty() ? link.enduse.left(4) : source.ClassId;
-      StoredAnalysisSettings settings = ReadProfileAnalysisSettings(s, sourceCustomerId, s.Selection.CurrentTariffId,
-                                                                    link.enduse, false);
+      StoredAnalysisSettings settings =
+          ReadProfileAnalysisSettings(s, sourceCustomerId, s.Selection.CurrentTariffId, link.enduse, false);
       session::UpdateEndUseName(s, country, targetCustomerId, link.enduse, added, name, classId, settings);
     }
     return true;

@@ -14,8 +14,8 @@ namespace kw::model {
 // False after "Error in CopyCustomerProfiles:"; the rows stored before stay. Each store's status
 // goes to DbStatus and its day type to the selection's CurrentDaytypeId.
 bool CopyCustomerProfiles(session::Session& s, const QString& countryId, const QString& sourceCustomerId,
-                          const QString& sourceTariffId, const QString& targetCustomerId,
-                          const QString& targetTariffId, float factor);
+                          const QString& sourceTariffId, const QString& targetCustomerId, const QString& targetTariffId,
+                          float factor);
 
 // Every ENDUSEDATA curve of a customer type (of one end use when given) for the target customer
 // type, unscaled. False after "Error in CopyEndUseProfiles:".

@@ -16,9 +16,12 @@ namespace {
 
 int StatusOf(RowWrite w, int inserted) {
   switch (w) {
-    case RowWrite::Inserted: return inserted;
-    case RowWrite::Overwritten: return kRowOverwritten;
-    case RowWrite::Kept: return kRowKept;
+    case RowWrite::Inserted:
+      return inserted;
+    case RowWrite::Overwritten:
+      return kRowOverwritten;
+    case RowWrite::Kept:
+      return kRowKept;
   }
   return kRowWriteError;
 }
@@ -36,8 +39,8 @@ int SaveCurve(Session& s, const QString& table, const ColumnValues& key, std::sp
 }  // namespace
 
 int SaveTotalloadProfile(Session& s, const QString& countryId, const QString& customerId, const QString& tariffId,
-                         const QString& daytypeId, const QString& seasonId, const QString& plane,
-                         const QString& bandId, std::span<const float> values, bool overwrite) {
+                         const QString& daytypeId, const QString& seasonId, const QString& plane, const QString& bandId,
+                         std::span<const float> values, bool overwrite) {
   return SaveCurve(s, QStringLiteral("TOTALLOADDATA"),
                    {{QStringLiteral("COUNTRYID"), Key(countryId)},
                     {QStringLiteral("CUSTOMERID"), Key(customerId)},
@@ -50,8 +53,8 @@ int SaveTotalloadProfile(Session& s, const QString& countryId, const QString& cu
 }
 
 int SaveEnduseProfile(Session& s, const QString& countryId, const QString& enduseId, const QString& daytypeId,
-                      const QString& seasonId, const QString& plane, const QString& customerId,
-                      const QString& bandId, std::span<const float> values, bool overwrite) {
+                      const QString& seasonId, const QString& plane, const QString& customerId, const QString& bandId,
+                      std::span<const float> values, bool overwrite) {
   const QString season = Key(seasonId).isEmpty() ? Wildcard : Key(seasonId);
   return SaveCurve(s, QStringLiteral("ENDUSEDATA"),
                    {{QStringLiteral("COUNTRYID"), Key(countryId)},
@@ -67,15 +70,15 @@ int SaveEnduseProfile(Session& s, const QString& countryId, const QString& endus
 int SaveTotalloadConfidence(Session& s, const QString& countryId, const QString& customerId, const QString& tariffId,
                             const QString& daytypeId, const QString& seasonId, const QString& bandId, int days,
                             bool overwrite) {
-  const ColumnValues key{{QStringLiteral("COUNTRYID"), Key(countryId)},  {QStringLiteral("CUSTOMERID"), Key(customerId)},
-                         {QStringLiteral("TARIFFID"), Key(tariffId)},    {QStringLiteral("DAYTYPEID"), Key(daytypeId)},
-                         {QStringLiteral("SEASONID"), Key(seasonId)},    {QStringLiteral("TEMPBANDID"), Key(bandId)}};
+  const ColumnValues key{{QStringLiteral("COUNTRYID"), Key(countryId)}, {QStringLiteral("CUSTOMERID"), Key(customerId)},
+                         {QStringLiteral("TARIFFID"), Key(tariffId)},   {QStringLiteral("DAYTYPEID"), Key(daytypeId)},
+                         {QStringLiteral("SEASONID"), Key(seasonId)},   {QStringLiteral("TEMPBANDID"), Key(bandId)}};
   const ColumnValues value{{QStringLiteral("DAYS"), days}};
   try {
-    return StatusOf(session::InsertOrOverwrite(s.MainConnection, QStringLiteral("TOTALLOADCONFIDENCE"), WhereOf(key),
-                                               session::Joined(key, value),
-                                               overwrite ? std::optional(value) : std::nullopt),
-                    kRowOverwritten);
+    return StatusOf(
+        session::InsertOrOverwrite(s.MainConnection, QStringLiteral("TOTALLOADCONFIDENCE"), WhereOf(key),
+                                   session::Joined(key, value), overwrite ? std::optional(value) : std::nullopt),
+        kRowOverwritten);
   } catch (const session::DbError& e) {
     Tell(s, e.description());
     return kRowWriteError;

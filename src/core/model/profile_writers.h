@@ -20,9 +20,9 @@ int SaveTotalloadProfile(session::Session& s, const QString& countryId, const QS
                          const QString& tariffId, const QString& daytypeId, const QString& seasonId,
                          const QString& plane, const QString& bandId, std::span<const float> values, bool overwrite);
 // ENDUSEDATA (W per unit); an empty season is stored as "*".
-int SaveEnduseProfile(session::Session& s, const QString& countryId, const QString& enduseId,
-                      const QString& daytypeId, const QString& seasonId, const QString& plane,
-                      const QString& customerId, const QString& bandId, std::span<const float> values, bool overwrite);
+int SaveEnduseProfile(session::Session& s, const QString& countryId, const QString& enduseId, const QString& daytypeId,
+                      const QString& seasonId, const QString& plane, const QString& customerId, const QString& bandId,
+                      std::span<const float> values, bool overwrite);
 // TOTALLOADCONFIDENCE.
 int SaveTotalloadConfidence(session::Session& s, const QString& countryId, const QString& customerId,
                             const QString& tariffId, const QString& daytypeId, const QString& seasonId,

@@ -70,8 +70,8 @@ ProfileCurve ReadTotalloadProfile(Session& s, const QString& countryId, const QS
   return out;
 }
 
-CustomerTypeProfiles LoadCustomerTypeProfiles(Session& s, const CustomerAllocation& lines,
-                                              const CalendarDefinition& d, bool allLoadTypes) {
+CustomerTypeProfiles LoadCustomerTypeProfiles(Session& s, const CustomerAllocation& lines, const CalendarDefinition& d,
+                                              bool allLoadTypes) {
   const int intervals = CaseIntervals(s);
   const int n = lines.NumCustomerTypes();
   const int loadTypes = d.MaxLoadType;
@@ -133,10 +133,10 @@ CustomerTypeProfiles LoadCustomerTypeProfiles(Session& s, const CustomerAllocati
     const LoadTypeKeys keys = keysOf(t);
     for (int i = 1; i <= n; ++i) {
       const CustomerTypeRow& line = lines[i];
-      p.ProfileConfidenceDays(i, t) = confidence.value(ConfidenceKey({Key(line.CustomerId), Key(line.TariffId),
-                                                                      d.LoadTypeDaytypeId[t], d.LoadTypeSeasonId[t],
-                                                                      d.LoadTypeTempBandId[t]}),
-                                                       0);
+      p.ProfileConfidenceDays(i, t) =
+          confidence.value(ConfidenceKey({Key(line.CustomerId), Key(line.TariffId), d.LoadTypeDaytypeId[t],
+                                          d.LoadTypeSeasonId[t], d.LoadTypeTempBandId[t]}),
+                           0);
       const Choice tariff = tariffChoices[static_cast<size_t>(i)];
       for (const Plane plane : AllPlanes) {
         const std::array<int, 2> fixed{customerCodes[static_cast<size_t>(i)], planeCodes[plane]};

@@ -1,6 +1,7 @@
+#include "model/case_records.h"
+
 #include <gtest/gtest.h>
 
-#include "model/case_records.h"
 #include "model/customer_types.h"
 #include "model_fixture.h"
 
@@ -55,9 +56,14 @@ TEST(ReadVoltageLevels, OwnGridThenStandardThenGeneratedLevels) {
 
   auto level = [&](const QString& grid, int id, double trafos, double cost) {
     AddRow(f.db(), "VOLTAGELEVEL",
-              {{"COUNTRYID", "NO"}, {"GRIDID", grid}, {"LEVELID", id}, {"NumberOfTrafos", trafos},
-               {"VARIABLEPERCENT", 2.0}, {"CONSTPERCENT", 0.5}, {"NAME", grid + QString::number(id)},
-               {"ANNUALCOST", cost}});
+           {{"COUNTRYID", "NO"},
+            {"GRIDID", grid},
+            {"LEVELID", id},
+            {"NumberOfTrafos", trafos},
+            {"VARIABLEPERCENT", 2.0},
+            {"CONSTPERCENT", 0.5},
+            {"NAME", grid + QString::number(id)},
+            {"ANNUALCOST", cost}});
   };
   level("STANDARD", 1, 0.5, 100);
   level("STANDARD", 2, 3, 200);
@@ -126,7 +132,8 @@ TEST(CustomerTypeReaders, NamesClassesConfidenceAndCentralNetwork) {
   EXPECT_DOUBLE_EQ(n.Multiple, 1);
   EXPECT_DOUBLE_EQ(n.Energy, 0);
 
-  AddRow(f.db(), "TOTALLOADCLASS", {{"COUNTRYID", "NO"}, {"TOTALLOADCLASSID", "RES"}, {"NAME", "Homes"}, {"ENDUSE", true}});
+  AddRow(f.db(), "TOTALLOADCLASS",
+         {{"COUNTRYID", "NO"}, {"TOTALLOADCLASSID", "RES"}, {"NAME", "Homes"}, {"ENDUSE", true}});
   EXPECT_TRUE(ReadTotalloadClass(f.s, "NO", "RES").EndUse);
   EXPECT_EQ(ReadTotalloadClass(f.s, "NO", "X").Status, kNoRow);
 
@@ -137,8 +144,7 @@ TEST(CustomerTypeReaders, NamesClassesConfidenceAndCentralNetwork) {
   ASSERT_TRUE(none);
   EXPECT_FLOAT_EQ(none->PowerPrice, 0);
   AddRow(f.db(), "CENTRALNETWORK",
-            {{"COUNTRYID", "NO"}, {"CASEID", "TEST"}, {"POWERPRICEPR", 250.0}, {"ENERGYPRICEPR", 30.0},
-             {"COSPHI", 0.95}});
+         {{"COUNTRYID", "NO"}, {"CASEID", "TEST"}, {"POWERPRICEPR", 250.0}, {"ENERGYPRICEPR", 30.0}, {"COSPHI", 0.95}});
   auto prices = ReadCentralNetwork(f.s, "NO", "TEST");
   ASSERT_TRUE(prices);
   EXPECT_FLOAT_EQ(prices->PowerPrice, 0.25f);

@@ -140,8 +140,12 @@ TEST(ProfileCopies, CurvesScaledLinksAndEndUseRows) {
 
   AddRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", "HEATER"}, {"MULTIPLE", 2.0}, {"ENERGY", 500.0}});
   AddRow(f.db(), "ENDUSENAME",
-            {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"ENDUSEID", "HEATER"}, {"NAME", ""}, {"ENDUSECLASSID", ""},
-             {"QualityCheck", 5}});
+         {{"COUNTRYID", "NO"},
+          {"CUSTOMERID", "HOUSE"},
+          {"ENDUSEID", "HEATER"},
+          {"NAME", ""},
+          {"ENDUSECLASSID", ""},
+          {"QualityCheck", 5}});
   f.addEnduseProfile("HEATER", "HOUSE", "WORKDAY", "*", "*", "B", Flat(24, 7));
   ASSERT_TRUE(CopyCustEnduse(f.s, "HOUSE", "COPY", 1.5f));
   ASSERT_TRUE(CopyEndUseProfiles(f.s, "NO", "HOUSE", "COPY"));
