@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "common/graph_request.h"
 #include "session/database.h"
 #include "session/prompter.h"
 
@@ -87,6 +88,9 @@ class Session {
 
   CurrentCase Case;
   CurrentSelection Selection;
+
+  // The graph state shared by the graph windows and the callers that open them.
+  kw::common::GraphSettings Graph;
 
   // Result of the last store or read routine, and the step of a long run in progress.
   int DbStatus = 0;
