@@ -170,16 +170,7 @@ bool IsTime(const QString& label) { return ReadDateTime(Round2Date(label)).has_v
 
 // ---- The time axis -------------------------------------------------------------------------------
 
-qint64 GraphTimeAxis::unitSeconds() const {
-  switch (unit) {
-    case GraphTimeUnit::Week: return 7 * 86400;
-    case GraphTimeUnit::Day: return 86400;
-    case GraphTimeUnit::Hour: break;
-  }
-  return 3600;
-}
-
-QDateTime GraphTimeAxis::PointTime(int point) const { return origin.addSecs((point - 1) * unitSeconds()); }
+QDateTime GraphTimeAxis::PointTime(int point) const { return origin.addSecs((point - 1) * stepSeconds); }
 
 std::optional<GraphTimeAxis> GraphTimeAxisFor(const QStringList& labels, int points) {
   if (points < 1 || labels.size() < points) return std::nullopt;
@@ -192,6 +183,7 @@ std::optional<GraphTimeAxis> GraphTimeAxisFor(const QStringList& labels, int poi
   axis.origin = *d1;
   if (points == SundaysUpTo(d2->date()) - SundaysUpTo(d1->date()) + 1) {
     axis.unit = GraphTimeUnit::Week;
+    axis.stepSeconds = 7 * 86400;
     axis.format = QStringLiteral("%d %b %Y");
   } else if (points == d1->date().daysTo(d2->date()) + 1) {
     axis.unit = GraphTimeUnit::Day;
@@ -199,6 +191,10 @@ std::optional<GraphTimeAxis> GraphTimeAxisFor(const QStringList& labels, int poi
     axis.longSpan = points >= 365;
   } else {
     axis.unit = GraphTimeUnit::Hour;
+    // Labels an even step apart other than an hour (quarter hours, compressed periods) keep their
+    // step, so that the axis and the copied values show the labels' own times.
+    const qint64 span = d1->secsTo(*d2);
+    axis.stepSeconds = points > 1 && span > 0 && span % (points - 1) == 0 ? span / (points - 1) : 3600;
     axis.format = points <= 24    ? QStringLiteral("%c ")
                   : points < 168  ? QStringLiteral("%d %b")
                   : points == 168 ? QStringLiteral("%A")

@@ -155,8 +155,9 @@ struct GraphTimeAxis {
   GraphTimeUnit unit = GraphTimeUnit::Day;
   QString format;     // label format in strftime notation ("%d %b %Y", "%c ", …)
   bool longSpan = false;  // daily axes of a year or more
-  // The seconds of one unit.
-  qint64 unitSeconds() const;
+  // The seconds from one point to the next: a week, a day, an hour, or on an axis of times the
+  // even step of its labels (15 minutes for quarter-hour labels).
+  qint64 stepSeconds = 86400;
   // Point j stands j - 1 units after the origin.
   QDateTime PointTime(int point) const;
 };

@@ -77,6 +77,16 @@ TEST(GraphTimeAxis, OriginKeepsTheWholeFirstLabelAndLabelsNeedWholeDates) {
   ASSERT_TRUE(pm.has_value());
   EXPECT_EQ(pm->unit, GraphTimeUnit::Hour);
   EXPECT_EQ(pm->origin, QDateTime(QDate(2006, 3, 1), QTime(13, 30), Qt::UTC));
+  EXPECT_EQ(pm->stepSeconds, 3600);
+
+  // Quarter-hour labels keep their step on the axis and in the copied values.
+  QStringList quarters;
+  for (int i = 0; i < 96; ++i)
+    quarters << QDateTime(QDate(2006, 3, 1), QTime(0, 0), Qt::UTC).addSecs(900 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+  const GraphPlot quarterPlot = Open(ArrayRequest(96, 1, quarters));
+  ASSERT_TRUE(quarterPlot.TimeAxis.has_value());
+  EXPECT_EQ(quarterPlot.TimeAxis->stepSeconds, 900);
+  EXPECT_EQ(GraphValuesText(quarterPlot).split(QStringLiteral("\r\n")).at(4), "3/1/06 12:15:00 AM\t12");
 
   // A date, ":" and an interval number: a time for the X values, but no time axis.
   const QStringList intervals = {QStringLiteral("2006.03.01:1"), QStringLiteral("2006.03.01:2")};
