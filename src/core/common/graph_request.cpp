@@ -70,12 +70,17 @@ bool IsDataLike(const QString& cell) {
 GraphDrawing DrawingOf(int kind) {
   switch (kind) {
     case 0:
-    case 1: return GraphDrawing::Bars;
+    case 1:
+      return GraphDrawing::Bars;
     case 4:
-    case 5: return GraphDrawing::Areas;
-    case kGraphPie: return GraphDrawing::Pie;
-    case kGraphXY: return GraphDrawing::Markers;
-    default: return GraphDrawing::Lines;
+    case 5:
+      return GraphDrawing::Areas;
+    case kGraphPie:
+      return GraphDrawing::Pie;
+    case kGraphXY:
+      return GraphDrawing::Markers;
+    default:
+      return GraphDrawing::Lines;
   }
 }
 
@@ -187,7 +192,9 @@ std::optional<GraphTimeAxis> GraphTimeAxisFor(const QStringList& labels, int poi
     axis.format = QStringLiteral("%d %b %Y");
   } else if (points == d1->date().daysTo(d2->date()) + 1) {
     axis.unit = GraphTimeUnit::Day;
-    axis.format = points < 93 ? QStringLiteral("%d %b %Y") : points < 1460 ? QStringLiteral("%b %Y") : QStringLiteral("%Y");
+    axis.format = points < 93     ? QStringLiteral("%d %b %Y")
+                  : points < 1460 ? QStringLiteral("%b %Y")
+                                  : QStringLiteral("%Y");
     axis.longSpan = points >= 365;
   } else {
     axis.unit = GraphTimeUnit::Hour;
@@ -215,11 +222,16 @@ QString QtDateTimeFormat(const QString& strftimeFormat) {
     if (c == QLatin1Char('%') && i + 1 < strftimeFormat.size()) {
       const QChar f = strftimeFormat.at(++i);
       QString piece;
-      if (f == QLatin1Char('d')) piece = QStringLiteral("dd");
-      else if (f == QLatin1Char('b')) piece = QStringLiteral("MMM");
-      else if (f == QLatin1Char('Y')) piece = QStringLiteral("yyyy");
-      else if (f == QLatin1Char('A')) piece = QStringLiteral("dddd");
-      else if (f == QLatin1Char('c')) piece = QLocale().dateTimeFormat(QLocale::ShortFormat);
+      if (f == QLatin1Char('d'))
+        piece = QStringLiteral("dd");
+      else if (f == QLatin1Char('b'))
+        piece = QStringLiteral("MMM");
+      else if (f == QLatin1Char('Y'))
+        piece = QStringLiteral("yyyy");
+      else if (f == QLatin1Char('A'))
+        piece = QStringLiteral("dddd");
+      else if (f == QLatin1Char('c'))
+        piece = QLocale().dateTimeFormat(QLocale::ShortFormat);
       if (piece.isEmpty()) {
         literal += f;
       } else {
@@ -239,9 +251,7 @@ QString QtDateTimeFormat(const QString& strftimeFormat) {
 
 // ---- The "Spreadsheet" source --------------------------------------------------------------------
 
-QString GraphError::message() const {
-  return QStringLiteral("Error in graph: %1: %2").arg(code_).arg(description_);
-}
+QString GraphError::message() const { return QStringLiteral("Error in graph: %1: %2").arg(code_).arg(description_); }
 
 ClipboardCells LoadClipboardCells(const QString& text) {
   ClipboardCells cells = session::ParseClipboardTable(text);
@@ -258,8 +268,8 @@ ClipboardCells LoadClipboardCells(const QString& text) {
     return std::all_of(line.begin(), line.end(), [](const QString& c) { return c.isEmpty(); });
   };
   while (!cells.empty() && emptyLine(cells.back())) cells.pop_back();
-  while (width > 0 && std::all_of(cells.begin(), cells.end(),
-                                  [width](const QStringList& l) { return l.at(width - 1).isEmpty(); })) {
+  while (width > 0 &&
+         std::all_of(cells.begin(), cells.end(), [width](const QStringList& l) { return l.at(width - 1).isEmpty(); })) {
     --width;
     for (QStringList& line : cells) line.removeLast();
   }
@@ -347,8 +357,7 @@ GraphOpening OpenGraph(GraphRequest request, const QString& clipboardText, const
       const ClipboardCells cells = LoadClipboardCells(clipboardText);
       LoadValuesIntoYarray(cells, FindDataBlock(cells), request);
     }
-    if (!request.GraphValues.isDimensioned())
-      throw GraphError(1, QStringLiteral("The graph request holds no values."));
+    if (!request.GraphValues.isDimensioned()) throw GraphError(1, QStringLiteral("The graph request holds no values."));
   } catch (const GraphError& e) {
     opening.errorMessage = e.message();
     return opening;
@@ -388,7 +397,7 @@ GraphOpening OpenGraph(GraphRequest request, const QString& clipboardText, const
     // A single series is not named; names beyond the request's list stay empty.
     for (int i = 1; i <= series; ++i)
       plot.SeriesNames.append(series > 1 && i <= request.GraphSeriesNames.size() ? request.GraphSeriesNames.at(i - 1)
-                                                                                  : QString());
+                                                                                 : QString());
     plot.Y.resize(static_cast<size_t>(series) * points);
     for (int i = 1; i <= series; ++i)
       for (int j = 1; j <= points; ++j) plot.Y[static_cast<size_t>(i - 1) * points + (j - 1)] = values(j, i);
@@ -415,10 +424,10 @@ GraphOpening OpenGraph(GraphRequest request, const QString& clipboardText, const
 
 std::array<int, 3> GraphSeriesColor(int series) {
   static constexpr std::array<std::array<int, 3>, 23> kColors = {{
-      {255, 0, 0},     {0, 255, 0},     {255, 165, 0},   {0, 0, 255},     {255, 255, 0},   {255, 0, 255},
-      {173, 255, 47},  {155, 228, 196}, {70, 130, 180},  {255, 215, 0},   {255, 20, 147},  {0, 255, 127},
-      {255, 218, 185}, {64, 224, 208},  {218, 165, 32},  {255, 99, 71},   {127, 255, 0},   {250, 128, 114},
-      {65, 105, 225},  {255, 228, 181}, {218, 165, 32},  {0, 255, 255},   {165, 42, 42},
+      {255, 0, 0},     {0, 255, 0},     {255, 165, 0},  {0, 0, 255},   {255, 255, 0},  {255, 0, 255},
+      {173, 255, 47},  {155, 228, 196}, {70, 130, 180}, {255, 215, 0}, {255, 20, 147}, {0, 255, 127},
+      {255, 218, 185}, {64, 224, 208},  {218, 165, 32}, {255, 99, 71}, {127, 255, 0},  {250, 128, 114},
+      {65, 105, 225},  {255, 228, 181}, {218, 165, 32}, {0, 255, 255}, {165, 42, 42},
   }};
   if (series >= 1 && series <= 23) return kColors[series - 1];
   const int grey = std::clamp(3 * series, 0, 255);

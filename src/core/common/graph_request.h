@@ -26,10 +26,9 @@ inline const QString kGraphSourceArray = QStringLiteral("Array");
 inline const QString kGraphSourceSpreadsheet = QStringLiteral("Spreadsheet");
 
 // The texts of the graph kind list, by `GraphType` 0 to 7.
-inline const QStringList kGraphKindTexts = {QStringLiteral("3d bar"),  QStringLiteral("2d bar"),
-                                            QStringLiteral("3d line"), QStringLiteral("2d line"),
-                                            QStringLiteral("3d area"), QStringLiteral("2d area"),
-                                            QStringLiteral("2d Pie"),  QStringLiteral("2d XY")};
+inline const QStringList kGraphKindTexts = {
+    QStringLiteral("3d bar"),  QStringLiteral("2d bar"),  QStringLiteral("3d line"), QStringLiteral("2d line"),
+    QStringLiteral("3d area"), QStringLiteral("2d area"), QStringLiteral("2d Pie"),  QStringLiteral("2d XY")};
 inline constexpr int kGraphLine = 3;  // the kind drawn for a value outside 0 to 7
 inline constexpr int kGraphPie = 6;
 inline constexpr int kGraphXY = 7;
@@ -91,16 +90,16 @@ using GraphConfidenceArray = GraphArray<float>;
 
 // One graph's request.
 struct GraphRequest {
-  QString GraphTitle;   // heading; the window caption is "Graph :" followed by it
-  QString GraphXTitle;  // X axis title
-  QString GraphYTitle;  // value axis title
-  QStringList GraphSeriesNames;  // series i is entry i - 1
-  QStringList GraphXLabels;      // point j is entry j - 1: a date, date and time, number or any text
-  GraphValueArray GraphValues;   // points × series; with an X column, the X value of each point
+  QString GraphTitle;                    // heading; the window caption is "Graph :" followed by it
+  QString GraphXTitle;                   // X axis title
+  QString GraphYTitle;                   // value axis title
+  QStringList GraphSeriesNames;          // series i is entry i - 1
+  QStringList GraphXLabels;              // point j is entry j - 1: a date, date and time, number or any text
+  GraphValueArray GraphValues;           // points × series; with an X column, the X value of each point
   GraphConfidenceArray GraphConfidence;  // half-width of the band around each value
   bool GraphHasConfidence = false;
-  QString GraphFooter;  // empty: the program's name
-  int GraphType = kGraphLine;  // 0 to 7, see kGraphKindTexts
+  QString GraphFooter;                      // empty: the program's name
+  int GraphType = kGraphLine;               // 0 to 7, see kGraphKindTexts
   QString GraphSource = kGraphSourceArray;  // "Array", "Spreadsheet" (the clipboard table), else no data
 };
 
@@ -153,7 +152,7 @@ enum class GraphTimeUnit { Week, Day, Hour };
 struct GraphTimeAxis {
   QDateTime origin;  // wall-clock date and time of point 1 (in UTC, so no zone rule moves it)
   GraphTimeUnit unit = GraphTimeUnit::Day;
-  QString format;     // label format in strftime notation ("%d %b %Y", "%c ", …)
+  QString format;         // label format in strftime notation ("%d %b %Y", "%c ", …)
   bool longSpan = false;  // daily axes of a year or more
   // The seconds from one point to the next: a week, a day, an hour, or on an axis of times the
   // even step of its labels (15 minutes for quarter-hour labels).
@@ -222,7 +221,7 @@ struct GraphPlot {
   std::vector<double> Y;       // series by series: Y[(i - 1) * P + (j - 1)]
   QStringList PointLabels;     // text labels of the X axis, the n-th at X = n
   std::optional<GraphTimeAxis> TimeAxis;
-  bool HasBands = false;       // the window drew confidence bands
+  bool HasBands = false;          // the window drew confidence bands
   std::vector<double> BandUpper;  // as Y; NaN where the band point is missing
   std::vector<double> BandLower;
 

@@ -18,14 +18,14 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPointer>
 #include <QPieSeries>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <cmath>
 #include <limits>
 
@@ -108,7 +108,9 @@ class GraphBars : public QGraphicsObject {
     const QPointF b = chart_->mapToPosition(range_.bottomRight(), anchor_);
     const double sx = (b.x() - a.x()) / range_.width();
     const double sy = (b.y() - a.y()) / range_.height();
-    auto at = [&](double x, double y) { return QPointF(a.x() + (x - range_.left()) * sx, a.y() + (y - range_.top()) * sy); };
+    auto at = [&](double x, double y) {
+      return QPointF(a.x() + (x - range_.left()) * sx, a.y() + (y - range_.top()) * sy);
+    };
     painter->setClipRect(chart_->plotArea());
     for (const Bar& bar : bars_)
       painter->fillRect(QRectF(at(bar.left, bar.y), at(bar.right, 0)).normalized(), colours_[bar.series - 1]);

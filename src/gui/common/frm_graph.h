@@ -62,13 +62,13 @@ class FrmGraph : public QWidget {
   void SetGraphType(int kind);
 
   // Commands.
-  void CopyPicture();       // "Copy": the chart's picture on the clipboard
-  void Print();             // "Print": asks for the printer, then PrintTo
+  void CopyPicture();               // "Copy": the chart's picture on the clipboard
+  void Print();                     // "Print": asks for the printer, then PrintTo
   bool PrintTo(QPrinter& printer);  // the chart as one picture on the page; false when printing failed
-  void CopyValues();        // "CopyValues": the values text on the clipboard
-  void CopyValuesButton();  // "Copy values" button: as CopyValues, then "Clipboard set."
-  void ExitButton();        // closes, resetting kind, axis titles and the band flag of the session
-  void ExitMenu();          // closes, resetting the kind
+  void CopyValues();                // "CopyValues": the values text on the clipboard
+  void CopyValuesButton();          // "Copy values" button: as CopyValues, then "Clipboard set."
+  void ExitButton();                // closes, resetting kind, axis titles and the band flag of the session
+  void ExitMenu();                  // closes, resetting the kind
   void ToggleGrid();
   void ToggleLabels();
   void ToggleConfidenceIntervals();

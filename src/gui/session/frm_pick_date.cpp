@@ -127,7 +127,8 @@ void FrmPickDate::Ok() {
     const QString text = text1_->text().trimmed();
     days = text.isEmpty() ? 0 : wholeNumber.match(text).hasMatch() ? text.toInt() : -1;
     if (days < 0 || days > kMaxNumberOfDays) {
-      prompter_.message(QStringLiteral("The number of days must be a whole number from 0 to %1.").arg(kMaxNumberOfDays));
+      prompter_.message(
+          QStringLiteral("The number of days must be a whole number from 0 to %1.").arg(kMaxNumberOfDays));
       text1_->setFocus();
       return;
     }
@@ -136,7 +137,8 @@ void FrmPickDate::Ok() {
   Status = 0;
   PeriodBefore = option1_->isChecked();
   NumberOfDays = days;
-  if (SelectedDate.addDays(NumberOfDays - 1) > EndDate) NumberOfDays = static_cast<int>(SelectedDate.daysTo(EndDate)) + 1;
+  if (SelectedDate.addDays(NumberOfDays - 1) > EndDate)
+    NumberOfDays = static_cast<int>(SelectedDate.daysTo(EndDate)) + 1;
   accept();
 }
 

@@ -30,14 +30,14 @@ class FrmPickDate : public QDialog {
   // The largest number of days the number field accepts.
   static constexpr int kMaxNumberOfDays = 32767;
 
-  QString MsgText;             // the prompt beside the date field
-  QDate SelectedDate;          // in: the date shown first; out: the date of the field at Ok or Cancel
-  int NumberOfDays = 0;        // in: the number shown; out after Ok: the number entered, cut to EndDate
-  bool PeriodBefore = false;   // out after Ok: "Before" was chosen
-  int Status = 0;              // out: 0 after Ok, 1 after Cancel
+  QString MsgText;            // the prompt beside the date field
+  QDate SelectedDate;         // in: the date shown first; out: the date of the field at Ok or Cancel
+  int NumberOfDays = 0;       // in: the number shown; out after Ok: the number entered, cut to EndDate
+  bool PeriodBefore = false;  // out after Ok: "Before" was chosen
+  int Status = 0;             // out: 0 after Ok, 1 after Cancel
   bool ShowBeforeAfter = false;
   bool ShowNumberOfDays = false;
-  QDate EndDate;               // the latest date allowed
+  QDate EndDate;  // the latest date allowed
 
   // The earliest date allowed; setting it also sets SelectedDate.
   void SetStartDate(const QDate& date) {

@@ -70,10 +70,9 @@ TEST(GraphTimeAxis, UnitAndFormatFollowTheLabelsAndTheirCount) {
 }
 
 TEST(GraphTimeAxis, OriginKeepsTheWholeFirstLabelAndLabelsNeedWholeDates) {
-  const std::optional<GraphTimeAxis> pm =
-      GraphTimeAxisFor({QStringLiteral("3/1/06 1:30:00 PM"), QStringLiteral("3/1/06 2:30:00 PM"),
-                        QStringLiteral("3/1/06 3:30:00 PM")},
-                       3);
+  const std::optional<GraphTimeAxis> pm = GraphTimeAxisFor(
+      {QStringLiteral("3/1/06 1:30:00 PM"), QStringLiteral("3/1/06 2:30:00 PM"), QStringLiteral("3/1/06 3:30:00 PM")},
+      3);
   ASSERT_TRUE(pm.has_value());
   EXPECT_EQ(pm->unit, GraphTimeUnit::Hour);
   EXPECT_EQ(pm->origin, QDateTime(QDate(2006, 3, 1), QTime(13, 30), Qt::UTC));
@@ -82,7 +81,9 @@ TEST(GraphTimeAxis, OriginKeepsTheWholeFirstLabelAndLabelsNeedWholeDates) {
   // Quarter-hour labels keep their step on the axis and in the copied values.
   QStringList quarters;
   for (int i = 0; i < 96; ++i)
-    quarters << QDateTime(QDate(2006, 3, 1), QTime(0, 0), Qt::UTC).addSecs(900 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    quarters << QDateTime(QDate(2006, 3, 1), QTime(0, 0), Qt::UTC)
+                    .addSecs(900 * i)
+                    .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
   const GraphPlot quarterPlot = Open(ArrayRequest(96, 1, quarters));
   ASSERT_TRUE(quarterPlot.TimeAxis.has_value());
   EXPECT_EQ(quarterPlot.TimeAxis->stepSeconds, 900);
@@ -160,7 +161,8 @@ TEST(GraphOpening, SpreadsheetSourceTakesSeriesFromLinesAndPointsFromColumns) {
   EXPECT_TRUE(plot.PointLabels.isEmpty());
 
   // Two label columns (one numeric) and two heading lines; blank trailing lines are dropped.
-  const ClipboardCells cells = LoadClipboardCells(QStringLiteral("\t\tMon\tTue\r\nId\tNo\t1,5\tx\r\nA\t7\t2,5\t.\r\n\t\t\r\n"));
+  const ClipboardCells cells =
+      LoadClipboardCells(QStringLiteral("\t\tMon\tTue\r\nId\tNo\t1,5\tx\r\nA\t7\t2,5\t.\r\n\t\t\r\n"));
   ASSERT_EQ(cells.size(), 3u);
   const DataBlock block = FindDataBlock(cells);
   EXPECT_EQ(block.FirstColumn, 2);
@@ -183,10 +185,10 @@ TEST(GraphOpening, ConfidenceBandsAroundTheValuesWhereTheHalfWidthExists) {
   r.GraphConfidence(2, 2) = 0.5f;
   const GraphPlot plot = Open(r);
   ASSERT_TRUE(plot.HasBands);
-  EXPECT_EQ(plot.BandUpper[0], 12);                       // series 1, point 1: 11 + 1
+  EXPECT_EQ(plot.BandUpper[0], 12);  // series 1, point 1: 11 + 1
   EXPECT_EQ(plot.BandLower[0], 10);
-  EXPECT_EQ(plot.BandUpper[3 + 1], 22.5);                 // series 2, point 2: 22 + 0.5
-  EXPECT_TRUE(std::isnan(plot.BandUpper[2]));             // point 3 has no half-width
+  EXPECT_EQ(plot.BandUpper[3 + 1], 22.5);      // series 2, point 2: 22 + 0.5
+  EXPECT_TRUE(std::isnan(plot.BandUpper[2]));  // point 3 has no half-width
   EXPECT_TRUE(std::isnan(plot.BandLower[3 + 2]));
 }
 
@@ -194,8 +196,7 @@ TEST(GraphValuesText, HeadingTitlesNamesAndPointLines) {
   GraphRequest r = ArrayRequest(2, 3, {QStringLiteral("1.5"), QStringLiteral("2.5")});
   r.GraphSeriesNames = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
   r.GraphValues(2, 3) = 0.125;
-  EXPECT_EQ(GraphValuesText(Open(r)),
-            "Title\r\nY\r\nX\tA\tB\tC\r\n1.5\t11\t21\t31\r\n2.5\t12\t22\t0.125\r\n");
+  EXPECT_EQ(GraphValuesText(Open(r)), "Title\r\nY\r\nX\tA\tB\tC\r\n1.5\t11\t21\t31\r\n2.5\t12\t22\t0.125\r\n");
 
   // One series, one point: the column is headed "1" and the point line has no line end.
   EXPECT_EQ(GraphValuesText(Open(ArrayRequest(1, 1, {QStringLiteral("A")}))), "Title\r\nY\r\nX\t1\r\n1\t11");

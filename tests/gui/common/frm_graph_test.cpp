@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGraphicsObject>
 #include <QGuiApplication>
 #include <QLineSeries>
 #include <QMdiArea>
@@ -16,7 +17,6 @@
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
-#include <QGraphicsObject>
 #include <QValueAxis>
 #include <memory>
 
@@ -45,9 +45,7 @@ void Click(QWidget& window, const char* name) {
   button->click();
 }
 
-QValueAxis* ValueAxis(const FrmGraph& g) {
-  return qobject_cast<QValueAxis*>(g.chart()->axes(Qt::Vertical).value(0));
-}
+QValueAxis* ValueAxis(const FrmGraph& g) { return qobject_cast<QValueAxis*>(g.chart()->axes(Qt::Vertical).value(0)); }
 
 class FrmGraphTest : public ::testing::Test {
  protected:
@@ -191,7 +189,7 @@ TEST_F(FrmGraphTest, PrintsToAPdfFile) {
 
 TEST_F(FrmGraphTest, ShowMenuTogglesAreSharedBetweenWindows) {
   FrmGraph pie(env.session, Request(1, 3, kGraphPie));
-  FrmGraph line(env.session, Request(4, 1));  // opening sets the labels flag off again
+  FrmGraph line(env.session, Request(4, 1));                  // opening sets the labels flag off again
   EXPECT_TRUE(line.valueSeries().front()->name().isEmpty());  // a single series has no name
   auto* pieSeries = static_cast<QPieSeries*>(pie.valueSeries().front());
   pie.ToggleLabels();  // from off: on, labels already shown

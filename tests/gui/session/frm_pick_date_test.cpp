@@ -47,7 +47,7 @@ TEST_F(FrmPickDateTest, OkCutsTheNumberOfDaysToTheRangeAndRefusesNumbersOutsideI
     int expected;  // -1: refused
   };
   const Case cases[] = {
-      {QDate(2005, 12, 20), "30", 12}, {QDate(2005, 12, 1), "31", 31}, {QDate(2005, 6, 1), "", 0},
+      {QDate(2005, 12, 20), "30", 12}, {QDate(2005, 12, 1), "31", 31},   {QDate(2005, 6, 1), "", 0},
       {QDate(2005, 6, 1), " 7 ", 7},   {QDate(2005, 6, 1), "32768", -1}, {QDate(2005, 6, 1), "-3", -1},
       {QDate(2005, 6, 1), "2.5", -1},
   };
@@ -88,8 +88,9 @@ TEST_F(FrmPickDateTest, DatesOutsideTheRangeAreRefusedUntilCancel) {
   Pick(*d, QDate(2006, 1, 3));
   Pick(*d, QDate(2004, 12, 31));
   EXPECT_TRUE(d->isVisible());
-  EXPECT_EQ(prompter.messages(), (QStringList{"The date selected is outside allowed range,latest date is: 12/31/05",
-                                              "The date selected is outside allowed range,most early date is: 1/1/05"}));
+  EXPECT_EQ(prompter.messages(),
+            (QStringList{"The date selected is outside allowed range,latest date is: 12/31/05",
+                         "The date selected is outside allowed range,most early date is: 1/1/05"}));
   d->findChild<QPushButton*>("Command2")->click();
   EXPECT_EQ(d->Status, 1);
   EXPECT_EQ(d->SelectedDate, QDate(2004, 12, 31));
