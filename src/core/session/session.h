@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "common/graph_request.h"
 #include "model/records.h"
 #include "session/database.h"
 #include "session/prompter.h"
@@ -91,6 +92,8 @@ class Session {
 
   // The calendar in use (temperature bands and load types), rebuilt by kw::model::ReadCalendar.
   kw::model::ModelState Model;
+  // The graph state shared by the graph windows and the callers that open them.
+  kw::common::GraphSettings Graph;
 
   // Result of the last store or read routine, and the step of a long run in progress.
   int DbStatus = 0;

@@ -1,0 +1,467 @@
+#include "common/graph_request.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+#include "session/clipboard_table.h"
+
+namespace kw::common {
+
+namespace {
+
+const QChar kTab = QLatin1Char('\t');
+const QString& CrLf = session::CrLf;
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+// The number a text begins with ("," or "." as the decimal mark); 0 when it begins with none.
+double LeadingNumber(const QString& text) {
+  static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+  const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+  const QRegularExpressionMatch m = re.match(t);
+  return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
+}
+
+// The shortest text of a number with up to 15 significant digits and the locale's decimal mark.
+QString NumberText(double value) {
+  if (value == 0) return QStringLiteral("0");
+  QString text = QString::number(value, 'g', 15).toUpper();
+  text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  return text;
+}
+
+// The locale's short date, followed by the time of day unless it is midnight.
+QString DateText(const QDateTime& value) {
+  const QLocale locale;
+  QString text = locale.toString(value.date(), QLocale::ShortFormat);
+  if (value.time() != QTime(0, 0)) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1String(" t"));
+    text += QLatin1Char(' ') + locale.toString(value.time(), format.trimmed());
+  }
+  return text;
+}
+
+// The week of the year: weeks begin on Sunday, week 1 holds 1 January.
+int SundayWeekOfYear(const QDate& date) {
+  const int firstWeekday = QDate(date.year(), 1, 1).dayOfWeek() % 7;  // Sunday 0
+  return (date.dayOfYear() - 1 + firstWeekday) / 7 + 1;
+}
+
+// Sundays from the start of the Julian day count up to and including `date`.
+qint64 SundaysUpTo(const QDate& date) {
+  return (date.toJulianDay() + 1) / 7;  // Julian day 0 is a Monday, so Sundays are jd % 7 == 6
+}
+
+int ExpandYear(const QString& digits) {
+  const int year = digits.toInt();
+  if (digits.size() > 2) return year;
+  return year < 30 ? 2000 + year : 1900 + year;
+}
+
+bool IsDataLike(const QString& cell) {
+  const QString t = cell.trimmed();
+  return t.isEmpty() || t == QLatin1String(".") || ReadNumber(t).has_value();
+}
+
+}  // namespace
+
+GraphDrawing DrawingOf(int kind) {
+  switch (kind) {
+    case 0:
+    case 1:
+      return GraphDrawing::Bars;
+    case 4:
+    case 5:
+      return GraphDrawing::Areas;
+    case kGraphPie:
+      return GraphDrawing::Pie;
+    case kGraphXY:
+      return GraphDrawing::Markers;
+    default:
+      return GraphDrawing::Lines;
+  }
+}
+
+int GraphKindShown(int kind) { return kind < 0 || kind > 7 ? kGraphLine : kind; }
+
+// ---- GraphSettings -------------------------------------------------------------------------------
+
+GraphRequest GraphSettings::NewRequest() const {
+  GraphRequest request;
+  request.GraphTitle = GraphTitle;
+  request.GraphXTitle = GraphXTitle;
+  request.GraphYTitle = GraphYTitle;
+  request.GraphType = GraphType;
+  request.GraphSource = GraphSource;
+  request.GraphHasConfidence = GraphHasConfidence;
+  return request;
+}
+
+void GraphSettings::Opened(const GraphRequest& request) {
+  GraphTitle = request.GraphTitle;
+  GraphXTitle = request.GraphXTitle;
+  GraphYTitle = request.GraphYTitle;
+  GraphType = request.GraphType;
+  GraphSource = request.GraphSource;
+  GraphHasConfidence = request.GraphHasConfidence;
+  GraphGridOn = false;
+  GraphLabelsOn = request.GraphType == kGraphPie;
+}
+
+void GraphSettings::ExitButton() {
+  GraphType = kGraphLine;
+  GraphXTitle.clear();
+  GraphYTitle.clear();
+  GraphHasConfidence = false;
+}
+
+void GraphSettings::ExitMenu() { GraphType = kGraphLine; }
+
+// ---- Reading labels ------------------------------------------------------------------------------
+
+std::optional<QDateTime> ReadDateTime(const QString& text) {
+  static const QRegularExpression re(
+      QStringLiteral("^(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})"
+                     "(?:(?:\\s+|T)(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([AaPp][Mm])?)?$"));
+  const QRegularExpressionMatch m = re.match(text.trimmed());
+  if (!m.hasMatch()) return std::nullopt;
+  int year = 0, month = 0, day = 0;
+  if (m.captured(1).size() == 4) {
+    year = m.captured(1).toInt();
+    month = m.captured(2).toInt();
+    day = m.captured(3).toInt();
+    if (m.captured(3).size() > 2) return std::nullopt;
+  } else {
+    if (m.captured(2).size() > 2) return std::nullopt;
+    const QString order = QLocale().dateFormat(QLocale::ShortFormat);
+    const bool monthFirst = order.indexOf(QLatin1Char('M')) < order.indexOf(QLatin1Char('d'));
+    month = (monthFirst ? m.captured(1) : m.captured(2)).toInt();
+    day = (monthFirst ? m.captured(2) : m.captured(1)).toInt();
+    year = ExpandYear(m.captured(3));
+  }
+  const QDate date(year, month, day);
+  if (!date.isValid()) return std::nullopt;
+  QTime time(0, 0);
+  if (m.hasCaptured(4)) {
+    int hour = m.captured(4).toInt();
+    const int minute = m.hasCaptured(5) ? m.captured(5).toInt() : 0;
+    const int second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
+    if (m.hasCaptured(7)) {
+      if (hour < 1 || hour > 12) return std::nullopt;
+      const bool pm = m.captured(7).startsWith(QLatin1Char('p'), Qt::CaseInsensitive);
+      hour = hour % 12 + (pm ? 12 : 0);
+    }
+    time = QTime(hour, minute, second);
+    if (!time.isValid()) return std::nullopt;
+  }
+  return QDateTime(date, time, Qt::UTC);
+}
+
+std::optional<double> ReadNumber(const QString& text) {
+  static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+  const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+  if (!re.match(t).hasMatch()) return std::nullopt;
+  return t.toDouble();
+}
+
+QString Round2Date(const QString& label) {
+  const qsizetype colon = label.indexOf(QLatin1Char(':'));
+  return colon < 0 ? label : label.left(colon);
+}
+
+bool IsTime(const QString& label) { return ReadDateTime(Round2Date(label)).has_value(); }
+
+// ---- The time axis -------------------------------------------------------------------------------
+
+QDateTime GraphTimeAxis::PointTime(int point) const { return origin.addSecs((point - 1) * stepSeconds); }
+
+std::optional<GraphTimeAxis> GraphTimeAxisFor(const QStringList& labels, int points) {
+  if (points < 1 || labels.size() < points) return std::nullopt;
+  // The origin is the whole first label's date and time; cutting it at its first ":" would drop
+  // the minutes and an AM/PM.
+  const std::optional<QDateTime> d1 = ReadDateTime(labels.at(0));
+  const std::optional<QDateTime> d2 = ReadDateTime(labels.at(points - 1));
+  if (!d1 || !d2) return std::nullopt;
+  GraphTimeAxis axis;
+  axis.origin = *d1;
+  if (points == SundaysUpTo(d2->date()) - SundaysUpTo(d1->date()) + 1) {
+    axis.unit = GraphTimeUnit::Week;
+    axis.stepSeconds = 7 * 86400;
+    axis.format = QStringLiteral("%d %b %Y");
+  } else if (points == d1->date().daysTo(d2->date()) + 1) {
+    axis.unit = GraphTimeUnit::Day;
+    axis.format = points < 93     ? QStringLiteral("%d %b %Y")
+                  : points < 1460 ? QStringLiteral("%b %Y")
+                                  : QStringLiteral("%Y");
+    axis.longSpan = points >= 365;
+  } else {
+    axis.unit = GraphTimeUnit::Hour;
+    // Labels an even step apart other than an hour (quarter hours, compressed periods) keep their
+    // step, so that the axis and the copied values show the labels' own times.
+    const qint64 span = d1->secsTo(*d2);
+    axis.stepSeconds = points > 1 && span > 0 && span % (points - 1) == 0 ? span / (points - 1) : 3600;
+    axis.format = points <= 24    ? QStringLiteral("%c ")
+                  : points < 168  ? QStringLiteral("%d %b")
+                  : points == 168 ? QStringLiteral("%A")
+                                  : QStringLiteral("%d %b %Y");
+  }
+  return axis;
+}
+
+QString QtDateTimeFormat(const QString& strftimeFormat) {
+  QString out;
+  QString literal;
+  auto flush = [&] {
+    if (!literal.isEmpty()) out += QLatin1Char('\'') + literal + QLatin1Char('\'');
+    literal.clear();
+  };
+  for (qsizetype i = 0; i < strftimeFormat.size(); ++i) {
+    const QChar c = strftimeFormat.at(i);
+    if (c == QLatin1Char('%') && i + 1 < strftimeFormat.size()) {
+      const QChar f = strftimeFormat.at(++i);
+      QString piece;
+      if (f == QLatin1Char('d'))
+        piece = QStringLiteral("dd");
+      else if (f == QLatin1Char('b'))
+        piece = QStringLiteral("MMM");
+      else if (f == QLatin1Char('Y'))
+        piece = QStringLiteral("yyyy");
+      else if (f == QLatin1Char('A'))
+        piece = QStringLiteral("dddd");
+      else if (f == QLatin1Char('c'))
+        piece = QLocale().dateTimeFormat(QLocale::ShortFormat);
+      if (piece.isEmpty()) {
+        literal += f;
+      } else {
+        flush();
+        out += piece;
+      }
+    } else if (c.isLetter()) {
+      literal += c;
+    } else {
+      flush();
+      out += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+// ---- The "Spreadsheet" source --------------------------------------------------------------------
+
+QString GraphError::message() const { return QStringLiteral("Error in graph: %1: %2").arg(code_).arg(description_); }
+
+ClipboardCells LoadClipboardCells(const QString& text) {
+  ClipboardCells cells = session::ParseClipboardTable(text);
+  qsizetype width = 0;
+  for (const QStringList& line : cells) width = std::max(width, line.size());
+  for (QStringList& line : cells)
+    while (line.size() < width) line.append(QString());
+  if (!cells.empty() && width > 0) {
+    QString& last = cells.back().last();
+    last = last.trimmed();
+  }
+  // Empty trailing lines, then empty trailing columns.
+  auto emptyLine = [](const QStringList& line) {
+    return std::all_of(line.begin(), line.end(), [](const QString& c) { return c.isEmpty(); });
+  };
+  while (!cells.empty() && emptyLine(cells.back())) cells.pop_back();
+  while (width > 0 &&
+         std::all_of(cells.begin(), cells.end(), [width](const QStringList& l) { return l.at(width - 1).isEmpty(); })) {
+    --width;
+    for (QStringList& line : cells) line.removeLast();
+  }
+  if (width == 0) cells.clear();
+  return cells;
+}
+
+DataBlock FindDataBlock(const ClipboardCells& cells) {
+  const int lmax = static_cast<int>(cells.size()) - 1;
+  const int cmax = cells.empty() ? -1 : static_cast<int>(cells.front().size()) - 1;
+  DataBlock block;
+  block.FirstColumn = 0;
+  block.LastColumn = cmax;
+  for (int line = lmax; line >= 0; --line) {
+    const QStringList& cell = cells[line];
+    int e = 0;
+    for (int c = cmax; c >= 0; --c)
+      if (IsDataLike(cell.at(c))) {
+        e = c;
+        break;
+      }
+    int t = 0;
+    for (int c = e; c >= 0; --c)
+      if (!IsDataLike(cell.at(c))) {
+        t = c;
+        break;
+      }
+    block.FirstColumn = std::max(block.FirstColumn, t);
+    block.LastColumn = std::min(block.LastColumn, e);
+  }
+  block.FirstColumn += 1;
+  if (block.LastColumn < block.FirstColumn) block.LastColumn = cmax;
+  int textLine = -1;
+  for (int line = lmax; line >= 0 && textLine < 0; --line)
+    for (int c = block.LastColumn; c >= block.FirstColumn; --c)
+      if (!IsDataLike(cells[line].at(c))) {
+        textLine = line;
+        break;
+      }
+  block.FirstLine = std::min(textLine + 1, lmax);
+  block.LastLine = lmax;
+  return block;
+}
+
+void LoadValuesIntoYarray(const ClipboardCells& cells, const DataBlock& block, GraphRequest& request) {
+  if (cells.empty()) throw GraphError(2, QStringLiteral("The clipboard holds no table."));
+  const int points = block.LastColumn - block.FirstColumn + 1;
+  const int series = block.LastLine - block.FirstLine + 1;
+  request.GraphValues = GraphValueArray(points, series);
+  for (int j = 1; j <= series; ++j)
+    for (int k = 1; k <= points; ++k)
+      request.GraphValues(k, j) = LeadingNumber(cells[block.FirstLine + j - 1].at(block.FirstColumn + k - 1));
+
+  request.GraphXLabels.clear();
+  for (int k = 1; k <= points; ++k) {
+    QString label;
+    for (int line = 0; line < block.FirstLine; ++line)
+      label += cells[line].at(block.FirstColumn + k - 1).trimmed() + QLatin1Char(' ');
+    request.GraphXLabels.append(label.trimmed());
+  }
+  request.GraphSeriesNames.clear();
+  for (int j = 1; j <= series; ++j) {
+    QString name;
+    for (int c = 0; c < block.FirstColumn; ++c) {
+      const QString& cell = cells[block.FirstLine + j - 1].at(c);
+      name += (ReadNumber(cell) ? NumberText(LeadingNumber(cell)) : cell.trimmed()) + QLatin1Char(' ');
+    }
+    request.GraphSeriesNames.append(name.trimmed());
+  }
+}
+
+// ---- Opening a graph -----------------------------------------------------------------------------
+
+GraphOpening OpenGraph(GraphRequest request, const QString& clipboardText, const QString& programName) {
+  GraphOpening opening;
+  GraphPlot& plot = opening.plot;
+  plot.Title = request.GraphTitle;
+  plot.Footer = request.GraphFooter.isEmpty() ? programName : request.GraphFooter;
+  plot.ListIndex = GraphKindShown(request.GraphType);
+
+  const bool fromArray = request.GraphSource == kGraphSourceArray;
+  const bool fromTable = request.GraphSource == kGraphSourceSpreadsheet;
+  try {
+    if (fromTable) {
+      const ClipboardCells cells = LoadClipboardCells(clipboardText);
+      LoadValuesIntoYarray(cells, FindDataBlock(cells), request);
+    }
+    if (!request.GraphValues.isDimensioned()) throw GraphError(1, QStringLiteral("The graph request holds no values."));
+  } catch (const GraphError& e) {
+    opening.errorMessage = e.message();
+    return opening;
+  }
+
+  if (fromArray || fromTable) {
+    const GraphValueArray& values = request.GraphValues;
+    const int points = values.points();
+    if (points < 1) {
+      plot.Hidden = true;
+      return opening;
+    }
+    const int series = values.series();
+    const QStringList& labels = request.GraphXLabels;
+    plot.PointCount = points;
+    plot.SeriesCount = series;
+    if (!values.hasXColumn()) plot.TimeAxis = GraphTimeAxisFor(labels, points);
+
+    plot.X.resize(points);
+    for (int j = 1; j <= points; ++j) {
+      double& x = plot.X[j - 1];
+      x = j;
+      if (values.hasXColumn()) {
+        x = values(j, 0);
+      } else if (request.GraphType == kGraphXY || j > labels.size() || IsTime(labels.at(j - 1))) {
+        // An XY graph without X values keeps each point at its number.
+      } else if (const std::optional<double> number = ReadNumber(labels.at(j - 1))) {
+        x = *number;
+      } else {
+        plot.PointLabels.append(labels.at(j - 1));
+      }
+    }
+    // Labels that are all empty would leave the axis blank: the point numbers show instead.
+    if (std::all_of(plot.PointLabels.begin(), plot.PointLabels.end(), [](const QString& l) { return l.isEmpty(); }))
+      plot.PointLabels.clear();
+
+    // A single series is not named; names beyond the request's list stay empty.
+    for (int i = 1; i <= series; ++i)
+      plot.SeriesNames.append(series > 1 && i <= request.GraphSeriesNames.size() ? request.GraphSeriesNames.at(i - 1)
+                                                                                 : QString());
+    plot.Y.resize(static_cast<size_t>(series) * points);
+    for (int i = 1; i <= series; ++i)
+      for (int j = 1; j <= points; ++j) plot.Y[static_cast<size_t>(i - 1) * points + (j - 1)] = values(j, i);
+
+    if (request.GraphHasConfidence) {
+      const GraphConfidenceArray& confidence = request.GraphConfidence;
+      plot.HasBands = true;
+      plot.BandUpper.assign(plot.Y.size(), kMissing);
+      plot.BandLower.assign(plot.Y.size(), kMissing);
+      for (int i = 1; i <= series; ++i)
+        for (int j = 1; j <= points; ++j) {
+          if (!confidence.contains(j, i)) continue;
+          const size_t at = static_cast<size_t>(i - 1) * points + (j - 1);
+          plot.BandUpper[at] = plot.Y[at] + confidence(j, i);
+          plot.BandLower[at] = plot.Y[at] - confidence(j, i);
+        }
+    }
+  }
+  plot.XTitle = request.GraphXTitle;
+  plot.YTitle = request.GraphYTitle;
+  plot.AxisTitlesSet = true;
+  return opening;
+}
+
+std::array<int, 3> GraphSeriesColor(int series) {
+  static constexpr std::array<std::array<int, 3>, 23> kColors = {{
+      {255, 0, 0},     {0, 255, 0},     {255, 165, 0},  {0, 0, 255},   {255, 255, 0},  {255, 0, 255},
+      {173, 255, 47},  {155, 228, 196}, {70, 130, 180}, {255, 215, 0}, {255, 20, 147}, {0, 255, 127},
+      {255, 218, 185}, {64, 224, 208},  {218, 165, 32}, {255, 99, 71}, {127, 255, 0},  {250, 128, 114},
+      {65, 105, 225},  {255, 228, 181}, {218, 165, 32}, {0, 255, 255}, {165, 42, 42},
+  }};
+  if (series >= 1 && series <= 23) return kColors[series - 1];
+  const int grey = std::clamp(3 * series, 0, 255);
+  return {grey, grey, grey};
+}
+
+QString PieLabelText(const QString& name, double value, double total) {
+  if (total == 0) return name;
+  const double share = std::round(100.0 * value / total * 10.0) / 10.0;
+  QString number = QString::number(share, 'f', 1);
+  number.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  return name + QLatin1Char(' ') + number + QLatin1Char('%');
+}
+
+QString GraphValuesText(const GraphPlot& plot) {
+  const int series = plot.SeriesCount;
+  const int points = plot.PointCount;
+  QString text = plot.Title + CrLf + plot.YTitle + CrLf + plot.XTitle;
+  for (int i = 1; i <= series; ++i) {
+    const QString& name = plot.SeriesNames.value(i - 1);
+    text += kTab + (name.isEmpty() ? NumberText(i) : name);
+  }
+  text += CrLf;
+  for (int j = 1; j <= points; ++j) {
+    if (plot.TimeAxis) {
+      const QDateTime t = plot.TimeAxis->PointTime(j);
+      text += plot.TimeAxis->unit == GraphTimeUnit::Week ? QString::number(SundayWeekOfYear(t.date())) : DateText(t);
+    } else {
+      text += NumberText(plot.X[j - 1]);
+    }
+    for (int i = 1; i <= series; ++i) text += kTab + NumberText(plot.y(i, j));
+    if (points > 1) text += CrLf;
+  }
+  return text;
+}
+
+}  // namespace kw::common

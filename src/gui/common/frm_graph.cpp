@@ -1,0 +1,593 @@
+#include "common/frm_graph.h"
+
+#include <QApplication>
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QFileInfo>
+#include <QGraphicsObject>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <cmath>
+#include <limits>
+
+#include "session/frm_startup.h"
+
+namespace kw::common {
+
+namespace {
+
+// Design size of the window (12960 × 9645 twips at 15 twips a pixel).
+constexpr int kDesignWidth = 864;
+constexpr int kDesignHeight = 643;
+// The most text labels the X axis shows; longer lists show every n-th.
+constexpr int kMaxAxisLabels = 60;
+
+QColor SeriesColor(int series) {
+  const std::array<int, 3> rgb = GraphSeriesColor(series);
+  return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+QFont ControlFont(const char* family) {
+  QFont font(QString::fromLatin1(family));
+  font.setPointSize(12);
+  font.setBold(true);
+  return font;
+}
+
+// The hourglass while a command runs.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QLineSeries* NewLineSeries(QObject* parent, const QList<QPointF>& points) {
+  auto* series = new QLineSeries(parent);
+  series->replace(points);
+  return series;
+}
+
+}  // namespace
+
+// The bars of the bar kinds, painted as rectangles straight onto the chart: quick for long series,
+// and placed at the points' X values on any X axis.
+class GraphBars : public QGraphicsObject {
+ public:
+  struct Bar {
+    double left;
+    double right;
+    double y;
+    int series;
+  };
+
+  explicit GraphBars(QChart* chart) : QGraphicsObject(chart), chart_(chart) {
+    setObjectName(QStringLiteral("GraphBars"));
+    setZValue(2.5);  // above the grid lines, below the axes and the series
+    connect(chart, &QChart::plotAreaChanged, this, [this] { prepareGeometryChange(); });
+  }
+
+  void SetBars(std::vector<Bar> bars, int seriesCount) {
+    bars_ = std::move(bars);
+    colours_.clear();
+    for (int i = 1; i <= seriesCount; ++i) colours_.push_back(SeriesColor(i));
+    setProperty("barCount", static_cast<qulonglong>(bars_.size()));
+  }
+  // The axes' ranges and a series attached to them, for placing the bars.
+  void SetFrame(QAbstractSeries* anchor, QRectF range) {
+    anchor_ = anchor;
+    range_ = range;
+    update();
+  }
+
+  QRectF boundingRect() const override { return chart_->plotArea(); }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    if (!anchor_ || bars_.empty() || range_.width() <= 0 || range_.height() <= 0) return;
+    const QPointF a = chart_->mapToPosition(range_.topLeft(), anchor_);
+    const QPointF b = chart_->mapToPosition(range_.bottomRight(), anchor_);
+    const double sx = (b.x() - a.x()) / range_.width();
+    const double sy = (b.y() - a.y()) / range_.height();
+    auto at = [&](double x, double y) {
+      return QPointF(a.x() + (x - range_.left()) * sx, a.y() + (y - range_.top()) * sy);
+    };
+    painter->setClipRect(chart_->plotArea());
+    for (const Bar& bar : bars_)
+      painter->fillRect(QRectF(at(bar.left, bar.y), at(bar.right, 0)).normalized(), colours_[bar.series - 1]);
+  }
+
+ private:
+  QChart* chart_;
+  QPointer<QAbstractSeries> anchor_;
+  QRectF range_;
+  std::vector<Bar> bars_;
+  std::vector<QColor> colours_;
+};
+
+FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* parent)
+    : QWidget(parent), session_(session) {
+  setObjectName(QStringLiteral("FrmGraph"));
+  setProperty("kwGraphWindow", true);
+  choosePrinter = [this](QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  BuildLayout();
+
+  BusyCursor busy;
+  session_.Graph.Opened(request);
+  const QString clipboard =
+      request.GraphSource == kGraphSourceSpreadsheet ? QApplication::clipboard()->text() : QString();
+  GraphOpening opening =
+      OpenGraph(std::move(request), clipboard, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+  plot_ = std::move(opening.plot);
+
+  chart_->setTitle(plot_.Title);
+  footer_->setText(plot_.Footer);
+  listLoading_ = true;
+  list1_->setCurrentIndex(plot_.ListIndex);
+  listLoading_ = false;
+  kind_ = plot_.ListIndex;
+  // The caption is set even when the opening stops early, so the window is always found by it.
+  setWindowTitle(QStringLiteral("Graph :") + plot_.Title);
+
+  if (!opening.errorMessage.isEmpty()) {
+    session_.prompter().message(opening.errorMessage);
+    return;
+  }
+  if (plot_.Hidden) {
+    graph1_->hide();
+    return;
+  }
+  for (size_t j = 1; j < plot_.X.size(); ++j) {
+    const double gap = std::fabs(plot_.X[j] - plot_.X[j - 1]);
+    if (gap > 0 && (j == 1 || gap < slot_)) slot_ = gap;
+  }
+  if (plot_.TimeAxis) {
+    // The time axis shows local times: the origin's wall-clock time is taken as local time.
+    const QDateTime origin(plot_.TimeAxis->origin.date(), plot_.TimeAxis->origin.time(), Qt::LocalTime);
+    originMs_ = static_cast<double>(origin.toMSecsSinceEpoch());
+  }
+  BuildAxes();
+  bars_ = new GraphBars(chart_);
+  std::vector<GraphBars::Bar> bars;
+  bars.reserve(plot_.Y.size());
+  const double width = 0.8 * slot_ / std::max(plot_.SeriesCount, 1);
+  for (int i = 1; i <= plot_.SeriesCount; ++i)
+    for (int j = 1; j <= plot_.PointCount; ++j) {
+      const double left = plot_.X[j - 1] - 0.4 * slot_ + (i - 1) * width;
+      bars.push_back({AxisX(left), AxisX(left + width), plot_.y(i, j), i});
+    }
+  bars_->SetBars(std::move(bars), plot_.SeriesCount);
+  for (int i = 1; plot_.HasBands && i <= 2 * plot_.SeriesCount; ++i) {
+    const int s = (i - 1) % plot_.SeriesCount + 1;
+    QLineSeries* band = NewLineSeries(this, Points(i <= plot_.SeriesCount ? plot_.BandUpper : plot_.BandLower, s));
+    QPen pen(SeriesColor(s));
+    pen.setWidth(1);
+    band->setPen(pen);
+    band->setVisible(false);
+    bands_.append(band);
+  }
+  SetGraphType(kind_);
+}
+
+FrmGraph::~FrmGraph() = default;
+
+FrmGraph* FrmGraph::Show(session::Session& session, GraphRequest request, session::FrmStartup* frame) {
+  auto* window = new FrmGraph(session, std::move(request));
+  if (frame) {
+    frame->AddChild(window);
+  } else {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+  }
+  return window;
+}
+
+void FrmGraph::BuildLayout() {
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  resize(kDesignWidth, kDesignHeight);
+
+  auto* menuBar = new QMenuBar(this);
+  auto addMenu = [menuBar](const char* name, const QString& title) {
+    QMenu* menu = menuBar->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+  };
+  auto addAction = [this](QMenu* menu, const char* name, const QString& text, void (FrmGraph::*slot)()) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, slot);
+  };
+  QMenu* file = addMenu("MnuFile", QStringLiteral("File"));
+  addAction(file, "MnuPrint", QStringLiteral("Print"), &FrmGraph::Print);
+  addAction(file, "MnuExit", QStringLiteral("Exit"), &FrmGraph::ExitMenu);
+  QMenu* edit = addMenu("MnuEdit", QStringLiteral("Edit"));
+  addAction(edit, "MnuCopy", QStringLiteral("Copy"), &FrmGraph::CopyPicture);
+  addAction(edit, "MnuCopyValues", QStringLiteral("CopyValues"), &FrmGraph::CopyValues);
+  QMenu* show = addMenu("MnuGrid", QStringLiteral("Show"));
+  addAction(show, "MnuToggleGrid", QStringLiteral("Toggle grid"), &FrmGraph::ToggleGrid);
+  addAction(show, "MnuToggleLabels", QStringLiteral("Toggle Labels"), &FrmGraph::ToggleLabels);
+  addAction(show, "MnuToggleConfidenceIntervals", QStringLiteral("Toggle Confidence Intervals"),
+            &FrmGraph::ToggleConfidenceIntervals);
+  QMenu* window = addMenu("MnuWiindow", QStringLiteral("Window"));
+  windowList_ = window->addMenu(QStringLiteral("Window"));
+  windowList_->setObjectName(QStringLiteral("MnuWindowX"));
+  connect(windowList_, &QMenu::aboutToShow, this, &FrmGraph::FillWindowMenu);
+
+  auto addButton = [this](const char* name, const QString& text, const char* family, void (FrmGraph::*slot)()) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(ControlFont(family));
+    connect(button, &QPushButton::clicked, this, slot);
+    return button;
+  };
+  auto* top = new QHBoxLayout;
+  top->addWidget(addButton("Command4", QStringLiteral("Exit"), "MS Sans Serif", &FrmGraph::ExitButton));
+  top->addWidget(addButton("Command2", QStringLiteral("Print"), "Times New Roman", &FrmGraph::Print));
+  top->addWidget(addButton("Command1", QStringLiteral("Copy"), "Times New Roman", &FrmGraph::CopyPicture));
+  top->addWidget(addButton("Command3", QStringLiteral("Copy values"), "Times New Roman", &FrmGraph::CopyValuesButton));
+  auto* label = new QLabel(QStringLiteral("Graph type"), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setFont(ControlFont("MS Sans Serif"));
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  top->addWidget(label);
+  list1_ = new QComboBox(this);
+  list1_->setObjectName(QStringLiteral("List1"));
+  list1_->setFont(ControlFont("MS Sans Serif"));
+  list1_->addItems(kGraphKindTexts);
+  connect(list1_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!listLoading_ && index >= 0) SetGraphType(index);
+  });
+  top->addWidget(list1_);
+  top->addStretch();
+
+  graph1_ = new QWidget(this);
+  graph1_->setObjectName(QStringLiteral("Graph1"));
+  chart_ = new QChart;
+  QFont titleFont = chart_->titleFont();
+  titleFont.setBold(true);
+  titleFont.setPointSize(24);
+  chart_->setTitleFont(titleFont);
+  chart_->legend()->setAlignment(Qt::AlignRight);
+  view_ = new QChartView(chart_, graph1_);
+  footer_ = new QLabel(graph1_);
+  footer_->setAlignment(Qt::AlignCenter);
+  auto* chartLayout = new QVBoxLayout(graph1_);
+  chartLayout->setContentsMargins(0, 0, 0, 0);
+  chartLayout->addWidget(view_, 1);
+  chartLayout->addWidget(footer_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
+  layout->addLayout(top);
+  layout->addWidget(graph1_, 1);
+}
+
+void FrmGraph::BuildAxes() {
+  if (plot_.TimeAxis) {
+    auto* axis = new QDateTimeAxis;
+    axis->setFormat(QtDateTimeFormat(plot_.TimeAxis->format));
+    axis->setTickCount(7);
+    axisX_ = axis;
+  } else if (!plot_.PointLabels.isEmpty()) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const qsizetype count = plot_.PointLabels.size();
+    const qsizetype step = (count + kMaxAxisLabels - 1) / kMaxAxisLabels;
+    QSet<QString> used;
+    for (qsizetype n = 1; n <= count; n += step) {
+      // The axis needs distinct texts: a repeated label gets invisible characters after it.
+      QString text = plot_.PointLabels.at(n - 1);
+      while (used.contains(text)) text += QChar(0x200B);
+      used.insert(text);
+      axis->append(text, static_cast<double>(n));
+    }
+    axisX_ = axis;
+  } else {
+    axisX_ = new QValueAxis;
+  }
+  axisY_ = new QValueAxis;
+  axisX_->setTitleText(plot_.XTitle);
+  axisY_->setTitleText(plot_.YTitle);
+  axisX_->setGridLineVisible(session_.Graph.GraphGridOn);
+  axisY_->setGridLineVisible(true);
+  QPen axisLine = axisX_->linePen();
+  axisLine.setWidth(2);
+  axisX_->setLinePen(axisLine);
+  chart_->addAxis(axisX_, Qt::AlignBottom);
+  chart_->addAxis(axisY_, Qt::AlignLeft);
+}
+
+double FrmGraph::AxisX(double x) const {
+  if (!plot_.TimeAxis) return x;
+  return originMs_ + (x - 1) * 1000.0 * plot_.TimeAxis->stepSeconds;
+}
+
+QList<QPointF> FrmGraph::Points(const std::vector<double>& values, int series) const {
+  const int points = plot_.PointCount;
+  QList<QPointF> list;
+  list.reserve(points);
+  const double* v = values.data() + static_cast<size_t>(series - 1) * points;
+  for (int j = 0; j < points; ++j)
+    if (!std::isnan(v[j])) list.append(QPointF(AxisX(plot_.X[j]), v[j]));
+  return list;
+}
+
+QList<QAbstractSeries*> FrmGraph::valueSeries() const {
+  if (pie_) return {pie_};
+  return QList<QAbstractSeries*>(values_.begin(), values_.end());
+}
+
+void FrmGraph::SetGraphType(int kind) {
+  kind_ = GraphKindShown(kind);
+  listLoading_ = true;
+  list1_->setCurrentIndex(kind_);
+  listLoading_ = false;
+  if (plot_.SeriesCount < 1 || plot_.PointCount < 1) return;
+  for (QAbstractSeries* series : values_) {
+    chart_->removeSeries(series);
+    delete series;
+  }
+  values_.clear();
+  if (pie_) {
+    chart_->removeSeries(pie_);
+    delete pie_;
+    pie_ = nullptr;
+  }
+
+  const int points = plot_.PointCount;
+  const int count = plot_.SeriesCount;
+  const GraphDrawing drawing = DrawingOf(kind_);
+  bars_->setVisible(drawing == GraphDrawing::Bars);
+  if (drawing == GraphDrawing::Pie) {
+    pie_ = new QPieSeries;
+    double total = 0;
+    for (int i = 1; i <= count; ++i) total += plot_.y(i, 1);
+    for (int i = 1; i <= count; ++i) {
+      QPieSlice* slice = pie_->append(PieLabelText(plot_.SeriesNames.at(i - 1), plot_.y(i, 1), total), plot_.y(i, 1));
+      slice->setColor(SeriesColor(i));
+      slice->setLabelVisible(true);
+    }
+    chart_->addSeries(pie_);
+  } else {
+    std::vector<double> lower(static_cast<size_t>(points), 0.0);
+    std::vector<double> upper(lower);
+    for (int i = 1; i <= count; ++i) {
+      const QColor colour = SeriesColor(i);
+      QPen pen(colour);
+      pen.setWidth(2);
+      QAbstractSeries* made = nullptr;
+      if (drawing == GraphDrawing::Lines || drawing == GraphDrawing::Markers) {
+        QLineSeries* line = NewLineSeries(nullptr, Points(plot_.Y, i));
+        if (drawing == GraphDrawing::Markers) {
+          // Markers without lines, drawn by the line series itself: one item for the whole series.
+          pen.setStyle(Qt::NoPen);
+          line->setPointsVisible(true);
+          line->setMarkerSize(4);
+        }
+        line->setPen(pen);
+        made = line;
+      } else if (drawing == GraphDrawing::Bars) {
+        // The bars item draws the bars; the empty series carries the legend entry and the axes.
+        made = NewLineSeries(nullptr, {});
+        static_cast<QLineSeries*>(made)->setPen(pen);
+      } else {
+        // Areas stack on the series before them.
+        QList<QPointF> top;
+        QList<QPointF> bottom;
+        top.reserve(points);
+        bottom.reserve(points);
+        for (int j = 0; j < points; ++j) {
+          lower[j] = upper[j];
+          upper[j] = lower[j] + plot_.y(i, j + 1);
+          top.append(QPointF(AxisX(plot_.X[j]), upper[j]));
+          bottom.append(QPointF(AxisX(plot_.X[j]), lower[j]));
+        }
+        auto* area = new QAreaSeries;
+        QLineSeries* upperLine = NewLineSeries(area, top);
+        QLineSeries* lowerLine = NewLineSeries(area, bottom);
+        area->setUpperSeries(upperLine);
+        area->setLowerSeries(lowerLine);
+        area->setColor(colour);
+        area->setBorderColor(colour);
+        area->setPen(pen);
+        made = area;
+      }
+      made->setName(plot_.SeriesNames.at(i - 1));
+      chart_->addSeries(made);
+      made->attachAxis(axisX_);
+      made->attachAxis(axisY_);
+      values_.push_back(made);
+    }
+  }
+  axisX_->setVisible(drawing != GraphDrawing::Pie);
+  axisY_->setVisible(drawing != GraphDrawing::Pie);
+  AttachBands(drawing != GraphDrawing::Pie);
+  chart_->legend()->setVisible(count > 1);
+  for (QLineSeries* band : bands_)
+    for (QLegendMarker* marker : chart_->legend()->markers(band)) marker->setVisible(false);
+  UpdateRanges();
+}
+
+void FrmGraph::AttachBands(bool attach) {
+  for (QLineSeries* band : bands_) {
+    const bool inChart = chart_->series().contains(band);
+    if (attach && !inChart) {
+      const bool visible = band->isVisible();
+      chart_->addSeries(band);
+      band->attachAxis(axisX_);
+      band->attachAxis(axisY_);
+      band->setVisible(visible);
+    } else if (!attach && inChart) {
+      chart_->removeSeries(band);
+    }
+  }
+}
+
+void FrmGraph::UpdateRanges() {
+  if (!axisX_ || pie_) return;
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  auto take = [&lo, &hi](double v) {
+    if (std::isnan(v)) return;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  };
+  const int points = plot_.PointCount;
+  const GraphDrawing drawing = DrawingOf(kind_);
+  if (drawing == GraphDrawing::Areas) {
+    take(0);
+    for (int j = 1; j <= points; ++j) {
+      double sum = 0;
+      for (int i = 1; i <= plot_.SeriesCount; ++i) take(sum += plot_.y(i, j));
+    }
+  } else {
+    if (drawing == GraphDrawing::Bars) take(0);
+    for (double v : plot_.Y) take(v);
+  }
+  if (!bands_.isEmpty() && bands_.front()->isVisible()) {
+    for (double v : plot_.BandUpper) take(v);
+    for (double v : plot_.BandLower) take(v);
+  }
+  if (lo > hi) lo = 0, hi = 1;
+  if (lo == hi) lo -= 1, hi += 1;
+  axisY_->setRange(lo, hi);
+  axisY_->applyNiceNumbers();
+
+  double xlo = *std::min_element(plot_.X.begin(), plot_.X.end());
+  double xhi = *std::max_element(plot_.X.begin(), plot_.X.end());
+  if (drawing == GraphDrawing::Bars) xlo -= slot_ / 2, xhi += slot_ / 2;
+  if (xlo == xhi) xlo -= 0.5, xhi += 0.5;
+  bars_->SetFrame(values_.empty() ? nullptr : values_.front(),
+                  QRectF(QPointF(AxisX(xlo), axisY_->min()), QPointF(AxisX(xhi), axisY_->max())));
+  if (auto* time = qobject_cast<QDateTimeAxis*>(axisX_)) {
+    time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xlo))),
+                   QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(AxisX(xhi))));
+  } else {
+    axisX_->setRange(xlo, xhi);
+    if (auto* categories = qobject_cast<QCategoryAxis*>(axisX_)) categories->setStartValue(xlo);
+  }
+}
+
+// ---- Commands -------------------------------------------------------------------------------------
+
+void FrmGraph::CopyPicture() {
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear();
+  clipboard->setImage(graph1_->grab().toImage());
+  session_.prompter().message(QStringLiteral("Graph copied to the clipboard"));
+}
+
+void FrmGraph::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!choosePrinter || !choosePrinter(printer)) return;
+  if (!PrintTo(printer)) session_.prompter().message(QStringLiteral("The graph could not be printed."));
+}
+
+bool FrmGraph::PrintTo(QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  // The chart as drawn on screen, scaled to the page's width with its proportions kept, and the
+  // footer line below it.
+  const QRectF page = painter.viewport();
+  if (chart_->size().isEmpty()) chart_->resize(kDesignWidth - 40, kDesignHeight - 120);  // never shown
+  const QRectF source = chart_->sceneBoundingRect();
+  const double footerHeight = 2.0 * QFontMetricsF(painter.font()).height();
+  const double scale = std::min(page.width() / source.width(), (page.height() - footerHeight) / source.height());
+  const QRectF target(page.left(), page.top(), source.width() * scale, source.height() * scale);
+  chart_->scene()->render(&painter, target, source);
+  painter.drawText(QRectF(target.left(), target.bottom(), target.width(), footerHeight), Qt::AlignCenter,
+                   footer_->text());
+  return painter.end();
+}
+
+void FrmGraph::CopyValues() {
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(GraphValuesText(plot_));
+}
+
+void FrmGraph::CopyValuesButton() {
+  {
+    BusyCursor busy;
+    CopyValues();
+  }
+  session_.prompter().message(QStringLiteral("Clipboard set."));
+}
+
+void FrmGraph::ExitButton() {
+  session_.Graph.ExitButton();
+  CloseWindow();
+}
+
+void FrmGraph::ExitMenu() {
+  session_.Graph.ExitMenu();
+  CloseWindow();
+}
+
+void FrmGraph::CloseWindow() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->close();
+  else
+    close();
+}
+
+void FrmGraph::ToggleGrid() {
+  bool& on = session_.Graph.GraphGridOn;
+  on = !on;
+  if (axisX_) axisX_->setGridLineVisible(on);
+  if (axisY_) axisY_->setGridLineVisible(true);
+}
+
+void FrmGraph::ToggleLabels() {
+  bool& on = session_.Graph.GraphLabelsOn;
+  on = !on;
+  if (pie_)
+    for (QPieSlice* slice : pie_->slices()) slice->setLabelVisible(on);
+}
+
+void FrmGraph::ToggleConfidenceIntervals() {
+  if (!session_.Graph.GraphHasConfidence || bands_.isEmpty()) return;
+  const bool show = !bands_.front()->isVisible();
+  for (QLineSeries* band : bands_) band->setVisible(show);
+  UpdateRanges();
+}
+
+void FrmGraph::FillWindowMenu() {
+  windowList_->clear();
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (!area) return;
+  for (QMdiSubWindow* child : area->subWindowList()) {
+    QAction* action = windowList_->addAction(child->windowTitle());
+    action->setCheckable(true);
+    action->setChecked(child == area->activeSubWindow());
+    connect(action, &QAction::triggered, area, [area, child] { area->setActiveSubWindow(child); });
+  }
+}
+
+}  // namespace kw::common

@@ -1,0 +1,110 @@
+#pragma once
+// The graph window: one chart drawn from a graph request, with its commands (copy the picture,
+// print, copy the values, change the graph kind, grid, labels and confidence bands).
+//
+// Every graph window has the objectName "FrmGraph" and the dynamic property kwGraphWindow = true,
+// so that the windows that close all graph windows find them. Its caption is "Graph :" followed
+// by the graph's title.
+
+#include <QList>
+#include <QPointF>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "common/graph_request.h"
+#include "session/session.h"
+
+class QAbstractAxis;
+class QAbstractSeries;
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineSeries;
+class QMenu;
+class QPieSeries;
+class QPrinter;
+class QValueAxis;
+
+namespace kw::session {
+class FrmStartup;
+}
+
+namespace kw::common {
+
+class GraphBars;
+
+class FrmGraph : public QWidget {
+  Q_OBJECT
+ public:
+  // Opens the window on `request`: the chart is drawn here, before the window is shown. Messages
+  // go through the session's prompter; the session's graph settings record the opening.
+  FrmGraph(session::Session& session, GraphRequest request, QWidget* parent = nullptr);
+  ~FrmGraph() override;
+
+  // Creates a graph window for `request` and shows it, as a document window of `frame` when one
+  // is given, else as a window of its own. The window is deleted when it closes.
+  static FrmGraph* Show(session::Session& session, GraphRequest request, session::FrmStartup* frame = nullptr);
+
+  // What the window drew, and the chart it drew it in.
+  const GraphPlot& plot() const { return plot_; }
+  QChart* chart() const { return chart_; }
+  // The kind drawn now (0 to 7).
+  int graphKind() const { return kind_; }
+  // The value series of the chart (one per series, or the one pie), and the band series
+  // (2 × series count; none when the window drew no bands).
+  QList<QAbstractSeries*> valueSeries() const;
+  QList<QLineSeries*> bandSeries() const { return bands_; }
+
+  // Draws the data as `kind` (0 to 7; any other value as 2-D lines). The data, colours and bands
+  // stay; free labels are made anew for the pie.
+  void SetGraphType(int kind);
+
+  // Commands.
+  void CopyPicture();               // "Copy": the chart's picture on the clipboard
+  void Print();                     // "Print": asks for the printer, then PrintTo
+  bool PrintTo(QPrinter& printer);  // the chart as one picture on the page; false when printing failed
+  void CopyValues();                // "CopyValues": the values text on the clipboard
+  void CopyValuesButton();          // "Copy values" button: as CopyValues, then "Clipboard set."
+  void ExitButton();                // closes, resetting kind, axis titles and the band flag of the session
+  void ExitMenu();                  // closes, resetting the kind
+  void ToggleGrid();
+  void ToggleLabels();
+  void ToggleConfidenceIntervals();
+
+  // How Print chooses the printer: by default the print dialog; true to print.
+  std::function<bool(QPrinter&)> choosePrinter;
+
+ private:
+  void BuildLayout();
+  void BuildAxes();
+  void AttachBands(bool attach);
+  void UpdateRanges();
+  void CloseWindow();
+  void FillWindowMenu();
+  double AxisX(double x) const;
+  QList<QPointF> Points(const std::vector<double>& values, int series) const;
+
+  session::Session& session_;
+  GraphPlot plot_;
+  int kind_ = kGraphLine;
+  bool listLoading_ = false;
+  double slot_ = 1;      // distance of neighbouring points, for bars
+  double originMs_ = 0;  // the time axis's origin
+
+  QWidget* graph1_ = nullptr;
+  QChartView* view_ = nullptr;
+  QChart* chart_ = nullptr;
+  QLabel* footer_ = nullptr;
+  QComboBox* list1_ = nullptr;
+  QMenu* windowList_ = nullptr;
+  QAbstractAxis* axisX_ = nullptr;
+  QValueAxis* axisY_ = nullptr;
+  std::vector<QAbstractSeries*> values_;
+  QPieSeries* pie_ = nullptr;
+  GraphBars* bars_ = nullptr;
+  QList<QLineSeries*> bands_;
+};
+
+}  // namespace kw::common

@@ -1,0 +1,248 @@
+#include "common/graph_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kw::common {
+namespace {
+
+QStringList DailyLabels(const QDate& first, int days) {
+  QStringList labels;
+  for (int i = 0; i < days; ++i) labels << first.addDays(i).toString(Qt::ISODate);
+  return labels;
+}
+
+QStringList HourlyLabels(const QDate& first, int hours) {
+  QStringList labels;
+  const QDateTime start(first, QTime(0, 0), Qt::UTC);
+  for (int i = 0; i < hours; ++i) labels << start.addSecs(3600 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return labels;
+}
+
+GraphRequest ArrayRequest(int points, int series, const QStringList& labels = {}) {
+  GraphRequest r;
+  r.GraphTitle = QStringLiteral("Title");
+  r.GraphXTitle = QStringLiteral("X");
+  r.GraphYTitle = QStringLiteral("Y");
+  r.GraphValues = GraphValueArray(points, series);
+  for (int j = 1; j <= points; ++j)
+    for (int i = 1; i <= series; ++i) r.GraphValues(j, i) = 10 * i + j;
+  r.GraphXLabels = labels;
+  return r;
+}
+
+GraphPlot Open(const GraphRequest& r, const QString& clipboard = {}) {
+  GraphOpening o = OpenGraph(r, clipboard, QStringLiteral("kwentra"));
+  EXPECT_EQ(o.errorMessage, QString());
+  return o.plot;
+}
+
+struct TimeAxisCase {
+  const char* name;
+  QStringList labels;
+  GraphTimeUnit unit;
+  QString format;
+  bool longSpan;
+};
+
+TEST(GraphTimeAxis, UnitAndFormatFollowTheLabelsAndTheirCount) {
+  const QDate march1(2006, 3, 1);
+  const std::vector<TimeAxisCase> cases = {
+      {"31 days", DailyLabels(march1, 31), GraphTimeUnit::Day, "%d %b %Y", false},
+      {"400 days", DailyLabels(march1, 400), GraphTimeUnit::Day, "%b %Y", true},
+      {"1500 days", DailyLabels(march1, 1500), GraphTimeUnit::Day, "%Y", true},
+      {"Saturday and Sunday", DailyLabels(QDate(2006, 3, 4), 2), GraphTimeUnit::Week, "%d %b %Y", false},
+      {"one date", DailyLabels(march1, 1), GraphTimeUnit::Week, "%d %b %Y", false},
+      {"24 hours", HourlyLabels(march1, 24), GraphTimeUnit::Hour, "%c ", false},
+      {"48 hours", HourlyLabels(march1, 48), GraphTimeUnit::Hour, "%d %b", false},
+      {"168 hours", HourlyLabels(march1, 168), GraphTimeUnit::Hour, "%A", false},
+      {"169 hours", HourlyLabels(march1, 169), GraphTimeUnit::Hour, "%d %b %Y", false},
+  };
+  for (const TimeAxisCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<GraphTimeAxis> axis = GraphTimeAxisFor(c.labels, static_cast<int>(c.labels.size()));
+    ASSERT_TRUE(axis.has_value());
+    EXPECT_EQ(axis->unit, c.unit);
+    EXPECT_EQ(axis->format, c.format);
+    EXPECT_EQ(axis->longSpan, c.longSpan);
+  }
+}
+
+TEST(GraphTimeAxis, OriginKeepsTheWholeFirstLabelAndLabelsNeedWholeDates) {
+  const std::optional<GraphTimeAxis> pm = GraphTimeAxisFor(
+      {QStringLiteral("3/1/06 1:30:00 PM"), QStringLiteral("3/1/06 2:30:00 PM"), QStringLiteral("3/1/06 3:30:00 PM")},
+      3);
+  ASSERT_TRUE(pm.has_value());
+  EXPECT_EQ(pm->unit, GraphTimeUnit::Hour);
+  EXPECT_EQ(pm->origin, QDateTime(QDate(2006, 3, 1), QTime(13, 30), Qt::UTC));
+  EXPECT_EQ(pm->stepSeconds, 3600);
+
+  // Quarter-hour labels keep their step on the axis and in the copied values.
+  QStringList quarters;
+  for (int i = 0; i < 96; ++i)
+    quarters << QDateTime(QDate(2006, 3, 1), QTime(0, 0), Qt::UTC)
+                    .addSecs(900 * i)
+                    .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+  const GraphPlot quarterPlot = Open(ArrayRequest(96, 1, quarters));
+  ASSERT_TRUE(quarterPlot.TimeAxis.has_value());
+  EXPECT_EQ(quarterPlot.TimeAxis->stepSeconds, 900);
+  EXPECT_EQ(GraphValuesText(quarterPlot).split(QStringLiteral("\r\n")).at(4), "3/1/06 12:15:00 AM\t12");
+
+  // A date, ":" and an interval number: a time for the X values, but no time axis.
+  const QStringList intervals = {QStringLiteral("2006.03.01:1"), QStringLiteral("2006.03.01:2")};
+  EXPECT_FALSE(GraphTimeAxisFor(intervals, 2).has_value());
+  EXPECT_TRUE(IsTime(intervals.at(0)));
+  const GraphPlot plot = Open(ArrayRequest(2, 1, intervals));
+  EXPECT_FALSE(plot.TimeAxis.has_value());
+  EXPECT_EQ(plot.X, (std::vector<double>{1, 2}));
+  EXPECT_TRUE(plot.PointLabels.isEmpty());
+
+  EXPECT_FALSE(IsTime(QStringLiteral("5")));
+  EXPECT_FALSE(IsTime(QStringLiteral("1.5")));
+  EXPECT_FALSE(GraphTimeAxisFor(DailyLabels(QDate(2006, 3, 1), 3), 4).has_value());  // no label P
+}
+
+TEST(GraphOpening, XValuesComeFromTheXColumnNumbersOrPointNumbers) {
+  GraphPlot numbers = Open(ArrayRequest(3, 1, {QStringLiteral("0.5"), QStringLiteral("1,5"), QStringLiteral("7")}));
+  EXPECT_EQ(numbers.X, (std::vector<double>{0.5, 1.5, 7}));
+  EXPECT_TRUE(numbers.PointLabels.isEmpty());
+
+  GraphPlot texts = Open(ArrayRequest(3, 1, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+  EXPECT_EQ(texts.X, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(texts.PointLabels, (QStringList{"A", "B", "C"}));
+
+  GraphRequest xy = ArrayRequest(2, 1, {QStringLiteral("A"), QStringLiteral("B")});
+  xy.GraphValues.Resize(2, 1, true);
+  xy.GraphValues(1, 0) = -4;
+  xy.GraphValues(2, 0) = 8;
+  GraphPlot withX = Open(xy);
+  EXPECT_EQ(withX.X, (std::vector<double>{-4, 8}));
+  EXPECT_EQ(withX.y(1, 2), 12);  // Resize kept the values
+  EXPECT_TRUE(withX.PointLabels.isEmpty());
+}
+
+TEST(GraphOpening, KindSourceAndEmptyRequests) {
+  GraphRequest r = ArrayRequest(2, 1);
+  r.GraphType = 9;
+  EXPECT_EQ(Open(r).ListIndex, kGraphLine);
+
+  r.GraphSource = QStringLiteral("array");  // compared exactly: no data
+  GraphPlot noData = Open(r);
+  EXPECT_EQ(noData.SeriesCount, 0);
+  EXPECT_TRUE(noData.AxisTitlesSet);
+  EXPECT_EQ(noData.XTitle, "X");
+  EXPECT_EQ(noData.Footer, "kwentra");
+
+  GraphPlot hidden = Open(ArrayRequest(0, 2));
+  EXPECT_TRUE(hidden.Hidden);
+
+  GraphRequest none;
+  none.GraphFooter = QStringLiteral("Own footer");
+  GraphOpening failed = OpenGraph(none, {}, QStringLiteral("kwentra"));
+  EXPECT_EQ(failed.errorMessage, "Error in graph: 1: The graph request holds no values.");
+  EXPECT_EQ(failed.plot.Footer, "Own footer");
+}
+
+TEST(GraphOpening, SpreadsheetSourceTakesSeriesFromLinesAndPointsFromColumns) {
+  GraphRequest r;
+  r.GraphSource = kGraphSourceSpreadsheet;
+  GraphPlot plot = Open(r, QStringLiteral("Id\tJan\tFeb\r\nA\t1\t2\r\nB\t3\t4\r\n"));
+  EXPECT_EQ(plot.SeriesCount, 2);
+  EXPECT_EQ(plot.PointCount, 2);
+  EXPECT_EQ(plot.SeriesNames, (QStringList{"A", "B"}));
+  EXPECT_EQ(plot.PointLabels, (QStringList{"Jan", "Feb"}));
+  EXPECT_EQ(plot.Y, (std::vector<double>{1, 2, 3, 4}));
+
+  // Numeric headings are data: the heading line is a series of its own.
+  plot = Open(r, QStringLiteral("Cust\t1\t2\t3\r\nC1\t5\t6\t7"));
+  EXPECT_EQ(plot.SeriesNames, (QStringList{"Cust", "C1"}));
+  EXPECT_EQ(plot.Y, (std::vector<double>{1, 2, 3, 5, 6, 7}));
+  EXPECT_TRUE(plot.PointLabels.isEmpty());
+
+  // Two label columns (one numeric) and two heading lines; blank trailing lines are dropped.
+  const ClipboardCells cells =
+      LoadClipboardCells(QStringLiteral("\t\tMon\tTue\r\nId\tNo\t1,5\tx\r\nA\t7\t2,5\t.\r\n\t\t\r\n"));
+  ASSERT_EQ(cells.size(), 3u);
+  const DataBlock block = FindDataBlock(cells);
+  EXPECT_EQ(block.FirstColumn, 2);
+  EXPECT_EQ(block.LastColumn, 3);
+  EXPECT_EQ(block.FirstLine, 2);
+  LoadValuesIntoYarray(cells, block, r);
+  EXPECT_EQ(r.GraphSeriesNames, (QStringList{"A 7"}));
+  EXPECT_EQ(r.GraphXLabels, (QStringList{"Mon 1,5", "Tue x"}));
+  EXPECT_EQ(r.GraphValues(1, 1), 2.5);
+
+  GraphOpening empty = OpenGraph(r, QStringLiteral("\r\n\t\r\n"), {});
+  EXPECT_EQ(empty.errorMessage, "Error in graph: 2: The clipboard holds no table.");
+}
+
+TEST(GraphOpening, ConfidenceBandsAroundTheValuesWhereTheHalfWidthExists) {
+  GraphRequest r = ArrayRequest(3, 2);
+  r.GraphHasConfidence = true;
+  r.GraphConfidence = GraphConfidenceArray(2, 2);  // one point short
+  r.GraphConfidence(1, 1) = 1;
+  r.GraphConfidence(2, 2) = 0.5f;
+  const GraphPlot plot = Open(r);
+  ASSERT_TRUE(plot.HasBands);
+  EXPECT_EQ(plot.BandUpper[0], 12);  // series 1, point 1: 11 + 1
+  EXPECT_EQ(plot.BandLower[0], 10);
+  EXPECT_EQ(plot.BandUpper[3 + 1], 22.5);      // series 2, point 2: 22 + 0.5
+  EXPECT_TRUE(std::isnan(plot.BandUpper[2]));  // point 3 has no half-width
+  EXPECT_TRUE(std::isnan(plot.BandLower[3 + 2]));
+}
+
+TEST(GraphValuesText, HeadingTitlesNamesAndPointLines) {
+  GraphRequest r = ArrayRequest(2, 3, {QStringLiteral("1.5"), QStringLiteral("2.5")});
+  r.GraphSeriesNames = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+  r.GraphValues(2, 3) = 0.125;
+  EXPECT_EQ(GraphValuesText(Open(r)), "Title\r\nY\r\nX\tA\tB\tC\r\n1.5\t11\t21\t31\r\n2.5\t12\t22\t0.125\r\n");
+
+  // One series, one point: the column is headed "1" and the point line has no line end.
+  EXPECT_EQ(GraphValuesText(Open(ArrayRequest(1, 1, {QStringLiteral("A")}))), "Title\r\nY\r\nX\t1\r\n1\t11");
+
+  // A weekly axis gives week numbers; an hourly one dates and times from the origin.
+  const QStringList weeks = DailyLabels(QDate(2006, 1, 1), 29).mid(0, 29);
+  QStringList sundays;
+  for (int i = 0; i < 29; i += 7) sundays << weeks.at(i);
+  EXPECT_EQ(GraphValuesText(Open(ArrayRequest(5, 1, sundays))),
+            "Title\r\nY\r\nX\t1\r\n1\t11\r\n2\t12\r\n3\t13\r\n4\t14\r\n5\t15\r\n");
+  const QString hourly = GraphValuesText(Open(ArrayRequest(48, 1, HourlyLabels(QDate(2006, 3, 1), 48))));
+  const QStringList lines = hourly.split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.at(3), "3/1/06\t11");
+  EXPECT_EQ(lines.at(4), "3/1/06 1:00:00 AM\t12");
+  EXPECT_EQ(lines.at(50), "3/2/06 11:00:00 PM\t58");
+}
+
+TEST(GraphSettings, OpeningAndExitCommandsChangeTheSharedState) {
+  GraphSettings s;
+  GraphRequest pie = ArrayRequest(1, 2);
+  pie.GraphType = kGraphPie;
+  pie.GraphHasConfidence = true;
+  s.GraphGridOn = true;
+  s.Opened(pie);
+  EXPECT_FALSE(s.GraphGridOn);
+  EXPECT_TRUE(s.GraphLabelsOn);
+  EXPECT_EQ(s.NewRequest().GraphXTitle, "X");
+
+  s.ExitMenu();
+  EXPECT_EQ(s.GraphType, kGraphLine);
+  EXPECT_TRUE(s.GraphHasConfidence);
+  EXPECT_EQ(s.GraphXTitle, "X");
+  s.ExitButton();
+  EXPECT_FALSE(s.GraphHasConfidence);
+  EXPECT_EQ(s.GraphXTitle, "");
+  EXPECT_EQ(s.NewRequest().GraphTitle, "Title");
+}
+
+TEST(GraphLooks, ColoursAndPieLabels) {
+  EXPECT_EQ(GraphSeriesColor(1), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(GraphSeriesColor(15), GraphSeriesColor(21));
+  EXPECT_EQ(GraphSeriesColor(24), (std::array<int, 3>{72, 72, 72}));
+  EXPECT_EQ(GraphSeriesColor(85), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(PieLabelText(QStringLiteral("Day"), 1, 3), "Day 33.3%");
+  EXPECT_EQ(PieLabelText(QStringLiteral("Day"), 1, 0), "Day");
+}
+
+}  // namespace
+}  // namespace kw::common
