@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "session/clipboard_table.h"
+#include "session/format.h"
+#include "session/text.h"
 
 namespace kw::common {
 
@@ -14,34 +16,6 @@ namespace {
 const QChar kTab = QLatin1Char('\t');
 const QString& CrLf = session::CrLf;
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
-
-// The number a text begins with ("," or "." as the decimal mark); 0 when it begins with none.
-double LeadingNumber(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-  const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-  const QRegularExpressionMatch m = re.match(t);
-  return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
-}
-
-// The shortest text of a number with up to 15 significant digits and the locale's decimal mark.
-QString NumberText(double value) {
-  if (value == 0) return QStringLiteral("0");
-  QString text = QString::number(value, 'g', 15).toUpper();
-  text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-  return text;
-}
-
-// The locale's short date, followed by the time of day unless it is midnight.
-QString DateText(const QDateTime& value) {
-  const QLocale locale;
-  QString text = locale.toString(value.date(), QLocale::ShortFormat);
-  if (value.time() != QTime(0, 0)) {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1String(" t"));
-    text += QLatin1Char(' ') + locale.toString(value.time(), format.trimmed());
-  }
-  return text;
-}
 
 // The week of the year: weeks begin on Sunday, week 1 holds 1 January.
 int SundayWeekOfYear(const QDate& date) {
@@ -321,7 +295,7 @@ void LoadValuesIntoYarray(const ClipboardCells& cells, const DataBlock& block, G
   request.GraphValues = GraphValueArray(points, series);
   for (int j = 1; j <= series; ++j)
     for (int k = 1; k <= points; ++k)
-      request.GraphValues(k, j) = LeadingNumber(cells[block.FirstLine + j - 1].at(block.FirstColumn + k - 1));
+      request.GraphValues(k, j) = session::ToNumber(cells[block.FirstLine + j - 1].at(block.FirstColumn + k - 1));
 
   request.GraphXLabels.clear();
   for (int k = 1; k <= points; ++k) {
@@ -335,7 +309,7 @@ void LoadValuesIntoYarray(const ClipboardCells& cells, const DataBlock& block, G
     QString name;
     for (int c = 0; c < block.FirstColumn; ++c) {
       const QString& cell = cells[block.FirstLine + j - 1].at(c);
-      name += (ReadNumber(cell) ? NumberText(LeadingNumber(cell)) : cell.trimmed()) + QLatin1Char(' ');
+      name += (ReadNumber(cell) ? session::GeneralNumber(session::ToNumber(cell)) : cell.trimmed()) + QLatin1Char(' ');
     }
     request.GraphSeriesNames.append(name.trimmed());
   }
@@ -448,17 +422,17 @@ QString GraphValuesText(const GraphPlot& plot) {
   QString text = plot.Title + CrLf + plot.YTitle + CrLf + plot.XTitle;
   for (int i = 1; i <= series; ++i) {
     const QString& name = plot.SeriesNames.value(i - 1);
-    text += kTab + (name.isEmpty() ? NumberText(i) : name);
+    text += kTab + (name.isEmpty() ? session::GeneralNumber(static_cast<double>(i)) : name);
   }
   text += CrLf;
   for (int j = 1; j <= points; ++j) {
     if (plot.TimeAxis) {
       const QDateTime t = plot.TimeAxis->PointTime(j);
-      text += plot.TimeAxis->unit == GraphTimeUnit::Week ? QString::number(SundayWeekOfYear(t.date())) : DateText(t);
+      text += plot.TimeAxis->unit == GraphTimeUnit::Week ? QString::number(SundayWeekOfYear(t.date())) : session::GeneralDate(t);
     } else {
-      text += NumberText(plot.X[j - 1]);
+      text += session::GeneralNumber(plot.X[j - 1]);
     }
-    for (int i = 1; i <= series; ++i) text += kTab + NumberText(plot.y(i, j));
+    for (int i = 1; i <= series; ++i) text += kTab + session::GeneralNumber(plot.y(i, j));
     if (points > 1) text += CrLf;
   }
   return text;

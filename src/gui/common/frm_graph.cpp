@@ -29,6 +29,7 @@
 #include <cmath>
 #include <limits>
 
+#include "session/form_helpers.h"
 #include "session/frm_startup.h"
 
 namespace kw::common {
@@ -52,15 +53,6 @@ QFont ControlFont(const char* family) {
   font.setBold(true);
   return font;
 }
-
-// The hourglass while a command runs.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QLineSeries* NewLineSeries(QObject* parent, const QList<QPointF>& points) {
   auto* series = new QLineSeries(parent);
@@ -134,7 +126,7 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
   };
   BuildLayout();
 
-  BusyCursor busy;
+  session::BusyCursor busy;
   session_.Graph.Opened(request);
   const QString clipboard =
       request.GraphSource == kGraphSourceSpreadsheet ? QApplication::clipboard()->text() : QString();
@@ -533,7 +525,7 @@ void FrmGraph::CopyValues() {
 
 void FrmGraph::CopyValuesButton() {
   {
-    BusyCursor busy;
+    session::BusyCursor busy;
     CopyValues();
   }
   session_.prompter().message(QStringLiteral("Clipboard set."));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/spreadsheet.h"
+#include "common/frm_graph.h"
 #include "session/form_helpers.h"
 #include "session/frm_startup.h"
 
@@ -34,15 +35,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   b->setObjectName(QString::fromLatin1(name));
   return b;
 }
-
-// The hourglass for the length of a command.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -154,10 +146,10 @@ FrmSpreadsheet::FrmSpreadsheet(session::Session& session, SpreadsheetHost& host,
 }
 
 void FrmSpreadsheet::Load() {
-  BusyCursor busy;
+  session::BusyCursor busy;
   textAltered_ = false;
   session::ScaleForm(this, session_.ScreenFontSize);
-  if (host_.SetGraphSource) host_.SetGraphSource(kSpreadsheetSource);
+  session_.Graph.GraphSource = kSpreadsheetSource;
   Grid1->BindArray(host_.SpreadsheetArray());
   QString text;
   session::LoadTextIntoGrid(host_.SpreadsheetArray(), *Grid1, text, false, false);
@@ -169,13 +161,12 @@ void FrmSpreadsheet::Load() {
   const int w = SpreadsheetColumnWidth(gridWidth, Grid1->ColumnCount());
   for (int c = 0; c < Grid1->ColumnCount(); ++c)
     Grid1->SetColumnWidth(c, session::TwipsToPixels(c == 0 ? 3 * w : w, this));
-  if (host_.SetGraphSource) host_.SetGraphSource(kSpreadsheetSource);
 }
 
 std::optional<QString> FrmSpreadsheet::CopyTable() {
   std::optional<QString> text;
   {
-    BusyCursor busy;
+    session::BusyCursor busy;
     text = session::CopyGridToClipboard(*Grid1, false, false, false, false);
   }
   textAltered_ = false;
@@ -197,13 +188,15 @@ void FrmSpreadsheet::Paste() {
 void FrmSpreadsheet::Graph() {
   std::optional<QString> text;
   {
-    BusyCursor busy;
+    session::BusyCursor busy;
     text = session::CopyGridToClipboard(*Grid1, false, false, false, false);
   }
   // Without a copy the clipboard holds no table of this window to draw.
   if (!text) return;
-  if (host_.SetGraphSource) host_.SetGraphSource(kSpreadsheetSource);
-  if (host_.ShowNewGraph) host_.ShowNewGraph();
+  session_.Graph.GraphSource = kSpreadsheetSource;
+  GraphRequest request = session_.Graph.NewRequest();
+  request.GraphSource = kSpreadsheetSource;
+  FrmGraph::Show(session_, request, &host_.Frame());
 }
 
 void FrmSpreadsheet::SelectPrinter() { Grid1->SelectPrinter(); }
@@ -254,7 +247,7 @@ void FrmSpreadsheet::ShowReplace() {
 }
 
 void FrmSpreadsheet::Replace(const QString& from, const QString& to) {
-  BusyCursor busy;
+  session::BusyCursor busy;
   QList<int> rows = Grid1->SelBookmarks();
   if (rows.isEmpty()) {
     Grid1->SelectAllRows();

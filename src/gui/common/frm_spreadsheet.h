@@ -47,11 +47,7 @@ class SpreadsheetHost : public QObject {
   // Shows the one replace dialog, modeless.
   FrmReplace* ShowReplace();
   FrmReplace* ReplaceDialog() const { return replace_; }
-
-  // The graph request's source ("Spreadsheet": the table on the clipboard).
-  std::function<void(const QString& source)> SetGraphSource;
-  // Opens a new graph window that draws the current graph request.
-  std::function<void()> ShowNewGraph;
+  session::FrmStartup& Frame() const { return frame_; }
 
  private:
   explicit SpreadsheetHost(session::FrmStartup& frame);

@@ -30,6 +30,9 @@
 
 namespace kw::session {
 
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
 namespace {
 
 const char* const kLayoutFontSize = "kwLayoutFontSize";

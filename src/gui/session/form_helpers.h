@@ -12,6 +12,15 @@
 
 namespace kw::session {
 
+// The hourglass pointer for the length of a command.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 class DataGrid;
 
 // The font size every window's layout is made for.

@@ -120,3 +120,16 @@ TEST_F(SpreadsheetWindowTest, CloseGraphWindowsClosesSpreadsheetAndGraphs) {
   for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) open << sub->windowTitle();
   EXPECT_EQ(open, QStringList{"Graph"});
 }
+
+TEST_F(SpreadsheetWindowTest, GraphDrawsTheTableInANewGraphWindow) {
+  QApplication::clipboard()->setText("Hour\tLoad\tUpper\r\n1\t10\t12\r\n2\t14\t16\r\n3\t12\t13\r\n");
+  window->close();
+  window = SpreadsheetHost::Of(frame).Show(env.session);
+  window->MnuGraph->trigger();
+  QStringList graphs;
+  for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
+    if (sub->widget() && sub->widget()->property("kwGraphWindow").toBool()) graphs << sub->widget()->windowTitle();
+  ASSERT_EQ(graphs.size(), 1);
+  EXPECT_TRUE(graphs[0].startsWith("Graph :")) << graphs[0].toStdString();
+  EXPECT_EQ(env.session.Graph.GraphSource, "Spreadsheet");
+}
