@@ -1,0 +1,21 @@
+#pragma once
+// The demo database: a small but complete model (calendar, climate, grid, customer types with
+// their profiles, end uses and the case "TWO") built from the readable description in
+// data/demo, so that a new user can estimate a case at once.
+
+#include <QString>
+
+namespace kw::demo {
+
+// The description compiled into the program: the files of data/demo as the Qt resource folder
+// ":/demo".
+QString BuiltInDemoDescription();
+
+// Reads the description in `descriptionFolder` and writes the demo database to a new file at
+// `path`: the full schema of a main database and every row of the model, in one transaction,
+// with bound values. The same description always gives the same rows. Throws DemoError for a
+// faulty description (before any file is made) and DbError when the file exists or cannot be
+// written; a database that could not be completed is removed again.
+void BuildDemoDatabase(const QString& path, const QString& descriptionFolder);
+
+}  // namespace kw::demo
