@@ -1,0 +1,203 @@
+#include "session/cell_validation.h"
+
+#include <QHash>
+#include <QStringList>
+#include <limits>
+
+#include "session/locale_text.h"
+#include "session/schema_upkeep.h"
+#include "session/session.h"
+#include "session/text.h"
+
+namespace kw::session {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// One rule of the table below.
+struct Rule {
+  enum class Kind {
+    Numeric,          // a number in the user's notation, within [lo, hi] (open ends as marked)
+    ToNumber,         // ToNumber of the text, within the bounds; any text reads as a number
+    EmptyOrToNumber,  // empty text, or as ToNumber
+    Codes,            // one of `codes`, letter case ignored
+    Date,             // a date in the user's notation
+    Reference,        // a key of refTable.refKey (with the exceptions below)
+    Energy,           // numeric; at least 0 except in CUSTOMERALLOCATION
+    TariffId,         // in TARIFF anything but "*"; elsewhere a key of TARIFF
+    Always,
+  };
+  Kind kind = Kind::Always;
+  double lo = -kInf;
+  double hi = kInf;
+  bool loOpen = false;  // lo itself is invalid
+  bool hiOpen = false;  // hi itself is invalid
+  QStringList codes{};
+  QString refTable{};
+  QString refKey{};
+  bool starAllowed = false;   // "*" (exactly) is valid without a lookup
+  bool blankAllowed = false;  // empty or blank text is valid without a lookup
+};
+
+Rule Numeric(double lo = -kInf, double hi = kInf, bool loOpen = false, bool hiOpen = false) {
+  return {Rule::Kind::Numeric, lo, hi, loOpen, hiOpen};
+}
+Rule ByToNumber(double lo, bool loOpen) { return {Rule::Kind::ToNumber, lo, kInf, loOpen, false}; }
+Rule Codes(const QStringList& codes) { return {Rule::Kind::Codes, -kInf, kInf, false, false, codes}; }
+Rule Ref(const QString& table, const QString& key, bool star = false, bool blank = false) {
+  return {Rule::Kind::Reference, -kInf, kInf, false, false, {}, table, key, star, blank};
+}
+Rule Of(Rule::Kind kind) { return {kind}; }
+
+const QHash<QString, Rule>& Rules() {
+  static const QHash<QString, Rule> rules = [] {
+    QHash<QString, Rule> r;
+    const auto set = [&r](const QStringList& names, const Rule& rule) {
+      for (const QString& n : names) r.insert(n, rule);
+    };
+    set({""}, Numeric(0));
+    set({"ABA"}, Numeric(0, 3, false, true));
+    set({"ANNUALCOST", "OWNERSHIPLEVEL", "POWERRANGE", "NUMBER", "KAPASITETSPRIS", "PRICE", "MULTIPLE"}, Numeric(0));
+    set({"CONFIDENCE"}, Numeric(1, 100, true, true));
+    set({"MARGINALLOSSES"}, Numeric(0.9, 100, false, true));
+    set({"DAY", "DAYNO"}, Numeric(1, 31));
+    set({"DAYINTERVAL"}, Numeric(-100, 50));
+    set({"INTEGRATIONPERIOD"}, Numeric(15, 60));
+    set({"LINENO"}, Numeric(1, 100));
+    set({"MONTH", "MONTHNO", "START", "END"}, Numeric(1, 53));
+    set({"NOOFDAYS"}, Numeric(1, 40000));
+    set({"POSITION"}, Numeric(1, 30));
+    set({"NCL", "NOOFCUSTOMERS"}, Numeric(1));
+    set({"SERVICECOST"}, Numeric(0, 1000000));
+    set({"SPOTCAP", "SPOTCHARGE", "SPOTPRICE"}, Numeric(0, 10000));
+    set({"TEMPERATURE", "TLOW", "THIGH", "TYPICALTEMP"}, Numeric(-100, 150));
+    set({"VARIABLEPERCENT", "CONSTPERCENT"}, Numeric(0, 100));
+    set({"YESTERDAY", "TODAY", "DAYBEFOREYESTERDAY"}, Numeric(0, 1));
+    set({"YEAR"}, Numeric(1900, kInf, true));
+    set({"INTERVALS"}, Numeric());
+    set({"ENERGY"}, Of(Rule::Kind::Energy));
+    set({"COSPHI", "NUMBEROFTRAFOS", "REACTIVEPOWERPRICE"}, ByToNumber(0, true));
+    set({"ENERGYPRICEPR", "POWERPRICEPR"}, ByToNumber(0, false));
+    set({"RESISTANCECOEFF"}, {Rule::Kind::EmptyOrToNumber, 0});
+    set({"CUSTOMERNO"}, Codes({"N", "B", "E"}));
+    set({"FIXED"}, Codes({"YES", "NO"}));
+    set({"DATE"}, Of(Rule::Kind::Date));
+    set({"CASEID"}, Ref("CASEDATA", "CASEID"));
+    set({"CLIMATEID"}, Ref("CLIMATE", "CLIMATEID", false, true));
+    set({"COUNTRYID"}, Ref("COUNTRY", "COUNTRYID"));
+    set({"CUSTOMERID"}, Ref("TOTALLOADNAME", "CUSTOMERID", true));
+    set({"DAYTYPEID"}, Ref("DAYTYPEDEF", "DAYTYPEID"));
+    set({"ENDUSEID"}, Ref("ENDUSENAME", "ENDUSEID"));
+    set({"ENDUSECLASSID"}, Ref("ENDUSECLASS", "ENDUSECLASSID"));
+    set({"GRIDID"}, Ref("VOLTAGELEVEL", "GRIDID"));
+    set({"LEVELID"}, Ref("VOLTAGELEVEL", "LEVELID"));
+    set({"SEASONID"}, Ref("SEASONDEF", "SEASONID"));
+    set({"TECHID"}, Ref("TECHNOLOGY", "TECHID", true));
+    set({"TEMPBANDID"}, Ref("TEMPBAND", "TEMPBANDID", true));
+    set({"TOTALLOADCLASSID"}, Ref("TOTALLOADCLASS", "TOTALLOADCLASSID"));
+    set({"TYPE", "CTYPE"}, Ref("DATATYPE", "DATATYPEID"));
+    set({"TARIFFID"}, Of(Rule::Kind::TariffId));
+    set({"CALID",    "CLIMATECORR", "CUSTENDUSE.ENDUSEID",
+         "DATABASE", "DEFAULT",     "DESCRIPTION",
+         "ENDUSE",   "ENVID",       "EXPLANATION",
+         "HMAX",     "HMIN",        "HVECTOR",
+         "NAME",     "NORMALISE",   "QUALITYCHECK",
+         "SNLE",     "SPECIAL",     "SQLSTMT",
+         "TARNAME",  "TEXT",        "SHTEXT"},
+        Of(Rule::Kind::Always));
+    return r;
+  }();
+  return rules;
+}
+
+bool InBounds(double v, const Rule& rule) {
+  if (rule.loOpen ? v <= rule.lo : v < rule.lo) return false;
+  if (rule.hiOpen ? v >= rule.hi : v > rule.hi) return false;
+  return true;
+}
+
+bool NumericInBounds(const QString& value, const Rule& rule) {
+  const auto v = LocaleNumber(value);
+  return v && InBounds(*v, rule);
+}
+
+}  // namespace
+
+bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn,
+                   const QString& value, const QString& editedTable) {
+  try {
+    const auto type = GetFieldType(db, owningTable, keyColumn);
+    QVariant key;
+    if (!type || *type == ColumnType::Text || *type == ColumnType::Memo) {
+      const int size = GetFieldLength(db, owningTable, keyColumn);
+      if (size > 0 && value.size() > size) return false;
+      key = TrimBlanks(value);
+    } else {
+      const auto number = LocaleNumber(value);
+      if (!number) return false;  // a number key cannot hold a text
+      key = *number;
+    }
+    if (owningTable == editedTable) return true;
+    const Where where = Where().eq(keyColumn, key);
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM ") + QuoteIdent(owningTable) + where.sql() + QStringLiteral(" LIMIT 1"),
+                where.values())
+        .isValid();
+  } catch (const DbError& e) {
+    s.prompter().message(e.description());
+    return false;
+  }
+}
+
+bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table) {
+  const auto& rules = Rules();
+  const auto it = rules.constFind(column.toUpper());
+  if (it == rules.constEnd()) {
+    if (LocaleNumber(column)) return value.isEmpty() || LocaleNumber(value).has_value();
+    if (column.startsWith(QLatin1String("H-"))) return true;
+    s.prompter().message(QStringLiteral("Error in validfield , no code for field: ") + column);
+    return true;
+  }
+  const Rule& rule = *it;
+  switch (rule.kind) {
+    case Rule::Kind::Numeric:
+      return NumericInBounds(value, rule);
+    case Rule::Kind::ToNumber:
+      return InBounds(ToNumber(value), rule);
+    case Rule::Kind::EmptyOrToNumber:
+      return value.isEmpty() || InBounds(ToNumber(value), rule);
+    case Rule::Kind::Codes:
+      return rule.codes.contains(value, Qt::CaseInsensitive);
+    case Rule::Kind::Date:
+      return LocaleDate(value).has_value();
+    case Rule::Kind::Energy:
+      return table == QLatin1String("CUSTOMERALLOCATION") ? LocaleNumber(value).has_value()
+                                                          : NumericInBounds(value, Numeric(0));
+    case Rule::Kind::TariffId:
+      if (table == QLatin1String("TARIFF")) return value != QLatin1String("*");
+      return ExistsInTable(s, db, QStringLiteral("TARIFF"), QStringLiteral("TARIFFID"), value, table);
+    case Rule::Kind::Reference:
+      if (rule.starAllowed && value == QLatin1String("*")) return true;
+      if (rule.blankAllowed && TrimBlanks(value).isEmpty()) return true;
+      return ExistsInTable(s, db, rule.refTable, rule.refKey, value, table);
+    case Rule::Kind::Always:
+      return true;
+  }
+  return true;
+}
+
+CellOutcome ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
+                             const QVariant& oldValue, const QString& newText) {
+  if (validfield(s, db, column, newText, table)) return {true, newText};
+  s.prompter().message(kInvalidCellMessage);
+  return {false, oldValue};
+}
+
+CellValidator ModelCellValidator(Session& s) {
+  return [&s](const QString& table, const QString& column, const QVariant& oldValue, const QString& newText) {
+    return ValidateGridCell(s, s.MainConnection, table, column, oldValue, newText);
+  };
+}
+
+}  // namespace kw::session

@@ -1,0 +1,53 @@
+#pragma once
+// The one rule set every editing grid (and the profile imports) checks entered values with: for
+// each column name of the model tables, what a valid value is — a numeric range, a small set of
+// codes, a date, free text, or a key that must exist in the table that owns it.
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "session/database.h"
+
+namespace kw::session {
+
+class Session;
+
+// True when `value` is valid for the column (its name compared without regard to letter case).
+// `table` is the table being edited or imported into ("" when there is none); it matters for
+// ENERGY, TARIFFID and the key references, which are looked up on `db`. A column name without a
+// rule shows "Error in validfield , no code for field: " and the name, and the value is valid;
+// names that are numbers (hour and interval columns) take empty text or a number; names that
+// begin with "H-" take anything.
+bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table);
+
+// True when `value` exists as key `keyColumn` of `owningTable`. A text longer than the key
+// column's defined size does not exist (no query runs); a table's own key column is not checked
+// against itself (`owningTable` equal to `editedTable`). A failing lookup shows the database's
+// description and counts as not existing.
+bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn,
+                   const QString& value, const QString& editedTable);
+
+// What a grid does with an edited cell.
+struct CellOutcome {
+  bool accepted = true;
+  QVariant value;  // the cell's value from now on: the entered text, or the old value when refused
+};
+
+inline const QString kInvalidCellMessage =
+    QStringLiteral("The data you have entered is invalid, the cell contents will not be altered.");
+
+// The check a grid runs before an edited cell reaches the database: a valid entry stands; an
+// invalid one is refused with kInvalidCellMessage and the cell keeps its old value (an empty or
+// Null old value included).
+CellOutcome ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
+                             const QVariant& oldValue, const QString& newText);
+
+// The hook an editing grid calls for each changed cell.
+using CellValidator = std::function<CellOutcome(const QString& table, const QString& column, const QVariant& oldValue,
+                                                const QString& newText)>;
+
+// The grid hook of the model tables: ValidateGridCell on the session's main connection.
+CellValidator ModelCellValidator(Session& s);
+
+}  // namespace kw::session

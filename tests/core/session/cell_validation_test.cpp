@@ -1,0 +1,144 @@
+#include "session/cell_validation.h"
+
+#include <gtest/gtest.h>
+
+#include "session_fixture.h"
+
+using namespace kw::session;
+
+namespace {
+
+struct Fixture : kw::test::MainDbSession {
+  Fixture() : MainDbSession({"TWO"}) {
+    db.exec("INSERT INTO COUNTRY (COUNTRYID, NAME) VALUES ('NO', 'Norway')");
+    db.exec("INSERT INTO CLIMATE (CLIMATEID, NAME) VALUES ('18700', 'Oslo')");
+    db.exec("INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID) VALUES ('NO', 'HH', 'T1')");
+    db.exec("INSERT INTO TARIFF (COUNTRYID, TARIFFID) VALUES ('NO', 'T1')");
+    db.exec("INSERT INTO DATATYPE (DATATYPEID) VALUES ('A')");
+    db.exec("INSERT INTO VOLTAGELEVEL (COUNTRYID, GRIDID, LEVELID) VALUES ('NO', 'G', 3)");
+  }
+  bool valid(const QString& column, const QString& value, const QString& table = {}) {
+    return validfield(s, db, column, value, table);
+  }
+};
+
+}  // namespace
+
+TEST(CellValidation, RulesOfTheModelColumns) {
+  struct Case {
+    QString column, value, table;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"LINENO", "100", "", true},
+      {"LINENO", "101", "", false},
+      {"LINENO", "0", "", false},
+      {"lineno", "abc", "", false},
+      {"LINENO", " 5 ", "", true},
+      {"CONFIDENCE", "1", "", false},
+      {"CONFIDENCE", "100", "", false},
+      {"CONFIDENCE", "1.5", "", true},
+      {"CONFIDENCE", "99.9", "", true},
+      {"MARGINALLOSSES", "0.9", "", true},
+      {"MARGINALLOSSES", "0.89", "", false},
+      {"MARGINALLOSSES", "100", "", false},
+      {"ABA", "0", "", true},
+      {"ABA", "2.99", "", true},
+      {"ABA", "3", "", false},
+      {"YEAR", "1900", "", false},
+      {"YEAR", "1901", "", true},
+      {"MONTH", "13", "", true},
+      {"MONTH", "53", "", true},
+      {"MONTH", "54", "", false},
+      {"", "-1", "", false},
+      {"", "0", "", true},
+      {"MULTIPLE", "", "", false},
+      {"INTERVALS", "-7", "", true},
+      {"ENERGY", "-5", "CUSTOMERALLOCATION", true},
+      {"ENERGY", "-5", "ENDUSENAME", false},
+      {"COSPHI", "abc", "", false},
+      {"COSPHI", "0,9", "", true},
+      {"ENERGYPRICEPR", "abc", "", true},
+      {"RESISTANCECOEFF", "", "", true},
+      {"RESISTANCECOEFF", "-1", "", false},
+      {"CUSTOMERNO", "b", "", true},
+      {"CUSTOMERNO", "X", "", false},
+      {"FIXED", "yes", "", true},
+      {"FIXED", "y", "", false},
+      {"DATE", "3/5/2004", "", true},
+      {"DATE", "2004-03-05", "", true},
+      {"DATE", "3/35/2004", "", false},
+      {"DESCRIPTION", "anything", "", true},
+      // Keys that must exist in the table that owns them (letter case ignored, blanks trimmed).
+      {"CASEID", "two", "", true},
+      {"CASEID", "THREE", "", false},
+      {"COUNTRYID", "NO ", "", true},
+      {"CLIMATEID", "   ", "", true},
+      {"CLIMATEID", "99", "", false},
+      {"CLIMATEID", "99", "CLIMATE", true},
+      {"CLIMATEID", "123456789", "CLIMATE", false},  // longer than the column holds: no lookup decides
+      {"CUSTOMERID", "*", "", true},
+      {"CUSTOMERID", "HH", "", true},
+      {"CUSTOMERID", "XX", "", false},
+      {"TYPE", "A", "", true},
+      {"CTYPE", "B", "TOTALLOADDATA", false},
+      {"LEVELID", "3", "", true},
+      {"LEVELID", "4", "", false},
+      {"LEVELID", "x", "", false},
+      {"TARIFFID", "*", "TARIFF", false},
+      {"TARIFFID", "NEW", "TARIFF", true},
+      {"TARIFFID", "*", "TOTALLOADNAME", false},
+      {"TARIFFID", "T1", "TOTALLOADNAME", true},
+      {"TEMPBANDID", "*", "", true},
+      {"TEMPBANDID", "-10:0", "", false},
+      // Columns without a rule of their own.
+      {"24", "", "", true},
+      {"24", "3.5", "", true},
+      {"24", "abc", "", false},
+      {"H-12", "abc", "", true},
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    EXPECT_EQ(f.valid(c.column, c.value, c.table), c.valid)
+        << c.column.toStdString() << " = '" << c.value.toStdString() << "' in " << c.table.toStdString();
+  }
+  EXPECT_TRUE(f.env.prompter.log.empty());
+
+  f.db.exec("INSERT INTO TARIFF (COUNTRYID, TARIFFID) VALUES ('NO', '*')");
+  EXPECT_TRUE(f.valid("TARIFFID", "*", "TOTALLOADNAME"));
+}
+
+TEST(CellValidation, NamesWithoutARuleAndFailingLookupsAreTold) {
+  Fixture f;
+  EXPECT_TRUE(f.valid("OWNER", "x"));
+  EXPECT_TRUE(f.valid("h-12", "x"));  // only the upper-case prefix passes silently
+  f.db.exec("DROP TABLE COUNTRY");
+  EXPECT_FALSE(f.valid("COUNTRYID", "NO"));
+  const QStringList m = f.env.prompter.messages();
+  ASSERT_EQ(m.size(), 3);
+  EXPECT_EQ(m[0], "Error in validfield , no code for field: OWNER");
+  EXPECT_EQ(m[1], "Error in validfield , no code for field: h-12");
+  EXPECT_TRUE(m[2].contains("COUNTRY")) << m[2].toStdString();
+}
+
+TEST(CellValidation, AnInvalidEntryKeepsTheOldValue) {
+  struct Case {
+    QVariant old;
+    QString entered;
+    bool accepted;
+    QVariant after;
+  };
+  const Case cases[] = {
+      {QVariant("50"), "abc", false, QVariant("50")},
+      {QVariant(), "abc", false, QVariant()},  // an empty cell stays empty
+      {QVariant(QString("")), "1000", false, QVariant(QString(""))},
+      {QVariant(7), "100", true, QVariant("100")},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    const CellOutcome o = ModelCellValidator(f.s)("CUSTOMERALLOCATION", "LINENO", c.old, c.entered);
+    EXPECT_EQ(o.accepted, c.accepted) << c.entered.toStdString();
+    EXPECT_EQ(o.value, c.after) << c.entered.toStdString();
+    EXPECT_EQ(f.env.prompter.messages(), c.accepted ? QStringList{} : QStringList{kInvalidCellMessage});
+  }
+}

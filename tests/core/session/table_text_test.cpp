@@ -1,0 +1,232 @@
+#include "session/table_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "session/text_file.h"
+#include "session_fixture.h"
+
+using namespace kw::session;
+
+namespace {
+
+// A session on a new main database, with one table holding every kind of column.
+struct Fixture : kw::test::MainDbSession {
+  Fixture() {
+    db.exec(
+        "CREATE TABLE MIXED (COUNTRYID VARCHAR(20) COLLATE NOCASE NOT NULL, ID INTEGER NOT NULL, "
+        "NAME VARCHAR(50) COLLATE NOCASE, AMOUNT DOUBLE, SHARE FLOAT, DAY DATE, FLAG BOOLEAN, HVECTOR BLOB(192), "
+        "PRIMARY KEY (COUNTRYID, ID))");
+  }
+
+  QStringList rows(const QString& table, const QString& order) const {
+    return kw::test::RowTexts(db, "SELECT * FROM " + table + " ORDER BY " + order);
+  }
+
+  void addClimateDay(const QString& id, const QString& isoDate, double t) {
+    db.exec("INSERT INTO CLIMATEDATA (CLIMATEID, DATE, TEMPERATURE) VALUES (?, ?, ?)", {id, isoDate, t});
+  }
+};
+
+}  // namespace
+
+TEST(TableText, ExportThenImportGivesTheSameRows) {
+  Fixture f;
+  const QByteArray curve = QByteArray::fromHex("0001ffff8000");
+  f.db.exec("INSERT INTO MIXED VALUES ('NO', 1, 'Oslo Vest', 2.5, 0.1, '2004-03-05', 1, ?)", {curve});
+  f.db.exec("INSERT INTO MIXED VALUES ('NO', 2, 'O''Brien', -1234.125, 12.3, '1999-12-31 06:30:00', 0, ?)", {curve});
+  f.db.exec("INSERT INTO MIXED VALUES ('SE', 3, 'other country', 1, 1, '2004-01-01', 1, NULL)");
+  const QStringList before = f.rows("MIXED", "ID");
+
+  const QString text = ExportTableToText(f.s, "MIXED", f.db);
+  const QStringList lines = text.split("\r\n");
+  ASSERT_EQ(lines.size(), 4) << text.toStdString();  // header, two rows of NO, and the end of the last line
+  EXPECT_EQ(lines[0], "COUNTRYID\tID\tNAME\tAMOUNT\tSHARE\tDAY\tFLAG\tHVECTOR");
+  EXPECT_EQ(lines[1], "NO\t1\tOslo Vest\t2.5\t0.1\t3/5/2004\tTrue\t0001FFFF8000");
+  EXPECT_EQ(lines[2], "NO\t2\tO'Brien\t-1234.125\t12.3\t12/31/1999 06:30:00\tFalse\t0001FFFF8000");
+
+  f.db.exec("DELETE FROM MIXED WHERE COUNTRYID = 'NO'");
+  const ImportResult r = ImportToTable(f.s, "MIXED", false, text);
+  EXPECT_TRUE(r.committed);
+  EXPECT_EQ(r.rowsWritten, 2);
+  EXPECT_EQ(f.env.prompter.messages(), QStringList{"2 records are updated in MIXED"});
+  EXPECT_EQ(f.rows("MIXED", "ID"), before);
+  EXPECT_FALSE(f.db.inTransaction());
+}
+
+TEST(TableText, NullsTabsAndLineBreaksExportAsCellsOfOneLine) {
+  Fixture f;
+  f.db.exec("INSERT INTO MIXED (COUNTRYID, ID, NAME) VALUES ('NO', 1, NULL)");
+  f.db.exec("INSERT INTO MIXED (COUNTRYID, ID, NAME) VALUES ('NO', 2, ?)", {"  two\tlines\r\nof text  "});
+  const QString text = ExportTableToText(f.s, "MIXED", f.db, Where().eq("ID", 2).eq("COUNTRYID", "NO")) +
+                       ExportTableToText(f.s, "MIXED", f.db, Where().eq("ID", 1));
+  const QStringList lines = text.split("\r\n");
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[1], "NO\t2\ttwo lines  of text\t\t\t\t\t");
+  EXPECT_EQ(lines[3], "NO\t1\t \t\t\t\t\t");
+
+  // Read back: a Null text comes back as empty text, a Null number as 0, a Null curve or date as Null.
+  f.env.prompter.answer(Button::Yes);
+  EXPECT_TRUE(ImportToTable(f.s, "MIXED", true, lines[2] + "\r\n" + lines[3]).committed);
+  EXPECT_EQ(f.rows("MIXED", "ID")[0], "NO|1||0|0|<null>|0|<null>");
+  EXPECT_THROW(ExportTableToText(f.s, "NOSUCHTABLE", f.db), DbError);
+}
+
+TEST(TableText, ImportReadsIsoDatesAndTheLocaleNotation) {
+  Fixture f;
+  ASSERT_TRUE(ImportToTable(f.s, "CLIMATEDATA", true,
+                            "CLIMATEID\tDATE\tTEMPERATURE\r\n"
+                            "A\t2004-03-05\t1.5\r\n"
+                            "A\t3/6/2004\t-100\r\n"
+                            "A\t3/7/04\t150\r\n")
+                  .committed);
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), (QStringList{"A|2004-03-05|1.5", "A|2004-03-06|-100", "A|2004-03-07|150"}));
+}
+
+TEST(TableText, AKeyWithAQuoteIsFoundAgain) {
+  Fixture f;
+  const QString text = "COUNTRYID\tTARIFFID\tTARNAME\r\nNO\tO'Brien's\tfirst\r\n";
+  ASSERT_TRUE(ImportToTable(f.s, "TARIFF", true, text).committed);
+  f.env.prompter.answer(Button::Yes);
+  QString again = text;
+  ASSERT_TRUE(ImportToTable(f.s, "TARIFF", true, again.replace("first", "second")).committed);
+  EXPECT_EQ(f.env.prompter.questions(), QStringList{"Do you want to alter already existing records in the database?"});
+  EXPECT_EQ(f.env.prompter.log[1].title, "Import to table TARIFF");
+  EXPECT_EQ(f.rows("TARIFF", "TARIFFID"), QStringList{"NO|O'Brien's|second"});
+}
+
+TEST(TableText, ABadLineCancelsTheWholeImportAndNamesItsLine) {
+  struct Case {
+    const char* what;
+    QString text;
+    QString message;  // the message shown starts with this
+  };
+  const QString header = "CLIMATEID\tDATE\tTEMPERATURE\r\n";
+  const QString goodLines = "A\t2004-01-01\t5\r\nB\t2004-01-02\t6\r\n";  // the first overwrites an existing row
+  const Case cases[] = {
+      {"a date the column cannot hold", header + goodLines + "A\t2004-13-01\t1\r\n",
+       "Error in ImportToTable: Line 3: The value '2004-13-01' of column DATE is not a date."},
+      {"a temperature out of range", header + goodLines + "A\t2004-01-03\t150.1\r\n",
+       "Invalid Value of Column in file: \n Lineno: 3\n Value: 150.1\n Column: TEMPERATURE\n Line: "
+       "A\t2004-01-03\t150.1\n Please correct the error. \n All updates from the import are canceled."},
+      {"a temperature that is no number", header + goodLines + "A\t2004-01-03\twarm\r\n",
+       "Invalid Value of Column in file: \n Lineno: 3\n Value: warm"},
+      {"a label in other letter case", "CLIMATEID\tdate\tTEMPERATURE\r\n" + goodLines,
+       "Invalid Field in file: date\n The errors are found in the first line of the file,  \n where the column "
+       "labels are found. Consult the manual.  \n Line: CLIMATEID\tdate\tTEMPERATURE\n Please correct the error. "},
+      {"a key column without a label", "CLIMATEID\tTEMPERATURE\r\nA\t5\r\n", "Missing key column in file: DATE\n"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.addClimateDay("A", "2004-01-01", 1);
+    const QStringList before = f.rows("CLIMATEDATA", "DATE");
+    f.env.prompter.answer(Button::Yes);
+    const ImportResult r = ImportToTable(f.s, "CLIMATEDATA", true, c.text);
+    EXPECT_FALSE(r.committed) << c.what;
+    EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), before) << c.what;
+    EXPECT_FALSE(f.db.inTransaction()) << c.what;
+    ASSERT_FALSE(f.env.prompter.messages().isEmpty()) << c.what;
+    EXPECT_TRUE(f.env.prompter.messages().last().startsWith(c.message))
+        << c.what << ": " << f.env.prompter.messages().last().toStdString();
+  }
+}
+
+TEST(TableText, TheAnswerForExistingRowsIsAskedOnceAndHolds) {
+  struct Case {
+    Button answer;
+    QStringList rows;
+    QString message;
+  };
+  const Case cases[] = {
+      {Button::Yes,
+       {"A|2004-01-01|11", "A|2004-01-02|12", "A|2004-01-03|13", "A|2004-01-04|14"},
+       "4 records are updated in CLIMATEDATA"},
+      // No keeps the existing rows; the row written before the question stays.
+      {Button::No,
+       {"A|2004-01-01|11", "A|2004-01-02|2", "A|2004-01-03|3", "A|2004-01-04|14"},
+       "2 records are updated in CLIMATEDATA"},
+      {Button::Cancel, {"A|2004-01-02|2", "A|2004-01-03|3"}, ""},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.addClimateDay("A", "2004-01-02", 2);
+    f.addClimateDay("A", "2004-01-03", 3);
+    f.env.prompter.answer(c.answer);
+    ImportToTable(f.s, "CLIMATEDATA", true,
+                  "CLIMATEID\tDATE\tTEMPERATURE\r\nA\t2004-01-01\t11\r\nA\t2004-01-02\t12\r\nA\t2004-01-03\t13\r\n"
+                  "A\t2004-01-04\t14");
+    EXPECT_EQ(f.env.prompter.questions().size(), 1);
+    EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), c.rows);
+    EXPECT_EQ(f.env.prompter.messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    EXPECT_FALSE(f.db.inTransaction());
+  }
+}
+
+TEST(TableText, SourcesAndTheEndsOfTheRows) {
+  struct Case {
+    const char* what;
+    bool fromClipboard;
+    QString text;
+    QStringList rows;
+    QStringList messages;
+  };
+  const QString header = "CLIMATEID\tDATE\tTEMPERATURE";
+  const Case cases[] = {
+      {"empty clipboard", true, "", {}, {"Clipboard empty"}},
+      {"no labels", true, "\tDATE\r\nA\t2004-01-01", {}, {"No fields in file !"}},
+      {"header alone", true, header + "\r\n", {}, {"No records are updated in CLIMATEDATA"}},
+      {"an empty line ends the rows",
+       false,
+       header + "\r\nA\t2004-01-01\t1\r\n\r\nA\t2004-01-02\t2\r\n",
+       {"A|2004-01-01|1"},
+       {"1 records are updated in CLIMATEDATA"}},
+      {"a missing temperature skips its line",
+       true,
+       header + "\nA\t2004-01-01\t1\nA\t2004-01-02\t-\n",
+       {"A|2004-01-01|1"},
+       {"1 records are updated in CLIMATEDATA"}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    const ImportResult r = ImportToTable(f.s, "CLIMATEDATA", c.fromClipboard, c.text);
+    EXPECT_EQ(r.committed, !c.rows.isEmpty()) << c.what;
+    EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), c.rows) << c.what;
+    EXPECT_EQ(f.env.prompter.messages(), c.messages) << c.what;
+    EXPECT_FALSE(f.db.inTransaction()) << c.what;
+  }
+}
+
+TEST(TableText, ATransactionAlreadyOpenIsLeftAlone) {
+  Fixture f;
+  f.db.beginTransaction();
+  f.addClimateDay("A", "2004-01-01", 1);
+  EXPECT_FALSE(ImportToTable(f.s, "CLIMATEDATA", true, "CLIMATEID\tDATE\tTEMPERATURE\r\nB\t2004-01-01\t2").committed);
+  ASSERT_EQ(f.env.prompter.messages().size(), 1);
+  EXPECT_TRUE(f.env.prompter.messages()[0].startsWith("An error occurred, :"));
+  EXPECT_TRUE(f.db.inTransaction());
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), QStringList{"A|2004-01-01|1"});
+  f.db.rollback();
+}
+
+TEST(TableText, ImportFromAFileTheUserPicks) {
+  Fixture f;
+  const QString path = f.env.path("days.txt");
+  WriteTextFile(path, "CLIMATEID\tDATE\tTEMPERATURE\r\nA\t2004-01-01\t-3.5\r\n");
+  f.env.prompter.cancel().answerFile(path);
+  EXPECT_FALSE(ImportToTable(f.s, "CLIMATEDATA", false).committed);
+  EXPECT_TRUE(f.env.prompter.messages().isEmpty());
+  EXPECT_TRUE(ImportToTable(f.s, "CLIMATEDATA", false).committed);
+  ASSERT_EQ(f.env.prompter.fileRequests.size(), 2u);
+  EXPECT_EQ(f.env.prompter.fileRequests[0].title, "Import data");
+  EXPECT_EQ(f.env.prompter.fileRequests[0].filter, "Txt files (*.txt)");
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), QStringList{"A|2004-01-01|-3.5"});
+}
+
+TEST(TableText, FormatSqlNumberIgnoresTheLocale) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const std::pair<double, QString> cases[] = {{12, "12.0"}, {0.25, ".3"}, {-3, "-3.0"}, {0, ".0"}, {12.34, "12.3"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(FormatSqlNumber(value), text) << value;
+  QLocale::setDefault(saved);
+}
