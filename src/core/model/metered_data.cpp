@@ -1,0 +1,223 @@
+#include "model/metered_data.h"
+
+#include <algorithm>
+
+#include "model/curve_index.h"
+#include "model/profiles.h"
+#include "model/reader_support.h"
+#include "model/resample.h"
+#include "session/dates.h"
+#include "session/hvector.h"
+
+namespace kw::model {
+
+using namespace detail;
+using session::Connection;
+using session::DbError;
+using session::Session;
+
+namespace {
+
+// The condition that selects a customer's days, with its value.
+struct DayKey {
+  QString sql;
+  QVariant value;
+};
+DayKey KeyOf(bool byAlias, const QString& customerId, int alias) {
+  if (byAlias) return {QStringLiteral("ALIAS = ?"), alias};
+  return {QStringLiteral("SINGLECUSTID = ?"), Key(customerId)};
+}
+
+const QString kNotEstimated = QStringLiteral(" AND (ESTIMATED = 0 OR ESTIMATED IS NULL)");
+
+// "DATO >= ? AND DATO < ?" for the days first … last (a stored time of day never hides a day).
+QString PeriodSql() { return QStringLiteral(" AND DATO >= ? AND DATO < ?"); }
+QVariantList PeriodValues(const QDate& first, const QDate& last) {
+  return {session::SqlDate(first), session::SqlDate(last.addDays(1))};
+}
+
+// A stored day brought to the case's intervals; an interval that overlaps a missing stored value
+// is missing too, so that averaging never hides the marker.
+void ResampleMeteredDay(const std::vector<float>& stored, std::span<float> target) {
+  ResampleDay(stored, target);
+  if (std::find(stored.begin(), stored.end(), MissingMeteredValue) == stored.end()) return;
+  std::vector<float> missing(stored.size());
+  for (size_t k = 0; k < stored.size(); ++k) missing[k] = stored[k] == MissingMeteredValue ? 1.0f : 0.0f;
+  std::vector<float> overlap(target.size());
+  ResampleDay(missing, overlap);
+  for (size_t j = 0; j < target.size(); ++j) {
+    if (overlap[j] > 0) target[j] = MissingMeteredValue;
+  }
+}
+
+SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, const QDate* first, const QDate* last,
+                        bool excludeEstimated) {
+  SingleCustInfo out;
+  out.FirstDate = out.LastDate = session::ZeroDate;
+  const bool byAlias = s.MeteredDataUsesAlias;
+  try {
+    QSqlQuery reg = db.query(QStringLiteral("SELECT NAME, CLIMATEID, TARIFFID") +
+                                 (byAlias ? QStringLiteral(", ALIAS") : QString()) +
+                                 QStringLiteral(" FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"),
+                             {Key(customerId)});
+    if (!reg.next()) return out;
+    out.Name = Text(reg, 0);
+    out.ClimateId = Text(reg, 1);
+    out.TariffId = Text(reg, 2);
+    if (byAlias) out.Alias = IsNull(reg, 3) ? -1 : reg.value(3).toInt();
+
+    const DayKey key = KeyOf(byAlias, customerId, out.Alias);
+    QString where = QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql;
+    QVariantList values{key.value};
+    if (first && last) {
+      where += PeriodSql();
+      values += PeriodValues(*first, *last);
+    }
+    QSqlQuery span = db.query(QStringLiteral("SELECT MIN(DATO), MAX(DATO), COUNT(*)") + where, values);
+    if (span.next() && Number(span, 2) > 0) {
+      out.FirstDate = session::DateFromSql(span.value(0));
+      out.LastDate = session::DateFromSql(span.value(1));
+      out.Count = RoundHalfEven(Number(span, 2));
+    }
+    if (excludeEstimated) {
+      out.Count = RoundHalfEven(session::NumberOf(db.scalar(QStringLiteral("SELECT COUNT(*)") + where + kNotEstimated,
+                                                            values)));
+    }
+    out.Found = true;
+  } catch (const DbError&) {
+    out.Found = false;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CheckDayValues(int checkMode, std::span<const float> values, int day, int intervals, float limit) {
+  if (day <= 0 || static_cast<qint64>(day) * intervals > static_cast<qint64>(values.size())) return true;
+  const std::span<const float> d =
+      intervals > 0 ? values.subspan(static_cast<size_t>(day - 1) * static_cast<size_t>(intervals),
+                                     static_cast<size_t>(intervals))
+                    : std::span<const float>();
+  for (const float v : d) {
+    if (v == MissingMeteredValue) return true;
+    if (limit > 0 && v > limit) return true;
+  }
+  if (checkMode == 2) {
+    for (const float v : d) {
+      if (v <= 0) return true;
+    }
+    return false;
+  }
+  if (checkMode == 1 || checkMode >= 3) {
+    double sum = 0;
+    for (const float v : d) sum += v;
+    return sum <= 0;
+  }
+  return false;
+}
+
+MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> values, const QString& customerId,
+                              int alias, const QDate& first, const QDate& last, float fill, int checkMode,
+                              bool excludeEstimated) {
+  MeteredPeriod out;
+  out.PeakDate = session::ZeroDate;
+  try {
+    const int n = CaseIntervals(s);
+    const qint64 days = first.daysTo(last) + 1;
+    if (days < 0 || static_cast<qint64>(values.size()) < days * n) {
+      out.Status = -2;
+      return out;
+    }
+    std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
+    const DayKey key = KeyOf(s.MeteredDataUsesAlias, customerId, alias);
+    QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
+                               key.sql + PeriodSql() + (excludeEstimated ? kNotEstimated : QString()) +
+                               QStringLiteral(" ORDER BY DATO"),
+                           QVariantList{key.value} + PeriodValues(first, last));
+    double energy = 0;
+    while (q.next()) {
+      out.Status = 0;
+      if (IsNull(q, 0)) throw DbError(QStringLiteral("Invalid use of Null"));
+      const QDate day = session::DateFromSql(q.value(0));
+      const std::vector<float> stored = DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0));
+      const qint64 d = first.daysTo(day);
+      if (d < 0 || d >= days) continue;
+      const std::span<float> target = values.subspan(static_cast<size_t>(d * n), static_cast<size_t>(n));
+      ResampleMeteredDay(stored, target);
+      if (CheckDayValues(checkMode, values, static_cast<int>(d) + 1, n, 0)) continue;
+      for (int j = 0; j < n; ++j) {
+        const float v = target[static_cast<size_t>(j)];
+        energy += v;
+        ++out.Count;
+        if (v > out.PeakValue) {
+          out.PeakValue = v;
+          out.PeakDate = day;
+          out.PeakHour = RoundHalfEven((j + 1) * 24.0 / n);
+        }
+      }
+    }
+    out.Energy = static_cast<float>(energy * 24.0 / n);
+  } catch (const DbError& e) {
+    Tell(s, QStringLiteral("Error when retrieving data for single customer:") + customerId + QLatin1Char(' ') +
+                e.description());
+    out.Status = -1;
+  }
+  return out;
+}
+
+SingleCustInfo ReadSingleCustInfo(Session& s, Connection& db, const QString& customerId, bool excludeEstimated) {
+  return ReadInfo(s, db, customerId, nullptr, nullptr, excludeEstimated);
+}
+
+SingleCustInfo ReadSingleCustInfoForPeriod(Session& s, Connection& db, const QString& customerId, const QDate& first,
+                                           const QDate& last, bool excludeEstimated) {
+  return ReadInfo(s, db, customerId, &first, &last, excludeEstimated);
+}
+
+QString GetSingleCustIdByAlias(Session& s, int alias) {
+  return session::TextOf(
+      s.SingleCustConnection.scalar(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
+}
+
+int Update_metereddata(Session& s, Connection& db, const QDate& day, const QString& customerId,
+                       std::span<const float> values, bool overwrite, int alias, bool estimated) {
+  try {
+    if (values.empty() || values.size() > static_cast<size_t>(MaxIntervals)) {
+      throw DbError(QStringLiteral("A day holds 1 to %1 values, not %2.").arg(MaxIntervals).arg(values.size()));
+    }
+    const session::PackedCurve c = session::EncodeHVector(values);
+    const DayKey key = KeyOf(alias >= 0, customerId, alias);
+    const QString where = QStringLiteral(" WHERE ") + key.sql + PeriodSql();
+    const QVariantList whereValues = QVariantList{key.value} + PeriodValues(day, day);
+    const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM METEREDDATA") + where, whereValues).isValid();
+    const QVariantList curve{c.hmax, c.hmin, c.codes, c.intervals, estimated};
+    if (exists) {
+      if (!overwrite) return kDayKept;
+      db.exec(QStringLiteral("UPDATE METEREDDATA SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ?, ESTIMATED = ?") +
+                  where,
+              curve + whereValues);
+    } else {
+      db.exec(QStringLiteral("INSERT INTO METEREDDATA (DATO, ") + (alias >= 0 ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID")) +
+                  QStringLiteral(", HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              QVariantList{session::SqlDate(day), key.value} + curve);
+    }
+    return kDayWritten;
+  } catch (const std::exception& e) {
+    Tell(s, QStringLiteral("Error in Update_metereddata: ") + QString::fromStdString(e.what()));
+    return kDayError;
+  }
+}
+
+int SetMeteredDayEstimated(Session& s, Connection& db, const QDate& day, int alias, bool estimated) {
+  try {
+    const int changed = db.exec(
+        QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ?") + PeriodSql(),
+        QVariantList{estimated, alias} + PeriodValues(day, day));
+    return changed > 0 ? kDayWritten : kDayNotFound;
+  } catch (const DbError& e) {
+    Tell(s, e.description());
+    return kDayError;
+  }
+}
+
+}  // namespace kw::model

@@ -1,0 +1,85 @@
+#pragma once
+// Metered days of single customers (METEREDDATA, one packed day per customer and day, kWh/h) and
+// their register rows (SINGLECUSTINFO) in a metered database. The days of a database are keyed by
+// the customer's ALIAS when `MeteredDataUsesAlias` is set, else by SINGLECUSTID.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <span>
+
+#include "session/database.h"
+#include "session/session.h"
+
+namespace kw::model {
+
+// The marker of a missing interval value in metered data.
+inline constexpr float MissingMeteredValue = -100;
+
+// True when day `day` (from 1) of `values`, `intervals` values a day, is unusable: the day is not
+// in the array, holds the marker -100, or exceeds `limit` (when above 0); then by mode: 2 any
+// value ≤ 0, 1 or 3 and up a day sum ≤ 0; modes ≤ 0 check nothing more.
+bool CheckDayValues(int checkMode, std::span<const float> values, int day, int intervals, float limit);
+
+// A period of metered days read into a flat array: element d × IntervalsPerDay + j is interval j
+// (from 0) of day d (from 0) of the period.
+struct MeteredPeriod {
+  int Status = -1;      // 0 at least one day read, -1 none (or an error, reported), -2 the array is too small
+  int Count = 0;        // usable intervals
+  float Energy = 0;     // kWh of the usable days
+  float PeakValue = 0;  // largest value of a usable day
+  QDate PeakDate;       // its day (the zero date when none)
+  int PeakHour = 0;     // its interval as an hour of the day
+};
+// Reads the customer's days from `first` to `last` (only the unestimated ones when asked), each
+// brought to the case's IntervalsPerDay; days without a row keep `fill`. The days that
+// CheckDayValues with `checkMode` accepts feed the statistics. An error (a damaged or empty curve
+// among them) shows "Error when retrieving data for single customer:" with the id and the
+// description. The array is left untouched when it is too small.
+MeteredPeriod ReadMeteredData(session::Session& s, session::Connection& db, std::span<float> values,
+                              const QString& customerId, int alias, const QDate& first, const QDate& last, float fill,
+                              int checkMode, bool excludeEstimated);
+
+// A customer's register data and the span of its metered days.
+struct SingleCustInfo {
+  bool Found = false;  // false for a customer without a register row, or on an error
+  int Alias = -1;      // ALIAS (databases keyed by it)
+  QString Name;
+  QString ClimateId;
+  QString TariffId;
+  QDate FirstDate;     // first and last metered day; the zero date when there is none
+  QDate LastDate;
+  int Count = 0;       // days (only the unestimated ones when asked)
+};
+SingleCustInfo ReadSingleCustInfo(session::Session& s, session::Connection& db, const QString& customerId,
+                                  bool excludeEstimated);
+// The same within a period.
+SingleCustInfo ReadSingleCustInfoForPeriod(session::Session& s, session::Connection& db, const QString& customerId,
+                                           const QDate& first, const QDate& last, bool excludeEstimated);
+
+// The SINGLECUSTID of the register row with that ALIAS, or "" (session's metered database).
+// Throws DbError.
+QString GetSingleCustIdByAlias(session::Session& s, int alias);
+
+// Status of the day writers.
+inline constexpr int kDayWritten = 0;
+inline constexpr int kDayKept = 2;
+inline constexpr int kDayNotFound = 1;
+inline constexpr int kDayError = -1;
+
+// Writes one day (1 … 96 values) keyed by ALIAS, or by SINGLECUSTID when the alias is -1: a new
+// row, or over an existing one when `overwrite` is set (else kDayKept). A failure shows
+// "Error in Update_metereddata: " and the description and stores nothing (kDayError).
+int Update_metereddata(session::Session& s, session::Connection& db, const QDate& day, const QString& customerId,
+                       std::span<const float> values, bool overwrite, int alias, bool estimated);
+
+// Sets ESTIMATED of the day of an ALIAS: kDayWritten, kDayNotFound, or kDayError after a message
+// holding the description.
+int SetMeteredDayEstimated(session::Session& s, session::Connection& db, const QDate& day, int alias, bool estimated);
+
+// Writes every day of one customer for another (overwriting its days, ESTIMATED cleared), in
+// either key scheme; returns the days copied. DbStatus holds the last write's status, or -1
+// after "Error when copying data for single customer:".
+int CopySingleCustData(session::Session& s, session::Connection& db, const QString& sourceId, const QString& targetId);
+
+}  // namespace kw::model
