@@ -3,10 +3,10 @@
 // typical one (20 lines, hourly, one year), each from the database and as computation alone,
 // beside a loop that only reads each profile value every day and interval needs once.
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -86,17 +86,23 @@ void BuildDatabase(const QString& path, const CaseShape& c) {
     Insert(db, "DAYTYPEDEF", {"COUNTRYID", "DAYTYPEID", "NAME", "\"Default\""}, {"NO", id, id, def});
   for (int d = 1; d <= 7; ++d)
     Insert(db, "DAYTYPE", {"COUNTRYID", "DAYNO", "DAYTYPEID", "NAME"},
-           {"NO", d, d == 1 ? "SUNDAY" : d == 7 ? "SATURDAY" : "WORKDAY", QString::number(d)});
-  Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""}, {"NO", "CAL", "WINTER", "w", true});
-  Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""}, {"NO", "CAL", "SUMMER", "s", false});
+           {"NO", d,
+            d == 1   ? "SUNDAY"
+            : d == 7 ? "SATURDAY"
+                     : "WORKDAY",
+            QString::number(d)});
+  Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""},
+         {"NO", "CAL", "WINTER", "w", true});
+  Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""},
+         {"NO", "CAL", "SUMMER", "s", false});
   for (int m = 1; m <= 12; ++m)
     Insert(db, "SEASON", {"COUNTRYID", "CALID", "MONTHNO", "NAME", "SEASONID"},
            {"NO", "CAL", m, QString::number(m), m >= 5 && m <= 9 ? "SUMMER" : "WINTER"});
   const struct {
     const char *id, *season;
     double low, high, typical;
-  } bands[] = {{"VCOLD", "WINTER", -50, -10, -15}, {"COLD", "WINTER", -10, 0, -5}, {"MILD", "WINTER", 0, 8, 4},
-               {"WARM", "WINTER", 8, 50, 12},     {"COOL", "SUMMER", -50, 15, 12}, {"HOT", "SUMMER", 15, 50, 20}};
+  } bands[] = {{"VCOLD", "WINTER", -50, -10, -15}, {"COLD", "WINTER", -10, 0, -5},  {"MILD", "WINTER", 0, 8, 4},
+               {"WARM", "WINTER", 8, 50, 12},      {"COOL", "SUMMER", -50, 15, 12}, {"HOT", "SUMMER", 15, 50, 20}};
   for (const auto& b : bands)
     Insert(db, "TEMPBAND", {"COUNTRYID", "CALID", "TEMPBANDID", "SEASONID", "TLOW", "THIGH", "TYPICALTEMP"},
            {"NO", "CAL", b.id, b.season, b.low, b.high, b.typical});
@@ -111,8 +117,7 @@ void BuildDatabase(const QString& path, const CaseShape& c) {
     const QDate first(c.year - 1, 12, 1);
     for (int d = 0; d < c.days + 62; ++d) {
       const double t = 2.5 - 17.5 * std::cos(2 * M_PI * (d - 40) / 365.0) + 3 * std::sin(d * 0.7 + k);
-      Insert(db, "CLIMATEDATA", {"CLIMATEID", "DATE", "TEMPERATURE"},
-             {id, session::SqlDate(first.addDays(d)), t});
+      Insert(db, "CLIMATEDATA", {"CLIMATEID", "DATE", "TEMPERATURE"}, {id, session::SqlDate(first.addDays(d)), t});
     }
   }
 

@@ -25,9 +25,9 @@ using IntervalRowLoads = DayRowTable<float>;
 
 // Status of the factor search.
 inline constexpr int kCalibrated = 0;
-inline constexpr int kNoRealSolution = -1;     // the quadratic first step has no real solution
-inline constexpr int kNegativeFactor = -2;     // its solution is negative
-inline constexpr int kFactorUnchanged = -3;    // the factor stopped changing outside the tolerance
+inline constexpr int kNoRealSolution = -1;   // the quadratic first step has no real solution
+inline constexpr int kNegativeFactor = -2;   // its solution is negative
+inline constexpr int kFactorUnchanged = -3;  // the factor stopped changing outside the tolerance
 
 struct CalibrationSolution {
   int Status = kCalibrated;
@@ -42,7 +42,8 @@ struct CalibrationSolution {
 // steps until the residual at the current factor is within 1 % of the metered value (also when the
 // factor no longer changes), the slope is flat, or ten steps were made. The factor returned is the
 // next factor; the loads and losses are those evaluated last.
-CalibrationSolution SolveCalibrationFactor(const EstimationResult& r, int interval, int day, double metered, bool solve);
+CalibrationSolution SolveCalibrationFactor(const EstimationResult& r, int interval, int day, double metered,
+                                           bool solve);
 
 // One day's evaluation.
 struct CalibratedDay {

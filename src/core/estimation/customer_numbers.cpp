@@ -75,8 +75,9 @@ bool CompleteLine(Session& s, EstimationResult& r, int i) {
   };
   // A number or scale derived from a profile that gives no energy would be infinite.
   auto noProfileEnergy = [&] {
-    return refuse(QStringLiteral("Error when calculating number of customers.\nThe load profile gives no energy over "
-                                 "the period."));
+    return refuse(
+        QStringLiteral("Error when calculating number of customers.\nThe load profile gives no energy over "
+                       "the period."));
   };
   if (mode == QLatin1String("N")) {
     if (number == 0) return refuse(QStringLiteral("Number of customers must be defined for the customer type:"));
@@ -93,12 +94,14 @@ bool CompleteLine(Session& s, EstimationResult& r, int i) {
   if (mode != QLatin1String("B") || r.Case.CasePartialPeriod)
     return refuse(QStringLiteral("Number and/ or energy must be defined for the customer type:"));
   if (energy == 0)
-    return refuse(QStringLiteral("Annual energy demand and number of customers must be defined for the customer type:"));
+    return refuse(
+        QStringLiteral("Annual energy demand and number of customers must be defined for the customer type:"));
   if (line.ProfileEnergy == 0) return noProfileEnergy();
   const double q = energy / (number * line.ProfileEnergy);
   if (q < 0) {
-    s.prompter().message(QStringLiteral("If a load profile is negative (production, or load reduction) then the "
-                                        "annual energy consumption must be negative"));
+    s.prompter().message(
+        QStringLiteral("If a load profile is negative (production, or load reduction) then the "
+                       "annual energy consumption must be negative"));
     return false;
   }
   const auto qa = static_cast<float>(q);
@@ -143,7 +146,8 @@ int CalculateNumberOfCustomers(Session& s, EstimationResult& r) {
       }
       r.VoltageLevels[level].LevelEnergy = sum;
     }
-    for (int level = levels; level >= 2; --level) r.VoltageLevels[level - 1].LevelEnergy += r.VoltageLevels[level].LevelEnergy;
+    for (int level = levels; level >= 2; --level)
+      r.VoltageLevels[level - 1].LevelEnergy += r.VoltageLevels[level].LevelEnergy;
     for (int level = 1; level <= levels; ++level) {
       model::VoltageLevelRow& l = r.VoltageLevels[level];
       l.LevelEnergyPerTrafo = l.NumberOfTrafos > 0 ? l.LevelEnergy / l.NumberOfTrafos : 0;

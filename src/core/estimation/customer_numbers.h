@@ -22,9 +22,8 @@ int CalculateNumberOfCustomers(session::Session& s, EstimationResult& r);
 
 // The same for one line over a series of its own (day k + 1 is element k of `loadTypes` and
 // `temps`, `days` days from `start`); the level energies are not touched. 0 or −1 as above.
-int CalculateNumberOfCustomersForRow(session::Session& s, EstimationResult& r, int row,
-                                     std::span<const int> loadTypes, std::span<const float> temps,
-                                     const QDate& start, int days);
+int CalculateNumberOfCustomersForRow(session::Session& s, EstimationResult& r, int row, std::span<const int> loadTypes,
+                                     std::span<const float> temps, const QDate& start, int days);
 
 // The years of a climate station for a normal period: from its first stored day to its last
 // stored 31 December (the last stored day moved to 31 December of the year before when it is not

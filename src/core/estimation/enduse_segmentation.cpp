@@ -198,9 +198,8 @@ bool Segmentation::Analyse(const QDate& start, const QDate& end, int mode, const
   const QString title = mode == kSegmentationMeanDay
                             ? QStringLiteral("Energy consumption for different end-uses  ***")
                             : QStringLiteral("Energy consumption for different end-uses by customer type ***");
-  const QString underlined = mode == kSegmentationMeanDay
-                                 ? QStringLiteral("Energy consumption for different end-uses ***")
-                                 : title;
+  const QString underlined =
+      mode == kSegmentationMeanDay ? QStringLiteral("Energy consumption for different end-uses ***") : title;
   text_ += kCrLf + kCrLf + title.toUpper() + kCrLf + session::RepeatText(underlined, QStringLiteral("-")) + kCrLf;
   text_ += QStringLiteral("Starting date: ") + session::GeneralDate(start) + QStringLiteral(" End date:      ") +
            session::GeneralDate(end) + kCrLf;
@@ -210,7 +209,8 @@ bool Segmentation::Analyse(const QDate& start, const QDate& end, int mode, const
   text_ += QStringLiteral("Selected Daytype:    ") + daytypeId + kCrLf;
   text_ += QStringLiteral("Selected Season :    ") + seasonId + kCrLf;
   if (mode == kSegmentationMeanDay)
-    text_ += QStringLiteral("Values are displayed in ") + out_.Units.DisplayPowerUnit + QStringLiteral(" :    ") + kCrLf;
+    text_ +=
+        QStringLiteral("Values are displayed in ") + out_.Units.DisplayPowerUnit + QStringLiteral(" :    ") + kCrLf;
   text_ += kCrLf;
 
   // The days.
@@ -258,7 +258,8 @@ bool Segmentation::Analyse(const QDate& start, const QDate& end, int mode, const
         g.GraphXLabels[j - 1] = QString::number(j);
         text_ += QString::number(j);
         for (int e = 1; e <= endUses; ++e) {
-          const double v = out_.MeanDay(j, e, row) / static_cast<double>(out_.DaysTaken) / out_.Units.DisplayPowerDivisor;
+          const double v =
+              out_.MeanDay(j, e, row) / static_cast<double>(out_.DaysTaken) / out_.Units.DisplayPowerDivisor;
           text_ += kTab + session::GeneralNumber(v);
           g.GraphValues[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(e - 1)] = v;
         }
@@ -306,10 +307,11 @@ void Segmentation::Finish(int mode) {
   out_.ReportText = kCrLf + text_;
   SegmentationGraph& g = out_.Graph;
   if (mode == kSegmentationEnergy) g.GraphType = 6;
-  g.GraphFooter = QStringLiteral("Peak power: ") + session::Format(out_.PeriodPeak, QStringLiteral("###########.00")) +
-                  QStringLiteral(" ") + g.GraphYTitle + QStringLiteral("  Energy consumption: ") +
-                  session::Format(out_.PeriodEnergy / out_.Units.DisplayEnergyDivisor, QStringLiteral("###########.00")) +
-                  QStringLiteral(" ") + out_.Units.DisplayEnergyUnit;
+  g.GraphFooter =
+      QStringLiteral("Peak power: ") + session::Format(out_.PeriodPeak, QStringLiteral("###########.00")) +
+      QStringLiteral(" ") + g.GraphYTitle + QStringLiteral("  Energy consumption: ") +
+      session::Format(out_.PeriodEnergy / out_.Units.DisplayEnergyDivisor, QStringLiteral("###########.00")) +
+      QStringLiteral(" ") + out_.Units.DisplayEnergyUnit;
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ class EnduseDayResult {
  public:
   EnduseDayResult() = default;
   EnduseDayResult(int intervals, int columns, int rows)
-      : intervals_(intervals), columns_(columns), rows_(rows),
+      : intervals_(intervals),
+        columns_(columns),
+        rows_(rows),
         data_(static_cast<std::size_t>(intervals) * columns * rows, 0.0f) {}
   int Intervals() const { return intervals_; }
   int Columns() const { return columns_; }
@@ -82,25 +84,25 @@ struct SegmentationGraph {
   QString GraphXTitle;
   QString GraphYTitle;
   QString GraphFooter;
-  int GraphType = 5;                              // 5 area (mean day), 6 pie (energy distribution)
-  QStringList GraphSeriesNames;                   // series e is entry e − 1
-  QStringList GraphXLabels;                       // point j is entry j − 1
-  std::vector<std::vector<double>> GraphValues;   // [point − 1][series − 1]
+  int GraphType = 5;                             // 5 area (mean day), 6 pie (energy distribution)
+  QStringList GraphSeriesNames;                  // series e is entry e − 1
+  QStringList GraphXLabels;                      // point j is entry j − 1
+  std::vector<std::vector<double>> GraphValues;  // [point − 1][series − 1]
 };
 
 inline constexpr int kSegmentationMeanDay = 1;
 inline constexpr int kSegmentationEnergy = 3;
 
 struct SegmentationResult {
-  bool Ok = false;                   // the day table and the end-use columns could be made
-  EstimationResult Records;          // the customer type's own records: one row, its period and profiles
+  bool Ok = false;                       // the day table and the end-use columns could be made
+  EstimationResult Records;              // the customer type's own records: one row, its period and profiles
   model::EnduseProfiles EnduseProfiles;  // the end-use columns (column end uses + 1 is "Residual")
-  QStringList ColumnNames;           // [e − 1]: the end-use columns and "Residual"
+  QStringList ColumnNames;               // [e − 1]: the end-use columns and "Residual"
   EnduseEnergy EnduseEnergyTable;
-  EnduseDayResult MeanDay;           // sum of the taken days (mean-day mode)
+  EnduseDayResult MeanDay;  // sum of the taken days (mean-day mode)
   int DaysTaken = 0;
-  float PeriodPeak = 0;              // largest load of one interval of the taken days, Wh per interval
-  double PeriodEnergy = 0;           // energy of the taken days, Wh
+  float PeriodPeak = 0;     // largest load of one interval of the taken days, Wh per interval
+  double PeriodEnergy = 0;  // energy of the taken days, Wh
   DisplayUnits Units;
   QString ReportText;
   SegmentationGraph Graph;

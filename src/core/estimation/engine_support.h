@@ -19,7 +19,8 @@ inline int CheckedLoadType(const EstimationResult& r, int t) {
 // intervals per day.
 inline void CheckProfileStore(const EstimationResult& r) {
   for (const model::ProfileCube& c : r.CustomerTypeProfiles.Planes) {
-    if (c.Lines() < r.NumCustomerTypes() || c.LoadTypes() < r.Dobject.MaxLoadType || c.Intervals() != r.IntervalsPerDay())
+    if (c.Lines() < r.NumCustomerTypes() || c.LoadTypes() < r.Dobject.MaxLoadType ||
+        c.Intervals() != r.IntervalsPerDay())
       throw EstimationError(QStringLiteral("The profile store does not hold the lines and load types of the case."));
   }
   const model::CustomerTypeProfiles& p = r.CustomerTypeProfiles;

@@ -143,10 +143,11 @@ int Driver::ReadLines(EstimationResult& r, const QString& mode) {
                                "the grid by pressing the button labeled 'customers' in the main window."),
                 kEstimationStopped);
   if (n > model::MaxCustomerTypes)
-    return Stop(QStringLiteral("Too many customer types: %1\nMax allowed customer types: %2\nReformulate and try again.")
-                    .arg(n)
-                    .arg(model::MaxCustomerTypes),
-                kEstimationStopped);
+    return Stop(
+        QStringLiteral("Too many customer types: %1\nMax allowed customer types: %2\nReformulate and try again.")
+            .arg(n)
+            .arg(model::MaxCustomerTypes),
+        kEstimationStopped);
   r.CustomerAllocation = std::move(read->Lines);
   return 0;
 }

@@ -11,14 +11,14 @@
 namespace kw::estimation {
 
 // Result codes.
-inline constexpr int kEstimationDone = 0;          // ran to its end
-inline constexpr int kVoltageLevelsFailed = 1;     // reading the voltage levels failed
-inline constexpr int kClimateMissing = 2;          // a climate id has no climate data
-inline constexpr int kEstimationStopped = -1;      // any other stop
+inline constexpr int kEstimationDone = 0;       // ran to its end
+inline constexpr int kVoltageLevelsFailed = 1;  // reading the voltage levels failed
+inline constexpr int kClimateMissing = 2;       // a climate id has no climate data
+inline constexpr int kEstimationStopped = -1;   // any other stop
 
 struct EstimationOutcome {
-  int Result = kEstimationStopped;                // one of the codes above, each after its message
-  std::optional<EstimationResult> Estimation;     // the new estimation; set only when Result is 0
+  int Result = kEstimationStopped;             // one of the codes above, each after its message
+  std::optional<EstimationResult> Estimation;  // the new estimation; set only when Result is 0
 };
 
 // Estimates the current case (`s.Case.CurrentCaseId`, read afresh into `s.Case`). `mode` "Case"

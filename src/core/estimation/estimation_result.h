@@ -45,9 +45,7 @@ class DayRowTable {
   const T& operator()(int day, int row) const { return data_[Index(day, row)]; }
   // Day d of the row is element d − 1.
   std::span<T> Column(int row) { return {data_.data() + Index(1, row), static_cast<std::size_t>(days_)}; }
-  std::span<const T> Column(int row) const {
-    return {data_.data() + Index(1, row), static_cast<std::size_t>(days_)};
-  }
+  std::span<const T> Column(int row) const { return {data_.data() + Index(1, row), static_cast<std::size_t>(days_)}; }
 
  private:
   std::size_t Index(int day, int row) const {
@@ -79,28 +77,29 @@ struct EstimationResult {
   std::vector<model::TotalLoadClassRow> TotalLoadClasses{model::TotalLoadClassRow{}};  // classes from 1
   model::TempBandTable TempBands;
   model::CalendarDefinition Dobject;
-  model::SeasonPeriods SeasonPeriods;            // the calendar's periods of the year (report labels)
-  DayRowTable<float> DailyTemperature;           // weighted temperature of each day and row (row 0: the case's climate)
-  DayRowTable<int> LoadTypeIndex;                // load type of each day and row
-  QString ClimateName;                           // of the last climate read
+  model::SeasonPeriods SeasonPeriods;   // the calendar's periods of the year (report labels)
+  DayRowTable<float> DailyTemperature;  // weighted temperature of each day and row (row 0: the case's climate)
+  DayRowTable<int> LoadTypeIndex;       // load type of each day and row
+  QString ClimateName;                  // of the last climate read
   float LowestMeanTemperature = 0;
   float PeriodMeanTemperature = 0;
   model::CustomerTypeProfiles CustomerTypeProfiles;  // planes A, B, S of each line and load type
-  int ReportLevel = 1;  // the voltage level whose results the reports show
+  int ReportLevel = 1;                               // the voltage level whose results the reports show
 
   // ---- Results ----
-  float ConfidenceZ = 0;  // standard-normal quantile of the case's confidence level
-  float PeakPower = 0;    // level 1's peak: the largest upper bound of its load
-  int PeakInterval = 0;   // its interval (1 … IntervalsPerDay)
-  int PeakDay = 0;        // its day of the period (0: no peak found)
-  QDate PeakTime;         // its date
+  float ConfidenceZ = 0;                   // standard-normal quantile of the case's confidence level
+  float PeakPower = 0;                     // level 1's peak: the largest upper bound of its load
+  int PeakInterval = 0;                    // its interval (1 … IntervalsPerDay)
+  int PeakDay = 0;                         // its day of the period (0: no peak found)
+  QDate PeakTime;                          // its date
   std::vector<float> IntervalMaxExpected;  // [j]: largest expected level-1 load of interval j over the period
   std::vector<float> IntervalMaxUpper;     // [j]: largest upper bound of interval j
   std::vector<double> PeakDayLevelLoad;    // [j]: level-1 load at the peak, shared out to the lines
   std::vector<float> WeeklyLevelMax;       // [w]: largest upper bound of week w (days 7w − 6 … 7w)
-  std::vector<float> InfeedLoadPerInterval;  // [(d − 1) × IntervalsPerDay + (j − 1)]: load fed into level 1, losses included
-  double LargestRowPeak = 0;               // largest own peak of one line, W
-  DisplayUnits Units;                      // chosen for PeakPower
+  std::vector<float>
+      InfeedLoadPerInterval;  // [(d − 1) × IntervalsPerDay + (j − 1)]: load fed into level 1, losses included
+  double LargestRowPeak = 0;  // largest own peak of one line, W
+  DisplayUnits Units;         // chosen for PeakPower
 
   int NumCustomerTypes() const { return CustomerAllocation.NumCustomerTypes(); }
   int NumVoltageLevels() const { return VoltageLevels.NumVoltageLevels(); }
@@ -109,7 +108,9 @@ struct EstimationResult {
   // Weeks of the period: week w holds days 7(w − 1) + 1 … 7w, the last week the remaining days.
   int NumberOfWeeks() const { return CaseNoOfDays > 0 ? (CaseNoOfDays - 1) / 7 + 1 : 1; }
   // Typical temperature of a load type's band.
-  float TypicalTemp(int loadType) const { return TempBands[Dobject.LoadTypeBandNo[static_cast<std::size_t>(loadType)]].TypicalTemp; }
+  float TypicalTemp(int loadType) const {
+    return TempBands[Dobject.LoadTypeBandNo[static_cast<std::size_t>(loadType)]].TypicalTemp;
+  }
 };
 
 // Where a long step shows what it is doing (the calling window's status line); may be empty.

@@ -65,7 +65,8 @@ void ApplyLevelLoss(EstimationResult& r, int level, std::span<float> load, doubl
 
 double EstimateLoadInLevel(EstimationResult& r, int level, std::span<float> load, bool withLosses, float loadFactor) {
   try {
-    const std::size_t size = static_cast<std::size_t>(r.IntervalsPerDay()) * static_cast<std::size_t>(std::max(r.CaseNoOfDays, 0));
+    const std::size_t size =
+        static_cast<std::size_t>(r.IntervalsPerDay()) * static_cast<std::size_t>(std::max(r.CaseNoOfDays, 0));
     if (load.size() != size) throw EstimationError(QStringLiteral("The load table does not fit the period."));
     if (r.NumCustomerTypes() > 0) {
       detail::CheckProfileStore(r);

@@ -69,7 +69,8 @@ int FindLoadTypeIndex(Session& s, const CalendarDefinition& d, const TempBandTab
   const QString& daytypeId = Entry(d.DaytypeIds, daytypeNo);
   const int band = FindTempBand(bands, seasonId, temperature).Band;
   for (int i = 1; i <= d.MaxLoadType; ++i) {
-    if (d.LoadTypeBandNo[static_cast<std::size_t>(i)] == band && d.LoadTypeSeasonId[static_cast<std::size_t>(i)] == seasonId &&
+    if (d.LoadTypeBandNo[static_cast<std::size_t>(i)] == band &&
+        d.LoadTypeSeasonId[static_cast<std::size_t>(i)] == seasonId &&
         d.LoadTypeDaytypeId[static_cast<std::size_t>(i)] == daytypeId)
       return i;
   }
@@ -112,7 +113,8 @@ int DayCalendar::LoadTypeOfDay(const QDate& date, int dayNo, int daytypeNo, floa
 const std::vector<model::Holiday>* DayCalendar::FixedHolidays(int year) {
   auto it = fixed_.find(year);
   if (it == fixed_.end()) {
-    std::optional<std::vector<model::Holiday>> read = model::ReadFixedHolidays(*s_, year, s_->Case.CurrentCountryId, *d_);
+    std::optional<std::vector<model::Holiday>> read =
+        model::ReadFixedHolidays(*s_, year, s_->Case.CurrentCountryId, *d_);
     if (!read) return nullptr;
     it = fixed_.emplace(year, std::move(*read)).first;
   }
@@ -196,7 +198,8 @@ void MarkLoadTypesUsed(CalendarDefinition& d, std::span<const int> loadTypes, bo
 }
 
 bool DefineLoadTypeIndexSeries(Session& s, const QDate& start, int n, std::span<int> loadTypes, CalendarDefinition& d,
-                               const TempBandTable& bands, std::span<const float> temps, model::SeasonPeriods* periods) {
+                               const TempBandTable& bands, std::span<const float> temps,
+                               model::SeasonPeriods* periods) {
   if (n < 0 || static_cast<std::size_t>(n) > loadTypes.size() || static_cast<std::size_t>(n) > temps.size()) {
     s.prompter().message(QStringLiteral("Error in DefineLoadTypeIndexPeriod:") +
                          QStringLiteral("The day tables hold fewer days than the period."));

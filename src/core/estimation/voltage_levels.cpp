@@ -51,9 +51,9 @@ inline bool Larger(float a, float b) { return std::fabs(a) < std::fabs(b); }
 // What one line takes into the estimation.
 struct LineWork {
   int row = 0;
-  int top = 0;          // the lowest level (highest number) the line takes part in
-  double saved = 0;     // its number at level 1
-  float f = 0;          // the same as a float
+  int top = 0;       // the lowest level (highest number) the line takes part in
+  double saved = 0;  // its number at level 1
+  float f = 0;       // the same as a float
   float sqrtF = 0;
   // Own peak of one customer (the bound before × the number): value, interval (from 1) and day.
   float ownBase = 0;
@@ -119,9 +119,11 @@ void EstimateLineDay(const float* __restrict a, const float* __restrict b, const
 
 // The normal form, the common case: built also for processors with wider vector registers, the
 // one that fits chosen when the program starts.
-__attribute__((target_clones("avx2", "default"))) void EstimateLineDayNormal(
-    const float* a, const float* b, const float* sd, int n, float dT, float f, float sqrtF, float z,
-    float* peakDayLoad, float* sumM, float* sumV, LineDayBounds& out) {
+__attribute__((target_clones("avx2", "default"))) void EstimateLineDayNormal(const float* a, const float* b,
+                                                                             const float* sd, int n, float dT, float f,
+                                                                             float sqrtF, float z, float* peakDayLoad,
+                                                                             float* sumM, float* sumV,
+                                                                             LineDayBounds& out) {
   EstimateLineDay<false>(a, b, sd, n, dT, f, sqrtF, z, peakDayLoad, sumM, sumV, out);
 }
 
@@ -257,7 +259,9 @@ void Estimate(EstimationResult& r, const StatusText& status) {
         }
         lw.maxExpected[j] = std::max(lw.maxExpected[j], m);
         lw.maxUpper[j] = std::max(lw.maxUpper[j], u);
-        if (L == 1) r.WeeklyLevelMax[static_cast<std::size_t>(week)] = std::max(r.WeeklyLevelMax[static_cast<std::size_t>(week)], u);
+        if (L == 1)
+          r.WeeklyLevelMax[static_cast<std::size_t>(week)] =
+              std::max(r.WeeklyLevelMax[static_cast<std::size_t>(week)], u);
       }
     }
   }
@@ -305,9 +309,11 @@ void Estimate(EstimationResult& r, const StatusText& status) {
       } else {
         for (int jj = 0; jj < n; ++jj) {
           double sum = 0;
-          for (const LineWork& w : work) sum += r.CustomerAllocation[w.row].PeakDayLoad[static_cast<std::size_t>(jj) + 1];
+          for (const LineWork& w : work)
+            sum += r.CustomerAllocation[w.row].PeakDayLoad[static_cast<std::size_t>(jj) + 1];
           const double factor = sum > 0 ? lw.maxUpper[static_cast<std::size_t>(jj)] / sum : 0.0;
-          for (const LineWork& w : work) r.CustomerAllocation[w.row].PeakDayLoad[static_cast<std::size_t>(jj) + 1] *= static_cast<float>(factor);
+          for (const LineWork& w : work)
+            r.CustomerAllocation[w.row].PeakDayLoad[static_cast<std::size_t>(jj) + 1] *= static_cast<float>(factor);
           r.PeakDayLevelLoad[static_cast<std::size_t>(jj) + 1] = factor * sum;
         }
         const double levelLoad = r.PeakDayLevelLoad[static_cast<std::size_t>(pi)];
@@ -325,7 +331,8 @@ void Estimate(EstimationResult& r, const StatusText& status) {
           double sum = 0;
           for (const LineWork& w : work) sum += r.CustomerAllocation[w.row].WeeklyPeakContribution[wk];
           const double factor = sum > 0 ? r.WeeklyLevelMax[wk] / sum : 0.0;
-          for (const LineWork& w : work) r.CustomerAllocation[w.row].WeeklyPeakContribution[wk] *= static_cast<float>(factor);
+          for (const LineWork& w : work)
+            r.CustomerAllocation[w.row].WeeklyPeakContribution[wk] *= static_cast<float>(factor);
         }
         for (int jj = 1; jj <= n; ++jj)
           r.PeakDayLevelLoad[static_cast<std::size_t>(jj)] = lw.maxUpper[static_cast<std::size_t>(jj) - 1];

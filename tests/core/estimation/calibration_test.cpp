@@ -1,6 +1,7 @@
+#include "estimation/calibration.h"
+
 #include <gtest/gtest.h>
 
-#include "estimation/calibration.h"
 #include "fixtures.h"
 #include "hand_records.h"
 

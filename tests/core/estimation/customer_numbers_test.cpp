@@ -1,8 +1,9 @@
+#include "estimation/customer_numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "estimation/customer_numbers.h"
 #include "fixtures.h"
 #include "hand_records.h"
 
@@ -50,13 +51,18 @@ TEST(CalculateNumberOfCustomers, CompletesEachLineByItsModeOrNamesTheLine) {
       {10, 0, "E", false, 100, 0, 10, 4400, 440, ""},   // number only: "N"
       {0, 880, "N", false, 100, 0, 2, 880, 440, ""},    // energy only: "E"
       {2, 1760, "B", false, 100, 0, 2, 1760, 880, ""},  // both over a whole year: planes × 2
-      {2, 1760, "B", true, 100, -1, 2, 1760, 440, "Number and/ or energy must be defined for the customer type:\nCustomerid: HOUSE\n"},
+      {2, 1760, "B", true, 100, -1, 2, 1760, 440,
+       "Number and/ or energy must be defined for the customer type:\nCustomerid: HOUSE\n"},
       {2, 1000, "E", false, 100, 0, 1000.0 / 440, 1000, 440, ""},  // both given, case mode "E": the number follows
       {2, 1000, "N", false, 100, 0, 2, 880, 440, ""},              // case mode "N": the energy follows
       {0, 0, "N", false, 100, -1, 0, 0, 440, "Number of customers must be defined for the customer type:"},
-      {0, 0, "E", false, 100, -1, 0, 0, 440, "Annual energy demand of customers must be defined for the customer type:"},
-      {2, -880, "B", false, 100, -1, 2, -880, 440, "If a load profile is negative (production, or load reduction) then"},
-      {0, 880, "E", false, 0, -1, 0, 880, 0, "Error when calculating number of customers.\nThe load profile gives no energy over the period.\nCustomerid: HOUSE\n"},
+      {0, 0, "E", false, 100, -1, 0, 0, 440,
+       "Annual energy demand of customers must be defined for the customer type:"},
+      {2, -880, "B", false, 100, -1, 2, -880, 440,
+       "If a load profile is negative (production, or load reduction) then"},
+      {0, 880, "E", false, 0, -1, 0, 880, 0,
+       "Error when calculating number of customers.\nThe load profile gives no energy over the period.\nCustomerid: "
+       "HOUSE\n"},
   };
   for (const Case& c : cases) {
     kw::test::TestEnv env;
@@ -95,8 +101,9 @@ TEST(CalculateNumberOfCustomers, AMissingCurveStopsBeforeAnyLineIsCompleted) {
   ASSERT_EQ(env.prompter.messages().size(), 1);
   const QString m = env.prompter.messages()[0];
   EXPECT_TRUE(m.startsWith("The following necessary loadcurve is missing:\nDate: ")) << m.toStdString();
-  EXPECT_TRUE(m.endsWith("\nDaytypeindex: D\nSeason: S\nCustomerid: HOUSE\n Tariffid: \nTemperature band: *\nDefine "
-                         "this loadcurve and try again."))
+  EXPECT_TRUE(
+      m.endsWith("\nDaytypeindex: D\nSeason: S\nCustomerid: HOUSE\n Tariffid: \nTemperature band: *\nDefine "
+                 "this loadcurve and try again."))
       << m.toStdString();
 }
 

@@ -1,7 +1,8 @@
+#include "estimation/enduse_segmentation.h"
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "estimation/enduse_segmentation.h"
 #include "hand_records.h"
 #include "model/calendar.h"
 
@@ -18,7 +19,8 @@ struct Split {
   IntervalRowLoads loads{2, 1};
   Split() {
     r.CustomerAllocation[1].Number = 2;
-    const std::vector<std::pair<bool, std::vector<float>>> uses{{true, {100, 250}}, {false, {200, 100}}, {false, {0, 0}}};
+    const std::vector<std::pair<bool, std::vector<float>>> uses{
+        {true, {100, 250}}, {false, {200, 100}}, {false, {0, 0}}};
     for (const auto& [fixed, b] : uses) {
       store.EnduseClasses.push_back({QStringLiteral("E"), QStringLiteral("E"), fixed});
       std::array<kw::model::ProfileCube, 3> planes;
@@ -42,9 +44,10 @@ TEST(DistributeEndUses, FixedEndUsesKeptOrCutAdjustableOnesFillTheRest) {
   };
   const float trace = 0.002f;  // a zero profile enters as 0.001 × 2 customers
   const Case cases[] = {
-      {"fitted", 1, false,
-       {{200, 400 * 800 / (400 + trace), trace * 800 / (400 + trace), 0}, {300, 0, 0, 0}}},
-      {"calibrated interval 1", 0.5, false,
+      {"fitted", 1, false, {{200, 400 * 800 / (400 + trace), trace * 800 / (400 + trace), 0}, {300, 0, 0, 0}}},
+      {"calibrated interval 1",
+       0.5,
+       false,
        {{100, 200 * 900 / (200 + trace / 2), trace / 2 * 900 / (200 + trace / 2), 0}, {300, 0, 0, 0}}},
       {"residual only", 1, true, {{200, 400, trace, 1000 - 600 - trace}, {500, 200, trace, 300 - 700 - trace}}},
   };
@@ -73,8 +76,9 @@ void HouseWithEndUses(kw::test::ModelFixture& f) {
     kw::test::InsertRow(f.db(), "ENDUSECLASS",
                         {{"COUNTRYID", "NO"}, {"No", no}, {"ENDUSECLASSID", cls}, {"NAME", cls}, {"FIXED", fixed}});
   for (const auto& [use, cls, units] : {std::tuple{"RAD", "HEAT", 1.0}, std::tuple{"LAMP", "LIGHT", 2.0}}) {
-    kw::test::InsertRow(f.db(), "ENDUSENAME",
-                        {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"NAME", use}, {"ENDUSECLASSID", cls}});
+    kw::test::InsertRow(
+        f.db(), "ENDUSENAME",
+        {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"NAME", use}, {"ENDUSECLASSID", cls}});
     kw::test::InsertRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"MULTIPLE", units}});
   }
   f.addEnduseProfile("RAD", "HOUSE", "*", "*", "*", "B", {500, 500});
@@ -98,8 +102,8 @@ kw::model::CustomerAllocation HouseRow() {
 TEST(EndUseSegmentation, EnergyDistributionOfTheClasses) {
   kw::test::ModelFixture f({{"INTEGRATIONPERIOD", 720}, {"NOOFDAYS", 2}});
   HouseWithEndUses(f);
-  const SegmentationResult s = EndUseSegmentation(f.s, QDate(2005, 1, 1), QDate(2005, 1, 2), kSegmentationEnergy,
-                                                  "*", "*", false, HouseRow());
+  const SegmentationResult s =
+      EndUseSegmentation(f.s, QDate(2005, 1, 1), QDate(2005, 1, 2), kSegmentationEnergy, "*", "*", false, HouseRow());
   ASSERT_TRUE(s.Ok) << f.prompter().messages().join("|").toStdString();
   EXPECT_EQ(s.ColumnNames, (QStringList{"HEAT", "LIGHT", "Residual"}));
   EXPECT_FLOAT_EQ(s.EnduseEnergyTable(1, 1), 12000);
@@ -120,8 +124,8 @@ TEST(EndUseSegmentation, EnergyDistributionOfTheClasses) {
 TEST(EndUseSegmentation, MeanDayInTheSmallestPowerUnitAndNoDaysActive) {
   kw::test::ModelFixture f({{"INTEGRATIONPERIOD", 720}, {"NOOFDAYS", 2}});
   HouseWithEndUses(f);
-  const SegmentationResult mean = EndUseSegmentation(f.s, QDate(2005, 1, 1), QDate(2005, 1, 2), kSegmentationMeanDay,
-                                                     "*", "*", false, HouseRow());
+  const SegmentationResult mean =
+      EndUseSegmentation(f.s, QDate(2005, 1, 1), QDate(2005, 1, 2), kSegmentationMeanDay, "*", "*", false, HouseRow());
   ASSERT_TRUE(mean.Ok);
   EXPECT_EQ(mean.DaysTaken, 2);
   // W: Wh per twelve hours ÷ (24 / 2).

@@ -1,12 +1,13 @@
+#include "estimation/estimation_driver.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <QRegularExpression>
+#include <cmath>
 #include <functional>
 
 #include "common/statistics.h"
 #include "engine_fixture.h"
-#include "estimation/estimation_driver.h"
 
 using namespace kw::estimation;
 using kw::test::ModelFixture;
@@ -126,11 +127,15 @@ TEST(EstimateCaseLoad, TwoLevelsWithLosses) {
   ModelFixture f(kTwoIntervalCase);
   kw::test::AddSimpleCalendar(f);
   kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
-  for (const auto& [level, variable, constant, trafos] :
-       {std::tuple{1, 5.0, 0.0, 1.0}, std::tuple{2, 10.0, 2.0, 2.0}})
+  for (const auto& [level, variable, constant, trafos] : {std::tuple{1, 5.0, 0.0, 1.0}, std::tuple{2, 10.0, 2.0, 2.0}})
     kw::test::InsertRow(f.db(), "VOLTAGELEVEL",
-                        {{"COUNTRYID", "NO"}, {"GRIDID", "TEST"}, {"LEVELID", level}, {"VARIABLEPERCENT", variable},
-                         {"CONSTPERCENT", constant}, {"NumberOfTrafos", trafos}, {"NAME", QString::number(level)}});
+                        {{"COUNTRYID", "NO"},
+                         {"GRIDID", "TEST"},
+                         {"LEVELID", level},
+                         {"VARIABLEPERCENT", variable},
+                         {"CONSTPERCENT", constant},
+                         {"NumberOfTrafos", trafos},
+                         {"NAME", QString::number(level)}});
   f.addCustomerLine(1, "LINE1", "T", 1, 0, 1);
   f.addCustomerLine(2, "LINE2", "T", 2, 0, 4);
   f.addTotalloadName("LINE1", "T");
@@ -240,7 +245,8 @@ TEST(EstimateCaseLoad, StopsWithItsMessageAndNoResult) {
       {"no lines", lines(0), -1,
        "Customer allocation undefined.\nPlease define customer types that are connected to the grid by pressing the "
        "button labeled 'customers' in the main window."},
-      {"181 lines", lines(181), -1, "Too many customer types: 181\nMax allowed customer types: 180\nReformulate and try again."},
+      {"181 lines", lines(181), -1,
+       "Too many customer types: 181\nMax allowed customer types: 180\nReformulate and try again."},
       {"unknown customer type",
        [](ModelFixture& f) {
          OneLevelTwoLines(f);
@@ -287,4 +293,24 @@ TEST(EstimateCaseLoad, ANegativeNumberOfCustomersStopsTheEstimation) {
   EXPECT_EQ(out.Result, -1);
   EXPECT_EQ(f.prompter().messages(),
             QStringList{"The number of customers is negative for the customer type:\nCustomerid: SHOP\n"});
+}
+
+TEST(EstimateCaseLoad, APeriodLongerThanAYearIsEstimatedWhole) {
+  // 400 days of one customer of {1, 2} kW; the coldest day (day 380) holds the peak.
+  ModelFixture f({{"INTEGRATIONPERIOD", 720}, {"NOOFDAYS", 400}});
+  kw::test::AddSimpleCalendar(f);
+  std::vector<float> temps(404, 5.0f);
+  temps[2 + 379] = -20;
+  kw::test::AddClimate(f, QDate(2004, 12, 30), temps);
+  f.addCustomerLine(1, "HOUSE", "T", 1, 0, 1);
+  f.addTotalloadName("HOUSE", "T");
+  f.addProfile("HOUSE", "*", "*", "*", "*", "A", {-0.1f, -0.1f});
+  f.addProfile("HOUSE", "*", "*", "*", "*", "B", {1, 2});
+  const EstimationResult r = Estimate(f);
+  EXPECT_EQ(r.PeakDay, 380);
+  EXPECT_EQ(r.PeakTime, QDate(2005, 1, 1).addDays(379));
+  ExpectRel(r.PeakPower, 24000 + 1200 * 20, "PeakPower");
+  ASSERT_EQ(r.WeeklyLevelMax.size(), 59u);  // weeks 1 … 58, the last of 1 day
+  ExpectRel(r.WeeklyLevelMax[55], 24000 + 1200 * 20, "week of day 380");
+  ExpectRel(r.CustomerAllocation[1].ProfileEnergy, 399 * (36000 - 2 * 6000) + (36000 + 2 * 24000), "ProfileEnergy");
 }

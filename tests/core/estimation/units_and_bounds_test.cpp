@@ -54,8 +54,8 @@ TEST(ConfidenceLimit, NormalAndLogNormalBounds) {
     float m, s, z, expected;
   };
   const Case cases[] = {
-      {false, 100, 10, 3, 130},  {false, -100, 10, 3, -130}, {false, 1e-13f, 10, 3, 0},
-      {true, 100, 10, 2, 121},   {true, -1, 10, 0.5f, -1},     // no real power: the value itself
+      {false, 100, 10, 3, 130}, {false, -100, 10, 3, -130}, {false, 1e-13f, 10, 3, 0},
+      {true, 100, 10, 2, 121},  {true, -1, 10, 0.5f, -1},  // no real power: the value itself
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(ConfidenceLimit(c.snle, c.m, c.s, c.z), c.expected) << c.m;
 }
