@@ -23,6 +23,19 @@ QString TestEnv::newMainDatabase(const QString& name, const QStringList& cases) 
   return p;
 }
 
+void AddRow(session::Connection& db, const QString& table, const QVariantMap& values) {
+  QStringList cols, marks;
+  QVariantList vals;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    cols << session::QuoteIdent(it.key());
+    marks << QStringLiteral("?");
+    vals << it.value();
+  }
+  db.exec(QStringLiteral("INSERT INTO ") + session::QuoteIdent(table) + QStringLiteral(" (") + cols.join(',') +
+              QStringLiteral(") VALUES (") + marks.join(',') + QStringLiteral(")"),
+          vals);
+}
+
 void TestEnv::addCase(session::Connection& db, const QString& caseId, const QVariantMap& values) {
   QVariantMap row{{"COUNTRYID", "NO"},     {"CASEID", caseId},     {"CLIMATEID", "6910"},
                   {"DESCRIPTION", "Test"}, {"YEAR", 2004},         {"MONTH", 1},
@@ -31,16 +44,7 @@ void TestEnv::addCase(session::Connection& db, const QString& caseId, const QVar
                   {"SNLE", false},         {"GRIDID", "STANDARD"}, {"CALID", "STANDARD"},
                   {"SPOTPRICE", 0.0},      {"MARGINALLOSSES", 1.0}};
   for (auto it = values.begin(); it != values.end(); ++it) row[it.key()] = it.value();
-  QStringList cols, marks;
-  QVariantList vals;
-  for (auto it = row.begin(); it != row.end(); ++it) {
-    cols << session::QuoteIdent(it.key());
-    marks << QStringLiteral("?");
-    vals << it.value();
-  }
-  db.exec(QStringLiteral("INSERT INTO CASEDATA (") + cols.join(',') + QStringLiteral(") VALUES (") + marks.join(',') +
-              QStringLiteral(")"),
-          vals);
+  AddRow(db, QStringLiteral("CASEDATA"), row);
 }
 
 }  // namespace kw::test

@@ -10,6 +10,9 @@
 
 namespace kw::test {
 
+// Inserts one row; `values` maps column names to values (dates as QDate, yes/no as bool).
+void AddRow(session::Connection& db, const QString& table, const QVariantMap& values);
+
 // A scratch folder that also holds the session's settings file.
 class TestEnv {
  public:

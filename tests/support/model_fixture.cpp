@@ -10,19 +10,6 @@ namespace kw::test {
 
 using session::Connection;
 
-void InsertRow(Connection& db, const QString& table, const QVariantMap& values) {
-  QStringList cols, marks;
-  QVariantList vals;
-  for (auto it = values.begin(); it != values.end(); ++it) {
-    cols << session::QuoteIdent(it.key());
-    marks << QStringLiteral("?");
-    vals << it.value();
-  }
-  db.exec(QStringLiteral("INSERT INTO ") + session::QuoteIdent(table) + QStringLiteral(" (") + cols.join(',') +
-              QStringLiteral(") VALUES (") + marks.join(',') + QStringLiteral(")"),
-          vals);
-}
-
 namespace {
 
 QVariantMap Curve(const std::vector<float>& values) {
@@ -39,9 +26,9 @@ QVariantMap Merge(QVariantMap a, const QVariantMap& b) {
 
 ModelFixture::ModelFixture(const QVariantMap& caseValues) {
   s.MainConnection.open(env.newMainDatabase());
-  TestEnv::addCase(db(), "TEST",
-                   Merge({{"CALID", "CAL"}, {"CLIMATEID", "C1"}, {"GRIDID", "G1"}, {"YEAR", 2005}, {"NOOFDAYS", 365}},
-                         caseValues));
+  TestEnv::addCase(
+      db(), "TEST",
+      Merge({{"CALID", "CAL"}, {"CLIMATEID", "C1"}, {"GRIDID", "G1"}, {"YEAR", 2005}, {"NOOFDAYS", 365}}, caseValues));
   s.Case.CurrentCaseId = "TEST";
   readCase();
 }
@@ -49,53 +36,53 @@ ModelFixture::ModelFixture(const QVariantMap& caseValues) {
 void ModelFixture::readCase() { session::ReadCase(db(), prompter(), s.Case); }
 
 void ModelFixture::addDaytype(const QString& id, bool isDefault, const QString& name) {
-  InsertRow(db(), "DAYTYPEDEF",
-            {{"COUNTRYID", "NO"}, {"DAYTYPEID", id}, {"NAME", name.isEmpty() ? id : name}, {"Default", isDefault}});
+  AddRow(db(), "DAYTYPEDEF",
+         {{"COUNTRYID", "NO"}, {"DAYTYPEID", id}, {"NAME", name.isEmpty() ? id : name}, {"Default", isDefault}});
 }
 
 void ModelFixture::addWeekday(int dayNo, const QString& daytypeId) {
-  InsertRow(db(), "DAYTYPE",
-            {{"COUNTRYID", "NO"}, {"DAYNO", dayNo}, {"DAYTYPEID", daytypeId}, {"NAME", QString::number(dayNo)}});
+  AddRow(db(), "DAYTYPE",
+         {{"COUNTRYID", "NO"}, {"DAYNO", dayNo}, {"DAYTYPEID", daytypeId}, {"NAME", QString::number(dayNo)}});
 }
 
 void ModelFixture::addSeason(const QString& id, bool isDefault, const QString& calendar) {
-  InsertRow(db(), "SEASONDEF",
-            {{"COUNTRYID", "NO"}, {"CALID", calendar}, {"SEASONID", id}, {"NAME", id.toLower()}, {"Default", isDefault}});
+  AddRow(db(), "SEASONDEF",
+         {{"COUNTRYID", "NO"}, {"CALID", calendar}, {"SEASONID", id}, {"NAME", id.toLower()}, {"Default", isDefault}});
 }
 
 void ModelFixture::addTempBand(const QString& id, const QString& season, float low, float high, float typical,
                                const QString& calendar) {
-  InsertRow(db(), "TEMPBAND",
-            {{"COUNTRYID", "NO"},
-             {"CALID", calendar},
-             {"TEMPBANDID", id},
-             {"SEASONID", season},
-             {"TLOW", low},
-             {"THIGH", high},
-             {"TYPICALTEMP", typical}});
+  AddRow(db(), "TEMPBAND",
+         {{"COUNTRYID", "NO"},
+          {"CALID", calendar},
+          {"TEMPBANDID", id},
+          {"SEASONID", season},
+          {"TLOW", low},
+          {"THIGH", high},
+          {"TYPICALTEMP", typical}});
 }
 
 void ModelFixture::addSeasonPeriod(int monthNo, const QString& seasonId, const QString& name) {
-  InsertRow(db(), "SEASON",
-            {{"COUNTRYID", "NO"}, {"CALID", "CAL"}, {"MONTHNO", monthNo}, {"NAME", name}, {"SEASONID", seasonId}});
+  AddRow(db(), "SEASON",
+         {{"COUNTRYID", "NO"}, {"CALID", "CAL"}, {"MONTHNO", monthNo}, {"NAME", name}, {"SEASONID", seasonId}});
 }
 
 void ModelFixture::addFixedHoliday(int month, int day, const QString& daytypeId, const QString& name) {
-  InsertRow(db(), "FHOLIDAY",
-            {{"COUNTRYID", "NO"}, {"MONTH", month}, {"DAY", day}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
+  AddRow(db(), "FHOLIDAY",
+         {{"COUNTRYID", "NO"}, {"MONTH", month}, {"DAY", day}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
 }
 
 void ModelFixture::addSpecialDate(const QDate& date, const QString& daytypeId, const QString& name) {
-  InsertRow(db(), "XHOLIDAY", {{"COUNTRYID", "NO"}, {"DATE", date}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
+  AddRow(db(), "XHOLIDAY", {{"COUNTRYID", "NO"}, {"DATE", date}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
 }
 
 void ModelFixture::addMoveableHoliday(int daysFromEaster, const QString& daytypeId, const QString& name) {
-  InsertRow(db(), "DHOLIDAY",
-            {{"COUNTRYID", "NO"}, {"DAYINTERVAL", daysFromEaster}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
+  AddRow(db(), "DHOLIDAY",
+         {{"COUNTRYID", "NO"}, {"DAYINTERVAL", daysFromEaster}, {"NAME", name}, {"DAYTYPEID", daytypeId}});
 }
 
 void ModelFixture::addSummerHoliday(int startWeek, int endWeek, const QString& daytypeId) {
-  InsertRow(db(), "SHOLIDAY", {{"COUNTRYID", "NO"}, {"START", startWeek}, {"END", endWeek}, {"DAYTYPEID", daytypeId}});
+  AddRow(db(), "SHOLIDAY", {{"COUNTRYID", "NO"}, {"START", startWeek}, {"END", endWeek}, {"DAYTYPEID", daytypeId}});
 }
 
 void ModelFixture::addStandardCalendar() {
@@ -116,71 +103,71 @@ void ModelFixture::addStandardCalendar() {
 void ModelFixture::addClimate(const QString& id, const QString& name, const QString& type) {
   QVariantMap row{{"CLIMATEID", id}, {"NAME", name}};
   if (!type.isEmpty()) row["TYPE"] = type;
-  InsertRow(db(), "CLIMATE", row);
+  AddRow(db(), "CLIMATE", row);
 }
 
 void ModelFixture::addTemperatures(const QString& id, const QDate& first, const std::vector<float>& temperatures) {
   db().beginTransaction();
   for (size_t i = 0; i < temperatures.size(); ++i) {
     if (std::isnan(temperatures[i])) continue;
-    InsertRow(db(), "CLIMATEDATA",
-              {{"CLIMATEID", id}, {"DATE", first.addDays(static_cast<qint64>(i))}, {"TEMPERATURE", temperatures[i]}});
+    AddRow(db(), "CLIMATEDATA",
+           {{"CLIMATEID", id}, {"DATE", first.addDays(static_cast<qint64>(i))}, {"TEMPERATURE", temperatures[i]}});
   }
   db().commit();
 }
 
 void ModelFixture::setClimateCoeff(float today, float yesterday, float dayBeforeYesterday) {
-  InsertRow(db(), "CLIMATECOEFF",
-            {{"COUNTRYID", "NO"}, {"TODAY", today}, {"YESTERDAY", yesterday}, {"DAYBEFOREYESTERDAY", dayBeforeYesterday}});
+  AddRow(db(), "CLIMATECOEFF",
+         {{"COUNTRYID", "NO"}, {"TODAY", today}, {"YESTERDAY", yesterday}, {"DAYBEFOREYESTERDAY", dayBeforeYesterday}});
 }
 
 void ModelFixture::addCustomerLine(int lineNo, const QString& customerId, const QString& tariffId, int levelId,
                                    double energyGWh, double number, const QVariantMap& more) {
-  InsertRow(db(), "CUSTOMERALLOCATION",
-            Merge({{"COUNTRYID", "NO"},
-                   {"CASEID", "TEST"},
-                   {"LINENO", lineNo},
-                   {"YEAR", "2005"},
-                   {"CUSTOMERID", customerId},
-                   {"TARIFFID", tariffId},
-                   {"LEVELID", levelId},
-                   {"ENERGY", energyGWh},
-                   {"ENERGYTCORR", 0.0},
-                   {"NUMBER", number}},
-                  more));
+  AddRow(db(), "CUSTOMERALLOCATION",
+         Merge({{"COUNTRYID", "NO"},
+                {"CASEID", "TEST"},
+                {"LINENO", lineNo},
+                {"YEAR", "2005"},
+                {"CUSTOMERID", customerId},
+                {"TARIFFID", tariffId},
+                {"LEVELID", levelId},
+                {"ENERGY", energyGWh},
+                {"ENERGYTCORR", 0.0},
+                {"NUMBER", number}},
+               more));
 }
 
 void ModelFixture::addTotalloadName(const QString& customerId, const QString& tariffId, const QVariantMap& more) {
-  InsertRow(db(), "TOTALLOADNAME",
-            Merge({{"COUNTRYID", "NO"}, {"CUSTOMERID", customerId}, {"TARIFFID", tariffId}, {"NAME", customerId}}, more));
+  AddRow(db(), "TOTALLOADNAME",
+         Merge({{"COUNTRYID", "NO"}, {"CUSTOMERID", customerId}, {"TARIFFID", tariffId}, {"NAME", customerId}}, more));
 }
 
 void ModelFixture::addProfile(const QString& customerId, const QString& tariffId, const QString& daytypeId,
                               const QString& seasonId, const QString& bandId, const QString& plane,
                               const std::vector<float>& values) {
-  InsertRow(db(), "TOTALLOADDATA",
-            Merge({{"COUNTRYID", "NO"},
-                   {"CUSTOMERID", customerId},
-                   {"TARIFFID", tariffId},
-                   {"DAYTYPEID", daytypeId},
-                   {"SEASONID", seasonId},
-                   {"TEMPBANDID", bandId},
-                   {"TYPE", plane}},
-                  Curve(values)));
+  AddRow(db(), "TOTALLOADDATA",
+         Merge({{"COUNTRYID", "NO"},
+                {"CUSTOMERID", customerId},
+                {"TARIFFID", tariffId},
+                {"DAYTYPEID", daytypeId},
+                {"SEASONID", seasonId},
+                {"TEMPBANDID", bandId},
+                {"TYPE", plane}},
+               Curve(values)));
 }
 
 void ModelFixture::addEnduseProfile(const QString& enduseId, const QString& customerId, const QString& daytypeId,
                                     const QString& seasonId, const QString& bandId, const QString& plane,
                                     const std::vector<float>& values) {
-  InsertRow(db(), "ENDUSEDATA",
-            Merge({{"COUNTRYID", "NO"},
-                   {"ENDUSEID", enduseId},
-                   {"CUSTOMERID", customerId},
-                   {"DAYTYPEID", daytypeId},
-                   {"SEASONID", seasonId},
-                   {"TEMPBANDID", bandId},
-                   {"TYPE", plane}},
-                  Curve(values)));
+  AddRow(db(), "ENDUSEDATA",
+         Merge({{"COUNTRYID", "NO"},
+                {"ENDUSEID", enduseId},
+                {"CUSTOMERID", customerId},
+                {"DAYTYPEID", daytypeId},
+                {"SEASONID", seasonId},
+                {"TEMPBANDID", bandId},
+                {"TYPE", plane}},
+               Curve(values)));
 }
 
 QString NewMeteredDatabase(const TestEnv& env, const QString& name, bool aliasKeyed) {
@@ -198,7 +185,8 @@ QString NewMeteredDatabase(const TestEnv& env, const QString& name, bool aliasKe
   db.exec(
       "CREATE TABLE SINGLECUSTINFO (SINGLECUSTID VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY, "
       "NAME VARCHAR(50) COLLATE NOCASE, CLIMATEID VARCHAR(8) COLLATE NOCASE, TARIFFID VARCHAR(20) COLLATE NOCASE, "
-      "ADRESS VARCHAR(50) COLLATE NOCASE, ENDUSEID VARCHAR(20) COLLATE NOCASE, BuildingType VARCHAR(20) COLLATE NOCASE)");
+      "ADRESS VARCHAR(50) COLLATE NOCASE, ENDUSEID VARCHAR(20) COLLATE NOCASE, BuildingType VARCHAR(20) COLLATE "
+      "NOCASE)");
   db.close();
   return p;
 }
@@ -211,7 +199,7 @@ void AddMeteredDay(Connection& db, const QString& customerId, int alias, const Q
   } else {
     row["SINGLECUSTID"] = customerId;
   }
-  InsertRow(db, "METEREDDATA", row);
+  AddRow(db, "METEREDDATA", row);
 }
 
 }  // namespace kw::test

@@ -14,9 +14,6 @@
 
 namespace kw::test {
 
-// Inserts one row; `values` maps column names to values (dates as QDate, yes/no as bool).
-void InsertRow(session::Connection& db, const QString& table, const QVariantMap& values);
-
 class ModelFixture {
  public:
   // A main database with the case "TEST" (country "NO", calendar "CAL", climate "C1", grid "G1",
@@ -61,8 +58,8 @@ class ModelFixture {
   void addTotalloadName(const QString& customerId, const QString& tariffId, const QVariantMap& more = {});
 
   // ---- Profiles ----
-  void addProfile(const QString& customerId, const QString& tariffId, const QString& daytypeId,
-                  const QString& seasonId, const QString& bandId, const QString& plane, const std::vector<float>& values);
+  void addProfile(const QString& customerId, const QString& tariffId, const QString& daytypeId, const QString& seasonId,
+                  const QString& bandId, const QString& plane, const std::vector<float>& values);
   void addEnduseProfile(const QString& enduseId, const QString& customerId, const QString& daytypeId,
                         const QString& seasonId, const QString& bandId, const QString& plane,
                         const std::vector<float>& values);

@@ -132,26 +132,17 @@ void SaveCase(Session& s) {
   const QString country = Key(c.CurrentCountryId);
   const QString caseId = Key(c.CurrentCaseId);
   // The case's spot price is held per Wh; the column holds it per kWh.
-  const QVariantList values{c.CurrentClimateId,
-                            c.CaseDescription,
-                            c.CaseYear,
-                            c.CaseStartMonth,
-                            c.CaseStartDay,
-                            c.CaseNoOfDays,
-                            c.CaseConfidence,
-                            c.IntegrationMinutes,
-                            c.CaseSnle,
-                            c.CurrentGridId,
-                            c.CurrentCalendarId,
-                            static_cast<double>(c.CaseSpotPrice) * 1000.0,
-                            c.CaseMarginalLosses,
-                            c.CaseInputMode};
+  const QVariantList values{c.CurrentClimateId,   c.CaseDescription,    c.CaseYear,
+                            c.CaseStartMonth,     c.CaseStartDay,       c.CaseNoOfDays,
+                            c.CaseConfidence,     c.IntegrationMinutes, c.CaseSnle,
+                            c.CurrentGridId,      c.CurrentCalendarId,  static_cast<double>(c.CaseSpotPrice) * 1000.0,
+                            c.CaseMarginalLosses, c.CaseInputMode};
   const QString columns = QStringLiteral(
       "CLIMATEID, DESCRIPTION, YEAR, MONTH, DAY, NOOFDAYS, CONFIDENCE, INTEGRATIONPERIOD, SNLE, GRIDID, CALID, "
       "SPOTPRICE, MARGINALLOSSES, CUSTOMERNO");
   const bool exists =
-      s.MainConnection.scalar(QStringLiteral("SELECT 1 FROM CASEDATA WHERE COUNTRYID = ? AND CASEID = ?"),
-                              {country, caseId})
+      s.MainConnection
+          .scalar(QStringLiteral("SELECT 1 FROM CASEDATA WHERE COUNTRYID = ? AND CASEID = ?"), {country, caseId})
           .isValid();
   if (exists) {
     QStringList sets;

@@ -32,8 +32,8 @@ struct VoltageLevelRead {
 // Nothing after "Too many voltage levels, max is 10" or "Please define all voltage levels that
 // are allocated by customers. …". Rows with a LEVELID below 1 are passed over. Throws DbError
 // when the table cannot be read or a level's LEVELID or loss columns are empty.
-std::optional<VoltageLevelRead> ReadVoltageLevels(session::Session& s, const QString& countryId,
-                                                  const QString& gridId, int required);
+std::optional<VoltageLevelRead> ReadVoltageLevels(session::Session& s, const QString& countryId, const QString& gridId,
+                                                  int required);
 
 // Writes the current case into its CASEDATA row (found by country and case id; a new row gets the
 // current owner) and recomputes `IntegrationMinutes` from the intervals per day. Throws DbError.

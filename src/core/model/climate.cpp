@@ -74,8 +74,8 @@ WeightedClimate ReadWeighted(Session& s, const QString& climateId, const QDate& 
       } else {
         before = i >= 2 ? i - 2 : (i == 0 ? n - 3 : n - 2);
       }
-      float v = w.DayBeforeYesterday * t[static_cast<size_t>(before)] + w.Yesterday * t[static_cast<size_t>(before + 1)] +
-                w.Today * t[static_cast<size_t>(i + lead)];
+      float v = w.DayBeforeYesterday * t[static_cast<size_t>(before)] +
+                w.Yesterday * t[static_cast<size_t>(before + 1)] + w.Today * t[static_cast<size_t>(i + lead)];
       if (missing(i + lead)) {  // only for a customer line
         if (i > 0) v = out.Temperatures[static_cast<size_t>(i - 1)];
         out.Temperatures[static_cast<size_t>(i)] = v;

@@ -13,17 +13,17 @@ namespace kw::model {
 
 // The stored temperatures of a station over a date range.
 struct ClimateSeries {
-  int Status = 0;                  // 0 read, -1 no stored data in the range (or an error, reported)
-  std::vector<float> Temperatures; // [k] = the start date + k; days without a row hold the fill value
-  int Count = 0;                   // days from the start to the last stored date read (all days for "?" or "")
+  int Status = 0;                   // 0 read, -1 no stored data in the range (or an error, reported)
+  std::vector<float> Temperatures;  // [k] = the start date + k; days without a row hold the fill value
+  int Count = 0;                    // days from the start to the last stored date read (all days for "?" or "")
   float Lowest = 0;
   float Highest = 0;
 };
 // Mode "A" reads the range in the station's first stored year (the period keeps its length, so a
 // period that crosses a year end still does). An empty id or "?" gives zeros without reading.
 // A database error is reported ("Error in GetkData: ") and gives status -1.
-ClimateSeries GetkData(session::Session& s, const QString& climateId, const QDate& start, const QDate& end,
-                       float fill, const QString& mode);
+ClimateSeries GetkData(session::Session& s, const QString& climateId, const QDate& start, const QDate& end, float fill,
+                       const QString& mode);
 
 // The weights of a country: the day's own temperature alone without a row.
 struct ClimateWeights {

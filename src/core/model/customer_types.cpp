@@ -11,10 +11,10 @@ using session::Session;
 TotalloadName ReadTotalloadName(Session& s, const QString& countryId, const QString& customerId,
                                 const QString& tariffId) {
   TotalloadName out;
-  QSqlQuery q = s.MainConnection.query(
-      QStringLiteral("SELECT NAME, TOTALLOADCLASSID, MULTIPLE, ENERGY FROM TOTALLOADNAME "
-                     "WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?"),
-      {Key(countryId), Key(customerId), Key(tariffId)});
+  QSqlQuery q =
+      s.MainConnection.query(QStringLiteral("SELECT NAME, TOTALLOADCLASSID, MULTIPLE, ENERGY FROM TOTALLOADNAME "
+                                            "WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?"),
+                             {Key(countryId), Key(customerId), Key(tariffId)});
   if (!q.next()) return out;
   out.Status = kRowFound;
   out.Name = Text(q, 0);
@@ -37,8 +37,8 @@ TotalloadClass ReadTotalloadClass(Session& s, const QString& countryId, const QS
 }
 
 TotalloadConfidence ReadTotalloadConfidence(Session& s, const QString& countryId, const QString& customerId,
-                                            const QString& tariffId, const QString& daytypeId,
-                                            const QString& seasonId, const QString& bandId) {
+                                            const QString& tariffId, const QString& daytypeId, const QString& seasonId,
+                                            const QString& bandId) {
   TotalloadConfidence out;
   try {
     QSqlQuery q = s.MainConnection.query(

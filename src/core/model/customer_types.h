@@ -40,8 +40,8 @@ struct TotalloadConfidence {
   int Days = 0;         // 0 unless a row was read
 };
 TotalloadConfidence ReadTotalloadConfidence(session::Session& s, const QString& countryId, const QString& customerId,
-                                            const QString& tariffId, const QString& daytypeId,
-                                            const QString& seasonId, const QString& bandId);
+                                            const QString& tariffId, const QString& daytypeId, const QString& seasonId,
+                                            const QString& bandId);
 
 // The central-network prices of a case (prices 0 when the case has no row). Sets DbStatus to 0.
 // Nothing when the economic columns are off, or after "Error in ReadCentralNetwork: ".

@@ -60,9 +60,8 @@ class EnduseSource {
                                   : link.classId != wantedClass && link.classId != Wildcard)
         continue;
       status = 0;
-      const std::vector<float>* curve =
-          index_.Find({link.enduseId, customerId, letter, d.LoadTypeTempBandId[t]},
-                      {d.LoadTypeDaytypeId[t], d.LoadTypeSeasonId[t]});
+      const std::vector<float>* curve = index_.Find({link.enduseId, customerId, letter, d.LoadTypeTempBandId[t]},
+                                                    {d.LoadTypeDaytypeId[t], d.LoadTypeSeasonId[t]});
       if (!curve && def > 0) {
         curve = index_.Find({link.enduseId, customerId, letter, d.LoadTypeTempBandId[def]},
                             {d.LoadTypeDaytypeId[def], d.LoadTypeSeasonId[def]});
@@ -86,9 +85,9 @@ class EnduseSource {
 
 }  // namespace
 
-ProfileCurve ReadEnduseProfile(Session& s, const QString& countryId, const QString& enduseId,
-                               const QString& customerId, const QString& daytypeId, const QString& seasonId,
-                               const QString& plane, const QString& bandId, double multiple) {
+ProfileCurve ReadEnduseProfile(Session& s, const QString& countryId, const QString& enduseId, const QString& customerId,
+                               const QString& daytypeId, const QString& seasonId, const QString& plane,
+                               const QString& bandId, double multiple) {
   CurveIndex index(kFixed, kWildcard);
   Where where;
   where.eq(QStringLiteral("COUNTRYID"), Key(countryId))

@@ -36,8 +36,9 @@ std::optional<std::vector<EnduseClassRow>> Getenduseclasses(Session& s, const QS
   std::vector<EnduseClassRow> out(1);
   try {
     QSqlQuery q = s.MainConnection.query(
-        QStringLiteral("SELECT ENDUSECLASSID, NAME, FIXED FROM ENDUSECLASS WHERE COUNTRYID = ? AND ENDUSECLASSID <> '*' "
-                       "ORDER BY \"No\", ENDUSECLASSID"),
+        QStringLiteral(
+            "SELECT ENDUSECLASSID, NAME, FIXED FROM ENDUSECLASS WHERE COUNTRYID = ? AND ENDUSECLASSID <> '*' "
+            "ORDER BY \"No\", ENDUSECLASSID"),
         {Key(countryId)});
     while (q.next()) {
       out.push_back(EnduseClassRow{Text(q, 0), Text(q, 1), Flag(q, 2)});
@@ -88,10 +89,9 @@ CustEnduse GetCustEnduse(Session& s, const QString& enduseId, const QString& cus
   session::Where where;
   if (!Key(customerId).isEmpty()) where.eq(QStringLiteral("CUSTOMERID"), Key(customerId));
   where.eq(QStringLiteral("ENDUSEID"), Key(enduseId));
-  QSqlQuery q = s.MainConnection.query(
-      QStringLiteral("SELECT CUSTOMERID, ENDUSEID, MULTIPLE, ENERGY FROM CUSTENDUSE") + where.sql() +
-          QStringLiteral(" ORDER BY CUSTOMERID"),
-      where.values());
+  QSqlQuery q = s.MainConnection.query(QStringLiteral("SELECT CUSTOMERID, ENDUSEID, MULTIPLE, ENERGY FROM CUSTENDUSE") +
+                                           where.sql() + QStringLiteral(" ORDER BY CUSTOMERID"),
+                                       where.values());
   if (!q.next()) return out;
   if (IsNull(q, 2)) throw DbError(QStringLiteral("Invalid use of Null"));
   out.Found = true;
@@ -105,7 +105,8 @@ CustEnduse GetCustEnduse(Session& s, const QString& enduseId, const QString& cus
 EnduseName GetEnduseName(Session& s, const QString& countryId, const QString& enduseId, const QString& customerId) {
   EnduseName out;
   QSqlQuery q = s.MainConnection.query(
-      QStringLiteral("SELECT NAME, ENDUSECLASSID FROM ENDUSENAME WHERE COUNTRYID = ? AND CUSTOMERID = ? AND ENDUSEID = ?"),
+      QStringLiteral(
+          "SELECT NAME, ENDUSECLASSID FROM ENDUSENAME WHERE COUNTRYID = ? AND CUSTOMERID = ? AND ENDUSEID = ?"),
       {Key(countryId), Key(customerId), Key(enduseId)});
   if (!q.next()) return out;
   out.Found = true;
@@ -121,7 +122,8 @@ EnduseNameByKeys GetEnduseNameByKeys(Session& s, const QString& countryId, const
   where.eq(QStringLiteral("COUNTRYID"), Key(countryId)).eq(QStringLiteral("ENDUSEID"), Key(enduseId));
   if (!Key(envId).isEmpty() && Key(envId) != Wildcard) where.eq(QStringLiteral("ENVID"), Key(envId));
   if (Key(techId) != Wildcard) where.eq(QStringLiteral("TECHID"), Key(techId));
-  if (!Key(customerId).isEmpty() && Key(customerId) != Wildcard) where.eq(QStringLiteral("CUSTOMERID"), Key(customerId));
+  if (!Key(customerId).isEmpty() && Key(customerId) != Wildcard)
+    where.eq(QStringLiteral("CUSTOMERID"), Key(customerId));
   QSqlQuery q = s.MainConnection.query(
       QStringLiteral("SELECT NAME, OWNERSHIPLEVEL, NUMBER FROM ENDUSENAME") + where.sql(), where.values());
   if (!q.next()) return out;

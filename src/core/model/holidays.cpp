@@ -34,7 +34,8 @@ std::optional<WeekDaytypes> ReadWeekDaytypes(Session& s, const QString& countryI
   WeekDaytypes w;
   try {
     QSqlQuery q = s.MainConnection.query(
-        QStringLiteral("SELECT DAYNO, NAME, DAYTYPEID FROM DAYTYPE WHERE COUNTRYID = ? ORDER BY DAYNO"), {Key(countryId)});
+        QStringLiteral("SELECT DAYNO, NAME, DAYTYPEID FROM DAYTYPE WHERE COUNTRYID = ? ORDER BY DAYNO"),
+        {Key(countryId)});
     while (q.next()) {
       const int day = RoundHalfEven(Number(q, 0));
       if (day < 1 || day > 7) continue;
@@ -47,9 +48,10 @@ std::optional<WeekDaytypes> ReadWeekDaytypes(Session& s, const QString& countryI
   }
   for (int day = 1; day <= 7; ++day) {
     if (w.Daytypes[static_cast<size_t>(day)] == 0) {
-      Tell(s, QStringLiteral("Undefined dayno in table DAYTYPE:\nDayno in week :%1\nPlease correct in Setup of Calendar "
-                             "and try again.Error can be due to misspelling.")
-                  .arg(day));
+      Tell(s,
+           QStringLiteral("Undefined dayno in table DAYTYPE:\nDayno in week :%1\nPlease correct in Setup of Calendar "
+                          "and try again.Error can be due to misspelling.")
+               .arg(day));
       return std::nullopt;
     }
   }
@@ -133,8 +135,7 @@ std::optional<std::vector<Holiday>> ReadFixedHolidays(Session& s, int year, cons
         QStringLiteral("SELECT MONTH, DAY, NAME, DAYTYPEID FROM FHOLIDAY WHERE COUNTRYID = ? ORDER BY MONTH, DAY"),
         {Key(countryId)});
     while (fixed.next()) {
-      const QDate date =
-          session::MakeDate(year, RoundHalfEven(Number(fixed, 0)), RoundHalfEven(Number(fixed, 1)));
+      const QDate date = session::MakeDate(year, RoundHalfEven(Number(fixed, 0)), RoundHalfEven(Number(fixed, 1)));
       if (!add(date, Text(fixed, 2), Key(Text(fixed, 3)))) return std::nullopt;
     }
     QSqlQuery special = s.MainConnection.query(

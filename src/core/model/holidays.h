@@ -31,7 +31,7 @@ std::optional<WeekDaytypes> ReadWeekDaytypes(session::Session& s, const QString&
 struct MoveableHoliday {
   int DayOffset = 0;  // days from Easter Sunday
   QString Name;
-  int LoadType = 0;   // day-type code (see above)
+  int LoadType = 0;  // day-type code (see above)
 };
 // The moveable holidays of the country, in offset order. Nothing after "Missing daytype…" (a
 // holiday whose day type the calendar lacks), more than 378 holidays, or a database error.

@@ -7,7 +7,7 @@
 #include "model/reader_support.h"
 #include "model/resample.h"
 #include "session/dates.h"
-#include "session/hvector.h"
+#include "session/metered_writers.h"
 
 namespace kw::model {
 
@@ -80,8 +80,8 @@ SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, c
       out.Count = RoundHalfEven(Number(span, 2));
     }
     if (excludeEstimated) {
-      out.Count = RoundHalfEven(session::NumberOf(db.scalar(QStringLiteral("SELECT COUNT(*)") + where + kNotEstimated,
-                                                            values)));
+      out.Count = RoundHalfEven(
+          session::NumberOf(db.scalar(QStringLiteral("SELECT COUNT(*)") + where + kNotEstimated, values)));
     }
     out.Found = true;
   } catch (const DbError&) {
@@ -94,10 +94,10 @@ SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, c
 
 bool CheckDayValues(int checkMode, std::span<const float> values, int day, int intervals, float limit) {
   if (day <= 0 || static_cast<qint64>(day) * intervals > static_cast<qint64>(values.size())) return true;
-  const std::span<const float> d =
-      intervals > 0 ? values.subspan(static_cast<size_t>(day - 1) * static_cast<size_t>(intervals),
-                                     static_cast<size_t>(intervals))
-                    : std::span<const float>();
+  const std::span<const float> d = intervals > 0
+                                       ? values.subspan(static_cast<size_t>(day - 1) * static_cast<size_t>(intervals),
+                                                        static_cast<size_t>(intervals))
+                                       : std::span<const float>();
   for (const float v : d) {
     if (v == MissingMeteredValue) return true;
     if (limit > 0 && v > limit) return true;
@@ -116,9 +116,8 @@ bool CheckDayValues(int checkMode, std::span<const float> values, int day, int i
   return false;
 }
 
-MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> values, const QString& customerId,
-                              int alias, const QDate& first, const QDate& last, float fill, int checkMode,
-                              bool excludeEstimated) {
+MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> values, const QString& customerId, int alias,
+                              const QDate& first, const QDate& last, float fill, int checkMode, bool excludeEstimated) {
   MeteredPeriod out;
   out.PeakDate = session::ZeroDate;
   try {
@@ -130,10 +129,10 @@ MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> value
     }
     std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
     const DayKey key = KeyOf(s.MeteredDataUsesAlias, customerId, alias);
-    QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
-                               key.sql + PeriodSql() + (excludeEstimated ? kNotEstimated : QString()) +
-                               QStringLiteral(" ORDER BY DATO"),
-                           QVariantList{key.value} + PeriodValues(first, last));
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") + key.sql +
+                     PeriodSql() + (excludeEstimated ? kNotEstimated : QString()) + QStringLiteral(" ORDER BY DATO"),
+                 QVariantList{key.value} + PeriodValues(first, last));
     double energy = 0;
     while (q.next()) {
       out.Status = 0;
@@ -174,34 +173,46 @@ SingleCustInfo ReadSingleCustInfoForPeriod(Session& s, Connection& db, const QSt
   return ReadInfo(s, db, customerId, &first, &last, excludeEstimated);
 }
 
+int GetSingleCustAlias(Session& s, const QString& customerId, const QString& climateId, const QString& tariffId,
+                       QString name, const QString& enduseId, QString address, const QString& buildingType) {
+  Connection& db = s.SingleCustConnection;
+  int alias = -1;
+  try {
+    const QVariant known =
+        db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {Key(customerId)});
+    if (!session::IsNull(known) && known.toInt() >= 0) return known.toInt();
+    const QVariant highest = db.scalar(QStringLiteral("SELECT MAX(ALIAS) FROM SINGLECUSTINFO"));
+    alias = session::IsNull(highest) ? 1 : highest.toInt() + 1;
+  } catch (const DbError&) {
+    return -1;
+  }
+  int added = 0;
+  if (!session::updatesinglecustinfo(s, db, customerId, added, climateId, tariffId, alias, name, enduseId, address,
+                                     buildingType))
+    return -1;
+  return alias;
+}
+
 QString GetSingleCustIdByAlias(Session& s, int alias) {
-  return session::TextOf(
-      s.SingleCustConnection.scalar(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
+  return session::TextOf(s.SingleCustConnection.scalar(
+      QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
 }
 
 int Update_metereddata(Session& s, Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated) {
   try {
-    if (values.empty() || values.size() > static_cast<size_t>(MaxIntervals)) {
-      throw DbError(QStringLiteral("A day holds 1 to %1 values, not %2.").arg(MaxIntervals).arg(values.size()));
-    }
-    const session::PackedCurve c = session::EncodeHVector(values);
-    const DayKey key = KeyOf(alias >= 0, customerId, alias);
-    const QString where = QStringLiteral(" WHERE ") + key.sql + PeriodSql();
-    const QVariantList whereValues = QVariantList{key.value} + PeriodValues(day, day);
-    const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM METEREDDATA") + where, whereValues).isValid();
-    const QVariantList curve{c.hmax, c.hmin, c.codes, c.intervals, estimated};
-    if (exists) {
-      if (!overwrite) return kDayKept;
-      db.exec(QStringLiteral("UPDATE METEREDDATA SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ?, ESTIMATED = ?") +
-                  where,
-              curve + whereValues);
-    } else {
-      db.exec(QStringLiteral("INSERT INTO METEREDDATA (DATO, ") + (alias >= 0 ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID")) +
-                  QStringLiteral(", HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-              QVariantList{session::SqlDate(day), key.value} + curve);
-    }
-    return kDayWritten;
+    const bool byAlias = alias >= 0;
+    const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
+    const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(Key(customerId));
+    const session::Where search =
+        session::Where()
+            .eq(keyColumn, keyValue)
+            .add(QStringLiteral("DATO"), session::Condition::Op::Ge, session::SqlDate(day))
+            .add(QStringLiteral("DATO"), session::Condition::Op::Lt, session::SqlDate(day.addDays(1)));
+    const session::RowWrite w = WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
+                                              {{QStringLiteral("DATO"), session::SqlDate(day)}, {keyColumn, keyValue}},
+                                              values, overwrite, {{QStringLiteral("ESTIMATED"), estimated}});
+    return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
   } catch (const std::exception& e) {
     Tell(s, QStringLiteral("Error in Update_metereddata: ") + QString::fromStdString(e.what()));
     return kDayError;
@@ -210,14 +221,97 @@ int Update_metereddata(Session& s, Connection& db, const QDate& day, const QStri
 
 int SetMeteredDayEstimated(Session& s, Connection& db, const QDate& day, int alias, bool estimated) {
   try {
-    const int changed = db.exec(
-        QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ?") + PeriodSql(),
-        QVariantList{estimated, alias} + PeriodValues(day, day));
+    const int changed = db.exec(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ?") + PeriodSql(),
+                                QVariantList{estimated, alias} + PeriodValues(day, day));
     return changed > 0 ? kDayWritten : kDayNotFound;
   } catch (const DbError& e) {
     Tell(s, e.description());
     return kDayError;
   }
+}
+
+namespace {
+
+// The distinct values of a register column, in order.
+QStringList RegisterValues(Session& s, const QString& column) {
+  QStringList out;
+  QSqlQuery q = s.SingleCustConnection.query(QStringLiteral("SELECT DISTINCT ") + session::QuoteIdent(column) +
+                                             QStringLiteral(" FROM SINGLECUSTINFO ORDER BY 1"));
+  while (q.next()) out << (IsNull(q, 0) ? QString() : Text(q, 0));
+  return out;
+}
+
+QStringList NonBlank(Session& s, const QString& column) {
+  try {
+    QStringList out;
+    for (const QString& v : RegisterValues(s, column)) {
+      if (!session::TrimBlanks(v).isEmpty()) out << v;
+    }
+    return out;
+  } catch (const DbError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+QStringList ListSingleCustNames(Session& s) { return NonBlank(s, QStringLiteral("NAME")); }
+QStringList ListSingleCustClimateIds(Session& s) { return NonBlank(s, QStringLiteral("CLIMATEID")); }
+QStringList ListSingleCustBuildingTypes(Session& s) { return NonBlank(s, QStringLiteral("BuildingType")); }
+
+std::optional<QStringList> ListSingleCustEndUseIds(Session& s) {
+  QStringList ids;
+  try {
+    ids = RegisterValues(s, QStringLiteral("ENDUSEID"));
+  } catch (const DbError&) {
+    ids.clear();
+  }
+  if (ids.isEmpty() || ids.contains(QString())) {
+    Tell(s,
+         QStringLiteral("The database currently in use is not holding end use metered load, please change database"));
+    return std::nullopt;
+  }
+  return ids;
+}
+
+int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, const QString& targetId) {
+  int count = 0;
+  try {
+    const bool byAlias = s.MeteredDataUsesAlias;
+    int sourceAlias = -1;
+    int targetAlias = -1;
+    if (byAlias) {
+      const SingleCustInfo source = ReadSingleCustInfo(s, db, sourceId, false);
+      if (!source.Found || source.Alias < 0) throw DbError(QStringLiteral("The customer is not in the register."));
+      sourceAlias = source.Alias;
+      targetAlias = GetSingleCustAlias(s, targetId, source.ClimateId, source.TariffId);
+      if (targetAlias < 0) throw DbError(QStringLiteral("The target customer could not be registered."));
+    }
+    struct Day {
+      QDate date;
+      std::vector<float> values;
+    };
+    std::vector<Day> days;
+    const DayKey key = KeyOf(byAlias, sourceId, sourceAlias);
+    QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
+                               key.sql + QStringLiteral(" ORDER BY DATO"),
+                           {key.value});
+    while (q.next()) {
+      if (IsNull(q, 0)) throw DbError(QStringLiteral("Invalid use of Null"));
+      days.push_back(
+          {session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0))});
+    }
+    for (const Day& d : days) {
+      s.DbStatus = Update_metereddata(s, db, d.date, targetId, d.values, true, targetAlias, false);
+      if (s.DbStatus == kDayError) return count;
+      ++count;
+    }
+  } catch (const DbError& e) {
+    Tell(s, QStringLiteral("Error when copying data for single customer:") + sourceId + QLatin1Char(' ') +
+                e.description());
+    s.DbStatus = -1;
+  }
+  return count;
 }
 
 }  // namespace kw::model

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 
 #include "session/database.h"
@@ -47,15 +48,23 @@ struct SingleCustInfo {
   QString Name;
   QString ClimateId;
   QString TariffId;
-  QDate FirstDate;     // first and last metered day; the zero date when there is none
+  QDate FirstDate;  // first and last metered day; the zero date when there is none
   QDate LastDate;
-  int Count = 0;       // days (only the unestimated ones when asked)
+  int Count = 0;  // days (only the unestimated ones when asked)
 };
 SingleCustInfo ReadSingleCustInfo(session::Session& s, session::Connection& db, const QString& customerId,
                                   bool excludeEstimated);
 // The same within a period.
 SingleCustInfo ReadSingleCustInfoForPeriod(session::Session& s, session::Connection& db, const QString& customerId,
                                            const QDate& first, const QDate& last, bool excludeEstimated);
+
+// The customer's ALIAS in the register of the session's metered database. A customer without a
+// row, or with a negative ALIAS, gets the largest ALIAS + 1 (1 in an empty register): a new row
+// (NAME the id when empty, ADRESS "?" when empty, the climate, tariff, end use and building type
+// given) or the number set on its row. -1 when the register could not be written (reported).
+int GetSingleCustAlias(session::Session& s, const QString& customerId, const QString& climateId,
+                       const QString& tariffId, QString name = {}, const QString& enduseId = {}, QString address = {},
+                       const QString& buildingType = {});
 
 // The SINGLECUSTID of the register row with that ALIAS, or "" (session's metered database).
 // Throws DbError.
@@ -81,5 +90,15 @@ int SetMeteredDayEstimated(session::Session& s, session::Connection& db, const Q
 // either key scheme; returns the days copied. DbStatus holds the last write's status, or -1
 // after "Error when copying data for single customer:".
 int CopySingleCustData(session::Session& s, session::Connection& db, const QString& sourceId, const QString& targetId);
+
+// The distinct names, climate ids and building types of the register of the session's metered
+// database, blanks left out, untrimmed; an empty list when the register cannot be read.
+QStringList ListSingleCustNames(session::Session& s);
+QStringList ListSingleCustClimateIds(session::Session& s);
+QStringList ListSingleCustBuildingTypes(session::Session& s);
+// The distinct end-use ids. Nothing, after "The database currently in use is not holding end use
+// metered load, please change database", when the register has none, an empty one, or no such
+// column.
+std::optional<QStringList> ListSingleCustEndUseIds(session::Session& s);
 
 }  // namespace kw::model

@@ -98,7 +98,9 @@ struct EnduseProfiles {
   std::vector<EnduseClassRow> EnduseClasses{EnduseClassRow{}};  // columns 1 … NoOfEnduseClasses()
   std::vector<std::array<ProfileCube, 3>> Columns{{}};          // [column][Plane]
   int NoOfEnduseClasses() const { return static_cast<int>(EnduseClasses.size()) - 1; }
-  const ProfileCube& Plane(int column, kw::model::Plane p) const { return Columns[static_cast<std::size_t>(column)][p]; }
+  const ProfileCube& Plane(int column, kw::model::Plane p) const {
+    return Columns[static_cast<std::size_t>(column)][p];
+  }
   ProfileCube& Plane(int column, kw::model::Plane p) { return Columns[static_cast<std::size_t>(column)][p]; }
 };
 

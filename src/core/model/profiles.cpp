@@ -70,8 +70,8 @@ ProfileCurve ReadTotalloadProfile(Session& s, const QString& countryId, const QS
   return out;
 }
 
-CustomerTypeProfiles LoadCustomerTypeProfiles(Session& s, const CustomerAllocation& lines,
-                                              const CalendarDefinition& d, bool allLoadTypes) {
+CustomerTypeProfiles LoadCustomerTypeProfiles(Session& s, const CustomerAllocation& lines, const CalendarDefinition& d,
+                                              bool allLoadTypes) {
   const int intervals = CaseIntervals(s);
   const int n = lines.NumCustomerTypes();
   const int loadTypes = d.MaxLoadType;
@@ -105,24 +105,45 @@ CustomerTypeProfiles LoadCustomerTypeProfiles(Session& s, const CustomerAllocati
     }
   }
 
-  const double toEnergy = s.Case.IntegrationMinutes / 60.0 * 1000.0;
+  // Codes of the keys, found once: per load type its day type, season and band; per line its
+  // customer type and tariff.
+  using Choice = CurveIndex::Choice;
+  struct LoadTypeKeys {
+    Choice daytype, season, band;
+  };
+  auto keysOf = [&](int t) {
+    return LoadTypeKeys{index.WildcardChoice(0, d.LoadTypeDaytypeId[t]), index.WildcardChoice(1, d.LoadTypeSeasonId[t]),
+                        index.WildcardChoice(3, d.LoadTypeTempBandId[t])};
+  };
+  std::array<int, 3> planeCodes{};
+  for (const Plane plane : AllPlanes) planeCodes[plane] = index.FixedCode(1, PlaneLetter(plane));
+  std::vector<int> customerCodes(static_cast<size_t>(n) + 1);
+  std::vector<Choice> tariffChoices(static_cast<size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    customerCodes[static_cast<size_t>(i)] = index.FixedCode(0, Key(lines[i].CustomerId));
+    tariffChoices[static_cast<size_t>(i)] = index.WildcardChoice(2, Key(lines[i].TariffId));
+  }
   const int def = d.DefaultLoadType;
+  const LoadTypeKeys defaults = def > 0 ? keysOf(def) : LoadTypeKeys{};
+
+  const double toEnergy = s.Case.IntegrationMinutes / 60.0 * 1000.0;
   for (int t = 1; t <= loadTypes; ++t) {
     const bool used = static_cast<size_t>(t) < d.LoadTypeUsed.size() && d.LoadTypeUsed[static_cast<size_t>(t)];
     if (!allLoadTypes && !used) continue;
+    const LoadTypeKeys keys = keysOf(t);
     for (int i = 1; i <= n; ++i) {
       const CustomerTypeRow& line = lines[i];
-      const QString customer = Key(line.CustomerId);
-      const QString tariff = Key(line.TariffId);
-      p.ProfileConfidenceDays(i, t) = confidence.value(
-          ConfidenceKey({customer, tariff, d.LoadTypeDaytypeId[t], d.LoadTypeSeasonId[t], d.LoadTypeTempBandId[t]}), 0);
+      p.ProfileConfidenceDays(i, t) =
+          confidence.value(ConfidenceKey({Key(line.CustomerId), Key(line.TariffId), d.LoadTypeDaytypeId[t],
+                                          d.LoadTypeSeasonId[t], d.LoadTypeTempBandId[t]}),
+                           0);
+      const Choice tariff = tariffChoices[static_cast<size_t>(i)];
       for (const Plane plane : AllPlanes) {
-        const QStringList fixed{customer, PlaneLetter(plane)};
+        const std::array<int, 2> fixed{customerCodes[static_cast<size_t>(i)], planeCodes[plane]};
         const std::vector<float>* curve =
-            index.Find(fixed, {d.LoadTypeDaytypeId[t], d.LoadTypeSeasonId[t], tariff, d.LoadTypeTempBandId[t]});
+            index.Find(fixed, std::array<Choice, 4>{keys.daytype, keys.season, tariff, keys.band});
         if (!curve && def > 0) {
-          curve = index.Find(fixed, {d.LoadTypeDaytypeId[def], d.LoadTypeSeasonId[def], tariff,
-                                     d.LoadTypeTempBandId[def]});
+          curve = index.Find(fixed, std::array<Choice, 4>{defaults.daytype, defaults.season, tariff, defaults.band});
           if (curve) p.MissingCustomerTypeProfile(i, t) = 1;
         }
         if (!curve) {

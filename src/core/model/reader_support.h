@@ -8,6 +8,7 @@
 
 #include "session/database.h"
 #include "session/session.h"
+#include "session/table_rows.h"
 #include "session/text.h"
 
 namespace kw::model::detail {
@@ -30,6 +31,13 @@ inline bool IsNull(const QSqlQuery& q, int i) { return session::IsNull(q.value(i
 
 // To the nearest whole number, a half to the even neighbour.
 inline int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// The condition that every column equals its value.
+inline session::Where WhereOf(const session::ColumnValues& key) {
+  session::Where w;
+  for (const auto& [column, value] : key) w.eq(column, value);
+  return w;
+}
 
 // Shows a message through the session's prompter.
 inline void Tell(session::Session& s, const QString& text) { s.prompter().message(text); }

@@ -40,30 +40,30 @@ inline const QString Wildcard = QStringLiteral("*");
 // what the estimation computes for it. Energies and loads derived from profiles are energy per
 // interval in Wh; annual energies are Wh.
 struct CustomerTypeRow {
-  int LevelId = 0;             // LEVELID: voltage level of the connection
-  QString CustomerId;          // CUSTOMERID: customer type
-  float Energy = 0;            // ENERGY (GWh) × 1e9: energy of the line over a year, Wh
-  QString TariffId;            // TARIFFID
-  double Number = 0;           // NUMBER: customers
-  double SavedNumber = 0;      // Number when the voltage-level estimation began
-  QString TotalLoadClassId;    // class of the customer type and tariff (TOTALLOADNAME)
-  int ClassNo = 0;             // entry of that class in the class table (from 1)
-  QString Description;         // DESCRIPTION, or the customer type's name
-  float ProfileEnergy = 0;     // expected energy of one customer over the period, Wh
-  float NonCoincidentPeak = 0; // largest Number × one-customer bound, Wh per interval
-  float CoincidentPeak = 0;    // largest bound of the line's customers together, Wh per interval
+  int LevelId = 0;                            // LEVELID: voltage level of the connection
+  QString CustomerId;                         // CUSTOMERID: customer type
+  float Energy = 0;                           // ENERGY (GWh) × 1e9: energy of the line over a year, Wh
+  QString TariffId;                           // TARIFFID
+  double Number = 0;                          // NUMBER: customers
+  double SavedNumber = 0;                     // Number when the voltage-level estimation began
+  QString TotalLoadClassId;                   // class of the customer type and tariff (TOTALLOADNAME)
+  int ClassNo = 0;                            // entry of that class in the class table (from 1)
+  QString Description;                        // DESCRIPTION, or the customer type's name
+  float ProfileEnergy = 0;                    // expected energy of one customer over the period, Wh
+  float NonCoincidentPeak = 0;                // largest Number × one-customer bound, Wh per interval
+  float CoincidentPeak = 0;                   // largest bound of the line's customers together, Wh per interval
   std::vector<float> PeakDayLoad;             // [j], j = 1 … IntervalsPerDay: load at the level peak
   std::vector<float> WeeklyPeakContribution;  // [w], w = 1 … weeks: share of the week's level maximum
   std::vector<float> WeeklyOwnPeak;           // [w]: own peak within week w
-  float OwnPeakInterval = 0;   // interval of NonCoincidentPeak (1 … IntervalsPerDay)
-  int OwnPeakDay = 0;          // day of the period of NonCoincidentPeak (from 1)
-  float ServiceCost = 0;       // SERVICECOST
-  QString ClimateId;           // CLIMATEID, or the case's climate
-  int LineNo = 0;              // LINENO
-  float Multiple = 1;          // MULTIPLE of the customer type's TOTALLOADNAME row
-  int Year = 0;                // YEAR, or the case's year
-  float EnergyTCorr = 0;       // ENERGYTCORR: temperature-corrected energy
-  bool ClassEndUse = false;    // the end-use flag of the line's class
+  float OwnPeakInterval = 0;                  // interval of NonCoincidentPeak (1 … IntervalsPerDay)
+  int OwnPeakDay = 0;                         // day of the period of NonCoincidentPeak (from 1)
+  float ServiceCost = 0;                      // SERVICECOST
+  QString ClimateId;                          // CLIMATEID, or the case's climate
+  int LineNo = 0;                             // LINENO
+  float Multiple = 1;                         // MULTIPLE of the customer type's TOTALLOADNAME row
+  int Year = 0;                               // YEAR, or the case's year
+  float EnergyTCorr = 0;                      // ENERGYTCORR: temperature-corrected energy
+  bool ClassEndUse = false;                   // the end-use flag of the line's class
 };
 
 // The customer lines of a case: entry 0 carries no line (an estimation sets its ClimateId to the
@@ -77,29 +77,29 @@ struct CustomerAllocation {
 
 // One voltage level of the case's grid, with the estimation's results. Level 1 is the top.
 struct VoltageLevelRow {
-  float ChainCustomers = 0;     // customers served through the level (point tariff)
-  int UpperLevel = 0;           // the level above (0 for the first)
-  QString Name;                 // NAME
-  float VariablePercent = 0;    // VARIABLEPERCENT: load-dependent loss, percent
-  double LossCoefficient = 0;   // k of the loss P → k·P² + P + c, 1/Wh; 0 = not computed
-  float ConstPercent = 0;       // CONSTPERCENT: no-load loss, percent
-  float ConstantLoss = 0;       // c: constant loss per interval, Wh
-  float NumberOfTrafos = 0;     // NumberOfTrafos (at least 1 when read)
-  double LevelEnergy = 0;       // energy of the lines at this level and below, Wh
+  float ChainCustomers = 0;    // customers served through the level (point tariff)
+  int UpperLevel = 0;          // the level above (0 for the first)
+  QString Name;                // NAME
+  float VariablePercent = 0;   // VARIABLEPERCENT: load-dependent loss, percent
+  double LossCoefficient = 0;  // k of the loss P → k·P² + P + c, 1/Wh; 0 = not computed
+  float ConstPercent = 0;      // CONSTPERCENT: no-load loss, percent
+  float ConstantLoss = 0;      // c: constant loss per interval, Wh
+  float NumberOfTrafos = 0;    // NumberOfTrafos (at least 1 when read)
+  double LevelEnergy = 0;      // energy of the lines at this level and below, Wh
   double LevelEnergyPerTrafo = 0;
-  double InfeedEnergy = 0;      // energy fed into the level with losses below, Wh
-  double PeakWithLosses = 0;    // bound in the peak interval with losses, Wh per interval
-  float EnergyLoss = 0;         // energy loss over the period, Wh
-  double PeakPowerLoss = 0;     // loss in the peak interval, Wh per interval
+  double InfeedEnergy = 0;            // energy fed into the level with losses below, Wh
+  double PeakWithLosses = 0;          // bound in the peak interval with losses, Wh per interval
+  float EnergyLoss = 0;               // energy loss over the period, Wh
+  double PeakPowerLoss = 0;           // loss in the peak interval, Wh per interval
   std::vector<float> RowShare;        // [i], customer line i: coincidence factor at the level peak
   std::vector<float> RowChainEnergy;  // [i]: energy of line i carried up to this level
-  double LevelPeak = 0;         // the level's peak, Wh per interval
+  double LevelPeak = 0;               // the level's peak, Wh per interval
   float LevelCost = 0;
   float LossCost = 0;
   float EnergyCostRate = 0;
   float PowerCostRate = 0;
   float CustomerCostRate = 0;
-  float AnnualCost = 0;         // ANNUALCOST
+  float AnnualCost = 0;  // ANNUALCOST
 };
 
 // The voltage levels of the case's grid: entry n is level n (1 … NumVoltageLevels()); entry 0
@@ -117,7 +117,7 @@ struct TotalLoadClassRow {
   bool EndUse = false;          // ENDUSE of the class's TOTALLOADCLASS row
   QString Name;                 // NAME of that row
   QString TotalLoadClassId;
-  int ColumnIndex = 0;          // first column of the class in the segmentation table
+  int ColumnIndex = 0;  // first column of the class in the segmentation table
   int MemberCount() const { return static_cast<int>(MemberRows.size()); }
 };
 
@@ -140,11 +140,11 @@ struct CentralNetworkRow {
 
 // One temperature band of a season.
 struct TempBandRow {
-  QString TempBandId;    // upper-case
-  float TLow = 0;        // lowest daily temperature of the band, °C
-  float THigh = 0;       // highest
-  float TypicalTemp = 0; // the temperature at which plane B holds
-  QString SeasonId;      // upper-case
+  QString TempBandId;     // upper-case
+  float TLow = 0;         // lowest daily temperature of the band, °C
+  float THigh = 0;        // highest
+  float TypicalTemp = 0;  // the temperature at which plane B holds
+  QString SeasonId;       // upper-case
 };
 
 // The temperature bands of a calendar: entry 0 unused, entry 1 the built-in band "*" from -50 to
@@ -164,12 +164,12 @@ struct CalendarDefinition {
   std::vector<QString> DaytypeIds{QString()};    // [1 … NoOfAllDaytypes], upper-case; week day types first
   std::vector<QString> DaytypeNames{QString()};  // NAME as stored
   int NoOfSeasonLoadTypes = 0;
-  int NoOfDaytypes = 0;     // week day types (used by a weekday in DAYTYPE)
-  int NoOfAllDaytypes = 0;  // all day types
-  std::vector<QString> SeasonIds{QString()};    // [1 … NoOfSeasons], upper-case
-  std::vector<QString> SeasonNames{QString()};  // upper-case
-  std::vector<int> NoOfSeasonBands{0};          // [season]: band slots of the season
-  std::vector<std::vector<int>> SeasonBands{{}};  // [season][slot]: band number; slot 1 is band 1
+  int NoOfDaytypes = 0;                                // week day types (used by a weekday in DAYTYPE)
+  int NoOfAllDaytypes = 0;                             // all day types
+  std::vector<QString> SeasonIds{QString()};           // [1 … NoOfSeasons], upper-case
+  std::vector<QString> SeasonNames{QString()};         // upper-case
+  std::vector<int> NoOfSeasonBands{0};                 // [season]: band slots of the season
+  std::vector<std::vector<int>> SeasonBands{{}};       // [season][slot]: band number; slot 1 is band 1
   std::vector<QString> LoadTypeTempBandId{QString()};  // [1 … MaxLoadType]
   std::vector<int> LoadTypeBandNo{0};                  // band number of the load type
   int NoOfSeasons = 0;

@@ -187,16 +187,15 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
   return true;
 }
 
-CellOutcome ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
-                             const QVariant& oldValue, const QString& newText) {
-  if (validfield(s, db, column, newText, table)) return {true, newText};
-  s.prompter().message(kInvalidCellMessage);
-  return {false, oldValue};
+CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
+                             const QString& newText) {
+  if (validfield(s, db, column, newText, table)) return CellVerdict::Accepted();
+  return CellVerdict::Refused(kInvalidCellMessage);
 }
 
 CellValidator ModelCellValidator(Session& s) {
-  return [&s](const QString& table, const QString& column, const QVariant& oldValue, const QString& newText) {
-    return ValidateGridCell(s, s.MainConnection, table, column, oldValue, newText);
+  return [&s](const CellEdit& edit) {
+    return ValidateGridCell(s, s.MainConnection, edit.table, edit.field, edit.newText);
   };
 }
 

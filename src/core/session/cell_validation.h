@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "session/database.h"
+#include "session/grid_hooks.h"
 
 namespace kw::session {
 
@@ -28,24 +29,14 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
 bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn,
                    const QString& value, const QString& editedTable);
 
-// What a grid does with an edited cell.
-struct CellOutcome {
-  bool accepted = true;
-  QVariant value;  // the cell's value from now on: the entered text, or the old value when refused
-};
-
 inline const QString kInvalidCellMessage =
     QStringLiteral("The data you have entered is invalid, the cell contents will not be altered.");
 
 // The check a grid runs before an edited cell reaches the database: a valid entry stands; an
-// invalid one is refused with kInvalidCellMessage and the cell keeps its old value (an empty or
-// Null old value included).
-CellOutcome ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
-                             const QVariant& oldValue, const QString& newText);
-
-// The hook an editing grid calls for each changed cell.
-using CellValidator = std::function<CellOutcome(const QString& table, const QString& column, const QVariant& oldValue,
-                                                const QString& newText)>;
+// invalid one is refused with kInvalidCellMessage, which the grid shows, and the cell keeps its
+// old value (an empty or Null old value included).
+CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
+                             const QString& newText);
 
 // The grid hook of the model tables: ValidateGridCell on the session's main connection.
 CellValidator ModelCellValidator(Session& s);

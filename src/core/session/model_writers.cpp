@@ -29,7 +29,8 @@ void AddCountryId(Session& s, const QString& table, const QString& idColumn, con
                {{kCountry, country}, {idColumn, key}, {nameColumn, key}}, &added);
 }
 
-// The analysis settings columns; an empty SQLSTMT becomes one blank, also in the caller's value.
+}  // namespace
+
 ColumnValues AnalysisColumns(StoredAnalysisSettings& a) {
   if (TrimBlanks(a.SqlStmt).isEmpty()) a.SqlStmt = QStringLiteral(" ");
   return {{QStringLiteral("SQLSTMT"), a.SqlStmt},
@@ -43,6 +44,8 @@ ColumnValues AnalysisColumns(StoredAnalysisSettings& a) {
           {QStringLiteral("NoOfCustomers"), a.NoOfCustomers},
           {QStringLiteral("Calendar"), a.Calendar}};
 }
+
+namespace {
 
 // The customer type's class and name defaults, written back to the caller's variables.
 void TotalLoadNameDefaults(const QString& customerId, QString& classId, QString& name) {

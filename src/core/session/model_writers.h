@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QString>
 
+#include "session/table_rows.h"
+
 namespace kw::session {
 
 class Session;
@@ -29,6 +31,10 @@ struct StoredAnalysisSettings {
   int NoOfCustomers = 0;
   QString Calendar;
 };
+
+// The analysis settings as the columns of TOTALLOADNAME and ENDUSENAME; an empty SQLSTMT becomes
+// one blank, also in the caller's value.
+ColumnValues AnalysisColumns(StoredAnalysisSettings& settings);
 
 // The values of a voltage level that AddVoltageLevel stores.
 struct VoltageLevelValues {

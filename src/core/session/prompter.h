@@ -21,6 +21,8 @@ struct FileDialogRequest {
   QString initialName;
   QString defaultSuffix;
   QString directory;
+  // A save dialog asks before an existing file is replaced, unless its caller asks itself.
+  bool confirmOverwrite = true;
 };
 
 // The progress display of one long run.

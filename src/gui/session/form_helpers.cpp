@@ -1,32 +1,334 @@
 #include "session/form_helpers.h"
 
-#include <QVariant>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <cmath>
+
+#include "session/data_grid.h"
+#include "session/grid_text.h"
+#include "session/text.h"
+#include "session/text_file.h"
 
 namespace kw::session {
 
 namespace {
-const char* const kDesignPointSize = "kwDesignPointSize";
 
-void ScaleOne(QWidget* w, double ratio) {
-  QVariant design = w->property(kDesignPointSize);
-  if (!design.isValid()) {
-    design = w->font().pointSizeF();
-    w->setProperty(kDesignPointSize, design);
-  }
-  const double size = design.toDouble() * std::min(1.0, ratio);
-  if (size > 0) {
-    QFont f = w->font();
-    f.setPointSizeF(size);
-    w->setFont(f);
+const char* const kLayoutFontSize = "kwLayoutFontSize";
+const char* const kControlDesignSize = "kwDesignFontSize";
+
+double DpiOf(const QWidget* w) { return w ? w->logicalDpiX() : 96.0; }
+
+// How scaling treats a control.
+enum class Kind { Sized, Combo, Fixed, MoveOnly };
+
+Kind KindOf(const QWidget* w) {
+  if (qobject_cast<const QMenuBar*>(w)) return Kind::Fixed;
+  if (qobject_cast<const QComboBox*>(w)) return Kind::Combo;
+  if (qobject_cast<const QRadioButton*>(w)) return Kind::MoveOnly;
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+      qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const QPushButton*>(w) ||
+      qobject_cast<const QToolButton*>(w) || qobject_cast<const QCheckBox*>(w) || qobject_cast<const QGroupBox*>(w) ||
+      qobject_cast<const QTableView*>(w) || qobject_cast<const DataGrid*>(w))
+    return Kind::Sized;
+  return Kind::MoveOnly;
+}
+
+// Plain widgets, plain frames and group boxes hold controls of the window; any other widget is
+// one control, whose inner parts are its own business.
+bool IsContainer(const QWidget* w) {
+  const QMetaObject* m = w->metaObject();
+  return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject || qobject_cast<const QGroupBox*>(w);
+}
+
+void CollectControls(QWidget* parent, QList<QWidget*>& out) {
+  for (QObject* o : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow()) continue;
+    out << w;
+    if (IsContainer(w)) CollectControls(w, out);
   }
 }
+
+bool LayoutHolds(const QLayout* layout, const QWidget* w) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == w) return true;
+    if (item->layout() && LayoutHolds(item->layout(), w)) return true;
+  }
+  return false;
+}
+
+bool InLayout(const QWidget* w) {
+  const QWidget* p = w->parentWidget();
+  return p && p->layout() && LayoutHolds(p->layout(), w);
+}
+
+int Scaled(int v, double factor) { return static_cast<int>(std::lround(v * factor)); }
+
+void ScaleLayout(QLayout* layout, double factor, QSet<QLayout*>& done) {
+  if (!layout || done.contains(layout)) return;
+  done.insert(layout);
+  const QMargins m = layout->contentsMargins();
+  layout->setContentsMargins(Scaled(m.left(), factor), Scaled(m.top(), factor), Scaled(m.right(), factor),
+                             Scaled(m.bottom(), factor));
+  if (layout->spacing() > 0) layout->setSpacing(Scaled(layout->spacing(), factor));
+  for (int i = 0; i < layout->count(); ++i) ScaleLayout(layout->itemAt(i)->layout(), factor, done);
+}
+
+void ScaleControl(QWidget* w, double factor) {
+  const Kind kind = KindOf(w);
+  if (kind == Kind::Fixed) return;
+  if (InLayout(w)) {
+    // The layout places the control; what the window fixed of its size scales.
+    if (kind == Kind::MoveOnly) return;
+    const QSize min = w->minimumSize();
+    const QSize max = w->maximumSize();
+    const int minH = kind == Kind::Combo ? min.height() : Scaled(min.height(), factor);
+    w->setMinimumSize(Scaled(min.width(), factor), minH);
+    const int maxW = max.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : Scaled(max.width(), factor);
+    const int maxH =
+        max.height() >= QWIDGETSIZE_MAX || kind == Kind::Combo ? max.height() : Scaled(max.height(), factor);
+    w->setMaximumSize(maxW, maxH);
+    return;
+  }
+  const QRect g = w->geometry();
+  const QPoint at(Scaled(g.x(), factor), Scaled(g.y(), factor));
+  switch (kind) {
+    case Kind::Sized:
+      w->setGeometry(QRect(at, QSize(Scaled(g.width(), factor), Scaled(g.height(), factor))));
+      break;
+    case Kind::Combo:
+      w->setGeometry(QRect(at, QSize(Scaled(g.width(), factor), g.height())));
+      break;
+    default:
+      w->move(at);
+      break;
+  }
+}
+
+// The text a control shows, for the font fit; nullopt for controls without one.
+std::optional<QString> ControlText(const QWidget* w) {
+  if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+  if (const auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+  if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+  if (qobject_cast<const QRadioButton*>(w)) return std::nullopt;
+  if (const auto* b = qobject_cast<const QPushButton*>(w)) return b->text();
+  if (const auto* b = qobject_cast<const QCheckBox*>(w)) return b->text();
+  return std::nullopt;
+}
+
+// The widest line of a text (of a word, for a label that wraps its words), in twips.
+double TextWidthTwips(const QString& text, const QFont& font, const QWidget* w, bool words) {
+  const QFontMetricsF metrics(font);
+  double widest = 0;
+  const QStringList parts =
+      text.split(words ? QRegularExpression(QStringLiteral("\\s+")) : QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  for (const QString& part : parts) widest = std::max(widest, metrics.horizontalAdvance(part));
+  return widest * 1440.0 / DpiOf(w);
+}
+
 }  // namespace
+
+int TwipsToPixels(double twips, const QWidget* widget) {
+  return static_cast<int>(std::lround(twips * DpiOf(widget) / 1440.0));
+}
+
+double PixelsToTwips(int pixels, const QWidget* widget) { return pixels * 1440.0 / DpiOf(widget); }
+
+float GetFormFontSize(QWidget* form) {
+  const QVariant v = form->property(kLayoutFontSize);
+  if (v.isValid()) return v.toFloat();
+  SetFormFontSize(form, static_cast<float>(kDesignFontSize));
+  return static_cast<float>(kDesignFontSize);
+}
+
+void SetFormFontSize(QWidget* form, float size) { form->setProperty(kLayoutFontSize, size); }
 
 void ScaleForm(QWidget* form, double screenFontSize) {
   if (!form || screenFontSize <= 0) return;
-  const double ratio = screenFontSize / kDesignFontSize;
-  ScaleOne(form, ratio);
-  for (QWidget* child : form->findChildren<QWidget*>()) ScaleOne(child, ratio);
+  const double factor = static_cast<float>(screenFontSize / GetFormFontSize(form));
+  SetFormFontSize(form, static_cast<float>(screenFontSize));
+  QList<QWidget*> controls;
+  CollectControls(form, controls);
+  QSet<QLayout*> layouts;
+  ScaleLayout(form->layout(), factor, layouts);
+  for (QWidget* w : controls) {
+    if (IsContainer(w)) ScaleLayout(w->layout(), factor, layouts);
+    ScaleControl(w, factor);
+  }
+  if (form->layout()) form->layout()->activate();
+  for (QWidget* w : controls) FitControlFont(form, w);
+}
+
+void FitControlFont(QWidget* form, QWidget* control) {
+  const auto text = ControlText(control);
+  if (!text) return;
+  QVariant design = control->property(kControlDesignSize);
+  if (!design.isValid()) {
+    if (control->font().pointSizeF() <= 0) return;
+    design = control->font().pointSizeF();
+    control->setProperty(kControlDesignSize, design);
+  }
+  double size = std::nearbyint(design.toDouble());
+  const bool managed = InLayout(control);
+  const auto* label = qobject_cast<const QLabel*>(control);
+  const bool words = label && label->wordWrap();
+  QFont font = control->font();
+  while (size >= 3) {
+    font.setPointSizeF(size);
+    bool fits = false;
+    if (managed) {
+      // A hidden control that a layout places has no room to measure: it keeps its size.
+      if (!control->isVisibleTo(form)) break;
+      control->setFont(font);
+      fits = control->minimumSizeHint().width() <= control->width();
+    } else {
+      QFont measure = form->font();
+      measure.setPointSizeF(size);
+      fits = TextWidthTwips(*text, measure, control, words) < PixelsToTwips(control->width(), control) - 400;
+    }
+    if (fits) break;
+    size -= 1;
+  }
+  font.setPointSizeF(size);
+  control->setFont(font);
+}
+
+void SetGridDefaults(QWidget* form) {
+  for (DataGrid* grid : form->findChildren<DataGrid*>()) {
+    grid->SetAllowArrows(true);
+    grid->SetTabAcrossSplits(true);
+    grid->SetWrapCellPointer(true);
+    grid->SetTabAction(2);
+    grid->SetAllowDelete(true);
+  }
+}
+
+std::optional<QString> CopyGridToClipboard(DataGrid& grid, bool allRows, bool transposed, bool withCaptions,
+                                           bool fieldNames) {
+  try {
+    // The column range first: selecting every row below would select every column too.
+    const int selStart = grid.SelStartCol();
+    const int selEnd = grid.SelEndCol();
+    QList<int> rows = grid.SelBookmarks();
+    if (allRows || rows.isEmpty()) {
+      grid.SelectAllRows();
+      rows.clear();
+      for (int r = 0; r < grid.RowCount(); ++r) rows << r;
+    }
+    if (rows.isEmpty()) {
+      grid.prompter().message(QStringLiteral("Select one or more rows to be copied"));
+      return std::nullopt;
+    }
+    const int last = grid.ColumnCount() - 1;
+    const int first = selStart < 0 ? 0 : selStart;
+    const int end = selEnd < 0 ? last : selEnd;
+    QStringList headings;
+    for (int c = first; c <= end; ++c) {
+      QString heading = fieldNames && !grid.DataField(c).isEmpty() ? grid.DataField(c) : grid.Caption(c);
+      heading.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      headings << heading;
+    }
+    TableCells cells;
+    for (const int r : rows) {
+      QStringList line;
+      for (int c = first; c <= end; ++c) line << grid.Text(r, c);
+      cells.push_back(line);
+    }
+    const QString text = GridCopyText(headings, cells, transposed, withCaptions, end == last);
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    if (clipboard->text() != text) throw std::runtime_error("The clipboard could not be set.");
+    return text;
+  } catch (const std::exception& e) {
+    grid.prompter().message(QString::fromStdString(e.what()));
+    return std::nullopt;
+  }
+}
+
+std::optional<QString> SaveTextFile(Prompter& prompter, const QString& text, const QString& path, bool ask) {
+  QString target = path;
+  if (ask) {
+    FileDialogRequest request{
+        QStringLiteral("Save file"), QStringLiteral("Txt files (*.txt)"), path, QStringLiteral("txt"), {}};
+    request.confirmOverwrite = false;
+    const auto chosen = prompter.saveFile(request);
+    if (!chosen || chosen->isEmpty()) return std::nullopt;
+    target = *chosen;
+    if (QFileInfo::exists(target) &&
+        prompter.ask(
+            QStringLiteral("The file ") + target + QStringLiteral(" exists already.\nDo you want to replace it?"),
+            Buttons::YesNo, QStringLiteral("Save file"), Button::No) != Button::Yes)
+      return std::nullopt;
+    try {
+      WriteTextFile(target, text + CrLf);
+    } catch (const std::exception& e) {
+      prompter.message(QString::fromStdString(e.what()));
+      return std::nullopt;
+    }
+  } else {
+    WriteTextFile(target, text + CrLf);
+  }
+  prompter.message(QStringLiteral("Text written to file ") + target);
+  return target;
+}
+
+bool LoadTextIntoGrid(CellArray& array, DataGrid& grid, QString& text, bool transposed, bool skipHeader) {
+  text = TrimBlanks(text);
+  if (text.isEmpty()) text = QApplication::clipboard()->text();
+  const bool loaded = LoadTextIntoCells(array, text, transposed, skipHeader);
+  if (grid.Array() != &array) grid.BindArray(array);
+  grid.ResetColumns();
+  return loaded;
+}
+
+void CloseGraphWindows(Prompter& prompter) {
+  try {
+    QSet<QWidget*> closed;
+    for (;;) {
+      QList<QWidget*> windows;
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        windows << top;
+        for (QMdiArea* area : top->findChildren<QMdiArea*>()) {
+          for (QMdiSubWindow* sub : area->subWindowList()) windows << sub;
+        }
+      }
+      QWidget* target = nullptr;
+      for (QWidget* w : windows) {
+        const QString caption = w->windowTitle();
+        if (closed.contains(w) || (w->isWindow() && !w->isVisible())) continue;
+        if (caption.startsWith(QLatin1String("Spreads")) || caption.startsWith(QLatin1String("Graph :"))) {
+          target = w;
+          break;
+        }
+      }
+      if (!target) return;
+      closed.insert(target);
+      if (!target->close()) return;
+    }
+  } catch (const std::exception& e) {
+    prompter.message(QStringLiteral("Error when removing forms: ") + QString::fromStdString(e.what()));
+  }
 }
 
 }  // namespace kw::session

@@ -130,6 +130,7 @@ std::optional<QString> QtPrompter::saveFile(const FileDialogRequest& request) {
   Prepare(d, request);
   d.setFileMode(QFileDialog::AnyFile);
   d.setAcceptMode(QFileDialog::AcceptSave);
+  d.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
   return d.selectedFiles().front();
 }

@@ -1,6 +1,7 @@
+#include "model/calendar.h"
+
 #include <gtest/gtest.h>
 
-#include "model/calendar.h"
 #include "model/holidays.h"
 #include "model_fixture.h"
 
@@ -37,8 +38,8 @@ TEST(DefineDobject, NumbersSeasonsBandSlotsAndWeekDaytypesThenHolidayOnlyTypes) 
   EXPECT_EQ(d.DefaultLoadType, 6);
   EXPECT_EQ(d.LoadTypeUsed.size(), 14u);
 
-  const LoadTypeKey keys[] = {{1, "SUMMER", "SATURDAY", 1, "*"},  {3, "SUMMER", "WORKDAY", 1, "*"},
-                              {4, "WINTER", "SATURDAY", 1, "*"},  {6, "WINTER", "WORKDAY", 1, "*"},
+  const LoadTypeKey keys[] = {{1, "SUMMER", "SATURDAY", 1, "*"},    {3, "SUMMER", "WORKDAY", 1, "*"},
+                              {4, "WINTER", "SATURDAY", 1, "*"},    {6, "WINTER", "WORKDAY", 1, "*"},
                               {7, "WINTER", "SATURDAY", 2, "COLD"}, {12, "WINTER", "WORKDAY", 3, "MILD"},
                               {13, "*", "HOLIDAY", 1, "*"}};
   for (const LoadTypeKey& k : keys) {
@@ -135,9 +136,9 @@ TEST(CheckTempBandOverlap, TouchingLimitsAreAllowedOverlapsOfOneSeasonRefused) {
     float lowB, highB;
     bool ok;
   };
-  const Case cases[] = {{0, 10, "WINTER", 10, 20, true},  {0, 10, "WINTER", 9, 20, false},
+  const Case cases[] = {{0, 10, "WINTER", 10, 20, true},   {0, 10, "WINTER", 9, 20, false},
                         {-30, 0, "WINTER", -5, 10, false}, {-30, 0, "WINTER", 0, 10, true},
-                        {0, 10, "SUMMER", 5, 20, true},   {0, 10, "WINTER", 2, 3, false}};
+                        {0, 10, "SUMMER", 5, 20, true},    {0, 10, "WINTER", 2, 3, false}};
   for (const Case& c : cases) {
     kw::test::ScriptedPrompter p;
     TempBandTable t;
@@ -202,7 +203,7 @@ TEST(Holidays, DaytypeCodesWeekdaysAndAnUnknownDaytypeFailsWithoutEndingTheProgr
   ASSERT_TRUE(fixed);
   ASSERT_EQ(fixed->size(), 3u);  // 17 May, 25 December, and the special date of 2005 only
   EXPECT_EQ((*fixed)[0].Date, QDate(2005, 5, 17));
-  EXPECT_EQ((*fixed)[0].DaytypeCode, 2);  // the week day type SUNDAY: its number
+  EXPECT_EQ((*fixed)[0].DaytypeCode, 2);   // the week day type SUNDAY: its number
   EXPECT_EQ((*fixed)[1].DaytypeCode, 13);  // holiday-only: its own load type
   EXPECT_GT((*fixed)[1].DaytypeCode, d.NoOfSeasonLoadTypes);
   EXPECT_EQ((*fixed)[2].Date, QDate(2005, 12, 31));
@@ -249,8 +250,9 @@ TEST(Holidays, WeekdaysAndSeasonPeriodsMustBeComplete) {
 
   f.db().exec("DELETE FROM SEASON WHERE MONTHNO = 7");
   EXPECT_FALSE(ReadSeasonPeriods(f.s, "NO", f.s.Model.Dobject));
-  EXPECT_EQ(f.prompter().messages().back(),
-            "Undefined season definition in table SEASON:\nMonthno :7\nPlease correct in Setup of Calendar and try again.");
+  EXPECT_EQ(
+      f.prompter().messages().back(),
+      "Undefined season definition in table SEASON:\nMonthno :7\nPlease correct in Setup of Calendar and try again.");
 
   const std::pair<const char*, const char*> types[] = {{"W", "W"}, {"WD", "WD"}, {"wn", "WN"}, {"Jan", "M"}};
   for (const auto& [prefix, type] : types) {

@@ -1,11 +1,12 @@
+#include "model/case_records.h"
+
 #include <gtest/gtest.h>
 
-#include "model/case_records.h"
 #include "model/customer_types.h"
 #include "model_fixture.h"
 
 using namespace kw::model;
-using kw::test::InsertRow;
+using kw::test::AddRow;
 using kw::test::ModelFixture;
 
 TEST(ReadCustomerAllocation, ReadsTheLinesOfTheCaseYearInLineOrder) {
@@ -54,10 +55,15 @@ TEST(ReadVoltageLevels, OwnGridThenStandardThenGeneratedLevels) {
   EXPECT_FLOAT_EQ(gen->Levels[2].NumberOfTrafos, 1);
 
   auto level = [&](const QString& grid, int id, double trafos, double cost) {
-    InsertRow(f.db(), "VOLTAGELEVEL",
-              {{"COUNTRYID", "NO"}, {"GRIDID", grid}, {"LEVELID", id}, {"NumberOfTrafos", trafos},
-               {"VARIABLEPERCENT", 2.0}, {"CONSTPERCENT", 0.5}, {"NAME", grid + QString::number(id)},
-               {"ANNUALCOST", cost}});
+    AddRow(f.db(), "VOLTAGELEVEL",
+           {{"COUNTRYID", "NO"},
+            {"GRIDID", grid},
+            {"LEVELID", id},
+            {"NumberOfTrafos", trafos},
+            {"VARIABLEPERCENT", 2.0},
+            {"CONSTPERCENT", 0.5},
+            {"NAME", grid + QString::number(id)},
+            {"ANNUALCOST", cost}});
   };
   level("STANDARD", 1, 0.5, 100);
   level("STANDARD", 2, 3, 200);
@@ -126,7 +132,8 @@ TEST(CustomerTypeReaders, NamesClassesConfidenceAndCentralNetwork) {
   EXPECT_DOUBLE_EQ(n.Multiple, 1);
   EXPECT_DOUBLE_EQ(n.Energy, 0);
 
-  InsertRow(f.db(), "TOTALLOADCLASS", {{"COUNTRYID", "NO"}, {"TOTALLOADCLASSID", "RES"}, {"NAME", "Homes"}, {"ENDUSE", true}});
+  AddRow(f.db(), "TOTALLOADCLASS",
+         {{"COUNTRYID", "NO"}, {"TOTALLOADCLASSID", "RES"}, {"NAME", "Homes"}, {"ENDUSE", true}});
   EXPECT_TRUE(ReadTotalloadClass(f.s, "NO", "RES").EndUse);
   EXPECT_EQ(ReadTotalloadClass(f.s, "NO", "X").Status, kNoRow);
 
@@ -136,9 +143,8 @@ TEST(CustomerTypeReaders, NamesClassesConfidenceAndCentralNetwork) {
   auto none = ReadCentralNetwork(f.s, "NO", "TEST");
   ASSERT_TRUE(none);
   EXPECT_FLOAT_EQ(none->PowerPrice, 0);
-  InsertRow(f.db(), "CENTRALNETWORK",
-            {{"COUNTRYID", "NO"}, {"CASEID", "TEST"}, {"POWERPRICEPR", 250.0}, {"ENERGYPRICEPR", 30.0},
-             {"COSPHI", 0.95}});
+  AddRow(f.db(), "CENTRALNETWORK",
+         {{"COUNTRYID", "NO"}, {"CASEID", "TEST"}, {"POWERPRICEPR", 250.0}, {"ENERGYPRICEPR", 30.0}, {"COSPHI", 0.95}});
   auto prices = ReadCentralNetwork(f.s, "NO", "TEST");
   ASSERT_TRUE(prices);
   EXPECT_FLOAT_EQ(prices->PowerPrice, 0.25f);

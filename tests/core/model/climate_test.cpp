@@ -1,8 +1,9 @@
+#include "model/climate.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "model/climate.h"
 #include "model_fixture.h"
 
 using namespace kw::model;

@@ -1,14 +1,15 @@
+#include "model/metered_data.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "model/metered_data.h"
 #include "model_fixture.h"
 #include "session/dates.h"
 
 using namespace kw::model;
 using kw::test::AddMeteredDay;
-using kw::test::InsertRow;
+using kw::test::AddRow;
 using kw::test::ModelFixture;
 
 namespace {
@@ -26,7 +27,7 @@ struct Metered {
     f.s.MeteredDataUsesAlias = byAlias;
     QVariantMap reg{{"SINGLECUSTID", "CUST"}, {"NAME", "Customer"}, {"CLIMATEID", "C1"}, {"TARIFFID", "T1"}};
     if (byAlias) reg["ALIAS"] = 5;
-    InsertRow(db(), "SINGLECUSTINFO", reg);
+    AddRow(db(), "SINGLECUSTINFO", reg);
   }
   kw::session::Connection& db() { return f.s.SingleCustConnection; }
   int alias() const { return byAlias ? 5 : -1; }
@@ -51,10 +52,10 @@ TEST(CheckDayValues, MarkerLimitAndModes) {
     float limit;
     bool unusable;
   };
-  const Case cases[] = {{{1, -100, 2}, 0, 0, true},     {{1, -100.5f, 2}, 0, 0, false}, {{1, -99.9f, 2}, 0, 0, false},
-                        {{1, 5.0f, 2}, 1, 5, false},    {{1, 5.01f, 2}, 1, 5, true},    {{1, 0, 2}, 2, 0, true},
-                        {{1, 0, 2}, 1, 0, false},       {{0, 0, -1}, 0, 0, false},      {{0, 0, -1}, 1, 0, true},
-                        {{0, 0, -1}, 3, 0, true},       {{0, 0, -1}, -1, 0, false}};
+  const Case cases[] = {{{1, -100, 2}, 0, 0, true},  {{1, -100.5f, 2}, 0, 0, false}, {{1, -99.9f, 2}, 0, 0, false},
+                        {{1, 5.0f, 2}, 1, 5, false}, {{1, 5.01f, 2}, 1, 5, true},    {{1, 0, 2}, 2, 0, true},
+                        {{1, 0, 2}, 1, 0, false},    {{0, 0, -1}, 0, 0, false},      {{0, 0, -1}, 1, 0, true},
+                        {{0, 0, -1}, 3, 0, true},    {{0, 0, -1}, -1, 0, false}};
   for (const Case& c : cases) {
     std::vector<float> values{9, 9, 9};
     values.insert(values.end(), c.day.begin(), c.day.end());
@@ -84,9 +85,9 @@ TEST(ReadMeteredData, ReadsDaysUnderEitherKeySchemeWithTheDayCheck) {
     MeteredPeriod p = m.read(values, D1, D1.addDays(3), 1, false);
     ASSERT_EQ(p.Status, 0) << byAlias;
     EXPECT_FLOAT_EQ(values[23], 24);
-    EXPECT_FLOAT_EQ(values[24], 2);      // four quarter hours averaged
+    EXPECT_FLOAT_EQ(values[24], 2);          // four quarter hours averaged
     EXPECT_FLOAT_EQ(values[24 + 10], -100);  // the hour with the missing quarter stays missing
-    EXPECT_FLOAT_EQ(values[48], -1);     // 3 January has no row
+    EXPECT_FLOAT_EQ(values[48], -1);         // 3 January has no row
     EXPECT_FLOAT_EQ(values[72], 50);
     // Day 2 holds the marker and counts nowhere; the estimated day counts.
     EXPECT_EQ(p.Count, 48);
@@ -125,9 +126,13 @@ TEST(ReadMeteredData, RepeatsHourlyDaysAtQuarterHoursAndRoundsThePeakHourToEven)
   EXPECT_EQ(m.read(values, D1, D1.addDays(1), 1, false).PeakHour, 1);
 
   // A damaged day is an error, never read past its end.
-  InsertRow(m.db(), "METEREDDATA",
-            {{"DATO", D1.addDays(2)}, {"ALIAS", 5}, {"HMAX", 1.0}, {"HMIN", 0.0}, {"HVECTOR", QByteArray(40, 1)},
-             {"INTERVALS", 24}});
+  AddRow(m.db(), "METEREDDATA",
+         {{"DATO", D1.addDays(2)},
+          {"ALIAS", 5},
+          {"HMAX", 1.0},
+          {"HMIN", 0.0},
+          {"HVECTOR", QByteArray(40, 1)},
+          {"INTERVALS", 24}});
   std::vector<float> three(288);
   EXPECT_EQ(m.read(three, D1, D1.addDays(2), 1, false).Status, -1);
   ASSERT_EQ(m.f.prompter().messages().size(), 1);

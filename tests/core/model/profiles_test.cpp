@@ -1,15 +1,16 @@
+#include "model/profiles.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "model/calendar.h"
 #include "model/enduse_profiles.h"
-#include "model/profiles.h"
 #include "model/resample.h"
 #include "model_fixture.h"
 
 using namespace kw::model;
-using kw::test::InsertRow;
+using kw::test::AddRow;
 using kw::test::ModelFixture;
 
 namespace {
@@ -50,7 +51,7 @@ TEST(ResampleDay, KeepsPowerForWholeAndOtherRatios) {
       {{1, 2}, 4, {1, 1, 2, 2}},
       {{1, 3, 5, 7}, 2, {2, 6}},
       {{1, 2, 3}, 3, {1, 2, 3}},
-      {{3, 6}, 3, {3, 4.5f, 6}},        // the middle interval straddles both stored values
+      {{3, 6}, 3, {3, 4.5f, 6}},  // the middle interval straddles both stored values
       {{1, 2, 4}, 2, {4.0f / 3, 10.0f / 3}},
   };
   for (const Case& c : cases) {
@@ -80,11 +81,12 @@ TEST(ReadTotalloadProfile, ExactIdsWinColumnByColumnOverWildcards) {
     double multiple;
     float expected;
   };
-  const Case cases[] = {{"WORKDAY", "WINTER", "T1", "COLD", "B", 1, 4}, {"WORKDAY", "WINTER", "T1", "MILD", "B", 1, 5},
-                        {"WORKDAY", "WINTER", "T2", "COLD", "B", 1, 1}, {"SUNDAY", "WINTER", "T1", "MILD", "B", 1, 2},
-                        {"SUNDAY", "SUMMER", "T1", "*", "B", 1, 3},     {" workday ", "winter", "t1", "cold", "b", 1, 4},
-                        {"SUNDAY", "SUMMER", "T1", "*", "B", 4, 12},    {"SUNDAY", "SUMMER", "T1", "*", "s", 4, 6},
-                        {"SUNDAY", "SUMMER", "T1", "*", "S", -4, 6}};
+  const Case cases[] = {
+      {"WORKDAY", "WINTER", "T1", "COLD", "B", 1, 4}, {"WORKDAY", "WINTER", "T1", "MILD", "B", 1, 5},
+      {"WORKDAY", "WINTER", "T2", "COLD", "B", 1, 1}, {"SUNDAY", "WINTER", "T1", "MILD", "B", 1, 2},
+      {"SUNDAY", "SUMMER", "T1", "*", "B", 1, 3},     {" workday ", "winter", "t1", "cold", "b", 1, 4},
+      {"SUNDAY", "SUMMER", "T1", "*", "B", 4, 12},    {"SUNDAY", "SUMMER", "T1", "*", "s", 4, 6},
+      {"SUNDAY", "SUMMER", "T1", "*", "S", -4, 6}};
   for (const Case& c : cases) {
     const ProfileCurve p =
         ReadTotalloadProfile(f.s, "NO", c.daytype, c.plane, "HOUSE", c.season, c.tariff, c.band, c.multiple);
@@ -113,10 +115,16 @@ TEST(LoadCustomerTypeProfiles, AgreesWithTheSingleLookupAndFillsGapsFromTheDefau
   f.addProfile("HOUSE", "*", "*", "*", "*", "S", Flat(24, 1));
   f.addProfile("SHOP", "*", "WORKDAY", "WINTER", "*", "B", Flat(24, 5));
   f.addProfile("SHOP", "*", "WORKDAY", "WINTER", "*", "A", Flat(24, 1));
-  InsertRow(f.db(), "TOTALLOADCONFIDENCE",
-            {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"TARIFFID", "T1"}, {"DAYTYPEID", "WORKDAY"},
-             {"SEASONID", "WINTER"}, {"TEMPBANDID", "COLD"}, {"DAYS", 42}});
-  const CustomerAllocation lines = Lines({{"HOUSE", "T1", 1}, {"HOUSE", "T2", 2}, {"SHOP", "T1", 1}, {"NONE", "T1", 1}});
+  AddRow(f.db(), "TOTALLOADCONFIDENCE",
+         {{"COUNTRYID", "NO"},
+          {"CUSTOMERID", "HOUSE"},
+          {"TARIFFID", "T1"},
+          {"DAYTYPEID", "WORKDAY"},
+          {"SEASONID", "WINTER"},
+          {"TEMPBANDID", "COLD"},
+          {"DAYS", 42}});
+  const CustomerAllocation lines =
+      Lines({{"HOUSE", "T1", 1}, {"HOUSE", "T2", 2}, {"SHOP", "T1", 1}, {"NONE", "T1", 1}});
   const CustomerTypeProfiles p = LoadCustomerTypeProfiles(f.s, lines, d, false);
 
   for (int i = 1; i <= 2; ++i) {
@@ -133,7 +141,7 @@ TEST(LoadCustomerTypeProfiles, AgreesWithTheSingleLookupAndFillsGapsFromTheDefau
   }
   EXPECT_EQ(p.ProfileConfidenceDays(1, 9), 42);  // WINTER, COLD, WORKDAY
   EXPECT_EQ(p.ProfileConfidenceDays(2, 9), 0);
-  EXPECT_NEAR(First(p[PlaneB], 1, 7), 7000, 1e-2);  // WINTER, COLD, SATURDAY: the exact day type decides first
+  EXPECT_NEAR(First(p[PlaneB], 1, 7), 7000, 1e-2);      // WINTER, COLD, SATURDAY: the exact day type decides first
   EXPECT_NEAR(First(p[PlaneB], 2, 7), 2 * 2000, 1e-2);  // another tariff: the exact season
 
   // SHOP: the default load type (6) is its own; the others borrow it and are flagged. Plane S is
@@ -196,10 +204,18 @@ TEST(LoadCustomerTypeProfiles, DamagedCurvesAreErrorsNotReadPastTheirEnd) {
     ASSERT_TRUE(ReadCalendar(f.s));
     CalendarDefinition d = f.s.Model.Dobject;
     UseAll(d);
-    InsertRow(f.db(), "TOTALLOADDATA",
-              {{"COUNTRYID", "NO"}, {"CUSTOMERID", "BAD"}, {"TARIFFID", "*"}, {"DAYTYPEID", "*"}, {"SEASONID", "*"},
-               {"TEMPBANDID", "*"}, {"TYPE", "B"}, {"HMAX", 1.0}, {"HMIN", 0.0},
-               {"HVECTOR", QByteArray(bytes, '\x01')}, {"INTERVALS", intervals}});
+    AddRow(f.db(), "TOTALLOADDATA",
+           {{"COUNTRYID", "NO"},
+            {"CUSTOMERID", "BAD"},
+            {"TARIFFID", "*"},
+            {"DAYTYPEID", "*"},
+            {"SEASONID", "*"},
+            {"TEMPBANDID", "*"},
+            {"TYPE", "B"},
+            {"HMAX", 1.0},
+            {"HMIN", 0.0},
+            {"HVECTOR", QByteArray(bytes, '\x01')},
+            {"INTERVALS", intervals}});
     EXPECT_THROW(LoadCustomerTypeProfiles(f.s, Lines({{"BAD", "T", 1}}), d, false), kw::session::DbError);
     EXPECT_THROW(ReadTotalloadProfile(f.s, "NO", "WORKDAY", "B", "BAD", "WINTER", "T", "*", 1), kw::session::DbError);
   }
@@ -212,13 +228,13 @@ TEST(EnduseProfiles, SumsTheLinkedEndUsesOfAClassWithTheirMultiples) {
   const CalendarDefinition& d = f.s.Model.Dobject;
   for (const auto& [enduse, cls, multiple] :
        {std::tuple{"HEATER", "HEAT", 2.0}, std::tuple{"PUMP", "*", 1.0}, std::tuple{"LAMP", "LIGHT", 3.0}}) {
-    InsertRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", enduse}, {"MULTIPLE", multiple}});
-    InsertRow(f.db(), "ENDUSENAME",
-              {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"ENDUSEID", enduse}, {"ENDUSECLASSID", cls},
-               {"NAME", enduse}});
+    AddRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", enduse}, {"MULTIPLE", multiple}});
+    AddRow(
+        f.db(), "ENDUSENAME",
+        {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"ENDUSEID", enduse}, {"ENDUSECLASSID", cls}, {"NAME", enduse}});
   }
-  InsertRow(f.db(), "ENDUSECLASS", {{"COUNTRYID", "NO"}, {"ENDUSECLASSID", "HEAT"}, {"No", 1}, {"NAME", "Heat"}});
-  InsertRow(f.db(), "ENDUSECLASS", {{"COUNTRYID", "NO"}, {"ENDUSECLASSID", "LIGHT"}, {"No", 2}, {"NAME", "Light"}});
+  AddRow(f.db(), "ENDUSECLASS", {{"COUNTRYID", "NO"}, {"ENDUSECLASSID", "HEAT"}, {"No", 1}, {"NAME", "Heat"}});
+  AddRow(f.db(), "ENDUSECLASS", {{"COUNTRYID", "NO"}, {"ENDUSECLASSID", "LIGHT"}, {"No", 2}, {"NAME", "Light"}});
   // HEATER: a day type "*" row and an exact day-type row; PUMP only for the default load type
   // (WORKDAY, WINTER, band "*") and at quarter hours; LAMP everywhere.
   f.addEnduseProfile("HEATER", "HOUSE", "*", "WINTER", "*", "B", Flat(24, 100));
@@ -248,7 +264,7 @@ TEST(EnduseProfiles, SumsTheLinkedEndUsesOfAClassWithTheirMultiples) {
   ASSERT_TRUE(store);
   ASSERT_EQ(store->NoOfEnduseClasses(), 2);
   EXPECT_EQ(store->EnduseClasses[1].Id, "HEAT");
-  EXPECT_NEAR(store->Plane(1, PlaneB).At(1, 6, 0), 21, 1e-4);  // W × 60 / 60
+  EXPECT_NEAR(store->Plane(1, PlaneB).At(1, 6, 0), 21, 1e-4);      // W × 60 / 60
   EXPECT_NEAR(store->Plane(2, PlaneB).At(1, 6, 0), 1 + 15, 1e-4);  // PUMP (class "*") and LAMP × 3
   EXPECT_EQ(store->Plane(1, PlaneB).At(2, 6, 0), 0);               // no end use linked
   EXPECT_NEAR(store->Plane(1, PlaneB).At(3, 6, 0), 21, 1e-4);

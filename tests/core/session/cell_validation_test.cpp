@@ -121,24 +121,27 @@ TEST(CellValidation, NamesWithoutARuleAndFailingLookupsAreTold) {
   EXPECT_TRUE(m[2].contains("COUNTRY")) << m[2].toStdString();
 }
 
-TEST(CellValidation, AnInvalidEntryKeepsTheOldValue) {
+TEST(CellValidation, AnInvalidEntryIsRefusedWhateverTheOldValue) {
   struct Case {
     QVariant old;
     QString entered;
     bool accepted;
-    QVariant after;
   };
   const Case cases[] = {
-      {QVariant("50"), "abc", false, QVariant("50")},
-      {QVariant(), "abc", false, QVariant()},  // an empty cell stays empty
-      {QVariant(QString("")), "1000", false, QVariant(QString(""))},
-      {QVariant(7), "100", true, QVariant("100")},
+      {QVariant("50"), "abc", false},
+      {QVariant(), "abc", false},  // an empty cell stays empty: no shortened text is stored
+      {QVariant(QString("")), "1000", false},
+      {QVariant(7), "100", true},
   };
   for (const Case& c : cases) {
     Fixture f;
-    const CellOutcome o = ModelCellValidator(f.s)("CUSTOMERALLOCATION", "LINENO", c.old, c.entered);
-    EXPECT_EQ(o.accepted, c.accepted) << c.entered.toStdString();
-    EXPECT_EQ(o.value, c.after) << c.entered.toStdString();
-    EXPECT_EQ(f.env.prompter.messages(), c.accepted ? QStringList{} : QStringList{kInvalidCellMessage});
+    CellEdit edit;
+    edit.table = "CUSTOMERALLOCATION";
+    edit.field = "LINENO";
+    edit.oldValue = c.old;
+    edit.newText = c.entered;
+    const CellVerdict v = ModelCellValidator(f.s)(edit);
+    EXPECT_EQ(v.outcome == CellVerdict::Outcome::Accept, c.accepted) << c.entered.toStdString();
+    EXPECT_EQ(v.message, c.accepted ? QString() : kInvalidCellMessage);
   }
 }

@@ -1,0 +1,91 @@
+#include "model/analysis_settings.h"
+
+#include "model/reader_support.h"
+#include "session/dates.h"
+#include "session/table_rows.h"
+
+namespace kw::model {
+
+using namespace detail;
+using session::Session;
+using session::Where;
+
+namespace {
+
+const char* const kTotalLoadName = "TOTALLOADNAME";
+const char* const kEnduseName = "ENDUSENAME";
+
+// The row's table and key columns.
+struct SettingsRow {
+  QString table;
+  session::ColumnValues key;
+};
+SettingsRow RowOf(Session& s, const QString& customerId, const QString& tariffId, const QString& enduseId,
+                  bool endUse) {
+  const QString country = Key(s.Case.CurrentCountryId);
+  if (endUse) {
+    return {QString::fromLatin1(kEnduseName),
+            {{QStringLiteral("COUNTRYID"), country},
+             {QStringLiteral("ENDUSEID"), Key(enduseId)},
+             {QStringLiteral("CUSTOMERID"), Key(customerId)}}};
+  }
+  return {QString::fromLatin1(kTotalLoadName),
+          {{QStringLiteral("COUNTRYID"), country},
+           {QStringLiteral("CUSTOMERID"), Key(customerId)},
+           {QStringLiteral("TARIFFID"), Key(tariffId)}}};
+}
+
+}  // namespace
+
+StoredAnalysisSettings ReadProfileAnalysisSettings(Session& s, const QString& customerId, const QString& tariffId,
+                                                   const QString& enduseId, bool analyseCustomerData,
+                                                   const QString& database, int noOfCustomers) {
+  const bool endUse = !Key(enduseId).isEmpty() && !analyseCustomerData;
+  StoredAnalysisSettings a;
+  a.QualityCheck = endUse ? 0 : 1;
+  a.Normalise = false;
+  a.ABA = endUse ? 2 : 1;
+  a.NoOfDays = 1;
+  a.ClimateCorr = true;
+  a.Date = QDate::currentDate();
+  a.Database = database;
+  a.NoOfCustomers = noOfCustomers;
+  a.Calendar = endUse ? QStringLiteral("1 season") : s.Case.CurrentCalendarId;
+  try {
+    const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, endUse);
+    const Where where = WhereOf(row.key);
+    QSqlQuery q = s.MainConnection.query(
+        QStringLiteral("SELECT SQLSTMT, QualityCheck, Normalise, ABA, NoOfDays, ClimateCorr, \"Date\", DATABASE, "
+                       "NoOfCustomers, Calendar FROM ") +
+            session::QuoteIdent(row.table) + where.sql(),
+        where.values());
+    if (!q.next()) return a;
+    if (!IsNull(q, 0)) a.SqlStmt = Text(q, 0);
+    if (!IsNull(q, 1)) a.QualityCheck = RoundHalfEven(Number(q, 1));
+    if (!IsNull(q, 2)) a.Normalise = Flag(q, 2);
+    if (!IsNull(q, 3)) a.ABA = RoundHalfEven(Number(q, 3));
+    if (!IsNull(q, 4)) a.NoOfDays = RoundHalfEven(Number(q, 4));
+    if (!IsNull(q, 5)) a.ClimateCorr = Flag(q, 5);
+    if (!IsNull(q, 6)) a.Date = session::DateFromSql(q.value(6));
+    if (!IsNull(q, 7)) a.Database = Text(q, 7);
+    if (!IsNull(q, 8)) a.NoOfCustomers = RoundHalfEven(Number(q, 8));
+    if (!IsNull(q, 9)) a.Calendar = Text(q, 9);
+  } catch (const session::DbError&) {
+    // The settings read so far stand.
+  }
+  return a;
+}
+
+bool SaveProfileAnalysisSettings(Session& s, const QString& customerId, const QString& tariffId,
+                                 const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings) {
+  const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, !analyseCustomerData);
+  const session::ColumnValues values = session::AnalysisColumns(settings);
+  try {
+    session::InsertOrOverwrite(s.MainConnection, row.table, WhereOf(row.key), session::Joined(row.key, values), values);
+    return true;
+  } catch (const session::DbError&) {
+    return false;
+  }
+}
+
+}  // namespace kw::model

@@ -1,0 +1,32 @@
+#pragma once
+// The recipe a profile was analysed with (which metered customers, quality check, period,
+// normalisation, climate correction, calendar, metered database, number of customers), kept in
+// the customer type's TOTALLOADNAME row or the end use's ENDUSENAME row of the current country.
+
+#include <QString>
+
+#include "session/model_writers.h"
+#include "session/session.h"
+
+namespace kw::model {
+
+using session::StoredAnalysisSettings;
+
+// The settings of a customer type and tariff, or — when an end use is given and
+// `analyseCustomerData` is off — of the end use of that customer type. Columns that are empty,
+// or a missing row, give the defaults: SQLSTMT "", quality check 1 (end use 0), no normalising,
+// period 1 "after the date" (end use 2 "all data"), 1 day, climate correction on, today, and the
+// current calendar (end use "1 season"); DATABASE and NoOfCustomers then give `database` and
+// `noOfCustomers`. A failing read keeps what was read so far, without a message.
+StoredAnalysisSettings ReadProfileAnalysisSettings(session::Session& s, const QString& customerId,
+                                                   const QString& tariffId, const QString& enduseId,
+                                                   bool analyseCustomerData, const QString& database = {},
+                                                   int noOfCustomers = 0);
+
+// Stores the settings into the customer type's row (`analyseCustomerData`) or the end use's row,
+// adding a row with the key when there is none. An empty SQLSTMT is stored as one blank (also in
+// `settings`). False when the row could not be written (nothing is stored then).
+bool SaveProfileAnalysisSettings(session::Session& s, const QString& customerId, const QString& tariffId,
+                                 const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings);
+
+}  // namespace kw::model

@@ -1,0 +1,32 @@
+#pragma once
+// Copies of what belongs to a customer type onto another customer type: its profile curves, the
+// profiles of its end uses, and its end-use links with their names and analysis settings. The
+// source stays as it is; existing target rows of the same key are replaced.
+
+#include <QString>
+
+#include "session/session.h"
+
+namespace kw::model {
+
+// Every TOTALLOADDATA curve of a customer type and tariff, for the target customer type and
+// tariff, scaled by `factor` (planes A and B) or the square root of its absolute value (plane S).
+// False after "Error in CopyCustomerProfiles:"; the rows stored before stay. Each store's status
+// goes to DbStatus and its day type to the selection's CurrentDaytypeId.
+bool CopyCustomerProfiles(session::Session& s, const QString& countryId, const QString& sourceCustomerId,
+                          const QString& sourceTariffId, const QString& targetCustomerId, const QString& targetTariffId,
+                          float factor);
+
+// Every ENDUSEDATA curve of a customer type (of one end use when given) for the target customer
+// type, unscaled. False after "Error in CopyEndUseProfiles:".
+bool CopyEndUseProfiles(session::Session& s, const QString& countryId, const QString& sourceCustomerId,
+                        const QString& targetCustomerId, const QString& enduseId = {});
+
+// The end-use links of a customer type for the target, MULTIPLE scaled by `factor`; for each end
+// use that has a name row in the current country, that row for the target too, with its name
+// (the end use id when empty), class (the end use id's first 4 characters when empty) and the end
+// use's own analysis settings. False after "Error in CopyCustEnduse" and the description.
+bool CopyCustEnduse(session::Session& s, const QString& sourceCustomerId, const QString& targetCustomerId,
+                    float factor);
+
+}  // namespace kw::model

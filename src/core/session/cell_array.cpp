@@ -1,0 +1,57 @@
+#include "session/cell_array.h"
+
+#include <algorithm>
+
+namespace kw::session {
+
+void CellArray::Clear() {
+  rows_.clear();
+  columns_ = 0;
+}
+
+void CellArray::ReDim(int rows, int columns) {
+  rows = std::max(rows, 0);
+  columns = std::max(columns, 0);
+  rows_.resize(static_cast<size_t>(rows));
+  for (QStringList& r : rows_) {
+    while (r.size() > columns) r.removeLast();
+    while (r.size() < columns) r.append(QString());
+  }
+  columns_ = columns;
+}
+
+QString CellArray::Cell(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return {};
+  return rows_[static_cast<size_t>(row)].at(column);
+}
+
+void CellArray::SetCell(int row, int column, const QString& text) {
+  if (row < 0 || column < 0) return;
+  if (row >= RowCount() || column >= columns_) ReDim(std::max(row + 1, RowCount()), std::max(column + 1, columns_));
+  rows_[static_cast<size_t>(row)][column] = text;
+}
+
+QStringList CellArray::Row(int row) const {
+  if (row < 0 || row >= RowCount()) return {};
+  return rows_[static_cast<size_t>(row)];
+}
+
+void CellArray::AppendRow(const QStringList& cells) {
+  if (cells.size() > columns_) ReDim(RowCount(), static_cast<int>(cells.size()));
+  QStringList r = cells;
+  while (r.size() < columns_) r.append(QString());
+  rows_.push_back(r);
+}
+
+void CellArray::DeleteRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  rows_.erase(rows_.begin() + row);
+}
+
+void CellArray::DeleteColumn(int column) {
+  if (column < 0 || column >= columns_) return;
+  for (QStringList& r : rows_) r.removeAt(column);
+  --columns_;
+}
+
+}  // namespace kw::session

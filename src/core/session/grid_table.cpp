@@ -1,0 +1,306 @@
+#include "session/grid_table.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlRecord>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "session/grid_filter.h"
+#include "session/text.h"
+
+namespace kw::session {
+
+namespace {
+
+const QString kRowId = QStringLiteral("rowid");
+
+DbError Mismatch(const ColumnInfo& column, const QString& text) {
+  return DbError(QStringLiteral("The value \"%1\" does not fit the column %2.").arg(text, column.name));
+}
+
+bool IsNumeric(ColumnType t) {
+  switch (t) {
+    case ColumnType::Integer:
+    case ColumnType::Long:
+    case ColumnType::Byte:
+    case ColumnType::Single:
+    case ColumnType::Double:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Shortest round-trip text of a number, with the user's decimal mark.
+template <typename T>
+QString ShortestText(T v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  QString s = QString::fromLatin1(buf, r.ptr - buf);
+  const QString mark = QLocale().decimalPoint();
+  if (mark != QLatin1String(".")) s.replace(QLatin1Char('.'), mark);
+  return s;
+}
+
+}  // namespace
+
+BoundTable::BoundTable(Connection& db, GridSource source) : db_(db), source_(std::move(source)) {
+  table_ = db_.tableName(source_.table);
+  if (table_.isEmpty()) throw DbError(QStringLiteral("The table %1 does not exist.").arg(source_.table));
+  tableColumns_ = db_.columns(table_);
+  if (source_.columns.isEmpty()) {
+    columns_ = tableColumns_;
+  } else {
+    for (const QString& name : source_.columns) {
+      const ColumnInfo* c = tableColumn(name);
+      if (!c) throw DbError(QStringLiteral("The table %1 has no column %2.").arg(table_, name));
+      columns_.push_back(*c);
+    }
+  }
+  for (const ColumnInfo& c : tableColumns_) {
+    if (c.isKey) key_ << c.name;
+  }
+  if (key_.isEmpty()) key_ << kRowId;
+  for (const SortKey& k : source_.orderBy) {
+    if (!tableColumn(k.column)) throw DbError(QStringLiteral("The table %1 has no column %2.").arg(table_, k.column));
+  }
+}
+
+const ColumnInfo* BoundTable::tableColumn(const QString& field) const {
+  for (const ColumnInfo& c : tableColumns_) {
+    if (c.name.compare(field, Qt::CaseInsensitive) == 0) return &c;
+  }
+  return nullptr;
+}
+
+int BoundTable::columnIndex(const QString& field) const {
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].name.compare(field, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool BoundTable::hasTableColumn(const QString& field) const { return tableColumn(field) != nullptr; }
+
+QString BoundTable::selectSql() const {
+  QStringList cols;
+  for (const QString& k : key_) cols << QuoteIdent(k);
+  for (const ColumnInfo& c : columns_) cols << QuoteIdent(c.name);
+  return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + QuoteIdent(table_);
+}
+
+BoundTable::Row BoundTable::readRow(const QSqlQuery& q) const {
+  Row row;
+  const int k = static_cast<int>(key_.size());
+  for (int i = 0; i < k; ++i) row.key << q.value(i);
+  for (size_t i = 0; i < columns_.size(); ++i) row.values << q.value(k + static_cast<int>(i));
+  return row;
+}
+
+void BoundTable::select(const Where& filter) {
+  Where where = source_.where;
+  AppendConditions(where, filter);
+  QString sql = selectSql() + where.sql();
+  if (!source_.orderBy.empty()) {
+    QStringList order;
+    for (const SortKey& k : source_.orderBy) order << QuoteIdent(k.column) + (k.descending ? " DESC" : " ASC");
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+  }
+  QSqlQuery q = db_.query(sql, where.values());
+  std::vector<Row> rows;
+  while (q.next()) rows.push_back(readRow(q));
+  rows_ = std::move(rows);
+  filter_ = filter;
+}
+
+QVariant BoundTable::value(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(columns_.size())) return {};
+  return rows_[static_cast<size_t>(row)].values.at(column);
+}
+
+QVariantMap BoundTable::rowValues(int row) const {
+  QVariantMap out;
+  for (size_t c = 0; c < columns_.size(); ++c) out.insert(columns_[c].name, value(row, static_cast<int>(c)));
+  return out;
+}
+
+Where BoundTable::keyWhere(const Row& row) const {
+  Where w;
+  for (qsizetype i = 0; i < key_.size(); ++i) {
+    if (IsNull(row.key.at(i))) {
+      w.add(key_.at(i), Condition::Op::IsNull);
+    } else {
+      w.eq(key_.at(i), row.key.at(i));
+    }
+  }
+  return w;
+}
+
+void BoundTable::update(int row, const QVariantMap& values) {
+  if (row < 0 || row >= rowCount()) throw DbError(QStringLiteral("No current row."));
+  if (values.isEmpty()) return;
+  Row& r = rows_[static_cast<size_t>(row)];
+  QStringList sets;
+  QVariantList bound;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const ColumnInfo* c = tableColumn(it.key());
+    if (!c) throw DbError(QStringLiteral("The table %1 has no column %2.").arg(table_, it.key()));
+    sets << QuoteIdent(c->name) + QStringLiteral(" = ?");
+    bound << it.value();
+  }
+  const Where w = keyWhere(r);
+  bound += w.values();
+  const int n = db_.exec(QStringLiteral("UPDATE ") + QuoteIdent(table_) + QStringLiteral(" SET ") +
+                             sets.join(QStringLiteral(", ")) + w.sql(),
+                         bound);
+  if (n == 0) throw DbError(QStringLiteral("The row no longer exists in the table %1.").arg(table_));
+  // The key may have changed: find the row again by its new key.
+  Row probe = r;
+  for (qsizetype i = 0; i < key_.size(); ++i) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      if (it.key().compare(key_.at(i), Qt::CaseInsensitive) == 0) probe.key[i] = it.value();
+    }
+  }
+  const Where again = keyWhere(probe);
+  QSqlQuery q = db_.query(selectSql() + again.sql(), again.values());
+  if (q.next()) r = readRow(q);
+}
+
+int BoundTable::insert(const QVariantMap& values) {
+  QStringList cols, marks;
+  QVariantList bound;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const ColumnInfo* c = tableColumn(it.key());
+    if (!c) throw DbError(QStringLiteral("The table %1 has no column %2.").arg(table_, it.key()));
+    if (IsNull(it.value())) continue;
+    cols << QuoteIdent(c->name);
+    marks << QStringLiteral("?");
+    bound << it.value();
+  }
+  QString sql = QStringLiteral("INSERT INTO ") + QuoteIdent(table_);
+  if (cols.isEmpty()) {
+    sql += QStringLiteral(" DEFAULT VALUES");
+  } else {
+    sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+  db_.exec(sql, bound);
+  // Read the new row back as stored (defaults and conversions of the database included).
+  const QVariant id = db_.scalar(QStringLiteral("SELECT last_insert_rowid()"));
+  QSqlQuery q = db_.query(selectSql() + QStringLiteral(" WHERE rowid = ?"), {id});
+  if (!q.next()) throw DbError(QStringLiteral("The new row cannot be read back from the table %1.").arg(table_));
+  rows_.push_back(readRow(q));
+  return rowCount() - 1;
+}
+
+void BoundTable::remove(int row) {
+  if (row < 0 || row >= rowCount()) throw DbError(QStringLiteral("No current row."));
+  const Where w = keyWhere(rows_[static_cast<size_t>(row)]);
+  db_.exec(QStringLiteral("DELETE FROM ") + QuoteIdent(table_) + w.sql(), w.values());
+  rows_.erase(rows_.begin() + row);
+}
+
+QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& text) {
+  if (text.isEmpty()) return {};
+  const QString t = TrimBlanks(text);
+  if (IsNumeric(column.type)) {
+    if (t.isEmpty()) return {};
+    QString n = t;
+    n.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = n.toDouble(&ok);
+    if (!ok) throw Mismatch(column, text);
+    switch (column.type) {
+      case ColumnType::Single:
+      case ColumnType::Double:
+        return d;
+      default:
+        return static_cast<qlonglong>(std::llround(d));
+    }
+  }
+  switch (column.type) {
+    case ColumnType::YesNo: {
+      const QString l = t.toLower();
+      if (l == QLatin1String("true") || l == QLatin1String("yes") || l == QLatin1String("on")) return 1;
+      if (l == QLatin1String("false") || l == QLatin1String("no") || l == QLatin1String("off")) return 0;
+      QString n = t;
+      n.replace(QLatin1Char(','), QLatin1Char('.'));
+      bool ok = false;
+      const double d = n.toDouble(&ok);
+      if (!ok) throw Mismatch(column, text);
+      return d != 0 ? 1 : 0;
+    }
+    case ColumnType::Date: {
+      if (QDate::fromString(t, Qt::ISODate).isValid()) return t;
+      const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+      if (dt.isValid()) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      const QDate local = QLocale().toDate(t, QLocale::ShortFormat);
+      if (local.isValid()) return local.toString(QStringLiteral("yyyy-MM-dd"));
+      throw Mismatch(column, text);
+    }
+    case ColumnType::Binary: {
+      const QByteArray hex = t.toLatin1();
+      bool ok = hex.size() % 2 == 0;
+      for (const char c : hex) ok = ok && std::isxdigit(static_cast<unsigned char>(c));
+      if (!ok) throw Mismatch(column, text);
+      return QByteArray::fromHex(hex);
+    }
+    case ColumnType::Text:
+      if (column.size > 0 && text.size() > column.size)
+        throw DbError(QStringLiteral("The text is too long for the column %1 (at most %2 characters).")
+                          .arg(column.name)
+                          .arg(column.size));
+      return text;
+    default:
+      return text;
+  }
+}
+
+QString BoundTable::TextOfValue(const ColumnInfo& column, const QVariant& value) {
+  if (IsNull(value)) return {};
+  switch (column.type) {
+    case ColumnType::Single: {
+      bool ok = false;
+      const double d = value.toDouble(&ok);
+      return ok ? ShortestText(static_cast<float>(d)) : value.toString();
+    }
+    case ColumnType::Double: {
+      bool ok = false;
+      const double d = value.toDouble(&ok);
+      return ok ? ShortestText(d) : value.toString();
+    }
+    case ColumnType::Binary:
+      return QString::fromLatin1(value.toByteArray().toHex().toUpper());
+    default:
+      return value.toString();
+  }
+}
+
+}  // namespace kw::session
+
+namespace kw::session {
+
+std::vector<ListItem> LookupList(const Connection& db, const QString& table, const QString& valueColumn,
+                                 const QString& textColumn, const Where& where) {
+  const QString v = QuoteIdent(valueColumn);
+  QString sql;
+  if (textColumn.isEmpty()) {
+    sql = QStringLiteral("SELECT DISTINCT ") + v + QStringLiteral(" FROM ") + QuoteIdent(table) + where.sql();
+  } else {
+    sql = QStringLiteral("SELECT ") + v + QStringLiteral(", MIN(") + QuoteIdent(textColumn) +
+          QStringLiteral(") FROM ") + QuoteIdent(table) + where.sql() + QStringLiteral(" GROUP BY ") + v;
+  }
+  sql += QStringLiteral(" ORDER BY ") + v;
+  std::vector<ListItem> out;
+  QSqlQuery q = db.query(sql, where.values());
+  while (q.next()) {
+    if (IsNull(q.value(0))) continue;
+    out.push_back(ListItem{q.value(0).toString(), textColumn.isEmpty() ? QString() : TextOf(q.value(1))});
+  }
+  return out;
+}
+
+}  // namespace kw::session

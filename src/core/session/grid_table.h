@@ -1,0 +1,110 @@
+#pragma once
+// The rows of one database table that a grid shows and edits: read with bound conditions and a
+// filter, each row found again by its primary key (the row id for a table without one) to be
+// updated or deleted, new rows inserted and read back as stored.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <vector>
+
+#include "session/database.h"
+
+namespace kw::session {
+
+struct SortKey {
+  QString column;
+  bool descending = false;
+};
+
+// What a bound grid shows: the columns of one table (all of them, in table order, when the list
+// is empty), the rows that the conditions select, in the given order.
+struct GridSource {
+  QString table;
+  QStringList columns{};
+  Where where{};
+  std::vector<SortKey> orderBy{};
+};
+
+class BoundTable {
+ public:
+  // Reads the catalog; throws DbError for a table or column the database does not hold.
+  BoundTable(Connection& db, GridSource source);
+
+  Connection& connection() const { return db_; }
+  const GridSource& source() const { return source_; }
+  // The table's name as the catalog spells it.
+  const QString& table() const { return table_; }
+  // The shown columns, in order, and every column of the table.
+  const std::vector<ColumnInfo>& columns() const { return columns_; }
+  const std::vector<ColumnInfo>& tableColumns() const { return tableColumns_; }
+  // Index among the shown columns (letter case ignored); -1 when not shown.
+  int columnIndex(const QString& field) const;
+  bool hasTableColumn(const QString& field) const;
+
+  // Reads the rows that the source's conditions and `filter` select. Throws DbError.
+  void select(const Where& filter = {});
+  // Reads the rows again with the filter in force.
+  void requery() { select(filter_); }
+  const Where& filter() const { return filter_; }
+
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  QVariant value(int row, int column) const;
+  // The shown values of a row by field name.
+  QVariantMap rowValues(int row) const;
+
+  // Writes values (by field name, any column of the table) into a row and reads the row back.
+  // Throws DbError; the row keeps its old values then.
+  void update(int row, const QVariantMap& values);
+  // Inserts a row (by field name; Null values are left to the table's defaults), appends it as
+  // stored and returns its index. Throws DbError.
+  int insert(const QVariantMap& values);
+  // Deletes a row from the table and from the rows read. Throws DbError.
+  void remove(int row);
+
+  // The stored form of a text typed into a cell: numbers accept "," or "." as the decimal
+  // mark, dates ISO or the user's short date, yes/no 1/0, packed curves hexadecimal; an empty
+  // text is Null. Throws DbError for a text that the column cannot hold.
+  static QVariant ValueFromText(const ColumnInfo& column, const QString& text);
+  // The text of a stored value: numbers in their shortest form with the user's decimal mark,
+  // packed curves in hexadecimal, Null as empty text.
+  static QString TextOfValue(const ColumnInfo& column, const QVariant& value);
+
+ private:
+  struct Row {
+    QVariantList values;
+    QVariantList key;
+  };
+  QString selectSql() const;
+  Where keyWhere(const Row& row) const;
+  Row readRow(const QSqlQuery& q) const;
+  const ColumnInfo* tableColumn(const QString& field) const;
+
+  Connection& db_;
+  GridSource source_;
+  QString table_;
+  std::vector<ColumnInfo> columns_;
+  std::vector<ColumnInfo> tableColumns_;
+  QStringList key_;  // primary-key columns, or "rowid"
+  Where filter_;
+  std::vector<Row> rows_;
+};
+
+}  // namespace kw::session
+
+namespace kw::session {
+
+// One entry of a column's drop-down list.
+struct ListItem {
+  QString value;   // what the cell stores
+  QString text{};  // what the list shows beside the value (may be empty)
+};
+
+// A drop-down list read from a table: the distinct values of `valueColumn` (with the first
+// `textColumn` beside each when given) of the rows that `where` selects, ordered by value.
+// Throws DbError.
+std::vector<ListItem> LookupList(const Connection& db, const QString& table, const QString& valueColumn,
+                                 const QString& textColumn = {}, const Where& where = {});
+
+}  // namespace kw::session

@@ -1,0 +1,336 @@
+#include "common/frm_spreadsheet.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+#include "common/spreadsheet.h"
+#include "session/form_helpers.h"
+#include "session/frm_startup.h"
+
+namespace kw::common {
+
+using session::Button;
+using session::Buttons;
+
+namespace {
+
+const QString kSpreadsheetSource = QStringLiteral("Spreadsheet");
+// The grid's width in the window's design, in twips.
+constexpr double kGridDesignWidth = 14700;
+
+QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(QString::fromLatin1(name));
+  return a;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+
+// The hourglass for the length of a command.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+// ---- SpreadsheetHost -------------------------------------------------------------------------
+
+SpreadsheetHost::SpreadsheetHost(session::FrmStartup& frame) : QObject(&frame), frame_(frame) {
+  setObjectName(QStringLiteral("SpreadsheetHost"));
+}
+
+SpreadsheetHost& SpreadsheetHost::Of(session::FrmStartup& frame) {
+  if (auto* host = frame.findChild<SpreadsheetHost*>(QStringLiteral("SpreadsheetHost"), Qt::FindDirectChildrenOnly))
+    return *host;
+  return *new SpreadsheetHost(frame);
+}
+
+FrmSpreadsheet* SpreadsheetHost::Show(session::Session& session) {
+  if (window_) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) frame_.mdiArea()->setActiveSubWindow(sub);
+    window_->raise();
+    return window_;
+  }
+  auto* window = new FrmSpreadsheet(session, *this);
+  window_ = window;
+  window->Load();
+  frame_.AddChild(window);
+  return window;
+}
+
+FrmReplace* SpreadsheetHost::ShowReplace() {
+  if (!replace_) replace_ = new FrmReplace(*this, &frame_);
+  replace_->show();
+  replace_->raise();
+  return replace_;
+}
+
+// ---- FrmSpreadsheet ---------------------------------------------------------------------------
+
+FrmSpreadsheet::FrmSpreadsheet(session::Session& session, SpreadsheetHost& host, QWidget* parent)
+    : QWidget(parent), session_(session), host_(host) {
+  setObjectName(QStringLiteral("FrmSpreadsheet"));
+  setWindowTitle(QStringLiteral("Spreadsheet"));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSizeF(8.25);
+  font.setBold(true);
+  setFont(font);
+
+  menuBar = new QMenuBar(this);
+  menuBar->setObjectName(QStringLiteral("menuBar"));
+  MnuFile = menuBar->addMenu(QStringLiteral("File"));
+  MnuFile->setObjectName(QStringLiteral("MnuFile"));
+  MnuSelectPrinter = MakeAction(MnuFile, "MnuSelectPrinter", QStringLiteral("Select Printer"));
+  MnuPageSetup = MakeAction(MnuFile, "MnuPageSetup", QStringLiteral("Page setup"));
+  MnuPrintPreview = MakeAction(MnuFile, "MnuPrintPreview", QStringLiteral("Print preview"));
+  MnuPrint = MakeAction(MnuFile, "MnuPrint", QStringLiteral("Print"));
+  MnuSaveFile = MakeAction(MnuFile, "MnuSaveFile", QStringLiteral("Save"));
+  Exit = MakeAction(MnuFile, "Exit", QStringLiteral("Exit"));
+  MnuEdit = menuBar->addMenu(QStringLiteral("Edit"));
+  MnuEdit->setObjectName(QStringLiteral("MnuEdit"));
+  MnuCopy = MakeAction(MnuEdit, "MnuCopy", QStringLiteral("Copy"));
+  MnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  MnuPaste = MakeAction(MnuEdit, "MnuPaste", QStringLiteral("Paste"));
+  MnuPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  MnuReplace = MakeAction(MnuEdit, "MnuReplace", QStringLiteral("Replace"));
+  MnuReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  MnuGraph = menuBar->addAction(QStringLiteral("Graph"));
+  MnuGraph->setObjectName(QStringLiteral("MnuGraph"));
+  MnuWindow = menuBar->addMenu(QStringLiteral("Window"));
+  MnuWindow->setObjectName(QStringLiteral("MnuWindow"));
+  MnuHelp = menuBar->addAction(QStringLiteral("Help"));
+  MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
+  // No help file exists on this platform.
+  MnuHelp->setEnabled(false);
+
+  Command1 = MakeButton(this, "Command1", QStringLiteral("Exit"));
+  Command2 = MakeButton(this, "Command2", QStringLiteral("Graph"));
+  Command3 = MakeButton(this, "Command3", QStringLiteral("Print"));
+  Command4 = MakeButton(this, "Command4", QStringLiteral("Delete column"));
+  Command5 = MakeButton(this, "Command5", QStringLiteral("Delete row"));
+  Grid1 = new session::DataGrid(session.prompter(), this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->PrintSettings().pageFooter = QStringLiteral("Page \\p of \\P");
+
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
+  layout->addLayout(buttons);
+  layout->addWidget(Grid1, 1);
+  resize(session::TwipsToPixels(10860, this), session::TwipsToPixels(6420, this));
+
+  connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+  connect(Exit, &QAction::triggered, this, &QWidget::close);
+  connect(Command2, &QPushButton::clicked, this, &FrmSpreadsheet::Graph);
+  connect(MnuGraph, &QAction::triggered, this, &FrmSpreadsheet::Graph);
+  connect(Command3, &QPushButton::clicked, Grid1, &session::DataGrid::Print);
+  connect(MnuPrint, &QAction::triggered, Grid1, &session::DataGrid::Print);
+  connect(MnuPrintPreview, &QAction::triggered, Grid1, &session::DataGrid::PrintPreview);
+  connect(MnuPageSetup, &QAction::triggered, this, [this] { Grid1->PageSetup(true); });
+  connect(MnuSelectPrinter, &QAction::triggered, this, &FrmSpreadsheet::SelectPrinter);
+  connect(MnuSaveFile, &QAction::triggered, this, &FrmSpreadsheet::Save);
+  connect(MnuCopy, &QAction::triggered, this, [this] { CopyTable(); });
+  connect(MnuPaste, &QAction::triggered, this, &FrmSpreadsheet::Paste);
+  connect(MnuReplace, &QAction::triggered, this, &FrmSpreadsheet::ShowReplace);
+  connect(Command4, &QPushButton::clicked, this, &FrmSpreadsheet::DeleteColumns);
+  connect(Command5, &QPushButton::clicked, this, &FrmSpreadsheet::DeleteRow);
+  connect(MnuWindow, &QMenu::aboutToShow, this, &FrmSpreadsheet::FillWindowMenu);
+  connect(Grid1, &session::DataGrid::AfterColUpdate, this, [this] { textAltered_ = true; });
+}
+
+void FrmSpreadsheet::Load() {
+  BusyCursor busy;
+  textAltered_ = false;
+  session::ScaleForm(this, session_.ScreenFontSize);
+  if (host_.SetGraphSource) host_.SetGraphSource(kSpreadsheetSource);
+  Grid1->BindArray(host_.SpreadsheetArray());
+  QString text;
+  session::LoadTextIntoGrid(host_.SpreadsheetArray(), *Grid1, text, false, false);
+  QFont gridFont = Grid1->font();
+  gridFont.setPointSizeF(8.25);
+  Grid1->setFont(gridFont);
+  // The grid's width as the layout was made, scaled like the window.
+  const double gridWidth = kGridDesignWidth * session_.ScreenFontSize / session::kDesignFontSize;
+  const int w = SpreadsheetColumnWidth(gridWidth, Grid1->ColumnCount());
+  for (int c = 0; c < Grid1->ColumnCount(); ++c)
+    Grid1->SetColumnWidth(c, session::TwipsToPixels(c == 0 ? 3 * w : w, this));
+  if (host_.SetGraphSource) host_.SetGraphSource(kSpreadsheetSource);
+}
+
+std::optional<QString> FrmSpreadsheet::CopyTable() {
+  std::optional<QString> text;
+  {
+    BusyCursor busy;
+    text = session::CopyGridToClipboard(*Grid1, false, false, false, false);
+  }
+  textAltered_ = false;
+  return text;
+}
+
+void FrmSpreadsheet::Save() {
+  // Only the table just copied is saved; an empty table leaves nothing to save.
+  const auto text = CopyTable();
+  if (!text) return;
+  session::SaveTextFile(session_.prompter(), *text, QStringLiteral("*.TXT"), true);
+}
+
+void FrmSpreadsheet::Paste() {
+  QString text;
+  session::LoadTextIntoGrid(host_.SpreadsheetArray(), *Grid1, text, false, false);
+}
+
+void FrmSpreadsheet::Graph() {
+  std::optional<QString> text;
+  {
+    BusyCursor busy;
+    text = session::CopyGridToClipboard(*Grid1, false, false, false, false);
+  }
+  // Without a copy the clipboard holds no table of this window to draw.
+  if (!text) return;
+  if (host_.SetGraphSource) host_.SetGraphSource(kSpreadsheetSource);
+  if (host_.ShowNewGraph) host_.ShowNewGraph();
+}
+
+void FrmSpreadsheet::SelectPrinter() { Grid1->SelectPrinter(); }
+
+void FrmSpreadsheet::DeleteColumns() {
+  try {
+    const int first = Grid1->SelStartCol();
+    const int last = Grid1->SelEndCol();
+    if (first < 0 || last < 0) {
+      session_.prompter().message(QStringLiteral("Select a col to be deleted"));
+      return;
+    }
+    const QString question = QStringLiteral("Delete selected columns counting from : ") + QString::number(first) +
+                             QStringLiteral(" up to column: ") + QString::number(last);
+    if (session_.prompter().ask(question, Buttons::OkCancel, QStringLiteral("Spreadsheet i KWENTRA")) != Button::Ok)
+      return;
+    session::CellArray& cells = host_.SpreadsheetArray();
+    const int count = last - first + 1;
+    common::DeleteColumns(cells, first, last);
+    for (int n = 0; n < count && Grid1->ColumnCount() > 0; ++n) Grid1->RemoveColumn(Grid1->ColumnCount() - 1);
+    Grid1->Rebind();
+  } catch (const std::exception& e) {
+    session_.prompter().message(QString::fromStdString(e.what()));
+  }
+}
+
+void FrmSpreadsheet::DeleteRow() {
+  try {
+    const QList<int> rows = Grid1->SelBookmarks();
+    if (rows.size() >= 2) {
+      session_.prompter().ask(QStringLiteral("Cannot delete multiple rows "), Buttons::OkCancel,
+                              QStringLiteral("Spreadsheet in KWENTRA"));
+    } else if (rows.size() == 1) {
+      Grid1->ClearSelection();
+      Grid1->SetCurrentCell(rows.front(), Grid1->CurrentColumn());
+      Grid1->DeleteRow(rows.front());
+    }
+    Grid1->Rebind();
+    Grid1->view()->setFocus();
+  } catch (const std::exception& e) {
+    session_.prompter().message(QString::fromStdString(e.what()));
+  }
+}
+
+void FrmSpreadsheet::ShowReplace() {
+  host_.ShowReplace();
+  textAltered_ = true;
+}
+
+void FrmSpreadsheet::Replace(const QString& from, const QString& to) {
+  BusyCursor busy;
+  QList<int> rows = Grid1->SelBookmarks();
+  if (rows.isEmpty()) {
+    Grid1->SelectAllRows();
+    rows = Grid1->SelBookmarks();
+  }
+  if (rows.isEmpty()) {
+    session_.prompter().message(QStringLiteral("Select one or more rows to be copied"));
+    return;
+  }
+  ReplaceInRows(host_.SpreadsheetArray(), std::vector<int>(rows.begin(), rows.end()), from, to);
+  Grid1->Rebind();
+}
+
+void FrmSpreadsheet::FillWindowMenu() {
+  MnuWindow->clear();
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (!area) return;
+  for (QMdiSubWindow* window : area->subWindowList()) {
+    QAction* a = MnuWindow->addAction(window->windowTitle());
+    connect(a, &QAction::triggered, area, [area, window] { area->setActiveSubWindow(window); });
+  }
+}
+
+void FrmSpreadsheet::closeEvent(QCloseEvent* event) {
+  if (textAltered_) {
+    const Button answer = session_.prompter().ask(QStringLiteral("Do you want to copy edited text before exiting"),
+                                                  Buttons::YesNoCancel, QStringLiteral("Text has been altered"));
+    if (answer == Button::Cancel) {
+      event->ignore();
+      return;
+    }
+    if (answer == Button::Yes) CopyTable();
+  }
+  event->accept();
+}
+
+// ---- FrmReplace -------------------------------------------------------------------------------
+
+FrmReplace::FrmReplace(SpreadsheetHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+  setObjectName(QStringLiteral("FrmReplace"));
+  setWindowTitle(QStringLiteral("Replace"));
+  setModal(false);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSizeF(9.75);
+  setFont(font);
+  Label1 = new QLabel(QStringLiteral("Replace"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ReplaceFrom = new QLineEdit(this);
+  ReplaceFrom->setObjectName(QStringLiteral("ReplaceFrom"));
+  Label2 = new QLabel(QStringLiteral("With "), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ReplaceTo = new QLineEdit(this);
+  ReplaceTo->setObjectName(QStringLiteral("ReplaceTo"));
+  Command1 = MakeButton(this, "Command1", QStringLiteral("Ok"));
+  Command1->setDefault(true);
+  Command2 = MakeButton(this, "Command2", QStringLiteral("Exit"));
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(Label1, 0, 0);
+  grid->addWidget(ReplaceFrom, 0, 1);
+  grid->addWidget(Command1, 0, 2);
+  grid->addWidget(Label2, 1, 0);
+  grid->addWidget(ReplaceTo, 1, 1);
+  grid->addWidget(Command2, 1, 2);
+  resize(session::TwipsToPixels(6315, this), session::TwipsToPixels(1920, this));
+
+  connect(Command1, &QPushButton::clicked, this, &FrmReplace::Ok);
+  connect(Command2, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void FrmReplace::Ok() {
+  // The dialog works on the open spreadsheet window; with none open there is nothing to replace.
+  if (FrmSpreadsheet* window = host_.Window()) window->Replace(ReplaceFrom->text(), ReplaceTo->text());
+}
+
+}  // namespace kw::common

@@ -1,0 +1,273 @@
+#pragma once
+// The data grid every table window is built on: a table view with a filter bar above its
+// header, either bound to the rows of one database table (edits are written at once, row by
+// row) or showing a two-dimensional array of text cells held in memory.
+//
+// Bound mode: Bind() reads the table's rows through a BoundTable (bound conditions, never SQL
+// text). Each edited cell is judged by the cell validator, passed with the rest of its row to
+// the row hook and written with an UPDATE. The new-row line at the bottom collects a new row;
+// it is inserted, with the insert defaults in its empty cells, when the user leaves it (or on
+// CommitPendingRow / AddRow). Delete asks, then deletes.
+//
+// Cell-array mode: BindArray() shows a CellArray; edits go into the array at once and the row
+// hook runs when an edited row is left, so that a window can write the row somewhere itself.
+//
+// Rows are addressed by their index in the grid (0 … RowCount()-1; the new-row line is not
+// counted); columns by their index in the grid, hidden columns included.
+
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "session/cell_array.h"
+#include "session/grid_filter.h"
+#include "session/grid_hooks.h"
+#include "session/grid_table.h"
+#include "session/prompter.h"
+#include "session/session.h"
+
+class QPrinter;
+
+namespace kw::session {
+
+class GridModel;
+class FilterBar;
+class GridView;
+
+// The values of a row about to be written, by column name: bound, the field names as the
+// catalog spells them (a hook may add any column of the table); in a grid of cells, a column's
+// field name or else its caption. A row hook may change or fill them.
+struct GridRow {
+  int row = -1;  // the grid row (for a new row: the index it will get)
+  bool isNew = false;
+  QVariantMap values;
+
+  bool isEmpty(const QString& name) const {
+    return IsNull(values.value(name)) || values.value(name).toString().isEmpty();
+  }
+};
+
+// What printing puts around the rows.
+struct GridPrintSettings {
+  QStringList headerLines;          // printed above the rows on the first page
+  QString pageFooter;               // "\p" page number, "\P" page count; empty for none
+  bool landscapeWhenWider = false;  // turn the page when the rows are wider than it
+};
+
+class DataGrid : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DataGrid(Prompter& prompter, QWidget* parent = nullptr);
+  ~DataGrid() override;
+
+  Prompter& prompter() const { return prompter_; }
+  QTableView* view() const;
+
+  // ---- Binding ---------------------------------------------------------------------------
+  // Shows the rows of a table; the columns are the source's columns, captioned with their
+  // field names. The validator is told the table's name (SetValidationTable changes it).
+  // Throws DbError.
+  void Bind(Connection& db, const GridSource& source);
+  // Shows a cell array; one column per array column.
+  void BindArray(CellArray& cells);
+  bool IsBound() const;
+  BoundTable* Table() const;
+  CellArray* Array() const;
+  // Reads the rows again (bound: with the filter in force; throws DbError); the grid shows the
+  // array's cells anew (cell array: columns are added or dropped at the end to match it).
+  void Rebind();
+  // Drops every column and adds one plain column per array column (cell array).
+  void ResetColumns();
+
+  // ---- Columns ---------------------------------------------------------------------------
+  int ColumnCount() const;
+  // The column whose field name, or else caption, is `name` (letter case ignored); -1.
+  int ColumnIndex(const QString& name) const;
+  QString Caption(int column) const;
+  void SetCaption(int column, const QString& caption);
+  // The field name (bound: the table column; empty for computed and button columns).
+  QString DataField(int column) const;
+  void SetDataField(int column, const QString& field);
+  // Characters the column's field holds (bound text columns: their size; else 0 unless set).
+  int DataWidth(int column) const;
+  void SetDataWidth(int column, int width);
+  bool ColumnVisible(int column) const;
+  void SetColumnVisible(int column, bool visible);
+  int ColumnWidth(int column) const;  // pixels
+  void SetColumnWidth(int column, int pixels);
+  void SetColumnLocked(int column, bool locked);
+  // How a column shows its values (edited as plain text all the same).
+  void SetColumnFormat(int column, std::function<QString(const QVariant&)> format);
+  // A drop-down list for a column; with `translate` the cell shows an item's text for its value.
+  void SetColumnList(int column, std::vector<ListItem> items, bool translate = false);
+  // An unbound column whose cells are computed for each row when shown; returns its index.
+  int InsertComputedColumn(int position, const QString& caption, std::function<QVariant(int row)> value);
+  // An unbound column with a button labelled `buttonText` in every row (ButtonClick on click).
+  int InsertButtonColumn(int position, const QString& caption, const QString& buttonText);
+  // Removes a grid column (a cell array keeps its cells).
+  void RemoveColumn(int column);
+
+  // ---- Rows and cells --------------------------------------------------------------------
+  int RowCount() const;
+  int CurrentRow() const;  // -1 when none; RowCount() on the new-row line
+  int CurrentColumn() const;
+  void SetCurrentCell(int row, int column);
+  // The text a cell shows (formatted, lists translated).
+  QString Text(int row, int column) const;
+  // The stored value (bound) or the cell text (cell array); a computed column's value.
+  QVariant Value(int row, int column) const;
+  QVariant Value(int row, const QString& name) const;
+  // Enters a text into a cell as the user would: validated, hooked, written. False when the
+  // entry was refused or could not be written.
+  bool SetText(int row, int column, const QString& text);
+
+  // ---- Selection -------------------------------------------------------------------------
+  // The selected rows, in ascending order (the new-row line never counts).
+  QList<int> SelBookmarks() const;
+  // The selected column range; -1 when no column is selected.
+  int SelStartCol() const;
+  int SelEndCol() const;
+  void SelectRows(const QList<int>& rows);
+  void SelectAllRows();
+  void SelectColumns(int first, int last);
+  void ClearSelection();
+
+  // ---- Editing ---------------------------------------------------------------------------
+  void SetAllowAddNew(bool allow);
+  bool AllowAddNew() const { return allowAddNew_; }
+  void SetAllowUpdate(bool allow);
+  void SetAllowDelete(bool allow) { allowDelete_ = allow; }
+  bool AllowDelete() const { return allowDelete_; }
+  // Values for the empty cells of a new row (bound: only for columns the table has).
+  void SetInsertDefaults(const QVariantMap& defaults) { insertDefaults_ = defaults; }
+  const QVariantMap& InsertDefaults() const { return insertDefaults_; }
+  // COUNTRYID, CASEID, CALID and GRIDID of the current case.
+  static QVariantMap CaseDefaults(const CurrentCase& currentCase);
+  // The table name the validator is told ("" for none).
+  void SetValidationTable(const QString& table) { validationTable_ = table; }
+  // Judges each edited cell before it is stored (default: every entry stands).
+  void SetCellValidator(CellValidator validator) { validator_ = std::move(validator); }
+  // Runs before a row is written; may change or fill its values; false cancels the write.
+  void SetRowHook(std::function<bool(GridRow&)> hook) { rowHook_ = std::move(hook); }
+  // Runs before a row is deleted; false keeps the row.
+  void SetDeleteHook(std::function<bool(int row)> hook) { deleteHook_ = std::move(hook); }
+  // Inserts a row at once (the insert defaults fill what `values` leaves empty). Bound: by field
+  // name; cell array: by column name. Returns false (after showing why) when it was refused.
+  bool AddRow(const QVariantMap& values = {});
+  // Writes the row being entered on the new-row line, and (cell array) runs the row hook on an
+  // edited row not yet left. Call it before a command that rebinds the grid or closes the
+  // window. False when the new row could not be written.
+  bool CommitPendingRow();
+  void CancelPendingRow();
+  // Asks `question` (Yes/No, No the default); on Yes deletes the selected rows, or the current
+  // row when none is selected. True when rows were deleted.
+  bool DeleteRows(const QString& question = QStringLiteral("Delete the selected rows?"),
+                  const QString& title = QString());
+  // Deletes one row without asking (through the delete hook). False when it was kept.
+  bool DeleteRow(int row);
+
+  // ---- Keyboard --------------------------------------------------------------------------
+  void SetAllowArrows(bool allow);
+  void SetWrapCellPointer(bool wrap);
+  // 0: Tab leaves the grid; 1 and 2: Tab moves from cell to cell.
+  void SetTabAction(int action);
+  void SetTabAcrossSplits(bool across) { tabAcrossSplits_ = across; }
+
+  // ---- Filter bar ------------------------------------------------------------------------
+  void SetFilterBarVisible(bool visible);
+  bool FilterBarVisible() const;
+  void SetFilterRule(FilterRule rule) { filterRule_ = rule; }
+  // A bound grid applies its filter bar itself unless this is turned off (FilterChange is
+  // emitted either way).
+  void SetAutoFilter(bool on) { autoFilter_ = on; }
+  QString FilterText(int column) const;
+  // Sets a filter cell without raising FilterChange.
+  void SetFilterText(int column, const QString& text);
+  // The filter bar's cells, for BuildGridFilter.
+  std::vector<FilterCell> FilterCells() const;
+  // Empties every filter cell and shows all rows.
+  void ClearGridFilter();
+  // Puts the keyboard into a filter cell.
+  void EditFilterCell(int column);
+
+  // ---- Clipboard -------------------------------------------------------------------------
+  // How Paste imports a table text into the bound table.
+  void SetPasteImporter(TableImporter importer) { importer_ = std::move(importer); }
+  // Imports the clipboard's text through the importer, then reads the rows again. False when
+  // there is no importer or it wrote nothing.
+  bool Paste();
+
+  // ---- Printing --------------------------------------------------------------------------
+  GridPrintSettings& PrintSettings() { return printSettings_; }
+  // The grid's printer and its settings (page set-up, printer choice).
+  QPrinter& Printer();
+  // Prints the rows on a printer; false when the printer could not be started.
+  bool PrintTo(QPrinter& printer) const;
+  void Print();
+  void PrintPreview();
+  // Page set-up dialog, in landscape first when asked.
+  void PageSetup(bool landscape = false);
+  // The printer dialog; false when cancelled.
+  bool SelectPrinter();
+
+  // ---- Cell tips -------------------------------------------------------------------------
+  void SetCellTips(std::function<QString(int row, int column)> tips) { tips_ = std::move(tips); }
+
+ signals:
+  // A cell edit was stored (after the validator and the write).
+  void AfterColUpdate(int row, int column);
+  // A filter cell was edited (a bound grid with auto filter has applied it already).
+  void FilterChange(int column);
+  // The current row or column changed.
+  void RowColChange(int previousRow, int previousColumn);
+  void ButtonClick(int column, int row);
+  void AfterInsert(int row);
+  void AfterUpdate(int row);
+  void AfterDelete();
+
+ private:
+  friend class GridModel;
+  friend class GridView;
+  friend class GridDelegate;
+  friend class FilterBar;
+  bool CommitCell(int row, int column, const QString& text);
+  bool WriteArrayRow(int row);
+  void OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+  void OnFilterEdited(int column, const QString& text);
+  void ShowError(const QString& text) const;
+  QVariantMap TypedValues(const QVariantMap& values) const;
+  void TrackColumnSelection(int section, bool extend);
+  bool InsertValues(QVariantMap values, bool fromPending);
+  void ApplyColumnSettings();
+
+  Prompter& prompter_;
+  GridModel* model_;
+  GridView* view_;
+  FilterBar* filterBar_;
+  std::unique_ptr<BoundTable> table_;
+  bool allowAddNew_ = false;
+  bool allowDelete_ = false;
+  bool autoFilter_ = true;
+  bool tabAcrossSplits_ = false;
+  bool allowArrows_ = true;
+  bool wrapCellPointer_ = false;
+  FilterRule filterRule_ = FilterRule::StartsWith;
+  QVariantMap insertDefaults_;
+  QString validationTable_;
+  CellValidator validator_;
+  std::function<bool(GridRow&)> rowHook_;
+  std::function<bool(int)> deleteHook_;
+  std::function<QString(int, int)> tips_;
+  TableImporter importer_;
+  GridPrintSettings printSettings_;
+  std::unique_ptr<QPrinter> printer_;
+  int colStart_ = -1;
+  int colEnd_ = -1;
+  int colAnchor_ = -1;
+  int dirtyRow_ = -1;
+  bool structureChanging_ = false;  // rows or columns being added or removed by the grid itself
+};
+
+}  // namespace kw::session

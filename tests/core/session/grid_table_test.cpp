@@ -1,0 +1,68 @@
+#include "session/grid_table.h"
+
+#include <gtest/gtest.h>
+
+#include "session/grid_filter.h"
+#include "session/schema.h"
+
+using namespace kw::session;
+
+TEST(GridFilter, FilterTextsBecomeBoundConditions) {
+  using Op = Condition::Op;
+  struct Case {
+    QString text;
+    FilterRule rule;
+    std::optional<Op> op;
+    QString value;
+  };
+  const Case cases[] = {
+      {"69", FilterRule::StartsWith, Op::Like, "69%"},       {"50%", FilterRule::StartsWith, Op::Like, "50\\%%"},
+      {"a_b", FilterRule::StartsWith, Op::Like, "a\\_b%"},   {"O'B", FilterRule::StartsWith, Op::Like, "O'B%"},
+      {"AB ", FilterRule::StartsWith, Op::Like, "AB %"},     {"   ", FilterRule::StartsWith, std::nullopt, ""},
+      {"6*", FilterRule::WildcardsOrExact, Op::Like, "6%"},  {" 1*0 ", FilterRule::WildcardsOrExact, Op::Like, "1%0"},
+      {"69", FilterRule::WildcardsOrExact, Op::Like, "69%"}, {"6910 ", FilterRule::WildcardsOrExact, Op::Eq, "6910"},
+      {"   ", FilterRule::WildcardsOrExact, Op::Eq, ""},     {"", FilterRule::WildcardsOrExact, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const auto cond = FilterCondition("CLIMATEID", c.text, c.rule);
+    ASSERT_EQ(cond.has_value(), c.op.has_value()) << c.text.toStdString();
+    if (!cond) continue;
+    EXPECT_EQ(cond->op, *c.op) << c.text.toStdString();
+    EXPECT_EQ(cond->value.toString(), c.value) << c.text.toStdString();
+  }
+  // A filter on a column without a field is refused; conditions are joined in column order.
+  EXPECT_THROW(BuildGridFilter({{"", "Count", "10"}}, FilterRule::StartsWith), DbError);
+  const Where w = BuildGridFilter({{"A", "A", "x"}, {"B", "B", ""}, {"C", "C", "y"}}, FilterRule::StartsWith);
+  EXPECT_EQ(w.conditions().size(), 2u);
+}
+
+TEST(BoundTable, RowsFoundByKeyOrRowId) {
+  Connection db;
+  db.openMemory();
+  CreateSchema(db, DatabaseKind::Main);
+  db.exec("INSERT INTO CLIMATE (CLIMATEID, NAME, TYPE) VALUES ('A1', 'Oslo', 'T'), ('B2', 'Bergen', 'T')");
+  BoundTable t(db, GridSource{"climate", {"CLIMATEID", "NAME"}, {}, {{"NAME", false}}});
+  t.select();
+  ASSERT_EQ(t.rowCount(), 2);
+  EXPECT_EQ(t.value(0, 1).toString(), "Bergen");
+  // Changing the key finds the row again under its new key.
+  t.update(0, {{"CLIMATEID", "B3"}});
+  t.update(0, {{"NAME", "Bergen N"}});
+  EXPECT_EQ(db.scalar("SELECT NAME FROM CLIMATE WHERE CLIMATEID = 'B3'").toString(), "Bergen N");
+  t.remove(1);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM CLIMATE").toInt(), 1);
+
+  // A table without a primary key is addressed by its row id.
+  BoundTable coeff(db, GridSource{"CLIMATECOEFF"});
+  coeff.select();
+  coeff.insert({{"COUNTRYID", "NO"}, {"TODAY", 0.5}});
+  coeff.insert({{"COUNTRYID", "NO"}, {"TODAY", 0.25}});
+  coeff.update(1, {{"TODAY", 0.75}});
+  EXPECT_EQ(db.scalar("SELECT SUM(TODAY) FROM CLIMATECOEFF").toDouble(), 1.25);
+
+  const ColumnInfo single{"TODAY", ColumnType::Single, 0, false};
+  EXPECT_EQ(BoundTable::ValueFromText(single, "12,5").toDouble(), 12.5);
+  EXPECT_THROW(BoundTable::ValueFromText(single, "abc"), DbError);
+  EXPECT_EQ(BoundTable::TextOfValue(single, 12.300000190734863), "12.3");
+  EXPECT_THROW(BoundTable::ValueFromText(ColumnInfo{"CLIMATEID", ColumnType::Text, 4, false}, "12345"), DbError);
+}

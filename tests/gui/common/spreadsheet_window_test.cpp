@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+
+#include "common/frm_spreadsheet.h"
+#include "fixtures.h"
+#include "session/form_helpers.h"
+#include "session/frm_startup.h"
+
+using namespace kw::common;
+using kw::session::Button;
+using kw::test::TestEnv;
+
+namespace {
+
+class SpreadsheetWindowTest : public ::testing::Test {
+ protected:
+  SpreadsheetWindowTest() {
+    QApplication::clipboard()->setText("a\tb\tc\r\nx\txx\tx\r\nx\ty\tz\r\nq\tx\tx\r\n");
+    window = SpreadsheetHost::Of(frame).Show(env.session);
+  }
+
+  QStringList row(int r) const {
+    QStringList cells;
+    for (int c = 0; c < window->Grid1->ColumnCount(); ++c) cells << window->Grid1->Text(r, c);
+    return cells;
+  }
+
+  TestEnv env;
+  kw::session::FrmStartup frame{env.session};
+  FrmSpreadsheet* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SpreadsheetWindowTest, ShowsTheClipboardTable) {
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Spreadsheet");
+  EXPECT_EQ(window->Grid1->RowCount(), 4);
+  EXPECT_EQ(window->Grid1->ColumnCount(), 3);
+  EXPECT_EQ(row(3), QStringList({"q", "x", "x"}));
+  EXPECT_EQ(SpreadsheetHost::Of(frame).SpreadsheetArray().Cell(1, 1), "xx");
+  // Three columns at screen size 14: (14700 * 14 / 15 - 120) / 5 twips, held at 2000; column 0 three times that.
+  EXPECT_EQ(window->Grid1->ColumnWidth(0), kw::session::TwipsToPixels(6000, window));
+  EXPECT_EQ(window->Grid1->ColumnWidth(2), kw::session::TwipsToPixels(2000, window));
+  // Showing it again brings the same window forward with its table.
+  QApplication::clipboard()->setText("other");
+  EXPECT_EQ(SpreadsheetHost::Of(frame).Show(env.session), window);
+  EXPECT_EQ(window->Grid1->RowCount(), 4);
+}
+
+TEST_F(SpreadsheetWindowTest, ReplaceChangesOnlySelectedRows) {
+  window->Grid1->SelectRows({1, 3});
+  window->MnuReplace->trigger();
+  FrmReplace* dialog = SpreadsheetHost::Of(frame).ReplaceDialog();
+  dialog->ReplaceFrom->setText("x");
+  dialog->ReplaceTo->setText("X");
+  dialog->Command1->click();
+  EXPECT_EQ(row(1), QStringList({"X", "xx", "X"}));
+  EXPECT_EQ(row(2), QStringList({"x", "y", "z"}));
+  EXPECT_EQ(row(3), QStringList({"q", "X", "X"}));
+  EXPECT_EQ(window->Grid1->SelBookmarks(), QList<int>({1, 3}));
+
+  // With no row selected every row takes part and stays selected.
+  window->Grid1->ClearSelection();
+  window->Replace("z", "Z");
+  EXPECT_EQ(row(2), QStringList({"x", "y", "Z"}));
+  EXPECT_EQ(window->Grid1->SelBookmarks().size(), 4);
+
+  // The replace dialog counts as an edit: closing asks to copy; Cancel keeps the window.
+  EXPECT_TRUE(window->TextAltered());
+  env.prompter.answer(Button::Cancel);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(env.prompter.questions(), QStringList{"Do you want to copy edited text before exiting"});
+}
+
+TEST_F(SpreadsheetWindowTest, DeleteColumnsAndRows) {
+  window->Grid1->SelectColumns(0, 1);
+  env.prompter.answer(Button::Ok);
+  window->DeleteColumns();
+  EXPECT_EQ(env.prompter.questions(), QStringList{"Delete selected columns counting from : 0 up to column: 1"});
+  EXPECT_EQ(window->Grid1->ColumnCount(), 1);
+  EXPECT_EQ(row(1), QStringList{"x"});
+
+  window->Grid1->SelectRows({0, 1});
+  env.prompter.answer(Button::Ok);
+  window->DeleteRow();
+  EXPECT_EQ(window->Grid1->RowCount(), 4);
+  window->Grid1->SelectRows({0});
+  window->DeleteRow();
+  EXPECT_EQ(window->Grid1->RowCount(), 3);
+  EXPECT_EQ(row(0), QStringList{"x"});
+}
+
+TEST_F(SpreadsheetWindowTest, PrintsToPdf) {
+  const QString path = env.path("grid.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  ASSERT_TRUE(window->Grid1->PrintTo(printer));
+  EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+TEST_F(SpreadsheetWindowTest, CloseGraphWindowsClosesSpreadsheetAndGraphs) {
+  auto* graph = new QWidget;
+  graph->setWindowTitle("Graph : Load");
+  auto* editor = new QWidget;
+  editor->setWindowTitle("Graph");
+  frame.AddChild(graph);
+  frame.AddChild(editor);
+  kw::session::CloseGraphWindows(env.prompter);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(SpreadsheetHost::Of(frame).Window(), nullptr);
+  QStringList open;
+  for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) open << sub->windowTitle();
+  EXPECT_EQ(open, QStringList{"Graph"});
+}
