@@ -73,13 +73,13 @@ void HouseWithEndUses(kw::test::ModelFixture& f) {
   kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
   f.addProfile("HOUSE", "*", "*", "*", "*", "B", {1, 1});
   for (const auto& [no, cls, fixed] : {std::tuple{1, "HEAT", false}, std::tuple{2, "LIGHT", true}})
-    kw::test::InsertRow(f.db(), "ENDUSECLASS",
-                        {{"COUNTRYID", "NO"}, {"No", no}, {"ENDUSECLASSID", cls}, {"NAME", cls}, {"FIXED", fixed}});
+    kw::test::AddRow(f.db(), "ENDUSECLASS",
+                     {{"COUNTRYID", "NO"}, {"No", no}, {"ENDUSECLASSID", cls}, {"NAME", cls}, {"FIXED", fixed}});
   for (const auto& [use, cls, units] : {std::tuple{"RAD", "HEAT", 1.0}, std::tuple{"LAMP", "LIGHT", 2.0}}) {
-    kw::test::InsertRow(
+    kw::test::AddRow(
         f.db(), "ENDUSENAME",
         {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"NAME", use}, {"ENDUSECLASSID", cls}});
-    kw::test::InsertRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"MULTIPLE", units}});
+    kw::test::AddRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"MULTIPLE", units}});
   }
   f.addEnduseProfile("RAD", "HOUSE", "*", "*", "*", "B", {500, 500});
   f.addEnduseProfile("LAMP", "HOUSE", "*", "*", "*", "B", {1000, 250});

@@ -38,8 +38,8 @@ void OneLevelTwoLines(ModelFixture& f) {
   f.addCustomerLine(2, "SHOP", "T1", 1, 0.00144, 0);
   f.addTotalloadName("HOUSE", "T1", {{"TOTALLOADCLASSID", "RES"}});
   f.addTotalloadName("SHOP", "T1", {{"TOTALLOADCLASSID", "RES"}, {"NAME", "Shop"}});
-  kw::test::InsertRow(f.db(), "TOTALLOADCLASS",
-                      {{"COUNTRYID", "NO"}, {"TOTALLOADCLASSID", "RES"}, {"NAME", "Residential"}, {"ENDUSE", true}});
+  kw::test::AddRow(f.db(), "TOTALLOADCLASS",
+                   {{"COUNTRYID", "NO"}, {"TOTALLOADCLASSID", "RES"}, {"NAME", "Residential"}, {"ENDUSE", true}});
   f.addProfile("HOUSE", "T1", "*", "*", "*", "A", {-0.1f, -0.1f});
   f.addProfile("HOUSE", "T1", "*", "*", "*", "B", {1, 2});
   f.addProfile("HOUSE", "T1", "*", "*", "*", "S", {0.5f, 0.5f});
@@ -128,14 +128,14 @@ TEST(EstimateCaseLoad, TwoLevelsWithLosses) {
   kw::test::AddSimpleCalendar(f);
   kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
   for (const auto& [level, variable, constant, trafos] : {std::tuple{1, 5.0, 0.0, 1.0}, std::tuple{2, 10.0, 2.0, 2.0}})
-    kw::test::InsertRow(f.db(), "VOLTAGELEVEL",
-                        {{"COUNTRYID", "NO"},
-                         {"GRIDID", "TEST"},
-                         {"LEVELID", level},
-                         {"VARIABLEPERCENT", variable},
-                         {"CONSTPERCENT", constant},
-                         {"NumberOfTrafos", trafos},
-                         {"NAME", QString::number(level)}});
+    kw::test::AddRow(f.db(), "VOLTAGELEVEL",
+                     {{"COUNTRYID", "NO"},
+                      {"GRIDID", "TEST"},
+                      {"LEVELID", level},
+                      {"VARIABLEPERCENT", variable},
+                      {"CONSTPERCENT", constant},
+                      {"NumberOfTrafos", trafos},
+                      {"NAME", QString::number(level)}});
   f.addCustomerLine(1, "LINE1", "T", 1, 0, 1);
   f.addCustomerLine(2, "LINE2", "T", 2, 0, 4);
   f.addTotalloadName("LINE1", "T");
