@@ -1,0 +1,256 @@
+// Timing of the case estimation: the largest case the program accepts (180 lines, 15-minute
+// intervals, a leap year, 10 voltage levels, a profile for every load type of the calendar) and a
+// typical one (20 lines, hourly, one year), each from the database and as computation alone,
+// beside a loop that only reads each profile value every day and interval needs once.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "estimation/customer_numbers.h"
+#include "estimation/estimation_driver.h"
+#include "estimation/level_losses.h"
+#include "estimation/voltage_levels.h"
+#include "session/database.h"
+#include "session/dates.h"
+#include "session/hvector.h"
+#include "session/schema.h"
+
+using namespace kw;
+
+namespace {
+
+class QuietProgress : public session::ProgressReporter {
+ public:
+  void ShowProgress(const QString&, const QString&, double) override {}
+};
+
+// Answers nothing and shows nothing; counts the messages, which a sound case never gives.
+class QuietPrompter : public session::Prompter {
+ public:
+  int messages = 0;
+  QString last;
+  void message(const QString& text, const QString&, session::Icon) override {
+    ++messages;
+    last = text;
+  }
+  session::Button ask(const QString&, session::Buttons, const QString&, session::Button b, session::Icon) override {
+    return b;
+  }
+  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> openFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  QStringList openFiles(const session::FileDialogRequest&) override { return {}; }
+  std::optional<QString> saveFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<double> chooseFontSize(double) override { return std::nullopt; }
+  std::unique_ptr<session::ProgressReporter> progress(const QString&) override {
+    return std::make_unique<QuietProgress>();
+  }
+};
+
+struct CaseShape {
+  int lines;
+  int integrationMinutes;
+  int year;
+  int days;
+  int levels;
+  int climates;
+  bool snle;
+};
+
+void Insert(session::Connection& db, const QString& table, const QStringList& columns, const QVariantList& values) {
+  QStringList marks;
+  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(',') +
+              QStringLiteral(") VALUES (") + marks.join(',') + QStringLiteral(")"),
+          values);
+}
+
+// A main database holding one case "BIG" of the given shape.
+void BuildDatabase(const QString& path, const CaseShape& c) {
+  session::CreateDatabaseFile(path, session::DatabaseKind::Main);
+  session::Connection db;
+  db.open(path);
+  db.beginTransaction();
+  Insert(db, "CASEDATA",
+         {"COUNTRYID", "CASEID", "CLIMATEID", "DESCRIPTION", "YEAR", "MONTH", "DAY", "NOOFDAYS", "CUSTOMERNO",
+          "CONFIDENCE", "INTEGRATIONPERIOD", "SNLE", "GRIDID", "CALID", "SPOTPRICE", "MARGINALLOSSES"},
+         {"NO", "BIG", "C0", "Benchmark", c.year, 1, 1, c.days, "N", 95.0, c.integrationMinutes, c.snle, "BIG", "CAL",
+          0.0, 1.0});
+  // Calendar: three week day types and a holiday-only one; winter with four bands, summer with two.
+  for (const auto& [id, def] : {std::pair{"WORKDAY", true}, std::pair{"SATURDAY", false}, std::pair{"SUNDAY", false},
+                                std::pair{"HOLIDAY", false}})
+    Insert(db, "DAYTYPEDEF", {"COUNTRYID", "DAYTYPEID", "NAME", "\"Default\""}, {"NO", id, id, def});
+  for (int d = 1; d <= 7; ++d)
+    Insert(db, "DAYTYPE", {"COUNTRYID", "DAYNO", "DAYTYPEID", "NAME"},
+           {"NO", d,
+            d == 1   ? "SUNDAY"
+            : d == 7 ? "SATURDAY"
+                     : "WORKDAY",
+            QString::number(d)});
+  Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""},
+         {"NO", "CAL", "WINTER", "w", true});
+  Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""},
+         {"NO", "CAL", "SUMMER", "s", false});
+  for (int m = 1; m <= 12; ++m)
+    Insert(db, "SEASON", {"COUNTRYID", "CALID", "MONTHNO", "NAME", "SEASONID"},
+           {"NO", "CAL", m, QString::number(m), m >= 5 && m <= 9 ? "SUMMER" : "WINTER"});
+  const struct {
+    const char *id, *season;
+    double low, high, typical;
+  } bands[] = {{"VCOLD", "WINTER", -50, -10, -15}, {"COLD", "WINTER", -10, 0, -5},  {"MILD", "WINTER", 0, 8, 4},
+               {"WARM", "WINTER", 8, 50, 12},      {"COOL", "SUMMER", -50, 15, 12}, {"HOT", "SUMMER", 15, 50, 20}};
+  for (const auto& b : bands)
+    Insert(db, "TEMPBAND", {"COUNTRYID", "CALID", "TEMPBANDID", "SEASONID", "TLOW", "THIGH", "TYPICALTEMP"},
+           {"NO", "CAL", b.id, b.season, b.low, b.high, b.typical});
+  Insert(db, "FHOLIDAY", {"COUNTRYID", "MONTH", "DAY", "NAME", "DAYTYPEID"}, {"NO", 1, 1, "New year", "HOLIDAY"});
+  Insert(db, "FHOLIDAY", {"COUNTRYID", "MONTH", "DAY", "NAME", "DAYTYPEID"}, {"NO", 12, 25, "Christmas", "HOLIDAY"});
+  Insert(db, "DHOLIDAY", {"COUNTRYID", "DAYINTERVAL", "NAME", "DAYTYPEID"}, {"NO", 1, "Easter Monday", "HOLIDAY"});
+
+  // Climates: a year of temperatures from -15 to 20 °C, each station a little apart.
+  for (int k = 0; k < c.climates; ++k) {
+    const QString id = QStringLiteral("C%1").arg(k);
+    Insert(db, "CLIMATE", {"CLIMATEID", "NAME"}, {id, id});
+    const QDate first(c.year - 1, 12, 1);
+    for (int d = 0; d < c.days + 62; ++d) {
+      const double t = 2.5 - 17.5 * std::cos(2 * M_PI * (d - 40) / 365.0) + 3 * std::sin(d * 0.7 + k);
+      Insert(db, "CLIMATEDATA", {"CLIMATEID", "DATE", "TEMPERATURE"}, {id, session::SqlDate(first.addDays(d)), t});
+    }
+  }
+
+  // Levels, with their losses.
+  for (int L = 1; L <= c.levels; ++L)
+    Insert(db, "VOLTAGELEVEL",
+           {"COUNTRYID", "GRIDID", "LEVELID", "NumberOfTrafos", "VARIABLEPERCENT", "CONSTPERCENT", "NAME"},
+           {"NO", "BIG", L, L == 1 ? 1.0 : 2.0 * L, 1.0 + L * 0.5, 0.5, QString::number(L)});
+
+  // Lines: one customer type each, spread over the levels, the profiles of every load type.
+  const int intervals = 1440 / c.integrationMinutes;
+  const QStringList daytypes{"WORKDAY", "SATURDAY", "SUNDAY"};
+  for (int i = 1; i <= c.lines; ++i) {
+    const QString customer = QStringLiteral("CT%1").arg(i, 3, 10, QLatin1Char('0'));
+    Insert(db, "CUSTOMERALLOCATION",
+           {"COUNTRYID", "CASEID", "LINENO", "YEAR", "CLIMATEID", "CUSTOMERID", "TARIFFID", "LEVELID", "ENERGY",
+            "ENERGYTCORR", "NUMBER"},
+           {"NO", "BIG", i, QString::number(c.year), QStringLiteral("C%1").arg(i % c.climates), customer, "T",
+            (i - 1) % c.levels + 1, 0.0, 0.0, 10.0 + i});
+    Insert(db, "TOTALLOADNAME", {"COUNTRYID", "CUSTOMERID", "TARIFFID", "NAME", "TOTALLOADCLASSID"},
+           {"NO", customer, "T", customer, QStringLiteral("K%1").arg(i % 7)});
+    auto profile = [&](const QString& daytype, const QString& season, const QString& band, double scale) {
+      std::vector<float> a(static_cast<size_t>(intervals)), b(a.size()), s(a.size());
+      for (int j = 0; j < intervals; ++j) {
+        const double hour = 24.0 * j / intervals;
+        b[static_cast<size_t>(j)] = static_cast<float>(scale * (1 + 0.5 * std::sin(M_PI * hour / 12 + i)));
+        a[static_cast<size_t>(j)] = static_cast<float>(-0.02 * scale);
+        s[static_cast<size_t>(j)] = static_cast<float>(0.3 * scale);
+      }
+      for (const auto& [plane, values] : {std::pair{"A", a}, std::pair{"B", b}, std::pair{"S", s}}) {
+        const session::PackedCurve p = session::EncodeHVector(values);
+        Insert(db, "TOTALLOADDATA",
+               {"COUNTRYID", "CUSTOMERID", "TARIFFID", "DAYTYPEID", "SEASONID", "TEMPBANDID", "TYPE", "HMAX", "HMIN",
+                "HVECTOR", "INTERVALS"},
+               {"NO", customer, "T", daytype, season, band, plane, p.hmax, p.hmin, p.codes, p.intervals});
+      }
+    };
+    double scale = 1 + 0.01 * i;
+    for (const QString& daytype : daytypes) {
+      profile(daytype, "WINTER", "*", scale);
+      for (const char* band : {"VCOLD", "COLD", "MILD", "WARM"}) profile(daytype, "WINTER", band, scale *= 1.01);
+      profile(daytype, "SUMMER", "*", scale);
+      for (const char* band : {"COOL", "HOT"}) profile(daytype, "SUMMER", band, scale *= 0.99);
+    }
+    profile("HOLIDAY", "*", "*", scale * 0.8);
+  }
+  db.commit();
+}
+
+struct Bench {
+  QTemporaryDir dir;
+  QuietPrompter prompter;
+  std::unique_ptr<session::Session> s;
+  explicit Bench(const CaseShape& c) {
+    const QString path = dir.filePath(QStringLiteral("bench.db"));
+    BuildDatabase(path, c);
+    s = std::make_unique<session::Session>(prompter);
+    s->MainConnection.open(path);
+    s->Case.CurrentCaseId = QStringLiteral("BIG");
+  }
+  estimation::EstimationResult Estimate() {
+    estimation::EstimationOutcome out = estimation::EstimateCaseLoad(*s, false, QStringLiteral("Case"));
+    if (out.Result != 0) throw std::runtime_error(("estimation failed: " + prompter.last).toStdString());
+    return std::move(*out.Estimation);
+  }
+};
+
+const CaseShape kLargest{180, 15, 2004, 366, 10, 4, false};
+const CaseShape kLargestSnle{180, 15, 2004, 366, 10, 4, true};
+const CaseShape kTypical{20, 60, 2005, 365, 3, 2, false};
+
+Bench& Shared(const CaseShape& c) {
+  static std::map<const CaseShape*, std::unique_ptr<Bench>> benches;
+  auto& b = benches[&c];
+  if (!b) b = std::make_unique<Bench>(c);
+  return *b;
+}
+
+// (a) The whole estimation, from reading the case to the display units.
+void WholeEstimation(benchmark::State& state, const CaseShape* c) {
+  Bench& b = Shared(*c);
+  for (auto _ : state) benchmark::DoNotOptimize(b.Estimate().PeakPower);
+}
+
+// (b) The computation alone on records read once: numbers and energies, levels, losses.
+void ComputationAlone(benchmark::State& state, const CaseShape* c) {
+  Bench& b = Shared(*c);
+  estimation::EstimationResult r = b.Estimate();
+  for (auto _ : state) {
+    estimation::CalculateNumberOfCustomers(*b.s, r);
+    estimation::EstimateVoltageLevels(r);
+    estimation::EstimateEnergyLoss(r);
+    estimation::EstimatePowerLoss(r);
+    benchmark::DoNotOptimize(r.PeakPower);
+  }
+}
+
+// Reads every profile value (planes A, B and S) that each day and interval of each line needs, once.
+void ReferenceLoop(benchmark::State& state, const CaseShape* c) {
+  Bench& b = Shared(*c);
+  const estimation::EstimationResult r = b.Estimate();
+  const model::CustomerTypeProfiles& p = r.CustomerTypeProfiles;
+  const int n = r.IntervalsPerDay();
+  for (auto _ : state) {
+    float sum = 0;
+    for (int d = 1; d <= r.CaseNoOfDays; ++d) {
+      for (int i = 1; i <= r.NumCustomerTypes(); ++i) {
+        const int t = r.LoadTypeIndex(d, i);
+        const float* a = p[model::PlaneA].Curve(i, t);
+        const float* bb = p[model::PlaneB].Curve(i, t);
+        const float* s = p[model::PlaneS].Curve(i, t);
+        for (int j = 0; j < n; ++j) sum += a[j] + bb[j] + s[j];
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+BENCHMARK_CAPTURE(WholeEstimation, largest, &kLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ComputationAlone, largest, &kLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReferenceLoop, largest, &kLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ComputationAlone, largest_lognormal, &kLargestSnle)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeEstimation, typical, &kTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ComputationAlone, typical, &kTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReferenceLoop, typical, &kTypical)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,199 @@
+#include "estimation/customer_numbers.h"
+
+#include <cmath>
+#include <optional>
+
+#include "estimation/engine_support.h"
+#include "session/dates.h"
+#include "session/format.h"
+
+namespace kw::estimation {
+
+using model::CustomerTypeRow;
+using model::PlaneA;
+using model::PlaneB;
+using model::PlaneS;
+using session::Session;
+
+namespace {
+
+QString LineMessage(const QString& text, const CustomerTypeRow& line) {
+  return text + QStringLiteral("\nCustomerid: ") + line.CustomerId + QStringLiteral("\n");
+}
+
+// The expected energy of one customer of line i over a series of days; nothing after the
+// missing-profile message.
+std::optional<double> ProfileEnergyOf(Session& s, const EstimationResult& r, int i, std::span<const int> loadTypes,
+                                      std::span<const float> temps, const QDate& start, int days, bool tariffLine) {
+  const model::CustomerTypeProfiles& p = r.CustomerTypeProfiles;
+  const int n = r.IntervalsPerDay();
+  const auto entries = static_cast<std::size_t>(r.Dobject.MaxLoadType) + 1;
+  std::vector<double> sumA(entries), sumB(entries);
+  std::vector<char> summed(entries, 0);
+  double energy = 0;
+  for (int d = 0; d < days; ++d) {
+    const int t = detail::CheckedLoadType(r, loadTypes[static_cast<std::size_t>(d)]);
+    const CustomerTypeRow& line = r.CustomerAllocation[i];
+    if (p.MissingCustomerTypeProfile(i, t)) {
+      const auto k = static_cast<std::size_t>(t);
+      QString text = QStringLiteral("The following necessary loadcurve is missing:\nDate: ") +
+                     session::Format(start.addDays(d), s.ShortDateFormat) + QStringLiteral("\nDaytypeindex: ") +
+                     r.Dobject.LoadTypeDaytypeId[k] + QStringLiteral("\nSeason: ") + r.Dobject.LoadTypeSeasonId[k] +
+                     QStringLiteral("\nCustomerid: ") + line.CustomerId;
+      if (tariffLine) text += QStringLiteral("\n Tariffid: ") + line.TariffId;
+      text += QStringLiteral("\nTemperature band: ") + r.TempBands[r.Dobject.LoadTypeBandNo[k]].TempBandId +
+              QStringLiteral("\nDefine this loadcurve and try again.");
+      s.prompter().message(text);
+      return std::nullopt;
+    }
+    const auto k = static_cast<std::size_t>(t);
+    if (!summed[k]) {
+      const float* a = p[PlaneA].Curve(i, t);
+      const float* b = p[PlaneB].Curve(i, t);
+      for (int j = 0; j < n; ++j) {
+        sumA[k] += a[j];
+        sumB[k] += b[j];
+      }
+      summed[k] = 1;
+    }
+    energy += sumB[k] + sumA[k] * (temps[static_cast<std::size_t>(d)] - r.TypicalTemp(t));
+  }
+  return energy;
+}
+
+// Completes the number or energy of line i from its ProfileEnergy; false after a message.
+bool CompleteLine(Session& s, EstimationResult& r, int i) {
+  CustomerTypeRow& line = r.CustomerAllocation[i];
+  const double number = line.Number;
+  const double energy = line.Energy;
+  QString mode = r.Case.CaseInputMode;
+  if (number == 0 && energy > 0) mode = QStringLiteral("E");
+  if (number > 0 && energy == 0) mode = QStringLiteral("N");
+  auto refuse = [&](const QString& text) {
+    s.prompter().message(LineMessage(text, line));
+    return false;
+  };
+  // A number or scale derived from a profile that gives no energy would be infinite.
+  auto noProfileEnergy = [&] {
+    return refuse(
+        QStringLiteral("Error when calculating number of customers.\nThe load profile gives no energy over "
+                       "the period."));
+  };
+  if (mode == QLatin1String("N")) {
+    if (number == 0) return refuse(QStringLiteral("Number of customers must be defined for the customer type:"));
+    line.Energy = static_cast<float>(line.ProfileEnergy * number);
+    return true;
+  }
+  if (mode == QLatin1String("E") || number == 0) {
+    if (energy == 0)
+      return refuse(QStringLiteral("Annual energy demand of customers must be defined for the customer type:"));
+    if (line.ProfileEnergy == 0) return noProfileEnergy();
+    line.Number = energy / line.ProfileEnergy;
+    return true;
+  }
+  if (mode != QLatin1String("B") || r.Case.CasePartialPeriod)
+    return refuse(QStringLiteral("Number and/ or energy must be defined for the customer type:"));
+  if (energy == 0)
+    return refuse(
+        QStringLiteral("Annual energy demand and number of customers must be defined for the customer type:"));
+  if (line.ProfileEnergy == 0) return noProfileEnergy();
+  const double q = energy / (number * line.ProfileEnergy);
+  if (q < 0) {
+    s.prompter().message(
+        QStringLiteral("If a load profile is negative (production, or load reduction) then the "
+                       "annual energy consumption must be negative"));
+    return false;
+  }
+  const auto qa = static_cast<float>(q);
+  const auto qs = static_cast<float>(std::sqrt(q));
+  model::CustomerTypeProfiles& p = r.CustomerTypeProfiles;
+  const int n = r.IntervalsPerDay();
+  for (int t = 1; t <= r.Dobject.MaxLoadType; ++t) {
+    float* a = p[PlaneA].Curve(i, t);
+    float* b = p[PlaneB].Curve(i, t);
+    float* sd = p[PlaneS].Curve(i, t);
+    for (int j = 0; j < n; ++j) {
+      a[j] *= qa;
+      b[j] *= qa;
+      sd[j] *= qs;
+    }
+  }
+  line.ProfileEnergy = static_cast<float>(line.ProfileEnergy * q);
+  return true;
+}
+
+}  // namespace
+
+int CalculateNumberOfCustomers(Session& s, EstimationResult& r) {
+  try {
+    const int lines = r.NumCustomerTypes();
+    detail::CheckProfileStore(r);
+    detail::CheckDayTables(r);
+    for (int i = 1; i <= lines; ++i) {
+      const std::optional<double> e = ProfileEnergyOf(s, r, i, r.LoadTypeIndex.Column(i), r.DailyTemperature.Column(i),
+                                                      r.CaseStartDate, r.CaseNoOfDays, true);
+      if (!e) return -1;
+      r.CustomerAllocation[i].ProfileEnergy = static_cast<float>(*e);
+    }
+    for (int i = 1; i <= lines; ++i) {
+      if (!CompleteLine(s, r, i)) return -1;
+    }
+    const int levels = r.NumVoltageLevels();
+    for (int level = levels; level >= 1; --level) {
+      double sum = 0;
+      for (int i = 1; i <= lines; ++i) {
+        if (r.CustomerAllocation[i].LevelId == level) sum += r.CustomerAllocation[i].Energy;
+      }
+      r.VoltageLevels[level].LevelEnergy = sum;
+    }
+    for (int level = levels; level >= 2; --level)
+      r.VoltageLevels[level - 1].LevelEnergy += r.VoltageLevels[level].LevelEnergy;
+    for (int level = 1; level <= levels; ++level) {
+      model::VoltageLevelRow& l = r.VoltageLevels[level];
+      l.LevelEnergyPerTrafo = l.NumberOfTrafos > 0 ? l.LevelEnergy / l.NumberOfTrafos : 0;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    s.prompter().message(QStringLiteral("Error when calculating number of customers.\n") +
+                         QString::fromStdString(e.what()));
+    return -1;
+  }
+}
+
+int CalculateNumberOfCustomersForRow(Session& s, EstimationResult& r, int row, std::span<const int> loadTypes,
+                                     std::span<const float> temps, const QDate& start, int days) {
+  try {
+    if (row < 1 || row > r.NumCustomerTypes() || days < 0 || loadTypes.size() < static_cast<std::size_t>(days) ||
+        temps.size() < static_cast<std::size_t>(days))
+      throw EstimationError(QStringLiteral("The line or its day series do not fit the period."));
+    detail::CheckProfileStore(r);
+    const std::optional<double> e = ProfileEnergyOf(s, r, row, loadTypes, temps, start, days, false);
+    if (!e) return -1;
+    r.CustomerAllocation[row].ProfileEnergy = static_cast<float>(*e);
+    return CompleteLine(s, r, row) ? 0 : -1;
+  } catch (const std::exception& e) {
+    s.prompter().message(QStringLiteral("Error when calculating number of customers.\n") +
+                         QString::fromStdString(e.what()));
+    return -1;
+  }
+}
+
+ClimateDataYears GetClimateDataYears(Session& s, const QString& climateId, int yearsBack) {
+  ClimateDataYears out;
+  out.FirstDay = out.LastDay = session::ZeroDate;
+  QSqlQuery q = s.MainConnection.query(
+      QStringLiteral("SELECT MIN(DATE), MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {climateId.trimmed()});
+  if (!q.next()) return out;
+  QDate first = session::DateFromSql(q.value(0));
+  QDate last = session::DateFromSql(q.value(1));
+  if (first == session::ZeroDate || last == session::ZeroDate) return out;
+  if (last.month() != 12 || last.day() != 31) last = QDate(last.year() - 1, 12, 31);
+  const QDate back = last.addYears(-yearsBack);
+  if (back > first) first = QDate(back.year(), 1, 1);
+  out.FirstDay = first;
+  out.LastDay = last;
+  out.Years = std::max(last.year() - first.year() + 1, 0);
+  return out;
+}
+
+}  // namespace kw::estimation

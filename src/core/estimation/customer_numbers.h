@@ -1,0 +1,39 @@
+#pragma once
+// Customer numbers and energies: the expected energy of one customer of each line over the period
+// (`ProfileEnergy`), the number or energy the line leaves open, or — with both given over a whole
+// year — the line's profiles scaled to deliver the given energy; then the energies of the levels.
+
+#include <QDate>
+#include <QString>
+#include <span>
+
+#include "estimation/estimation_result.h"
+#include "session/session.h"
+
+namespace kw::estimation {
+
+// For lines 1 … n of `r` over its period (`CaseStartDate`, `CaseNoOfDays`, the day tables and the
+// profile store), with the case's input mode and partial-period flag from `r.Case`; then
+// `LevelEnergy` and `LevelEnergyPerTrafo` of levels 1 … NumVoltageLevels (a level holds its own
+// lines and all levels below). A line's mode: "E" when only the energy is given, "N" when only the
+// number, else the case's mode. 0 done; −1 after a message naming the line (the lines before it are
+// completed, it and those after are not).
+int CalculateNumberOfCustomers(session::Session& s, EstimationResult& r);
+
+// The same for one line over a series of its own (day k + 1 is element k of `loadTypes` and
+// `temps`, `days` days from `start`); the level energies are not touched. 0 or −1 as above.
+int CalculateNumberOfCustomersForRow(session::Session& s, EstimationResult& r, int row, std::span<const int> loadTypes,
+                                     std::span<const float> temps, const QDate& start, int days);
+
+// The years of a climate station for a normal period: from its first stored day to its last
+// stored 31 December (the last stored day moved to 31 December of the year before when it is not
+// one), and from 1 January `yearsBack` years before that end when the store reaches further back.
+// Years 0 and zero dates when the station has no data. Throws session::DbError.
+struct ClimateDataYears {
+  int Years = 0;
+  QDate FirstDay;
+  QDate LastDay;
+};
+ClimateDataYears GetClimateDataYears(session::Session& s, const QString& climateId, int yearsBack);
+
+}  // namespace kw::estimation

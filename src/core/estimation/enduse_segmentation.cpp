@@ -1,0 +1,335 @@
+#include "estimation/enduse_segmentation.h"
+
+#include <cmath>
+
+#include "estimation/customer_numbers.h"
+#include "estimation/display_units.h"
+#include "estimation/engine_support.h"
+#include "estimation/load_type_index.h"
+#include "model/climate.h"
+#include "model/enduse_profiles.h"
+#include "model/profiles.h"
+#include "session/current_case.h"
+#include "session/format.h"
+#include "session/text.h"
+
+namespace kw::estimation {
+
+using model::PlaneA;
+using model::PlaneB;
+using session::Session;
+
+namespace {
+
+const QString kTab = QStringLiteral("\t ");
+const QString kCrLf = QStringLiteral("\r\n");
+
+}  // namespace
+
+float DistributeEndUses(EnduseDayResult& result, const EstimationResult& r, const model::EnduseProfiles& store,
+                        std::span<const double> factors, const IntervalRowLoads& rowLoads, int day, bool residualOnly) {
+  const int n = r.IntervalsPerDay();
+  const int endUses = store.NoOfEnduseClasses();
+  const int residual = endUses + 1;
+  if (result.Intervals() < n || result.Columns() < residual || result.Rows() < r.NumCustomerTypes() ||
+      factors.size() < static_cast<std::size_t>(n) + 1)
+    throw EstimationError(QStringLiteral("The end-use day table does not fit the case."));
+  float temperature = 0;
+  for (int row = 1; row <= r.NumCustomerTypes(); ++row) {
+    temperature = r.DailyTemperature(day, row);
+    const int t = detail::CheckedLoadType(r, r.LoadTypeIndex(day, row));
+    const float dT = temperature - r.TypicalTemp(t);
+    const double number = r.CustomerAllocation[row].Number;
+    for (int j = 1; j <= n; ++j) {
+      const double factor = factors[static_cast<std::size_t>(j)];
+      double sum = 0;
+      for (int e = 1; e <= endUses; ++e) {
+        float w = store.Plane(e, PlaneB).At(row, t, j - 1) + store.Plane(e, PlaneA).At(row, t, j - 1) * dT;
+        if (std::fabs(w) < 0.000001f) w = 0.001f;  // every end use keeps a trace in every interval
+        const auto value = static_cast<float>(factor * number * w);
+        result(j, e, row) += value;
+        sum += value;
+      }
+      const double load = rowLoads(j, row);
+      if (residualOnly || sum == 0) {
+        result(j, residual, row) += static_cast<float>(load - sum);
+        continue;
+      }
+      double fixed = 0;
+      double adjustable = 0;
+      for (int e = 1; e <= endUses; ++e) {
+        (store.EnduseClasses[static_cast<std::size_t>(e)].Fixed ? fixed : adjustable) += result(j, e, row);
+      }
+      if (fixed >= load && fixed != 0) {
+        for (int e = 1; e <= endUses; ++e) {
+          float& v = result(j, e, row);
+          v = store.EnduseClasses[static_cast<std::size_t>(e)].Fixed ? static_cast<float>(v * load / fixed) : 0.0f;
+        }
+      } else if (fixed < load && adjustable != 0) {
+        for (int e = 1; e <= endUses; ++e) {
+          if (!store.EnduseClasses[static_cast<std::size_t>(e)].Fixed) {
+            float& v = result(j, e, row);
+            v = static_cast<float>(v * (load - fixed) / adjustable);
+          }
+        }
+      } else {
+        result(j, residual, row) += static_cast<float>(load - sum);
+      }
+    }
+  }
+  return temperature;
+}
+
+void SumEnduseEnergy(const EnduseDayResult& result, EnduseEnergy& table, int rowCount) {
+  const int columns = std::min(result.Columns(), table.Columns());
+  for (int row = 1; row <= rowCount; ++row) {
+    for (int e = 1; e <= columns; ++e) {
+      double sum = 0;
+      for (int j = 1; j <= result.Intervals(); ++j) sum += result(j, e, row);
+      table(row, e) += static_cast<float>(sum);
+    }
+  }
+}
+
+void AccumulateDayProfiles(const EnduseDayResult& result, EnduseDayResult& accumulator, int endUses, int rowCount,
+                           int& dayCounter) {
+  ++dayCounter;
+  for (int row = 1; row <= rowCount; ++row) {
+    for (int e = 1; e <= endUses + 1; ++e) {
+      for (int j = 1; j <= result.Intervals(); ++j) accumulator(j, e, row) += result(j, e, row);
+    }
+  }
+}
+
+namespace {
+
+class Segmentation {
+ public:
+  Segmentation(Session& s, SegmentationResult& out) : s_(s), out_(out), r_(out.Records) {}
+
+  // Steps up to the end-use columns; false when the analysis ends there (after a message).
+  bool Prepare(const QDate& start, const QDate& end, bool perCustomerType, const model::CustomerAllocation& lines);
+  // The header, the days and the results; false when mode 1 found no day.
+  bool Analyse(const QDate& start, const QDate& end, int mode, const QString& seasonId, const QString& daytypeId);
+  void Finish(int mode);
+
+ private:
+  Session& s_;
+  SegmentationResult& out_;
+  EstimationResult& r_;
+  QString text_;
+};
+
+bool Segmentation::Prepare(const QDate& start, const QDate& end, bool perCustomerType,
+                           const model::CustomerAllocation& lines) {
+  session::ReadCase(s_.MainConnection, s_.prompter(), s_.Case, s_.EconomicsEnabled);
+  const session::CurrentCase& c = s_.Case;
+  r_.Case = c;
+  r_.CustomerAllocation = lines;
+  r_.TempBands = s_.Model.TempBands;
+  r_.Dobject = s_.Model.Dobject;
+
+  s_.ErrorContext = QStringLiteral("Error in reading climatedata");
+  const int days = static_cast<int>(std::max<qint64>(start.daysTo(end) + 1, 0));
+  r_.CaseStartDate = start;
+  r_.CaseNoOfDays = days;
+  r_.DailyTemperature = DayRowTable<float>(days, 1);
+  const model::WeightedClimate climate = model::ReadClimateForRow(s_, c.CurrentClimateId, start, days);
+  if (climate.Status == 2) {
+    s_.prompter().message(QStringLiteral("Missing climatedata for CLIMATEID  :") + c.CurrentClimateId);
+    return false;
+  }
+  if (climate.Status == -1) {
+    s_.prompter().message(QStringLiteral("Missing climatedata for year %1 CLIMATEID :").arg(c.CaseYear) +
+                          c.CurrentClimateId);
+    return false;
+  }
+  const std::span<float> column = r_.DailyTemperature.Column(1);
+  std::copy_n(climate.Temperatures.begin(), std::min<std::size_t>(climate.Temperatures.size(), column.size()),
+              column.begin());
+  r_.ClimateName = climate.Name;
+  r_.LowestMeanTemperature = climate.Lowest;
+  r_.PeriodMeanTemperature = climate.Mean;
+
+  r_.LoadTypeIndex = DayRowTable<int>(days, 1);
+  if (!DefineLoadTypeIndexPeriod(s_, start, days, r_.LoadTypeIndex, r_.Dobject, r_.TempBands, r_.DailyTemperature, 1,
+                                 &r_.SeasonPeriods))
+    return false;
+
+  s_.ErrorContext = QStringLiteral("Error in reading total load profiles");
+  r_.CustomerTypeProfiles = model::LoadCustomerTypeProfiles(s_, r_.CustomerAllocation, r_.Dobject, false);
+
+  s_.ErrorContext = QStringLiteral("Error in estimating number of customers");
+  r_.Case.CaseInputMode = QStringLiteral("N");
+  if (CalculateNumberOfCustomers(s_, r_) < 0) return false;
+  for (int row = 1; row <= r_.NumCustomerTypes(); ++row) r_.CustomerAllocation[row].Number = 1;
+
+  s_.ErrorContext = QStringLiteral("Error when collecting end-use profiles");
+  std::optional<model::EnduseProfiles> store = model::LoadEnduseClassProfiles(
+      s_, c.CurrentCountryId, r_.CustomerAllocation, r_.Dobject, perCustomerType, s_.Selection.CurrentCustomerId);
+  if (!store) return false;
+  out_.EnduseProfiles = std::move(*store);
+  out_.Ok = true;
+  return true;
+}
+
+bool Segmentation::Analyse(const QDate& start, const QDate& end, int mode, const QString& seasonId,
+                           const QString& daytypeId) {
+  const model::EnduseProfiles& store = out_.EnduseProfiles;
+  const int endUses = store.NoOfEnduseClasses();
+  const int columns = endUses + 1;
+  const int rows = r_.NumCustomerTypes();
+  const int n = r_.IntervalsPerDay();
+  for (int e = 1; e <= endUses; ++e) out_.ColumnNames << store.EnduseClasses[static_cast<std::size_t>(e)].Name;
+  out_.ColumnNames << QStringLiteral("Residual");
+
+  SegmentationGraph& g = out_.Graph;
+  g.GraphTitle = QStringLiteral("End-use segmentation for customer type: ") + r_.CustomerAllocation[1].Description;
+  if (!(seasonId == model::Wildcard && daytypeId == model::Wildcard))
+    g.GraphTitle += QStringLiteral(" ") + daytypeId + QStringLiteral("/") + seasonId;
+
+  // The header.
+  out_.Units = SelectDisplayUnits(0, n);
+  g.GraphXTitle = QStringLiteral("Interval");
+  g.GraphYTitle = out_.Units.DisplayPowerUnit;
+  g.GraphType = mode == kSegmentationMeanDay ? 5 : 6;
+  out_.EnduseEnergyTable = EnduseEnergy(rows, columns);
+  out_.MeanDay = EnduseDayResult(n, columns, rows);
+  const QString title = mode == kSegmentationMeanDay
+                            ? QStringLiteral("Energy consumption for different end-uses  ***")
+                            : QStringLiteral("Energy consumption for different end-uses by customer type ***");
+  const QString underlined =
+      mode == kSegmentationMeanDay ? QStringLiteral("Energy consumption for different end-uses ***") : title;
+  text_ += kCrLf + kCrLf + title.toUpper() + kCrLf + session::RepeatText(underlined, QStringLiteral("-")) + kCrLf;
+  text_ += QStringLiteral("Starting date: ") + session::GeneralDate(start) + QStringLiteral(" End date:      ") +
+           session::GeneralDate(end) + kCrLf;
+  text_ += QStringLiteral("Customer type:                   ") + r_.CustomerAllocation[1].Description + kCrLf;
+  text_ += QStringLiteral("Period energy per unit customer: ") +
+           session::GeneralNumber(r_.CustomerAllocation[1].ProfileEnergy / 1000) + QStringLiteral(" kWh") + kCrLf;
+  text_ += QStringLiteral("Selected Daytype:    ") + daytypeId + kCrLf;
+  text_ += QStringLiteral("Selected Season :    ") + seasonId + kCrLf;
+  if (mode == kSegmentationMeanDay)
+    text_ +=
+        QStringLiteral("Values are displayed in ") + out_.Units.DisplayPowerUnit + QStringLiteral(" :    ") + kCrLf;
+  text_ += kCrLf;
+
+  // The days.
+  const model::ProfileCube& a = r_.CustomerTypeProfiles[PlaneA];
+  const model::ProfileCube& b = r_.CustomerTypeProfiles[PlaneB];
+  IntervalRowLoads rowLoads(n, rows);
+  const std::vector<double> factors(static_cast<std::size_t>(n) + 1, 1.0);
+  for (int k = 1; k <= r_.CaseNoOfDays; ++k) {
+    const int lt = detail::CheckedLoadType(r_, r_.LoadTypeIndex(k, 1));
+    const auto slot = static_cast<std::size_t>(lt);
+    if (seasonId != model::Wildcard && seasonId != r_.Dobject.LoadTypeSeasonId[slot]) continue;
+    if (daytypeId != model::Wildcard && daytypeId != r_.Dobject.LoadTypeDaytypeId[slot]) continue;
+    const float dT = r_.DailyTemperature(k, 1) - r_.TypicalTemp(lt);
+    for (int j = 1; j <= n; ++j) {
+      const float load = b.At(1, lt, j - 1) + a.At(1, lt, j - 1) * dT;
+      rowLoads(j, 1) = load;
+      if (load > out_.PeriodPeak) out_.PeriodPeak = load;
+      out_.PeriodEnergy += load;
+    }
+    EnduseDayResult day(n, columns, rows);
+    DistributeEndUses(day, r_, store, factors, rowLoads, k, false);
+    if (mode == kSegmentationMeanDay) {
+      AccumulateDayProfiles(day, out_.MeanDay, endUses, rows, out_.DaysTaken);
+    } else {
+      ++out_.DaysTaken;
+      SumEnduseEnergy(day, out_.EnduseEnergyTable, rows);
+    }
+  }
+
+  s_.ErrorContext = QStringLiteral("Error when printing results");
+  g.GraphSeriesNames = out_.ColumnNames.mid(0, endUses);
+  if (mode == kSegmentationMeanDay) {
+    if (out_.DaysTaken == 0) {
+      s_.prompter().message(QStringLiteral("No days active"));
+      return false;
+    }
+    text_ += kCrLf + kCrLf + QStringLiteral("Interval");
+    for (int e = 1; e <= endUses; ++e) text_ += kTab + out_.ColumnNames[e - 1];
+    text_ += kCrLf;
+    g.GraphValues.assign(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(endUses), 0.0));
+    g.GraphXLabels.clear();
+    for (int row = 1; row <= rows; ++row) {
+      for (int j = 1; j <= n; ++j) {
+        if (g.GraphXLabels.size() < j) g.GraphXLabels << QString();
+        g.GraphXLabels[j - 1] = QString::number(j);
+        text_ += QString::number(j);
+        for (int e = 1; e <= endUses; ++e) {
+          const double v =
+              out_.MeanDay(j, e, row) / static_cast<double>(out_.DaysTaken) / out_.Units.DisplayPowerDivisor;
+          text_ += kTab + session::GeneralNumber(v);
+          g.GraphValues[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(e - 1)] = v;
+        }
+        text_ += kCrLf;
+      }
+    }
+    text_ += kCrLf + kCrLf;
+    return true;
+  }
+
+  out_.Units = SelectDisplayUnits(out_.PeriodPeak, n);
+  const QString head = QStringLiteral("@@@@@@@@@@");
+  const QString head11 = QStringLiteral("@@@@@@@@@@@");
+  text_ += kCrLf + kCrLf;
+  text_ += FormatColumn(QStringLiteral("End Use class"), head, 20, QStringLiteral("l")) + kTab +
+           FormatColumn(QStringLiteral("Energy consumpt."), head11, 15, QStringLiteral("l")) + kTab +
+           FormatColumn(QStringLiteral("Percent of "), head11, 15, QStringLiteral("l")) + kCrLf;
+  text_ += FormatColumn(QStringLiteral("         "), head, 20, QStringLiteral("l")) + kTab +
+           FormatColumn(QStringLiteral("in period       "), head, 15, QStringLiteral("l")) + kTab +
+           FormatColumn(QStringLiteral("cust. type "), head11, 15, QStringLiteral("l")) + kCrLf + kCrLf;
+  text_ += FormatColumn(QString(), head, 20, QStringLiteral("l")) + kTab +
+           FormatColumn(out_.Units.DisplayEnergyUnit, head, 15, QStringLiteral("e")) + kTab +
+           FormatColumn(QStringLiteral("%"), head11, 15, QStringLiteral("e")) + kCrLf + kCrLf;
+  g.GraphXLabels = QStringList{QStringLiteral("Distribution of period energy consumption")};
+  g.GraphValues.assign(1, std::vector<double>(static_cast<std::size_t>(endUses), 0.0));
+  for (int row = 1; row <= rows; ++row) {
+    double total = 0;
+    for (int e = 1; e <= columns; ++e) total += out_.EnduseEnergyTable(row, e);
+    for (int e = 1; e <= endUses; ++e) {
+      const double energy = out_.EnduseEnergyTable(row, e);
+      // A row without energy (no day taken) shows no share.
+      const double share = total != 0 ? energy / total * 100 : 0.0;
+      text_ += FormatColumn(out_.ColumnNames[e - 1], head, 20, QStringLiteral("l")) + kTab +
+               FormatColumn(energy / out_.Units.DisplayEnergyDivisor, QStringLiteral("########0.0"), 15,
+                            QStringLiteral("r")) +
+               kTab + FormatColumn(share, QStringLiteral("########0.00"), 15, QStringLiteral("r")) + kCrLf;
+      g.GraphValues[0][static_cast<std::size_t>(e - 1)] = share;
+    }
+    text_ += kCrLf + kCrLf + kCrLf;
+  }
+  return true;
+}
+
+void Segmentation::Finish(int mode) {
+  out_.ReportText = kCrLf + text_;
+  SegmentationGraph& g = out_.Graph;
+  if (mode == kSegmentationEnergy) g.GraphType = 6;
+  g.GraphFooter =
+      QStringLiteral("Peak power: ") + session::Format(out_.PeriodPeak, QStringLiteral("###########.00")) +
+      QStringLiteral(" ") + g.GraphYTitle + QStringLiteral("  Energy consumption: ") +
+      session::Format(out_.PeriodEnergy / out_.Units.DisplayEnergyDivisor, QStringLiteral("###########.00")) +
+      QStringLiteral(" ") + out_.Units.DisplayEnergyUnit;
+}
+
+}  // namespace
+
+SegmentationResult EndUseSegmentation(Session& s, const QDate& start, const QDate& end, int mode,
+                                      const QString& seasonId, const QString& daytypeId, bool perCustomerType,
+                                      const model::CustomerAllocation& lines) {
+  SegmentationResult out;
+  Segmentation work(s, out);
+  try {
+    if (!work.Prepare(start, end, perCustomerType, lines)) return out;
+    if (!work.Analyse(start, end, mode, seasonId, daytypeId)) return out;
+  } catch (const std::exception&) {
+    s.prompter().message(s.ErrorContext);
+    out.Ok = false;
+  }
+  work.Finish(mode);
+  return out;
+}
+
+}  // namespace kw::estimation

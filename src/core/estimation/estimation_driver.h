@@ -1,0 +1,35 @@
+#pragma once
+// The load estimation of the current case from start to end: the case and everything it needs are
+// read from the main database once, the customer lines completed, and the voltage levels, losses
+// and peaks estimated. Each step is shown in the caller's status line and a progress display.
+
+#include <optional>
+
+#include "estimation/estimation_result.h"
+#include "session/session.h"
+
+namespace kw::estimation {
+
+// Result codes.
+inline constexpr int kEstimationDone = 0;       // ran to its end
+inline constexpr int kVoltageLevelsFailed = 1;  // reading the voltage levels failed
+inline constexpr int kClimateMissing = 2;       // a climate id has no climate data
+inline constexpr int kEstimationStopped = -1;   // any other stop
+
+struct EstimationOutcome {
+  int Result = kEstimationStopped;             // one of the codes above, each after its message
+  std::optional<EstimationResult> Estimation;  // the new estimation; set only when Result is 0
+};
+
+// Estimates the current case (`s.Case.CurrentCaseId`, read afresh into `s.Case`). `mode` "Case"
+// estimates the case's period with each line's climate; "Tempkorr" reads the lines of all years of
+// the case, starts each line's period on 1 January of its own year and reads no temperature (all
+// 0). `loadAllLoadTypes` loads the profiles of every load type, not only those the period uses.
+// `reportLevel` is carried into the result (raised to 1). Stops after its message with a nonzero
+// result: no lines or more than 180, an unknown customer type and tariff, levels, calendar or
+// climate that cannot be read, a missing load curve, a line without number or energy, or any
+// unexpected error (its description).
+EstimationOutcome EstimateCaseLoad(session::Session& s, bool loadAllLoadTypes, const QString& mode,
+                                   const StatusText& status = {}, int reportLevel = 1);
+
+}  // namespace kw::estimation

@@ -1,0 +1,127 @@
+#pragma once
+// The records of one load estimation: the case as it was estimated, its customer lines, voltage
+// levels, classes, calendar, day tables and profile stores, and everything the estimation computed
+// from them. `EstimateCaseLoad` returns a new one for the current case (the reports read it; a new
+// estimation replaces it). A window that calculates on its own — one customer type, one line's
+// years, a calibration — builds a set of its own and passes it to the same functions, so the
+// case's last estimation stays as it was.
+//
+// Numbering follows the model records: customer lines and levels count from 1 (entry 0 unused,
+// except row 0 of the day tables, which holds the case's own climate). The spec-numbered results
+// of an interval (`IntervalMaxUpper[j]`, `PeakDayLoad[j]`) and of a week (`WeeklyLevelMax[w]`)
+// count from 1 too; plain period series (`InfeedLoadPerInterval`) count from 0.
+//
+// Units: loads are energy per interval in Wh (× 60 / IntegrationMinutes gives W), energies Wh.
+
+#include <QDate>
+#include <QString>
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "model/holidays.h"
+#include "model/profile_store.h"
+#include "model/records.h"
+#include "session/session.h"
+
+namespace kw::estimation {
+
+// One value per day of a period (1 … Days()) and row (0 … LastRow()); each row's days lie
+// together, so a row's series is one contiguous span.
+template <typename T>
+class DayRowTable {
+ public:
+  DayRowTable() = default;
+  DayRowTable(int days, int lastRow)
+      : days_(std::max(days, 0)),
+        rows_(std::max(lastRow + 1, 0)),
+        data_(static_cast<std::size_t>(days_) * static_cast<std::size_t>(rows_), T{}) {}
+  int Days() const { return days_; }
+  int LastRow() const { return rows_ - 1; }
+  T& operator()(int day, int row) { return data_[Index(day, row)]; }
+  const T& operator()(int day, int row) const { return data_[Index(day, row)]; }
+  // Day d of the row is element d − 1.
+  std::span<T> Column(int row) { return {data_.data() + Index(1, row), static_cast<std::size_t>(days_)}; }
+  std::span<const T> Column(int row) const { return {data_.data() + Index(1, row), static_cast<std::size_t>(days_)}; }
+
+ private:
+  std::size_t Index(int day, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(days_) + static_cast<std::size_t>(day - 1);
+  }
+  int days_ = 0;
+  int rows_ = 0;
+  std::vector<T> data_;
+};
+
+// The units results are shown in, and the divisors that turn stored values into them: an energy
+// in Wh ÷ DisplayEnergyDivisor is in DisplayEnergyUnit; a load in Wh per interval ÷
+// DisplayPowerDivisor is a power in DisplayPowerUnit.
+struct DisplayUnits {
+  QString DisplayEnergyUnit = QStringLiteral("kWh");
+  double DisplayEnergyDivisor = 1e3;
+  QString DisplayPowerUnit = QStringLiteral("W");
+  double DisplayPowerDivisor = 1;
+};
+
+struct EstimationResult {
+  // ---- Inputs ----
+  session::CurrentCase Case;  // the case as read for the estimation
+  QString Mode;               // "Case", or "Tempkorr" (all years of the case's lines)
+  QDate CaseStartDate;        // first day of the period (outside "Case" mode: 1 January of the last line's year)
+  int CaseNoOfDays = 0;       // days of the period
+  model::CustomerAllocation CustomerAllocation;  // lines 1 … NumCustomerTypes(), completed by the estimation
+  model::VoltageLevels VoltageLevels;            // levels 1 … NumVoltageLevels()
+  std::vector<model::TotalLoadClassRow> TotalLoadClasses{model::TotalLoadClassRow{}};  // classes from 1
+  model::TempBandTable TempBands;
+  model::CalendarDefinition Dobject;
+  model::SeasonPeriods SeasonPeriods;   // the calendar's periods of the year (report labels)
+  DayRowTable<float> DailyTemperature;  // weighted temperature of each day and row (row 0: the case's climate)
+  DayRowTable<int> LoadTypeIndex;       // load type of each day and row
+  QString ClimateName;                  // of the last climate read
+  float LowestMeanTemperature = 0;
+  float PeriodMeanTemperature = 0;
+  model::CustomerTypeProfiles CustomerTypeProfiles;  // planes A, B, S of each line and load type
+  int ReportLevel = 1;                               // the voltage level whose results the reports show
+
+  // ---- Results ----
+  float ConfidenceZ = 0;                   // standard-normal quantile of the case's confidence level
+  float PeakPower = 0;                     // level 1's peak: the largest upper bound of its load
+  int PeakInterval = 0;                    // its interval (1 … IntervalsPerDay)
+  int PeakDay = 0;                         // its day of the period (0: no peak found)
+  QDate PeakTime;                          // its date
+  std::vector<float> IntervalMaxExpected;  // [j]: largest expected level-1 load of interval j over the period
+  std::vector<float> IntervalMaxUpper;     // [j]: largest upper bound of interval j
+  std::vector<double> PeakDayLevelLoad;    // [j]: level-1 load at the peak, shared out to the lines
+  std::vector<float> WeeklyLevelMax;       // [w]: largest upper bound of week w (days 7w − 6 … 7w)
+  std::vector<float>
+      InfeedLoadPerInterval;  // [(d − 1) × IntervalsPerDay + (j − 1)]: load fed into level 1, losses included
+  double LargestRowPeak = 0;  // largest own peak of one line, W
+  DisplayUnits Units;         // chosen for PeakPower
+
+  int NumCustomerTypes() const { return CustomerAllocation.NumCustomerTypes(); }
+  int NumVoltageLevels() const { return VoltageLevels.NumVoltageLevels(); }
+  int NoOfTotalLoadClasses() const { return static_cast<int>(TotalLoadClasses.size()) - 1; }
+  int IntervalsPerDay() const { return Case.IntervalsPerDay; }
+  // Weeks of the period: week w holds days 7(w − 1) + 1 … 7w, the last week the remaining days.
+  int NumberOfWeeks() const { return CaseNoOfDays > 0 ? (CaseNoOfDays - 1) / 7 + 1 : 1; }
+  // Typical temperature of a load type's band.
+  float TypicalTemp(int loadType) const {
+    return TempBands[Dobject.LoadTypeBandNo[static_cast<std::size_t>(loadType)]].TypicalTemp;
+  }
+};
+
+// Where a long step shows what it is doing (the calling window's status line); may be empty.
+using StatusText = std::function<void(const QString&)>;
+
+// An unexpected failure inside a calculation step; the description is shown to the user and the
+// step ends with a failure result.
+class EstimationError : public std::runtime_error {
+ public:
+  explicit EstimationError(const QString& description) : std::runtime_error(description.toStdString()) {}
+  QString description() const { return QString::fromStdString(what()); }
+};
+
+}  // namespace kw::estimation
