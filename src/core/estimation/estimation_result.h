@@ -7,9 +7,9 @@
 // case's last estimation stays as it was.
 //
 // Numbering follows the model records: customer lines and levels count from 1 (entry 0 unused,
-// except row 0 of the day tables, which holds the case's own climate). The per-interval results
-// of an interval (`IntervalMaxUpper[j]`, `PeakDayLoad[j]`) and of a week (`WeeklyLevelMax[w]`)
-// count from 1 too; plain period series (`InfeedLoadPerInterval`) count from 0.
+// except row 0 of the day tables, which holds the case's own climate). The results per
+// interval (`IntervalMaxUpper[j]`, `PeakDayLoad[j]`) and per week (`WeeklyLevelMax[w]`) count
+// from 1 too; plain period series (`InfeedLoadPerInterval`) count from 0.
 //
 // Units: loads are energy per interval in Wh (× 60 / IntegrationMinutes gives W), energies Wh.
 
