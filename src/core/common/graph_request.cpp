@@ -7,6 +7,7 @@
 
 #include "session/clipboard_table.h"
 #include "session/format.h"
+#include "session/locale_text.h"
 #include "session/text.h"
 
 namespace kw::common {
@@ -26,12 +27,6 @@ int SundayWeekOfYear(const QDate& date) {
 // Sundays from the start of the Julian day count up to and including `date`.
 qint64 SundaysUpTo(const QDate& date) {
   return (date.toJulianDay() + 1) / 7;  // Julian day 0 is a Monday, so Sundays are jd % 7 == 6
-}
-
-int ExpandYear(const QString& digits) {
-  const int year = digits.toInt();
-  if (digits.size() > 2) return year;
-  return year < 30 ? 2000 + year : 1900 + year;
 }
 
 bool IsDataLike(const QString& cell) {
@@ -95,50 +90,9 @@ void GraphSettings::ExitMenu() { GraphType = kGraphLine; }
 
 // ---- Reading labels ------------------------------------------------------------------------------
 
-std::optional<QDateTime> ReadDateTime(const QString& text) {
-  static const QRegularExpression re(
-      QStringLiteral("^(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})"
-                     "(?:(?:\\s+|T)(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([AaPp][Mm])?)?$"));
-  const QRegularExpressionMatch m = re.match(text.trimmed());
-  if (!m.hasMatch()) return std::nullopt;
-  int year = 0, month = 0, day = 0;
-  if (m.captured(1).size() == 4) {
-    year = m.captured(1).toInt();
-    month = m.captured(2).toInt();
-    day = m.captured(3).toInt();
-    if (m.captured(3).size() > 2) return std::nullopt;
-  } else {
-    if (m.captured(2).size() > 2) return std::nullopt;
-    const QString order = QLocale().dateFormat(QLocale::ShortFormat);
-    const bool monthFirst = order.indexOf(QLatin1Char('M')) < order.indexOf(QLatin1Char('d'));
-    month = (monthFirst ? m.captured(1) : m.captured(2)).toInt();
-    day = (monthFirst ? m.captured(2) : m.captured(1)).toInt();
-    year = ExpandYear(m.captured(3));
-  }
-  const QDate date(year, month, day);
-  if (!date.isValid()) return std::nullopt;
-  QTime time(0, 0);
-  if (m.hasCaptured(4)) {
-    int hour = m.captured(4).toInt();
-    const int minute = m.hasCaptured(5) ? m.captured(5).toInt() : 0;
-    const int second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
-    if (m.hasCaptured(7)) {
-      if (hour < 1 || hour > 12) return std::nullopt;
-      const bool pm = m.captured(7).startsWith(QLatin1Char('p'), Qt::CaseInsensitive);
-      hour = hour % 12 + (pm ? 12 : 0);
-    }
-    time = QTime(hour, minute, second);
-    if (!time.isValid()) return std::nullopt;
-  }
-  return QDateTime(date, time, Qt::UTC);
-}
+std::optional<QDateTime> ReadDateTime(const QString& text) { return session::LocaleDate(text); }
 
-std::optional<double> ReadNumber(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-  const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-  if (!re.match(t).hasMatch()) return std::nullopt;
-  return t.toDouble();
-}
+std::optional<double> ReadNumber(const QString& text) { return session::LocaleNumber(text.trimmed()); }
 
 QString Round2Date(const QString& label) {
   const qsizetype colon = label.indexOf(QLatin1Char(':'));

@@ -132,13 +132,11 @@ struct GraphSettings {
 
 // ---- Reading labels and cells --------------------------------------------------------------------
 
-// The date, or date and time, that a text reads as: a date of three numeric parts (year first
-// when it has four digits, else in the order of the locale's short date, with "/", ".", "-" or
-// blanks between), optionally followed by a blank and a time of day: an hour, with optional
-// minutes and seconds after ":", and an optional AM/PM.
+// The date, or date and time, that a text reads as: the program's one reading of typed dates
+// (session::LocaleDate), so that a label reads as the date a grid or an import would store.
 std::optional<QDateTime> ReadDateTime(const QString& text);
-// The number a whole text reads as: trimmed, "," or "." as the decimal mark, optional sign and
-// exponent; nothing else may follow.
+// The number a whole text reads as (trimmed): the program's one reading of typed numbers
+// (session::LocaleNumber), "," or "." as the decimal mark, optional sign and exponent.
 std::optional<double> ReadNumber(const QString& text);
 // True when the text before the label's first ":" (the whole label without one) reads as a date.
 bool IsTime(const QString& label);

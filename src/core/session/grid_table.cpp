@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "session/grid_filter.h"
+#include "session/hvector.h"
+#include "session/locale_text.h"
 #include "session/text.h"
 
 namespace kw::session {
@@ -208,17 +210,14 @@ QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& text
   const QString t = TrimBlanks(text);
   if (IsNumeric(column.type)) {
     if (t.isEmpty()) return {};
-    QString n = t;
-    n.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = n.toDouble(&ok);
-    if (!ok) throw Mismatch(column, text);
+    const auto d = LocaleNumber(t);
+    if (!d) throw Mismatch(column, text);
     switch (column.type) {
       case ColumnType::Single:
       case ColumnType::Double:
-        return d;
+        return *d;
       default:
-        return static_cast<qlonglong>(std::llround(d));
+        return static_cast<qlonglong>(std::llround(*d));
     }
   }
   switch (column.type) {
@@ -226,27 +225,20 @@ QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& text
       const QString l = t.toLower();
       if (l == QLatin1String("true") || l == QLatin1String("yes") || l == QLatin1String("on")) return 1;
       if (l == QLatin1String("false") || l == QLatin1String("no") || l == QLatin1String("off")) return 0;
-      QString n = t;
-      n.replace(QLatin1Char(','), QLatin1Char('.'));
-      bool ok = false;
-      const double d = n.toDouble(&ok);
-      if (!ok) throw Mismatch(column, text);
-      return d != 0 ? 1 : 0;
+      const auto d = LocaleNumber(t);
+      if (!d) throw Mismatch(column, text);
+      return *d != 0 ? 1 : 0;
     }
     case ColumnType::Date: {
-      if (QDate::fromString(t, Qt::ISODate).isValid()) return t;
-      const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-      if (dt.isValid()) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-      const QDate local = QLocale().toDate(t, QLocale::ShortFormat);
-      if (local.isValid()) return local.toString(QStringLiteral("yyyy-MM-dd"));
-      throw Mismatch(column, text);
+      const auto stored = StoredDate(t);
+      if (!stored) throw Mismatch(column, text);
+      return *stored;
     }
     case ColumnType::Binary: {
-      const QByteArray hex = t.toLatin1();
-      bool ok = hex.size() % 2 == 0;
-      for (const char c : hex) ok = ok && std::isxdigit(static_cast<unsigned char>(c));
-      if (!ok) throw Mismatch(column, text);
-      return QByteArray::fromHex(hex);
+      // Whole values of a packed curve only, as the table text files carry them.
+      const auto codes = HVectorFromHex(t);
+      if (!codes) throw Mismatch(column, text);
+      return *codes;
     }
     case ColumnType::Text:
       if (column.size > 0 && text.size() > column.size)
@@ -273,7 +265,7 @@ QString BoundTable::TextOfValue(const ColumnInfo& column, const QVariant& value)
       return ok ? ShortestText(d) : value.toString();
     }
     case ColumnType::Binary:
-      return QString::fromLatin1(value.toByteArray().toHex().toUpper());
+      return HVectorToHex(value.toByteArray());
     default:
       return value.toString();
   }

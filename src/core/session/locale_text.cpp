@@ -3,7 +3,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "session/dates.h"
 #include "session/text.h"
@@ -23,15 +26,74 @@ QString FourDigitYearPattern() {
 
 const QString kTime = QStringLiteral("HH:mm:ss");
 
+int ExpandYear(const QString& digits) {
+  const int year = digits.toInt();
+  if (digits.size() > 2) return year;
+  return year < 30 ? 2000 + year : 1900 + year;
+}
+
+// A date of three numeric parts, with an optional time of day.
+std::optional<QDateTime> NumericDate(const QString& text) {
+  static const QRegularExpression re(
+      QStringLiteral("^(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})"
+                     "(?:(?:\\s+|T)(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([AaPp][Mm])?)?$"));
+  const QRegularExpressionMatch m = re.match(text.trimmed());
+  if (!m.hasMatch()) return std::nullopt;
+  int year = 0, month = 0, day = 0;
+  if (m.captured(1).size() == 4) {
+    if (m.captured(3).size() > 2) return std::nullopt;
+    year = m.captured(1).toInt();
+    month = m.captured(2).toInt();
+    day = m.captured(3).toInt();
+  } else {
+    // The parts in the order of the locale's short date: year, month and day by where the
+    // pattern has them (month before day, year last when the pattern says nothing).
+    const QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype y = pattern.indexOf(QLatin1Char('y'));
+    const qsizetype mo = pattern.indexOf(QLatin1Char('M'));
+    const qsizetype d = pattern.indexOf(QLatin1Char('d'));
+    const bool yearFirst = y >= 0 && y < mo && y < d;
+    const bool monthFirst = mo < 0 || d < 0 || mo < d;
+    const QString yearPart = yearFirst ? m.captured(1) : m.captured(3);
+    const QString first = yearFirst ? m.captured(2) : m.captured(1);
+    const QString second = yearFirst ? m.captured(3) : m.captured(2);
+    if (first.size() > 2 || second.size() > 2) return std::nullopt;
+    month = (monthFirst ? first : second).toInt();
+    day = (monthFirst ? second : first).toInt();
+    year = ExpandYear(yearPart);
+  }
+  const QDate date(year, month, day);
+  if (!date.isValid()) return std::nullopt;
+  QTime time(0, 0);
+  if (m.hasCaptured(4)) {
+    int hour = m.captured(4).toInt();
+    const int minute = m.hasCaptured(5) ? m.captured(5).toInt() : 0;
+    const int second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
+    if (m.hasCaptured(7)) {
+      if (hour < 1 || hour > 12) return std::nullopt;
+      const bool pm = m.captured(7).startsWith(QLatin1Char('p'), Qt::CaseInsensitive);
+      hour = hour % 12 + (pm ? 12 : 0);
+    }
+    time = QTime(hour, minute, second);
+    if (!time.isValid()) return std::nullopt;
+  }
+  return WallClock(date, time);
+}
+
 }  // namespace
 
 std::optional<double> LocaleNumber(const QString& text) {
-  const QString t = TrimBlanks(text);
-  if (t.isEmpty()) return std::nullopt;
-  bool ok = false;
-  double d = QLocale().toDouble(t, &ok);
-  if (!ok) d = QLocale::c().toDouble(t, &ok);
-  if (!ok || !std::isfinite(d)) return std::nullopt;
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+  QString t = TrimBlanks(text);
+  const QString mark = QLocale().decimalPoint();
+  if (!mark.isEmpty() && mark != QLatin1String(".")) t.replace(mark, QStringLiteral("."));
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  if (!number.match(t).hasMatch()) return std::nullopt;
+  std::string digits = t.toStdString();
+  if (digits.front() == '+') digits.erase(0, 1);
+  double d = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(d)) return std::nullopt;
   return d;
 }
 
@@ -44,6 +106,10 @@ QString LocaleDateText(const QDateTime& value) {
 std::optional<QDateTime> LocaleDate(const QString& text) {
   const QString t = TrimBlanks(text);
   if (t.isEmpty()) return std::nullopt;
+  if (const auto numeric = NumericDate(t)) return numeric;
+  // Plain numbers and texts without a digit are no dates; they are common labels, so the slower
+  // pattern reading is spared them.
+  if (LocaleNumber(t) || std::none_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); })) return std::nullopt;
   const QLocale locale;
   const QString wide = FourDigitYearPattern();
   const QString shortPattern = locale.dateFormat(QLocale::ShortFormat);
@@ -58,12 +124,13 @@ std::optional<QDateTime> LocaleDate(const QString& text) {
     if (twoDigitYear && date.year() < 1930) date = date.addYears(100);
     return WallClock(date, d.time());
   }
-  for (const QString& pattern :
-       {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
-    const QDateTime d = QDateTime::fromString(t, pattern);
-    if (d.isValid()) return WallClock(d.date(), d.time());
-  }
   return std::nullopt;
+}
+
+std::optional<QString> StoredDate(const QString& text) {
+  const auto d = LocaleDate(text);
+  if (!d) return std::nullopt;
+  return d->time() == QTime(0, 0) ? SqlDate(d->date()) : SqlDateTime(*d);
 }
 
 }  // namespace kw::session

@@ -1,7 +1,10 @@
 #pragma once
-// Numbers and dates as the user types them and as table text files carry them. Numbers take the
-// locale's decimal mark or "."; dates take the locale's short date (with a two- or four-digit
-// year), optionally followed by a time, or the ISO form.
+// Numbers and dates as the user types them and as table text files carry them. These are the one
+// reading of typed numbers and dates: the cell rules, the grids, the table import and the graph
+// labels all use them, so that a value is checked as the same number or date that is stored.
+// Numbers take "," or "." (or the locale's mark) as the decimal mark and no thousands separators;
+// dates take three numeric parts in the order of the locale's short date (year first when it has
+// four digits), the locale's short-date notation, or the ISO form, optionally followed by a time.
 
 #include <QDateTime>
 #include <QString>
@@ -9,17 +12,25 @@
 
 namespace kw::session {
 
-// The number a text holds (blanks around it allowed), or nullopt when the whole text is no
-// finite number in the locale's notation nor with "." as decimal mark.
+// The number a text holds (blanks around it allowed): an optional sign, digits with at most one
+// decimal mark ("," or "." or the locale's), an optional exponent; nothing else. nullopt for any
+// other text and for a number too large to hold.
 std::optional<double> LocaleNumber(const QString& text);
 
 // A date for a table text file or a grid: the locale's short date with a four-digit year, and the
 // time as HH:mm:ss after a blank when it is not midnight. The date-time is taken as wall clock.
 QString LocaleDateText(const QDateTime& value);
 
-// The date (and time) of a text in the locale's short-date notation or in ISO form; nullopt when
-// the text is no date. Two-digit years below 30 are taken in this century. The result is a wall
-// clock date-time (WallClock).
+// The date (and time) of a text; nullopt when the text is no date. Read are: three numeric parts
+// separated by "/", "." or "-" (year first when it has four digits, else in the order of the
+// locale's short date), optionally followed by a blank or "T" and a time of day (an hour, with
+// optional minutes and seconds after ":", and an optional AM/PM); then the locale's short and long
+// date notations. Two-digit years below 30 are taken in this century. The result is a wall clock
+// date-time (WallClock).
 std::optional<QDateTime> LocaleDate(const QString& text);
+
+// The stored form of a date read with LocaleDate: "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" when it
+// has a time of day; nullopt when the text is no date.
+std::optional<QString> StoredDate(const QString& text);
 
 }  // namespace kw::session

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "session/ini_file.h"
+#include "session/locale_text.h"
 #include "session/session.h"
 #include "session/text.h"
 
@@ -17,13 +18,9 @@ const QString kDefaults = QStringLiteral("Defaults");
 
 // A whole number of a settings value, rounded half to even; nullopt when the text is no number.
 std::optional<int> WholeNumber(const QString& text) {
-  static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+([.,]\d*)?|[.,]\d+)$)"));
-  const QString t = text.trimmed();
-  if (!number.match(t).hasMatch()) return std::nullopt;
-  QString c = t;
-  c.replace(QLatin1Char(','), QLatin1Char('.'));
-  const double d = c.toDouble();
-  const double r = std::nearbyint(d);  // the default rounding mode rounds a half to the even neighbour
+  const auto d = LocaleNumber(text.trimmed());
+  if (!d) return std::nullopt;
+  const double r = std::nearbyint(*d);  // the default rounding mode rounds a half to the even neighbour
   if (r < std::numeric_limits<int>::min() || r > std::numeric_limits<int>::max()) return std::nullopt;
   return static_cast<int>(r);
 }

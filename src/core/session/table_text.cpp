@@ -70,9 +70,9 @@ QVariant ImportValue(const ColumnInfo& column, const QString& text) {
       return text;
     case ColumnType::Date: {
       if (text.isEmpty()) return {};
-      const auto d = LocaleDate(text);
+      const auto d = StoredDate(text);
       if (!d) throw DbError(QStringLiteral("The value '%1' of column %2 is not a date.").arg(text, column.name));
-      return d->time() == QTime(0, 0) ? SqlDate(d->date()) : SqlDateTime(*d);
+      return *d;
     }
     case ColumnType::YesNo:
       if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return 1;

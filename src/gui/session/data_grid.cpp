@@ -736,13 +736,13 @@ bool DataGrid::CommitCell(int row, int column, const QString& text) {
       model_->rowChanged(row);
       return false;
     }
-    const QVariantMap typed = TypedValues(r.values);
+    // Only what the edit or the hook changed is typed and written; the other values stay as stored.
     QVariantMap changes;
-    for (auto it = typed.begin(); it != typed.end(); ++it) {
+    for (auto it = r.values.begin(); it != r.values.end(); ++it) {
       const bool edited = it.key().compare(name, Qt::CaseInsensitive) == 0;
       if (edited || !before.contains(it.key()) || before.value(it.key()) != it.value()) changes.insert(it.key(), *it);
     }
-    table_->update(row, changes);
+    table_->update(row, TypedValues(changes));
   } catch (const DbError& e) {
     ShowError(e.description());
     model_->rowChanged(row);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "session/grid_table.h"
 #include "session_fixture.h"
 
 using namespace kw::session;
@@ -144,4 +145,53 @@ TEST(CellValidation, AnInvalidEntryIsRefusedWhateverTheOldValue) {
     EXPECT_EQ(v.outcome == CellVerdict::Outcome::Accept, c.accepted) << c.entered.toStdString();
     EXPECT_EQ(v.message, c.accepted ? QString() : kInvalidCellMessage);
   }
+}
+
+// A grid judges an edited cell with the rules and then stores it through BoundTable: both must
+// read the typed text the same way, or a value is checked as one number or date and stored as
+// another.
+TEST(CellValidation, AnAcceptedEntryIsStoredAsTheRuleReadIt) {
+  struct Case {
+    QString column;
+    ColumnType type;
+    QString text;
+    QVariant stored;  // invalid: the rule refuses the text and the grid cannot store it
+  };
+  const Case cases[] = {
+      {"NUMBER", ColumnType::Double, "2,5", 2.5},
+      {"VARIABLEPERCENT", ColumnType::Single, "99,5", 99.5},
+      {"VARIABLEPERCENT", ColumnType::Single, "1,500", 1.5},  // no thousands separators
+      {"TEMPERATURE", ColumnType::Double, "-12.5", -12.5},
+      {"NUMBER", ColumnType::Double, "1.234,5", {}},
+      {"NUMBER", ColumnType::Double, "12abc", {}},
+      {"DATE", ColumnType::Date, "3/7/05", "2005-03-07"},
+      {"DATE", ColumnType::Date, "3/7/2005", "2005-03-07"},
+      {"DATE", ColumnType::Date, "2005-03-07", "2005-03-07"},
+      {"DATE", ColumnType::Date, "3/7/2005 14:30:00", "2005-03-07 14:30:00"},
+      {"DATE", ColumnType::Date, "3/35/2005", {}},
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    const ColumnInfo column{c.column, c.type, 0, false};
+    const bool valid = f.valid(c.column, c.text);
+    EXPECT_EQ(valid, c.stored.isValid()) << c.column.toStdString() << " = " << c.text.toStdString();
+    if (!c.stored.isValid()) {
+      EXPECT_THROW(BoundTable::ValueFromText(column, c.text), DbError) << c.text.toStdString();
+      continue;
+    }
+    QVariant stored;
+    EXPECT_NO_THROW(stored = BoundTable::ValueFromText(column, c.text)) << c.text.toStdString();
+    if (c.type == ColumnType::Date) {
+      EXPECT_EQ(stored.toString(), c.stored.toString()) << c.text.toStdString();
+    } else {
+      EXPECT_DOUBLE_EQ(stored.toDouble(), c.stored.toDouble()) << c.text.toStdString();
+    }
+  }
+}
+
+TEST(CellValidation, APackedCurveIsStoredOnlyAsWholeValues) {
+  const ColumnInfo hvector{"HVECTOR", ColumnType::Binary, 192, false};
+  EXPECT_EQ(BoundTable::ValueFromText(hvector, "0001ffff").toByteArray(), QByteArray::fromHex("0001ffff"));
+  // Three bytes are one and a half values: the row would no longer decode.
+  EXPECT_THROW(BoundTable::ValueFromText(hvector, "0001FF"), DbError);
 }

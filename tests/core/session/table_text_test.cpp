@@ -230,3 +230,16 @@ TEST(TableText, FormatSqlNumberIgnoresTheLocale) {
   for (const auto& [value, text] : cases) EXPECT_EQ(FormatSqlNumber(value), text) << value;
   QLocale::setDefault(saved);
 }
+
+TEST(TableText, ATemperatureIsCheckedAsTheValueStored) {
+  // A decimal comma is read as the import stores it, whatever the locale's own mark.
+  const std::pair<QString, QString> cases[] = {
+      {"12,5", "A|2004-01-01|12.5"}, {"-99,5", "A|2004-01-01|-99.5"}, {"1,500", "A|2004-01-01|1.5"}};
+  for (const auto& [value, row] : cases) {
+    Fixture f;
+    const ImportResult r =
+        ImportToTable(f.s, "CLIMATEDATA", true, "CLIMATEID\tDATE\tTEMPERATURE\r\nA\t2004-01-01\t" + value + "\r\n");
+    EXPECT_TRUE(r.committed) << value.toStdString() << ": " << f.env.prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), QStringList{row}) << value.toStdString();
+  }
+}

@@ -192,16 +192,16 @@ TEST_F(FrmGraphTest, ShowMenuTogglesAreSharedBetweenWindows) {
   FrmGraph line(env.session, Request(4, 1));                  // opening sets the labels flag off again
   EXPECT_TRUE(line.valueSeries().front()->name().isEmpty());  // a single series has no name
   auto* pieSeries = static_cast<QPieSeries*>(pie.valueSeries().front());
-  pie.ToggleLabels();  // from off: on, labels already shown
+  pie.findChild<QAction*>("MnuToggleLabels")->trigger();  // from off: on, labels already shown
   EXPECT_TRUE(pieSeries->slices().at(0)->isLabelVisible());
-  pie.ToggleLabels();
+  pie.findChild<QAction*>("MnuToggleLabels")->trigger();
   EXPECT_FALSE(pieSeries->slices().at(0)->isLabelVisible());
 
   QAbstractAxis* x = line.chart()->axes(Qt::Horizontal).value(0);
   EXPECT_FALSE(x->isGridLineVisible());
-  line.ToggleGrid();
+  line.findChild<QAction*>("MnuToggleGrid")->trigger();
   EXPECT_TRUE(x->isGridLineVisible());
-  line.ToggleGrid();
+  line.findChild<QAction*>("MnuToggleGrid")->trigger();
   EXPECT_FALSE(x->isGridLineVisible());
   EXPECT_TRUE(ValueAxis(line)->isGridLineVisible());
 }

@@ -82,17 +82,17 @@ TEST_F(SpreadsheetWindowTest, ReplaceChangesOnlySelectedRows) {
 TEST_F(SpreadsheetWindowTest, DeleteColumnsAndRows) {
   window->Grid1->SelectColumns(0, 1);
   env.prompter.answer(Button::Ok);
-  window->DeleteColumns();
+  window->Command4->click();
   EXPECT_EQ(env.prompter.questions(), QStringList{"Delete selected columns counting from : 0 up to column: 1"});
   EXPECT_EQ(window->Grid1->ColumnCount(), 1);
   EXPECT_EQ(row(1), QStringList{"x"});
 
   window->Grid1->SelectRows({0, 1});
   env.prompter.answer(Button::Ok);
-  window->DeleteRow();
+  window->Command5->click();
   EXPECT_EQ(window->Grid1->RowCount(), 4);
   window->Grid1->SelectRows({0});
-  window->DeleteRow();
+  window->Command5->click();
   EXPECT_EQ(window->Grid1->RowCount(), 3);
   EXPECT_EQ(row(0), QStringList{"x"});
 }

@@ -272,3 +272,17 @@ TEST(DataGridRules, TheModelRulesKeepTheOldValueOfAnInvalidEntry) {
             QStringList{"The data you have entered is invalid, the cell contents will not be altered."});
   EXPECT_EQ(env.session.MainConnection.scalar("SELECT LINENO FROM CUSTOMERALLOCATION").toInt(), 5);
 }
+
+// Values the user did not touch are not read again as typed text: a row whose stored name is
+// longer than its column (an import stores it whole) can still have its other cells edited.
+TEST_F(DataGridTest, EditingOneCellLeavesTheOtherStoredValuesAlone) {
+  const QString longName(80, 'N');
+  db.exec("UPDATE CLIMATE SET NAME = ? WHERE CLIMATEID = '6913'", {longName});
+  grid.Rebind();
+  const int row = 3;
+  ASSERT_EQ(grid.Value(row, "CLIMATEID").toString(), "6913");
+  EXPECT_TRUE(grid.view()->model()->setData(cell(row, "TYPE"), "M"));
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(db.scalar("SELECT TYPE FROM CLIMATE WHERE CLIMATEID = '6913'").toString(), "M");
+  EXPECT_EQ(db.scalar("SELECT NAME FROM CLIMATE WHERE CLIMATEID = '6913'").toString(), longName);
+}
