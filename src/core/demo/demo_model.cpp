@@ -39,6 +39,12 @@ QString Name(const DescriptionSection& s, const QString& key = QStringLiteral("n
   return name;
 }
 
+// The entry of a key the section cannot do without; a missing or empty one fails (at the section).
+const DescriptionEntry& Required(const DescriptionSection& s, const QString& key) {
+  s.text(key);
+  return *s.find(key);
+}
+
 int WholeNumber(const DescriptionSection& s, const DescriptionEntry& e, const QString& word) {
   const double v = NumberAt(s, e, word);
   if (v != static_cast<int>(v)) s.fail(e, QStringLiteral("a whole number expected, not \"") + word + u'"');
@@ -209,7 +215,8 @@ DemoClimate ReadClimate(const DescriptionFile& f) {
   if (c.lastDay < c.firstDay) t.fail(QStringLiteral("the last day comes before the first"));
   c.mean = t.number(QStringLiteral("mean"));
   c.amplitude = t.number(QStringLiteral("amplitude"));
-  c.warmestDay = WholeNumber(t, *t.find(QStringLiteral("warmest day")), t.text(QStringLiteral("warmest day")));
+  const DescriptionEntry& warmest = Required(t, QStringLiteral("warmest day"));
+  c.warmestDay = WholeNumber(t, warmest, warmest.value);
   c.winterNoise = t.number(QStringLiteral("winter noise"));
   c.summerNoise = t.number(QStringLiteral("summer noise"));
   c.persistence = t.number(QStringLiteral("persistence"));
@@ -326,7 +333,8 @@ void ReadCustomerTypes(const DescriptionFile& f, const DemoCalendar& cal, DemoMo
 void ReadEndUses(const DescriptionFile& f, DemoModel& m) {
   for (const DescriptionSection* s : f.sectionsOf(QStringLiteral("enduseclass"))) {
     CheckId(*s, s->id, kClassIdSize);
-    const int order = WholeNumber(*s, *s->find(QStringLiteral("no")), s->text(QStringLiteral("no")));
+    const DescriptionEntry& no = Required(*s, QStringLiteral("no"));
+    const int order = WholeNumber(*s, no, no.value);
     m.endUseClasses.push_back({s->id, Name(*s), order, s->yesNo(QStringLiteral("fixed"), false)});
   }
   for (const DescriptionSection* s : f.sectionsOf(QStringLiteral("enduse"))) {
@@ -346,7 +354,7 @@ void ReadEndUses(const DescriptionFile& f, DemoModel& m) {
     if (!u.heatingPart) {
       u.share = s->number(QStringLiteral("share"));
       if (u.share <= 0) s->fail(QStringLiteral("a base end use needs a share above 0"));
-      u.weights = Curve(*s, *s->find(QStringLiteral("weights")));
+      u.weights = Curve(*s, Required(*s, QStringLiteral("weights")));
     }
     u.yearlyEnergy = s->number(QStringLiteral("yearly energy"));
     u.spread = s->number(QStringLiteral("spread"));
