@@ -51,6 +51,12 @@ int WholeNumber(const DescriptionSection& s, const DescriptionEntry& e, const QS
   return static_cast<int>(v);
 }
 
+// The whole number of a key the section cannot do without.
+int WholeNumber(const DescriptionSection& s, const QString& key) {
+  const DescriptionEntry& e = Required(s, key);
+  return WholeNumber(s, e, e.value);
+}
+
 template <typename Item, typename Id>
 bool HasId(const std::vector<Item>& items, const Id& id) {
   return std::any_of(items.begin(), items.end(), [&id](const Item& i) { return i.id == id; });
@@ -215,8 +221,7 @@ DemoClimate ReadClimate(const DescriptionFile& f) {
   if (c.lastDay < c.firstDay) t.fail(QStringLiteral("the last day comes before the first"));
   c.mean = t.number(QStringLiteral("mean"));
   c.amplitude = t.number(QStringLiteral("amplitude"));
-  const DescriptionEntry& warmest = Required(t, QStringLiteral("warmest day"));
-  c.warmestDay = WholeNumber(t, warmest, warmest.value);
+  c.warmestDay = WholeNumber(t, QStringLiteral("warmest day"));
   c.winterNoise = t.number(QStringLiteral("winter noise"));
   c.summerNoise = t.number(QStringLiteral("summer noise"));
   c.persistence = t.number(QStringLiteral("persistence"));
@@ -288,7 +293,7 @@ void ReadCustomerTypes(const DescriptionFile& f, const DemoCalendar& cal, DemoMo
     t.classId = c.text(QStringLiteral("class"));
     if (!HasId(m.classes, t.classId)) c.fail(*c.find(QStringLiteral("class")), "unknown class \"" + t.classId + u'"');
     t.yearlyEnergy = c.number(QStringLiteral("yearly energy"));
-    t.sample = static_cast<int>(c.number(QStringLiteral("sample")));
+    t.sample = WholeNumber(c, QStringLiteral("sample"));
     if (t.sample < 1) c.fail(QStringLiteral("a sample of at least one customer"));
     const QString scale = c.text(QStringLiteral("shape scale"), QStringLiteral("mean"));
     if (scale != QLatin1String("mean") && scale != QLatin1String("peak")) {
@@ -333,8 +338,7 @@ void ReadCustomerTypes(const DescriptionFile& f, const DemoCalendar& cal, DemoMo
 void ReadEndUses(const DescriptionFile& f, DemoModel& m) {
   for (const DescriptionSection* s : f.sectionsOf(QStringLiteral("enduseclass"))) {
     CheckId(*s, s->id, kClassIdSize);
-    const DescriptionEntry& no = Required(*s, QStringLiteral("no"));
-    const int order = WholeNumber(*s, no, no.value);
+    const int order = WholeNumber(*s, QStringLiteral("no"));
     m.endUseClasses.push_back({s->id, Name(*s), order, s->yesNo(QStringLiteral("fixed"), false)});
   }
   for (const DescriptionSection* s : f.sectionsOf(QStringLiteral("enduse"))) {
@@ -389,17 +393,17 @@ void ReadCase(const DescriptionFile& f, DemoModel& m) {
   if (k.countryId != m.calendar.countryId) c.fail(QStringLiteral("the country of calendar.txt expected"));
   if (k.calendarId != m.calendar.calendarId) c.fail(QStringLiteral("the calendar of calendar.txt expected"));
   if (k.climateId != m.climate.stationId) c.fail(QStringLiteral("the station of climate.txt expected"));
-  k.year = static_cast<int>(c.number(QStringLiteral("year")));
+  k.year = WholeNumber(c, QStringLiteral("year"));
   const QDate first = QDate::fromString(QString::number(k.year) + u'-' + c.text(QStringLiteral("first day")),
                                         QStringLiteral("yyyy-MM-dd"));
   if (!first.isValid()) c.fail(*c.find(QStringLiteral("first day")), QStringLiteral("a date MM-DD expected"));
   k.month = first.month();
   k.day = first.day();
-  k.days = static_cast<int>(c.number(QStringLiteral("days")));
+  k.days = WholeNumber(c, QStringLiteral("days"));
   if (k.days < 1 || first.addDays(k.days - 1) > m.climate.lastDay || first < m.climate.firstDay) {
     c.fail(QStringLiteral("the case period must lie within the generated temperatures"));
   }
-  k.intervalMinutes = static_cast<int>(c.number(QStringLiteral("interval minutes")));
+  k.intervalMinutes = WholeNumber(c, QStringLiteral("interval minutes"));
   if (k.intervalMinutes < 15 || k.intervalMinutes > 60 || 1440 % k.intervalMinutes != 0) {
     c.fail(QStringLiteral("15 to 60 minutes per interval, a whole number of them in a day"));
   }
@@ -447,7 +451,9 @@ void ReadCase(const DescriptionFile& f, DemoModel& m) {
   if (k.lines.empty() || k.lines.size() > 100) lines.fail(QStringLiteral("1 to 100 lines expected"));
 
   const DescriptionSection& o = f.single(QStringLiteral("owner"));
-  m.owner.id = o.id.toInt();
+  bool ok = false;
+  m.owner.id = o.id.toInt(&ok);
+  if (!ok) o.fail(QStringLiteral("the owner id is a whole number"));
   m.owner.name = o.text(QStringLiteral("name"));
   m.owner.caseId = o.text(QStringLiteral("case"));
   m.owner.currency = o.text(QStringLiteral("currency"));

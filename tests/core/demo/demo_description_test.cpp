@@ -99,6 +99,9 @@ TEST(DemoDescription, AFaultyDescriptionStopsTheBuildAndLeavesNoFile) {
       {"end_uses.txt", "weights       = 0.50 0.40", "# 0.50 0.40", "\"weights\" is missing"},
       {"end_uses.txt", "no    = 2", "# no 2", "\"no\" is missing"},
       {"climate.txt", "warmest day  = 200", "# 200", "\"warmest day\" is missing"},
+      {"case.txt", "days              = 365", "days = 365.5", "a whole number expected, not \"365.5\""},
+      {"customer_types.txt", "sample         = 60", "sample = 60.5", "a whole number expected, not \"60.5\""},
+      {"case.txt", "[owner 0]", "[owner zero]", "the owner id is a whole number"},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;
