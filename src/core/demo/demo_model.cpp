@@ -178,6 +178,11 @@ DemoCalendar ReadCalendar(const DescriptionFile& f) {
     h.dayType = w[1];
     h.name = w.mid(2).join(u' ');
     if (!HasId(cal.dayTypes, h.dayType)) holidays.fail(e, QStringLiteral("unknown day type \"") + h.dayType + u'"');
+    // The profiles are stored for the week day types in each season and band; a day type that no
+    // weekday has would be a holiday-only load type without any.
+    const auto dt = std::find_if(cal.dayTypes.begin(), cal.dayTypes.end(),
+                                 [&h](const DemoDayType& d) { return d.id == h.dayType; });
+    if (dt->weekdays.empty()) holidays.fail(e, QStringLiteral("a holiday takes the day type of a weekday"));
     if (e.key.compare(QLatin1String("fixed"), Qt::CaseInsensitive) == 0) {
       const QDate d = QDate::fromString(QStringLiteral("2001-") + w[0], QStringLiteral("yyyy-MM-dd"));
       if (!d.isValid()) holidays.fail(e, QStringLiteral("a date MM-DD expected, not \"") + w[0] + u'"');

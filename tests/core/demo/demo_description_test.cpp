@@ -102,6 +102,8 @@ TEST(DemoDescription, AFaultyDescriptionStopsTheBuildAndLeavesNoFile) {
       {"case.txt", "days              = 365", "days = 365.5", "a whole number expected, not \"365.5\""},
       {"customer_types.txt", "sample         = 60", "sample = 60.5", "a whole number expected, not \"60.5\""},
       {"case.txt", "[owner 0]", "[owner zero]", "the owner id is a whole number"},
+      {"calendar.txt", "easter = 50     SUNDAY    Whit Monday",
+       "easter = 50 EVE Whit Monday\n[daytype EVE]\nname = Eve", "a holiday takes the day type of a weekday"},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;
