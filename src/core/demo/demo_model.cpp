@@ -39,10 +39,22 @@ QString Name(const DescriptionSection& s, const QString& key = QStringLiteral("n
   return name;
 }
 
+// The entry of a key the section cannot do without; a missing or empty one fails (at the section).
+const DescriptionEntry& Required(const DescriptionSection& s, const QString& key) {
+  s.text(key);
+  return *s.find(key);
+}
+
 int WholeNumber(const DescriptionSection& s, const DescriptionEntry& e, const QString& word) {
   const double v = NumberAt(s, e, word);
   if (v != static_cast<int>(v)) s.fail(e, QStringLiteral("a whole number expected, not \"") + word + u'"');
   return static_cast<int>(v);
+}
+
+// The whole number of a key the section cannot do without.
+int WholeNumber(const DescriptionSection& s, const QString& key) {
+  const DescriptionEntry& e = Required(s, key);
+  return WholeNumber(s, e, e.value);
 }
 
 template <typename Item, typename Id>
@@ -166,6 +178,11 @@ DemoCalendar ReadCalendar(const DescriptionFile& f) {
     h.dayType = w[1];
     h.name = w.mid(2).join(u' ');
     if (!HasId(cal.dayTypes, h.dayType)) holidays.fail(e, QStringLiteral("unknown day type \"") + h.dayType + u'"');
+    // The profiles are stored for the week day types in each season and band; a day type that no
+    // weekday has would be a holiday-only load type without any.
+    const auto dt = std::find_if(cal.dayTypes.begin(), cal.dayTypes.end(),
+                                 [&h](const DemoDayType& d) { return d.id == h.dayType; });
+    if (dt->weekdays.empty()) holidays.fail(e, QStringLiteral("a holiday takes the day type of a weekday"));
     if (e.key.compare(QLatin1String("fixed"), Qt::CaseInsensitive) == 0) {
       const QDate d = QDate::fromString(QStringLiteral("2001-") + w[0], QStringLiteral("yyyy-MM-dd"));
       if (!d.isValid()) holidays.fail(e, QStringLiteral("a date MM-DD expected, not \"") + w[0] + u'"');
@@ -209,7 +226,7 @@ DemoClimate ReadClimate(const DescriptionFile& f) {
   if (c.lastDay < c.firstDay) t.fail(QStringLiteral("the last day comes before the first"));
   c.mean = t.number(QStringLiteral("mean"));
   c.amplitude = t.number(QStringLiteral("amplitude"));
-  c.warmestDay = WholeNumber(t, *t.find(QStringLiteral("warmest day")), t.text(QStringLiteral("warmest day")));
+  c.warmestDay = WholeNumber(t, QStringLiteral("warmest day"));
   c.winterNoise = t.number(QStringLiteral("winter noise"));
   c.summerNoise = t.number(QStringLiteral("summer noise"));
   c.persistence = t.number(QStringLiteral("persistence"));
@@ -281,7 +298,7 @@ void ReadCustomerTypes(const DescriptionFile& f, const DemoCalendar& cal, DemoMo
     t.classId = c.text(QStringLiteral("class"));
     if (!HasId(m.classes, t.classId)) c.fail(*c.find(QStringLiteral("class")), "unknown class \"" + t.classId + u'"');
     t.yearlyEnergy = c.number(QStringLiteral("yearly energy"));
-    t.sample = static_cast<int>(c.number(QStringLiteral("sample")));
+    t.sample = WholeNumber(c, QStringLiteral("sample"));
     if (t.sample < 1) c.fail(QStringLiteral("a sample of at least one customer"));
     const QString scale = c.text(QStringLiteral("shape scale"), QStringLiteral("mean"));
     if (scale != QLatin1String("mean") && scale != QLatin1String("peak")) {
@@ -326,7 +343,7 @@ void ReadCustomerTypes(const DescriptionFile& f, const DemoCalendar& cal, DemoMo
 void ReadEndUses(const DescriptionFile& f, DemoModel& m) {
   for (const DescriptionSection* s : f.sectionsOf(QStringLiteral("enduseclass"))) {
     CheckId(*s, s->id, kClassIdSize);
-    const int order = WholeNumber(*s, *s->find(QStringLiteral("no")), s->text(QStringLiteral("no")));
+    const int order = WholeNumber(*s, QStringLiteral("no"));
     m.endUseClasses.push_back({s->id, Name(*s), order, s->yesNo(QStringLiteral("fixed"), false)});
   }
   for (const DescriptionSection* s : f.sectionsOf(QStringLiteral("enduse"))) {
@@ -346,7 +363,7 @@ void ReadEndUses(const DescriptionFile& f, DemoModel& m) {
     if (!u.heatingPart) {
       u.share = s->number(QStringLiteral("share"));
       if (u.share <= 0) s->fail(QStringLiteral("a base end use needs a share above 0"));
-      u.weights = Curve(*s, *s->find(QStringLiteral("weights")));
+      u.weights = Curve(*s, Required(*s, QStringLiteral("weights")));
     }
     u.yearlyEnergy = s->number(QStringLiteral("yearly energy"));
     u.spread = s->number(QStringLiteral("spread"));
@@ -381,17 +398,17 @@ void ReadCase(const DescriptionFile& f, DemoModel& m) {
   if (k.countryId != m.calendar.countryId) c.fail(QStringLiteral("the country of calendar.txt expected"));
   if (k.calendarId != m.calendar.calendarId) c.fail(QStringLiteral("the calendar of calendar.txt expected"));
   if (k.climateId != m.climate.stationId) c.fail(QStringLiteral("the station of climate.txt expected"));
-  k.year = static_cast<int>(c.number(QStringLiteral("year")));
+  k.year = WholeNumber(c, QStringLiteral("year"));
   const QDate first = QDate::fromString(QString::number(k.year) + u'-' + c.text(QStringLiteral("first day")),
                                         QStringLiteral("yyyy-MM-dd"));
   if (!first.isValid()) c.fail(*c.find(QStringLiteral("first day")), QStringLiteral("a date MM-DD expected"));
   k.month = first.month();
   k.day = first.day();
-  k.days = static_cast<int>(c.number(QStringLiteral("days")));
+  k.days = WholeNumber(c, QStringLiteral("days"));
   if (k.days < 1 || first.addDays(k.days - 1) > m.climate.lastDay || first < m.climate.firstDay) {
     c.fail(QStringLiteral("the case period must lie within the generated temperatures"));
   }
-  k.intervalMinutes = static_cast<int>(c.number(QStringLiteral("interval minutes")));
+  k.intervalMinutes = WholeNumber(c, QStringLiteral("interval minutes"));
   if (k.intervalMinutes < 15 || k.intervalMinutes > 60 || 1440 % k.intervalMinutes != 0) {
     c.fail(QStringLiteral("15 to 60 minutes per interval, a whole number of them in a day"));
   }
@@ -439,7 +456,9 @@ void ReadCase(const DescriptionFile& f, DemoModel& m) {
   if (k.lines.empty() || k.lines.size() > 100) lines.fail(QStringLiteral("1 to 100 lines expected"));
 
   const DescriptionSection& o = f.single(QStringLiteral("owner"));
-  m.owner.id = o.id.toInt();
+  bool ok = false;
+  m.owner.id = o.id.toInt(&ok);
+  if (!ok) o.fail(QStringLiteral("the owner id is a whole number"));
   m.owner.name = o.text(QStringLiteral("name"));
   m.owner.caseId = o.text(QStringLiteral("case"));
   m.owner.currency = o.text(QStringLiteral("currency"));

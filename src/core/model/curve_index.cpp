@@ -122,6 +122,7 @@ void CurveIndex::Load(const session::Connection& db, const QString& table, const
     r.hmin = q.value(keys + 1).toFloat();
     r.codes = q.value(keys + 2).toByteArray();
     r.intervals = session::IsNull(q.value(keys + 3)) ? 0 : q.value(keys + 3).toInt();
+    for (int i = keys; i < keys + 4; ++i) r.empty = r.empty || session::IsNull(q.value(i));
     r.key = key;
     byKey_.emplace(key, static_cast<int>(rows_.size()));
     rows_.push_back(std::move(r));
@@ -150,6 +151,7 @@ const std::vector<float>* CurveIndex::Find(std::span<const int> fixedCodes, std:
     const auto it = byKey_.find(key);
     if (it == byKey_.end()) continue;
     Row& r = rows_[static_cast<size_t>(it->second)];
+    if (r.empty) throw DbError(QStringLiteral("The stored day curve of %1 has an empty column.").arg(Describe(r.key)));
     if (!r.values) r.values = DecodeStoredCurve(r.hmax, r.hmin, r.codes, r.intervals, Describe(r.key));
     return &*r.values;
   }

@@ -67,7 +67,7 @@ class CurveIndex {
   Choice WildcardChoice(int column, const QString& value) const;
 
   // The curve of the best row for the codes, or null when no row matches. Decoded once, on
-  // first use.
+  // first use; a damaged row, or one with an empty curve column, throws DbError.
   const std::vector<float>* Find(std::span<const int> fixedCodes, std::span<const Choice> choices);
   // The same for key values (fixed columns, then wildcard columns).
   const std::vector<float>* Find(const QStringList& fixedValues, const QStringList& wildcardValues);
@@ -82,6 +82,7 @@ class CurveIndex {
     float hmin = 0;
     QByteArray codes;
     int intervals = 0;
+    bool empty = false;  // a curve column is empty
     RowKey key{};
     std::optional<std::vector<float>> values;
   };

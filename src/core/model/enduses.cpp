@@ -10,8 +10,9 @@ using session::Session;
 
 namespace {
 
+// `classes` holds the unused entry 0 before the columns.
 bool TooManyClasses(Session& s, const std::vector<EnduseClassRow>& classes) {
-  if (static_cast<int>(classes.size()) <= MaxEnduseClasses) return false;
+  if (static_cast<int>(classes.size()) - 1 <= MaxEnduseClasses) return false;
   Tell(s, QStringLiteral("Too many end use classes, maximum is :%1").arg(MaxEnduseClasses));
   return true;
 }

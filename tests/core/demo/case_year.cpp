@@ -64,7 +64,7 @@ CaseYear::CaseYear(Connection& db, const QString& caseId) : db_(db) {
     CaseDay day;
     day.date = start.addDays(i);
     const int a = i >= 2 ? i - 2 : (i == 0 ? n - 3 : n - 2);
-    const int b = i >= 1 ? i - 1 : n - 2;
+    const int b = a + 1;  // for day 2 the last day of the period
     day.temperature = before * t[a] + yesterday * t[b] + today * t[i];
     day.dayType = weekdays.at(day.date.dayOfWeek() % 7 + 1);
     const QString fixed =

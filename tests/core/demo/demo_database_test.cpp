@@ -13,7 +13,9 @@
 
 #include "case_year.h"
 #include "fixtures.h"
+#include "model/climate.h"
 #include "session/cell_validation.h"
+#include "session/current_case.h"
 #include "session/database.h"
 #include "session/dates.h"
 #include "session/hvector.h"
@@ -169,6 +171,19 @@ TEST_F(DemoDatabase, ClimateCoversEveryDayOfTheCaseYear) {
   QSqlQuery w = db.query("SELECT TODAY + YESTERDAY + DAYBEFOREYESTERDAY FROM CLIMATECOEFF WHERE COUNTRYID = 'NO'");
   ASSERT_TRUE(w.next());
   EXPECT_NEAR(w.value(0).toDouble(), 1.0, 1e-6);
+}
+
+TEST_F(DemoDatabase, TheIndependentReadingWeighsTemperaturesAsTheClimateReader) {
+  kw::test::TestEnv env;
+  Session& s = env.session;
+  s.MainConnection.open(path_);
+  s.Case.CurrentCaseId = "TWO";
+  ReadCase(s.MainConnection, env.prompter, s.Case);
+  const CaseYear year(db, "TWO");
+  const kw::model::WeightedClimate read = kw::model::ReadClimate(s, "6910", QDate(2025, 1, 1), 365);
+  ASSERT_EQ(read.Status, 0);
+  ASSERT_EQ(read.Temperatures.size(), year.days.size());
+  for (size_t d = 0; d < year.days.size(); ++d) EXPECT_NEAR(year.days[d].temperature, read.Temperatures[d], 1e-4) << d;
 }
 
 TEST_F(DemoDatabase, TemperaturesAndHouseholdLoadArePlausible) {

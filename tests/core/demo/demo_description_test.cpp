@@ -96,6 +96,14 @@ TEST(DemoDescription, AFaultyDescriptionStopsTheBuildAndLeavesNoFile) {
       {"calendar.txt", "band   = WARM    12   50   16", "band   = WARM    11   50   16", "overlaps the band COOL"},
       {"case.txt", "HOUSE_NH     H1", "HOUSE_NH     C1", "the type has no profiles for C1"},
       {"end_uses.txt", "class         = HEAT", "class         = HOT", "unknown end-use class HOT"},
+      {"end_uses.txt", "weights       = 0.50 0.40", "# 0.50 0.40", "\"weights\" is missing"},
+      {"end_uses.txt", "no    = 2", "# no 2", "\"no\" is missing"},
+      {"climate.txt", "warmest day  = 200", "# 200", "\"warmest day\" is missing"},
+      {"case.txt", "days              = 365", "days = 365.5", "a whole number expected, not \"365.5\""},
+      {"customer_types.txt", "sample         = 60", "sample = 60.5", "a whole number expected, not \"60.5\""},
+      {"case.txt", "[owner 0]", "[owner zero]", "the owner id is a whole number"},
+      {"calendar.txt", "easter = 50     SUNDAY    Whit Monday",
+       "easter = 50 EVE Whit Monday\n[daytype EVE]\nname = Eve", "a holiday takes the day type of a weekday"},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;

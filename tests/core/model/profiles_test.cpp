@@ -198,7 +198,12 @@ TEST(LoadCustomerTypeProfiles, ResamplesToTheCaseIntervalsAsEnergyPerInterval) {
 }
 
 TEST(LoadCustomerTypeProfiles, DamagedCurvesAreErrorsNotReadPastTheirEnd) {
-  for (const auto& [intervals, bytes] : {std::pair{97, 194}, std::pair{0, 0}, std::pair{24, 46}}) {
+  const struct {
+    int intervals, bytes;
+    QVariant hmax, hmin;
+  } cases[] = {
+      {97, 194, 1.0, 0.0}, {0, 0, 1.0, 0.0}, {24, 46, 1.0, 0.0}, {24, 48, QVariant(), 0.0}, {24, 48, 1.0, QVariant()}};
+  for (const auto& [intervals, bytes, hmax, hmin] : cases) {
     ModelFixture f;
     f.addStandardCalendar();
     ASSERT_TRUE(ReadCalendar(f.s));
@@ -212,8 +217,8 @@ TEST(LoadCustomerTypeProfiles, DamagedCurvesAreErrorsNotReadPastTheirEnd) {
             {"SEASONID", "*"},
             {"TEMPBANDID", "*"},
             {"TYPE", "B"},
-            {"HMAX", 1.0},
-            {"HMIN", 0.0},
+            {"HMAX", hmax},
+            {"HMIN", hmin},
             {"HVECTOR", QByteArray(bytes, '\x01')},
             {"INTERVALS", intervals}});
     EXPECT_THROW(LoadCustomerTypeProfiles(f.s, Lines({{"BAD", "T", 1}}), d, false), kw::session::DbError);
