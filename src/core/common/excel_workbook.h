@@ -38,7 +38,7 @@ struct ExcelCell {
   ExcelCellType type = ExcelCellType::Empty;
   double number = 0;   // Number; Boolean as 1 or 0
   QString text;        // Text; Error: the error as Excel shows it ("#N/A", "#DIV/0!", ...)
-  QDateTime dateTime;  // DateTime: day and time as written in the cell, with time spec UTC so that no
+  QDateTime dateTime;  // DateTime: day and time as written in the cell, with the time zone UTC so that no
                        // time-zone or daylight-saving rule shifts it; a time without a day lies on
                        // the zero date, 30 December 1899
 

@@ -9,7 +9,7 @@ namespace kw::session {
 bool SelectMainDatabase(Session& s, const QString& newPath, const QString& prompt) {
   Prompter& p = s.prompter();
   if (!prompt.isEmpty()) {
-    const Button b = p.ask(prompt + QStringLiteral("\r\n") + QStringLiteral("Name of current database file is:") +
+    const Button b = p.ask(prompt + QLatin1Char('\n') + QStringLiteral("Name of current database file is:") +
                                s.MainDbPath,
                            Buttons::OkCancel, QStringLiteral("Select new main database"), Button::Ok);
     if (b != Button::Ok) return false;

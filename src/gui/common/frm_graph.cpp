@@ -569,17 +569,6 @@ void FrmGraph::ToggleConfidenceIntervals() {
   UpdateRanges();
 }
 
-void FrmGraph::FillWindowMenu() {
-  windowList_->clear();
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-  if (!area) return;
-  for (QMdiSubWindow* child : area->subWindowList()) {
-    QAction* action = windowList_->addAction(child->windowTitle());
-    action->setCheckable(true);
-    action->setChecked(child == area->activeSubWindow());
-    connect(action, &QAction::triggered, area, [area, child] { area->setActiveSubWindow(child); });
-  }
-}
+void FrmGraph::FillWindowMenu() { session::FillWindowMenu(windowList_, this); }
 
 }  // namespace kw::common

@@ -24,18 +24,6 @@ const QString kSpreadsheetSource = QStringLiteral("Spreadsheet");
 // The grid's width in the window's design, in twips.
 constexpr double kGridDesignWidth = 14700;
 
-QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
-  QAction* a = menu->addAction(caption);
-  a->setObjectName(QString::fromLatin1(name));
-  return a;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
 }  // namespace
 
 // ---- SpreadsheetHost -------------------------------------------------------------------------
@@ -85,19 +73,19 @@ FrmSpreadsheet::FrmSpreadsheet(session::Session& session, SpreadsheetHost& host,
   menuBar->setObjectName(QStringLiteral("menuBar"));
   MnuFile = menuBar->addMenu(QStringLiteral("File"));
   MnuFile->setObjectName(QStringLiteral("MnuFile"));
-  MnuSelectPrinter = MakeAction(MnuFile, "MnuSelectPrinter", QStringLiteral("Select Printer"));
-  MnuPageSetup = MakeAction(MnuFile, "MnuPageSetup", QStringLiteral("Page setup"));
-  MnuPrintPreview = MakeAction(MnuFile, "MnuPrintPreview", QStringLiteral("Print preview"));
-  MnuPrint = MakeAction(MnuFile, "MnuPrint", QStringLiteral("Print"));
-  MnuSaveFile = MakeAction(MnuFile, "MnuSaveFile", QStringLiteral("Save"));
-  Exit = MakeAction(MnuFile, "Exit", QStringLiteral("Exit"));
+  MnuSelectPrinter = session::MakeAction(MnuFile, "MnuSelectPrinter", QStringLiteral("Select Printer"));
+  MnuPageSetup = session::MakeAction(MnuFile, "MnuPageSetup", QStringLiteral("Page setup"));
+  MnuPrintPreview = session::MakeAction(MnuFile, "MnuPrintPreview", QStringLiteral("Print preview"));
+  MnuPrint = session::MakeAction(MnuFile, "MnuPrint", QStringLiteral("Print"));
+  MnuSaveFile = session::MakeAction(MnuFile, "MnuSaveFile", QStringLiteral("Save"));
+  Exit = session::MakeAction(MnuFile, "Exit", QStringLiteral("Exit"));
   MnuEdit = menuBar->addMenu(QStringLiteral("Edit"));
   MnuEdit->setObjectName(QStringLiteral("MnuEdit"));
-  MnuCopy = MakeAction(MnuEdit, "MnuCopy", QStringLiteral("Copy"));
+  MnuCopy = session::MakeAction(MnuEdit, "MnuCopy", QStringLiteral("Copy"));
   MnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  MnuPaste = MakeAction(MnuEdit, "MnuPaste", QStringLiteral("Paste"));
+  MnuPaste = session::MakeAction(MnuEdit, "MnuPaste", QStringLiteral("Paste"));
   MnuPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-  MnuReplace = MakeAction(MnuEdit, "MnuReplace", QStringLiteral("Replace"));
+  MnuReplace = session::MakeAction(MnuEdit, "MnuReplace", QStringLiteral("Replace"));
   MnuReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   MnuGraph = menuBar->addAction(QStringLiteral("Graph"));
   MnuGraph->setObjectName(QStringLiteral("MnuGraph"));
@@ -108,11 +96,11 @@ FrmSpreadsheet::FrmSpreadsheet(session::Session& session, SpreadsheetHost& host,
   // No help file exists on this platform.
   MnuHelp->setEnabled(false);
 
-  Command1 = MakeButton(this, "Command1", QStringLiteral("Exit"));
-  Command2 = MakeButton(this, "Command2", QStringLiteral("Graph"));
-  Command3 = MakeButton(this, "Command3", QStringLiteral("Print"));
-  Command4 = MakeButton(this, "Command4", QStringLiteral("Delete column"));
-  Command5 = MakeButton(this, "Command5", QStringLiteral("Delete row"));
+  Command1 = session::MakeButton(this, "Command1", QStringLiteral("Exit"));
+  Command2 = session::MakeButton(this, "Command2", QStringLiteral("Graph"));
+  Command3 = session::MakeButton(this, "Command3", QStringLiteral("Print"));
+  Command4 = session::MakeButton(this, "Command4", QStringLiteral("Delete column"));
+  Command5 = session::MakeButton(this, "Command5", QStringLiteral("Delete row"));
   Grid1 = new session::DataGrid(session.prompter(), this);
   Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->PrintSettings().pageFooter = QStringLiteral("Page \\p of \\P");
@@ -261,16 +249,7 @@ void FrmSpreadsheet::Replace(const QString& from, const QString& to) {
   Grid1->Rebind();
 }
 
-void FrmSpreadsheet::FillWindowMenu() {
-  MnuWindow->clear();
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-  if (!area) return;
-  for (QMdiSubWindow* window : area->subWindowList()) {
-    QAction* a = MnuWindow->addAction(window->windowTitle());
-    connect(a, &QAction::triggered, area, [area, window] { area->setActiveSubWindow(window); });
-  }
-}
+void FrmSpreadsheet::FillWindowMenu() { session::FillWindowMenu(MnuWindow, this); }
 
 void FrmSpreadsheet::closeEvent(QCloseEvent* event) {
   if (textAltered_) {
@@ -304,9 +283,9 @@ FrmReplace::FrmReplace(SpreadsheetHost& host, QWidget* parent) : QDialog(parent)
   Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ReplaceTo = new QLineEdit(this);
   ReplaceTo->setObjectName(QStringLiteral("ReplaceTo"));
-  Command1 = MakeButton(this, "Command1", QStringLiteral("Ok"));
+  Command1 = session::MakeButton(this, "Command1", QStringLiteral("Ok"));
   Command1->setDefault(true);
-  Command2 = MakeButton(this, "Command2", QStringLiteral("Exit"));
+  Command2 = session::MakeButton(this, "Command2", QStringLiteral("Exit"));
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(Label1, 0, 0);

@@ -21,24 +21,6 @@ namespace {
 
 const QString kRecentSection = QStringLiteral("Recent Files");
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption) {
-  auto* f = new QGroupBox(caption, parent);
-  f->setObjectName(QString::fromLatin1(name));
-  return f;
-}
-
-QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
-  QAction* a = menu->addAction(caption);
-  a->setObjectName(QString::fromLatin1(name));
-  return a;
-}
-
 }  // namespace
 
 frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
@@ -51,41 +33,41 @@ frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
   menuBar = new QMenuBar(this);
   MnuFile = menuBar->addMenu(QStringLiteral("File"));
   MnuFile->setObjectName(QStringLiteral("MnuFile"));
-  Mnu_velgdb = MakeAction(MnuFile, "Mnu_velgdb", QStringLiteral("Select Database..."));
-  MnuExit = MakeAction(MnuFile, "MnuExit", QStringLiteral("Exit"));
+  Mnu_velgdb = session::MakeAction(MnuFile, "Mnu_velgdb", QStringLiteral("Select Database..."));
+  MnuExit = session::MakeAction(MnuFile, "MnuExit", QStringLiteral("Exit"));
   mnuSeparator = MnuFile->addSeparator();
   mnuSeparator->setObjectName(QStringLiteral("mnuSeparator"));
   MnuRecentFile[0] = MnuFile->addSeparator();
   MnuRecentFile[0]->setObjectName(QStringLiteral("MnuRecentFile0"));
   MnuRecentFile[0]->setVisible(false);
   for (int i = 1; i <= 4; ++i) {
-    MnuRecentFile[i] = MakeAction(MnuFile, "", QStringLiteral("RecentFile%1").arg(i));
+    MnuRecentFile[i] = session::MakeAction(MnuFile, "", QStringLiteral("RecentFile%1").arg(i));
     MnuRecentFile[i]->setObjectName(QStringLiteral("MnuRecentFile%1").arg(i));
     MnuRecentFile[i]->setVisible(false);
     connect(MnuRecentFile[i], &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
   }
   MnuOptions = menuBar->addMenu(QStringLiteral("Settings"));
   MnuOptions->setObjectName(QStringLiteral("MnuOptions"));
-  MnuFontJust = MakeAction(MnuOptions, "MnuFontJust", QStringLiteral("Change screen size..."));
+  MnuFontJust = session::MakeAction(MnuOptions, "MnuFontJust", QStringLiteral("Change screen size..."));
   MnuHelp = menuBar->addMenu(QStringLiteral("Help"));
   MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
-  MnuDB = MakeAction(MnuHelp, "MnuDB", QStringLiteral("Show used database"));
-  MnuAbout = MakeAction(MnuHelp, "MnuAbout", QStringLiteral("About..."));
+  MnuDB = session::MakeAction(MnuHelp, "MnuDB", QStringLiteral("Show used database"));
+  MnuAbout = session::MakeAction(MnuHelp, "MnuAbout", QStringLiteral("About..."));
 
-  Frame3 = MakeFrame(this, "Frame3", QStringLiteral("Case"));
-  Exit = MakeButton(Frame3, "Exit", QStringLiteral("Exit"));
-  Command12 = MakeButton(Frame3, "Command12", QStringLiteral("Case"));
-  Command13 = MakeButton(Frame3, "Command13", QStringLiteral("Customers"));
-  Command11 = MakeButton(Frame3, "Command11", QStringLiteral("Voltage level"));
-  Command10 = MakeButton(Frame3, "Command10", QStringLiteral("Calculate"));
-  Command4 = MakeButton(Frame3, "Command4", QStringLiteral("Calibrate"));
+  Frame3 = session::MakeFrame(this, "Frame3", QStringLiteral("Case"));
+  Exit = session::MakeButton(Frame3, "Exit", QStringLiteral("Exit"));
+  Command12 = session::MakeButton(Frame3, "Command12", QStringLiteral("Case"));
+  Command13 = session::MakeButton(Frame3, "Command13", QStringLiteral("Customers"));
+  Command11 = session::MakeButton(Frame3, "Command11", QStringLiteral("Voltage level"));
+  Command10 = session::MakeButton(Frame3, "Command10", QStringLiteral("Calculate"));
+  Command4 = session::MakeButton(Frame3, "Command4", QStringLiteral("Calibrate"));
   auto* caseRow = new QHBoxLayout(Frame3);
   for (QPushButton* b : {Exit, Command12, Command13, Command11, Command10, Command4}) caseRow->addWidget(b);
-  Frame2 = MakeFrame(this, "Frame2", QStringLiteral("Statistical Model"));
-  Command2 = MakeButton(Frame2, "Command2", QStringLiteral("Edit load profiles"));
+  Frame2 = session::MakeFrame(this, "Frame2", QStringLiteral("Statistical Model"));
+  Command2 = session::MakeButton(Frame2, "Command2", QStringLiteral("Edit load profiles"));
   (new QHBoxLayout(Frame2))->addWidget(Command2);
-  Frame4 = MakeFrame(this, "Frame4", QStringLiteral("Metered load"));
-  Command3 = MakeButton(Frame4, "Command3", QStringLiteral("Edit metered load"));
+  Frame4 = session::MakeFrame(this, "Frame4", QStringLiteral("Metered load"));
+  Command3 = session::MakeButton(Frame4, "Command3", QStringLiteral("Edit metered load"));
   (new QHBoxLayout(Frame4))->addWidget(Command3);
   // The windows behind these buttons come with their own editors.
   for (QPushButton* b : {Command12, Command13, Command11, Command10, Command4, Command2, Command3}) b->setEnabled(false);
@@ -99,7 +81,7 @@ frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
   Label7->setStyleSheet(QStringLiteral("color: #0000FF;"));
   Label7->setAlignment(Qt::AlignCenter);
 
-  Frame1 = MakeFrame(this, "Frame1", QString());
+  Frame1 = session::MakeFrame(this, "Frame1", QString());
   Label1 = new QLabel(Frame1);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
@@ -107,7 +89,7 @@ frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
   Label1->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
   (new QVBoxLayout(Frame1))->addWidget(Label1);
 
-  StatusFrame = MakeFrame(this, "StatusFrame", QStringLiteral("Status"));
+  StatusFrame = session::MakeFrame(this, "StatusFrame", QStringLiteral("Status"));
   Label2 = new QLabel(StatusFrame);
   Label2->setObjectName(QStringLiteral("Label2"));
   (new QVBoxLayout(StatusFrame))->addWidget(Label2);

@@ -64,12 +64,12 @@ class GridModel : public QAbstractTableModel {
 
   QVariant value(int row, int c) const {
     if (!validColumn(c)) return {};
-    const GridColumnSpec& spec = columns[c];
-    if (spec.computed) return isNewLine(row) ? QVariant() : spec.computed(row);
-    if (spec.isButton) return isNewLine(row) ? QVariant() : QVariant(spec.buttonText);
-    if (isNewLine(row)) return pending.value(spec.name());
+    const GridColumnSpec& col = columns[c];
+    if (col.computed) return isNewLine(row) ? QVariant() : col.computed(row);
+    if (col.isButton) return isNewLine(row) ? QVariant() : QVariant(col.buttonText);
+    if (isNewLine(row)) return pending.value(col.name());
     if (row < 0 || row >= storedRows) return {};
-    if (table) return spec.source < 0 ? QVariant() : table->value(row, spec.source);
+    if (table) return col.source < 0 ? QVariant() : table->value(row, col.source);
     if (cells) return cells->Cell(row, c);
     return {};
   }
@@ -82,14 +82,14 @@ class GridModel : public QAbstractTableModel {
 
   QString displayText(int row, int c) const {
     if (!validColumn(c)) return {};
-    const GridColumnSpec& spec = columns[c];
+    const GridColumnSpec& col = columns[c];
     const QString text = editText(row, c);
-    if (spec.translate) {
-      for (const ListItem& item : spec.list) {
+    if (col.translate) {
+      for (const ListItem& item : col.list) {
         if (item.value.compare(text, Qt::CaseInsensitive) == 0 && !item.text.isEmpty()) return item.text;
       }
     }
-    if (spec.format && !text.isEmpty()) return spec.format(value(row, c));
+    if (col.format && !text.isEmpty()) return col.format(value(row, c));
     return text;
   }
 
@@ -119,9 +119,9 @@ class GridModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const GridColumnSpec& spec = columns[static_cast<size_t>(index.column())];
+    const GridColumnSpec& col = columns[static_cast<size_t>(index.column())];
     const bool writable = isNewLine(index.row()) || allowUpdate;
-    if (writable && !spec.unbound() && !spec.locked && (cells || spec.source >= 0)) f |= Qt::ItemIsEditable;
+    if (writable && !col.unbound() && !col.locked && (cells || col.source >= 0)) f |= Qt::ItemIsEditable;
     return f;
   }
 
@@ -174,10 +174,10 @@ class GridModel : public QAbstractTableModel {
     endRemoveRows();
   }
 
-  void insertColumn(int position, GridColumnSpec spec) {
+  void insertColumn(int position, GridColumnSpec col) {
     const Changing guard(grid_);
     beginInsertColumns({}, position, position);
-    columns.insert(columns.begin() + position, std::move(spec));
+    columns.insert(columns.begin() + position, std::move(col));
     endInsertColumns();
   }
 
@@ -281,13 +281,13 @@ class GridDelegate : public QStyledItemDelegate {
  public:
   GridDelegate(DataGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
-  const GridColumnSpec* spec(const QModelIndex& index) const {
+  const GridColumnSpec* col(const QModelIndex& index) const {
     const int c = index.column();
     return grid_.model_->validColumn(c) ? &grid_.model_->columns[static_cast<size_t>(c)] : nullptr;
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const GridColumnSpec* s = spec(index);
+    const GridColumnSpec* s = col(index);
     if (s && s->isButton && !grid_.model_->isNewLine(index.row())) {
       QStyleOptionButton button;
       button.rect = option.rect.adjusted(1, 1, -1, -1);
@@ -301,7 +301,7 @@ class GridDelegate : public QStyledItemDelegate {
 
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
-    const GridColumnSpec* s = spec(index);
+    const GridColumnSpec* s = col(index);
     if (s && s->isButton && event->type() == QEvent::MouseButtonRelease && !grid_.model_->isNewLine(index.row())) {
       const auto* me = static_cast<QMouseEvent*>(event);
       if (option.rect.contains(me->position().toPoint())) {
@@ -314,7 +314,7 @@ class GridDelegate : public QStyledItemDelegate {
   }
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const GridColumnSpec* s = spec(index);
+    const GridColumnSpec* s = col(index);
     if (s && !s->list.empty()) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
@@ -481,12 +481,12 @@ void DataGrid::Bind(Connection& db, const GridSource& source) {
   std::vector<GridColumnSpec> specs;
   for (size_t i = 0; i < table->columns().size(); ++i) {
     const ColumnInfo& c = table->columns()[i];
-    GridColumnSpec spec;
-    spec.caption = c.name;
-    spec.field = c.name;
-    spec.source = static_cast<int>(i);
-    spec.dataWidth = c.type == ColumnType::Text ? c.size : 0;
-    specs.push_back(std::move(spec));
+    GridColumnSpec col;
+    col.caption = c.name;
+    col.field = c.name;
+    col.source = static_cast<int>(i);
+    col.dataWidth = c.type == ColumnType::Text ? c.size : 0;
+    specs.push_back(std::move(col));
   }
   table_ = std::move(table);
   model_->table = table_.get();
@@ -617,20 +617,20 @@ void DataGrid::SetColumnList(int column, std::vector<ListItem> items, bool trans
 
 int DataGrid::InsertComputedColumn(int position, const QString& caption, std::function<QVariant(int)> value) {
   position = std::clamp(position, 0, ColumnCount());
-  GridColumnSpec spec;
-  spec.caption = caption;
-  spec.computed = std::move(value);
-  model_->insertColumn(position, std::move(spec));
+  GridColumnSpec col;
+  col.caption = caption;
+  col.computed = std::move(value);
+  model_->insertColumn(position, std::move(col));
   return position;
 }
 
 int DataGrid::InsertButtonColumn(int position, const QString& caption, const QString& buttonText) {
   position = std::clamp(position, 0, ColumnCount());
-  GridColumnSpec spec;
-  spec.caption = caption;
-  spec.isButton = true;
-  spec.buttonText = buttonText;
-  model_->insertColumn(position, std::move(spec));
+  GridColumnSpec col;
+  col.caption = caption;
+  col.isButton = true;
+  col.buttonText = buttonText;
+  model_->insertColumn(position, std::move(col));
   return position;
 }
 
@@ -688,16 +688,16 @@ QVariantMap DataGrid::TypedValues(const QVariantMap& values) const {
 
 bool DataGrid::CommitCell(int row, int column, const QString& text) {
   if (!model_->validColumn(column)) return false;
-  const GridColumnSpec& spec = model_->columns[column];
-  if (spec.unbound() || spec.locked || (table_ && spec.source < 0) || (!table_ && !model_->cells)) return false;
+  const GridColumnSpec& col = model_->columns[column];
+  if (col.unbound() || col.locked || (table_ && col.source < 0) || (!table_ && !model_->cells)) return false;
   const bool newLine = model_->isNewLine(row);
   if (!newLine && (row < 0 || row >= model_->storedRows || !model_->allowUpdate)) return false;
-  const QString name = spec.name();
+  const QString name = col.name();
 
   QVariant entered = text;
   if (validator_) {
-    const CellEdit edit{validationTable_,           name, spec.caption,  column, row,
-                        model_->value(row, column), text, spec.dataWidth};
+    const CellEdit edit{validationTable_,           name, col.caption,  column, row,
+                        model_->value(row, column), text, col.dataWidth};
     const CellVerdict verdict = validator_(edit);
     if (!verdict.message.isEmpty()) {
       QApplication::beep();
@@ -730,7 +730,7 @@ bool DataGrid::CommitCell(int row, int column, const QString& text) {
     GridRow r{row, false, before};
     r.values.insert(
         name, entered.typeId() == QMetaType::QString
-                  ? BoundTable::ValueFromText(table_->columns()[static_cast<size_t>(spec.source)], entered.toString())
+                  ? BoundTable::ValueFromText(table_->columns()[static_cast<size_t>(col.source)], entered.toString())
                   : entered);
     if (rowHook_ && !rowHook_(r)) {
       model_->rowChanged(row);
@@ -972,8 +972,8 @@ void DataGrid::SetFilterText(int column, const QString& text) {
 
 std::vector<FilterCell> DataGrid::FilterCells() const {
   std::vector<FilterCell> cells;
-  for (const GridColumnSpec& spec : model_->columns)
-    cells.push_back(FilterCell{spec.field, spec.caption, spec.filterText});
+  for (const GridColumnSpec& col : model_->columns)
+    cells.push_back(FilterCell{col.field, col.caption, col.filterText});
   return cells;
 }
 

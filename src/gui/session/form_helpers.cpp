@@ -30,6 +30,37 @@
 
 namespace kw::session {
 
+QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(QString::fromLatin1(name));
+  return a;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption) {
+  auto* f = new QGroupBox(caption, parent);
+  f->setObjectName(QString::fromLatin1(name));
+  return f;
+}
+
+void FillWindowMenu(QMenu* menu, QWidget* window) {
+  menu->clear();
+  auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (!area) return;
+  for (QMdiSubWindow* child : area->subWindowList()) {
+    QAction* action = menu->addAction(child->windowTitle());
+    action->setCheckable(true);
+    action->setChecked(child == area->activeSubWindow());
+    QObject::connect(action, &QAction::triggered, area, [area, child] { area->setActiveSubWindow(child); });
+  }
+}
+
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 

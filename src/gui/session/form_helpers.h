@@ -4,6 +4,10 @@
 // a grid of cells, and closing the spreadsheet and graph windows.
 
 #include <QString>
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
 #include <QWidget>
 #include <optional>
 
@@ -11,6 +15,15 @@
 #include "session/prompter.h"
 
 namespace kw::session {
+
+// Controls and menu items named as the windows' layouts name them.
+QAction* MakeAction(QMenu* menu, const char* name, const QString& caption);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption);
+
+// Fills a Window menu with the document windows of the frame that holds `window`; choosing one
+// brings it forward.
+void FillWindowMenu(QMenu* menu, QWidget* window);
 
 // The hourglass pointer for the length of a command.
 class BusyCursor {

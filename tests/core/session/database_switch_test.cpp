@@ -35,7 +35,7 @@ TEST(DatabaseSwitch, CancelOfTheQuestionChangesNothing) {
   s.env.prompter.answer(Button::Cancel);
   EXPECT_FALSE(SelectMainDatabase(s.env.session, {}, "Select main database."));
   EXPECT_EQ(s.env.prompter.questions(),
-            QStringList{"Select main database.\r\nName of current database file is:" + s.first});
+            QStringList{"Select main database.\nName of current database file is:" + s.first});
   EXPECT_TRUE(s.env.session.MainConnection.isOpen());
   EXPECT_EQ(s.env.session.MainDbPath, s.first);
 }
