@@ -226,8 +226,7 @@ void FrmGraph::BuildLayout() {
   addAction(show, "MnuToggleConfidenceIntervals", QStringLiteral("Toggle Confidence Intervals"),
             &FrmGraph::ToggleConfidenceIntervals);
   QMenu* window = addMenu("MnuWiindow", QStringLiteral("Window"));
-  windowList_ = window->addMenu(QStringLiteral("Window"));
-  windowList_->setObjectName(QStringLiteral("MnuWindowX"));
+  windowList_ = session::MakeMenu(window, "MnuWindowX", QStringLiteral("Window"));
   connect(windowList_, &QMenu::aboutToShow, this, &FrmGraph::FillWindowMenu);
 
   auto addButton = [this](const char* name, const QString& text, const char* family, void (FrmGraph::*slot)()) {

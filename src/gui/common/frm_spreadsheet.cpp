@@ -71,16 +71,14 @@ FrmSpreadsheet::FrmSpreadsheet(session::Session& session, SpreadsheetHost& host,
 
   menuBar = new QMenuBar(this);
   menuBar->setObjectName(QStringLiteral("menuBar"));
-  MnuFile = menuBar->addMenu(QStringLiteral("File"));
-  MnuFile->setObjectName(QStringLiteral("MnuFile"));
+  MnuFile = session::MakeMenu(menuBar, "MnuFile", QStringLiteral("File"));
   MnuSelectPrinter = session::MakeAction(MnuFile, "MnuSelectPrinter", QStringLiteral("Select Printer"));
   MnuPageSetup = session::MakeAction(MnuFile, "MnuPageSetup", QStringLiteral("Page setup"));
   MnuPrintPreview = session::MakeAction(MnuFile, "MnuPrintPreview", QStringLiteral("Print preview"));
   MnuPrint = session::MakeAction(MnuFile, "MnuPrint", QStringLiteral("Print"));
   MnuSaveFile = session::MakeAction(MnuFile, "MnuSaveFile", QStringLiteral("Save"));
   Exit = session::MakeAction(MnuFile, "Exit", QStringLiteral("Exit"));
-  MnuEdit = menuBar->addMenu(QStringLiteral("Edit"));
-  MnuEdit->setObjectName(QStringLiteral("MnuEdit"));
+  MnuEdit = session::MakeMenu(menuBar, "MnuEdit", QStringLiteral("Edit"));
   MnuCopy = session::MakeAction(MnuEdit, "MnuCopy", QStringLiteral("Copy"));
   MnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   MnuPaste = session::MakeAction(MnuEdit, "MnuPaste", QStringLiteral("Paste"));
@@ -89,8 +87,7 @@ FrmSpreadsheet::FrmSpreadsheet(session::Session& session, SpreadsheetHost& host,
   MnuReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   MnuGraph = menuBar->addAction(QStringLiteral("Graph"));
   MnuGraph->setObjectName(QStringLiteral("MnuGraph"));
-  MnuWindow = menuBar->addMenu(QStringLiteral("Window"));
-  MnuWindow->setObjectName(QStringLiteral("MnuWindow"));
+  MnuWindow = session::MakeMenu(menuBar, "MnuWindow", QStringLiteral("Window"));
   MnuHelp = menuBar->addAction(QStringLiteral("Help"));
   MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
   // No help file exists on this platform.

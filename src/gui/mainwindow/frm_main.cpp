@@ -31,8 +31,7 @@ frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
   setAttribute(Qt::WA_StyledBackground);
 
   menuBar = new QMenuBar(this);
-  MnuFile = menuBar->addMenu(QStringLiteral("File"));
-  MnuFile->setObjectName(QStringLiteral("MnuFile"));
+  MnuFile = session::MakeMenu(menuBar, "MnuFile", QStringLiteral("File"));
   Mnu_velgdb = session::MakeAction(MnuFile, "Mnu_velgdb", QStringLiteral("Select Database..."));
   MnuExit = session::MakeAction(MnuFile, "MnuExit", QStringLiteral("Exit"));
   mnuSeparator = MnuFile->addSeparator();
@@ -46,11 +45,9 @@ frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
     MnuRecentFile[i]->setVisible(false);
     connect(MnuRecentFile[i], &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
   }
-  MnuOptions = menuBar->addMenu(QStringLiteral("Settings"));
-  MnuOptions->setObjectName(QStringLiteral("MnuOptions"));
+  MnuOptions = session::MakeMenu(menuBar, "MnuOptions", QStringLiteral("Settings"));
   MnuFontJust = session::MakeAction(MnuOptions, "MnuFontJust", QStringLiteral("Change screen size..."));
-  MnuHelp = menuBar->addMenu(QStringLiteral("Help"));
-  MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
+  MnuHelp = session::MakeMenu(menuBar, "MnuHelp", QStringLiteral("Help"));
   MnuDB = session::MakeAction(MnuHelp, "MnuDB", QStringLiteral("Show used database"));
   MnuAbout = session::MakeAction(MnuHelp, "MnuAbout", QStringLiteral("About..."));
 

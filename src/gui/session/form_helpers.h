@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
 #include <optional>
@@ -17,6 +18,13 @@
 namespace kw::session {
 
 // Controls and menu items named as the windows' layouts name them.
+// A menu of a menu bar, or a submenu of a menu.
+template <typename Parent>
+QMenu* MakeMenu(Parent* parent, const char* name, const QString& caption) {
+  QMenu* m = parent->addMenu(caption);
+  m->setObjectName(QString::fromLatin1(name));
+  return m;
+}
 QAction* MakeAction(QMenu* menu, const char* name, const QString& caption);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption);
