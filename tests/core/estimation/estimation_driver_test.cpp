@@ -314,3 +314,40 @@ TEST(EstimateCaseLoad, APeriodLongerThanAYearIsEstimatedWhole) {
   ExpectRel(r.WeeklyLevelMax[55], 24000 + 1200 * 20, "week of day 380");
   ExpectRel(r.CustomerAllocation[1].ProfileEnergy, 399 * (36000 - 2 * 6000) + (36000 + 2 * 24000), "ProfileEnergy");
 }
+
+TEST(EstimateCaseLoad, AGridLevelWithoutARowOfItsOwnCarriesItsLoadThroughOneTransformer) {
+  // Rows for levels 1 and 3 only (accepted: the highest level is there). LINE1 at level 1: 1
+  // customer of 1 kW; LINE3 at level 3: 4 customers of {2, 4} kW, two transformers at level 3.
+  ModelFixture f(kTwoIntervalCase);
+  kw::test::AddSimpleCalendar(f);
+  kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
+  for (const auto& [level, trafos] : {std::pair{1, 1.0}, std::pair{3, 2.0}})
+    kw::test::AddRow(f.db(), "VOLTAGELEVEL",
+                     {{"COUNTRYID", "NO"},
+                      {"GRIDID", "TEST"},
+                      {"LEVELID", level},
+                      {"VARIABLEPERCENT", 0.0},
+                      {"CONSTPERCENT", 0.0},
+                      {"NumberOfTrafos", trafos},
+                      {"NAME", QString::number(level)}});
+  f.addCustomerLine(1, "LINE1", "T", 1, 0, 1);
+  f.addCustomerLine(2, "LINE3", "T", 3, 0, 4);
+  f.addTotalloadName("LINE1", "T");
+  f.addTotalloadName("LINE3", "T");
+  f.addProfile("LINE1", "*", "*", "*", "*", "B", {1, 1});
+  f.addProfile("LINE3", "*", "*", "*", "*", "B", {2, 4});
+  const EstimationResult r = Estimate(f);
+  ASSERT_EQ(r.NumVoltageLevels(), 3);
+  struct {
+    const char* what;
+    double actual, expected;
+  } const table[] = {
+      {"LevelPeak 3", r.VoltageLevels[3].LevelPeak, 2 * 48000},
+      {"LevelPeak 2", r.VoltageLevels[2].LevelPeak, 4 * 48000},
+      {"LevelPeak 1", r.VoltageLevels[1].LevelPeak, 12000 + 4 * 48000},
+      {"RowShare LINE3 at level 2", r.VoltageLevels[2].RowShare[2], 1},
+      {"PeakWithLosses 2", r.VoltageLevels[2].PeakWithLosses, 4 * 48000},
+      {"LINE3 Number", r.CustomerAllocation[2].Number, 4},
+  };
+  for (const auto& row : table) ExpectRel(row.actual, row.expected, row.what);
+}
