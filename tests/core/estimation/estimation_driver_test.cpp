@@ -351,3 +351,26 @@ TEST(EstimateCaseLoad, AGridLevelWithoutARowOfItsOwnCarriesItsLoadThroughOneTran
   };
   for (const auto& row : table) ExpectRel(row.actual, row.expected, row.what);
 }
+
+TEST(EstimateCaseLoad, ALossOfAHundredPercentStopsTheEstimation) {
+  struct Case {
+    double variablePercent, constPercent;
+  };
+  for (const Case& c : {Case{100, 0}, Case{5, 100}}) {
+    ModelFixture f(kTwoIntervalCase);
+    OneLevelTwoLines(f);
+    kw::test::AddRow(f.db(), "VOLTAGELEVEL",
+                     {{"COUNTRYID", "NO"},
+                      {"GRIDID", "TEST"},
+                      {"LEVELID", 1},
+                      {"VARIABLEPERCENT", c.variablePercent},
+                      {"CONSTPERCENT", c.constPercent},
+                      {"NumberOfTrafos", 1.0},
+                      {"NAME", "1"}});
+    const EstimationOutcome out = EstimateCaseLoad(f.s, false, "Case");
+    EXPECT_EQ(out.Result, kEstimationStopped) << c.variablePercent << " " << c.constPercent;
+    EXPECT_FALSE(out.Estimation.has_value());
+    EXPECT_EQ(f.prompter().messages(),
+              QStringList{"Error in EstimateLoadInLevel: Division by zero: a loss of 100 percent at voltage level 1."});
+  }
+}
