@@ -47,6 +47,32 @@ void OneLevelTwoLines(ModelFixture& f) {
   f.addProfile("SHOP", "*", "*", "*", "*", "S", {1, 1});
 }
 
+// A level of the case's grid "TEST" with its losses in percent and its transformers.
+void AddLevel(ModelFixture& f, int level, double variablePercent, double constPercent, double trafos) {
+  kw::test::AddRow(f.db(), "VOLTAGELEVEL",
+                   {{"COUNTRYID", "NO"},
+                    {"GRIDID", "TEST"},
+                    {"LEVELID", level},
+                    {"VARIABLEPERCENT", variablePercent},
+                    {"CONSTPERCENT", constPercent},
+                    {"NumberOfTrafos", trafos},
+                    {"NAME", QString::number(level)}});
+}
+
+// Every day at 0 °C; LINE1 at level 1: 1 customer of 1 kW (12000 Wh); LINE<lower> at level
+// `lower`: 4 customers of {2, 4} kW.
+void TwoLinesAtLevels(ModelFixture& f, int lower) {
+  kw::test::AddSimpleCalendar(f);
+  kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
+  const QString line = QStringLiteral("LINE%1").arg(lower);
+  f.addCustomerLine(1, "LINE1", "T", 1, 0, 1);
+  f.addCustomerLine(2, line, "T", lower, 0, 4);
+  f.addTotalloadName("LINE1", "T");
+  f.addTotalloadName(line, "T");
+  f.addProfile("LINE1", "*", "*", "*", "*", "B", {1, 1});
+  f.addProfile(line, "*", "*", "*", "*", "B", {2, 4});
+}
+
 }  // namespace
 
 TEST(EstimateCaseLoad, OneLevelTwoLinesTwoDays) {
@@ -125,23 +151,9 @@ TEST(EstimateCaseLoad, TwoLevelsWithLosses) {
   // Level 1: VARIABLEPERCENT 5, one transformer; level 2: 10 % and a constant 2 %, two transformers.
   // LINE1 at level 1: 1 customer of 1 kW (12000 Wh); LINE2 at level 2: 4 customers of {2, 4} kW.
   ModelFixture f(kTwoIntervalCase);
-  kw::test::AddSimpleCalendar(f);
-  kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
-  for (const auto& [level, variable, constant, trafos] : {std::tuple{1, 5.0, 0.0, 1.0}, std::tuple{2, 10.0, 2.0, 2.0}})
-    kw::test::AddRow(f.db(), "VOLTAGELEVEL",
-                     {{"COUNTRYID", "NO"},
-                      {"GRIDID", "TEST"},
-                      {"LEVELID", level},
-                      {"VARIABLEPERCENT", variable},
-                      {"CONSTPERCENT", constant},
-                      {"NumberOfTrafos", trafos},
-                      {"NAME", QString::number(level)}});
-  f.addCustomerLine(1, "LINE1", "T", 1, 0, 1);
-  f.addCustomerLine(2, "LINE2", "T", 2, 0, 4);
-  f.addTotalloadName("LINE1", "T");
-  f.addTotalloadName("LINE2", "T");
-  f.addProfile("LINE1", "*", "*", "*", "*", "B", {1, 1});
-  f.addProfile("LINE2", "*", "*", "*", "*", "B", {2, 4});
+  TwoLinesAtLevels(f, 2);
+  AddLevel(f, 1, 5, 0, 1);
+  AddLevel(f, 2, 10, 2, 2);
   const EstimationResult r = Estimate(f);
 
   // Level 2 alone: 2 customers a transformer, {48000, 96000}. Level 1: {12000 + 96000, 12000 + 192000}.
@@ -316,26 +328,11 @@ TEST(EstimateCaseLoad, APeriodLongerThanAYearIsEstimatedWhole) {
 }
 
 TEST(EstimateCaseLoad, AGridLevelWithoutARowOfItsOwnCarriesItsLoadThroughOneTransformer) {
-  // Rows for levels 1 and 3 only (accepted: the highest level is there). LINE1 at level 1: 1
-  // customer of 1 kW; LINE3 at level 3: 4 customers of {2, 4} kW, two transformers at level 3.
+  // Rows for levels 1 and 3 only (accepted: the highest level is there); two transformers at level 3.
   ModelFixture f(kTwoIntervalCase);
-  kw::test::AddSimpleCalendar(f);
-  kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
-  for (const auto& [level, trafos] : {std::pair{1, 1.0}, std::pair{3, 2.0}})
-    kw::test::AddRow(f.db(), "VOLTAGELEVEL",
-                     {{"COUNTRYID", "NO"},
-                      {"GRIDID", "TEST"},
-                      {"LEVELID", level},
-                      {"VARIABLEPERCENT", 0.0},
-                      {"CONSTPERCENT", 0.0},
-                      {"NumberOfTrafos", trafos},
-                      {"NAME", QString::number(level)}});
-  f.addCustomerLine(1, "LINE1", "T", 1, 0, 1);
-  f.addCustomerLine(2, "LINE3", "T", 3, 0, 4);
-  f.addTotalloadName("LINE1", "T");
-  f.addTotalloadName("LINE3", "T");
-  f.addProfile("LINE1", "*", "*", "*", "*", "B", {1, 1});
-  f.addProfile("LINE3", "*", "*", "*", "*", "B", {2, 4});
+  TwoLinesAtLevels(f, 3);
+  AddLevel(f, 1, 0, 0, 1);
+  AddLevel(f, 3, 0, 0, 2);
   const EstimationResult r = Estimate(f);
   ASSERT_EQ(r.NumVoltageLevels(), 3);
   struct {
@@ -359,14 +356,7 @@ TEST(EstimateCaseLoad, ALossOfAHundredPercentStopsTheEstimation) {
   for (const Case& c : {Case{100, 0}, Case{5, 100}}) {
     ModelFixture f(kTwoIntervalCase);
     OneLevelTwoLines(f);
-    kw::test::AddRow(f.db(), "VOLTAGELEVEL",
-                     {{"COUNTRYID", "NO"},
-                      {"GRIDID", "TEST"},
-                      {"LEVELID", 1},
-                      {"VARIABLEPERCENT", c.variablePercent},
-                      {"CONSTPERCENT", c.constPercent},
-                      {"NumberOfTrafos", 1.0},
-                      {"NAME", "1"}});
+    AddLevel(f, 1, c.variablePercent, c.constPercent, 1);
     const EstimationOutcome out = EstimateCaseLoad(f.s, false, "Case");
     EXPECT_EQ(out.Result, kEstimationStopped) << c.variablePercent << " " << c.constPercent;
     EXPECT_FALSE(out.Estimation.has_value());
