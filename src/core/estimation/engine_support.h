@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QTime>
+#include <algorithm>
 
 #include "estimation/estimation_result.h"
 
@@ -13,6 +14,12 @@ inline int CheckedLoadType(const EstimationResult& r, int t) {
   if (t < 1 || t > r.Dobject.MaxLoadType)
     throw EstimationError(QStringLiteral("A day of the period has no load type (%1).").arg(t));
   return t;
+}
+
+// Transformers of a level. A level of the grid without a row of its own records none; its load is
+// carried as by one transformer, as for the levels the reader makes up for a grid without rows.
+inline double Trafos(const EstimationResult& r, int level) {
+  return std::max(static_cast<double>(r.VoltageLevels[level].NumberOfTrafos), 1.0);
 }
 
 // Throws EstimationError unless the profile store holds every line and load type of `r` at its

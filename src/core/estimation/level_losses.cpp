@@ -43,6 +43,9 @@ double LevelLinesEnergy(const EstimationResult& r, int level) {
 // Applies level L's loss to the load fed through it and to its energy.
 void ApplyLevelLoss(EstimationResult& r, int level, std::span<float> load, double& energy) {
   model::VoltageLevelRow& l = r.VoltageLevels[level];
+  // A loss of 100 % of the energy fed in would need an infinite infeed.
+  if (l.VariablePercent == 100 || l.ConstPercent == 100)
+    throw EstimationError(QStringLiteral("Division by zero: a loss of 100 percent at voltage level %1.").arg(level));
   const auto n = static_cast<double>(load.size());
   double sum = 0;
   double sumSquares = 0;

@@ -187,7 +187,7 @@ void Estimate(EstimationResult& r, const StatusText& status) {
 
   // Level L's load is the level-1 load of the lines reaching L, ÷ NumberOfTrafos below level 1.
   std::vector<double> scale(static_cast<std::size_t>(levels) + 1, 1.0);
-  for (int L = 2; L <= levels; ++L) scale[static_cast<std::size_t>(L)] = 1.0 / r.VoltageLevels[L].NumberOfTrafos;
+  for (int L = 2; L <= levels; ++L) scale[static_cast<std::size_t>(L)] = 1.0 / detail::Trafos(r, L);
 
   std::vector<LevelWork> level(static_cast<std::size_t>(levels) + 1);
   for (LevelWork& l : level) {
@@ -291,7 +291,7 @@ void Estimate(EstimationResult& r, const StatusText& status) {
         for (std::size_t k = 0; k < work.size(); ++k) {
           const LineWork& w = work[k];
           if (w.top < L) continue;
-          const auto number = static_cast<float>(w.saved / r.VoltageLevels[L].NumberOfTrafos);
+          const auto number = static_cast<float>(w.saved / detail::Trafos(r, L));
           atPeak[k] = IntervalPeak<Snle>(r, typical, w.row, pi - 1, number, z);
           sum += atPeak[k];
         }
@@ -301,7 +301,7 @@ void Estimate(EstimationResult& r, const StatusText& status) {
         for (std::size_t k = 0; k < work.size(); ++k) {
           const LineWork& w = work[k];
           if (w.top < L) continue;
-          const auto own = static_cast<float>(w.saved / r.VoltageLevels[L].NumberOfTrafos * w.ownBase);
+          const auto own = static_cast<float>(w.saved / detail::Trafos(r, L) * w.ownBase);
           if (own == 0) continue;
           share[static_cast<std::size_t>(w.row)] =
               levelLoad > 0 ? static_cast<float>(atPeak[k] * factor / own / levelLoad * peakPower) : 1.0f;
@@ -371,7 +371,7 @@ void SetLevelScaling(EstimationResult& r, int level) {
     if (level == 1) {
       if (connected) line.Number = line.SavedNumber;
     } else {
-      line.Number = connected ? line.SavedNumber / r.VoltageLevels[level].NumberOfTrafos : 0.0;
+      line.Number = connected ? line.SavedNumber / detail::Trafos(r, level) : 0.0;
     }
     line.Energy = static_cast<float>(line.ProfileEnergy * line.Number);
   }

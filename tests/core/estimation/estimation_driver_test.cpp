@@ -47,6 +47,32 @@ void OneLevelTwoLines(ModelFixture& f) {
   f.addProfile("SHOP", "*", "*", "*", "*", "S", {1, 1});
 }
 
+// A level of the case's grid "TEST" with its losses in percent and its transformers.
+void AddLevel(ModelFixture& f, int level, double variablePercent, double constPercent, double trafos) {
+  kw::test::AddRow(f.db(), "VOLTAGELEVEL",
+                   {{"COUNTRYID", "NO"},
+                    {"GRIDID", "TEST"},
+                    {"LEVELID", level},
+                    {"VARIABLEPERCENT", variablePercent},
+                    {"CONSTPERCENT", constPercent},
+                    {"NumberOfTrafos", trafos},
+                    {"NAME", QString::number(level)}});
+}
+
+// Every day at 0 °C; LINE1 at level 1: 1 customer of 1 kW (12000 Wh); LINE<lower> at level
+// `lower`: 4 customers of {2, 4} kW.
+void TwoLinesAtLevels(ModelFixture& f, int lower) {
+  kw::test::AddSimpleCalendar(f);
+  kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
+  const QString line = QStringLiteral("LINE%1").arg(lower);
+  f.addCustomerLine(1, "LINE1", "T", 1, 0, 1);
+  f.addCustomerLine(2, line, "T", lower, 0, 4);
+  f.addTotalloadName("LINE1", "T");
+  f.addTotalloadName(line, "T");
+  f.addProfile("LINE1", "*", "*", "*", "*", "B", {1, 1});
+  f.addProfile(line, "*", "*", "*", "*", "B", {2, 4});
+}
+
 }  // namespace
 
 TEST(EstimateCaseLoad, OneLevelTwoLinesTwoDays) {
@@ -125,23 +151,9 @@ TEST(EstimateCaseLoad, TwoLevelsWithLosses) {
   // Level 1: VARIABLEPERCENT 5, one transformer; level 2: 10 % and a constant 2 %, two transformers.
   // LINE1 at level 1: 1 customer of 1 kW (12000 Wh); LINE2 at level 2: 4 customers of {2, 4} kW.
   ModelFixture f(kTwoIntervalCase);
-  kw::test::AddSimpleCalendar(f);
-  kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, 0, 0, 0});
-  for (const auto& [level, variable, constant, trafos] : {std::tuple{1, 5.0, 0.0, 1.0}, std::tuple{2, 10.0, 2.0, 2.0}})
-    kw::test::AddRow(f.db(), "VOLTAGELEVEL",
-                     {{"COUNTRYID", "NO"},
-                      {"GRIDID", "TEST"},
-                      {"LEVELID", level},
-                      {"VARIABLEPERCENT", variable},
-                      {"CONSTPERCENT", constant},
-                      {"NumberOfTrafos", trafos},
-                      {"NAME", QString::number(level)}});
-  f.addCustomerLine(1, "LINE1", "T", 1, 0, 1);
-  f.addCustomerLine(2, "LINE2", "T", 2, 0, 4);
-  f.addTotalloadName("LINE1", "T");
-  f.addTotalloadName("LINE2", "T");
-  f.addProfile("LINE1", "*", "*", "*", "*", "B", {1, 1});
-  f.addProfile("LINE2", "*", "*", "*", "*", "B", {2, 4});
+  TwoLinesAtLevels(f, 2);
+  AddLevel(f, 1, 5, 0, 1);
+  AddLevel(f, 2, 10, 2, 2);
   const EstimationResult r = Estimate(f);
 
   // Level 2 alone: 2 customers a transformer, {48000, 96000}. Level 1: {12000 + 96000, 12000 + 192000}.
@@ -313,4 +325,42 @@ TEST(EstimateCaseLoad, APeriodLongerThanAYearIsEstimatedWhole) {
   ASSERT_EQ(r.WeeklyLevelMax.size(), 59u);  // weeks 1 … 58, the last of 1 day
   ExpectRel(r.WeeklyLevelMax[55], 24000 + 1200 * 20, "week of day 380");
   ExpectRel(r.CustomerAllocation[1].ProfileEnergy, 399 * (36000 - 2 * 6000) + (36000 + 2 * 24000), "ProfileEnergy");
+}
+
+TEST(EstimateCaseLoad, AGridLevelWithoutARowOfItsOwnCarriesItsLoadThroughOneTransformer) {
+  // Rows for levels 1 and 3 only (accepted: the highest level is there); two transformers at level 3.
+  ModelFixture f(kTwoIntervalCase);
+  TwoLinesAtLevels(f, 3);
+  AddLevel(f, 1, 0, 0, 1);
+  AddLevel(f, 3, 0, 0, 2);
+  const EstimationResult r = Estimate(f);
+  ASSERT_EQ(r.NumVoltageLevels(), 3);
+  struct {
+    const char* what;
+    double actual, expected;
+  } const table[] = {
+      {"LevelPeak 3", r.VoltageLevels[3].LevelPeak, 2 * 48000},
+      {"LevelPeak 2", r.VoltageLevels[2].LevelPeak, 4 * 48000},
+      {"LevelPeak 1", r.VoltageLevels[1].LevelPeak, 12000 + 4 * 48000},
+      {"RowShare LINE3 at level 2", r.VoltageLevels[2].RowShare[2], 1},
+      {"PeakWithLosses 2", r.VoltageLevels[2].PeakWithLosses, 4 * 48000},
+      {"LINE3 Number", r.CustomerAllocation[2].Number, 4},
+  };
+  for (const auto& row : table) ExpectRel(row.actual, row.expected, row.what);
+}
+
+TEST(EstimateCaseLoad, ALossOfAHundredPercentStopsTheEstimation) {
+  struct Case {
+    double variablePercent, constPercent;
+  };
+  for (const Case& c : {Case{100, 0}, Case{5, 100}}) {
+    ModelFixture f(kTwoIntervalCase);
+    OneLevelTwoLines(f);
+    AddLevel(f, 1, c.variablePercent, c.constPercent, 1);
+    const EstimationOutcome out = EstimateCaseLoad(f.s, false, "Case");
+    EXPECT_EQ(out.Result, kEstimationStopped) << c.variablePercent << " " << c.constPercent;
+    EXPECT_FALSE(out.Estimation.has_value());
+    EXPECT_EQ(f.prompter().messages(),
+              QStringList{"Error in EstimateLoadInLevel: Division by zero: a loss of 100 percent at voltage level 1."});
+  }
 }
