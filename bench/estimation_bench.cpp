@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_support.h"
 #include "estimation/customer_numbers.h"
 #include "estimation/estimation_driver.h"
 #include "estimation/level_losses.h"
@@ -24,32 +25,8 @@ using namespace kw;
 
 namespace {
 
-class QuietProgress : public session::ProgressReporter {
- public:
-  void ShowProgress(const QString&, const QString&, double) override {}
-};
-
-// Answers nothing and shows nothing; counts the messages, which a sound case never gives.
-class QuietPrompter : public session::Prompter {
- public:
-  int messages = 0;
-  QString last;
-  void message(const QString& text, const QString&, session::Icon) override {
-    ++messages;
-    last = text;
-  }
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button b, session::Icon) override {
-    return b;
-  }
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> openFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  QStringList openFiles(const session::FileDialogRequest&) override { return {}; }
-  std::optional<QString> saveFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<double> chooseFontSize(double) override { return std::nullopt; }
-  std::unique_ptr<session::ProgressReporter> progress(const QString&) override {
-    return std::make_unique<QuietProgress>();
-  }
-};
+using kw::bench::Insert;
+using kw::bench::QuietPrompter;
 
 struct CaseShape {
   int lines;
@@ -60,14 +37,6 @@ struct CaseShape {
   int climates;
   bool snle;
 };
-
-void Insert(session::Connection& db, const QString& table, const QStringList& columns, const QVariantList& values) {
-  QStringList marks;
-  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-  db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(',') +
-              QStringLiteral(") VALUES (") + marks.join(',') + QStringLiteral(")"),
-          values);
-}
 
 // A main database holding one case "BIG" of the given shape.
 void BuildDatabase(const QString& path, const CaseShape& c) {
@@ -148,11 +117,9 @@ void BuildDatabase(const QString& path, const CaseShape& c) {
         s[static_cast<size_t>(j)] = static_cast<float>(0.3 * scale);
       }
       for (const auto& [plane, values] : {std::pair{"A", a}, std::pair{"B", b}, std::pair{"S", s}}) {
-        const session::PackedCurve p = session::EncodeHVector(values);
-        Insert(db, "TOTALLOADDATA",
-               {"COUNTRYID", "CUSTOMERID", "TARIFFID", "DAYTYPEID", "SEASONID", "TEMPBANDID", "TYPE", "HMAX", "HMIN",
-                "HVECTOR", "INTERVALS"},
-               {"NO", customer, "T", daytype, season, band, plane, p.hmax, p.hmin, p.codes, p.intervals});
+        kw::bench::InsertCurve(db, "TOTALLOADDATA",
+                               {"COUNTRYID", "CUSTOMERID", "TARIFFID", "DAYTYPEID", "SEASONID", "TEMPBANDID", "TYPE"},
+                               {"NO", customer, "T", daytype, season, band, plane}, values);
       }
     };
     double scale = 1 + 0.01 * i;

@@ -22,34 +22,14 @@
 #include "session/dates.h"
 #include "session/hvector.h"
 #include "session/schema.h"
+#include "bench_support.h"
 #include "session/session.h"
 
 namespace {
 
 using namespace kw;
-
-class SilentPrompter : public session::Prompter {
- public:
-  void message(const QString& text, const QString&, session::Icon) override { last = text; }
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button d, session::Icon) override {
-    return d;
-  }
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> openFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  QStringList openFiles(const session::FileDialogRequest&) override { return {}; }
-  std::optional<QString> saveFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<double> chooseFontSize(double) override { return std::nullopt; }
-  std::unique_ptr<session::ProgressReporter> progress(const QString&) override { return nullptr; }
-  QString last;
-};
-
-void Insert(session::Connection& db, const QString& table, const QStringList& columns, const QVariantList& values) {
-  QStringList marks;
-  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-  db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(',') +
-              QStringLiteral(") VALUES (") + marks.join(',') + QStringLiteral(")"),
-          values);
-}
+using kw::bench::Insert;
+using kw::bench::InsertCurve;
 
 std::vector<float> Curve(int n, int seed) {
   std::vector<float> v(static_cast<size_t>(n));
@@ -57,16 +37,9 @@ std::vector<float> Curve(int n, int seed) {
   return v;
 }
 
-void InsertCurve(session::Connection& db, const QString& table, const QStringList& keyColumns, const QVariantList& keys,
-                 const std::vector<float>& values) {
-  const session::PackedCurve c = session::EncodeHVector(values);
-  Insert(db, table, keyColumns + QStringList{"HMAX", "HMIN", "HVECTOR", "INTERVALS"},
-         keys + QVariantList{c.hmax, c.hmin, c.codes, c.intervals});
-}
-
 struct World {
   QTemporaryDir dir;
-  SilentPrompter prompter;
+  kw::bench::QuietPrompter prompter;
   session::Session s{prompter};
   model::CustomerAllocation lines;
   model::CalendarDefinition calendar;
