@@ -16,13 +16,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench_support.h"
 #include "model/calendar.h"
 #include "model/metered_data.h"
 #include "model/profiles.h"
 #include "session/dates.h"
 #include "session/hvector.h"
 #include "session/schema.h"
-#include "bench_support.h"
 #include "session/session.h"
 
 namespace {

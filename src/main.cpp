@@ -32,11 +32,12 @@ int main(int argc, char** argv) {
       QStringLiteral("%1.%2.%3").arg(KWENTRA_VERSION_MAJOR).arg(KWENTRA_VERSION_MINOR).arg(KWENTRA_VERSION_PATCH));
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Electric load model of customer types, end uses and network levels"));
+  parser.setApplicationDescription(
+      QStringLiteral("Electric load model of customer types, end uses and network levels"));
   parser.addHelpOption();
   parser.addVersionOption();
-  QCommandLineOption createDemo(QStringLiteral("create-demo"), QStringLiteral("Write the demo database to <file> and end."),
-                                QStringLiteral("file"));
+  QCommandLineOption createDemo(QStringLiteral("create-demo"),
+                                QStringLiteral("Write the demo database to <file> and end."), QStringLiteral("file"));
   parser.addOption(createDemo);
   parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("Main database to open (optional)."));
   parser.process(*app);

@@ -37,12 +37,23 @@ void AddRow(session::Connection& db, const QString& table, const QVariantMap& va
 }
 
 void TestEnv::addCase(session::Connection& db, const QString& caseId, const QVariantMap& values) {
-  QVariantMap row{{"COUNTRYID", "NO"},     {"CASEID", caseId},     {"CLIMATEID", "6910"},
-                  {"DESCRIPTION", "Test"}, {"YEAR", 2004},         {"MONTH", 1},
-                  {"DAY", 1},              {"NOOFDAYS", 366},      {"CUSTOMERNO", "E"},
-                  {"CONFIDENCE", 95.0},    {"NCL", 1000.0},        {"INTEGRATIONPERIOD", 60},
-                  {"SNLE", false},         {"GRIDID", "STANDARD"}, {"CALID", "STANDARD"},
-                  {"SPOTPRICE", 0.0},      {"MARGINALLOSSES", 1.0}};
+  QVariantMap row{{"COUNTRYID", "NO"},
+                  {"CASEID", caseId},
+                  {"CLIMATEID", "6910"},
+                  {"DESCRIPTION", "Test"},
+                  {"YEAR", 2004},
+                  {"MONTH", 1},
+                  {"DAY", 1},
+                  {"NOOFDAYS", 366},
+                  {"CUSTOMERNO", "E"},
+                  {"CONFIDENCE", 95.0},
+                  {"NCL", 1000.0},
+                  {"INTEGRATIONPERIOD", 60},
+                  {"SNLE", false},
+                  {"GRIDID", "STANDARD"},
+                  {"CALID", "STANDARD"},
+                  {"SPOTPRICE", 0.0},
+                  {"MARGINALLOSSES", 1.0}};
   for (auto it = values.begin(); it != values.end(); ++it) row[it.key()] = it.value();
   AddRow(db, QStringLiteral("CASEDATA"), row);
 }

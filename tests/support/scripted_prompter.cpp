@@ -22,12 +22,30 @@ class RecordingProgress : public session::ProgressReporter {
 
 }  // namespace
 
-ScriptedPrompter& ScriptedPrompter::answer(Button b) { answers_.emplace_back(b); return *this; }
-ScriptedPrompter& ScriptedPrompter::answerText(const QString& text) { answers_.emplace_back(text); return *this; }
-ScriptedPrompter& ScriptedPrompter::answerFile(const QString& path) { answers_.emplace_back(path); return *this; }
-ScriptedPrompter& ScriptedPrompter::answerFiles(const QStringList& paths) { answers_.emplace_back(paths); return *this; }
-ScriptedPrompter& ScriptedPrompter::answerFontSize(double size) { answers_.emplace_back(size); return *this; }
-ScriptedPrompter& ScriptedPrompter::cancel() { answers_.emplace_back(Cancelled{}); return *this; }
+ScriptedPrompter& ScriptedPrompter::answer(Button b) {
+  answers_.emplace_back(b);
+  return *this;
+}
+ScriptedPrompter& ScriptedPrompter::answerText(const QString& text) {
+  answers_.emplace_back(text);
+  return *this;
+}
+ScriptedPrompter& ScriptedPrompter::answerFile(const QString& path) {
+  answers_.emplace_back(path);
+  return *this;
+}
+ScriptedPrompter& ScriptedPrompter::answerFiles(const QStringList& paths) {
+  answers_.emplace_back(paths);
+  return *this;
+}
+ScriptedPrompter& ScriptedPrompter::answerFontSize(double size) {
+  answers_.emplace_back(size);
+  return *this;
+}
+ScriptedPrompter& ScriptedPrompter::cancel() {
+  answers_.emplace_back(Cancelled{});
+  return *this;
+}
 
 std::optional<ScriptedPrompter::Answer> ScriptedPrompter::next(const char* what, const QString& text) {
   if (answers_.empty()) {

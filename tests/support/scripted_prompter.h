@@ -19,8 +19,8 @@ using session::Button;
 struct PromptRecord {
   enum class Kind { Message, Ask, Input, OpenFile, OpenFiles, SaveFile, FontSize, Progress };
   Kind kind;
-  QString text;   // message, question, prompt, dialog title, or progress unit text
-  QString title;  // box title, or progress caption
+  QString text;      // message, question, prompt, dialog title, or progress unit text
+  QString title;     // box title, or progress caption
   double value = 0;  // progress fraction
 };
 
@@ -28,11 +28,11 @@ class ScriptedPrompter : public session::Prompter {
  public:
   // Queue answers in the order the questions will come.
   ScriptedPrompter& answer(Button b);
-  ScriptedPrompter& answerText(const QString& text);      // input box
-  ScriptedPrompter& answerFile(const QString& path);      // open/save dialog
+  ScriptedPrompter& answerText(const QString& text);  // input box
+  ScriptedPrompter& answerFile(const QString& path);  // open/save dialog
   ScriptedPrompter& answerFiles(const QStringList& paths);
   ScriptedPrompter& answerFontSize(double size);
-  ScriptedPrompter& cancel();                             // cancels the next input/file/font dialog
+  ScriptedPrompter& cancel();  // cancels the next input/file/font dialog
 
   // Called on every ShowProgress (for example to simulate a stop).
   std::function<void(const PromptRecord&)> onProgress;
@@ -57,7 +57,10 @@ class ScriptedPrompter : public session::Prompter {
   QStringList questions() const;  // ask() texts only
   std::vector<PromptRecord> progressLog() const;
   bool allAnswered() const { return answers_.empty(); }
-  void clearLog() { log.clear(); fileRequests.clear(); }
+  void clearLog() {
+    log.clear();
+    fileRequests.clear();
+  }
 
  private:
   struct Cancelled {};

@@ -382,7 +382,8 @@ QString GraphValuesText(const GraphPlot& plot) {
   for (int j = 1; j <= points; ++j) {
     if (plot.TimeAxis) {
       const QDateTime t = plot.TimeAxis->PointTime(j);
-      text += plot.TimeAxis->unit == GraphTimeUnit::Week ? QString::number(SundayWeekOfYear(t.date())) : session::GeneralDate(t);
+      text += plot.TimeAxis->unit == GraphTimeUnit::Week ? QString::number(SundayWeekOfYear(t.date()))
+                                                         : session::GeneralDate(t);
     } else {
       text += session::GeneralNumber(plot.X[j - 1]);
     }

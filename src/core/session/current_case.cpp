@@ -134,9 +134,8 @@ int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsE
     ReadNumber(q, "INTEGRATIONPERIOD", c.IntegrationMinutes);
     ReadNumber(q, "SNLE", c.CaseSnle);
     // Whole intervals per day; a half goes to the even neighbour.
-    c.IntervalsPerDay = c.IntegrationMinutes < 1
-                            ? 96
-                            : static_cast<int>(std::nearbyint(60.0 / c.IntegrationMinutes * 24.0));
+    c.IntervalsPerDay =
+        c.IntegrationMinutes < 1 ? 96 : static_cast<int>(std::nearbyint(60.0 / c.IntegrationMinutes * 24.0));
     if (economicsEnabled) {
       float spot = 0;
       if (ReadNumber(q, "SPOTPRICE", spot)) {
@@ -147,8 +146,7 @@ int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsE
     ReadNumber(q, "MONTH", c.CaseStartMonth);
     ReadNumber(q, "DAY", c.CaseStartDay);
     ReadNumber(q, "NOOFDAYS", c.CaseNoOfDays);
-    c.CasePartialPeriod =
-        !(c.CaseNoOfDays == DaysInYear(c.CaseYear) && c.CaseStartDay == 1 && c.CaseStartMonth == 1);
+    c.CasePartialPeriod = !(c.CaseNoOfDays == DaysInYear(c.CaseYear) && c.CaseStartDay == 1 && c.CaseStartMonth == 1);
     if (ReadText(q, "CUSTOMERNO", c.CaseInputMode)) c.CaseInputMode = c.CaseInputMode.toUpper();
     if (!ReadNumber(q, "NCL", c.CaseNcl)) c.CaseNcl = 1000;
     return kCaseRead;

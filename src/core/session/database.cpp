@@ -53,14 +53,22 @@ QString SqlTypeName(ColumnType type, int size) {
   switch (type) {
     case ColumnType::Text:
       return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
-    case ColumnType::Memo: return QStringLiteral("TEXT");
-    case ColumnType::Integer: return QStringLiteral("SMALLINT");
-    case ColumnType::Long: return QStringLiteral("INTEGER");
-    case ColumnType::Byte: return QStringLiteral("TINYINT");
-    case ColumnType::Single: return QStringLiteral("FLOAT");
-    case ColumnType::Double: return QStringLiteral("DOUBLE");
-    case ColumnType::Date: return QStringLiteral("DATE");
-    case ColumnType::YesNo: return QStringLiteral("BOOLEAN");
+    case ColumnType::Memo:
+      return QStringLiteral("TEXT");
+    case ColumnType::Integer:
+      return QStringLiteral("SMALLINT");
+    case ColumnType::Long:
+      return QStringLiteral("INTEGER");
+    case ColumnType::Byte:
+      return QStringLiteral("TINYINT");
+    case ColumnType::Single:
+      return QStringLiteral("FLOAT");
+    case ColumnType::Double:
+      return QStringLiteral("DOUBLE");
+    case ColumnType::Date:
+      return QStringLiteral("DATE");
+    case ColumnType::YesNo:
+      return QStringLiteral("BOOLEAN");
     case ColumnType::Binary:
       // A declared byte capacity, so that the capacity checks on packed curves can read it back.
       return size > 0 ? QStringLiteral("BLOB(%1)").arg(size) : QStringLiteral("BLOB");
@@ -94,7 +102,8 @@ ColumnType ColumnTypeOfSql(const QString& declared, int* size) {
       t.startsWith(QLatin1String("DECIMAL")))
     return ColumnType::Double;
   if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP"))) return ColumnType::Date;
-  if (t == QLatin1String("BOOLEAN") || t == QLatin1String("BIT") || t == QLatin1String("YESNO")) return ColumnType::YesNo;
+  if (t == QLatin1String("BOOLEAN") || t == QLatin1String("BIT") || t == QLatin1String("YESNO"))
+    return ColumnType::YesNo;
   if (t.isEmpty() || t == QLatin1String("BLOB")) return ColumnType::Binary;
   return ColumnType::Memo;
 }
@@ -128,15 +137,33 @@ QString Where::sql() const {
   for (const Condition& c : conditions_) {
     const QString col = QuoteIdent(c.column);
     switch (c.op) {
-      case Condition::Op::Eq: parts << col + QStringLiteral(" = ?"); break;
-      case Condition::Op::Ne: parts << col + QStringLiteral(" <> ?"); break;
-      case Condition::Op::Lt: parts << col + QStringLiteral(" < ?"); break;
-      case Condition::Op::Le: parts << col + QStringLiteral(" <= ?"); break;
-      case Condition::Op::Gt: parts << col + QStringLiteral(" > ?"); break;
-      case Condition::Op::Ge: parts << col + QStringLiteral(" >= ?"); break;
-      case Condition::Op::Like: parts << col + QStringLiteral(" LIKE ? ESCAPE '\\'"); break;
-      case Condition::Op::IsNull: parts << col + QStringLiteral(" IS NULL"); break;
-      case Condition::Op::NotNull: parts << col + QStringLiteral(" IS NOT NULL"); break;
+      case Condition::Op::Eq:
+        parts << col + QStringLiteral(" = ?");
+        break;
+      case Condition::Op::Ne:
+        parts << col + QStringLiteral(" <> ?");
+        break;
+      case Condition::Op::Lt:
+        parts << col + QStringLiteral(" < ?");
+        break;
+      case Condition::Op::Le:
+        parts << col + QStringLiteral(" <= ?");
+        break;
+      case Condition::Op::Gt:
+        parts << col + QStringLiteral(" > ?");
+        break;
+      case Condition::Op::Ge:
+        parts << col + QStringLiteral(" >= ?");
+        break;
+      case Condition::Op::Like:
+        parts << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        break;
+      case Condition::Op::IsNull:
+        parts << col + QStringLiteral(" IS NULL");
+        break;
+      case Condition::Op::NotNull:
+        parts << col + QStringLiteral(" IS NOT NULL");
+        break;
       case Condition::Op::In: {
         if (c.values.isEmpty()) {
           parts << QStringLiteral("1 = 0");
@@ -196,7 +223,7 @@ void Connection::open(const QString& path) {
       throw DbError(QStringLiteral("Unrecognized database format '%1'.").arg(path));
   }
   QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+                                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(path);
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
   if (!db.open()) throw DbError(ErrorText(db.lastError()));
@@ -213,7 +240,7 @@ void Connection::create(const QString& path) {
   close();
   if (QFileInfo::exists(path)) throw DbError(QStringLiteral("The file '%1' exists already.").arg(path));
   QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+                                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(path);
   if (!db.open()) throw DbError(ErrorText(db.lastError()));
   path_ = path;
@@ -224,7 +251,7 @@ void Connection::create(const QString& path) {
 void Connection::openMemory() {
   close();
   QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+                                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(QStringLiteral(":memory:"));
   if (!db.open()) throw DbError(ErrorText(db.lastError()));
   path_ = QStringLiteral(":memory:");
@@ -305,8 +332,8 @@ QStringList Connection::tables() const {
 }
 
 QString Connection::tableName(const QString& table) const {
-  const QVariant v = scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                            {table});
+  const QVariant v = scalar(
+      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
   return v.isValid() ? v.toString() : QString();
 }
 

@@ -22,16 +22,16 @@ class DbError : public std::runtime_error {
 
 // Column types by the numbers the program has always used for them.
 enum class ColumnType : int {
-  Integer = 2,    // 16-bit whole number
-  Long = 3,       // 32-bit whole number
-  Single = 4,     // 32-bit float
-  Double = 5,     // 64-bit float
-  Date = 7,       // ISO date text, or date and time
-  YesNo = 11,     // 1 / 0
-  Byte = 17,      // 0..255
-  Text = 202,     // text of a given size
-  Memo = 203,     // text without a size
-  Binary = 205,   // BLOB (packed day curves)
+  Integer = 2,   // 16-bit whole number
+  Long = 3,      // 32-bit whole number
+  Single = 4,    // 32-bit float
+  Double = 5,    // 64-bit float
+  Date = 7,      // ISO date text, or date and time
+  YesNo = 11,    // 1 / 0
+  Byte = 17,     // 0..255
+  Text = 202,    // text of a given size
+  Memo = 203,    // text without a size
+  Binary = 205,  // BLOB (packed day curves)
 };
 
 // One column as the catalog reports it.
@@ -58,8 +58,8 @@ struct Condition {
   enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like, IsNull, NotNull, In };
   QString column;
   Op op = Op::Eq;
-  QVariant value;          // Eq..Like
-  QVariantList values{};   // In
+  QVariant value;         // Eq..Like
+  QVariantList values{};  // In
 };
 
 // A conjunction of conditions, written as SQL with positional placeholders.

@@ -9,9 +9,9 @@ namespace kw::session {
 bool SelectMainDatabase(Session& s, const QString& newPath, const QString& prompt) {
   Prompter& p = s.prompter();
   if (!prompt.isEmpty()) {
-    const Button b = p.ask(prompt + QLatin1Char('\n') + QStringLiteral("Name of current database file is:") +
-                               s.MainDbPath,
-                           Buttons::OkCancel, QStringLiteral("Select new main database"), Button::Ok);
+    const Button b =
+        p.ask(prompt + QLatin1Char('\n') + QStringLiteral("Name of current database file is:") + s.MainDbPath,
+              Buttons::OkCancel, QStringLiteral("Select new main database"), Button::Ok);
     if (b != Button::Ok) return false;
   }
 

@@ -22,10 +22,10 @@ struct ColumnDef {
 
 struct TableDef {
   QString name;
-  QString meaning;                  // one line: what a row of the table is
-  std::vector<ColumnDef> columns;   // in catalog order
-  QStringList key;                  // primary key columns (may be empty: no key)
-  std::vector<QStringList> indexes; // further lookup indexes
+  QString meaning;                   // one line: what a row of the table is
+  std::vector<ColumnDef> columns;    // in catalog order
+  QStringList key;                   // primary key columns (may be empty: no key)
+  std::vector<QStringList> indexes;  // further lookup indexes
 };
 
 // The tables of each kind of database.

@@ -56,8 +56,8 @@ const UpkeepStep kUpkeepSteps[] = {
 
 }  // namespace
 
-bool createNewField(Connection& db, Prompter& prompter, const QString& table, const QString& column,
-                    ColumnType type, int size) {
+bool createNewField(Connection& db, Prompter& prompter, const QString& table, const QString& column, ColumnType type,
+                    int size) {
   try {
     if (!db.hasTable(table)) throw DbError(QStringLiteral("Item cannot be found in the collection: ") + table);
     if (db.column(table, column)) return false;
@@ -142,9 +142,9 @@ QVariant GetFieldValueList(Connection& db, const QString& table, const QString& 
 }
 
 QVariant GetMaxFieldValue(Connection& db, const QString& table, const QString& column, const Where& where) {
-  QSqlQuery q = db.query(QStringLiteral("SELECT MAX(") + QuoteIdent(column) + QStringLiteral(") FROM ") +
-                             QuoteIdent(table) + where.sql(),
-                         where.values());
+  QSqlQuery q = db.query(
+      QStringLiteral("SELECT MAX(") + QuoteIdent(column) + QStringLiteral(") FROM ") + QuoteIdent(table) + where.sql(),
+      where.values());
   if (!q.next()) return {};
   const QVariant v = q.value(0);
   return IsNull(v) ? QVariant(0) : v;

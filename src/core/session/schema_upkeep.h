@@ -18,8 +18,8 @@ void UpdateDatabaseStructure(Connection& db, Prompter& prompter);
 
 // Appends a column unless the table has one of that name (letter case ignored). Returns true
 // when the column was added; a failure shows "Error in createNewField:" and the reason.
-bool createNewField(Connection& db, Prompter& prompter, const QString& table, const QString& column,
-                    ColumnType type, int size);
+bool createNewField(Connection& db, Prompter& prompter, const QString& table, const QString& column, ColumnType type,
+                    int size);
 
 // Adds a table of the schema that the database lacks (with its columns and key). Does nothing,
 // without a message, for an existing table or a name the schema does not know.

@@ -47,7 +47,8 @@ void ReadRemainingSettings(Session& s) {
   s.MeteredLoadDbPath = PrintableText(ini.read(kDefaults, QStringLiteral("MeteredLoad"), QStringLiteral("single*.db")));
   s.EndUseMeteredLoadDbPath =
       PrintableText(ini.read(kDefaults, QStringLiteral("EndUseMeteredLoad"), QStringLiteral("SingleEnduse*.db")));
-  if (const auto owner = WholeNumber(PrintableText(ini.read(kDefaults, QStringLiteral("Ownerid"), QStringLiteral("0")))))
+  if (const auto owner =
+          WholeNumber(PrintableText(ini.read(kDefaults, QStringLiteral("Ownerid"), QStringLiteral("0")))))
     s.CurrentOwnerId = *owner;
   s.Case.CurrentCaseId = PrintableText(ini.read(kDefaults, QStringLiteral("Caseid"), QStringLiteral("TWO")));
   s.LocalCurrency = PrintableText(ini.read(kDefaults, QStringLiteral("LocalCurrency"), QStringLiteral("NOK")));

@@ -8,8 +8,8 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
-#include "common/spreadsheet.h"
 #include "common/frm_graph.h"
+#include "common/spreadsheet.h"
 #include "session/form_helpers.h"
 #include "session/frm_startup.h"
 

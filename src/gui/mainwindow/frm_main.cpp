@@ -67,7 +67,8 @@ frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
   Command3 = session::MakeButton(Frame4, "Command3", QStringLiteral("Edit metered load"));
   (new QHBoxLayout(Frame4))->addWidget(Command3);
   // The windows behind these buttons come with their own editors.
-  for (QPushButton* b : {Command12, Command13, Command11, Command10, Command4, Command2, Command3}) b->setEnabled(false);
+  for (QPushButton* b : {Command12, Command13, Command11, Command10, Command4, Command2, Command3})
+    b->setEnabled(false);
 
   Label7 = new QLabel(QStringLiteral("Name of user organisation"), this);
   Label7->setObjectName(QStringLiteral("Label7"));

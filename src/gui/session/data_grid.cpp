@@ -972,8 +972,7 @@ void DataGrid::SetFilterText(int column, const QString& text) {
 
 std::vector<FilterCell> DataGrid::FilterCells() const {
   std::vector<FilterCell> cells;
-  for (const GridColumnSpec& col : model_->columns)
-    cells.push_back(FilterCell{col.field, col.caption, col.filterText});
+  for (const GridColumnSpec& col : model_->columns) cells.push_back(FilterCell{col.field, col.caption, col.filterText});
   return cells;
 }
 

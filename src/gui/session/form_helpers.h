@@ -3,12 +3,12 @@
 // defaults, copying a grid to the clipboard, saving a text file, loading tab-separated text into
 // a grid of cells, and closing the spreadsheet and graph windows.
 
-#include <QString>
 #include <QAction>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QString>
 #include <QWidget>
 #include <optional>
 

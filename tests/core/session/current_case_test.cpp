@@ -1,7 +1,8 @@
+#include "session/current_case.h"
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "session/current_case.h"
 #include "session/schema.h"
 
 using namespace kw::session;
@@ -45,8 +46,11 @@ TEST(ReadCase, PartialPeriod) {
     int year, month, day, days;
     bool partial;
   };
-  const Case cases[] = {{2004, 1, 1, 366, false}, {2004, 1, 1, 365, true}, {2004, 1, 2, 366, true},
-                        {2003, 1, 1, 365, false}, {2004, 2, 1, 366, true}};
+  const Case cases[] = {{2004, 1, 1, 366, false},
+                        {2004, 1, 1, 365, true},
+                        {2004, 1, 2, 366, true},
+                        {2003, 1, 1, 365, false},
+                        {2004, 2, 1, 366, true}};
   for (const Case& k : cases) {
     Db d;
     TestEnv::addCase(d.db, "TWO", {{"YEAR", k.year}, {"MONTH", k.month}, {"DAY", k.day}, {"NOOFDAYS", k.days}});
@@ -57,9 +61,16 @@ TEST(ReadCase, PartialPeriod) {
 
 TEST(ReadCase, ConversionsAndNullColumns) {
   Db d;
-  TestEnv::addCase(d.db, "TWO", {{"CUSTOMERNO", "e"}, {"SPOTPRICE", 250.0}, {"MARGINALLOSSES", 1.5},
-                                 {"NCL", QVariant()}, {"CLIMATEID", QVariant()}, {"COUNTRYID", "SE"},
-                                 {"CALID", "CAL1"}, {"CONFIDENCE", 99.0}, {"SNLE", true}});
+  TestEnv::addCase(d.db, "TWO",
+                   {{"CUSTOMERNO", "e"},
+                    {"SPOTPRICE", 250.0},
+                    {"MARGINALLOSSES", 1.5},
+                    {"NCL", QVariant()},
+                    {"CLIMATEID", QVariant()},
+                    {"COUNTRYID", "SE"},
+                    {"CALID", "CAL1"},
+                    {"CONFIDENCE", 99.0},
+                    {"SNLE", true}});
   d.env.session.Case.CurrentClimateId = "OLD";
   ASSERT_EQ(d.read(" TWO "), kCaseRead);
   const CurrentCase& c = d.c();
@@ -122,8 +133,9 @@ TEST(ReadCase, OlderCaseTableGetsItsColumnsOnceAndIsReadInTheSameCall) {
   TestEnv env;
   Connection db;
   db.openMemory();
-  db.exec("CREATE TABLE CASEDATA (COUNTRYID VARCHAR(8), CASEID VARCHAR(20), CLIMATEID VARCHAR(8), YEAR SMALLINT, "
-          "CONFIDENCE FLOAT, INTEGRATIONPERIOD SMALLINT, SNLE BOOLEAN, GRIDID VARCHAR(20), CALID VARCHAR(20))");
+  db.exec(
+      "CREATE TABLE CASEDATA (COUNTRYID VARCHAR(8), CASEID VARCHAR(20), CLIMATEID VARCHAR(8), YEAR SMALLINT, "
+      "CONFIDENCE FLOAT, INTEGRATIONPERIOD SMALLINT, SNLE BOOLEAN, GRIDID VARCHAR(20), CALID VARCHAR(20))");
   db.exec("INSERT INTO CASEDATA VALUES ('NO', 'OLD', '1', 2000, 95, 60, 0, 'G', 'C')");
   db.exec("INSERT INTO CASEDATA VALUES ('NO', 'OLD2', '1', 2001, 95, 60, 0, 'G', 'C')");
   env.session.Case.CurrentCaseId = "OLD";

@@ -1,9 +1,10 @@
+#include "session/database_switch.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "fixtures.h"
-#include "session/database_switch.h"
 #include "session/startup.h"
 
 using namespace kw::session;
@@ -65,8 +66,8 @@ TEST(DatabaseSwitch, ADatabaseWithoutACaseIsRejectedAndThePreviousStaysInPlace) 
   const QString empty = s.env.newMainDatabase("empty.db");
   s.env.prompter.answer(Button::Ok).answerFile(empty);
   EXPECT_FALSE(SelectMainDatabase(s.env.session, {}, "Select main database."));
-  EXPECT_EQ(s.env.prompter.messages(), (QStringList{"Non existing case: *",
-                                                    "Problems when opening the new database, please select an other!"}));
+  EXPECT_EQ(s.env.prompter.messages(),
+            (QStringList{"Non existing case: *", "Problems when opening the new database, please select an other!"}));
   EXPECT_EQ(s.env.session.MainDbPath, s.first);
   EXPECT_EQ(s.env.session.MainConnection.path(), s.first);
   EXPECT_EQ(s.env.session.Case.CurrentCaseId, "FIRST");

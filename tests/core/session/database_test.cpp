@@ -1,6 +1,7 @@
+#include "session/database.h"
+
 #include <gtest/gtest.h>
 
-#include "session/database.h"
 #include "session/schema.h"
 
 using namespace kw::session;

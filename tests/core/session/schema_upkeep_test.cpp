@@ -1,8 +1,9 @@
+#include "session/schema_upkeep.h"
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
 #include "session/schema.h"
-#include "session/schema_upkeep.h"
 
 using namespace kw::session;
 using kw::test::TestEnv;
@@ -23,7 +24,8 @@ TEST(SchemaUpkeep, OlderDatabaseGetsItsColumnsAndTablesOnce) {
   Connection db;
   db.openMemory();
   db.exec("CREATE TABLE \"CASE\" (CASEID VARCHAR(20), \"YEAR\" SMALLINT)");
-  db.exec("CREATE TABLE DAYTYPEDEF (COUNTRYID VARCHAR(20), DAYTYPEID VARCHAR(20), NAME VARCHAR(50), \"default\" BOOLEAN)");
+  db.exec(
+      "CREATE TABLE DAYTYPEDEF (COUNTRYID VARCHAR(20), DAYTYPEID VARCHAR(20), NAME VARCHAR(50), \"default\" BOOLEAN)");
   EXPECT_TRUE(RenameCaseTable(db));
   EXPECT_TRUE(db.hasTable("CASEDATA"));
   EXPECT_FALSE(RenameCaseTable(db));
@@ -71,7 +73,8 @@ TEST(CatalogQueries, FieldsTypesLengthsValuesAndMaxima) {
   EXPECT_EQ(GetFieldValueList(db, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "");
   db.exec("INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID, TOTALLOADCLASSID) VALUES ('NO', 'H', '*', '*')");
   EXPECT_EQ(GetFieldValueList(db, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "");
-  db.exec("INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID, TOTALLOADCLASSID) VALUES ('NO', 'I', '*', 'RES')");
+  db.exec(
+      "INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID, TOTALLOADCLASSID) VALUES ('NO', 'I', '*', 'RES')");
   EXPECT_EQ(GetFieldValueList(db, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "RES");
 
   const Where grid = Where().eq("GRIDID", "G1");

@@ -1,10 +1,11 @@
+#include "session/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "fixtures.h"
 #include "session/ini_file.h"
-#include "session/settings.h"
 #include "session/startup.h"
 #include "session/text_file.h"
 
@@ -121,8 +122,8 @@ TEST(Settings, SaveDefaultsWritesPaddedValuesThatReadBack) {
   const QString text = ReadTextFile(env.session.IniPath);
   EXPECT_TRUE(text.contains("[Other]\r\nKeep=1\r\n"));
   EXPECT_TRUE(text.contains("Ownerid=7" + QString(99, ' ') + "\r\n"));
-  const QStringList order = {"Ownerid", "FontSize", "Database", "MeteredLoad", "EndUseMeteredLoad", "Caseid",
-                             "LocalCurrency"};
+  const QStringList order = {"Ownerid",           "FontSize", "Database",     "MeteredLoad",
+                             "EndUseMeteredLoad", "Caseid",   "LocalCurrency"};
   qsizetype last = -1;
   for (const QString& key : order) {
     const qsizetype at = text.indexOf("\r\n" + key + "=");

@@ -1,3 +1,5 @@
+#include "mainwindow/frm_main.h"
+
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
@@ -5,7 +7,6 @@
 #include <QSettings>
 
 #include "fixtures.h"
-#include "mainwindow/frm_main.h"
 #include "session/frm_startup.h"
 
 using namespace kw::session;
