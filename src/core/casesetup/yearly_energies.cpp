@@ -20,7 +20,7 @@ const QString kTab = QStringLiteral("\t");
 
 // The cells of a heading line from the left: up to its first empty cell or its last one, at most
 // kMaxYearlyColumns. The line ends at its first comma.
-QStringList HeadingCells(QString line) {
+QStringList HeadingCells(QStringView line) {
   if (const qsizetype comma = line.indexOf(u','); comma >= 0) line.truncate(comma);
   QStringList cells;
   while (cells.size() < kMaxYearlyColumns) {
@@ -63,8 +63,8 @@ YearlyEnergyRead ReadYearlyEnergyText(const QString& text) {
     file.CustomerIds << ids[j].toUpper();
   }
   for (qsizetype k = 2; k < lines.size(); ++k) {
-    QString rest = lines[k];
-    if (session::TrimBlanks(rest).isEmpty()) break;
+    QStringView rest = lines[k];
+    if (session::TrimBlanks(rest.toString()).isEmpty()) break;
     const int lineNo = static_cast<int>(k) + 1;
     YearlyEnergyLine line;
     const QString yearCell = session::NextToken(rest, kTab);
