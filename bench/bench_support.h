@@ -43,6 +43,24 @@ inline int RunBenchmarks(int argc, char** argv) {
   return 0;
 }
 
+// The main of a benchmark program whose benchmarks share one world of data built once (`world`
+// points to it while they run): the world is built after the Qt application and closed before
+// the application goes.
+template <typename World>
+int RunBenchmarksOn(int argc, char** argv, World*& world) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  {
+    World w;
+    world = &w;
+    benchmark::RunSpecifiedBenchmarks();
+    world = nullptr;
+  }
+  benchmark::Shutdown();
+  return 0;
+}
+
 // The calendar "CAL" of country "NO" that the engine benchmarks run on: three week day types and a
 // holiday-only one; winter with four bands, summer (May to September) with two; New Year,
 // Christmas and Easter Monday as holidays. 3 × (5 + 3) + 1 = 25 load types.

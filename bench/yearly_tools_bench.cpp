@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cmath>
 #include <stdexcept>
@@ -179,15 +178,4 @@ BENCHMARK(YearlyEnergyImport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  {
-    World w;
-    world = &w;
-    benchmark::RunSpecifiedBenchmarks();
-    world = nullptr;
-  }
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kw::bench::RunBenchmarksOn(argc, argv, world); }

@@ -32,6 +32,20 @@ QStringList HeadingCells(QStringView line) {
   return cells;
 }
 
+// A line of a customer group and year as the import and the prognosis write it, before its
+// energy or number of customers.
+session::AllocationLine GroupLine(const QString& description, const QString& customerId, int year,
+                                  const QString& tariffId) {
+  session::AllocationLine line;
+  line.Description = description;
+  line.CustomerId = customerId;
+  line.Year = year;
+  line.LevelId = YearlyLevelOf(customerId);
+  line.TariffId = tariffId;
+  line.ClimateId = kYearlyClimateId;
+  return line;
+}
+
 QString NoNumber(int lineNo, int cellNo, const QString& cell) {
   return QStringLiteral("Line %1, cell %2 is no number: \"%3\".\nNothing of the file is imported.")
       .arg(lineNo)
@@ -114,15 +128,10 @@ YearlyEnergyImport ImportYearlyEnergyText(Session& s, const QString& text) {
       p.yield();
       for (std::size_t j = 0; j < line.Energies.size(); ++j) {
         const auto column = static_cast<qsizetype>(j);
-        session::AllocationLine cell;
+        session::AllocationLine cell =
+            GroupLine(file.Descriptions.value(column), file.CustomerIds.value(column), line.Year, kYearlyTariffId);
         cell.LineNo = ++counter;
-        cell.Description = file.Descriptions.value(column);
-        cell.CustomerId = file.CustomerIds.value(column);
-        cell.Year = line.Year;
         cell.Energy = static_cast<float>(line.Energies[j] * kWhPerGWh);
-        cell.LevelId = YearlyLevelOf(cell.CustomerId);
-        cell.TariffId = kYearlyTariffId;
-        cell.ClimateId = kYearlyClimateId;
         if (session::insertintoCustomerAllocation(s, country, caseId, cell, &failed)) ++out.Lines;
         if (failed) return {};
       }
@@ -227,15 +236,9 @@ PrognosisOutcome Prognosis(Session& s) {
       double x = v.back();
       for (int k = 1; k <= kPrognosisYears; ++k) {
         x *= r;
-        session::AllocationLine line;
+        session::AllocationLine line = GroupLine(group.Description, group.CustomerId, span.Last + k, tariff);
         line.LineNo = out.Lines + 1;
-        line.Description = group.Description;
-        line.CustomerId = group.CustomerId;
-        line.Year = span.Last + k;
         line.Number = x;
-        line.LevelId = YearlyLevelOf(group.CustomerId);
-        line.TariffId = tariff;
-        line.ClimateId = kYearlyClimateId;
         if (session::insertintoCustomerAllocation(s, country, kPrognosisCaseId, line, &failed)) ++out.Lines;
         if (failed) return {};
       }
