@@ -19,11 +19,11 @@ namespace {
 
 // Climate "1870" has 2 °C in every day of 1993 … 2004; the one load type's typical temperature is 0.
 struct World : ModelFixture {
-  explicit World(float cabinB = 1, bool allYears = true) {
+  explicit World(float cabinB = 1, bool allYears = true, float blokkB = 0.5f, float blokkA = -0.05f) {
     test::AddOneLoadTypeCalendar(db(), "CAL", 0);
     std::vector<float> temperatures(allYears ? 12 : 7, 2.0f);
     test::AddYearTemperatures(db(), "1870", 1993, temperatures);
-    test::AddFlatCustomerType(db(), "101", "H4", 0.5f, -0.05f, 24);
+    test::AddFlatCustomerType(db(), "101", "H4", blokkB, blokkA, 24);
     test::AddFlatCustomerType(db(), "102", "H4", 2.0f, -0.05f, 24);
     test::AddFlatCustomerType(db(), "103", "H4", 1.5f, -0.05f, 24);
     test::AddFlatCustomerType(db(), "HytteUV", "H4", cabinB, 0, 24);
@@ -104,6 +104,20 @@ TEST(HouseholdStatistics, TheCabinsShareDoesNotDependOnTheirProfile) {
   for (const int year : {1993, 2004}) {
     EXPECT_DOUBLE_EQ(a.Energies(year)[3], b.Energies(year)[3]) << year;
   }
+}
+
+TEST(HouseholdStatistics, AGroupWhoseProfileGivesNoEnergyStillGetsItsLines) {
+  World w(1, true, 0, 0);
+  const HouseholdOutcome out = HouseholdLinesFromStatistics(w.s);
+  ASSERT_TRUE(out.Written) << w.prompter().messages().join("\n").toStdString();
+  EXPECT_EQ(out.Lines, 48);
+  for (const int year : {1993, 2004}) {
+    const std::vector<double> e = w.Energies(year);
+    ASSERT_EQ(e.size(), 4u) << year;
+    EXPECT_EQ(e[0], 0) << year;
+    EXPECT_NEAR(e[1] + e[2] + e[3], 2004 == year ? 32184 : 32781, 1e-2) << year;
+  }
+  EXPECT_GT(w.db().scalar("SELECT MIN(NUMBER) FROM CUSTOMERALLOCATION WHERE CUSTOMERID = '101'").toDouble(), 0);
 }
 
 TEST(HouseholdStatistics, AYearWithoutClimateDataWritesNothing) {
