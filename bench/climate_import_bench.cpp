@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -154,13 +153,4 @@ BENCHMARK(BM_Excel10Years_Import)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  World w;
-  world = &w;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  world = nullptr;
-  return 0;
-}
+int main(int argc, char** argv) { return kw::bench::RunBenchmarksWith(argc, argv, world); }
