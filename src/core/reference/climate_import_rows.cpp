@@ -7,6 +7,7 @@
 #include "session/locale_text.h"
 #include "session/model_writers.h"
 #include "session/row_reader.h"
+#include "session/schema.h"
 #include "session/text.h"
 
 namespace kw::reference {
@@ -43,6 +44,16 @@ QStringView TrimmedBlanks(QStringView text) {
   while (!text.isEmpty() && text.front() == QLatin1Char(' ')) text = text.sliced(1);
   while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
   return text;
+}
+
+bool StorableStation(QStringView id) {
+  static const int size = [] {
+    for (const session::ColumnDef& c : session::FindTableDef(QStringLiteral("CLIMATEDATA"))->columns)
+      if (c.name == QLatin1String("CLIMATEID")) return c.size;
+    return 0;
+  }();
+  const QStringView trimmed = TrimmedBlanks(id);
+  return !trimmed.isEmpty() && trimmed.size() <= size;
 }
 
 int ImportedDays::Station(QStringView id) {

@@ -76,6 +76,9 @@ inline const QString kInvalidValue = QStringLiteral("Invalid Value of Column in 
 inline const QString kInvalidDate = QStringLiteral("Invalid date in file: ");
 inline const QString kInvalidStation = QStringLiteral("Invalid station in file: ");
 
+// Whether a station id, trimmed, can be stored: not empty and no longer than a CLIMATEID holds.
+bool StorableStation(QStringView id);
+
 // The text without its leading and trailing blanks (spaces only), as a view of it.
 QStringView TrimmedBlanks(QStringView text);
 

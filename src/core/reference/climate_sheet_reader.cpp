@@ -45,6 +45,10 @@ ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow) {
     }
     const auto number = LargeStationNumber(a);
     const QString station = number ? QString::number(FourDigitStation(*number)) : session::TrimBlanks(a.Text());
+    if (!StorableStation(station)) {
+      out.fault = RowFault(row, cellA + QStringLiteral(" holds a station id that is too long."), a, b, c);
+      return out;
+    }
 
     QDate date = session::ZeroDate;
     if (b.type == ExcelCellType::Text) {

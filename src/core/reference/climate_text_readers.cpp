@@ -301,7 +301,7 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
     }
     if (end) break;
     if (passOver) continue;
-    if (session::TrimBlanks(current).isEmpty()) {
+    if (!StorableStation(current)) {
       out.fault = in.Fault(kInvalidStation, current, kClimateId);
       return out;
     }
@@ -391,7 +391,7 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
     if (end) break;
     lines = in.Number();
     if (stationIndex < 0) {
-      if (session::TrimBlanks(current).isEmpty()) {
+      if (!StorableStation(current)) {
         out.fault = in.Fault(kInvalidStation, current, kClimateId);
         return out;
       }
@@ -427,7 +427,7 @@ ClimateReading ReadMonthlyRows(QStringView text, RowOf rowOf, DayField dayField)
     const QStringView line = in.Line();
     if (TrimmedBlanks(line).isEmpty()) continue;
     const MonthRow row = rowOf(line);
-    if (session::TrimBlanks(row.station).isEmpty()) {
+    if (!StorableStation(row.station)) {
       out.fault = in.Fault(kInvalidStation, row.station, kClimateId);
       return out;
     }

@@ -265,4 +265,22 @@ TEST(ClimateSheet, TakesTheStationRuleExcelAndTextDatesAndNamesABadRow) {
   sheet.SetCell(6, 3, text("mild"));
   EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
             "error reading climate data from excel file: Row 6: C6 holds no number.");
+  sheet.SetCell(6, 1, text("TOOLONGID"));
+  sheet.SetCell(6, 3, number(2));
+  EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
+            "error reading climate data from excel file: Row 6: A6 holds a station id that is too long.");
+}
+
+TEST(ClimateReaders, RefuseAStationIdLongerThanAStationIdIs) {
+  // Eight characters are a station id; a ninth would store days under an id no station can have.
+  const QString eight = "ABCDEFGH", nine = "ABCDEFGHI";
+  const QString text = "CLIMATEID\tDATE\tTEMPERATURE\r\n%1\t2006-01-01\t1\r\n%2\t2006-01-02\t1\r\n";
+  EXPECT_EQ(Fault(ReadClimateTextFile(text.arg(eight, nine), "S")), "2: Invalid station in file: ");
+  EXPECT_EQ(Fault(ReadClimateTextFile(u"DATE\tTEMPERATURE\r\n2006-01-01\t1\r\n", nine)),
+            "1: Invalid station in file: ");
+  const QString hours = "CLIMATEID\tDATE\tTEMPERATURE\r\n%1\t2006-01-01 00\t1\r\n%2\t2006-01-01 00\t1\r\n";
+  EXPECT_EQ(Fault(ReadHourlyClimateFile(hours.arg(eight, nine), "S")), "2: Invalid station in file: ");
+  const QString month = "heading\r\n%1\t2006\t1\t1\r\n%2\t2006\t1\t1\r\n";
+  EXPECT_EQ(Fault(ReadMonthlyClimateTabFile(month.arg(eight, nine))), "2: Invalid station in file: ");
+  EXPECT_TRUE(ReadMonthlyClimateTabFile(month.arg(eight, eight)).ok());
 }
