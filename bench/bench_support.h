@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 #include "quiet_prompter.h"
@@ -34,31 +35,27 @@ inline void InsertCurve(session::Connection& db, const QString& table, const QSt
 
 // The main of a benchmark program: the Qt application object (the SQL driver needs it) lives
 // around the whole run, so everything a benchmark opens is closed before it goes.
-inline int RunBenchmarks(int argc, char** argv) {
+inline int RunBenchmarks(
+    int argc, char** argv, const std::function<void()>& run = [] { benchmark::RunSpecifiedBenchmarks(); }) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  run();
   benchmark::Shutdown();
   return 0;
 }
 
-// The main of a benchmark program whose benchmarks share one world of data built once (`world`
-// points to it while they run): the world is built after the Qt application and closed before
-// the application goes.
-template <typename World>
-int RunBenchmarksOn(int argc, char** argv, World*& world) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  {
-    World w;
-    world = &w;
+// The same for benchmarks that share one fixture, too costly to build per benchmark: it is built
+// once the application object exists, `shared` points to it during the run, and it is gone
+// before the application object goes.
+template <typename Fixture>
+int RunBenchmarksWith(int argc, char** argv, Fixture*& shared) {
+  return RunBenchmarks(argc, argv, [&shared] {
+    Fixture fixture;
+    shared = &fixture;
     benchmark::RunSpecifiedBenchmarks();
-    world = nullptr;
-  }
-  benchmark::Shutdown();
-  return 0;
+    shared = nullptr;
+  });
 }
 
 // The calendar "CAL" of country "NO" that the engine benchmarks run on: three week day types and a

@@ -178,4 +178,4 @@ BENCHMARK(YearlyEnergyImport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return kw::bench::RunBenchmarksOn(argc, argv, world); }
+int main(int argc, char** argv) { return kw::bench::RunBenchmarksWith(argc, argv, world); }
