@@ -460,6 +460,12 @@ int FrmSingleCust::CurrentRow() const {
   return bound_ && row >= 0 && row < TDBGrid1->RowCount() ? row : -1;
 }
 
+int FrmSingleCust::RowCount() const { return bound_ ? TDBGrid1->RowCount() : 0; }
+
+void FrmSingleCust::SelectRows(const QList<int>& rows) {
+  if (bound_) TDBGrid1->SelectRows(rows);
+}
+
 QVariant FrmSingleCust::RowValue(int row, const QString& column) const {
   if (!bound_ || row < 0 || row >= TDBGrid1->RowCount()) return {};
   return TDBGrid1->Value(row, column);
