@@ -79,6 +79,9 @@ int ShiftCustomerHours(Session& s, const QString& singleCustId, int alias, const
       s.prompter().yield();
     }
     db.commit();
+  } catch (const StoreFailed&) {
+    db.rollback();
+    return -1;
   } catch (...) {
     db.rollback();
     throw;
@@ -117,8 +120,6 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
       ShiftCustomerHours(s, id, alias, start->date());
     } catch (const DbError& e) {
       p.message(kFailure + e.description());
-    } catch (const StoreFailed&) {
-      // Said by the store; the customer's days are as they were.
     }
   }
   w.Requery();

@@ -25,9 +25,9 @@ struct DatedHours {
 std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days);
 
 // Shifts the days of one customer from `start` on in one transaction (stored unestimated); returns
-// the days rewritten. Keyed by ALIAS when `alias` is 0 or more, else by SINGLECUSTID. Throws
-// DbError for a failure, a day without 24 readable hourly values among them included, with the
-// customer's days as they were.
+// the days rewritten, or -1 after the store's own message. Keyed by ALIAS when `alias` is 0 or
+// more, else by SINGLECUSTID. Throws DbError for another failure, a day without 24 readable hourly
+// values among them included. After a failure the customer's days are as they were.
 int ShiftCustomerHours(session::Session& s, const QString& singleCustId, int alias, const QDate& start);
 
 // "ShiftHours": asks for the start date and shifts every selected customer. Refused with a message

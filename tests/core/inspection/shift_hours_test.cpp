@@ -117,3 +117,18 @@ TEST(ShiftHours, RefusesOtherThanHourlyCasesAndStopsOnNoAnswer) {
   EXPECT_TRUE(SameHours(Stored(f, 1, QDate(2004, 3, 29)), Hours(1)));
   EXPECT_EQ(f.prompter().messages(), QStringList{"Error when shifting load: \"no date\" is no date."});
 }
+
+TEST(ShiftHours, AStoreFailingInMidCustomerKeepsNothingOfIt) {
+  MeteredFixture f;
+  f.addCustomer("A", 1);
+  const QDate s(2004, 3, 29);
+  for (int d = 0; d < 3; ++d) f.addDays("A", 1, s.addDays(d), 1, AsVector(Hours(100.0f * static_cast<float>(d + 1))));
+  f.db().exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON METEREDDATA WHEN NEW.DATO LIKE '2004-03-30%' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_EQ(ShiftCustomerHours(f.s, "A", 1, s), -1);
+  ASSERT_EQ(f.prompter().messages().size(), 1);
+  EXPECT_TRUE(f.prompter().messages()[0].startsWith("Error in Update_metereddata: "));
+  EXPECT_TRUE(SameHours(Stored(f, 1, s), Hours(100))) << "the day stored before the failure is rolled back";
+  EXPECT_FALSE(f.db().inTransaction());
+}
