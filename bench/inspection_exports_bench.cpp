@@ -100,6 +100,10 @@ BENCHMARK(DayTextExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 void MarkEstimatedDays(benchmark::State& state) {
   MeteredWorld world(500, 365, 24);
   for (auto _ : state) {
+    // Every run finds the flags cleared, so each customer is written.
+    state.PauseTiming();
+    world.s.SingleCustConnection.exec("UPDATE METEREDDATA SET ESTIMATED = 0");
+    state.ResumeTiming();
     int marked = 0;
     for (int a = 1; a <= 500; ++a)
       marked += inspection::MarkEstimatedDays(world.s, a, QDate(2005, 1, 1), QDate(2006, 1, 10));

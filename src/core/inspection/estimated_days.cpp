@@ -22,16 +22,20 @@ bool SameCurve(const StoredDay& a, const StoredDay& b) {
   return a.Intervals == b.Intervals && a.Hmax == b.Hmax && a.Hmin == b.Hmin && a.Codes == b.Codes;
 }
 
-std::vector<StoredDay> ReadPeriod(Session& s, int alias, const QDate& start, const QDate& end) {
+// The days of the period and, beside them, their ESTIMATED as stored (Null as not set).
+std::vector<StoredDay> ReadPeriod(Session& s, int alias, const QDate& start, const QDate& end,
+                                  std::vector<char>& flagged) {
   std::vector<StoredDay> days;
   // Both bounds are left out: the days strictly after the start and strictly before the end.
   QSqlQuery q = s.SingleCustConnection.query(
-      QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ALIAS = ? AND DATO >= ? AND "
+      QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ALIAS = ? AND "
+                     "DATO >= ? AND "
                      "DATO < ? ORDER BY DATO"),
       {alias, session::SqlDate(start.addDays(1)), session::SqlDate(end)});
   while (q.next()) {
     days.push_back({session::DateFromSql(q.value(0)), q.value(1).toFloat(), q.value(2).toFloat(),
                     q.value(3).toByteArray(), q.value(4).toInt()});
+    flagged.push_back(q.value(5).isNull() ? char(-1) : char(q.value(5).toInt() != 0));
   }
   return days;
 }
@@ -73,22 +77,26 @@ EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days) {
 
 int MarkEstimatedDays(Session& s, int alias, const QDate& start, const QDate& end) {
   session::Connection& db = s.SingleCustConnection;
-  const std::vector<StoredDay> days = ReadPeriod(s, alias, start, end);
-  if (days.empty()) return 0;
+  std::vector<char> stored;
+  const std::vector<StoredDay> days = ReadPeriod(s, alias, start, end, stored);
   const EstimatedDayFlags flags = FindEstimatedDays(days);
+  // Every day of the period gets its flag; a day that has it already needs no write, and a
+  // customer whose days all have theirs no transaction.
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < days.size(); ++i) {
+    if (stored[i] != char(flags.Estimated[i])) changed.push_back(i);
+  }
+  if (changed.empty()) return flags.Matched;
   db.beginTransaction();
   try {
-    // Every day of the period anew: cleared at once, then the flagged ones set.
-    db.exec(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = 0 WHERE ALIAS = ? AND DATO >= ? AND DATO < ?"),
-            {alias, session::SqlDate(start.addDays(1)), session::SqlDate(end)});
     QSqlQuery set(db.database());
-    if (!set.prepare(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = 1 WHERE ALIAS = ? AND DATO >= ? AND DATO < ?")))
+    if (!set.prepare(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ? AND DATO >= ? AND DATO < ?")))
       throw DbError(set.lastError().text());
-    for (size_t i = 0; i < days.size(); ++i) {
-      if (!flags.Estimated[i]) continue;
-      set.bindValue(0, alias);
-      set.bindValue(1, session::SqlDate(days[i].Day));
-      set.bindValue(2, session::SqlDate(days[i].Day.addDays(1)));
+    for (const size_t i : changed) {
+      set.bindValue(0, flags.Estimated[i] ? 1 : 0);
+      set.bindValue(1, alias);
+      set.bindValue(2, session::SqlDate(days[i].Day));
+      set.bindValue(3, session::SqlDate(days[i].Day.addDays(1)));
       if (!set.exec()) throw DbError(set.lastError().text());
     }
     db.commit();

@@ -34,9 +34,9 @@ struct EstimatedDayFlags {
 // days are not flagged.
 EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days);
 
-// Flags the days of one customer (by ALIAS) strictly between `start` and `end` in one
-// transaction, every day of that period rewritten; returns the days flagged as repeats. Throws
-// DbError (the customer's days as they were).
+// Sets the flag of every day of one customer (by ALIAS) strictly between `start` and `end`, in
+// one transaction (days whose stored flag is already right are left alone); returns the days
+// flagged as repeats. Throws DbError (the customer's days as they were).
 int MarkEstimatedDays(session::Session& s, int alias, const QDate& start, const QDate& end);
 
 // "Mark estimated Days": asks for the period, marks the selected customers and says how many days

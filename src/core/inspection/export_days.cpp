@@ -3,6 +3,8 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <array>
+#include <charconv>
+#include <string_view>
 #include <cstdint>
 #include <stdexcept>
 
@@ -27,27 +29,56 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 const QString kZultSchema = QStringLiteral("P:\\Telvoranix\\Zult schema\\Zult-Telvoranix.xsd");
 
-// Collects the text of a file and hands it to the device in large pieces, so that memory stays
-// at one piece whatever the file's size.
+// Collects the UTF-8 text of a file and hands it to the device in large pieces, so that memory
+// stays at one piece whatever the file's size.
 class ChunkedWriter {
  public:
   explicit ChunkedWriter(QIODevice& out) : out_(out) { buffer_.reserve(kChunk + 4096); }
   void Append(const QString& text) {
-    buffer_ += text;
+    buffer_ += text.toUtf8();
+    FlushWhenFull();
+  }
+  QByteArray& Buffer() { return buffer_; }
+  void FlushWhenFull() {
     if (buffer_.size() >= kChunk) Flush();
   }
   void Flush() {
     if (buffer_.isEmpty()) return;
-    const QByteArray bytes = buffer_.toUtf8();
-    if (out_.write(bytes) != bytes.size()) throw std::runtime_error(out_.errorString().toStdString());
+    if (out_.write(buffer_) != buffer_.size()) throw std::runtime_error(out_.errorString().toStdString());
     buffer_.clear();
   }
 
  private:
   static constexpr qsizetype kChunk = 1 << 16;
   QIODevice& out_;
-  QString buffer_;
+  QByteArray buffer_;
 };
+
+// Appends a value in the general number form (session::GeneralNumber) without building a text
+// per value: a day-text file holds millions of them. In plain notation that form is the shortest
+// text of seven significant digits, as the standard general format gives it; the exponent form,
+// which it writes otherwise, goes the long way.
+void AppendGeneralNumber(QByteArray& out, float value, const QByteArray& mark, const QLocale& locale) {
+  if (value == 0) {
+    out += '0';
+    return;
+  }
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 7);
+  const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+  if (r.ec != std::errc() || text.find_first_of("eEni") != std::string_view::npos) {
+    out += session::GeneralNumber(value, locale).toUtf8();
+    return;
+  }
+  const size_t point = text.find('.');
+  if (point == std::string_view::npos) {
+    out.append(text.data(), static_cast<qsizetype>(text.size()));
+    return;
+  }
+  out.append(text.data(), static_cast<qsizetype>(point));
+  out += mark;
+  out.append(text.data() + point + 1, static_cast<qsizetype>(text.size() - point - 1));
+}
 
 QString IntervalLabels(int n) {
   QString labels;
@@ -75,15 +106,28 @@ QString Tail(DayExportFormat format) {
   return format == DayExportFormat::Xml ? QStringLiteral("</Zult>") + kCrLf : kCrLf;
 }
 
+// A day-text line straight into the writer's buffer.
+void AppendDayTextLine(QByteArray& out, const QByteArray& id, const QDate& day, std::span<const float> values,
+                       const QByteArray& mark, const QLocale& locale) {
+  out += id;
+  out += '\t';
+  out += day.toString(Qt::ISODate).toLatin1();
+  out += '\t';
+  out += QByteArray::number(static_cast<qsizetype>(values.size()));
+  for (const float v : values) {
+    out += '\t';
+    AppendGeneralNumber(out, v, mark, locale);
+  }
+  out += "\r\n";
+}
+
 QString DayLine(DayExportFormat format, const QString& id, const QDate& day, std::span<const float> values,
                 const QLocale& locale) {
   QString line;
   line.reserve(static_cast<qsizetype>(values.size()) * 10 + 48);
   switch (format) {
     case DayExportFormat::DayText:
-      line += id + QLatin1Char('\t') + day.toString(Qt::ISODate) + QLatin1Char('\t') + QString::number(values.size());
-      for (const float v : values) line += QLatin1Char('\t') + session::GeneralNumber(v, locale);
-      line += kCrLf;
+      // Written by AppendDayTextLine.
       break;
     case DayExportFormat::WeekDayText: {
       // ISO weeks, so that 1 January of a week that belongs to the year before imports back onto
@@ -224,6 +268,9 @@ DayExportResult WriteCustomerDays(Session& s, const std::vector<ExportCustomer>&
   DayExportResult result;
   std::array<float, session::MaxHVectorIntervals> stored{};
   std::vector<float> shown(static_cast<size_t>(n));
+  const QByteArray mark = QString(locale.decimalPoint()).toUtf8();
+  QString lastId;
+  QByteArray idBytes;
   for (const ExportCustomer& c : customers) {
     const QString gridId = session::TrimBlanks(c.SingleCustId);
     // In databases keyed by ALIAS, every day of the customer names the register's customer of
@@ -250,7 +297,16 @@ DayExportResult WriteCustomerDays(Session& s, const std::vector<ExportCustomer>&
         continue;
       }
       model::ResampleDay(std::span<const float>(stored.data(), static_cast<size_t>(intervals)), shown);
-      writer.Append(DayLine(format, id, day, shown, locale));
+      if (format == DayExportFormat::DayText) {
+        if (id != lastId || idBytes.isNull()) {
+          lastId = id;
+          idBytes = id.toUtf8();
+        }
+        AppendDayTextLine(writer.Buffer(), idBytes, day, shown, mark, locale);
+        writer.FlushWhenFull();
+      } else {
+        writer.Append(DayLine(format, id, day, shown, locale));
+      }
       ++result.DaysWritten;
     }
     s.prompter().yield();

@@ -219,3 +219,33 @@ TEST(ExportCommands, AnswersDecideWhetherAFileIsWrittenAndFailuresLeaveNone) {
   EXPECT_EQ(f.prompter().fileRequests.back().initialName, "Time-series-.XML");
   EXPECT_EQ(ReadAll(f.model.env.path("empty.xml")).count("\r\n"), 3);
 }
+
+TEST(DayTextExport, ValuesInTheGeneralNumberFormOfTheLocaleAtEveryMagnitude) {
+  MeteredFixture f;
+  f.addCustomer("M", 1);
+  // One day per magnitude, from the exponent form of the very small to that of the very large.
+  const std::vector<float> scales{1e-7f, 1e-4f, 0.01f, 1, 3.3f, 1000, 999999, 1e7f, 3e9f, -2.5f};
+  for (size_t d = 0; d < scales.size(); ++d) {
+    std::vector<float> v(24);
+    for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = scales[d] * (1.0f + 0.137f * static_cast<float>(h));
+    f.addDays("M", 1, QDate(2005, 1, 1).addDays(static_cast<qint64>(d)), 1, v);
+  }
+  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteCustomerDays(f.s, {{"M", 1}}, DayExportFormat::DayText, ExportIdSource::DayRow, buffer, locale);
+    const QStringList lines = QString::fromUtf8(buffer.data()).split("\r\n");
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(scales.size()) + 3);
+    QSqlQuery q = f.db().query("SELECT HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA ORDER BY DATO");
+    for (size_t d = 0; d < scales.size() && q.next(); ++d) {
+      const std::vector<float> stored = kw::session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(),
+                                                                   q.value(2).toByteArray(), q.value(3).toInt())
+                                            .value();
+      const QStringList cells = lines[static_cast<qsizetype>(d) + 1].split('\t');
+      ASSERT_EQ(cells.size(), 27);
+      for (int h = 0; h < 24; ++h)
+        EXPECT_EQ(cells[3 + h], kw::session::GeneralNumber(stored[static_cast<size_t>(h)], locale)) << d << "/" << h;
+    }
+  }
+}
