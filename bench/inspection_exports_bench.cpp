@@ -114,6 +114,8 @@ BENCHMARK(MarkEstimatedDays)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void WeekCount(benchmark::State& state) {
   MeteredWorld world(1000, 5 * 365, 24);
+  // One customer in fifty estimated throughout.
+  world.s.SingleCustConnection.exec("UPDATE METEREDDATA SET ESTIMATED = 1 WHERE ALIAS % 50 = 0");
   for (auto _ : state) {
     const auto graph = inspection::WeekCountGraph(world.s, QDate(2004, 1, 1));
     if (!graph || graph->GraphValues.points() < 250) throw std::runtime_error("The bench drew no weeks.");

@@ -4,9 +4,9 @@
 #include <QSqlQuery>
 #include <array>
 #include <charconv>
-#include <string_view>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 #include "inspection/inspection_common.h"
 #include "metered/day_curves.h"

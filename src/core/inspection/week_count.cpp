@@ -37,12 +37,11 @@ std::optional<common::GraphRequest> WeekCountGraph(Session& s, const QDate& S) {
   progress->ShowProgress(kCaption, QStringLiteral("Finding metered period .."), 0);
   QDate F;
   QDate L;
-  {
-    QSqlQuery q = db.query(QStringLiteral("SELECT MIN(DATO), MAX(DATO), COUNT(DATO) FROM METEREDDATA"));
-    if (q.next() && q.value(2).toLongLong() > 0) {
-      F = session::DateFromSql(q.value(0));
-      L = session::DateFromSql(q.value(1));
-    }
+  // Each of MIN and MAX alone is one step down the index of DATO.
+  const QVariant first = db.scalar(QStringLiteral("SELECT MIN(DATO) FROM METEREDDATA"));
+  if (!session::IsNull(first)) {
+    F = session::DateFromSql(first);
+    L = session::DateFromSql(db.scalar(QStringLiteral("SELECT MAX(DATO) FROM METEREDDATA")));
   }
   if (!F.isValid() || F == session::ZeroDate) {
     p.message(kFailure + QStringLiteral(" the metered database holds no day."));
@@ -69,20 +68,35 @@ std::optional<common::GraphRequest> WeekCountGraph(Session& s, const QDate& S) {
     return std::nullopt;
   }
 
-  // One grouped query gives every day's metered and estimated rows.
+  // The rows per day come from the index of DATO alone; the rows that are not plainly metered
+  // (estimated, or without a flag) from one pass over the table, which is short work as long as
+  // they are few. Looking up the flag of every row through the index would read the table in
+  // date order, a customer's row at a time.
   const QDate firstMonday = MondayOnOrBefore(F);
+  const QVariantList period{session::SqlDate(firstMonday), session::SqlDate(firstMonday.addDays(7L * W))};
   std::vector<long> metered(static_cast<size_t>(W), 0);
   std::vector<long> estimated(static_cast<size_t>(W), 0);
+  const auto weekOf = [&](const QVariant& dato) -> long {
+    const qint64 week = firstMonday.daysTo(session::DateFromSql(dato)) / 7;
+    return week >= 0 && week < W ? static_cast<long>(week) : -1;
+  };
   {
     QSqlQuery q = db.query(
-        QStringLiteral("SELECT DATO, SUM(CASE WHEN ESTIMATED = 0 THEN 1 ELSE 0 END), SUM(CASE WHEN ESTIMATED = 1 THEN "
-                       "1 ELSE 0 END) FROM METEREDDATA WHERE DATO >= ? AND DATO < ? GROUP BY DATO"),
-        {session::SqlDate(firstMonday), session::SqlDate(firstMonday.addDays(7L * W))});
+        QStringLiteral("SELECT DATO, COUNT(DATO) FROM METEREDDATA WHERE DATO >= ? AND DATO < ? GROUP BY DATO"), period);
     while (q.next()) {
-      const qint64 week = firstMonday.daysTo(session::DateFromSql(q.value(0))) / 7;
-      if (week < 0 || week >= W) continue;
-      metered[static_cast<size_t>(week)] += q.value(1).toLongLong();
-      estimated[static_cast<size_t>(week)] += q.value(2).toLongLong();
+      if (const long week = weekOf(q.value(0)); week >= 0)
+        metered[static_cast<size_t>(week)] += q.value(1).toLongLong();
+    }
+  }
+  {
+    // No condition on DATO, so that no index of it is taken for this pass.
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT DATO, ESTIMATED FROM METEREDDATA WHERE ESTIMATED IS NULL OR ESTIMATED <> 0"));
+    while (q.next()) {
+      const long week = weekOf(q.value(0));
+      if (week < 0) continue;
+      --metered[static_cast<size_t>(week)];
+      if (!q.value(1).isNull() && q.value(1).toInt() == 1) ++estimated[static_cast<size_t>(week)];
     }
   }
 
