@@ -77,19 +77,9 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
         an::PeriodOf(recipe.ABA, recipe.Date, recipe.NoOfDays, QDate::currentDate(), an::PeriodUse::Analysis);
     if (!session::TrimBlanks(recipe.Calendar).isEmpty()) s.Case.CurrentCalendarId = recipe.Calendar;
 
-    an::AnalysisRequest r;
-    r.CustomerId = type.CustomerId;
-    r.TariffId = type.TariffId;
-    r.FirstDate = period.First;
-    r.LastDate = period.Last;
-    r.QualityCheck = recipe.QualityCheck;
-    r.Normalise = recipe.Normalise;
+    an::AnalysisRequest r = an::RecipeRequest(s, recipe, period, true);
+    r.EndUseId.clear();
     r.ShowResults = false;
-    r.CustomerMode = true;
-    r.CustomerFilter = recipe.SqlStmt;
-    r.ClimateCorr = recipe.ClimateCorr;
-    r.NoOfCustomers = recipe.NoOfCustomers;
-    r.RemoveEstimatedDays = true;
     const an::AnalysisOutcome out = an::AnalyseMeteredLoad(s, metered, r);
     recipe.NoOfCustomers = out.NoOfCustomers;
     recipe.Database = path;

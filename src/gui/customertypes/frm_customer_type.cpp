@@ -340,29 +340,26 @@ void FrmCustomerType::ShowGraphOf(int row, const QString& answer) {
 }
 
 void FrmCustomerType::CheckProfiles() {
-  const int row = TDBGrid1->CurrentRow();
-  if (row < 0 || row >= TDBGrid1->RowCount()) return;
-  std::optional<QString> report;
-  {
-    const session::BusyCursor busy;
-    report = kw::customertypes::CheckProfiles(session_, TypeOfRow(row));
+  if (ShowRowReport(kw::customertypes::CheckProfiles)) {
+    session_.Graph.GraphTitle.clear();
+    session_.Graph.GraphXTitle.clear();
+    session_.Graph.GraphYTitle.clear();
   }
-  if (!report) return;
-  session_.Graph.GraphTitle.clear();
-  session_.Graph.GraphXTitle.clear();
-  session_.Graph.GraphYTitle.clear();
-  ShowTable(*report);
 }
 
-void FrmCustomerType::TemperatureSensitivity() {
+void FrmCustomerType::TemperatureSensitivity() { ShowRowReport(kw::customertypes::TemperatureSensitivity); }
+
+bool FrmCustomerType::ShowRowReport(RowReport report) {
   const int row = TDBGrid1->CurrentRow();
-  if (row < 0 || row >= TDBGrid1->RowCount()) return;
-  std::optional<QString> report;
+  if (row < 0 || row >= TDBGrid1->RowCount()) return false;
+  std::optional<QString> text;
   {
     const session::BusyCursor busy;
-    report = kw::customertypes::TemperatureSensitivity(session_, TypeOfRow(row));
+    text = report(session_, TypeOfRow(row));
   }
-  if (report) ShowTable(*report);
+  if (!text) return false;
+  ShowTable(*text);
+  return true;
 }
 
 void FrmCustomerType::OpenAnalysis() {

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 #include "customertypes/name_text.h"
 #include "gui/layer_names.h"
@@ -107,6 +108,9 @@ class FrmCustomerType : public QWidget {
   bool SelectCurrentRow(kw::customertypes::CustomerTypeKey& type);
   void ShowGraphOf(int row, const QString& answer);
   void OpenAnalysisOf(int row);
+  // The report of the current row's type, shown as a table; false when there is none.
+  using RowReport = std::optional<QString> (*)(kw::session::Session&, const kw::customertypes::CustomerTypeKey&);
+  bool ShowRowReport(RowReport report);
   // A table on the clipboard, shown in the spreadsheet window.
   void ShowTable(const QString& text);
   // Long work elsewhere holds the database: the commands wait until it is done.
