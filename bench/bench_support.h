@@ -58,10 +58,9 @@ int RunBenchmarksWith(int argc, char** argv, Fixture*& shared) {
   });
 }
 
-// The calendar "CAL" of country "NO" that the engine benchmarks run on: three week day types and a
-// holiday-only one; winter with four bands, summer (May to September) with two; New Year,
-// Christmas and Easter Monday as holidays. 3 × (5 + 3) + 1 = 25 load types.
-inline void InsertBenchCalendar(session::Connection& db) {
+// The day types of country "NO" that the benchmarks run on: workdays, Saturday and Sunday by the
+// day of the week, and a type for holidays only.
+inline void InsertBenchDayTypes(session::Connection& db) {
   for (const auto& [id, def] : {std::pair{"WORKDAY", true}, std::pair{"SATURDAY", false}, std::pair{"SUNDAY", false},
                                 std::pair{"HOLIDAY", false}})
     Insert(db, "DAYTYPEDEF", {"COUNTRYID", "DAYTYPEID", "NAME", "\"Default\""}, {"NO", id, id, def});
@@ -72,6 +71,13 @@ inline void InsertBenchCalendar(session::Connection& db) {
             : d == 7 ? "SATURDAY"
                      : "WORKDAY",
             QString::number(d)});
+}
+
+// The calendar "CAL" of country "NO" that the engine benchmarks run on: the bench day types;
+// winter with four bands, summer (May to September) with two; New Year, Christmas and Easter
+// Monday as holidays. 3 × (5 + 3) + 1 = 25 load types.
+inline void InsertBenchCalendar(session::Connection& db) {
+  InsertBenchDayTypes(db);
   Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""},
          {"NO", "CAL", "WINTER", "w", true});
   Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""},
