@@ -43,12 +43,12 @@ qint64 MinutesOf(const QDateTime& t) {
 class LocalTime {
  public:
   qint64 Of(qint64 normal) {
-    const qint64 day = normal / kMinutesPerDay;
-    if (day < yearFirst_ || day > yearLast_) {
-      const QDate date = QDate::fromJulianDay(day);
+    // The bounds of the year last asked for, in normal minutes: most values fall within them.
+    if (normal < yearStart_ || normal >= yearEnd_) {
+      const QDate date = QDate::fromJulianDay(normal / kMinutesPerDay);
       const session::SummerTime st = session::SummerTimePeriod(date.year());
-      yearFirst_ = QDate(date.year(), 1, 1).toJulianDay();
-      yearLast_ = QDate(date.year(), 12, 31).toJulianDay();
+      yearStart_ = QDate(date.year(), 1, 1).toJulianDay() * kMinutesPerDay;
+      yearEnd_ = QDate(date.year() + 1, 1, 1).toJulianDay() * kMinutesPerDay;
       start_ = st.start.date().toJulianDay() * kMinutesPerDay + 120;
       end_ = st.end.date().toJulianDay() * kMinutesPerDay + 120;
     }
@@ -56,8 +56,8 @@ class LocalTime {
   }
 
  private:
-  qint64 yearFirst_ = 1;
-  qint64 yearLast_ = 0;
+  qint64 yearStart_ = 1;
+  qint64 yearEnd_ = 0;
   qint64 start_ = 0;
   qint64 end_ = 0;
 };
@@ -74,18 +74,20 @@ class SeriesWriter {
   // (0 for none).
   void Add(qint64 normal, double value, char mark, qint64 line) {
     const qint64 local = time_.Of(normal);
-    const qint64 day = local / kMinutesPerDay;
-    if (!open_ || day != day_) {
+    if (!open_ || local < dayStart_ || local >= dayStart_ + kMinutesPerDay) {
       Flush();
-      day_ = day;
+      day_ = local / kMinutesPerDay;
+      dayStart_ = day_ * kMinutesPerDay;
       sums_.fill(0);
       filled_.fill(false);
       lastMark_ = 0;
       open_ = true;
     }
-    const std::size_t slot = static_cast<std::size_t>((local % kMinutesPerDay) / step_);
-    sums_[slot] += value == kMissingValue ? 0 : value;
-    filled_[slot] = filled_[slot] || value != kMissingValue;
+    const std::size_t slot = static_cast<std::size_t>((local - dayStart_) / step_);
+    if (value != kMissingValue) {
+      sums_[slot] += value;
+      filled_[slot] = true;
+    }
     if (mark) lastMark_ = mark;
     line_ = line;
   }
@@ -119,6 +121,7 @@ class SeriesWriter {
   LocalTime time_;
   ImportDay d_;
   qint64 day_ = 0;
+  qint64 dayStart_ = 0;
   std::array<double, 96> sums_{};
   std::array<bool, 96> filled_{};
   char lastMark_ = 0;
@@ -225,15 +228,20 @@ void StoreSeries(const Gs2Object& o, TextSource& source, double factor, DayWrite
   while (count < expected) {
     while (at < list.size() && (list[at] == ' ' || list[at] == '\t' || list[at] == ';')) ++at;
     if (at >= list.size()) break;
+    // An item runs to the next blank, tab or ";"; a "/" in it begins its status mark.
     std::size_t end = at;
-    while (end < list.size() && list[end] != ' ' && list[end] != '\t' && list[end] != ';') ++end;
+    std::size_t slash = std::string_view::npos;
+    for (; end < list.size(); ++end) {
+      const char c = list[end];
+      if (c == ' ' || c == '\t' || c == ';') break;
+      if (c == '/' && slash == std::string_view::npos) slash = end;
+    }
     const std::string_view item = list.substr(at, end - at);
     const qint64 line = lineAt(listAt + at);
     std::string_view number = item;
-    if (const std::size_t slash = item.find('/'); slash != std::string_view::npos) {
-      number = item.substr(0, slash);
-      const std::string_view status = TrimSpace(item.substr(slash + 1));
-      mark = status.empty() ? 0 : status.back();
+    if (slash != std::string_view::npos) {
+      number = list.substr(at, slash - at);
+      mark = slash + 1 < end ? list[end - 1] : 0;
     }
     double value = kMissingValue;
     if (!number.empty()) {
