@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "import_fixture.h"
+#include "metered/day_file_readers.h"
+#include "metered/exchange_readers.h"
 #include "metered/record_readers.h"
 
 using namespace kw::metered;
@@ -227,11 +229,16 @@ TEST(RecordImports, ASecondImportOfAFileChangesNothingAndABadLineLeavesEveryRow)
   for (int h = 0; h <= 23; ++h) star << Star("S", "31.12.04", h, "1.5");
   QString abb = QString("A1").leftJustified(20, ' ') + "kWh  ";
   for (int h = 0; h < 24; ++h) abb += QString::number(h).rightJustified(7, ' ');
+  QStringList weekDayLabels{"SINGLECUSTID", "YEAR", "WEEKNO", "DAYINWEEK"};
+  for (int h = 1; h <= 24; ++h) weekDayLabels << QString::number(h);
+  QStringList hourLines{"DATE\tC1\tC2"};
+  for (int h = 1; h <= 24; ++h) hourLines << QString("2005-02-01 %1:00\t%1\t2,5").arg(h);
   struct Reader {
     const char* name;
     QStringList good;
-    QString bad;  // a line put second, which is refused
+    QString bad;  // a line put at `at`, which is refused
     std::function<void(TextSource&, DayWriter&, ImportProgress&)> read;
+    int at = 1;
   } readers[] = {
       {"star records", star, Star("S", "31.12.04", 99, "1"),
        [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, 1, w, p); }},
@@ -244,6 +251,21 @@ TEST(RecordImports, ASecondImportOfAFileChangesNothingAndABadLineLeavesEveryRow)
        {"heading", abb},
        QString("A2").leftJustified(20, ' ') + "kWh     x",
        [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadAbbFile(s, QDate(2004, 3, 15), w, p); }},
+      // The bad value lies on a continuation line of the value list.
+      {"GS2",
+       {"##START-MESSAGE", "##TIME-SERIES", "#REFERENCE=G1.1", "#UNIT=kWh", "#START=2006-01-01.00:00:00",
+        "#STOP=2006-01-02.00:00:00", "#STEP=0000-00-00.01:00:00", "#VALUE=<1 2 3 4 5 6 7 8 9 10 11 12",
+        "13 14 15 16 17 18 19 20 21 22 23 24>", "##END-MESSAGE"},
+       "x",
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadGs2File(s, 1, w, p); },
+       8},
+      {"week days",
+       {weekDayLabels.join('\t'), "A\t2004\t53\t7\t" + kw::test::HourValues(1, "\t"),
+        "A\t2005\t1\t1\t" + kw::test::HourValues(1, "\t")},
+       "A\t2005\t1\t2\t1\t2",
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, false, 1, w, p); }},
+      {"hour file", hourLines, "2005-02-01 7 o'clock\t3\t3",
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }, 2},
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
@@ -256,9 +278,10 @@ TEST(RecordImports, ASecondImportOfAFileChangesNothingAndABadLineLeavesEveryRow)
     EXPECT_GT(f.rows(), 0);
 
     QStringList bad = r.good;
-    bad.insert(1, r.bad);
+    bad.insert(r.at, r.bad);
     EXPECT_EQ(f.import(f.file("bad.txt", ImportFixture::lines(bad)), r.read), FileOutcome::Failed);
     EXPECT_EQ(f.dump(), once);
-    EXPECT_TRUE(f.messages().last().contains(" Lineno :2 Line: ")) << f.messages().last().toStdString();
+    EXPECT_TRUE(f.messages().last().contains(QString(" Lineno :%1 Line: ").arg(r.at + 1)))
+        << f.messages().last().toStdString();
   }
 }
