@@ -31,7 +31,7 @@ QString TextLines::Next() {
 
 QStringList ReadLabels(const QString& line) {
   QStringList labels;
-  QString rest = line;
+  QStringView rest = line;
   while (!rest.isEmpty() && labels.size() < kMaxLabels) {
     const QString label = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
     if (label.isEmpty()) break;

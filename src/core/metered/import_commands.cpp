@@ -94,17 +94,18 @@ std::optional<CommonIds> AskCommonIds(Session& s) {
                      "that the load should be multiplied with to end up with kWh/h as unit: "),
       QStringLiteral("Import metered load"), QStringLiteral("1870,H4,1.0"));
   if (!answer || answer->isEmpty()) return std::nullopt;
-  QString rest = *answer;
+  QStringView rest = *answer;
   CommonIds ids;
   ids.climateId = session::NextField(rest, QString());
   ids.tariffId = session::NextField(rest, QString());
   // The factor is the rest of the answer: "1.0" and "2,5" are numbers, not cut at their mark.
-  const QString refusal = FactorRefusal(rest);
+  const QString factor = rest.toString();
+  const QString refusal = FactorRefusal(factor);
   if (!refusal.isEmpty()) {
     s.prompter().message(refusal);
     return std::nullopt;
   }
-  ids.factor = *ReadFactor(rest);
+  ids.factor = *ReadFactor(factor);
   return ids;
 }
 
@@ -174,7 +175,7 @@ void ImportNordPoolFiles(MeteredWindow& w) {
       s.prompter().input(QStringLiteral("Specify common SINGLECUSTID,CLIMATEID and TARIFFID of new customers."),
                          QStringLiteral("Import Nordpool"), QStringLiteral("?,?,?"));
   if (!answer || answer->isEmpty()) return;
-  QString rest = *answer;
+  QStringView rest = *answer;
   const QString id = session::NextField(rest, QString());
   const QString climateId = session::NextField(rest, QString());
   const QString tariffId = session::NextField(rest, QString());

@@ -184,12 +184,13 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling) {
   } else {
     for (int n = 2; n <= 10; ++n) {
       if (!source.Next()) throw ReadingError(logger, source, QStringLiteral("The file ends within its heading"));
-      QString text = line();
+      const QString lineText = line();
+      QStringView text = lineText;
       if (n == 2) {
         session::NextField(text, QStringLiteral("0"));
         f.serialNo = session::NextField(text, QStringLiteral("0"));
       } else if (n == 8) {
-        f.heading = text;
+        f.heading = lineText;
       } else if (n == 10) {
         extraCell = text.indexOf(QLatin1Char('C')) >= 1;
       }
@@ -198,7 +199,8 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling) {
   HourlyRecords records(f);
   while (source.Next()) {
     if (TrimSpace(source.Line()).empty()) continue;
-    QString text = line();
+    const QString lineText = line();
+    QStringView text = lineText;
     const QString stampText = session::NextField(text, QStringLiteral("0"));
     const std::optional<QDateTime> stamped = session::LocaleDate(stampText);
     if (!stamped) throw ReadingError(logger, source, QStringLiteral("Invalid time stamp: ") + stampText);
