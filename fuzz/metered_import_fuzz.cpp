@@ -1,90 +1,81 @@
-// libFuzzer target: the metered text readers on any bytes. The first byte chooses the reader (day
-// format, GS2 or MSCONS); the rest is the file. Every input must be stored or refused with a
-// message, within a transaction that is then rolled back, so the database stays empty.
+// The metered text readers on any bytes. Every input is stored or refused with a message, within a
+// transaction that the answer No to "Save all changes?" then rolls back: the database stays empty
+// whatever the file holds.
+//
+// Input: the first line names the reader ("day", "gs2" or "mscons"), the rest is the file.
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstddef>
-#include <cstdint>
-#include <memory>
 
+#include "fuzz_support.h"
 #include "metered/day_file_readers.h"
 #include "metered/exchange_readers.h"
-#include "session/prompter.h"
+#include "quiet_prompter.h"
 #include "session/schema.h"
 #include "session/session.h"
 
+using namespace kw;
+
 namespace {
 
-class QuietProgress : public kw::session::ProgressReporter {
+// Answers every question with No, so that nothing an input stores is kept.
+class NoPrompter : public bench::QuietPrompter {
  public:
-  void ShowProgress(const QString&, const QString&, double) override {}
-};
-
-// Shows nothing; answers "Save all changes?" with No, so that nothing is ever kept.
-class QuietPrompter : public kw::session::Prompter {
- public:
-  void message(const QString&, const QString&, kw::session::Icon) override {}
-  kw::session::Button ask(const QString&, kw::session::Buttons, const QString&, kw::session::Button,
-                          kw::session::Icon) override {
-    return kw::session::Button::No;
-  }
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> openFile(const kw::session::FileDialogRequest&) override { return std::nullopt; }
-  QStringList openFiles(const kw::session::FileDialogRequest&) override { return {}; }
-  std::optional<QString> saveFile(const kw::session::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<double> chooseFontSize(double) override { return std::nullopt; }
-  std::unique_ptr<kw::session::ProgressReporter> progress(const QString&) override {
-    return std::make_unique<QuietProgress>();
+  session::Button ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+    return session::Button::No;
   }
 };
 
 struct World {
-  int argc = 1;
-  char name[8] = "fuzz";
-  char* argv[2] = {name, nullptr};
-  QCoreApplication app{argc, argv};
   QTemporaryDir dir;
-  QuietPrompter prompter;
-  kw::session::Session s{prompter};
-  QString file = dir.filePath("input");
+  NoPrompter prompter;
+  session::Session s{prompter};
+  QString file = dir.filePath(QStringLiteral("input"));
   World() {
     s.SingleCustConnection.openMemory();
-    kw::session::CreateSchema(s.SingleCustConnection, kw::session::DatabaseKind::Metered);
+    session::CreateSchema(s.SingleCustConnection, session::DatabaseKind::Metered);
     s.MeteredDataUsesAlias = true;
+  }
+  qint64 Rows(const char* table) const {
+    return s.SingleCustConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
   }
 };
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::StartQt(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World* w = new World;
-  if (size == 0) return 0;
+  const fuzz::Input in = fuzz::SplitInput(data, size);
+  const QString reader = fuzz::Word(in, 0, QStringLiteral("day"));
   {
     QFile f(w->file);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(reinterpret_cast<const char*>(data + 1), static_cast<qint64>(size - 1));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    f.write(in.rest);
   }
-  using namespace kw::metered;
-  const int reader = data[0] % 3;
-  if (reader == 2) {
+  using namespace metered;
+  if (reader == QLatin1String("mscons")) {
     try {
       ImportProgress progress(w->s, w->file);
       CheckMsconsFile(w->file, progress);
     } catch (const ImportError&) {
     }
-    return 0;
+  } else {
+    FileImportOptions options;
+    options.askSave = true;
+    ImportFile(w->s, w->file, options, [&](DayWriter& writer, ImportProgress& progress) {
+      TextSource source(w->file);
+      if (reader == QLatin1String("gs2")) {
+        ReadGs2File(source, 1, writer, progress);
+      } else {
+        ReadDayFile(source, 1, writer, progress);
+      }
+    });
   }
-  FileImportOptions options;
-  options.askSave = true;
-  ImportFile(w->s, w->file, options, [&](DayWriter& writer, ImportProgress& progress) {
-    TextSource source(w->file);
-    if (reader == 0) {
-      ReadDayFile(source, 1, writer, progress);
-    } else {
-      ReadGs2File(source, 1, writer, progress);
-    }
-  });
+  fuzz::Check(w->Rows("METEREDDATA") == 0 && w->Rows("SINGLECUSTINFO") == 0, "a file not saved leaves no row");
   return 0;
 }
