@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -104,39 +103,39 @@ QString WriteGs2File(const QString& path, int customers) {
   return path;
 }
 
-struct World {
+// The generated files, written at their first use and kept for the whole run (they take a while
+// to write). The sessions live within each benchmark, so that their connections close while the
+// application that their driver needs still exists.
+struct Files {
   QTemporaryDir dir;
-  bench::QuietPrompter prompter;
-  session::Session s{prompter};
-  // The file of a format and size, written at its first use.
   QString File(bool day, int customers) {
     const QString path = dir.filePath(QStringLiteral("%1%2").arg(day ? "day" : "series").arg(customers));
     if (!QFile::exists(path)) day ? WriteDayFile(path, customers) : WriteGs2File(path, customers);
     return path;
   }
-
-  void NewDatabase(const QString& name) {
-    s.SingleCustConnection.close();
-    const QString path = dir.filePath(name);
-    QFile::remove(path);
-    session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
-    s.SingleCustConnection.open(path);
-    s.MeteredDataUsesAlias = true;
-  }
 };
 
-// Made at the first run and ended before the application, whose database driver it uses.
-std::unique_ptr<World> theWorld;
-World& TheWorld() {
-  if (!theWorld) theWorld = std::make_unique<World>();
-  return *theWorld;
+Files& TheFiles() {
+  static Files files;
+  return files;
+}
+
+void NewDatabase(session::Session& s, const QString& path) {
+  s.SingleCustConnection.close();
+  QFile::remove(path);
+  session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
+  s.SingleCustConnection.open(path);
+  s.MeteredDataUsesAlias = true;
 }
 
 enum class Format { Day, Gs2 };
 
 void Import(benchmark::State& state, Format format, int customers, bool again) {
-  World& w = TheWorld();
-  const QString path = w.File(format == Format::Day, customers);
+  Files& files = TheFiles();
+  const QString path = files.File(format == Format::Day, customers);
+  const QString database = files.dir.filePath(QStringLiteral("bench_%1.db").arg(customers));
+  bench::QuietPrompter prompter;
+  session::Session s{prompter};
   qint64 days = 0;
   const auto read = [&](metered::DayWriter& writer, metered::ImportProgress& progress) {
     metered::TextSource source(path);
@@ -149,12 +148,12 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
   };
   for (auto _ : state) {
     state.PauseTiming();
-    w.NewDatabase(QStringLiteral("bench_%1.db").arg(customers));
-    if (again) metered::ImportFile(w.s, path, {}, read);
+    NewDatabase(s, database);
+    if (again) metered::ImportFile(s, path, {}, read);
     state.ResumeTiming();
-    const metered::FileOutcome outcome = metered::ImportFile(w.s, path, {}, read);
-    if (outcome != metered::FileOutcome::Stored || w.prompter.messages > 0) {
-      state.SkipWithError(("The import failed: " + w.prompter.last.toStdString()).c_str());
+    const metered::FileOutcome outcome = metered::ImportFile(s, path, {}, read);
+    if (outcome != metered::FileOutcome::Stored || prompter.messages > 0) {
+      state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
       break;
     }
   }
@@ -175,11 +174,4 @@ BENCHMARK(Gs2Again)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  theWorld.reset();
-  return 0;
-}
+int main(int argc, char** argv) { return kw::bench::RunBenchmarks(argc, argv); }
