@@ -26,6 +26,18 @@ sqlite3* HandleOf(const Connection& db) {
 
 QString ErrorOf(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+// The statement prepared; throws DbError when the database refuses it.
+sqlite3_stmt* Prepare(sqlite3* db, const QString& sql) {
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
+    const QString error = ErrorOf(db);
+    sqlite3_finalize(statement);
+    throw DbError(error);
+  }
+  return statement;
+}
+
 // Binds a value in the form the database stores: dates as ISO text, yes/no as 1/0.
 int Bind(sqlite3_stmt* statement, int index, const QVariant& v) {
   if (IsNull(v)) return sqlite3_bind_null(statement, index);
@@ -58,18 +70,6 @@ int Bind(sqlite3_stmt* statement, int index, const QVariant& v) {
       text = v.toString().toUtf8();
   }
   return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-// A prepared statement; throws DbError with the database's reason.
-sqlite3_stmt* Prepare(sqlite3* db, const QString& sql) {
-  const QByteArray text = sql.toUtf8();
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
-    const QString error = ErrorOf(db);
-    sqlite3_finalize(statement);
-    throw DbError(error);
-  }
-  return statement;
 }
 
 bool Digits(std::string_view s, std::size_t from, std::size_t count, int& value) {
@@ -156,6 +156,15 @@ void RowStatement::bindText(int i, std::string_view utf8) {
   check(sqlite3_bind_text(statement_, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
 }
 
+void RowStatement::bindTextInPlace(int i, QStringView text) {
+  // A null view would bind NULL: an empty text stays an empty text.
+  static const char16_t empty[] = u"";
+  const void* chars = text.isNull() ? static_cast<const void*>(empty) : text.utf16();
+  check(sqlite3_bind_text16(statement_, i, chars, static_cast<int>(text.size() * 2), SQLITE_STATIC));
+}
+
+void RowStatement::clearBindings() { sqlite3_clear_bindings(statement_); }
+
 void RowStatement::bindBytes(int i, std::span<const std::uint8_t> bytes) {
   check(sqlite3_bind_blob(statement_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
 }
@@ -190,6 +199,15 @@ bool RowStatement::hasRow() {
   }
   sqlite3_reset(statement_);
   return rc == SQLITE_ROW;
+}
+
+int RowWriter::run() {
+  // The texts bound in place are let go whether the row was written or not.
+  struct Clear {
+    RowStatement& q;
+    ~Clear() { q.clearBindings(); }
+  } clear{statement_};
+  return statement_.run();
 }
 
 }  // namespace kw::session

@@ -4,8 +4,13 @@
 // copy and nothing allocated per row. For the readers that go through tens of thousands of rows
 // (the profile stores, metered days); everything else reads through Connection::query. Values are
 // bound as Connection binds them.
+//
+// Writing many rows fast: one statement prepared once and run once per row, its values bound on
+// the database engine directly, for the imports that store tens of thousands of rows in one
+// transaction.
 
 #include <QDate>
+#include <QStringView>
 #include <QVariantList>
 #include <cstdint>
 #include <span>
@@ -61,7 +66,11 @@ class RowStatement {
   void bindInteger(int i, std::int64_t value);
   void bindNumber(int i, double value);
   void bindText(int i, std::string_view utf8);
+  // A text used in place: it must stay unchanged until the next run returns.
+  void bindTextInPlace(int i, QStringView text);
   void bindBytes(int i, std::span<const std::uint8_t> bytes);
+  // Every placeholder back to NULL.
+  void clearBindings();
 
   // Runs the statement to its end and makes it ready for the next run (the values stay bound);
   // returns the rows it changed. Throws DbError.
@@ -78,6 +87,27 @@ class RowStatement {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;
   QString error_;
+};
+
+// One statement run once per row of texts and numbers: the texts are used in place and every
+// value is cleared after each run, so that no text is read after its row.
+class RowWriter {
+ public:
+  // Prepares the statement; throws DbError (a closed connection, a statement the database
+  // refuses).
+  RowWriter(const Connection& db, const QString& sql) : statement_(db, sql) {}
+
+  // Binds parameter i (from 1) of the next run. A text is used in place: it must stay unchanged
+  // until run() returns. Throws DbError.
+  void bind(int i, double value) { statement_.bindNumber(i, value); }
+  void bind(int i, QStringView text) { statement_.bindTextInPlace(i, text); }
+
+  // Runs the statement with the values bound, then readies it for the next row; returns the rows
+  // it changed. Throws DbError.
+  int run();
+
+ private:
+  RowStatement statement_;
 };
 
 }  // namespace kw::session

@@ -12,6 +12,7 @@
 
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
+#include "gui/inspection/export_repair_commands.h"
 #include "gui/metered/frm_scust_metered_load.h"
 #include "gui/metered/frm_time_series_dialog.h"
 #include "gui/metered/metered_host.h"
@@ -127,31 +128,10 @@ void FrmSingleCust::BuildMenus() {
         MnuImportFjarnossFile, MnuImportHytte, MnuImportNordpool, MnuImporteShapes, MnuShiftHours,
         MnuRemoveEstimatedValues, MnuIntensityGraph, MnuWeekCount, MnuSjekkStyring, MnuLesVestruneKIS, MnuUpdateMVS})
     hidden->setVisible(false);
-  // The inspection commands come with their own work; until then their items stay in place,
-  // disabled.
-  for (QAction* later : {MnuExport,
-                         MnuExportMD,
-                         MnuExportPVE,
-                         MnuExportXML,
-                         MnuShiftHours,
-                         MnuFindEstimatedDays,
-                         MnuRemoveEstimatedValues,
-                         MnuAnnualGraph,
-                         MnuGraphPerInterval,
-                         MnuDuration,
-                         MnuTempPowerGraph,
-                         MnuGraphET,
-                         MnuDistribution,
-                         MnuSumCurve,
-                         MnuIntensityGraph,
-                         MnuPeakDays,
-                         MnuTempSens,
-                         MnuAverageProfiles,
-                         MnuWeeklyAverageProfiles,
-                         MnuQualityPerCustomer,
-                         MnuQualMeteredEnergy,
-                         MnuWeekCount,
-                         MnuSjekkStyring})
+  // The commands still to come with their own work stay in place, disabled.
+  for (QAction* later : {MnuAnnualGraph, MnuGraphPerInterval, MnuDuration, MnuTempPowerGraph, MnuGraphET,
+                         MnuDistribution, MnuSumCurve, MnuIntensityGraph, MnuPeakDays, MnuTempSens, MnuAverageProfiles,
+                         MnuWeeklyAverageProfiles, MnuQualityPerCustomer, MnuQualMeteredEnergy, MnuSjekkStyring})
     later->setEnabled(false);
   busyCommands_ = {
       MnuChangeDatabase, mnuRecentFile[1], mnuRecentFile[2],      mnuRecentFile[3], mnuRecentFile[4],  MnuExit,
@@ -172,8 +152,6 @@ void FrmSingleCust::BuildControls() {
   Command4 = MakeButton(this, "Command4", QStringLiteral("Tariff definition"));
   Command5 = MakeButton(this, "Command5", QStringLiteral("Annual cost"));
   for (QPushButton* hidden : {Command7, Command6, Command10, Command4, Command5}) hidden->setVisible(false);
-  // The annual tariff cost comes with the inspection commands.
-  Command5->setEnabled(false);
 
   Frame1 = session::MakeFrame(this, "Frame1", QString());
   Label1 = new QLabel(Frame1);
@@ -288,6 +266,7 @@ void FrmSingleCust::Connect() {
           [this](const QPoint& at) { session::Guarded(session_, [&] { ShowHeaderMenu(at); }); });
   connect(MnuWindows, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindows, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSingleCust::UpdateCommands);
+  new inspection::ExportRepairCommands(*this, session_);
 }
 
 void FrmSingleCust::UpdateCommands() {
@@ -465,6 +444,12 @@ QList<int> FrmSingleCust::SelectedRows() const { return bound_ ? TDBGrid1->SelBo
 int FrmSingleCust::CurrentRow() const {
   const int row = TDBGrid1->CurrentRow();
   return bound_ && row >= 0 && row < TDBGrid1->RowCount() ? row : -1;
+}
+
+int FrmSingleCust::RowCount() const { return bound_ ? TDBGrid1->RowCount() : 0; }
+
+void FrmSingleCust::SelectRows(const QList<int>& rows) {
+  if (bound_) TDBGrid1->SelectRows(rows);
 }
 
 QVariant FrmSingleCust::RowValue(int row, const QString& column) const {
