@@ -12,6 +12,7 @@
 
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
+#include "gui/inspection/inspection_commands.h"
 #include "gui/metered/frm_scust_metered_load.h"
 #include "gui/metered/frm_time_series_dialog.h"
 #include "gui/metered/metered_host.h"
@@ -281,6 +282,7 @@ void FrmSingleCust::Connect() {
           [this](const QPoint& at) { session::Guarded(session_, [&] { ShowHeaderMenu(at); }); });
   connect(MnuWindows, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindows, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSingleCust::UpdateCommands);
+  inspection::ConnectInspectionCommands(*this, session_, frame_);
 }
 
 void FrmSingleCust::UpdateCommands() {
