@@ -108,7 +108,7 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
     bool visible;
     bool enabled;
   };
-  // The imports and inspection commands come with their own work: in place, disabled.
+  // The imports come with their own work: in place, disabled.
   const Item items[] = {{"MnuPrint", "Print", true, true},
                         {"MnuChangeDatabase", "Open single customer database", true, true},
                         {"MnuExport", "Export", true, false},
@@ -121,9 +121,10 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
                         {"MnuCopy", "Copy", true, true},
                         {"MnuCopyData", "Copy data", true, true},
                         {"MnuFindEstimatedDays", "Mark estimated Days", true, false},
-                        {"MnuAnnualGraph", "Energy demand per day", true, false},
-                        {"MnuIntensityGraph", "IntensityGraph", false, false},
-                        {"MnuWeeklyAverageProfiles", "Weekly average profiles", true, false},
+                        {"MnuAnnualGraph", "Energy demand per day", true, true},
+                        {"MnuIntensityGraph", "IntensityGraph", false, true},
+                        {"MnuWeeklyAverageProfiles", "Weekly average profiles", true, true},
+                        {"MnuSjekkStyring", "SjekkStyring", false, true},
                         {"MnuLesVestruneKIS", "ReadCisData", false, false},
                         {"MnuUpdateMVS", "Update from MVS file", false, false}};
   for (const Item& i : items) {
