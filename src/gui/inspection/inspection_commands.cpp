@@ -51,15 +51,15 @@ void ConnectInspectionCommands(metered::FrmSingleCust& w, kw::session::Session& 
   bind(w.MnuGraphET, ETGraph);
   bind(w.MnuTempPowerGraph, PTGraph);
   bind(w.MnuDistribution, Distribution);
-  bind(w.MnuSumCurve, [&s, frame](kw::metered::MeteredWindow& m) -> std::optional<InspectionOutput> {
-    if (!frame) return std::nullopt;
+  if (frame) {
     analysis::AnalysisHost& host = analysis::AnalysisHost::Of(*frame);
-    return SumCurve(
-        m, host.DialogValues(), [&](kw::analysis::AnalyseDialogValues& v) { host.AskParameters(s, v); },
-        QDate::currentDate());
+    w.AskAnalyseParameters = [&host, &s](kw::analysis::AnalyseDialogValues& v) { host.AskParameters(s, v); };
+  }
+  bind(w.MnuSumCurve, [&w, frame](kw::metered::MeteredWindow& m) -> std::optional<InspectionOutput> {
+    if (!frame || !w.AskAnalyseParameters) return std::nullopt;
+    return SumCurve(m, analysis::AnalysisHost::Of(*frame).DialogValues(), w.AskAnalyseParameters, QDate::currentDate());
   });
-  // The hidden item has nothing to do.
-  w.MnuIntensityGraph->setEnabled(true);
+  // The hidden MnuIntensityGraph has nothing to do: it gets no command.
   bind(w.MnuAverageProfiles, AverageProfiles);
   bind(w.MnuWeeklyAverageProfiles, WeeklyAverageProfiles);
   bind(w.MnuPeakDays, PeakDays);

@@ -128,8 +128,7 @@ void FrmSingleCust::BuildMenus() {
         MnuImportFjarnossFile, MnuImportHytte, MnuImportNordpool, MnuImporteShapes, MnuShiftHours,
         MnuRemoveEstimatedValues, MnuIntensityGraph, MnuWeekCount, MnuSjekkStyring, MnuLesVestruneKIS, MnuUpdateMVS})
     hidden->setVisible(false);
-  // The imports and the inspection commands come with their own work; until then their items
-  // stay in place, disabled.
+  // The imports come with their own work; until then their items stay in place, disabled.
   for (QAction* later : {MnuExport,
                          MnuExportMD,
                          MnuExportPVE,
@@ -152,22 +151,7 @@ void FrmSingleCust::BuildMenus() {
                          MnuShiftHours,
                          MnuFindEstimatedDays,
                          MnuRemoveEstimatedValues,
-                         MnuAnnualGraph,
-                         MnuGraphPerInterval,
-                         MnuDuration,
-                         MnuTempPowerGraph,
-                         MnuGraphET,
-                         MnuDistribution,
-                         MnuSumCurve,
-                         MnuIntensityGraph,
-                         MnuPeakDays,
-                         MnuTempSens,
-                         MnuAverageProfiles,
-                         MnuWeeklyAverageProfiles,
-                         MnuQualityPerCustomer,
-                         MnuQualMeteredEnergy,
-                         MnuWeekCount,
-                         MnuSjekkStyring})
+                         MnuWeekCount})
     later->setEnabled(false);
   busyCommands_ = {MnuChangeDatabase, mnuRecentFile[1], mnuRecentFile[2], mnuRecentFile[3],
                    mnuRecentFile[4],  MnuExit,          MnuCopyData};

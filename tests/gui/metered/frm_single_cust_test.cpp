@@ -122,9 +122,10 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
                         {"MnuCopyData", "Copy data", true, true},
                         {"MnuFindEstimatedDays", "Mark estimated Days", true, false},
                         {"MnuAnnualGraph", "Energy demand per day", true, true},
-                        {"MnuIntensityGraph", "IntensityGraph", false, true},
+                        // A hidden item says it is disabled, whatever it was set to.
+                        {"MnuIntensityGraph", "IntensityGraph", false, false},
                         {"MnuWeeklyAverageProfiles", "Weekly average profiles", true, true},
-                        {"MnuSjekkStyring", "SjekkStyring", false, true},
+                        {"MnuSjekkStyring", "SjekkStyring", false, false},
                         {"MnuLesVestruneKIS", "ReadCisData", false, false},
                         {"MnuUpdateMVS", "Update from MVS file", false, false}};
   for (const Item& i : items) {
