@@ -35,6 +35,18 @@ std::pair<QString, QVariant> DayKeyOf(const session::Session& s, const metered::
   return {QStringLiteral("SINGLECUSTID"), session::TrimBlanks(CustomerIdOf(w, row))};
 }
 
+// The input box of both quality commands, `firstLine` saying which: the period, or nothing when
+// the user cancels or clears the box.
+std::optional<QualityPeriod> AskQualityPeriod(session::Session& s, const QString& firstLine, const QDateTime& now,
+                                              const QString& errorLead) {
+  const std::optional<QString> answer = s.prompter().input(
+      firstLine + QStringLiteral("\nSpecify starting date and end date, to reduce calculation time.\n"
+                                 "Specify if estimated values should be removed:"),
+      kQualityTitle, QualityPeriodDefault(s, now));
+  if (!answer || answer->isEmpty()) return std::nullopt;
+  return ReadQualityPeriod(s, *answer, now, errorLead);
+}
+
 }  // namespace
 
 QString QualityPeriodDefault(const session::Session& s, const QDateTime& now) {
@@ -83,13 +95,10 @@ WeekAvailability WeeklyAvailability(const MeteredSeries& series, const QDate& sp
 
 std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const QDateTime& now) {
   session::Session& s = w.MeteredSession();
-  const std::optional<QString> answer =
-      s.prompter().input(QStringLiteral("Calculate quality of metered load per week, can be time consuming\n"
-                                        "Specify starting date and end date, to reduce calculation time.\n"
-                                        "Specify if estimated values should be removed:"),
-                         kQualityTitle, QualityPeriodDefault(s, now));
-  if (!answer || answer->isEmpty()) return std::nullopt;
-  QualityPeriod period = ReadQualityPeriod(s, *answer, now, kPerWeekError);
+  std::optional<QualityPeriod> asked = AskQualityPeriod(
+      s, QStringLiteral("Calculate quality of metered load per week, can be time consuming"), now, kPerWeekError);
+  if (!asked) return std::nullopt;
+  QualityPeriod& period = *asked;
   const std::optional<QList<int>> rows = SelectedOrAllRows(w);
   if (!rows) return std::nullopt;
   const session::BusyGuard busy(s.Busy, kTaskInspection);
@@ -178,13 +187,10 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
 
 void QualityOfMeteredEnergy(metered::MeteredWindow& w, const QDateTime& now) {
   session::Session& s = w.MeteredSession();
-  const std::optional<QString> answer =
-      s.prompter().input(QStringLiteral("Calculate quality of metered energy reading\n"
-                                        "Specify starting date and end date, to reduce calculation time.\n"
-                                        "Specify if estimated values should be removed:"),
-                         kQualityTitle, QualityPeriodDefault(s, now));
-  if (!answer || answer->isEmpty()) return;
-  const QualityPeriod period = ReadQualityPeriod(s, *answer, now, kEnergyError);
+  const std::optional<QualityPeriod> asked =
+      AskQualityPeriod(s, QStringLiteral("Calculate quality of metered energy reading"), now, kEnergyError);
+  if (!asked) return;
+  const QualityPeriod& period = *asked;
   const std::optional<QList<int>> rows = SelectedOrAllRows(w);
   if (!rows) return;
   const session::BusyGuard busy(s.Busy, kTaskInspection);

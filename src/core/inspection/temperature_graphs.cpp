@@ -37,6 +37,19 @@ common::GraphRequest XYGraph(const std::vector<Point>& points, const QString& ti
   return r;
 }
 
+// The points of the days with a temperature whose `valueOf(d)` gives a value.
+template <typename ValueOf>
+std::vector<Point> DayPoints(const CustomerClimate& c, ValueOf valueOf) {
+  const MeteredSeries& m = c.Series;
+  std::vector<Point> points;
+  for (int d = 0; d < m.Days; ++d) {
+    const float t = c.Temperatures.Temperatures[static_cast<size_t>(d)];
+    if (t == kNoTemperature) continue;
+    if (const std::optional<double> value = valueOf(d)) points.push_back({m.DateOf(d), t, *value});
+  }
+  return points;
+}
+
 }  // namespace
 
 CustomerClimate ReadCustomerClimate(session::Session& s, const QString& id, bool removeEstimated) {
@@ -62,15 +75,12 @@ CustomerClimate ReadCustomerClimate(session::Session& s, const QString& id, bool
 common::GraphRequest EnergyTemperatureGraph(const CustomerClimate& c, const QString& name) {
   const MeteredSeries& m = c.Series;
   const estimation::DisplayUnits u = MeteredDisplayUnits(m.Read.PeakValue);
-  std::vector<Point> points;
-  for (int d = 0; d < m.Days; ++d) {
-    const float t = c.Temperatures.Temperatures[static_cast<size_t>(d)];
-    if (t == kNoTemperature) continue;
-    if (model::CheckDayValues(0, m.Values, d + 1, m.Intervals, 0)) continue;
+  const std::vector<Point> points = DayPoints(c, [&](int d) -> std::optional<double> {
+    if (model::CheckDayValues(0, m.Values, d + 1, m.Intervals, 0)) return std::nullopt;
     const double energy = m.DayEnergy(d);
-    if (energy == 0) continue;
-    points.push_back({m.DateOf(d), t, energy / u.DisplayEnergyDivisor});
-  }
+    if (energy == 0) return std::nullopt;
+    return energy / u.DisplayEnergyDivisor;
+  });
   return XYGraph(points, QStringLiteral("Energy demand per day /Temperature graph for ") + name,
                  QStringLiteral("Energy demand per day [") + u.DisplayEnergyUnit + QLatin1Char(']'),
                  u.DisplayEnergyUnit);
@@ -79,23 +89,19 @@ common::GraphRequest EnergyTemperatureGraph(const CustomerClimate& c, const QStr
 common::GraphRequest PowerTemperatureGraph(const CustomerClimate& c, const QString& name, int onTime, int offTime) {
   const MeteredSeries& m = c.Series;
   const estimation::DisplayUnits u = MeteredDisplayUnits(m.Read.PeakValue);
-  std::vector<Point> points;
-  for (int d = 0; d < m.Days; ++d) {
-    const float t = c.Temperatures.Temperatures[static_cast<size_t>(d)];
-    if (t == kNoTemperature) continue;
+  const std::vector<Point> points = DayPoints(c, [&](int d) -> std::optional<double> {
     const std::span<const float> day = m.Day(d);
     double sum = 0;
     float peak = 0;
-    bool missing = false;
     for (int j = onTime; j <= offTime; ++j) {
       const float v = day[static_cast<size_t>(j - 1)];
-      if (v == model::MissingMeteredValue) missing = true;
+      if (v == model::MissingMeteredValue) return std::nullopt;
       sum += v;
       peak = std::max(peak, v);
     }
-    if (missing || sum == 0) continue;
-    points.push_back({m.DateOf(d), t, peak / u.DisplayPowerDivisor});
-  }
+    if (sum == 0) return std::nullopt;
+    return peak / u.DisplayPowerDivisor;
+  });
   return XYGraph(points, QStringLiteral("Max power per day /Temperature graph for ") + name,
                  QStringLiteral("Max power per day [") + u.DisplayPowerUnit + QLatin1Char(']'), u.DisplayPowerUnit);
 }
