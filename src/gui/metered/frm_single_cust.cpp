@@ -12,6 +12,7 @@
 
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
+#include "gui/inspection/export_repair_commands.h"
 #include "gui/inspection/inspection_commands.h"
 #include "gui/metered/frm_scust_metered_load.h"
 #include "gui/metered/frm_time_series_dialog.h"
@@ -129,29 +130,9 @@ void FrmSingleCust::BuildMenus() {
         MnuRemoveEstimatedValues, MnuIntensityGraph, MnuWeekCount, MnuSjekkStyring, MnuLesVestruneKIS, MnuUpdateMVS})
     hidden->setVisible(false);
   // The imports come with their own work; until then their items stay in place, disabled.
-  for (QAction* later : {MnuExport,
-                         MnuExportMD,
-                         MnuExportPVE,
-                         MnuExportXML,
-                         MnuImport,
-                         MnuImportTEE,
-                         MnuImportABB,
-                         MnuImportTimeFile,
-                         MnuImportExcel,
-                         MnuImportPVE,
-                         MnuImportTresan,
-                         MnuImportFjarnossFile,
-                         MnuImportHytte,
-                         MnuImportNordpool,
-                         MnuImporteShapes,
-                         MnuImportGS2TS,
-                         MnuImportMSCONS,
-                         MnuImportSmartreader,
-                         MnuImportHobo,
-                         MnuShiftHours,
-                         MnuFindEstimatedDays,
-                         MnuRemoveEstimatedValues,
-                         MnuWeekCount})
+  for (QAction* later : {MnuImport, MnuImportTEE, MnuImportABB, MnuImportTimeFile, MnuImportExcel, MnuImportPVE,
+                         MnuImportTresan, MnuImportFjarnossFile, MnuImportHytte, MnuImportNordpool, MnuImporteShapes,
+                         MnuImportGS2TS, MnuImportMSCONS, MnuImportSmartreader, MnuImportHobo})
     later->setEnabled(false);
   busyCommands_ = {MnuChangeDatabase, mnuRecentFile[1], mnuRecentFile[2], mnuRecentFile[3],
                    mnuRecentFile[4],  MnuExit,          MnuCopyData};
@@ -169,8 +150,6 @@ void FrmSingleCust::BuildControls() {
   Command4 = MakeButton(this, "Command4", QStringLiteral("Tariff definition"));
   Command5 = MakeButton(this, "Command5", QStringLiteral("Annual cost"));
   for (QPushButton* hidden : {Command7, Command6, Command10, Command4, Command5}) hidden->setVisible(false);
-  // The annual tariff cost comes with the inspection commands.
-  Command5->setEnabled(false);
 
   Frame1 = session::MakeFrame(this, "Frame1", QString());
   Label1 = new QLabel(Frame1);
@@ -267,6 +246,7 @@ void FrmSingleCust::Connect() {
   connect(MnuWindows, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindows, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSingleCust::UpdateCommands);
   inspection::ConnectInspectionCommands(*this, session_, frame_);
+  new inspection::ExportRepairCommands(*this, session_);
 }
 
 void FrmSingleCust::UpdateCommands() {
