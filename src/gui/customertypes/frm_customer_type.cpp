@@ -9,6 +9,7 @@
 #include "customertypes/profile_text.h"
 #include "gui/customertypes/customer_type_host.h"
 #include "gui/customertypes/frm_total_load.h"
+#include "gui/enduses/enduse_host.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
@@ -129,6 +130,7 @@ void FrmCustomerType::Connect() {
   on(MnuExit, &QAction::triggered, [this] { session::CloseDocumentWindow(this); });
   on(Command3, &QPushButton::clicked, &FrmCustomerType::DeleteSelected);
   on(Command2, &QPushButton::clicked, &FrmCustomerType::ShowProfiles);
+  on(Command9, &QPushButton::clicked, &FrmCustomerType::ShowEndUses);
   on(Command5, &QPushButton::clicked, [this] { TDBGrid1->Rebind(); });
   on(MnuImport, &QAction::triggered, &FrmCustomerType::Import);
   on(MnuImportLorpaData, &QAction::triggered, &FrmCustomerType::ImportLorpaData);
@@ -241,8 +243,15 @@ void FrmCustomerType::ButtonClick(int column, int row) {
   SelectRow(row);
   const QVariant multiple = TDBGrid1->Value(row, QStringLiteral("MULTIPLE"));
   session_.Selection.CurrentMultiple = session::IsNull(multiple) ? 1.0 : multiple.toDouble();
-  // The end uses, the chart and the analysis come with their own windows.
+  if (column == kEndUses) enduses::EndUseHost::Of(host_.Frame()).ShowEndUseTypes(session_);
+  // The chart and the analysis come with their own windows.
   if (column == kEdit) OpenEditor();
+}
+
+void FrmCustomerType::ShowEndUses() {
+  const int row = TDBGrid1->CurrentRow();
+  if (row < 0 || row >= TDBGrid1->RowCount()) return;
+  ButtonClick(kEndUses, row);
 }
 
 void FrmCustomerType::ShowProfiles() {
@@ -312,7 +321,7 @@ void FrmCustomerType::Export() {
     for (const kw::customertypes::CustomerTypeKey& type : types) {
       session_.Selection.CurrentCustomerId = type.CustomerId;
       session_.Selection.CurrentTariffId = type.TariffId;
-      AppendProfileRows(session_,
+      AppendProfileRows(session_, kw::customertypes::TotalLoadTable().Name,
                         session::Where()
                             .eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId))
                             .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(type.CustomerId))

@@ -45,6 +45,7 @@ class FrmCustomerType : public QWidget {
   void Copy();             // Edit > Copy
   void ImportLorpaData();  // File > Import Lorpa data (hidden)
   void ShowProfiles();     // the hidden "Show profiles": the editor of the current row's type
+  void ShowEndUses();      // the hidden "Show" of "Connected End use": the current row's end uses
   void ButtonClick(int column, int row);
 
   QMenuBar* menuBar;
