@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "enduses/enduse_rows.h"
@@ -133,6 +134,7 @@ void frmEndUse::Load() {
   session::SetGridDefaults(this);
   // The Delete key asks this window's question (Edit > Delete), not the grid's.
   TDBGRID6->SetAllowDelete(false);
+  TDBGRID6->view()->installEventFilter(this);
   session::ScaleForm(this, session_.ScreenFontSize);
   Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
   Label1->setText(
@@ -159,6 +161,16 @@ void frmEndUse::Load() {
   TDBGRID6->SetFilterText(0, session::TrimBlanks(enduseId_));
   TDBGRID6->SetFilterText(1, session::TrimBlanks(customerId_));
   UpdateCommands();
+}
+
+bool frmEndUse::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TDBGRID6->view() && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    session::Guarded(session_, [this] { Delete(); });
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool frmEndUse::Query(const session::Where& filter) { return rows_->Query(filter); }

@@ -81,6 +81,10 @@ class frmEndUse : public QWidget {
   QLabel* Label1;
   session::DataGrid* TDBGRID6;
 
+ protected:
+  // The Delete key in the rows runs Edit > Delete.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildMenus();
   void BuildControls();
