@@ -99,8 +99,9 @@ std::optional<common::GraphRequest> EndUseTotalGraph(Session& s, const OneCustom
   const QDate end = std::min(start.addDays(static_cast<qint64>(*days) - 1), yearEnd);
   const std::optional<estimation::SegmentationResult> result =
       SimulateOneCustomer(s, customer, start, end, mode, choice.SeasonId, choice.DaytypeId, choice.Detailed);
-  // "No days active" has been said.
-  if (!result || result->DaysTaken == 0) return std::nullopt;
+  if (!result) return std::nullopt;
+  // The average day has said "No days active".
+  if (mode == kAverageDayProfile && result->DaysTaken == 0) return std::nullopt;
   if (mode == kEnergyDistribution && result->PeriodEnergy == 0) {
     p.message(QStringLiteral("The period has no energy consumption to distribute."));
     return std::nullopt;
@@ -163,7 +164,8 @@ int CopyTotalLoadToEndUse(Session& s, const QString& customerId, const QString& 
                          e.description());
     return 0;
   }
-  QString message = QString::number(count) + QStringLiteral(" rows added in ENDUSEDATA, ENDUSENAME and ENDUSECLASS tables.");
+  QString message =
+      QString::number(count) + QStringLiteral(" rows added in ENDUSEDATA, ENDUSENAME and ENDUSECLASS tables.");
   if (!failed.isEmpty())
     message += QStringLiteral("\nThese profiles could not be copied:\n") + failed.join(QLatin1Char('\n'));
   s.prompter().message(message);
