@@ -12,6 +12,7 @@ namespace kw::reference {}
 namespace kw::metered {}
 namespace kw::inspection {}
 namespace kw::enduses {}
+namespace kw::estimation {}
 
 namespace kw::gui::session {
 using namespace kw::session;
@@ -42,4 +43,7 @@ using namespace kw::inspection;
 }
 namespace kw::gui::enduses {
 using namespace kw::enduses;
+}
+namespace kw::gui::estimation {
+using namespace kw::estimation;
 }

@@ -21,6 +21,7 @@
 #include "gui/enduses/frm_calib_enduse.h"
 #include "gui/enduses/frm_enduse.h"
 #include "gui/enduses/frm_enduse_type.h"
+#include "gui/estimation/frm_adjust_tariff.h"
 #include "gui/mainwindow/frm_main.h"
 #include "gui/mainwindow/frm_owner.h"
 #include "gui/metered/frm_scust_metered_load.h"
@@ -275,6 +276,11 @@ const std::vector<ProgramWindow>& ProgramWindows() {
        [](Opened& o) -> QWidget* {
          ShowEndUses(o)->Command8->click();
          return gui::enduses::EndUseHost::Of(o.frame).TotalGraph();
+       }},
+      {"adjust-tariff",
+       [](Opened& o) -> QWidget* {
+         o.frame.mainWindow()->MnuEstimatePointTariff->trigger();
+         return o.frame.mainWindow()->AdjustTariff();
        }},
   };
   return windows;

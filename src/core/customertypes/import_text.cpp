@@ -29,7 +29,7 @@ QString TextLines::Next() {
 
 QStringList ReadLabels(const QString& line, int maxLabels) {
   QStringList labels;
-  QString rest = line;
+  QStringView rest = line;
   while (!rest.isEmpty() && labels.size() < maxLabels) {
     const QString label = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
     if (label.isEmpty()) break;

@@ -187,7 +187,7 @@ NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, c
                                     LineReference(lineNo, line) + kCanceledTail);
     };
     NameRow row;
-    QString rest = line;
+    QStringView rest = line;
     for (size_t i = 0; i < fields.size(); ++i) {
       const QString value = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
       if (fields[i] < 0) continue;

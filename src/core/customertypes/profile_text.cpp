@@ -111,7 +111,7 @@ bool ProfileReader::TypeAccepted(const QString& type) {
 std::optional<QString> ProfileReader::ReadLine(const QString& line) {
   set_.fill(false);
   n_ = defaultIntervals_;
-  QString rest = line;
+  QStringView rest = line;
   for (const Column& c : columns_) {
     const QString field = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
     switch (c.kind) {

@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "demo/description_file.h"
 #include "session/schema.h"
@@ -47,7 +49,9 @@ const DescriptionEntry& Required(const DescriptionSection& s, const QString& key
 
 int WholeNumber(const DescriptionSection& s, const DescriptionEntry& e, const QString& word) {
   const double v = NumberAt(s, e, word);
-  if (v != static_cast<int>(v)) s.fail(e, QStringLiteral("a whole number expected, not \"") + word + u'"');
+  // The range is checked before the conversion, which is undefined for a number beyond int.
+  const bool fits = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+  if (!fits || v != std::trunc(v)) s.fail(e, QStringLiteral("a whole number expected, not \"") + word + u'"');
   return static_cast<int>(v);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace kw::demo {
 
@@ -81,7 +82,10 @@ QDate DescriptionSection::date(const QString& key) const {
 double NumberAt(const DescriptionSection& section, const DescriptionEntry& entry, const QString& word) {
   bool ok = false;
   const double v = word.trimmed().toDouble(&ok);
-  if (!ok) section.fail(entry, QStringLiteral("a number expected, not \"") + word + QStringLiteral("\""));
+  // "nan" and "inf" read as numbers, but no load or temperature of the model can be one.
+  if (!ok || !std::isfinite(v)) {
+    section.fail(entry, QStringLiteral("a number expected, not \"") + word + QStringLiteral("\""));
+  }
   return v;
 }
 

@@ -53,7 +53,7 @@ class DescriptionSection {
   [[noreturn]] void fail(const DescriptionEntry& entry, const QString& message) const;
 };
 
-// The number a word holds ("." as decimal mark); throws DemoError at the entry otherwise.
+// The finite number a word holds ("." as decimal mark); throws DemoError at the entry otherwise.
 double NumberAt(const DescriptionSection& section, const DescriptionEntry& entry, const QString& word);
 // The words of an entry's value (split at blanks).
 QStringList WordsOf(const DescriptionEntry& entry);

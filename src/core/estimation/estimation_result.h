@@ -76,6 +76,47 @@ struct DisplayUnits {
   double DisplayPowerDivisor = 1;
 };
 
+// One tariff row of the point-tariff estimate: before any merge, row k belongs to customer line k.
+// Terms are in the local currency: per customer, per Wh, and per Wh per interval of the row's own
+// peak. The row's income under its tariff is `Income()`.
+struct PointTariffRow {
+  QString TariffId;  // the line's tariff, trimmed
+  double PowerTerm = 0;
+  double EnergyTerm = 0;
+  double ConstantTerm = 0;
+  QString Description;              // the line's; after a merge the merged lines' joined by "/"
+  double Number = 0;                // customers
+  std::vector<double> LevelShare;   // [L], level 1 … NumVoltageLevels: the line's RowShare there
+  std::vector<double> ChainEnergy;  // [L]: its energy carried up to level L (0 off its chain)
+  int LevelId = 0;                  // level the line is connected at
+  double Energy = 0;                // Wh
+  double PeakPower = 0;             // the line's own peak, Wh per interval
+  double EnergyPriceTerm = 0;       // central-network part of the energy term
+  double PowerPriceTerm = 0;        // central-network part of the power term
+  double LevelSum1 = 0;             // energy rates of the levels of its chain
+  double LevelSum2 = 0;             // power rates × its shares of the level peaks
+  double LevelSum3 = 0;             // customer rates
+  double ServiceCost = 0;           // per customer
+  QString MergeKey;                 // the name the row is shown and merged under
+  std::vector<int> Lines;           // the customer lines the row holds, in line order
+
+  double Income() const { return Number * ConstantTerm + Energy * EnergyTerm + PeakPower * PowerTerm; }
+};
+
+// The tariff rows of a point-tariff estimate (rows 1 … NoOfPointTariffs(); entry 0 unused) with
+// the totals its report reads and the display units chosen for it.
+struct PointTariffTable {
+  std::vector<PointTariffRow> rows = std::vector<PointTariffRow>(1);
+  double TotalLossCost = 0;           // the levels' losses at the spot price
+  double CentralNetworkCost = 0;      // what the case pays the central network
+  bool CentralNetworkPriced = false;  // the case has central-network prices; without, the terms hold no such cost
+  DisplayUnits Units;
+
+  int NoOfPointTariffs() const { return static_cast<int>(rows.size()) - 1; }
+  PointTariffRow& operator[](int k) { return rows[static_cast<std::size_t>(k)]; }
+  const PointTariffRow& operator[](int k) const { return rows[static_cast<std::size_t>(k)]; }
+};
+
 struct EstimationResult {
   // ---- Inputs ----
   session::CurrentCase Case;                     // the case as read for the estimation, with the period estimated
@@ -107,6 +148,7 @@ struct EstimationResult {
   std::vector<float> InfeedLoadPerInterval;  // [d × IntervalsPerDay + j]: load fed into level 1, losses included
   double LargestRowPeak = 0;                 // largest own peak of one line, W
   DisplayUnits Units;                        // chosen for PeakPower
+  PointTariffTable PointTariffs;             // the last point-tariff estimate (EstimatePointTariff)
 
   int NumCustomerTypes() const { return CustomerAllocation.NumCustomerTypes(); }
   int NumVoltageLevels() const { return VoltageLevels.NumVoltageLevels(); }

@@ -66,6 +66,7 @@ std::optional<CentralNetworkRow> ReadCentralNetwork(Session& s, const QString& c
                        "WHERE CASEID = ? AND COUNTRYID = ?"),
         {Key(caseId), Key(countryId)});
     if (q.next()) {
+      out.Found = true;
       out.PowerPrice = static_cast<float>(Number(q, 0) / 1000);
       out.EnergyPrice = static_cast<float>(Number(q, 1) / 1000);
       out.ReactivePowerPrice = static_cast<float>(Number(q, 2) / 1000);

@@ -43,7 +43,8 @@ TotalloadConfidence ReadTotalloadConfidence(session::Session& s, const QString& 
                                             const QString& tariffId, const QString& daytypeId, const QString& seasonId,
                                             const QString& bandId);
 
-// The central-network prices of a case (prices 0 when the case has no row). Sets DbStatus to 0.
+// The central-network prices of a case (prices 0 and Found false when the case has no row). Sets
+// DbStatus to 0.
 // Nothing when the economic columns are off, or after "Error in ReadCentralNetwork: ".
 std::optional<CentralNetworkRow> ReadCentralNetwork(session::Session& s, const QString& countryId,
                                                     const QString& caseId);

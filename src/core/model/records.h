@@ -77,7 +77,7 @@ struct CustomerAllocation {
 
 // One voltage level of the case's grid, with the estimation's results. Level 1 is the top.
 struct VoltageLevelRow {
-  float ChainCustomers = 0;    // customers served through the level (point tariff)
+  double ChainCustomers = 0;   // customers served through the level (point tariff)
   int UpperLevel = 0;          // the level above (0 for the first)
   QString Name;                // NAME
   float VariablePercent = 0;   // VARIABLEPERCENT: load-dependent loss, percent
@@ -87,18 +87,20 @@ struct VoltageLevelRow {
   float NumberOfTrafos = 0;    // NumberOfTrafos (at least 1 when read)
   double LevelEnergy = 0;      // energy of the lines at this level and below, Wh
   double LevelEnergyPerTrafo = 0;
-  double InfeedEnergy = 0;            // energy fed into the level with losses below, Wh
-  double PeakWithLosses = 0;          // bound in the peak interval with losses, Wh per interval
-  float EnergyLoss = 0;               // energy loss over the period, Wh
-  double PeakPowerLoss = 0;           // loss in the peak interval, Wh per interval
-  std::vector<float> RowShare;        // [i], customer line i: coincidence factor at the level peak
-  std::vector<float> RowChainEnergy;  // [i]: energy of line i carried up to this level
-  double LevelPeak = 0;               // the level's peak, Wh per interval
-  float LevelCost = 0;
-  float LossCost = 0;
-  float EnergyCostRate = 0;
-  float PowerCostRate = 0;
-  float CustomerCostRate = 0;
+  double InfeedEnergy = 0;             // energy fed into the level with losses below, Wh
+  double PeakWithLosses = 0;           // bound in the peak interval with losses, Wh per interval
+  float EnergyLoss = 0;                // energy loss over the period, Wh
+  double PeakPowerLoss = 0;            // loss in the peak interval, Wh per interval
+  std::vector<float> RowShare;         // [i], customer line i: coincidence factor at the level peak
+  std::vector<double> RowChainEnergy;  // [i]: energy of line i carried up to this level
+  double LevelPeak = 0;                // the level's peak, Wh per interval
+  // The point tariff's costs and rates of the level (currency; per Wh, per Wh per interval of the
+  // level peak, per customer), in double: they price whole years of energy.
+  double LevelCost = 0;
+  double LossCost = 0;
+  double EnergyCostRate = 0;
+  double PowerCostRate = 0;
+  double CustomerCostRate = 0;
   float AnnualCost = 0;  // ANNUALCOST
 };
 
@@ -134,6 +136,7 @@ struct CentralNetworkRow {
   float EnergyPrice = 0;
   float ReactivePowerPrice = 0;
   float CosPhi = 0;
+  bool Found = false;  // read from the case's row; without one the prices are 0
 };
 
 // ---- The calendar -----------------------------------------------------------------------------

@@ -15,18 +15,19 @@ namespace {
 const QString kTableName = QStringLiteral("TableName: ");
 
 // Imports one closed block; false when the reading ends here.
-bool ImportBlock(Session& s, QString block) {
-  const QString first = session::NextLine(block);
+bool ImportBlock(Session& s, const QString& block) {
+  QStringView rest = block;
+  const QString first = session::NextLine(rest);
   const qsizetype colon = first.indexOf(QLatin1Char(':'));
   if (colon < 0) return false;
   const QString table = session::TrimTabs(session::TrimBlanks(first.mid(colon + 1)));
-  if (block.isEmpty() || table.isEmpty()) return false;
+  if (rest.isEmpty() || table.isEmpty()) return false;
   if (!kCalendarTables.contains(table, Qt::CaseInsensitive)) {
     s.prompter().message(QStringLiteral("The block for table ") + table +
                          QStringLiteral(" is not imported: a calendar file holds the calendar tables only."));
     return true;
   }
-  session::ImportToTable(s, table, false, block);
+  session::ImportToTable(s, table, false, rest.toString());
   return true;
 }
 
@@ -48,9 +49,10 @@ std::optional<QString> ExportCalendar(Session& s) {
 
 void ImportCalendarText(Session& s, QString text) {
   QString block;
-  while (!text.isEmpty()) {
-    const QString line = session::NextLine(text);
-    const bool last = text.isEmpty();
+  QStringView rest = text;
+  while (!rest.isEmpty()) {
+    const QString line = session::NextLine(rest);
+    const bool last = rest.isEmpty();
     if (!line.isEmpty()) block += last ? line : line + CrLf;
     // An empty line closes the block, and so does the file's last line.
     if (!line.isEmpty() && !last) continue;

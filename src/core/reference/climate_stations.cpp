@@ -98,9 +98,9 @@ bool CopyStationData(Session& s, const QString& currentId) {
   const auto answer = p.input(QStringLiteral("Specify id of climate to copy from, and id to copy to"), kCopyTitle,
                               currentId + QStringLiteral(", "));
   if (!answer || answer->isEmpty()) return false;
-  QString rest = *answer;
+  QStringView rest = *answer;
   const QString source = TrimBlanks(session::NextField(rest, {}));
-  const QString target = TrimBlanks(rest);
+  const QString target = TrimBlanks(rest.toString());
   if (target.isEmpty()) {
     p.message(QStringLiteral("Give the id of the station to copy to after the id to copy from, separated by a comma."),
               kCopyTitle);

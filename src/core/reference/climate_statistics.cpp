@@ -132,9 +132,10 @@ std::vector<std::optional<float>> AverageYear(const ClimateDays& days) {
 namespace {
 
 // The series id and year of an answer "id,year"; nullopt when it holds no id or no whole year.
-std::optional<std::pair<QString, int>> SeriesAnswer(QString answer) {
-  const QString id = TrimBlanks(session::NextField(answer, {})).left(kSeriesIdLength);
-  const auto year = session::LocaleNumber(session::NextField(answer, {}));
+std::optional<std::pair<QString, int>> SeriesAnswer(const QString& answer) {
+  QStringView rest = answer;
+  const QString id = TrimBlanks(session::NextField(rest, {})).left(kSeriesIdLength);
+  const auto year = session::LocaleNumber(session::NextField(rest, {}));
   if (id.isEmpty() || !year || *year != std::floor(*year) || *year < 1 || *year > 9999) return std::nullopt;
   return std::pair{id, static_cast<int>(*year)};
 }

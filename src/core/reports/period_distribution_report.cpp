@@ -44,7 +44,7 @@ bool AskForPeriod(ReportJob& job) {
 }  // namespace
 
 DaytimeIntervals DaytimeOf(const QString& answer, int intervalsPerDay) {
-  QString rest = answer;
+  QStringView rest = answer;
   const double h1 = std::nearbyint(session::NextNumber(rest, 1));
   const double h2 = std::nearbyint(session::NextNumber(rest, 24));
   return {static_cast<int>(std::nearbyint(intervalsPerDay * h1 / 24)),

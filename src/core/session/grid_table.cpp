@@ -36,30 +36,6 @@ DbError Mismatch(const ColumnInfo& column, const QString& text) {
   return DbError(QStringLiteral("The value \"%1\" does not fit the column %2.").arg(text, column.name));
 }
 
-// The whole numbers a column type holds.
-std::pair<double, double> WholeRange(ColumnType t) {
-  switch (t) {
-    case ColumnType::Integer:
-      return {-32768.0, 32767.0};
-    case ColumnType::Byte:
-      return {0.0, 255.0};
-    default:
-      return {-2147483648.0, 2147483647.0};
-  }
-}
-
-QVariant WholeNumber(const ColumnInfo& column, double d, const QString& text) {
-  if (d != std::floor(d))
-    throw DbError(QStringLiteral("The value \"%1\" of the column %2 is not a whole number.").arg(text, column.name));
-  const auto [low, high] = WholeRange(column.type);
-  if (d < low || d > high)
-    throw DbError(QStringLiteral("The value \"%1\" is outside the range of the column %2 (%3 to %4).")
-                      .arg(text, column.name)
-                      .arg(low, 0, 'f', 0)
-                      .arg(high, 0, 'f', 0));
-  return static_cast<qlonglong>(d);
-}
-
 // Shortest round-trip text of a number, with the user's decimal mark.
 template <typename T>
 QString ShortestText(T v) {
@@ -286,15 +262,7 @@ QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& type
   if (text.isEmpty()) return {};
   if (IsNumberType(column.type)) {
     if (t.isEmpty()) return {};
-    const auto d = LocaleNumber(t);
-    if (!d) throw Mismatch(column, text);
-    switch (column.type) {
-      case ColumnType::Single:
-      case ColumnType::Double:
-        return *d;
-      default:
-        return WholeNumber(column, *d, text);
-    }
+    return ColumnNumber(column, t);
   }
   switch (column.type) {
     case ColumnType::YesNo: {

@@ -80,10 +80,11 @@ class BoundTable {
   // A typed text as the column takes it: trimmed of blanks for a sized text column, where keys
   // and references live (the table text import and export trim them too); as typed otherwise.
   static QString EnteredText(const ColumnInfo& column, const QString& text);
-  // The stored form of a text typed into a cell: numbers accept "," or "." as the decimal
-  // mark, dates ISO or the user's short date, yes/no 1/0, packed curves hexadecimal; an empty
-  // text is Null. Throws DbError for a text that the column cannot hold: too long, a whole
-  // number that is not whole or outside the column type's range, an empty key.
+  // The stored form of a text typed into a cell: numbers as ColumnNumber reads them (any decimal
+  // mark, whole and within the range of the column's type), dates ISO or the user's short date,
+  // yes/no 1/0, packed curves hexadecimal; an empty text is Null. Throws DbError for a text that
+  // the column cannot hold, naming the value and the column: too long, no number the column
+  // holds, an empty key.
   static QVariant ValueFromText(const ColumnInfo& column, const QString& text);
   // The text of a stored value: numbers in their shortest form with the user's decimal mark,
   // packed curves in hexadecimal, Null as empty text.

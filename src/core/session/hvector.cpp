@@ -51,6 +51,11 @@ PackedCurve EncodeHVector(std::span<const float> values) {
   if (values.empty() || values.size() > static_cast<std::size_t>(MaxHVectorIntervals)) {
     throw std::invalid_argument("A day curve holds 1 to 96 values");
   }
+  // A NaN would pass through the minimum and maximum unseen and be packed as a code of the range,
+  // and an infinite HMAX or HMIN makes every value of the row unreadable.
+  if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
+    throw std::invalid_argument("A day curve holds a value that is not a finite number");
+  }
   PackedCurve curve;
   curve.intervals = static_cast<int>(values.size());
   const auto [low, high] = std::minmax_element(values.begin(), values.end());

@@ -34,7 +34,7 @@ struct PackedCurve {
 };
 
 // Packs the values of one day (1 … 96 of them). Throws std::invalid_argument for an empty or
-// longer curve.
+// longer curve, and for a curve holding NaN or an infinite value.
 PackedCurve EncodeHVector(std::span<const float> values);
 
 // Unpacks all values of a stored curve. Bytes beyond 2 × intervals are ignored. A curve whose

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "session/dates.h"
@@ -80,14 +81,61 @@ std::optional<QDateTime> NumericDate(const QString& text) {
   return WallClock(date, time);
 }
 
+// What a number column holds.
+struct NumberRange {
+  bool whole = false;
+  qlonglong low = 0;
+  qlonglong high = 0;
+  QString lowText;
+  QString highText;
+};
+
+NumberRange WholeRange(qlonglong low, qlonglong high) {
+  return {true, low, high, QString::number(low), QString::number(high)};
+}
+
+NumberRange RangeOf(ColumnType type) {
+  switch (type) {
+    case ColumnType::Integer:
+      return WholeRange(std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    case ColumnType::Byte:
+      return WholeRange(0, 255);
+    case ColumnType::Long:
+      // SQLite would keep 64 bits, but the program reads these columns back as int.
+      return WholeRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    case ColumnType::Single: {
+      const QString largest = QString::number(std::numeric_limits<float>::max(), 'g', 9);
+      return {false, 0, 0, QLatin1Char('-') + largest, largest};
+    }
+    default:
+      return {};
+  }
+}
+
+// A date in a pattern of the locale, with a time of day after the last blank when `timePattern`
+// is given. The date and the time are read apart and joined as wall clock: read as one local
+// date-time, a time that the machine's clock skips when summer time begins would be no time.
+std::optional<QDateTime> PatternDate(const QLocale& locale, const QString& text, const QString& datePattern,
+                                     const QString& timePattern) {
+  QString dateText = text;
+  QTime time(0, 0);
+  if (!timePattern.isEmpty()) {
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+    if (blank < 0) return std::nullopt;
+    dateText = text.left(blank).trimmed();
+    time = locale.toTime(text.mid(blank + 1), timePattern);
+    if (!time.isValid()) return std::nullopt;
+  }
+  const QDate date = locale.toDate(dateText, datePattern);
+  if (!date.isValid()) return std::nullopt;
+  return WallClock(date, time);
+}
+
 }  // namespace
 
 std::optional<double> LocaleNumber(const QString& text) {
   static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-  QString t = TrimBlanks(text);
-  const QString mark = QLocale().decimalPoint();
-  if (!mark.isEmpty() && mark != QLatin1String(".")) t.replace(mark, QStringLiteral("."));
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  const QString t = WithDecimalPoint(TrimBlanks(text));
   if (!number.match(t).hasMatch()) return std::nullopt;
   std::string digits = t.toStdString();
   if (digits.front() == '+') digits.erase(0, 1);
@@ -95,6 +143,25 @@ std::optional<double> LocaleNumber(const QString& text) {
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
   if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(d)) return std::nullopt;
   return d;
+}
+
+QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
+  const NumberRange range = RangeOf(column.type);
+  const auto refuse = [&] {
+    QString what = QStringLiteral("The value '%1' of column %2 is not ").arg(text, column.name);
+    if (column.type == ColumnType::Double) return DbError(what + QStringLiteral("a number."));
+    what += range.whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
+    return DbError(what + QStringLiteral(" from %1 to %2.").arg(range.lowText, range.highText));
+  };
+  const auto number = LocaleNumber(TrimBlanks(text));
+  if (!number) throw refuse();
+  if (range.whole) {
+    // Every bound is a whole number a double holds exactly, so the comparisons are exact.
+    if (*number != std::trunc(*number) || *number < range.low || *number > range.high) throw refuse();
+    return static_cast<qlonglong>(*number);
+  }
+  if (column.type == ColumnType::Single && std::fabs(*number) > std::numeric_limits<float>::max()) throw refuse();
+  return *number;
 }
 
 QString LocaleDateText(const QDateTime& value) {
@@ -113,16 +180,17 @@ std::optional<QDateTime> LocaleDate(const QString& text) {
   const QLocale locale;
   const QString wide = FourDigitYearPattern();
   const QString shortPattern = locale.dateFormat(QLocale::ShortFormat);
-  const QStringList localePatterns = {
-      wide,         wide + QLatin1Char(' ') + kTime,         wide + QStringLiteral(" HH:mm"),
-      shortPattern, shortPattern + QLatin1Char(' ') + kTime, locale.dateFormat(QLocale::LongFormat)};
-  for (const QString& pattern : localePatterns) {
-    QDateTime d = locale.toDateTime(t, pattern);
-    if (!d.isValid()) continue;
-    QDate date = d.date();
-    const bool twoDigitYear = !pattern.contains(QStringLiteral("yyyy"));
+  const QString noTime;
+  const std::pair<QString, QString> localePatterns[] = {
+      {wide, noTime},         {wide, kTime},         {wide, QStringLiteral("HH:mm")},
+      {shortPattern, noTime}, {shortPattern, kTime}, {locale.dateFormat(QLocale::LongFormat), noTime}};
+  for (const auto& [datePattern, timePattern] : localePatterns) {
+    const auto d = PatternDate(locale, t, datePattern, timePattern);
+    if (!d) continue;
+    QDate date = d->date();
+    const bool twoDigitYear = !datePattern.contains(QStringLiteral("yyyy"));
     if (twoDigitYear && date.year() < 1930) date = date.addYears(100);
-    return WallClock(date, d.time());
+    return WallClock(date, d->time());
   }
   return std::nullopt;
 }

@@ -8,7 +8,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <optional>
+
+#include "session/database.h"
 
 namespace kw::session {
 
@@ -16,6 +19,13 @@ namespace kw::session {
 // decimal mark ("," or "." or the locale's), an optional exponent; nothing else. nullopt for any
 // other text and for a number too large to hold.
 std::optional<double> LocaleNumber(const QString& text);
+
+// The value to store of a number typed or imported for a number column (IsNumberType): the number
+// LocaleNumber reads, for a whole-number column only a whole number within the column type's range
+// (SMALLINT -32768 to 32767, TINYINT 0 to 255, INTEGER 32 bits, as the program reads them back),
+// for a FLOAT column one within its range. Throws DbError naming the value and the column for
+// anything else, which the database would otherwise store rounded, cut, wrapped or as infinity.
+QVariant ColumnNumber(const ColumnInfo& column, const QString& text);
 
 // A date for a table text file or a grid: the locale's short date with a four-digit year, and the
 // time as HH:mm:ss after a blank when it is not midnight. The date-time is taken as wall clock.

@@ -38,7 +38,10 @@ QString GeneralNumber(double v) { return QString::number(v, 'g', 15); }
 void ReadStartSettings(Session& s) {
   const IniFile ini(s.IniPath);
   s.ScreenFontSize = 14;
-  s.ScreenFontSize = ReadLeadingNumber(ini.read(kDefaults, QStringLiteral("FontSize"), QStringLiteral("14")));
+  const double size = ReadLeadingNumber(ini.read(kDefaults, QStringLiteral("FontSize"), QStringLiteral("14")));
+  // A size beyond any number ("1e999") is no size, as a text without one is: the windows keep
+  // their design sizes rather than scaling to infinity.
+  s.ScreenFontSize = std::isfinite(size) ? size : 0;
   s.MainDbPath = PrintableText(ini.read(kDefaults, QStringLiteral("Database"), QStringLiteral("kwentra*.db")));
 }
 

@@ -10,6 +10,7 @@
 #include "session/clipboard_table.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/grid_filter.h"
 #include "session/hvector.h"
 #include "session/locale_text.h"
 #include "session/prompter.h"
@@ -56,22 +57,30 @@ QString ExportValue(const ColumnInfo& column, const QVariant& value) {
 }
 
 // A cell of an imported line as the column stores it; throws DbError for a value the column
-// cannot hold.
+// cannot hold. An empty number or yes/no cell stores 0, as a Null one is exported empty.
 QVariant ImportValue(const ColumnInfo& column, const QString& text) {
+  if (IsNumberType(column.type)) {
+    if (!text.isEmpty()) return ColumnNumber(column, text);
+    return column.type == ColumnType::Single || column.type == ColumnType::Double ? QVariant(0.0) : QVariant(0LL);
+  }
   switch (column.type) {
-    case ColumnType::Text:
-    case ColumnType::Memo:
-      return text;
     case ColumnType::Date: {
       if (text.isEmpty()) return {};
       const auto d = StoredDate(text);
       if (!d) throw DbError(QStringLiteral("The value '%1' of column %2 is not a date.").arg(text, column.name));
       return *d;
     }
-    case ColumnType::YesNo:
+    case ColumnType::YesNo: {
       if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return 1;
       if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
-      return ToNumber(text) != 0 ? 1 : 0;
+      if (text.isEmpty()) return 0;
+      const auto number = LocaleNumber(text);
+      if (!number) {
+        throw DbError(
+            QStringLiteral("The value '%1' of column %2 is not True, False or a number.").arg(text, column.name));
+      }
+      return *number != 0 ? 1 : 0;
+    }
     case ColumnType::Binary: {
       if (text.isEmpty()) return {};
       const auto codes = HVectorFromHex(text);
@@ -79,15 +88,9 @@ QVariant ImportValue(const ColumnInfo& column, const QString& text) {
         throw DbError(QStringLiteral("The value '%1' of column %2 is not a packed curve.").arg(text, column.name));
       return *codes;
     }
-    case ColumnType::Integer:
-    case ColumnType::Long:
-    case ColumnType::Byte:
-      return static_cast<qlonglong>(std::llround(ToNumber(text)));
-    case ColumnType::Single:
-    case ColumnType::Double:
-      break;
+    default:
+      return text;
   }
-  return ToNumber(text);
 }
 
 QString InvalidValueMessage(int lineNo, const QString& value, const QString& label, const QString& line) {
@@ -211,6 +214,128 @@ std::optional<QString> ImportSource(Prompter& p, bool fromClipboard, const QStri
   }
 }
 
+// Opens the import's transaction; false (the user told) when another one is open or the database
+// is closed, which are left as they are.
+bool BeginImport(Connection& db, Prompter& p) {
+  try {
+    db.beginTransaction();
+    return true;
+  } catch (const DbError& e) {
+    p.message(QStringLiteral("An error occurred, :") + e.description());
+    return false;
+  }
+}
+
+// The data lines of one import, stored into the open transaction one by one: the header is
+// checked against the table at the first line, each line's cells are read as their columns store
+// them, and a row whose key exists is overwritten or kept as the user answers once.
+class TableTextImport {
+ public:
+  TableTextImport(Session& s, const QString& table, const QStringList& labels, const QString& header)
+      : db_(s.MainConnection), p_(s.prompter()), table_(table), labels_(labels), header_(header) {}
+
+  // Stores the lines up to the first empty one (or the end) and commits them; the rows written,
+  // or nullopt when nothing was stored: the transaction is rolled back and the user was told (or
+  // cancelled).
+  std::optional<int> Run(QStringView& rest) {
+    try {
+      // A failing catalog query stops the import as any database error does.
+      columns_ = GetFieldsInTable(db_, table_);
+      stored_ = columns_.empty() ? table_ : db_.tableName(table_);
+      while (!rest.isEmpty()) {
+        const QString line = NextLine(rest);
+        if (TrimBlanks(line).isEmpty()) break;  // an empty line ends the rows
+        ++lineNo_;
+        p_.yield();
+        if (!StoreLine(line)) return std::nullopt;
+      }
+      if (written_ == 0) {
+        Stop(QStringLiteral("No records are updated in ") + table_);
+        return std::nullopt;
+      }
+      db_.commit();
+      return written_;
+    } catch (const std::exception& e) {
+      Stop(FailureMessage(e));
+      return std::nullopt;
+    }
+  }
+
+ private:
+  // Stores one data line; false when the import stopped there.
+  bool StoreLine(const QString& line) {
+    if (!HeaderMatches()) return false;
+    const QStringList cells = LineCells(line, labels_.size());
+    const Temperature t = CheckTemperature(labels_, cells);
+    if (t.verdict == Temperature::Skip) return true;
+    if (t.verdict == Temperature::Invalid)
+      return Stop(InvalidValueMessage(lineNo_, cells[t.index], labels_[t.index], line));
+    ColumnValues row;
+    Where key;
+    for (int i = 0; i < labels_.size(); ++i) {
+      const ColumnInfo& c = matched_->columns[i];
+      const QVariant v = ImportValue(c, cells[i]);
+      row.emplace_back(c.name, v);
+      if (c.isKey) key.eq(c.name, v);
+    }
+    return WriteRow(row, key);
+  }
+
+  // The header is checked against the table once there is a row to store; false (the import
+  // stopped) when it names a column the table lacks or leaves out a key column.
+  bool HeaderMatches() {
+    if (!matched_) matched_ = MatchLabels(labels_, columns_, header_, table_);
+    return matched_->refusal.isEmpty() || Stop(matched_->refusal);
+  }
+
+  // Adds the row, or overwrites or keeps the existing row of its key; false when the user
+  // cancels at the question.
+  bool WriteRow(const ColumnValues& row, const Where& key) {
+    queried_ = true;
+    if (RowExists(db_, stored_, key)) {
+      if (existing_ == Existing::NotAsked) existing_ = AskExisting(p_, table_);
+      if (existing_ == Existing::Cancel) return Stop();
+      if (existing_ == Existing::Keep) return true;
+      p_.yield();
+      UpdateRows(db_, stored_, row, key);
+    } else {
+      p_.yield();
+      InsertRow(db_, stored_, row);
+    }
+    ++written_;
+    return true;
+  }
+
+  // Ends the import without storing anything: the transaction is rolled back before the user is
+  // told why (nothing is told when the user cancelled). Always false, the verdict on the line.
+  bool Stop(const QString& message = {}) {
+    db_.rollback();
+    if (!message.isEmpty()) p_.message(message);
+    return false;
+  }
+
+  // An error that stops the import, with the line it happened on. Before any row's key has been
+  // looked up it is reported as the general error of a failed start.
+  QString FailureMessage(const std::exception& e) const {
+    const QString where = lineNo_ > 0 ? QStringLiteral("Line %1: ").arg(lineNo_) : QString();
+    return (queried_ ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
+           QString::fromStdString(e.what());
+  }
+
+  Connection& db_;
+  Prompter& p_;
+  const QString& table_;
+  std::vector<ColumnInfo> columns_;  // the table's, read in the transaction
+  const QStringList& labels_;
+  const QString& header_;
+  QString stored_;  // the table's name as the catalog spells it
+  std::optional<LabelColumns> matched_;
+  Existing existing_ = Existing::NotAsked;
+  bool queried_ = false;  // a row's key has been looked up
+  int lineNo_ = 0;
+  int written_ = 0;
+};
+
 }  // namespace
 
 QString ExportTableToText(Session& s, const QString& table, Connection& db, const std::optional<Where>& rows) {
@@ -240,101 +365,22 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
   const BusyGuard busy(s.Busy, kTaskImport);
   Prompter& p = s.prompter();
   Connection& db = s.MainConnection;
-  ImportResult result;
 
-  std::optional<QString> source = ImportSource(p, fromClipboard, text);
-  if (!source) return result;
-  const QString header = PrintableText(NextLine(*source));
+  const std::optional<QString> source = ImportSource(p, fromClipboard, text);
+  if (!source) return {};
+  QStringView rest = *source;
+  const QString header = PrintableText(NextLine(rest));
   const QStringList labels = HeaderLabels(header);
   if (labels.isEmpty()) {
     p.message(QStringLiteral("No fields in file !"));
-    return result;
+    return {};
   }
+  if (!BeginImport(db, p)) return {};
 
-  Existing existing = Existing::NotAsked;
-  std::optional<LabelColumns> matched;
-  QString stored;
-  bool queried = false;  // a row's key has been looked up
-  int lineNo = 0;
-  int written = 0;
-  try {
-    db.beginTransaction();
-  } catch (const DbError& e) {
-    // Another transaction is open, or the database is closed: leave it as it is.
-    p.message(QStringLiteral("An error occurred, :") + e.description());
-    return result;
-  }
-  try {
-    const std::vector<ColumnInfo> columns = GetFieldsInTable(db, table);
-    stored = columns.empty() ? table : db.tableName(table);
-    while (!source->isEmpty()) {
-      const QString line = NextLine(*source);
-      if (TrimBlanks(line).isEmpty()) break;  // an empty line ends the rows
-      ++lineNo;
-      p.yield();
-
-      // The header is checked against the table once there is a row to store.
-      if (!matched) {
-        matched = MatchLabels(labels, columns, header, table);
-        if (!matched->refusal.isEmpty()) {
-          db.rollback();
-          p.message(matched->refusal);
-          return result;
-        }
-      }
-
-      const QStringList values = LineCells(line, labels.size());
-      const Temperature t = CheckTemperature(labels, values);
-      if (t.verdict == Temperature::Skip) continue;
-      if (t.verdict == Temperature::Invalid) {
-        db.rollback();
-        p.message(InvalidValueMessage(lineNo, values[t.index], labels[t.index], line));
-        return result;
-      }
-
-      ColumnValues row;
-      Where key;
-      for (int i = 0; i < labels.size(); ++i) {
-        const ColumnInfo& c = matched->columns[i];
-        const QVariant v = ImportValue(c, values[i]);
-        row.emplace_back(c.name, v);
-        if (c.isKey) key.eq(c.name, v);
-      }
-
-      queried = true;
-      if (RowExists(db, stored, key)) {
-        if (existing == Existing::NotAsked) existing = AskExisting(p, table);
-        if (existing == Existing::Cancel) {
-          db.rollback();
-          return result;
-        }
-        if (existing == Existing::Keep) continue;
-        p.yield();
-        UpdateRows(db, stored, row, key);
-      } else {
-        p.yield();
-        InsertRow(db, stored, row);
-      }
-      ++written;
-    }
-
-    if (written == 0) {
-      db.rollback();
-      p.message(QStringLiteral("No records are updated in ") + table);
-      return result;
-    }
-    db.commit();
-  } catch (const std::exception& e) {
-    db.rollback();
-    const QString where = lineNo > 0 ? QStringLiteral("Line %1: ").arg(lineNo) : QString();
-    p.message((queried ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
-              QString::fromStdString(e.what()));
-    return result;
-  }
-  result.committed = true;
-  result.rowsWritten = written;
-  p.message(QString::number(written) + QStringLiteral(" records are updated in ") + table);
-  return result;
+  const std::optional<int> written = TableTextImport(s, table, labels, header).Run(rest);
+  if (!written) return {};
+  p.message(QString::number(*written) + QStringLiteral(" records are updated in ") + table);
+  return {true, *written};
 }
 
 QString FormatSqlNumber(double value) {

@@ -1,5 +1,6 @@
 #include "session/text.h"
 
+#include <QLocale>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -16,23 +17,31 @@ constexpr QChar kLf = QLatin1Char('\n');
 bool IsBreak(QChar c) { return c == kCr || c == kLf; }
 bool IsCellSeparator(QChar c) { return c == QLatin1Char(';') || c == kTab || IsBreak(c); }
 
-QString TrimLeadingBlanks(const QString& text) {
+QStringView TrimLeadingBlanks(QStringView text) {
   qsizetype start = 0;
   while (start < text.size() && text.at(start) == kBlank) ++start;
-  return text.mid(start);
+  return text.sliced(start);
+}
+
+QStringView TrimmedBlanks(QStringView text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && text.at(start) == kBlank) ++start;
+  while (end > start && text.at(end - 1) == kBlank) --end;
+  return text.sliced(start, end - start);
 }
 
 // The rest of `text` after a break at index `at`: one further CR or LF right after a CR or LF is
 // dropped with it.
-QString RestAfter(const QString& text, qsizetype at) {
+QStringView RestAfter(QStringView text, qsizetype at) {
   qsizetype next = at + 1;
   if (IsBreak(text.at(at)) && next < text.size() && IsBreak(text.at(next))) ++next;
-  return text.mid(next);
+  return text.sliced(next);
 }
 
 // The index of the first character of `text` at or after `from` that `isSeparator` accepts.
 template <typename Pred>
-qsizetype FindFirst(const QString& text, qsizetype from, Pred isSeparator) {
+qsizetype FindFirst(QStringView text, qsizetype from, Pred isSeparator) {
   for (qsizetype i = from; i < text.size(); ++i) {
     if (isSeparator(text.at(i))) return i;
   }
@@ -40,9 +49,16 @@ qsizetype FindFirst(const QString& text, qsizetype from, Pred isSeparator) {
 }
 
 // The new position (from 1) after a separator at index `at`: two on after a CR LF.
-qsizetype PositionAfter(const QString& text, qsizetype at) {
+qsizetype PositionAfter(QStringView text, qsizetype at) {
   if (text.at(at) == kCr && at + 1 < text.size() && text.at(at + 1) == kLf) return at + 3;
   return at + 2;
+}
+
+// The whole text as one piece; `text` becomes empty.
+QString TakeAll(QStringView& text) {
+  QString whole = text.toString();
+  text = {};
+  return whole;
 }
 
 double DigitValue(QChar c) {
@@ -65,7 +81,7 @@ QString TrimBlanks(const QString& text) {
   return text.mid(start, end - start);
 }
 
-QString PrintableText(const QString& value) {
+QString PrintableText(QStringView value) {
   QString out;
   out.reserve(value.size());
   for (const QChar c : value) {
@@ -147,50 +163,49 @@ double ReadLeadingNumber(QStringView text) {
   return negative ? -value : value;
 }
 
-double ToNumber(const QString& value) {
-  QString s = TrimBlanks(value);
-  if (s.isEmpty()) return 0;
-  s.replace(QLatin1Char(','), QLatin1Char('.'));
-  return ReadLeadingNumber(s);
+QString WithDecimalPoint(const QString& text) {
+  QString out = text;
+  const QString mark = QLocale().decimalPoint();
+  if (!mark.isEmpty() && mark != QLatin1String(".")) out.replace(mark, QStringLiteral("."));
+  out.replace(QLatin1Char(','), QLatin1Char('.'));
+  return out;
 }
 
-QString NextToken(QString& text, const QString& delimiter) {
+double ToNumber(const QString& value) {
+  const QString s = TrimBlanks(value);
+  if (s.isEmpty()) return 0;
+  return ReadLeadingNumber(WithDecimalPoint(s));
+}
+
+QString NextToken(QStringView& text, const QString& delimiter) {
   const QString delim = delimiter.isEmpty() ? QStringLiteral(";") : delimiter;
   if (text.isEmpty()) return QString();
   qsizetype at = text.indexOf(delim);
   if (at < 0) at = text.indexOf(QLatin1Char(';'));
-  if (at < 0) {
-    QString whole = text;
-    text.clear();
-    return whole;
-  }
-  const QString token = TrimBlanks(text.left(at));
-  text = TrimBlanks(text.mid(at + 1));
+  if (at < 0) return TakeAll(text);
+  const QString token = TrimmedBlanks(text.first(at)).toString();
+  text = TrimmedBlanks(text.sliced(at + 1));
   return token;
 }
 
-QString NextField(QString& text, const QString& defaultValue) {
+QString NextField(QStringView& text, const QString& defaultValue) {
   if (text.isEmpty()) return defaultValue;
   qsizetype at = -1;
   for (const QChar separator : {kTab, QChar(u';'), QChar(u','), QChar(u'.'), kBlank}) {
     at = text.indexOf(separator);
     if (at >= 0) break;
   }
-  if (at < 0) {
-    QString whole = text;
-    text.clear();
-    return whole;
-  }
+  if (at < 0) return TakeAll(text);
   if (at == 0) {
-    text.remove(0, 1);
+    text = text.sliced(1);
     return QString();
   }
-  const QString field = text.left(at);
-  text = TrimBlanks(text.mid(at + 1));
+  const QString field = text.first(at).toString();
+  text = TrimmedBlanks(text.sliced(at + 1));
   return field;
 }
 
-float NextNumber(QString& text, float defaultValue) {
+float NextNumber(QStringView& text, float defaultValue) {
   if (text.isEmpty()) return defaultValue;
   qsizetype at = -1;
   for (const QChar separator : {kTab, QChar(u';'), QChar(u',')}) {
@@ -203,39 +218,34 @@ float NextNumber(QString& text, float defaultValue) {
   }
   if (at < 0) {
     const double whole = ReadLeadingNumber(text);
-    text.clear();
+    text = {};
     return static_cast<float>(whole);
   }
   if (at == 0) {
-    text.remove(0, 1);
+    text = text.sliced(1);
     return defaultValue;
   }
-  const double value = ToNumber(text.left(at));
-  text = TrimLeadingBlanks(text.mid(at + 1));
+  const double value = ToNumber(text.first(at).toString());
+  text = TrimLeadingBlanks(text.sliced(at + 1));
   return static_cast<float>(value);
 }
 
-QString NextLine(QString& text) {
+QString NextLine(QStringView& text) {
   const qsizetype at = FindFirst(text, 0, IsBreak);
-  if (at < 0) {
-    QString whole = text;
-    text.clear();
-    return whole;
-  }
-  const QString line = text.left(at);
+  if (at < 0) return TakeAll(text);
+  const QString line = text.first(at).toString();
   text = RestAfter(text, at);
   return line;
 }
 
-TextCell TakeCell(QString& text) {
+TextCell TakeCell(QStringView& text) {
   if (text.isEmpty()) return {};
   const qsizetype at = FindFirst(text, 0, IsCellSeparator);
   if (at < 0) {
-    TextCell cell{text, text.back(), true};
-    text.clear();
-    return cell;
+    const QChar last = text.back();
+    return {TakeAll(text), last, true};
   }
-  TextCell cell{text.left(at), text.at(at), false};
+  TextCell cell{text.first(at).toString(), text.at(at), false};
   text = RestAfter(text, at);
   return cell;
 }
@@ -250,10 +260,10 @@ TextCell NextCell(qsizetype& position, const QString& text) {
   const qsizetype at = FindFirst(text, position, IsCellSeparator);
   if (at < 0) {
     position = text.size() + 1;
-    return {TrimBlanks(text.mid(start)), text.back(), true};
+    return {TrimBlanks(text.sliced(start)), text.back(), true};
   }
   position = PositionAfter(text, at);
-  return {text.mid(start, at - start), text.at(at), false};
+  return {text.sliced(start, at - start), text.at(at), false};
 }
 
 QString NextCellAt(qsizetype& position, const QString& text, QChar delimiter) {
@@ -266,10 +276,10 @@ QString NextCellAt(qsizetype& position, const QString& text, QChar delimiter) {
   const qsizetype at = FindFirst(text, position, [delimiter](QChar c) { return c == delimiter || IsBreak(c); });
   if (at < 0) {
     position = text.size() + 1;
-    return text.mid(start);
+    return text.sliced(start);
   }
   position = PositionAfter(text, at);
-  return text.mid(start, at - start);
+  return text.sliced(start, at - start);
 }
 
 QString LineAt(qsizetype& position, const QString& text) {
@@ -285,14 +295,14 @@ QString LineAt(qsizetype& position, const QString& text) {
   for (qsizetype i = position; i < text.size(); ++i) {
     if (IsBreak(text.at(i))) {
       position = PositionAfter(text, i);
-      return PrintableText(text.mid(start, i - start));
+      return PrintableText(text.sliced(start, i - start));
     }
     if (i - start >= kLongestLine && i != text.size() - 1) {
-      throw LineTooLongError(QStringLiteral("Possible error i line: ") + text.mid(i - 100, 100));
+      throw LineTooLongError(QStringLiteral("Possible error i line: ") + text.sliced(i - 100, 100));
     }
   }
   position = text.size() + 1;
-  return PrintableText(text.mid(start));
+  return PrintableText(text.sliced(start));
 }
 
 QString FieldOf(const QString& text, const QString& delimiter, int n) {

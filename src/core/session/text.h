@@ -18,7 +18,7 @@ QString TrimBlanks(const QString& text);
 
 // The characters that are a tab or printable (code 32 and up, but not 254 and 255 of the
 // Latin range), trimmed of blanks. Line ends and other control characters are dropped.
-QString PrintableText(const QString& value);
+QString PrintableText(QStringView value);
 
 // The characters with code 32 or more, trimmed of blanks.
 QString StripControlChars(const QString& value);
@@ -31,35 +31,45 @@ QString StripControlChars(const QString& value);
 // "&O" read a hexadecimal or octal whole number. A text that does not begin with a number is 0.
 double ReadLeadingNumber(QStringView text);
 
+// The text with the locale's decimal mark and every "," written as ".": the one rule of decimal
+// marks for numbers read from text, so that a number written in any locale (Arabic and Persian
+// write U+066B) reads back whole wherever it is read.
+QString WithDecimalPoint(const QString& text);
+
 // A number typed or imported as text, whatever the decimal mark: the text is trimmed, empty text
-// gives 0, every "," becomes "." and the leading number is read (ReadLeadingNumber). Thousands
-// separators are not supported: "1,234.5" reads as 1.234.
+// gives 0, the decimal marks become "." (WithDecimalPoint) and the leading number is read
+// (ReadLeadingNumber). Thousands separators are not supported: "1,234.5" reads as 1.234. Where a
+// text that is not a number must be refused, read it with LocaleNumber (locale_text.h) instead.
 double ToNumber(const QString& value);
 
 // ---- Front-cutting tokenizers: each cuts a piece off the front of `text` -----------------------
+// `text` is a view of the caller's string, which must outlive it; cutting moves the view's start
+// and copies nothing but the piece returned, so reading a whole file piece by piece takes time in
+// proportion to its length. NextToken, NextField and NextNumber look through the whole view for
+// their separator: give them one line (from NextLine), not a whole file.
 
 // The part of `text` before the delimiter, trimmed; `text` keeps what follows the delimiter's
 // first character, trimmed. An empty delimiter means ";"; when the delimiter does not occur the
 // first ";" separates instead. Without either, the whole text is returned untrimmed and `text`
 // becomes empty. A delimiter in the first place gives "".
-QString NextToken(QString& text, const QString& delimiter);
+QString NextToken(QStringView& text, const QString& delimiter);
 
 // The next field of `text`, not trimmed. The separator is the first tab when the text holds one,
 // else the first ";", else ",", else ".", else a blank. `text` keeps what follows, trimmed (only
 // one character is dropped, the rest untrimmed, when the text begins with the separator, which
 // gives ""). Without a separator the whole text is the field; an empty text gives `defaultValue`.
-QString NextField(QString& text, const QString& defaultValue);
+QString NextField(QStringView& text, const QString& defaultValue);
 
 // The next number of `text` (ToNumber of the field). The separator is the first tab, else ";",
 // else ","; when none occurs, `text` loses its leading blanks and a blank separates. `text`
 // keeps what follows without leading blanks. An empty text or an empty first field gives
 // `defaultValue`; a text without separator is read whole ("." as the decimal mark).
-float NextNumber(QString& text, float defaultValue);
+float NextNumber(QStringView& text, float defaultValue);
 
 // The text up to its first CR or LF, not trimmed; `text` keeps what follows the break, and one
 // further CR or LF directly after it is dropped too (so CR LF ends one line, CR LF CR LF leaves
 // an empty line for the next call). Without a break the whole text is returned.
-QString NextLine(QString& text);
+QString NextLine(QStringView& text);
 
 // A cell cut off a text or read at a position, with the character that ended it.
 struct TextCell {
@@ -71,7 +81,7 @@ struct TextCell {
 // The next cell of `text`, ended by the first ";", tab, CR or LF (not trimmed); `text` keeps the
 // rest as NextLine leaves it. Without a separator the whole text is the cell. An empty text gives
 // an empty cell with a null delimiter.
-TextCell TakeCell(QString& text);
+TextCell TakeCell(QStringView& text);
 
 // ---- Position-based readers (positions from 1) -------------------------------------------------
 // Each returns the cell that starts at `position`. The character at the position is never taken

@@ -195,11 +195,7 @@ void frmTotalLoad::Copy() {
 }
 
 void frmTotalLoad::ShowSpreadsheet() {
-  const Button answer =
-      session_.prompter().ask(QStringLiteral("Copy text before opening spreadsheet?"), Buttons::YesNoCancel);
-  if (answer == Button::Cancel) return;
-  if (answer == Button::Yes) Copy();
-  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+  common::SpreadsheetHost::Of(host_.Frame()).ShowAskingToCopy(session_, [this] { Copy(); });
 }
 
 void frmTotalLoad::Paste() { ImportText(true); }

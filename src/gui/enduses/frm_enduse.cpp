@@ -180,8 +180,8 @@ void frmEndUse::FilterChanged() { Query(kw::enduses::EndUseFilter(TDBGRID6->Filt
 void frmEndUse::Delete() {
   const int row = TDBGRID6->CurrentRow();
   if (row < 0 || row >= TDBGRID6->RowCount()) return;
-  if (session_.prompter().ask(QStringLiteral("Do you really want to delete current row"), Buttons::OkCancel,
-                              QString(), Button::Cancel) != Button::Ok)
+  if (session_.prompter().ask(QStringLiteral("Do you really want to delete current row"), Buttons::OkCancel, QString(),
+                              Button::Cancel) != Button::Ok)
     return;
   TDBGRID6->DeleteRow(row);
 }
@@ -217,11 +217,7 @@ void frmEndUse::Graph() {
 }
 
 void frmEndUse::ShowSpreadsheet() {
-  const Button answer =
-      session_.prompter().ask(QStringLiteral("Copy text before opening spreadsheet?"), Buttons::YesNoCancel);
-  if (answer == Button::Cancel) return;
-  if (answer == Button::Yes) Copy();
-  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+  common::SpreadsheetHost::Of(host_.Frame()).ShowAskingToCopy(session_, [this] { Copy(); });
 }
 
 void frmEndUse::Import() { ImportText(false); }
@@ -260,9 +256,10 @@ void frmEndUse::Export() {
 }
 
 void frmEndUse::ImportSpecial() {
-  if (session_.prompter().ask(QStringLiteral("Import special reads from a file having a special format. \nThe columns "
-                                             "HMAX,HMIN and HVECTOR must exist in the file, and specifies the profile."),
-                              Buttons::OkCancel) != Button::Ok)
+  if (session_.prompter().ask(
+          QStringLiteral("Import special reads from a file having a special format. \nThe columns "
+                         "HMAX,HMIN and HVECTOR must exist in the file, and specifies the profile."),
+          Buttons::OkCancel) != Button::Ok)
     return;
   // Whether existing rows are altered is asked by the import itself, at the first one it meets.
   if (session_.prompter().ask(QStringLiteral("Overwrite existing records in the database?"), Buttons::YesNoCancel,

@@ -107,7 +107,8 @@ void FrmEnduseType::BuildControls() {
   (new QVBoxLayout(Frame3))->addWidget(TDBGrid1);
 
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Command1, Command5, Command7, Command8, Command4, DeleteProfiles, Command2, Command3, Command6})
+  for (QPushButton* b :
+       {Command1, Command5, Command7, Command8, Command4, DeleteProfiles, Command2, Command3, Command6})
     buttons->addWidget(b);
   buttons->addStretch(1);
   auto* layout = new QVBoxLayout(this);
@@ -170,9 +171,9 @@ void FrmEnduseType::Load() {
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
   }
-  TDBGrid1->Bind(session_.MainConnection,
-                 session::GridSource{
-                     kTable, {}, session::Where().eq(kCustomer, session::TrimBlanks(customerId_)), {{kEndUse}}});
+  TDBGrid1->Bind(
+      session_.MainConnection,
+      session::GridSource{kTable, {}, session::Where().eq(kCustomer, session::TrimBlanks(customerId_)), {{kEndUse}}});
   TDBGrid1->SetCellValidator([this](const session::CellEdit& edit) {
     // The units are checked, and the ids against the tables that own them; the energy may be any number.
     if (edit.field.compare(kEndUse, Qt::CaseInsensitive) != 0 &&
@@ -234,9 +235,8 @@ void FrmEnduseType::SetUpColumns() {
   const session::Where ofCountry =
       session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId));
   try {
-    g.SetColumnList(g.ColumnIndex(kEndUse),
-                    session::LookupList(session_.MainConnection, QStringLiteral("ENDUSENAME"), kEndUse,
-                                        QStringLiteral("NAME"), ofCountry));
+    g.SetColumnList(g.ColumnIndex(kEndUse), session::LookupList(session_.MainConnection, QStringLiteral("ENDUSENAME"),
+                                                                kEndUse, QStringLiteral("NAME"), ofCountry));
     g.SetColumnList(kClass, session::LookupList(session_.MainConnection, QStringLiteral("ENDUSECLASS"),
                                                 QStringLiteral("ENDUSECLASSID"), QStringLiteral("NAME"), ofCountry));
   } catch (const session::DbError& e) {
@@ -362,10 +362,11 @@ void FrmEnduseType::CopyProfiles() {
       session_.prompter().input(QStringLiteral("Specify customerid where end use profiles will be copied to "),
                                 QStringLiteral("Copy end-uses to customer type ?"), QStringLiteral("?"));
   if (!answer || answer->isEmpty()) return;
-  QString rest = *answer;
+  QStringView rest = *answer;
   const QString target = session::NextField(rest, QStringLiteral("*"));
-  if (session_.prompter().ask(QStringLiteral("The end-use profiles from: ") + source + QStringLiteral("\n will be copied to: ") +
-                                  target + QStringLiteral("\nData of the original customerID will not be changed.\n"),
+  if (session_.prompter().ask(QStringLiteral("The end-use profiles from: ") + source +
+                                  QStringLiteral("\n will be copied to: ") + target +
+                                  QStringLiteral("\nData of the original customerID will not be changed.\n"),
                               Buttons::OkCancel, QStringLiteral("Copy customer enduses")) != Button::Ok)
     return;
   {
@@ -407,9 +408,9 @@ void FrmEnduseType::CheckProfiles() {
   if (row < 0 || row >= TDBGrid1->RowCount()) return;
   const QString enduse = EndUseOfRow(row);
   const QString customer = CustomerOfRow(row);
-  if (session_.prompter().ask(QStringLiteral("Produce a list of missing profiles for \nEnd use type :  ") + enduse +
-                                  QStringLiteral("\n"),
-                              Buttons::OkCancel, QStringLiteral("Missing end use profiles.")) != Button::Ok)
+  if (session_.prompter().ask(
+          QStringLiteral("Produce a list of missing profiles for \nEnd use type :  ") + enduse + QStringLiteral("\n"),
+          Buttons::OkCancel, QStringLiteral("Missing end use profiles.")) != Button::Ok)
     return;
   std::optional<QString> list;
   try {

@@ -6,14 +6,18 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
+#include "estimation/estimation_driver.h"
+#include "estimation/point_tariff.h"
 #include "gui/casesetup/case_setup_windows.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/customertypes/customer_type_host.h"
 #include "gui/enduses/enduse_host.h"
+#include "gui/estimation/frm_adjust_tariff.h"
 #include "gui/mainwindow/calculate_case.h"
 #include "gui/mainwindow/frm_owner.h"
 #include "gui/metered/metered_host.h"
 #include "gui/reference/reference_windows.h"
+#include "gui/reports/report_host.h"
 #include "gui/session/ab_splash.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
@@ -202,6 +206,7 @@ void frmMain::Connect() {
   for (int i = 1; i <= 4; ++i) on(MnuRecentFile[i], &QAction::triggered, [this, i] { OpenRecentFile(i); });
   on(Command10, &QPushButton::clicked, [this] { Calculate(); });
   on(MnuCalc2, &QAction::triggered, [this] { Calculate(); });
+  on(MnuEstimatePointTariff, &QAction::triggered, [this] { EstimateNetworkTariff(); });
   on(MnuShowSpreadsheet, &QAction::triggered, [this] { ShowSpreadsheet(); });
   on(Command3, &QPushButton::clicked, [this] { metered::MeteredHost::Of(frame_).ShowSingleCust(session_); });
   on(MnuSingleCustomers, &QAction::triggered, [this] { metered::MeteredHost::Of(frame_).ShowSingleCust(session_); });
@@ -317,6 +322,22 @@ void frmMain::Calculate() {
   repaint();
   CalculateCase(session_, frame_, Label2);
 }
+
+void frmMain::EstimateNetworkTariff() {
+  // A failed estimation or tariff estimate has told why; there is nothing to adjust.
+  if (EstimateCurrentCase(session_, frame_, Label2) != estimation::kEstimationDone) return;
+  // The estimation is the reports' now, as any of the case; the tariff is estimated and adjusted on
+  // a copy of its own.
+  auto r = std::make_shared<estimation::EstimationResult>(*reports::ReportHost::Of(frame_).State().LastEstimation);
+  if (!estimation::EstimatePointTariff(session_, *r)) return;
+  for (int k = 1; k <= r->PointTariffs.NoOfPointTariffs(); ++k)
+    r->PointTariffs[k].MergeKey = r->PointTariffs[k].TariffId;
+  // An open window shows the new estimate afresh and comes forward.
+  if (adjustTariff_ && !adjustTariff_->isHidden()) adjustTariff_->SetEstimation(r);
+  frame_.ShowOnce(adjustTariff_, [&] { return new estimation::FrmAdjustTariff(session_, frame_, r); });
+}
+
+estimation::FrmAdjustTariff* frmMain::AdjustTariff() const { return adjustTariff_; }
 
 void frmMain::SelectDatabase() {
   // A cancelled or failed switch leaves the list, the caption and the schema as they were.

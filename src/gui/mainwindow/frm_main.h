@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -18,6 +19,9 @@
 
 namespace kw::gui::session {
 class FrmStartup;
+}
+namespace kw::gui::estimation {
+class FrmAdjustTariff;
 }
 
 namespace kw::gui::mainwindow {
@@ -43,7 +47,11 @@ class frmMain : public QWidget {
   bool OnRecentFilesList(const QString& path) const;
 
   // Commands.
-  void Calculate();                // "Calculate" and Calculate > Calculate...
+  void Calculate();  // "Calculate" and Calculate > Calculate...
+  // Calculate > Estimate Network Tariff (hidden): the estimation of the current case, its point
+  // tariff with every row named by its tariff, in the tariff adjustment window.
+  void EstimateNetworkTariff();
+  estimation::FrmAdjustTariff* AdjustTariff() const;
   void SelectDatabase();           // File > Select Database...
   void OpenRecentFile(int index);  // File > recent entry 1..4
   void SetOwner();                 // File > Set Owner...
@@ -132,6 +140,7 @@ class frmMain : public QWidget {
   session::Session& session_;
   session::FrmStartup& frame_;
   bool closing_ = false;
+  QPointer<estimation::FrmAdjustTariff> adjustTariff_;
 };
 
 }  // namespace kw::gui::mainwindow

@@ -1,13 +1,9 @@
 #include "gui/reports/frm_select_report.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "gui/common/frm_graph.h"
-#include "gui/common/frm_spreadsheet.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
@@ -160,18 +156,7 @@ void FrmSelectReport::MakeReport() {
   Show(outcome);
 }
 
-void FrmSelectReport::Show(ReportOutcome& outcome) {
-  session::FrmStartup& frame = host_.Frame();
-  for (common::GraphRequest& request : outcome.Graphs) common::FrmGraph::Show(session_, std::move(request), &frame);
-  if (!outcome.ToSpreadsheet()) return;
-  session_.Graph.GraphYTitle.clear();
-  session_.Graph.GraphXTitle.clear();
-  session_.Graph.GraphTitle.clear();
-  QClipboard* clipboard = QApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(outcome.Text);
-  common::SpreadsheetHost::Of(frame).Show(session_);
-}
+void FrmSelectReport::Show(ReportOutcome& outcome) { host_.ShowOutcome(session_, outcome); }
 
 void FrmSelectReport::ExitWindow() {
   CloseResultWindows();

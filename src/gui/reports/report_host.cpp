@@ -1,5 +1,10 @@
 #include "gui/reports/report_host.h"
 
+#include <QApplication>
+#include <QClipboard>
+
+#include "gui/common/frm_graph.h"
+#include "gui/common/frm_spreadsheet.h"
 #include "gui/reports/frm_segmentation_dialog.h"
 #include "gui/reports/frm_select_report.h"
 #include "gui/session/frm_startup.h"
@@ -31,6 +36,18 @@ FrmSelectReport* ReportHost::Window() const { return window_; }
 
 FrmSelectReport* ReportHost::ShowSelectReport(session::Session& session) {
   return frame_.ShowOnce(window_, [&] { return new FrmSelectReport(session, *this); });
+}
+
+void ReportHost::ShowOutcome(session::Session& session, ReportOutcome& outcome) {
+  for (common::GraphRequest& request : outcome.Graphs) common::FrmGraph::Show(session, std::move(request), &frame_);
+  if (!outcome.ToSpreadsheet()) return;
+  session.Graph.GraphYTitle.clear();
+  session.Graph.GraphXTitle.clear();
+  session.Graph.GraphTitle.clear();
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(outcome.Text);
+  common::SpreadsheetHost::Of(frame_).Show(session);
 }
 
 void ReportHost::AskPeriod(session::Session& session, ReportPeriod& period) {

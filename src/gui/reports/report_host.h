@@ -40,6 +40,10 @@ class ReportHost : public QObject {
   FrmSelectReport* ShowSelectReport(session::Session& session);
   FrmSelectReport* Window() const;
 
+  // Shows what a run of the report frame handed back: its graph windows, and its text on the
+  // clipboard and in the spreadsheet window (with the graph titles emptied) when it goes there.
+  void ShowOutcome(session::Session& session, ReportOutcome& outcome);
+
   // The period dialog, modal over the frame, on `period`.
   void AskPeriod(session::Session& session, ReportPeriod& period);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model_fixture.h"
+#include "scoped_environment.h"
 #include "session/hvector.h"
 #include "session/text_file.h"
 
@@ -63,18 +64,6 @@ class CustomerTypesFixture : public ::testing::Test {
   int count(const QString& table) { return db().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
 
   ModelFixture f;
-};
-
-// The program's locale for the length of a scope.
-class LocaleGuard {
- public:
-  explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
-  ~LocaleGuard() { QLocale::setDefault(saved_); }
-  LocaleGuard(const LocaleGuard&) = delete;
-  LocaleGuard& operator=(const LocaleGuard&) = delete;
-
- private:
-  QLocale saved_;
 };
 
 inline const QLocale kDecimalComma(QLocale::German, QLocale::Germany);

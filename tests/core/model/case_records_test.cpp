@@ -143,10 +143,12 @@ TEST(CustomerTypeReaders, NamesClassesConfidenceAndCentralNetwork) {
   auto none = ReadCentralNetwork(f.s, "NO", "TEST");
   ASSERT_TRUE(none);
   EXPECT_FLOAT_EQ(none->PowerPrice, 0);
+  EXPECT_FALSE(none->Found);
   AddRow(f.db(), "CENTRALNETWORK",
          {{"COUNTRYID", "NO"}, {"CASEID", "TEST"}, {"POWERPRICEPR", 250.0}, {"ENERGYPRICEPR", 30.0}, {"COSPHI", 0.95}});
   auto prices = ReadCentralNetwork(f.s, "NO", "TEST");
   ASSERT_TRUE(prices);
+  EXPECT_TRUE(prices->Found);
   EXPECT_FLOAT_EQ(prices->PowerPrice, 0.25f);
   EXPECT_FLOAT_EQ(prices->EnergyPrice, 0.03f);
   EXPECT_FLOAT_EQ(prices->ReactivePowerPrice, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -95,4 +96,13 @@ TEST(HVector, BadRowsAreReportedNotRead) {
   EXPECT_FALSE(HVectorFromHex("0001FF").has_value());
   EXPECT_FALSE(HVectorFromHex("0001FFZZ").has_value());
   EXPECT_EQ(HVectorFromHex(""), QByteArray());
+}
+
+TEST(HVector, NonFiniteValuesAreRefusedBeforeAnythingIsPacked) {
+  // A NaN slips past the minimum and maximum and would be packed as a code of the range; an
+  // infinite HMAX or HMIN would leave the row unreadable.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> curves[] = {{1, nan, 3}, {nan}, {nan, 1}, {1, inf}, {-inf, 2}};
+  for (const std::vector<float>& values : curves) EXPECT_THROW(EncodeHVector(values), std::invalid_argument);
 }

@@ -95,7 +95,8 @@ TEST(Settings, NumbersOfFontSizeAndOwnerid) {
     int expectOwner;
   };
   const Case cases[] = {
-      {"12.5", "7", 12.5, 7}, {"abc", "x7", 0, 0}, {"12,5", "7.5", 12, 8}, {" 16", "", 16, 0}, {"9x", "-3", 9, -3},
+      {"12.5", "7", 12.5, 7}, {"abc", "x7", 0, 0}, {"12,5", "7.5", 12, 8},
+      {" 16", "", 16, 0},     {"9x", "-3", 9, -3}, {"1e999", "1e999", 0, 0},  // no number the windows could scale to
   };
   for (const Case& c : cases) {
     TestEnv env;

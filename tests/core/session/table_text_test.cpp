@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include "scoped_environment.h"
+#include "session/grid_table.h"
 #include "session/text_file.h"
 #include "session_fixture.h"
 
@@ -241,5 +243,97 @@ TEST(TableText, ATemperatureIsCheckedAsTheValueStored) {
         ImportToTable(f.s, "CLIMATEDATA", true, "CLIMATEID\tDATE\tTEMPERATURE\r\nA\t2004-01-01\t" + value + "\r\n");
     EXPECT_TRUE(r.committed) << value.toStdString() << ": " << f.env.prompter.texts().join("\n").toStdString();
     EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), QStringList{row}) << value.toStdString();
+  }
+}
+
+// An export reads back as it was in the locale it was written in: also where the decimal mark is
+// neither "," nor "." (U+066B), and with a time that the local clock skips when summer time begins.
+TEST(TableText, AnExportReadsBackTheSameInEveryLocale) {
+  const kw::test::ScopedTimeZone oslo("Europe/Oslo");
+  const QLocale locales[] = {QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Persian, QLocale::Iran),
+                             QLocale(QLocale::Hungarian, QLocale::Hungary), QLocale(QLocale::German, QLocale::Germany),
+                             QLocale(QLocale::English, QLocale::UnitedStates)};
+  for (const QLocale& locale : locales) {
+    const kw::test::LocaleGuard scoped(locale);
+    Fixture f;
+    f.db.exec("INSERT INTO MIXED VALUES ('NO', 1, 'a', 2.5, -0.125, '2004-03-28 02:30:00', 1, NULL)");
+    f.db.exec("INSERT INTO MIXED VALUES ('NO', 2, 'b', -1234567.5, 1E-07, '2004-03-28', 0, NULL)");
+    const QStringList before = f.rows("MIXED", "ID");
+    const QString text = ExportTableToText(f.s, "MIXED", f.db);
+    f.db.exec("DELETE FROM MIXED");
+    EXPECT_TRUE(ImportToTable(f.s, "MIXED", false, text).committed)
+        << locale.name().toStdString() << ": " << f.env.prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(f.rows("MIXED", "ID"), before) << locale.name().toStdString() << ": " << text.toStdString();
+  }
+}
+
+// The import and a grid's cell read a number for a column alike: a text that is no number, is not
+// finite or lies beyond what the column's type holds is refused with the value and the column
+// named, never stored cut, wrapped or as infinity.
+TEST(TableText, ANumberCellHoldsOnlyWhatItsColumnTypeHolds) {
+  struct Case {
+    const char* column;
+    QString text;
+    QVariant stored;  // invalid when refused
+    QString refusal{};
+  };
+  const QString int32 = "a whole number from -2147483648 to 2147483647.";
+  const QString int16 = "a whole number from -32768 to 32767.";
+  const QString byte = "a whole number from 0 to 255.";
+  const QString float32 = "a number from -3.40282347e+38 to 3.40282347e+38.";
+  const Case cases[] = {
+      {"ID", "1e30", {}, int32},
+      {"ID", "-1e30", {}, int32},
+      {"ID", "abc", {}, int32},
+      {"ID", "12abc", {}, int32},
+      {"ID", "1e400", {}, int32},
+      {"ID", "2147483648", {}, int32},
+      {"ID", "2,5", {}, int32},  // not rounded to a key the line does not name
+      {"ID", "2147483647", 2147483647LL},
+      {"ID", "-2147483648", -2147483648LL},
+      {"ID", "2,0", 2LL},
+      {"ID", "1e3", 1000LL},
+      {"SMALL", "70000", {}, int16},
+      {"SMALL", "-32768", -32768LL},
+      {"TINY", "300", {}, byte},
+      {"TINY", "-1", {}, byte},
+      {"TINY", "255", 255LL},
+      {"AMOUNT", "1e400", {}, "a number."},
+      {"AMOUNT", "inf", {}, "a number."},
+      {"AMOUNT", "nan", {}, "a number."},
+      {"AMOUNT", "1e300", 1e300},
+      {"SHARE", "1e39", {}, float32},
+      {"SHARE", "0,5", 0.5},
+  };
+  const QStringList labels{"ID", "SMALL", "TINY", "AMOUNT", "SHARE"};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.db.exec(
+        "CREATE TABLE WHOLE (ID INTEGER NOT NULL, SMALL SMALLINT, TINY TINYINT, AMOUNT DOUBLE, SHARE FLOAT, "
+        "PRIMARY KEY (ID))");
+    const std::optional<ColumnInfo> column = f.db.column("WHOLE", c.column);
+    ASSERT_TRUE(column.has_value());
+    // A good first line, then the case's cell in a line that is good otherwise.
+    QStringList cells{"2", "0", "0", "0", "0"};
+    cells[labels.indexOf(c.column)] = c.text;
+    const ImportResult r =
+        ImportToTable(f.s, "WHOLE", true, labels.join('\t') + "\r\n1\t0\t0\t0\t0\r\n" + cells.join('\t'));
+    const std::string what = std::string(c.column) + " = " + c.text.toStdString();
+    if (c.stored.isValid()) {
+      EXPECT_TRUE(r.committed) << what << ": " << f.env.prompter.texts().join("\n").toStdString();
+      EXPECT_EQ(f.db.scalar(QString("SELECT %1 FROM WHOLE WHERE ID <> 1").arg(c.column)), c.stored) << what;
+      EXPECT_EQ(BoundTable::ValueFromText(*column, c.text), c.stored) << what;
+      continue;
+    }
+    const QString message = QString("The value '%1' of column %2 is not ").arg(c.text, c.column) + c.refusal;
+    EXPECT_FALSE(r.committed) << what;
+    EXPECT_EQ(f.env.prompter.messages(), QStringList{"Error in ImportToTable: Line 2: " + message}) << what;
+    EXPECT_EQ(f.db.scalar("SELECT COUNT(*) FROM WHOLE").toInt(), 0) << what;
+    try {
+      BoundTable::ValueFromText(*column, c.text);
+      ADD_FAILURE() << what << ": stored by the grid";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.description(), message) << what;
+    }
   }
 }

@@ -28,88 +28,88 @@ TEST(Text, ToNumberReadsEitherDecimalMark) {
 }
 
 TEST(Text, NextTokenCutsAtDelimiterOrSemicolon) {
-  QString text = "a; b ;c";
+  QStringView text = u"a; b ;c";
   EXPECT_EQ(NextToken(text, ";"), "a");
-  EXPECT_EQ(text, "b ;c");
+  EXPECT_EQ(text, u"b ;c");
 
-  text = "abc";
+  text = u"abc";
   EXPECT_EQ(NextToken(text, TAB), "abc");
   EXPECT_TRUE(text.isEmpty());
 
-  text = "x;y";  // no tab: falls back to ";"
+  text = u"x;y";  // no tab: falls back to ";"
   EXPECT_EQ(NextToken(text, TAB), "x");
-  EXPECT_EQ(text, "y");
+  EXPECT_EQ(text, u"y");
 
-  text = " p ; q";  // an empty delimiter means ";"
+  text = u" p ; q";  // an empty delimiter means ";"
   EXPECT_EQ(NextToken(text, ""), "p");
-  EXPECT_EQ(text, "q");
+  EXPECT_EQ(text, u"q");
 
-  text = "\tz";  // delimiter first: empty token, rest trimmed of blanks only
+  text = u"\tz";  // delimiter first: empty token, rest trimmed of blanks only
   EXPECT_EQ(NextToken(text, TAB), "");
-  EXPECT_EQ(text, "z");
+  EXPECT_EQ(text, u"z");
 
-  text = "  lone  ";  // no separator: returned untrimmed
+  text = u"  lone  ";  // no separator: returned untrimmed
   EXPECT_EQ(NextToken(text, TAB), "  lone  ");
   EXPECT_TRUE(text.isEmpty());
   EXPECT_EQ(NextToken(text, TAB), "");
 }
 
 TEST(Text, NextFieldTakesFirstSeparatorKindInOrder) {
-  QString text = "01.02.2003";
+  QStringView text = u"01.02.2003";
   EXPECT_EQ(NextField(text, "d"), "01");
   EXPECT_EQ(NextField(text, "d"), "02");
   EXPECT_EQ(NextField(text, "d"), "2003");
   EXPECT_EQ(NextField(text, "d"), "d");  // empty text: the default
 
-  text = "1870,H4,1.0";  // "," occurs, so it separates before "."
+  text = u"1870,H4,1.0";  // "," occurs, so it separates before "."
   EXPECT_EQ(NextField(text, ""), "1870");
   EXPECT_EQ(NextField(text, ""), "H4");
   EXPECT_EQ(NextField(text, ""), "1");
-  EXPECT_EQ(text, "0");
+  EXPECT_EQ(text, u"0");
 
-  text = ";  x";  // separator first: "" (not the default), one character dropped, rest untrimmed
+  text = u";  x";  // separator first: "" (not the default), one character dropped, rest untrimmed
   EXPECT_EQ(NextField(text, "d"), "");
-  EXPECT_EQ(text, "  x");
+  EXPECT_EQ(text, u"  x");
 }
 
 TEST(Text, NextNumberSplitsAtTabSemicolonCommaThenBlank) {
-  QString text = "1,5\t2";
+  QStringView text = u"1,5\t2";
   EXPECT_FLOAT_EQ(NextNumber(text, -1), 1.5f);
-  EXPECT_EQ(text, "2");
+  EXPECT_EQ(text, u"2");
 
-  text = "  7 8";
+  text = u"  7 8";
   EXPECT_FLOAT_EQ(NextNumber(text, -1), 7);
-  EXPECT_EQ(text, "8");
+  EXPECT_EQ(text, u"8");
   EXPECT_FLOAT_EQ(NextNumber(text, -1), 8);
   EXPECT_TRUE(text.isEmpty());
   EXPECT_FLOAT_EQ(NextNumber(text, -1), -1);
 
-  text = ";  4";  // empty first field: the default, rest untrimmed
+  text = u";  4";  // empty first field: the default, rest untrimmed
   EXPECT_FLOAT_EQ(NextNumber(text, -1), -1);
-  EXPECT_EQ(text, "  4");
+  EXPECT_EQ(text, u"  4");
 
-  text = "3; 9";
+  text = u"3; 9";
   EXPECT_FLOAT_EQ(NextNumber(text, -1), 3);
-  EXPECT_EQ(text, "9");
+  EXPECT_EQ(text, u"9");
 }
 
 TEST(Text, NextLineAndTakeCellTreatCrLfAsOneBreak) {
-  QString text = "a" + CR + LF + "b";
+  QStringView text = u"a\r\nb";
   EXPECT_EQ(NextLine(text), "a");
-  EXPECT_EQ(text, "b");
+  EXPECT_EQ(text, u"b");
 
-  text = "a" + LF + LF + "b";  // the empty line is consumed
+  text = u"a\n\nb";  // the empty line is consumed
   EXPECT_EQ(NextLine(text), "a");
-  EXPECT_EQ(text, "b");
+  EXPECT_EQ(text, u"b");
 
-  text = "a" + CR + LF + CR + LF + "b";
+  text = u"a\r\n\r\nb";
   EXPECT_EQ(NextLine(text), "a");
   EXPECT_EQ(NextLine(text), "");
   EXPECT_EQ(NextLine(text), "b");
   EXPECT_TRUE(text.isEmpty());
   EXPECT_EQ(NextLine(text), "");
 
-  text = "1;2\t3" + CR + LF + "4";
+  text = u"1;2\t3\r\n4";
   std::vector<std::pair<QString, QChar>> cells;
   while (!text.isEmpty()) {
     const TextCell cell = TakeCell(text);
@@ -118,7 +118,7 @@ TEST(Text, NextLineAndTakeCellTreatCrLfAsOneBreak) {
   const std::vector<std::pair<QString, QChar>> expected = {{"1", u';'}, {"2", u'\t'}, {"3", u'\r'}, {"4", u'4'}};
   EXPECT_EQ(cells, expected);
 
-  text = "x;";
+  text = u"x;";
   EXPECT_EQ(TakeCell(text).text, "x");
   EXPECT_TRUE(text.isEmpty());
 }

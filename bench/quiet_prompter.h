@@ -1,0 +1,40 @@
+#pragma once
+// A prompter that shows nothing, for the programs that run the logic without a screen or a user:
+// the benchmarks and the fuzz targets.
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "session/prompter.h"
+
+namespace kw::bench {
+
+class QuietProgress : public session::ProgressReporter {
+ public:
+  void ShowProgress(const QString&, const QString&, double) override {}
+};
+
+// Answers nothing and shows nothing; counts the messages, which a sound run never gives.
+class QuietPrompter : public session::Prompter {
+ public:
+  int messages = 0;
+  QString last;
+  void message(const QString& text, const QString&, session::Icon) override {
+    ++messages;
+    last = text;
+  }
+  session::Button ask(const QString&, session::Buttons, const QString&, session::Button b, session::Icon) override {
+    return b;
+  }
+  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> openFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  QStringList openFiles(const session::FileDialogRequest&) override { return {}; }
+  std::optional<QString> saveFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<double> chooseFontSize(double) override { return std::nullopt; }
+  std::unique_ptr<session::ProgressReporter> progress(const QString&) override {
+    return std::make_unique<QuietProgress>();
+  }
+};
+
+}  // namespace kw::bench

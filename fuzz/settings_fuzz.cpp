@@ -1,0 +1,45 @@
+// The settings file as any bytes. Reading it never fails and gives usable settings (a font size
+// that is a finite number), and a value written into it reads back as written, whatever else the
+// file holds.
+//
+// Input: the bytes of kwentra.INI.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "fuzz_support.h"
+#include "quiet_prompter.h"
+#include "session/ini_file.h"
+#include "session/session.h"
+#include "session/settings.h"
+
+using namespace kw;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::StartQt(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QTemporaryDir dir;
+  static bench::QuietPrompter prompter;
+  const QString path = dir.filePath(session::Session::IniFileName);
+  {
+    QFile f(path);
+    fuzz::Check(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "the scratch file opens");
+    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+  }
+  static session::Session s{prompter};
+  s.IniPath = path;
+  session::ReadStartSettings(s);
+  session::ReadRemainingSettings(s);
+  fuzz::Check(std::isfinite(s.ScreenFontSize), "the font size is a number the windows can scale to");
+
+  const session::IniFile ini(path);
+  const QString value = QStringLiteral("fuzz value 1");
+  fuzz::Check(ini.write(QStringLiteral("Defaults"), QStringLiteral("Caseid"), value), "the settings file is written");
+  fuzz::Check(ini.read(QStringLiteral("defaults"), QStringLiteral("CASEID"), {}) == value,
+              "a written value reads back");
+  return 0;
+}
