@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 #include "quiet_prompter.h"
@@ -34,13 +35,27 @@ inline void InsertCurve(session::Connection& db, const QString& table, const QSt
 
 // The main of a benchmark program: the Qt application object (the SQL driver needs it) lives
 // around the whole run, so everything a benchmark opens is closed before it goes.
-inline int RunBenchmarks(int argc, char** argv) {
+inline int RunBenchmarks(
+    int argc, char** argv, const std::function<void()>& run = [] { benchmark::RunSpecifiedBenchmarks(); }) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  run();
   benchmark::Shutdown();
   return 0;
+}
+
+// The same for benchmarks that share one fixture, too costly to build per benchmark: it is built
+// once the application object exists, `shared` points to it during the run, and it is gone
+// before the application object goes.
+template <typename Fixture>
+int RunBenchmarksWith(int argc, char** argv, Fixture*& shared) {
+  return RunBenchmarks(argc, argv, [&shared] {
+    Fixture fixture;
+    shared = &fixture;
+    benchmark::RunSpecifiedBenchmarks();
+    shared = nullptr;
+  });
 }
 
 }  // namespace kw::bench

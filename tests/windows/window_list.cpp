@@ -6,6 +6,10 @@
 #include <QMdiSubWindow>
 #include <cmath>
 
+#include "analysis/analysis_window.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/analysis/frm_analyse_dialog.h"
+#include "gui/analysis/frm_analyse_scust.h"
 #include "gui/casesetup/case_setup_windows.h"
 #include "gui/casesetup/frm_calibrate.h"
 #include "gui/casesetup/frm_casedef.h"
@@ -111,6 +115,14 @@ QString ReportTable() {
   return text;
 }
 
+// The demo's metered database, opened by the analysis window of a customer type.
+QWidget* ShowAnalysis(Opened& o) {
+  o.session.Selection.CurrentCustomerId = QStringLiteral("HOUSE");
+  o.session.Selection.CurrentTariffId = QStringLiteral("H1");
+  return gui::analysis::AnalysisHost::Of(o.frame).ShowAnalysis(o.session, true,
+                                                               session::DemoMeteredDatabasePath(o.session.MainDbPath));
+}
+
 QWidget* ShowGraph(Opened& o, GraphRequest request) { return FrmGraph::Show(o.session, std::move(request), &o.frame); }
 
 gui::reference::ReferenceWindows& Reference(Opened& o) { return gui::reference::ReferenceWindows::Of(o.frame); }
@@ -120,6 +132,18 @@ QWidget* ShowDialog(QWidget* dialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();
   return dialog;
+}
+
+// The parameter dialog as the analysis window shows it for a recipe with a peak-value check.
+QWidget* ShowAnalyseParameters(Opened& o) {
+  auto& v = gui::analysis::AnalysisHost::Of(o.frame).DialogValues();
+  session::StoredAnalysisSettings recipe;
+  recipe.Date = QDate(2025, 1, 14);
+  recipe.ABA = 1;
+  recipe.NoOfDays = 365;
+  recipe.QualityCheck = 250;
+  analysis::FillDialogFromRecipe(recipe, v);
+  return ShowDialog(new gui::analysis::FrmAnalyseDialog(o.session, v, QDate(2025, 1, 14), &o.frame));
 }
 
 gui::metered::FrmSingleCust* ShowSingleCust(Opened& o) {
@@ -232,6 +256,8 @@ const std::vector<ProgramWindow>& ProgramWindows() {
          return ShowDialog(
              new gui::reports::FrmSegmentationDialog(o.env.prompter, period, QDate(2025, 1, 14), &o.frame));
        }},
+      {"analysis", ShowAnalysis},
+      {"analyse-parameters", ShowAnalyseParameters},
       {"owner",
        [](Opened& o) -> QWidget* {
          return ShowDialog(new gui::mainwindow::frmOWNER(o.session, o.frame.mainWindow()->Label7, &o.frame));

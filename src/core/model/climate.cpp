@@ -5,6 +5,7 @@
 #include "model/reader_support.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/row_reader.h"
 
 namespace kw::model {
 
@@ -122,15 +123,16 @@ ClimateSeries GetkData(Session& s, const QString& climateId, const QDate& start,
       from = start.addYears(first.year() - start.year());
     }
     const QDate to = from.addDays(count - 1);
-    QSqlQuery q = s.MainConnection.query(
+    session::RowReader q(
+        s.MainConnection,
         QStringLiteral("SELECT DATE, TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE >= ? AND DATE < ? "
                        "ORDER BY DATE"),
         {id, session::SqlDate(from), session::SqlDate(to.addDays(1))});
     bool any = false;
     while (q.next()) {
-      const qint64 k = from.daysTo(session::DateFromSql(q.value(0)));
-      if (k < 0 || k >= count || IsNull(q, 1)) continue;
-      const float v = static_cast<float>(Number(q, 1));
+      const qint64 k = from.daysTo(q.date(0));
+      if (k < 0 || k >= count || q.isNull(1)) continue;
+      const float v = static_cast<float>(q.number(1));
       out.Temperatures[static_cast<size_t>(k)] = v;
       out.Lowest = std::min(out.Lowest, v);
       out.Highest = std::max(out.Highest, v);

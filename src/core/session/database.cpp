@@ -216,7 +216,13 @@ void Connection::swap(Connection& other) {
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
 
-void Connection::open(const QString& path) {
+void Connection::open(const QString& path) { openFile(path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")); }
+
+void Connection::openReadOnly(const QString& path) {
+  openFile(path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
+}
+
+void Connection::openFile(const QString& path, const QString& options) {
   close();
   const QFileInfo fi(path);
   if (!fi.exists() || !fi.isFile()) throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
@@ -231,7 +237,7 @@ void Connection::open(const QString& path) {
   QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(path);
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+  db.setConnectOptions(options);
   if (!db.open()) throw DbError(ErrorText(db.lastError()));
   path_ = path;
   try {
@@ -248,6 +254,7 @@ void Connection::create(const QString& path) {
   QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(path);
+  db.setConnectOptions({});  // a read-only open before leaves its options on the connection
   if (!db.open()) throw DbError(ErrorText(db.lastError()));
   path_ = path;
   // Writes the file header so that the file is a database even before its first table.
@@ -259,6 +266,7 @@ void Connection::openMemory() {
   QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(QStringLiteral(":memory:"));
+  db.setConnectOptions({});
   if (!db.open()) throw DbError(ErrorText(db.lastError()));
   path_ = QStringLiteral(":memory:");
 }

@@ -90,6 +90,8 @@ class Connection {
 
   // Opens an existing database file; throws DbError when it is missing or no database.
   void open(const QString& path);
+  // The same for reading only: every statement that would change the file is refused.
+  void openReadOnly(const QString& path);
   // Creates a new, empty database file (an existing file is refused) and opens it.
   void create(const QString& path);
   // Opens an in-memory database (tests, scratch work).
@@ -130,6 +132,7 @@ class Connection {
 
  private:
   void ensureOpen() const;
+  void openFile(const QString& path, const QString& options);
   QString name_;
   QString path_;
   bool inTransaction_ = false;

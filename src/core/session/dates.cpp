@@ -19,6 +19,26 @@ QDate FirstWeekMonday(int year) {
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
+// The date of a text that begins with the stored form YYYY-MM-DD, read without the general date
+// parser (readers meet it once for every stored day); an invalid date for any other text.
+QDate StoredFormDate(const QString& text) {
+  if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-') return {};
+  auto number = [&](int from, int count) {
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+      const char16_t c = text.at(i).unicode();
+      if (c < u'0' || c > u'9') return -1;
+      n = 10 * n + (c - u'0');
+    }
+    return n;
+  };
+  const int year = number(0, 4);
+  const int month = number(5, 2);
+  const int day = number(8, 2);
+  if (year < 0 || month < 0 || day < 0) return {};
+  return QDate(year, month, day);
+}
+
 }  // namespace
 
 QDateTime WallClock(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
@@ -49,7 +69,8 @@ QDateTime DateTimeFromSql(const QVariant& value) {
     return WallClock(dt.date(), dt.time());
   }
   const QString text = value.toString().trimmed();
-  const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+  QDate date = StoredFormDate(text);
+  if (!date.isValid()) date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
   if (!date.isValid()) return WallClock(ZeroDate);
   QTime time(0, 0);
   if (text.size() > 10) {
@@ -61,7 +82,17 @@ QDateTime DateTimeFromSql(const QVariant& value) {
   return WallClock(date, time);
 }
 
-QDate DateFromSql(const QVariant& value) { return DateTimeFromSql(value).date(); }
+QDate DateFromSql(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString) {
+    const QString text = value.toString();
+    // A stored day without a time, as the program writes every day key.
+    if (text.size() == 10) {
+      const QDate date = StoredFormDate(text);
+      if (date.isValid()) return date;
+    }
+  }
+  return DateTimeFromSql(value).date();
+}
 
 int DaysInYear(int year) { return QDate::isLeapYear(year) ? 366 : 365; }
 

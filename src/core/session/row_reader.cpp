@@ -26,6 +26,18 @@ sqlite3* HandleOf(const Connection& db) {
 
 QString ErrorOf(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+// The statement prepared; throws DbError when the database refuses it.
+sqlite3_stmt* Prepare(sqlite3* db, const QString& sql) {
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
+    const QString error = ErrorOf(db);
+    sqlite3_finalize(statement);
+    throw DbError(error);
+  }
+  return statement;
+}
+
 // Binds a value in the form the database stores: dates as ISO text, yes/no as 1/0.
 int Bind(sqlite3_stmt* statement, int index, const QVariant& v) {
   if (IsNull(v)) return sqlite3_bind_null(statement, index);
@@ -71,14 +83,8 @@ bool Digits(std::string_view s, std::size_t from, std::size_t count, int& value)
 
 }  // namespace
 
-RowReader::RowReader(const Connection& db, const QString& sql, const QVariantList& values) : db_(HandleOf(db)) {
-  const QByteArray text = sql.toUtf8();
-  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &statement_, nullptr) != SQLITE_OK) {
-    const QString error = ErrorOf(db_);
-    sqlite3_finalize(statement_);
-    statement_ = nullptr;
-    throw DbError(error);
-  }
+RowReader::RowReader(const Connection& db, const QString& sql, const QVariantList& values)
+    : db_(HandleOf(db)), statement_(Prepare(db_, sql)) {
   for (int i = 0; i < values.size(); ++i) {
     if (Bind(statement_, i + 1, values[i]) != SQLITE_OK) {
       const QString error = ErrorOf(db_);
@@ -129,6 +135,32 @@ QDate RowReader::date(int i) const {
   }
   if (isNull(i)) return DateFromSql(QVariant());
   return DateFromSql(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+}
+
+RowWriter::RowWriter(const Connection& db, const QString& sql) : db_(HandleOf(db)), statement_(Prepare(db_, sql)) {}
+
+RowWriter::~RowWriter() { sqlite3_finalize(statement_); }
+
+void RowWriter::check(int rc) {
+  if (rc != SQLITE_OK) throw DbError(ErrorOf(db_));
+}
+
+void RowWriter::bind(int i, double value) { check(sqlite3_bind_double(statement_, i, value)); }
+
+void RowWriter::bind(int i, QStringView text) {
+  // A null view would bind NULL: an empty text stays an empty text.
+  static const char16_t empty[] = u"";
+  const void* chars = text.isNull() ? static_cast<const void*>(empty) : text.utf16();
+  check(sqlite3_bind_text16(statement_, i, chars, static_cast<int>(text.size() * 2), SQLITE_STATIC));
+}
+
+int RowWriter::run() {
+  const int rc = sqlite3_step(statement_);
+  const QString error = rc == SQLITE_DONE || rc == SQLITE_ROW ? QString() : ErrorOf(db_);
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  if (!error.isNull()) throw DbError(error);
+  return sqlite3_changes(db_);
 }
 
 }  // namespace kw::session

@@ -4,8 +4,13 @@
 // copy and nothing allocated per row. For the readers that go through tens of thousands of rows
 // (the profile stores, metered days); everything else reads through Connection::query. Values are
 // bound as Connection binds them.
+//
+// Writing many rows fast: one statement prepared once and run once per row, its values bound on
+// the database engine directly, for the imports that store tens of thousands of rows in one
+// transaction.
 
 #include <QDate>
+#include <QStringView>
 #include <QVariantList>
 #include <cstdint>
 #include <span>
@@ -40,6 +45,30 @@ class RowReader {
   QDate date(int i) const;
 
  private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+class RowWriter {
+ public:
+  // Prepares the statement; throws DbError (a closed connection, a statement the database
+  // refuses).
+  RowWriter(const Connection& db, const QString& sql);
+  ~RowWriter();
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+
+  // Binds parameter i (from 1) of the next run. A text is used in place: it must stay unchanged
+  // until run() returns. Throws DbError.
+  void bind(int i, double value);
+  void bind(int i, QStringView text);
+
+  // Runs the statement with the values bound, then readies it for the next row; returns the rows
+  // it changed. Throws DbError.
+  int run();
+
+ private:
+  void check(int rc);
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "reference/climate_statistics.h"
 #include "session/clipboard_table.h"
 #include "session/dates.h"
+#include "session/table_text.h"
 #include "session/text.h"
 
 namespace kw::gui::reference {
@@ -91,10 +92,6 @@ void FrmClimate::BuildMenus() {
 
   MnuImportSpec1->setVisible(false);
   MnuImportSpec2->setVisible(false);
-  // The climate imports come with their own commands; until then their items stay in place.
-  for (QAction* later : {MnuImport, MnuImportXMLFile, MnuImportHour, MnuImportSpec1, MnuImportSpec2, MnuImpExcel,
-                         MnuImportGelmor, MnuPaste})
-    later->setEnabled(false);
 }
 
 void FrmClimate::BuildControls() {
@@ -187,6 +184,14 @@ void FrmClimate::Connect() {
   on(MnuDegreeDays, &QAction::triggered, &FrmClimate::DegreeDays);
   on(MnuMonthAverage, &QAction::triggered, &FrmClimate::MonthAverage);
   on(MnuGraph, &QAction::triggered, &FrmClimate::GraphMenu);
+  on(MnuImport, &QAction::triggered, &FrmClimate::Import);
+  on(MnuImportHour, &QAction::triggered, &FrmClimate::ImportHour);
+  on(MnuImportXMLFile, &QAction::triggered, &FrmClimate::ImportXml);
+  on(MnuImpExcel, &QAction::triggered, &FrmClimate::ImportExcel);
+  on(MnuImportGelmor, &QAction::triggered, &FrmClimate::ImportGelmor);
+  on(MnuImportSpec1, &QAction::triggered, [this] { ImportSpecial(MonthlyLayout::Tabs); });
+  on(MnuImportSpec2, &QAction::triggered, [this] { ImportSpecial(MonthlyLayout::FixedWidth); });
+  on(MnuPaste, &QAction::triggered, &FrmClimate::Paste);
   for (auto signal : {&DataGrid::AfterInsert, &DataGrid::AfterUpdate}) on(TDBGrid2, signal, &FrmClimate::DaysChanged);
   on(TDBGrid2, &DataGrid::AfterDelete, &FrmClimate::DaysChanged);
   connect(&session_.Busy, &kw::session::BusyState::BusyChanged, this, &FrmClimate::UpdateCommands);
@@ -438,9 +443,60 @@ void FrmClimate::MonthAverage() {
 
 void FrmClimate::EditCoefficients() { windows_.ShowClimateCoeff(session_); }
 
+void FrmClimate::Imported() {
+  DaysChanged();
+  TDBGrid1->Rebind();
+  TDBGrid2->Rebind();
+}
+
+void FrmClimate::Import() {
+  session::BusyCursor busy;
+  if (!ImportClimateText(session_, QStringLiteral("CLIMATEDATA"))) return;
+  UpdateStationTable(session_);
+  Imported();
+}
+
+void FrmClimate::ImportHour() {
+  session::BusyCursor busy;
+  if (!ImportHourClimateData(session_, session_.Case.CurrentClimateId)) return;
+  session_.prompter().message(QStringLiteral("Climate data read from file. New station names must be added manually"));
+  Imported();
+}
+
+void FrmClimate::ImportXml() {
+  session::BusyCursor busy;
+  if (!ImportClimateXml(session_)) return;
+  UpdateStationTable(session_);
+  Imported();
+}
+
+void FrmClimate::ImportExcel() {
+  session::BusyCursor busy;
+  if (ImportClimateExcel(session_)) Imported();
+}
+
+void FrmClimate::ImportGelmor() {
+  session::BusyCursor busy;
+  if (ImportGelmorSeries(session_)) Imported();
+}
+
+void FrmClimate::ImportSpecial(MonthlyLayout layout) {
+  session::BusyCursor busy;
+  if (ImportMonthlyClimate(session_, layout)) Imported();
+}
+
+void FrmClimate::Paste() {
+  if (kw::session::ImportToTable(session_, QStringLiteral("CLIMATEDATA"), true, QApplication::clipboard()->text())
+          .committed)
+    DaysChanged();
+  TDBGrid2->Rebind();
+}
+
 void FrmClimate::UpdateCommands() {
   const bool free = !session_.Busy.IsBusy();
-  for (QAction* a : {MnuExport, MnuCopyStationData, MnuUpdate, MnuEstimateAverage, MnuDegreeDays}) a->setEnabled(free);
+  for (QAction* a : {MnuExport, MnuCopyStationData, MnuUpdate, MnuEstimateAverage, MnuDegreeDays, MnuImport,
+                     MnuImportXMLFile, MnuImportHour, MnuImpExcel, MnuImportGelmor, MnuPaste})
+    a->setEnabled(free);
   for (QPushButton* b : {Command2, Command4}) b->setEnabled(free);
 }
 

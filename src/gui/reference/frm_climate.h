@@ -3,7 +3,8 @@
 // a tip naming its stored period and its gaps) and the daily temperatures of one station in a
 // second grid, for the whole series or the period in the two period boxes. Its commands delete
 // and copy stations' days, add missing station rows, derive degree days, average years and
-// monthly means, draw and hand on the temperatures and export them.
+// monthly means, draw and hand on the temperatures, export them and import them from text,
+// hourly text, the clipboard, XML, Excel, another database and monthly rows.
 
 #include <QAction>
 #include <QDate>
@@ -19,6 +20,7 @@
 #include "gui/session/data_grid.h"
 #include "reference/climate_days.h"
 #include "reference/climate_graphs.h"
+#include "reference/climate_imports.h"
 #include "session/session.h"
 
 namespace kw::gui::reference {
@@ -58,6 +60,13 @@ class FrmClimate : public QWidget {
   void Average();                                    // Estimate > Average
   void MonthAverage();                               // Estimate > Month average
   void EditCoefficients();                           // Coefficients > Edit Climate Coefficients
+  void Import();                                     // File > Import
+  void ImportHour();                                 // File > Import and convert from hour data
+  void ImportXml();                                  // File > Import XML file
+  void ImportExcel();                                // File > Import from Excel
+  void ImportGelmor();                               // File > Import from Gelmor
+  void ImportSpecial(MonthlyLayout layout);          // the hidden Import special 1 and 2
+  void Paste();                                      // Edit > Paste
 
   // The tip over a station row.
   QString StationTip(int row);
@@ -127,6 +136,8 @@ class FrmClimate : public QWidget {
   void ShowInSpreadsheet(const QString& text);
   // The station's days changed: their tips are read again when next asked for.
   void DaysChanged() { tips_.Clear(); }
+  // After an import stored days: the grids show the tables as they now are.
+  void Imported();
 
   session::Session& session_;
   ReferenceWindows& windows_;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "gui/common/frm_spreadsheet.h"
+#include "reference/climate_graphs.h"
 #include "reference_fixture.h"
 
 using kw::gui::reference::FrmClimate;
@@ -53,7 +54,7 @@ TEST_F(ClimateWindow, OpensOnTheCurrentStationWithItsDays) {
   EXPECT_EQ(w->CurrentStationId(), "6911");
   EXPECT_EQ(w->TDBGrid2->RowCount(), 3);
   EXPECT_FALSE(w->TDBGrid2->ColumnVisible(w->TDBGrid2->ColumnIndex("CLIMATEID")));
-  // Every menu item in place; the imports' items wait for their commands, two of them hidden.
+  // Every menu item in place, two of them hidden.
   const std::pair<const char*, const char*> items[] = {{"MnuExport", "Export"},
                                                        {"MnuImport", "Import"},
                                                        {"MnuImportXMLFile", "Import XML file"},
@@ -82,8 +83,7 @@ TEST_F(ClimateWindow, OpensOnTheCurrentStationWithItsDays) {
     EXPECT_EQ(a->text(), caption) << name;
     if (!a->isEnabled()) waiting << name;
   }
-  EXPECT_EQ(waiting, QStringList({"MnuImport", "MnuImportXMLFile", "MnuImportHour", "MnuImportSpec1", "MnuImportSpec2",
-                                  "MnuImpExcel", "MnuImportGelmor", "MnuPaste", "mnuHelp"}));
+  EXPECT_EQ(waiting, QStringList({"MnuImportSpec1", "MnuImportSpec2", "mnuHelp"}));  // hidden or without help
   EXPECT_FALSE(w->MnuImportSpec1->isVisible());
   QWidget* cells = w->TDBGrid1->view()->viewport();
   EXPECT_EQ(cells->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, cells), 100);
@@ -255,4 +255,72 @@ TEST_F(ClimateWindow, ExportWritesTheStationsFile) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(),
             "CLIMATEID\tDATE\tTEMPERATURE\r\n6911\t1/1/2005\t-1\r\n6911\t1/2/2005\t-2\r\n6911\t1/3/2005\t-3\r\n\r\n");
+}
+
+TEST_F(ClimateWindow, AnImportHoldsTheCommandsAndShowsWhatItStored) {
+  FrmClimate* w = Open();
+  const QString path = f.env.path("days.txt");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("CLIMATEID\tDATE\tTEMPERATURE\r\nNEWS\t2006-01-01\t5\r\n6911\t2005-01-02\t-7\r\n");
+  file.close();
+  // While the file is read, no other import or station command can start.
+  QStringList enabled;
+  prompter().onProgress = [&](const kw::test::PromptRecord&) {
+    for (QAction* a : {w->MnuImport, w->MnuImportHour, w->MnuImportXMLFile, w->MnuImpExcel, w->MnuImportGelmor,
+                       w->MnuImportSpec1, w->MnuImportSpec2, w->MnuPaste, w->MnuUpdate, w->MnuCopyStationData})
+      if (a->isEnabled()) enabled << a->objectName();
+  };
+  prompter().answerFile(path).answer(Button::Ok).answerText("New station");
+  w->MnuImport->trigger();
+  EXPECT_FALSE(prompter().progressLog().empty());
+  EXPECT_EQ(enabled, QStringList());
+  EXPECT_TRUE(w->MnuImport->isEnabled());
+  EXPECT_EQ(prompter().texts(), QStringList({"2 records are updated in CLIMATEDATA", "Update station table ?",
+                                             "1 rows added in CLIMATE table."}));
+  // Both grids show the tables as they now are.
+  EXPECT_NE(Row(w, "NEWS"), -1);
+  EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-7", "-3"}));
+}
+
+TEST_F(ClimateWindow, HourlyImportStoresOnlyAfterYes) {
+  FrmClimate* w = Open();
+  const QString path = f.env.path("hours.txt");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("date\ttemperature\r\n");  // no station column: the hours are the current station's
+  for (int h = 1; h <= 24; ++h)
+    file.write(QString("2005-01-%1 %2\t%3\r\n")
+                   .arg(h < 24 ? 2 : 3, 2, 10, QChar('0'))
+                   .arg(h % 24, 2, 10, QChar('0'))
+                   .arg(h)
+                   .toUtf8());
+  file.close();
+  prompter().answerFile(path).answer(Button::No);
+  w->MnuImportHour->trigger();
+  EXPECT_EQ(prompter().messages(), QStringList{"No records are updated"});
+  EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3"}));
+
+  prompter().answerFile(path).answer(Button::Yes);
+  w->MnuImportHour->trigger();
+  EXPECT_EQ(prompter().messages().mid(1),
+            QStringList({"24 records are read from file",
+                         "Climate data read from file. New station names must be added manually"}));
+  EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "12.5", "-3"}));
+}
+
+TEST_F(ClimateWindow, PastingTheExportBackRestoresAStationsDays) {
+  FrmClimate* w = Open();
+  prompter().answer(Button::Ok);
+  const std::optional<QString> exported = kw::reference::ClimateExportText(f.s, "6911");
+  ASSERT_TRUE(exported);
+  f.db().exec("DELETE FROM CLIMATEDATA WHERE CLIMATEID = '6911'");
+  w->TDBGrid2->Rebind();
+  EXPECT_EQ(w->StationTip(Row(w, "6911")), "");  // read once without days, then kept until they change
+  QApplication::clipboard()->setText(*exported);
+  w->MnuPaste->trigger();
+  EXPECT_EQ(prompter().messages(), QStringList{"3 records are updated in CLIMATEDATA"});
+  EXPECT_EQ(Days("6911"), 3);
+  EXPECT_EQ(w->StationTip(Row(w, "6911")), "Metered period for Climate Id: 6911 1/1/2005 to 1/3/2005");
+  EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3"}));
 }

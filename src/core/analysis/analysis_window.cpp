@@ -1,0 +1,97 @@
+#include "analysis/analysis_window.h"
+
+#include "session/clipboard_table.h"
+#include "session/current_case.h"
+#include "session/format.h"
+#include "session/open_database.h"
+#include "session/schema_upkeep.h"
+
+namespace kw::analysis {
+
+AnalysisWindowTexts WindowTexts(bool customerMode, const QString& path, const session::CurrentSelection& selection) {
+  AnalysisWindowTexts t;
+  if (customerMode) {
+    t.Caption = QStringLiteral("Single customer database: ") + path;
+    t.SingleCustomersCaption = QStringLiteral("Single customer data");
+    t.Label = QStringLiteral("CUSTOMER and END-USE TYPE ANALYSIS FORM \n") +
+              QStringLiteral("Metered load for selected customers or end-uses ") + selection.CurrentCustomerId +
+              QStringLiteral(" under a given tariff ") + selection.CurrentTariffId +
+              QStringLiteral("will be analysed to find a load profile.");
+  } else {
+    t.Caption = QStringLiteral("Single end-use database: ") + path;
+    t.SingleCustomersCaption = QStringLiteral("Single end-use data");
+    t.Label = QStringLiteral("END-USE TYPE ANALYSIS FORM \n") + QStringLiteral("For a given end-use type ") +
+              selection.CurrentEndUseId + QStringLiteral(" belonging to customer type ") + selection.CurrentCustomerId +
+              QStringLiteral("will be analysed to find a load profile.");
+  }
+  return t;
+}
+
+std::optional<QString> CapacityMessage(int curveSize, int intervals, bool onChange) {
+  // A column declared without a size holds any curve.
+  if (curveSize <= 0 || curveSize >= 2 * intervals) return std::nullopt;
+  return QStringLiteral("The capasity to store intervals for ") +
+         (onChange ? QStringLiteral("single load database") : QStringLiteral("single customer metered load database")) +
+         QStringLiteral(" is only ") + session::GeneralNumber(curveSize / 2.0) +
+         QStringLiteral(". The lenght of the HVECTOR field in the METEREDDATA table ") +
+         QStringLiteral(" must be set to ") + QString::number(2 * intervals) +
+         QStringLiteral("\n. Please create a new metered database and copy the metered data into it.");
+}
+
+MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session::Connection& db, bool onChange) {
+  MeteredOpening out;
+  try {
+    if (!session::OpenDatabase(s, path, db)) return out;
+  } catch (const session::DbError& e) {
+    s.prompter().message(e.description());
+    return out;
+  }
+  out.Opened = true;
+  session::createNewField(db, s.prompter(), QStringLiteral("METEREDDATA"), QStringLiteral("ESTIMATED"),
+                          session::ColumnType::YesNo, 0);
+  int size = 0;
+  try {
+    if (const auto curve = db.column(QStringLiteral("METEREDDATA"), QStringLiteral("HVECTOR"))) size = curve->size;
+    s.MeteredDataUsesAlias = db.column(QStringLiteral("SINGLECUSTINFO"), QStringLiteral("ALIAS")).has_value();
+  } catch (const session::DbError& e) {
+    s.prompter().message(e.description());
+    return out;
+  }
+  if (const auto message = CapacityMessage(size, s.Case.IntervalsPerDay, onChange)) {
+    s.prompter().message(*message);
+    return out;
+  }
+  out.Usable = true;
+  return out;
+}
+
+void FillDialogFromRecipe(const session::StoredAnalysisSettings& recipe, AnalyseDialogValues& v) {
+  v.QualityCheck = recipe.QualityCheck;
+  v.Normalise = recipe.Normalise;
+  v.ClimateCorr = recipe.ClimateCorr;
+  v.ABA = recipe.ABA;
+  v.NumberOfDays = recipe.NoOfDays;
+  v.SetStartDate(recipe.Date.addYears(-10));
+  v.SelectedDate = recipe.Date;
+  v.EndDate = v.StartDate.addYears(20).addDays(1);
+  v.MsgText = QStringLiteral("Indicate start date:");
+}
+
+void TakeDialogAnswers(const AnalyseDialogValues& v, session::StoredAnalysisSettings& recipe) {
+  recipe.Normalise = v.Normalise;
+  recipe.ClimateCorr = v.ClimateCorr;
+  recipe.QualityCheck = v.QualityCheck;
+  recipe.NoOfDays = v.NumberOfDays;
+}
+
+bool ReadCaseForAnalysis(session::Session& s) {
+  session::CurrentCase c = s.Case;
+  if (session::ReadCase(s.MainConnection, s.prompter(), c) == session::kCaseFailed) return false;
+  s.Selection.SelectedClimateId = c.CurrentClimateId;
+  c.CurrentClimateId = s.Case.CurrentClimateId;
+  c.CurrentCalendarId = s.Case.CurrentCalendarId;
+  s.Case = c;
+  return true;
+}
+
+}  // namespace kw::analysis

@@ -1,0 +1,49 @@
+#pragma once
+// What the metered-customer analysis window works out: its texts in customer and end-use mode,
+// the opening of its metered database with the capacity check of the day curves, and the case
+// as an analysis reads it.
+
+#include <QString>
+#include <optional>
+
+#include "analysis/analyse_dialog.h"
+#include "session/model_writers.h"
+#include "session/session.h"
+
+namespace kw::analysis {
+
+struct AnalysisWindowTexts {
+  QString Caption;
+  QString SingleCustomersCaption;  // the hidden "Single customers" command
+  QString Label;                   // the explanation above the grid
+};
+AnalysisWindowTexts WindowTexts(bool customerMode, const QString& path, const session::CurrentSelection& selection);
+
+// The message when the metered database's day curves hold fewer than the case's intervals of a
+// day (two characters a value); nothing when they hold enough. `onChange` words it for a database
+// the user switches to.
+std::optional<QString> CapacityMessage(int curveSize, int intervals, bool onChange);
+
+struct MeteredOpening {
+  bool Opened = false;  // false: the user gave up, or the file could not be opened (said why)
+  bool Usable = false;  // opened and its day curves hold the case's intervals
+};
+// Opens the metered database at `path` (a pattern lets the user pick a file; `path` becomes the
+// file opened) on `db`, adds the column METEREDDATA.ESTIMATED when missing, sets whether its days
+// are keyed by ALIAS, and checks the capacity of its day curves (the message shown when short).
+MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session::Connection& db, bool onChange);
+
+// The parameter dialog as the analysis window shows it for a recipe: its quality check,
+// normalisation, climate correction, period kind and number of days, the recipe's date as the
+// starting date within ten years either side, and the prompt "Indicate start date:".
+void FillDialogFromRecipe(const session::StoredAnalysisSettings& recipe, AnalyseDialogValues& v);
+// The dialog's answers that the recipe keeps: quality check, normalisation, climate correction
+// and number of days.
+void TakeDialogAnswers(const AnalyseDialogValues& v, session::StoredAnalysisSettings& recipe);
+
+// Reads the current case again for an analysis: its climate goes to SelectedClimateId (the
+// current climate stays) and the analysis calendar stays current. False when the case could not
+// be read (said why).
+bool ReadCaseForAnalysis(session::Session& s);
+
+}  // namespace kw::analysis

@@ -1,0 +1,135 @@
+#include "analysis/customer_period.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/metered_data.h"
+
+namespace kw::analysis {
+
+void CustomerPeriod::Reset(const QDate& start, int days, int intervals) {
+  Start = start;
+  Intervals = intervals;
+  const std::size_t n = static_cast<std::size_t>(std::max(days, 0));
+  Values.assign(n * static_cast<std::size_t>(intervals), Missing);
+  Temperatures.assign(n, 0.0f);
+  LoadTypes.assign(n, 0);
+}
+
+LoadTypeDays SortDaysByLoadType(const CustomerPeriod& period, int numLoadTypes, int qualityCheck) {
+  LoadTypeDays days(static_cast<std::size_t>(std::max(numLoadTypes, 0)));
+  for (int d = 0; d < period.Days(); ++d) {
+    const int lt = period.LoadTypes[static_cast<std::size_t>(d)];
+    if (lt < 1 || lt > numLoadTypes) continue;
+    if (model::CheckDayValues(qualityCheck, period.Day(d), 1, period.Intervals, 0)) continue;
+    days[static_cast<std::size_t>(lt - 1)].push_back(d);
+  }
+  return days;
+}
+
+namespace {
+
+// The regression of every interval of one load type over its days. The days' temperatures are
+// shared by all intervals, so the sums run day by day over the contiguous values of each day.
+class LoadTypeRegression {
+ public:
+  LoadTypeRegression(const CustomerPeriod& p, float scale) : p_(p), scale_(scale) {
+    const std::size_t n = static_cast<std::size_t>(p.Intervals);
+    meanY_.resize(n);
+    sxy_.resize(n);
+    syy_.resize(n);
+  }
+
+  // Fills the load type's cells; adds each correlation coefficient to `rSum` and counts it.
+  void Run(const std::vector<int>& days, int lt, CustomerResult& out, double& rSum, int& rCount) {
+    const int intervals = p_.Intervals;
+    if (days.size() == 1) {
+      const std::span<const float> day = p_.Day(days.front());
+      for (int k = 0; k < intervals; ++k) {
+        const std::size_t c = out.Cell(lt, k);
+        out.Gradient[c] = 0;
+        out.ValueAt0[c] = Y(day[static_cast<std::size_t>(k)]);
+        out.ResidualSd[c] = 0;
+      }
+      return;
+    }
+    int pairs = 0;
+    double sumX = 0;
+    std::fill(meanY_.begin(), meanY_.end(), 0.0);
+    for (const int d : days) {
+      const float x = p_.Temperatures[static_cast<std::size_t>(d)];
+      if (x == Missing) continue;
+      ++pairs;
+      sumX += x;
+      const std::span<const float> day = p_.Day(d);
+      for (int k = 0; k < intervals; ++k) meanY_[static_cast<std::size_t>(k)] += Y(day[static_cast<std::size_t>(k)]);
+    }
+    if (pairs <= 2) {
+      for (int k = 0; k < intervals; ++k) {
+        const std::size_t c = out.Cell(lt, k);
+        out.Gradient[c] = out.ValueAt0[c] = out.ResidualSd[c] = NoResult;
+      }
+      return;
+    }
+    const double meanX = sumX / pairs;
+    for (double& m : meanY_) m /= pairs;
+    double sxx = 0;
+    std::fill(sxy_.begin(), sxy_.end(), 0.0);
+    std::fill(syy_.begin(), syy_.end(), 0.0);
+    for (const int d : days) {
+      const float x = p_.Temperatures[static_cast<std::size_t>(d)];
+      if (x == Missing) continue;
+      const double dx = x - meanX;
+      sxx += dx * dx;
+      const std::span<const float> day = p_.Day(d);
+      for (int k = 0; k < intervals; ++k) {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const double dy = Y(day[kk]) - meanY_[kk];
+        sxy_[kk] += dx * dy;
+        syy_[kk] += dy * dy;
+      }
+    }
+    for (int k = 0; k < intervals; ++k) {
+      const std::size_t kk = static_cast<std::size_t>(k);
+      const double slope = std::fabs(sxx) > 1e-9 ? sxy_[kk] / sxx : 0;
+      const double intercept = meanY_[kk] - slope * meanX;
+      // Σ (y − a − b·x)² about the line, from the sums about the means.
+      const double residual = std::max(syy_[kk] - 2 * slope * sxy_[kk] + slope * slope * sxx, 0.0);
+      const std::size_t c = out.Cell(lt, k);
+      out.Gradient[c] = static_cast<float>(slope);
+      out.ValueAt0[c] = static_cast<float>(intercept);
+      out.ResidualSd[c] = static_cast<float>(std::sqrt(residual / (pairs - 2)));
+      rSum += sxx * syy_[kk] > 0 ? sxy_[kk] / std::sqrt(sxx * syy_[kk]) : 0;
+      ++rCount;
+    }
+  }
+
+ private:
+  double Y(float value) const {
+    const float y = value * scale_;
+    return y < 0 ? 0.0 : static_cast<double>(y);
+  }
+  const CustomerPeriod& p_;
+  float scale_;
+  std::vector<double> meanY_;
+  std::vector<double> sxy_;
+  std::vector<double> syy_;
+};
+
+}  // namespace
+
+float RegressionAnalysis(const CustomerPeriod& period, const LoadTypeDays& days, float scale, CustomerResult& result) {
+  LoadTypeRegression regression(period, scale);
+  double rSum = 0;
+  int rCount = 0;
+  for (int lt = 1; lt <= result.NumLoadTypes; ++lt) {
+    const std::size_t i = static_cast<std::size_t>(lt - 1);
+    const std::vector<int> none;
+    const std::vector<int>& list = i < days.size() ? days[i] : none;
+    result.Days[i] = static_cast<int>(list.size());
+    regression.Run(list, lt, result, rSum, rCount);
+  }
+  return rCount > 0 ? static_cast<float>(rSum / rCount) : 0.0f;
+}
+
+}  // namespace kw::analysis

@@ -1,0 +1,96 @@
+#include "analysis/total_demand.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+#include "analysis/customer_period.h"
+#include "analysis/selection_filter.h"
+#include "analysis/statistical_addition.h"
+#include "model/metered_data.h"
+#include "session/busy.h"
+#include "session/format.h"
+
+namespace kw::analysis {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Analysis of single customers");
+
+struct Failure {
+  QString text;
+};
+
+}  // namespace
+
+TotalDemand FindTotalDemand(session::Session& s, session::Connection& metered, const QString& selection,
+                            const QDate& first, const QDate& last) {
+  session::BusyGuard busy(s.Busy, kTaskAnalysis);
+  TotalDemand out;
+  try {
+    QString error;
+    const std::optional<session::Where> where = CustomerSelection(metered, selection, error);
+    if (!where) throw Failure{error};
+    const int intervals = s.Case.IntervalsPerDay;
+    const int days = static_cast<int>(std::max<qint64>(first.daysTo(last) + 1, 0));
+    const std::size_t points = static_cast<std::size_t>(days) * static_cast<std::size_t>(intervals);
+
+    std::vector<std::pair<QString, int>> customers;
+    QSqlQuery q = metered.query(
+        QStringLiteral("SELECT SINGLECUSTID") + (s.MeteredDataUsesAlias ? QStringLiteral(", ALIAS") : QString()) +
+            QStringLiteral(" FROM SINGLECUSTINFO") + where->sql() + QStringLiteral(" ORDER BY SINGLECUSTID"),
+        where->values());
+    while (q.next()) {
+      customers.emplace_back(session::TextOf(q.value(0)),
+                             s.MeteredDataUsesAlias && !session::IsNull(q.value(1)) ? q.value(1).toInt() : -1);
+    }
+    out.Selected = static_cast<int>(customers.size());
+
+    std::vector<double> sum(points, 0.0);
+    std::vector<float> values(points);
+    auto progress = s.prompter().progress(kCaption);
+    progress->ShowProgress(kCaption, QStringLiteral("Starting analysis "), 0);
+    for (const auto& [id, alias] : customers) {
+      ++out.Visited;
+      if (days == 0) continue;
+      const model::MeteredPeriod read =
+          model::ReadMeteredData(s, metered, values, id, alias, first, last, 0.0f, 0, false);
+      progress->ShowProgress(kCaption, QStringLiteral("Analysis: ") + QString::number(out.Visited),
+                             static_cast<double>(out.Visited) / out.Selected);
+      if (read.Count <= 0) continue;
+      ++out.Contributed;
+      for (std::size_t p = 0; p < points; ++p) {
+        if (values[p] != Missing) sum[p] += values[p];
+      }
+    }
+
+    common::GraphRequest& g = out.Graph;
+    g.GraphType = 3;
+    g.GraphSeriesNames = {QStringLiteral("kWh") + QStringLiteral("/h")};
+    g.GraphYTitle = QStringLiteral("kWh") + QStringLiteral("/h");
+    g.GraphValues = common::GraphValueArray(static_cast<int>(points), 1);
+    g.GraphXLabels.reserve(static_cast<qsizetype>(points));
+    for (int d = 0; d < days; ++d) {
+      const QString date = session::Format(first.addDays(d), s.ShortDateFormat) + QLatin1Char(':');
+      for (int j = 1; j <= intervals; ++j) {
+        const int p = d * intervals + j;
+        g.GraphXLabels << date + QString::number(j);
+        g.GraphValues(p, 1) = sum[static_cast<std::size_t>(p - 1)];
+      }
+    }
+    g.GraphTitle =
+        QStringLiteral("Total metered load for ") + QString::number(out.Contributed) + QStringLiteral(" customers.");
+    g.GraphXTitle = QStringLiteral("Time");
+    g.GraphSource = common::kGraphSourceArray;
+    out.Message =
+        QStringLiteral("Sum curve for ") + QString::number(out.Contributed) + QStringLiteral(" customers produced.");
+    out.Ok = true;
+  } catch (const Failure& f) {
+    s.prompter().message(QStringLiteral(" Error when calculating total demand for a group of customers: ") + f.text);
+  } catch (const session::DbError& e) {
+    s.prompter().message(QStringLiteral(" Error when calculating total demand for a group of customers: ") +
+                         e.description());
+  }
+  return out;
+}
+
+}  // namespace kw::analysis

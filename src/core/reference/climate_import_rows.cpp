@@ -1,0 +1,162 @@
+#include "reference/climate_import_rows.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "session/dates.h"
+#include "session/locale_text.h"
+#include "session/model_writers.h"
+#include "session/row_reader.h"
+#include "session/schema.h"
+#include "session/text.h"
+
+namespace kw::reference {
+
+using session::DbError;
+
+namespace {
+
+// A day's stored form, "YYYY-MM-DD" (as SqlDate writes it), built without a date format: the
+// writer binds one for every row.
+QString StoredDay(qint64 julianDay) {
+  int y = 0, m = 0, d = 0;
+  QDate::fromJulianDay(julianDay).getDate(&y, &m, &d);
+  const char16_t text[10] = {char16_t(u'0' + y / 1000 % 10),
+                             char16_t(u'0' + y / 100 % 10),
+                             char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10),
+                             u'-',
+                             char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10),
+                             u'-',
+                             char16_t(u'0' + d / 10),
+                             char16_t(u'0' + d % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+// The temperature as UpdateClimateData stores it: rounded to one decimal, half away from zero.
+// A float widened to double times ten is exact, so the rounding sees the value's own digits.
+double OneDecimal(float temperature) { return std::round(static_cast<double>(temperature) * 10.0) / 10.0; }
+
+}  // namespace
+
+QStringView TrimmedBlanks(QStringView text) {
+  while (!text.isEmpty() && text.front() == QLatin1Char(' ')) text = text.sliced(1);
+  while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
+  return text;
+}
+
+bool StorableStation(QStringView id) {
+  static const int size = [] {
+    for (const session::ColumnDef& c : session::FindTableDef(QStringLiteral("CLIMATEDATA"))->columns)
+      if (c.name == QLatin1String("CLIMATEID")) return c.size;
+    return 0;
+  }();
+  const QStringView trimmed = TrimmedBlanks(id);
+  return !trimmed.isEmpty() && trimmed.size() <= size;
+}
+
+int ImportedDays::Station(QStringView id) {
+  const QString key = TrimmedBlanks(id).toString();
+  const auto it = index_.constFind(key);
+  if (it != index_.constEnd()) return *it;
+  const int n = static_cast<int>(stations_.size());
+  stations_ << key;
+  index_.insert(key, n);
+  return n;
+}
+
+ImportFault LineFault(const QString& head, int lineNo, const QString& value, const QString& column, QStringView line) {
+  return {lineNo, head + QStringLiteral("\n Lineno: ") + QString::number(lineNo) + QStringLiteral("\n Value: ") +
+                      value + QStringLiteral("\n Column: ") + column + QStringLiteral("\n Line: ") + line.toString() +
+                      QStringLiteral("\n Please correct the error. \n All updates from the import are canceled.")};
+}
+
+std::optional<double> FieldNumber(QStringView field) {
+  field = TrimmedBlanks(field);
+  if (field.isEmpty()) return std::nullopt;
+  // Plain ASCII numbers are read here; anything else (another decimal mark, other digits) by the
+  // locale's rule, which refuses what is no number.
+  char digits[40];
+  qsizetype n = 0;
+  bool plain = field.size() < static_cast<qsizetype>(sizeof digits);
+  for (qsizetype i = 0; plain && i < field.size(); ++i) {
+    const char16_t c = field[i].unicode();
+    const bool allowed =
+        (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+    if (!allowed || (c == u'+' && i > 0 && field[i - 1] != QLatin1Char('e') && field[i - 1] != QLatin1Char('E'))) {
+      plain = false;
+      break;
+    }
+    if (c == u'+' && i == 0) continue;  // from_chars takes no leading plus
+    digits[n++] = c == u',' ? '.' : static_cast<char>(c);
+  }
+  if (plain && n > 0) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + n, value);
+    if (error == std::errc() && end == digits + n && std::isfinite(value)) return value;
+  }
+  return session::LocaleNumber(field.toString());
+}
+
+qint64 FourDigitStation(qint64 number) { return number >= 10000 ? number / 10 : number; }
+
+bool TextLines::Next(QStringView& line) {
+  if (at_ >= text_.size()) return false;
+  const qsizetype start = at_;
+  qsizetype i = start;
+  while (i < text_.size() && text_[i] != QLatin1Char('\r') && text_[i] != QLatin1Char('\n')) ++i;
+  line = text_.sliced(start, i - start);
+  if (i < text_.size()) {
+    // CR LF is one line end.
+    if (text_[i] == QLatin1Char('\r') && i + 1 < text_.size() && text_[i + 1] == QLatin1Char('\n')) ++i;
+    ++i;
+  }
+  at_ = i;
+  return true;
+}
+
+std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations) {
+  session::Connection& db = s.MainConnection;
+  session::Prompter& p = s.prompter();
+  try {
+    db.beginTransaction();
+  } catch (const DbError& e) {
+    p.message(e.description());
+    return std::nullopt;
+  }
+  int written = 0;
+  try {
+    session::RowWriter upsert(db,
+                              QStringLiteral("INSERT INTO CLIMATEDATA (CLIMATEID, DATE, TEMPERATURE) VALUES (?, ?, ?) "
+                                             "ON CONFLICT (CLIMATEID, DATE) DO UPDATE SET TEMPERATURE = "
+                                             "excluded.TEMPERATURE"));
+    const QStringList& ids = days.Stations();
+    for (const ImportedDay& d : days.Days()) {
+      const QString day = StoredDay(d.day);
+      upsert.bind(1, QStringView(ids[d.station]));
+      upsert.bind(2, QStringView(day));
+      upsert.bind(3, OneDecimal(d.temperature));
+      upsert.run();
+      ++written;
+    }
+    if (registerStations) {
+      int added = 0;
+      for (const QString& id : ids) {
+        QString name;
+        session::AddClimateIfMissing(s, id, added, name);
+      }
+    }
+    db.commit();
+  } catch (const DbError& e) {
+    db.rollback();
+    p.message(e.description());
+    return std::nullopt;
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
+  return written;
+}
+
+}  // namespace kw::reference

@@ -1,0 +1,183 @@
+#include "reference/climate_imports.h"
+
+#include "common/excel_workbook.h"
+#include "common/table_source.h"
+#include "reference/climate_sheet_reader.h"
+#include "reference/climate_text_readers.h"
+#include "reference/climate_xml_reader.h"
+#include "session/text.h"
+#include "session/text_file.h"
+
+namespace kw::reference {
+
+using session::Prompter;
+using session::Session;
+
+namespace {
+
+using session::FileDialogRequest;
+
+const QString kTextFilter = QStringLiteral("Txt files (*.txt)");
+
+FileDialogRequest Dialog(const QString& title, const QString& filter, const QString& initialName = {},
+                         const QString& suffix = {}) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filter = filter;
+  request.initialName = initialName;
+  request.defaultSuffix = suffix;
+  return request;
+}
+
+// Stores what a reader read, or tells its fault; the rows written, or nullopt when nothing was
+// stored.
+std::optional<int> Store(Session& s, const ClimateReading& reading, bool registerStations = false) {
+  if (reading.fault) {
+    s.prompter().message(reading.fault->message);
+    return std::nullopt;
+  }
+  return StoreClimateDays(s, reading.days, registerStations);
+}
+
+// Asks for the file and, when one is chosen, runs `work` with its path under the busy state; an
+// unexpected failure is told and ends the import with nothing stored.
+template <typename Work>
+bool ImportFile(Session& s, const FileDialogRequest& request, Work work) {
+  const auto path = s.prompter().openFile(request);
+  if (!path || path->isEmpty()) return false;
+  const session::BusyGuard busy(s.Busy, session::kTaskImport);
+  try {
+    return work(*path);
+  } catch (const std::exception& e) {
+    s.prompter().message(QStringLiteral("Error when importing climate data. ") + QString::fromStdString(e.what()));
+    return false;
+  }
+}
+
+// The same for a text file: `work` gets the file's text.
+template <typename Work>
+bool ImportTextFile(Session& s, const FileDialogRequest& request, Work work) {
+  return ImportFile(s, request, [&](const QString& path) {
+    QString text;
+    try {
+      text = session::ReadTextFile(path);
+    } catch (const std::exception& e) {
+      s.prompter().message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
+      return false;
+    }
+    return work(text);
+  });
+}
+
+}  // namespace
+
+bool ImportClimateText(Session& s, const QString& tableName) {
+  const QString caption = QStringLiteral("Import climatedata ");
+  return ImportTextFile(
+      s, Dialog(QStringLiteral("Import data"), kTextFilter, QStringLiteral("*.TXT"), QStringLiteral("txt")),
+      [&](const QString& text) {
+        std::optional<int> written;
+        {
+          const auto progress = s.prompter().progress(caption);
+          written = Store(s, ReadClimateTextFile(text, s.Case.CurrentClimateId, [&](QStringView line, double fraction) {
+                            progress->ShowProgress(caption, line.toString(), fraction);
+                          }));
+        }
+        if (!written) return false;
+        s.prompter().message(QString::number(*written) + QStringLiteral(" records are updated in ") + tableName);
+        return true;
+      });
+}
+
+bool ImportHourClimateData(Session& s, const QString& climateId) {
+  Prompter& p = s.prompter();
+  return ImportTextFile(
+      s, Dialog(QStringLiteral("Import Climate data"), kTextFilter, QStringLiteral("*.TXT"), QStringLiteral("txt")),
+      [&](const QString& text) {
+        const ClimateReading reading = ReadHourlyClimateFile(text, climateId);
+        if (reading.fault) {
+          p.message(reading.fault->message);
+          return false;
+        }
+        if (p.ask(QStringLiteral("Save all changes?"), session::Buttons::YesNo) != session::Button::Yes) {
+          p.message(QStringLiteral("No records are updated"));
+          return false;
+        }
+        if (!Store(s, reading)) return false;
+        p.message(QString::number(reading.lines) + QStringLiteral(" records are read from file"));
+        return true;
+      });
+}
+
+bool ImportClimateXml(Session& s) {
+  // The progress window shows no figures: it tells that the import runs until it ends.
+  const auto shown = s.prompter().progress();
+  return ImportTextFile(s,
+                        Dialog(QStringLiteral("Import data"), QStringLiteral("XML files (*.xml)"),
+                               QStringLiteral("*.XML"), QStringLiteral("xml")),
+                        [&](const QString& text) {
+                          const auto written = Store(s, ReadClimateXmlFile(text));
+                          if (!written) return false;
+                          s.prompter().message(QString::number(*written) + QStringLiteral(" records are updated."));
+                          return true;
+                        });
+}
+
+bool ImportClimateExcel(Session& s) {
+  return ImportFile(s,
+                    Dialog(QStringLiteral("Specify file with climatedata"),
+                           QStringLiteral("All files (*.*);;Excel files (*.xls *.xlsx)"), QStringLiteral("*.xls"),
+                           QStringLiteral("XLS")),
+                    [&](const QString& path) {
+                      common::ExcelWorkbook book;
+                      try {
+                        book = common::OpenExcelWorkbook(path);
+                      } catch (const common::ExcelError& e) {
+                        s.prompter().message(e.description());
+                        return false;
+                      }
+                      return Store(s, LesExcelTempdata(book.firstSheet, 2), true).has_value();
+                    });
+}
+
+bool ImportGelmorSeries(Session& s) {
+  return ImportFile(
+      s,
+      Dialog(QStringLiteral("Database file"),
+             QStringLiteral("mdb files (*.mdb *.accdb);;db files (*.db);;All files (*)")),
+      [&](const QString& path) {
+        QString series;
+        bool found = false;
+        try {
+          const auto source = common::OpenTableSource(path);
+          source->ReadRows(
+              QStringLiteral("SerieAar"), {QStringLiteral("Serienavn"), QStringLiteral("Maalingdata")},
+              [&](const QVariantList& row) {
+                if (session::TrimBlanks(session::TextOf(row[0])).compare(kGelmorSeries, Qt::CaseInsensitive) == 0) {
+                  found = true;
+                  series += session::TextOf(row[1]) + QStringLiteral("\r\n");
+                }
+                return true;
+              });
+        } catch (const common::TableSourceError& e) {
+          s.prompter().message(e.description());
+          return false;
+        }
+        // A database without the series ends the command, as one without its rows always has.
+        return found && Store(s, ReadClimateSeries(series, kGelmorStation)).has_value();
+      });
+}
+
+bool ImportMonthlyClimate(Session& s, MonthlyLayout layout) {
+  const bool tabs = layout == MonthlyLayout::Tabs;
+  return ImportTextFile(
+      s,
+      Dialog(
+          tabs ? QStringLiteral("Angi fil med klimadata fra NMI") : QStringLiteral("Select file with temperature data"),
+          QStringLiteral("Alle filer (*.*)"), QStringLiteral("*.*"), QStringLiteral("Txt")),
+      [&](const QString& text) {
+        return Store(s, tabs ? ReadMonthlyClimateTabFile(text) : ReadMonthlyClimateFixedFile(text)).has_value();
+      });
+}
+
+}  // namespace kw::reference

@@ -1,0 +1,534 @@
+#include "reference/climate_text_readers.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "session/dates.h"
+#include "session/text.h"
+
+namespace kw::reference {
+
+namespace {
+
+// The most column labels a label line may name; further ones are ignored.
+constexpr int kMaxLabels = 106;
+
+const QString kClimateId = QStringLiteral("CLIMATEID");
+const QString kTemperature = QStringLiteral("TEMPERATURE");
+const QString kDate = QStringLiteral("DATE");
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Cuts a line into fields, trimmed of blanks, the way NextToken cuts at tabs: at each tab, and
+// where the rest of the line holds no tab, at each ";". An empty rest ends the fields.
+void CutFields(QStringView line, std::vector<QStringView>& fields) {
+  fields.clear();
+  QStringView rest = TrimmedBlanks(line);
+  while (!rest.isEmpty()) {
+    qsizetype at = rest.indexOf(QLatin1Char('\t'));
+    if (at < 0) at = rest.indexOf(QLatin1Char(';'));
+    if (at < 0) {
+      fields.push_back(rest);
+      return;
+    }
+    fields.push_back(TrimmedBlanks(rest.first(at)));
+    rest = TrimmedBlanks(rest.sliced(at + 1));
+  }
+}
+
+QStringView FieldAt(const std::vector<QStringView>& fields, size_t i) {
+  return i < fields.size() ? fields[i] : QStringView();
+}
+
+// The labels of a label line, read up to its first comma: printable characters only, cut into
+// fields, up to the first empty one.
+QStringList ReadLabels(QStringView line, bool upperCase) {
+  const qsizetype comma = line.indexOf(QLatin1Char(','));
+  const QString printable = session::PrintableText((comma < 0 ? line : line.first(comma)).toString());
+  std::vector<QStringView> fields;
+  CutFields(printable, fields);
+  QStringList labels;
+  for (const QStringView f : fields) {
+    if (f.isEmpty() || labels.size() == kMaxLabels) break;
+    labels << (upperCase ? f.toString().toUpper() : f.toString());
+  }
+  return labels;
+}
+
+// The digits of a whole number, one to `most` of them, from `at` on; nullopt without a digit.
+std::optional<int> Digits(QStringView text, qsizetype& at, int most) {
+  int value = 0;
+  int n = 0;
+  while (at < text.size() && n < most && IsDigit(text[at])) {
+    value = value * 10 + (text[at].unicode() - '0');
+    ++at;
+    ++n;
+  }
+  if (n == 0) return std::nullopt;
+  return value;
+}
+
+// A year-first date: four digits, "-" or ".", a month and a day of one or two digits each, then
+// the end of the field or a blank (a time of day after it is not read).
+std::optional<QDate> YearFirstDate(QStringView text) {
+  const auto isSeparator = [&](qsizetype at) {
+    return at < text.size() && (text[at] == QLatin1Char('-') || text[at] == QLatin1Char('.'));
+  };
+  qsizetype at = 0;
+  const auto year = Digits(text, at, 4);
+  if (!year || at != 4 || !isSeparator(at)) return std::nullopt;
+  ++at;
+  const auto month = Digits(text, at, 2);
+  if (!month || !isSeparator(at)) return std::nullopt;
+  ++at;
+  const auto day = Digits(text, at, 2);
+  if (!day || (at < text.size() && text[at] != QLatin1Char(' '))) return std::nullopt;
+  const QDate date = session::MakeDate(*year, *month, *day);
+  if (date == session::ZeroDate) return std::nullopt;
+  return date;
+}
+
+// The whole number that the characters `first` to `first + count - 1` (from 1) of a line begin
+// with, blanks before it skipped; nullopt when they hold none.
+std::optional<int> FixedWhole(QStringView line, qsizetype first, qsizetype count) {
+  if (first > line.size()) return std::nullopt;
+  const QStringView part = TrimmedBlanks(line.sliced(first - 1, std::min(count, line.size() - first + 1)));
+  qsizetype at = 0;
+  return Digits(part, at, static_cast<int>(count));
+}
+
+// A whole number field; nullopt for any other text.
+std::optional<qint64> WholeField(QStringView field) {
+  const auto n = FieldNumber(field);
+  if (!n || *n != std::trunc(*n) || std::fabs(*n) > 1e15) return std::nullopt;
+  return static_cast<qint64>(*n);
+}
+
+QString DayColumn(int d) { return QStringLiteral("Day %1").arg(d); }
+
+// Calls `progress` when the whole percentage of the text read changes, so that a long file
+// repaints the display a hundred times rather than once a line.
+class ThrottledProgress {
+ public:
+  ThrottledProgress(const TextProgress& progress, qsizetype length) : progress_(progress), length_(length) {}
+  void Show(QStringView line, qsizetype position) {
+    if (!progress_ || length_ <= 0) return;
+    const double fraction = static_cast<double>(position) / static_cast<double>(length_);
+    const int percent = static_cast<int>(fraction * 100);
+    if (percent == shown_) return;
+    shown_ = percent;
+    progress_(line, fraction);
+  }
+
+ private:
+  const TextProgress& progress_;
+  qsizetype length_;
+  int shown_ = -1;
+};
+
+// The lines of a file, those after the first numbered from 1, with the faults that name them.
+class NumberedLines {
+ public:
+  explicit NumberedLines(QStringView text) : lines_(text) {}
+  // The first line (a label line or a heading), read before the others.
+  QStringView First() {
+    QStringView first;
+    lines_.Next(first);
+    return first;
+  }
+  // Moves to the next line; with `endAtBlank`, a line that is empty after trimming ends them.
+  bool Next(bool endAtBlank) {
+    if (!lines_.Next(line_) || (endAtBlank && TrimmedBlanks(line_).isEmpty())) return false;
+    ++number_;
+    return true;
+  }
+  QStringView Line() const { return line_; }
+  int Number() const { return number_; }
+  qsizetype Position() const { return lines_.Position(); }
+  ImportFault Fault(const QString& head, const QString& value, const QString& column) const {
+    return LineFault(head, number_, value, column, line_);
+  }
+
+ private:
+  TextLines lines_;
+  QStringView line_;
+  int number_ = 0;
+};
+
+// The labels of the first line; none, with the reading's fault, when it names no column.
+QStringList FirstLineLabels(NumberedLines& in, bool upperCase, QString& labelLine, ClimateReading& out) {
+  labelLine = in.First().toString();
+  const QStringList labels = ReadLabels(labelLine, upperCase);
+  if (labels.isEmpty()) out.fault = ImportFault{0, QStringLiteral("No fields in file !")};
+  return labels;
+}
+
+// Sums of hourly temperatures per station and date, in the order the dates first occur. Hour 0
+// is summed apart: whether it is the first hour of its date or the last hour of the date before
+// is known only once the whole file has been read.
+class HourSums {
+ public:
+  void Add(int station, qint64 day, int hour, double temperature) {
+    Sums& g = At(groups_, index_, station, day);
+    (hour == 0 ? g.zeroSum : g.sum) += temperature;
+    ++(hour == 0 ? g.zeroCount : g.count);
+    if (firstHour_ < 0) firstHour_ = hour;
+    lastHour_ = hour;
+    hour24_ = hour24_ || hour == 24;
+  }
+  bool empty() const { return groups_.empty(); }
+
+  // The mean of each calendar day. Hours numbered 1 to 24, where hour 24 is written as hour 0 of
+  // the next date, are told by an hour 24, or by a file that ends on an hour 0 without beginning
+  // on one; their hour-0 values belong to the date before.
+  void MeansInto(ImportedDays& days) const {
+    const bool fromOne = hour24_ || (lastHour_ == 0 && firstHour_ != 0);
+    std::vector<Sums> means;
+    QHash<QPair<int, qint64>, size_t> index;
+    for (const Sums& g : groups_) {
+      if (g.zeroCount > 0) {
+        Sums& m = At(means, index, g.station, fromOne ? g.day - 1 : g.day);
+        m.sum += g.zeroSum;
+        m.count += g.zeroCount;
+      }
+      if (g.count > 0) {
+        Sums& m = At(means, index, g.station, g.day);
+        m.sum += g.sum;
+        m.count += g.count;
+      }
+    }
+    for (const Sums& m : means) days.Add(m.station, QDate::fromJulianDay(m.day), static_cast<float>(m.sum / m.count));
+  }
+
+ private:
+  struct Sums {
+    int station;
+    qint64 day;
+    double sum = 0;
+    int count = 0;
+    double zeroSum = 0;
+    int zeroCount = 0;
+  };
+  // The sums of a station and date, added when new; the last ones are found without a look-up.
+  static Sums& At(std::vector<Sums>& sums, QHash<QPair<int, qint64>, size_t>& index, int station, qint64 day) {
+    if (!sums.empty() && sums.back().station == station && sums.back().day == day) return sums.back();
+    const auto key = qMakePair(station, day);
+    const auto it = index.constFind(key);
+    if (it != index.constEnd()) return sums[*it];
+    index.insert(key, sums.size());
+    sums.push_back({station, day});
+    return sums.back();
+  }
+
+  std::vector<Sums> groups_;
+  QHash<QPair<int, qint64>, size_t> index_;
+  int firstHour_ = -1;
+  int lastHour_ = -1;
+  bool hour24_ = false;
+};
+
+enum class Role { Station, Temperature, Date };
+
+}  // namespace
+
+QString MissingColumnsMessage(const QString& labelLine) {
+  return QStringLiteral(
+             "The first line of the file must name a date column and a TEMPERATURE column; nothing is imported.\n "
+             "Line: ") +
+         labelLine;
+}
+
+ClimateReading ReadClimateTextFile(QStringView text, const QString& station, const TextProgress& progress) {
+  ClimateReading out;
+  NumberedLines in(text);
+  QString labelLine;
+  const QStringList labels = FirstLineLabels(in, false, labelLine, out);
+  if (!out.ok()) return out;
+  std::vector<Role> roles;
+  for (const QString& label : labels)
+    roles.push_back(label == kClimateId ? Role::Station : label == kTemperature ? Role::Temperature : Role::Date);
+  if (std::find(roles.begin(), roles.end(), Role::Temperature) == roles.end() ||
+      std::find(roles.begin(), roles.end(), Role::Date) == roles.end()) {
+    out.fault = ImportFault{0, MissingColumnsMessage(labelLine)};
+    return out;
+  }
+
+  ThrottledProgress shown(progress, text.size());
+  QString current = station;
+  std::vector<QStringView> fields;
+  while (in.Next(true)) {
+    shown.Show(in.Line(), in.Position());
+    CutFields(in.Line(), fields);
+    QDate date;
+    float temperature = 0;
+    bool passOver = false;
+    bool end = false;
+    for (size_t i = 0; i < roles.size() && !passOver && !end; ++i) {
+      const QStringView value = FieldAt(fields, i);
+      switch (roles[i]) {
+        case Role::Station:
+          current = value.toString();
+          break;
+        case Role::Temperature: {
+          if (value.isEmpty() || value == QLatin1String("-")) {
+            passOver = true;
+            break;
+          }
+          const auto t = FieldNumber(value);
+          if (!t || *t < kLowestTemperature || *t > kHighestTemperature) {
+            out.fault = in.Fault(kInvalidValue, value.toString(), labels[i]);
+            return out;
+          }
+          temperature = static_cast<float>(*t);
+          break;
+        }
+        case Role::Date: {
+          if (value.isEmpty()) {
+            end = true;
+            break;
+          }
+          const auto d = YearFirstDate(value);
+          if (!d) {
+            out.fault = in.Fault(kInvalidDate, value.toString(), labels[i]);
+            return out;
+          }
+          date = *d;
+          break;
+        }
+      }
+    }
+    if (end) break;
+    if (passOver) continue;
+    if (!StorableStation(current)) {
+      out.fault = in.Fault(kInvalidStation, current, kClimateId);
+      return out;
+    }
+    out.days.Add(out.days.Station(current), date, temperature);
+  }
+  out.lines = in.Number();
+  return out;
+}
+
+ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
+  ClimateReading out;
+  NumberedLines in(text);
+  QString labelLine;
+  const QStringList labels = FirstLineLabels(in, true, labelLine, out);
+  if (!out.ok()) return out;
+
+  HourSums sums;
+  std::vector<Role> roles;
+  int stationIndex = -1;
+  QString current = station;
+  std::vector<QStringView> fields;
+  int lines = 0;
+  while (in.Next(true)) {
+    // The labels are tested with the first line that has data for them.
+    if (roles.empty()) {
+      for (const QString& label : labels) {
+        if (label != kDate && label != kClimateId && label != kTemperature) {
+          out.fault = ImportFault{
+              in.Number(),
+              QStringLiteral("Invalid Field in file: ") + label +
+                  QStringLiteral("\n The errors are found in the first line of the file,  "
+                                 "\n where the column labels are found. Consult the manual.  "
+                                 "\n The file should be in SINGLECUSTOMER.TXT format.\n Lineno :") +
+                  QString::number(in.Number()) + QStringLiteral(" Line: ") + labelLine +
+                  QStringLiteral("\n Please correct the error. \n All updates from the import are canceled.")};
+          return out;
+        }
+        roles.push_back(label == kClimateId ? Role::Station : label == kDate ? Role::Date : Role::Temperature);
+      }
+      if (!labels.contains(kDate) || !labels.contains(kTemperature)) {
+        out.fault = ImportFault{0, MissingColumnsMessage(labelLine)};
+        return out;
+      }
+    }
+    CutFields(in.Line(), fields);
+    qint64 day = 0;
+    int hour = 0;
+    double temperature = 0;
+    bool end = false;
+    for (size_t i = 0; i < roles.size() && !end; ++i) {
+      const QStringView value = FieldAt(fields, i);
+      switch (roles[i]) {
+        case Role::Station:
+          if (value != current) {
+            current = value.toString();
+            stationIndex = -1;
+          }
+          break;
+        case Role::Temperature: {
+          // An empty value is a temperature of 0; other text must be a number.
+          const auto t = value.isEmpty() ? std::optional<double>(0) : FieldNumber(value);
+          if (!t) {
+            out.fault = in.Fault(kInvalidValue, value.toString(), labels[i]);
+            return out;
+          }
+          temperature = *t;
+          break;
+        }
+        case Role::Date: {
+          if (value.isEmpty()) {
+            end = true;
+            break;
+          }
+          const auto y = FixedWhole(value, 1, 4), m = FixedWhole(value, 6, 2), d = FixedWhole(value, 9, 2),
+                     h = FixedWhole(value, 12, 2);
+          const QDate date = y && m && d ? session::MakeDate(*y, *m, *d) : session::ZeroDate;
+          if (date == session::ZeroDate || !h || *h > 24) {
+            out.fault = in.Fault(kInvalidDate, value.toString(), labels[i]);
+            return out;
+          }
+          day = date.toJulianDay();
+          hour = *h;
+          break;
+        }
+      }
+    }
+    if (end) break;
+    lines = in.Number();
+    if (stationIndex < 0) {
+      if (!StorableStation(current)) {
+        out.fault = in.Fault(kInvalidStation, current, kClimateId);
+        return out;
+      }
+      stationIndex = out.days.Station(current);
+    }
+    sums.Add(stationIndex, day, hour, temperature);
+  }
+  out.lines = lines;
+  if (sums.empty()) {
+    out.fault = ImportFault{0, QStringLiteral("No data in file !")};
+    return out;
+  }
+  sums.MeansInto(out.days);
+  return out;
+}
+
+namespace {
+
+// What the two monthly layouts share: the heading passed over, blank lines passed over, and the
+// day values of each line written for the dates they fall on.
+struct MonthRow {
+  QString station;
+  std::optional<int> year;
+  std::optional<int> month;
+};
+
+template <typename RowOf, typename DayField>
+ClimateReading ReadMonthlyRows(QStringView text, RowOf rowOf, DayField dayField) {
+  ClimateReading out;
+  NumberedLines in(text);
+  in.First();  // the heading
+  while (in.Next(false)) {
+    const QStringView line = in.Line();
+    if (TrimmedBlanks(line).isEmpty()) continue;
+    const MonthRow row = rowOf(line);
+    if (!StorableStation(row.station)) {
+      out.fault = in.Fault(kInvalidStation, row.station, kClimateId);
+      return out;
+    }
+    if (!row.year || !row.month) {
+      out.fault = in.Fault(kInvalidDate, QString(), QStringLiteral("year and month"));
+      return out;
+    }
+    const int station = out.days.Station(row.station);
+    for (int d = 1; d <= 31; ++d) {
+      const QStringView field = TrimmedBlanks(dayField(line, d));
+      if (field.isEmpty()) continue;
+      const auto value = FieldNumber(field);
+      if (!value) {
+        out.fault = in.Fault(kInvalidValue, field.toString(), DayColumn(d));
+        return out;
+      }
+      const QDate date = session::MakeDate(*row.year, *row.month, d);
+      if (date == session::ZeroDate) {
+        out.fault = in.Fault(kInvalidDate, field.toString(), DayColumn(d));
+        return out;
+      }
+      out.days.Add(station, date, static_cast<float>(*value));
+    }
+  }
+  out.lines = in.Number();
+  return out;
+}
+
+std::optional<int> WholeInt(QStringView field) {
+  const auto n = WholeField(field);
+  if (!n || *n < 0 || *n > 9999) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+}  // namespace
+
+ClimateReading ReadMonthlyClimateTabFile(QStringView text) {
+  std::vector<QStringView> fields;
+  return ReadMonthlyRows(
+      text,
+      [&fields](QStringView line) {
+        CutFields(line, fields);
+        return MonthRow{FieldAt(fields, 0).toString().toUpper(), WholeInt(FieldAt(fields, 1)),
+                        WholeInt(FieldAt(fields, 2))};
+      },
+      [&fields](QStringView, int d) { return FieldAt(fields, 2 + static_cast<size_t>(d)); });
+}
+
+ClimateReading ReadMonthlyClimateFixedFile(QStringView text) {
+  const auto part = [](QStringView line, qsizetype first, qsizetype count) {
+    if (first > line.size()) return QStringView();
+    return line.sliced(first - 1, std::min(count, line.size() - first + 1));
+  };
+  return ReadMonthlyRows(
+      text,
+      [&part](QStringView line) {
+        const auto number = WholeField(part(line, 1, 5));
+        return MonthRow{number && *number >= 0 ? QString::number(FourDigitStation(*number)) : QString(),
+                        WholeInt(part(line, 7, 4)), WholeInt(part(line, 12, 2))};
+      },
+      [&part](QStringView line, int d) { return part(line, 19 + 7 * (d - 1), 7); });
+}
+
+ClimateReading ReadClimateSeries(QStringView text, const QString& station) {
+  static const QString kParts[] = {QStringLiteral("temperature"), QStringLiteral("day"), QStringLiteral("month"),
+                                   QStringLiteral("year")};
+  ClimateReading out;
+  const int stationIndex = out.days.Station(station);
+  const QString column = QStringLiteral("Maalingdata");
+  NumberedLines in(text);
+  while (in.Next(false)) {
+    const QStringView line = in.Line();
+    if (TrimmedBlanks(line).isEmpty()) continue;
+    const QList<QStringView> parts = line.split(QLatin1Char(','));
+    if (parts.size() != 4) {
+      out.fault = in.Fault(kInvalidValue, line.toString(), column);
+      return out;
+    }
+    const auto temperature = FieldNumber(parts[0]);
+    if (!temperature) {
+      out.fault = in.Fault(kInvalidValue, parts[0].toString(), kParts[0]);
+      return out;
+    }
+    int dayMonthYear[3] = {};
+    for (int k = 1; k < 4; ++k) {
+      const auto v = WholeInt(parts[k]);
+      if (!v) {
+        out.fault = in.Fault(kInvalidValue, parts[k].toString(), kParts[k]);
+        return out;
+      }
+      dayMonthYear[k - 1] = *v;
+    }
+    const QDate date = session::MakeDate(dayMonthYear[2], dayMonthYear[1], dayMonthYear[0]);
+    if (date == session::ZeroDate) {
+      out.fault = in.Fault(kInvalidDate, line.toString(), column);
+      return out;
+    }
+    out.days.Add(stationIndex, date, static_cast<float>(*temperature));
+  }
+  out.lines = in.Number();
+  return out;
+}
+
+}  // namespace kw::reference

@@ -1,0 +1,47 @@
+#pragma once
+// The readers of the climate text files. Each reads the whole text into day rows, or stops at
+// the first bad line with a message that names it; none of them touches the database.
+//
+// Line numbers count the lines after the first (label or heading) line, from 1.
+
+#include <QString>
+#include <QStringView>
+#include <functional>
+
+#include "reference/climate_import_rows.h"
+
+namespace kw::reference {
+
+// Shown while a long text is read: the line just read and the part of the text read so far.
+using TextProgress = std::function<void(QStringView line, double fraction)>;
+
+// A day text file: a label line (read up to its first comma) naming the columns, then one day a
+// line, fields cut at tabs (at ";" where a line holds no tab). CLIMATEID is the station,
+// TEMPERATURE the mean temperature (an empty value or "-" passes the line over; a value must be
+// a number from -100 to 150), any other label the date, year first (2006-01-05, 2006.1.5; the
+// last such column of a line counts). The rows end at an empty line or a line with an empty
+// date. Lines before any CLIMATEID value go to `station`.
+ClimateReading ReadClimateTextFile(QStringView text, const QString& station, const TextProgress& progress = {});
+
+// An hourly text file: labels DATE, CLIMATEID and TEMPERATURE (any letter case), then one hour a
+// line, the date and hour at fixed places ("2006-01-15 07"). The result holds one mean per
+// station and calendar day, for hours numbered 0 to 23 and for hours numbered 1 to 24 where
+// hour 24 is written as hour 0 of the next date. `lines` is the number of hours read.
+ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station);
+
+// Monthly rows under a heading line, one station and month a line with the values of days 1 to
+// 31; a blank day field has no value, values are not range-checked. Tab-separated: station,
+// year, month and the 31 days. Fixed-width: station number in characters 1-5 (numbers of five
+// digits become four-character ids), year 7-10, month 12-13, day d in 19 + 7(d - 1) to
+// 25 + 7(d - 1).
+ClimateReading ReadMonthlyClimateTabFile(QStringView text);
+ClimateReading ReadMonthlyClimateFixedFile(QStringView text);
+
+// A measurement series as another database keeps it: lines of "temperature,day,month,year",
+// all written for `station`; blank lines are passed over.
+ClimateReading ReadClimateSeries(QStringView text, const QString& station);
+
+// The message of a file whose labels name no date or no TEMPERATURE column.
+QString MissingColumnsMessage(const QString& labelLine);
+
+}  // namespace kw::reference

@@ -1,0 +1,504 @@
+#include "gui/analysis/frm_analyse_scust.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "analysis/analysis_window.h"
+#include "analysis/model_diff.h"
+#include "analysis/selection_filter.h"
+#include "analysis/statistical_addition.h"
+#include "analysis/total_demand.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/common/frm_graph.h"
+#include "gui/common/frm_spreadsheet.h"
+#include "gui/metered/metered_host.h"
+#include "gui/session/form_helpers.h"
+#include "gui/session/frm_startup.h"
+#include "gui/session/guarded.h"
+#include "model/analysis_settings.h"
+#include "session/dates.h"
+#include "session/metered_writers.h"
+#include "session/open_database.h"
+#include "session/text.h"
+
+namespace kw::gui::analysis {
+
+namespace an = kw::analysis;
+
+namespace {
+
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QComboBox* NamedCombo(QWidget* parent, const char* name) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  return combo;
+}
+
+const QString kChangeQuestion =
+    QStringLiteral(" Note: Changes to the structure of the database") +
+    QStringLiteral(" can lead to problems when the program tries to read from e.g. an non existing") +
+    QStringLiteral(" column. Data can be copied from one database to an other by e.g. starting two ") +
+    QStringLiteral(" versions of the program simultaneously. Thereafter you can copy and paste data") +
+    QStringLiteral(" into the new database.") + QStringLiteral(" Name of current database file is:");
+
+}  // namespace
+
+FrmAnalyseSCust::FrmAnalyseSCust(session::Session& session, AnalysisHost& host, QWidget* parent)
+    : QWidget(parent), session_(session), host_(host) {
+  setObjectName(QStringLiteral("FrmAnalyseSCust"));
+  setWindowTitle(QStringLiteral("Form1"));
+  setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
+  AskParameters = [this](an::AnalyseDialogValues& v) { host_.AskParameters(session_, v); };
+
+  menuBar = new QMenuBar(this);
+  MnuFile = session::MakeMenu(menuBar, "MnuFile", QStringLiteral("File"));
+  MnuPrint = session::MakeAction(MnuFile, "MnuPrint", QStringLiteral("Print"));
+  MnuChangeDatabase = session::MakeAction(MnuFile, "MnuChangeDatabase", QStringLiteral("Change Database"));
+  MnuExit = session::MakeAction(MnuFile, "MnuExit", QStringLiteral("Exit"));
+  MnuEdit = session::MakeMenu(menuBar, "MnuEdit", QStringLiteral("Edit"));
+  MnuCopy = session::MakeAction(MnuEdit, "MnuCopy", QStringLiteral("Copy"));
+  MnuWindow = session::MakeMenu(menuBar, "MnuWindow", QStringLiteral("Window"));
+  MnuHelp = menuBar->addAction(QStringLiteral("Help"));
+  MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
+  // No help file exists on this platform.
+  MnuHelp->setEnabled(false);
+
+  Command1 = session::MakeButton(this, "Command1", QStringLiteral("Exit"));
+  Command5 = session::MakeButton(this, "Command5", QStringLiteral("Analysis"));
+  Command7 = session::MakeButton(this, "Command7", QStringLiteral("Find Total Demand"));
+  CmdDifferanseAnalyse = session::MakeButton(this, "CmdDifferanseAnalyse", QStringLiteral("Analyse Differences"));
+  Command2 = session::MakeButton(this, "Command2", QStringLiteral("Select"));
+  Command4 = session::MakeButton(this, "Command4", QStringLiteral("Single customers"));
+  Command3 = session::MakeButton(this, "Command3", QStringLiteral("Deselect"));
+  Command6 = session::MakeButton(this, "Command6", QStringLiteral("SQL"));
+  // The design hides these commands.
+  for (QPushButton* hidden : {Command7, CmdDifferanseAnalyse, Command2, Command4, Command3, Command6})
+    hidden->setVisible(false);
+
+  Frame1 = session::MakeFrame(this, "Frame1", QString());
+  Label1 = NamedLabel(Frame1, "Label1", QString());
+  Label1->setWordWrap(true);
+  (new QVBoxLayout(Frame1))->addWidget(Label1);
+
+  Frame2 = session::MakeFrame(this, "Frame2", QString());
+  Check1 = new QCheckBox(QStringLiteral("Show data"), Frame2);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  Label2 = NamedLabel(Frame2, "Label2", QStringLiteral("Show season"));
+  Combo1 = NamedCombo(Frame2, "Combo1");
+  Label3 = NamedLabel(Frame2, "Label3", QStringLiteral("Show daytype"));
+  Combo2 = NamedCombo(Frame2, "Combo2");
+  auto* show = new QHBoxLayout(Frame2);
+  show->addWidget(Check1);
+  show->addWidget(Label2);
+  show->addWidget(Combo1);
+  show->addWidget(Label3);
+  show->addWidget(Combo2);
+  show->addStretch(1);
+
+  TDBGrid2 = new session::DataGrid(session_.prompter(), this);
+  TDBGrid2->setObjectName(QStringLiteral("TDBGrid2"));
+  TDBGrid2->SetAutoFilter(false);
+  TDBGrid2->SetFilterRule(session::FilterRule::WildcardsOrExact);
+  TDBGrid2->SetFilterBarVisible(true);
+  TDBGrid2->SetCopyCommand([this] { Copy(); });
+
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {Command1, Command5, Command7, CmdDifferanseAnalyse, Command2, Command4, Command3, Command6})
+    buttons->addWidget(b);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
+  layout->addLayout(buttons);
+  layout->addWidget(Frame1);
+  layout->addWidget(Frame2);
+  layout->addWidget(TDBGrid2, 1);
+
+  session::ConnectGuarded(Command1, &QPushButton::clicked, this, session_, &FrmAnalyseSCust::ExitWindow);
+  session::ConnectGuarded(Command5, &QPushButton::clicked, this, session_, &FrmAnalyseSCust::Analysis);
+  session::ConnectGuarded(Command7, &QPushButton::clicked, this, session_, &FrmAnalyseSCust::FindTotalDemand);
+  session::ConnectGuarded(CmdDifferanseAnalyse, &QPushButton::clicked, this, session_,
+                          &FrmAnalyseSCust::AnalyseDifferences);
+  session::ConnectGuarded(Command2, &QPushButton::clicked, this, session_, &FrmAnalyseSCust::Select);
+  session::ConnectGuarded(Command4, &QPushButton::clicked, this, session_, &FrmAnalyseSCust::SingleCustomers);
+  session::ConnectGuarded(MnuExit, &QAction::triggered, this, session_, &FrmAnalyseSCust::MenuExit);
+  session::ConnectGuarded(MnuChangeDatabase, &QAction::triggered, this, session_, &FrmAnalyseSCust::ChangeDatabase);
+  session::ConnectGuarded(MnuCopy, &QAction::triggered, this, session_, &FrmAnalyseSCust::Copy);
+  session::ConnectGuarded(MnuPrint, &QAction::triggered, this, session_, &FrmAnalyseSCust::Print);
+  session::ConnectGuarded(TDBGrid2, &session::DataGrid::FilterChange, this, session_, &FrmAnalyseSCust::FilterChange);
+  connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
+  connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmAnalyseSCust::UpdateCommands);
+  UpdateCommands();
+}
+
+FrmAnalyseSCust::~FrmAnalyseSCust() { RestoreCalendar(); }
+
+void FrmAnalyseSCust::UpdateCommands() {
+  const bool free = !session_.Busy.IsBusy();
+  for (QPushButton* b : {Command5, Command7, CmdDifferanseAnalyse}) b->setEnabled(loaded_ && free);
+  for (QWidget* w : std::initializer_list<QWidget*>{Command1, Command2}) w->setEnabled(free);
+  MnuChangeDatabase->setEnabled(free);
+  MnuExit->setEnabled(free);
+}
+
+void FrmAnalyseSCust::ShowTexts() {
+  const an::AnalysisWindowTexts t = an::WindowTexts(AnalyseCustomerData, LdbMeteredLoad, session_.Selection);
+  setWindowTitle(t.Caption);
+  Command4->setText(t.SingleCustomersCaption);
+  Label1->setText(t.Label);
+}
+
+bool FrmAnalyseSCust::BindGrid() {
+  session::GridSource source{QStringLiteral("SINGLECUSTINFO"), {}, {}, {{QStringLiteral("SINGLECUSTID")}}};
+  try {
+    return TDBGrid2->Bind(session_.SingleCustConnection, source);
+  } catch (const session::DbError& e) {
+    session_.prompter().message(e.description());
+    return false;
+  }
+}
+
+void FrmAnalyseSCust::FillLists() {
+  auto fill = [this](QComboBox* combo, const QString& sql, const QVariantList& values) {
+    combo->clear();
+    try {
+      QSqlQuery q = session_.MainConnection.query(sql, values);
+      while (q.next()) combo->addItem(session::TextOf(q.value(0)));
+    } catch (const session::DbError&) {
+      // The list stays as far as it was read.
+    }
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+  };
+  const QString country = session::TrimBlanks(session_.Case.CurrentCountryId);
+  fill(Combo1,
+       QStringLiteral("SELECT SEASONID, NAME FROM SEASONDEF WHERE COUNTRYID = ? AND CALID = ? ORDER BY SEASONID"),
+       {country, session::TrimBlanks(session_.Case.CurrentCalendarId)});
+  fill(Combo2, QStringLiteral("SELECT DAYTYPEID, NAME FROM DAYTYPEDEF WHERE COUNTRYID = ? ORDER BY DAYTYPEID"),
+       {country});
+}
+
+void FrmAnalyseSCust::Load() {
+  setWindowIcon(host_.Frame().windowIcon());
+  Check1->setChecked(false);
+  const an::MeteredOpening opened =
+      an::OpenAnalysisDatabase(session_, LdbMeteredLoad, session_.SingleCustConnection, false);
+  if (opened.Opened) ShowTexts();
+  if (!opened.Usable) return;
+  const int intervals = session_.Case.IntervalsPerDay;
+  if (intervals > 0) session_.Case.IntegrationMinutes = static_cast<int>(std::nearbyint(24.0 / intervals * 60));
+  if (!BindGrid()) return;
+  // The lists first, so that the scaling fits the boxes to their entries.
+  FillLists();
+  session::SetGridDefaults(this);
+  Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12));
+  session::ScaleForm(this, session_.ScreenFontSize);
+  const QString enduse = AnalyseCustomerData ? QString() : session_.Selection.CurrentEndUseId;
+  settings_ = model::ReadProfileAnalysisSettings(session_, session_.Selection.CurrentCustomerId,
+                                                 session_.Selection.CurrentTariffId, enduse, AnalyseCustomerData);
+  ApplySavedFilter(settings_.SqlStmt);
+  savedCalendarId_ = session_.Case.CurrentCalendarId;
+  session_.Case.CurrentCalendarId = settings_.Calendar;
+  calendarTaken_ = true;
+  loaded_ = true;
+  UpdateCommands();
+}
+
+void FrmAnalyseSCust::ApplySavedFilter(const QString& stored) {
+  QStringList columns;
+  for (int c = 0; c < TDBGrid2->ColumnCount(); ++c) columns << TDBGrid2->DataField(c);
+  const an::SavedFilter saved = an::ApplySavedFilter(stored, columns);
+  if (!saved.ok()) {
+    // The selection stays as stored, so that no analysis runs on more customers than it names.
+    session_.prompter().message(saved.Error);
+    settings_.SqlStmt = stored;
+    return;
+  }
+  for (int c = 0; c < TDBGrid2->ColumnCount(); ++c) TDBGrid2->SetFilterText(c, QString());
+  for (const an::SelectionCell& cell : saved.Cells) {
+    const int column = TDBGrid2->ColumnIndex(cell.Field);
+    if (column >= 0) TDBGrid2->SetFilterText(column, cell.Text);
+  }
+  FilterChange();
+}
+
+void FrmAnalyseSCust::FilterChange() {
+  if (!TDBGrid2->Table()) return;
+  std::vector<an::SelectionCell> cells;
+  for (int c = 0; c < TDBGrid2->ColumnCount(); ++c) {
+    const QString field = TDBGrid2->DataField(c);
+    if (!field.isEmpty()) cells.push_back({field, TDBGrid2->FilterText(c)});
+  }
+  try {
+    TDBGrid2->Table()->select(an::SelectionWhere(cells));
+    TDBGrid2->Rebind();
+    settings_.SqlStmt = an::BuildFilterText(cells);
+  } catch (const session::DbError& e) {
+    session_.prompter().message(session::kProgramTitle + QStringLiteral(":\n") + e.description());
+    TDBGrid2->ClearGridFilter();
+    settings_.SqlStmt.clear();
+  }
+}
+
+an::AnalyseDialogValues& FrmAnalyseSCust::PrepareDialog() {
+  an::AnalyseDialogValues& v = host_.DialogValues();
+  an::FillDialogFromRecipe(settings_, v);
+  return v;
+}
+
+void FrmAnalyseSCust::SaveSettings() {
+  const QString enduse = AnalyseCustomerData ? QString() : session_.Selection.CurrentEndUseId;
+  model::SaveProfileAnalysisSettings(session_, session_.Selection.CurrentCustomerId, session_.Selection.CurrentTariffId,
+                                     enduse, AnalyseCustomerData, settings_);
+}
+
+void FrmAnalyseSCust::Analysis() {
+  if (!loaded_ || session_.Busy.IsBusy()) return;
+  session::CloseGraphWindows(session_.prompter());
+  if (!an::ReadCaseForAnalysis(session_)) return;
+  if (Check1->isChecked()) {
+    showSeasonId_ = Combo1->currentText();
+    showDaytypeId_ = Combo2->currentText();
+  }
+  an::AnalyseDialogValues& v = PrepareDialog();
+  v.Calendar = settings_.Calendar;
+  AskParameters(v);
+  if (v.Status == an::kDialogCancelled) return;
+  an::TakeDialogAnswers(v, settings_);
+  const an::AnalysisPeriod period =
+      an::PeriodOf(an::AbaOf(v), v.SelectedDate, v.NumberOfDays, QDate::currentDate(), an::PeriodUse::Analysis);
+  settings_.ABA = period.ABA;
+  settings_.Date = period.Date;
+  settings_.Calendar = v.Calendar;
+  session_.Case.CurrentCalendarId = v.Calendar;
+
+  an::AnalysisRequest r;
+  r.CustomerId = session_.Selection.CurrentCustomerId;
+  r.TariffId = session_.Selection.CurrentTariffId;
+  r.EndUseId = session_.Selection.CurrentEndUseId;
+  r.ShowData = Check1->isChecked();
+  r.ShowSeasonId = showSeasonId_;
+  r.ShowDaytypeId = showDaytypeId_;
+  r.FirstDate = period.First;
+  r.LastDate = period.Last;
+  r.QualityCheck = settings_.QualityCheck;
+  r.Normalise = settings_.Normalise;
+  r.ShowResults = true;
+  r.CustomerMode = AnalyseCustomerData;
+  r.CustomerFilter = settings_.SqlStmt;
+  r.ClimateCorr = settings_.ClimateCorr;
+  r.NoOfCustomers = settings_.NoOfCustomers;
+  r.RemoveEstimatedDays = true;
+  an::AnalysisOutcome out;
+  {
+    session::BusyCursor busy;
+    out = an::AnalyseMeteredLoad(session_, session_.SingleCustConnection, r);
+  }
+  settings_.NoOfCustomers = out.NoOfCustomers;
+  for (common::GraphRequest& g : out.Graphs) common::FrmGraph::Show(session_, std::move(g), &host_.Frame());
+  if (out.ShowReport) {
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(out.ReportText);
+    common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+  }
+  settings_.Database = LdbMeteredLoad;
+  SaveSettings();
+}
+
+void FrmAnalyseSCust::RestoreCalendar() {
+  if (!calendarTaken_) return;
+  session_.Case.CurrentCalendarId = savedCalendarId_;
+  calendarTaken_ = false;
+}
+
+void FrmAnalyseSCust::ExitWindow() {
+  if (loaded_) {
+    settings_.Database = LdbMeteredLoad;
+    SaveSettings();
+    session_.MeteredLoadDbPath = LdbMeteredLoad;
+  }
+  session::CloseGraphWindows(session_.prompter());
+  RestoreCalendar();
+  session::CloseDocumentWindow(this);
+}
+
+void FrmAnalyseSCust::MenuExit() {
+  session::CloseGraphWindows(session_.prompter());
+  session::CloseDocumentWindow(this);
+}
+
+void FrmAnalyseSCust::closeEvent(QCloseEvent* event) {
+  // The analysis reads the metered database while it lets events run.
+  if (session_.Busy.IsBusy() && !session_.Ending()) {
+    event->ignore();
+    return;
+  }
+  RestoreCalendar();
+  session_.SingleCustConnection.close();
+  QWidget::closeEvent(event);
+}
+
+void FrmAnalyseSCust::ChangeDatabase() {
+  if (session_.prompter().ask(kChangeQuestion + LdbMeteredLoad, session::Buttons::OkCancel,
+                              QStringLiteral("Select new single load database")) != session::Button::Ok)
+    return;
+  const QString previous = LdbMeteredLoad;
+  auto reopenPrevious = [&] {
+    LdbMeteredLoad = previous;
+    QString path = previous;
+    try {
+      kw::session::OpenDatabase(session_, path, session_.SingleCustConnection);
+    } catch (const session::DbError&) {
+      // The window stays without a database.
+    }
+  };
+  try {
+    session_.SingleCustConnection.close();
+    LdbMeteredLoad = QStringLiteral("Single*.db");
+    const an::MeteredOpening opened =
+        an::OpenAnalysisDatabase(session_, LdbMeteredLoad, session_.SingleCustConnection, true);
+    if (!opened.Opened) {
+      reopenPrevious();
+      return;
+    }
+    if (!opened.Usable) {
+      session_.SingleCustConnection.close();
+      reopenPrevious();
+      session::CloseDocumentWindow(this);
+      return;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
+    ShowTexts();
+    (AnalyseCustomerData ? session_.MeteredLoadDbPath : session_.EndUseMeteredLoadDbPath) = LdbMeteredLoad;
+    if (!BindGrid()) return;
+    // The selection applies to the new register as it did to the old one.
+    ApplySavedFilter(settings_.SqlStmt);
+    if (loaded_) {
+      settings_.Database = LdbMeteredLoad;
+      SaveSettings();
+    }
+  } catch (const std::exception&) {
+    // The command ends without a message.
+  }
+}
+
+void FrmAnalyseSCust::Copy() {
+  session::BusyCursor busy;
+  session::CopyGridToClipboard(*TDBGrid2, false, false, true, true);
+}
+
+void FrmAnalyseSCust::Print() {
+  session::GridPrintSettings& p = TDBGrid2->PrintSettings();
+  p.headerLines = {
+      QString(),
+      QStringLiteral("Output from Kwentra at: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat),
+      QString()};
+  p.landscapeWhenWider = true;
+  TDBGrid2->Print();
+}
+
+void FrmAnalyseSCust::Select() {
+  const std::optional<QString> answer = session_.prompter().input(
+      QStringLiteral("Select customers with a certain tariff. (To select all customers, clear the tariff field)"),
+      QStringLiteral("Select customers with tariffid."), QString());
+  if (!answer) return;
+  const QString tariff = session::TrimBlanks(*answer);
+  for (const int row : TDBGrid2->SelBookmarks()) {
+    const QString rowTariff = session::TextOf(TDBGrid2->Value(row, QStringLiteral("TARIFFID")));
+    if (!tariff.isEmpty() && tariff != session::TrimBlanks(rowTariff)) continue;
+    const int alias = session_.MeteredDataUsesAlias ? TDBGrid2->Value(row, QStringLiteral("ALIAS")).toInt() : 0;
+    const QString enduse =
+        AnalyseCustomerData ? QString() : session::TextOf(TDBGrid2->Value(row, QStringLiteral("ENDUSEID")));
+    kw::session::AddSingleCustClass(session_, session_.Selection.CurrentCustomerId, session_.Selection.CurrentTariffId,
+                                    session::TextOf(TDBGrid2->Value(row, QStringLiteral("SINGLECUSTID"))), alias,
+                                    session::TextOf(TDBGrid2->Value(row, QStringLiteral("NAME"))), enduse);
+  }
+  session_.prompter().yield();
+}
+
+void FrmAnalyseSCust::SingleCustomers() {
+  session::CloseGraphWindows(session_.prompter());
+  metered::MeteredHost::Of(host_.Frame()).ShowSingleCust(session_);
+}
+
+void FrmAnalyseSCust::FindTotalDemand() {
+  if (!loaded_ || session_.Busy.IsBusy()) return;
+  an::AnalyseDialogValues& v = PrepareDialog();
+  AskParameters(v);
+  if (v.Status == an::kDialogCancelled) return;
+  an::TakeDialogAnswers(v, settings_);
+  const an::AnalysisPeriod period =
+      an::PeriodOf(an::AbaOf(v), v.SelectedDate, v.NumberOfDays, QDate::currentDate(), an::PeriodUse::TotalDemand);
+  settings_.Date = v.SelectedDate;
+  settings_.Database = LdbMeteredLoad;
+  SaveSettings();
+  an::TotalDemand sum;
+  {
+    session::BusyCursor busy;
+    sum = an::FindTotalDemand(session_, session_.SingleCustConnection, settings_.SqlStmt, period.First, period.Last);
+  }
+  if (!sum.Ok) return;
+  session_.prompter().message(sum.Message);
+  common::FrmGraph::Show(session_, std::move(sum.Graph), &host_.Frame());
+}
+
+void FrmAnalyseSCust::AnalyseDifferences() {
+  session::CloseGraphWindows(session_.prompter());
+  if (Check1->isChecked()) {
+    showSeasonId_ = Combo1->currentText();
+    showDaytypeId_ = Combo2->currentText();
+  }
+  bool showData = Check1->isChecked();
+  MakeModelDiff(showData, true);
+}
+
+void FrmAnalyseSCust::MakeModelDiff(bool& showData, bool removeEstimated) {
+  showData = false;
+  if (!loaded_ || session_.Busy.IsBusy()) return;
+  const QDate today = QDate::currentDate();
+  an::AnalyseDialogValues& v = host_.DialogValues();
+  v.QualityCheck = 1;
+  v.Normalise = false;
+  v.SetStartDate(today.addYears(-20));
+  v.SelectedDate = today;
+  v.EndDate = today.addYears(20).addDays(1);
+  v.MsgText = QStringLiteral("Indicate date where new equipment was installed:");
+  v.ShowBeforeAfter = false;
+  v.ShowNumberOfDays = false;
+  v.NumberOfDays = 365;
+  // The comparison needs a dividing date: the dialog opens on a dated period.
+  v.ABA = an::kPeriodAfter;
+  AskParameters(v);
+  if (v.Status == an::kDialogCancelled || !v.SelectedDate.isValid() || v.SelectedDate == kw::session::ZeroDate) return;
+  an::ModelDiffRequest r;
+  r.CustomerId = session_.Selection.CurrentCustomerId;
+  r.TariffId = session_.Selection.CurrentTariffId;
+  r.DividingDate = v.SelectedDate;
+  r.Today = today;
+  r.QualityCheck = v.QualityCheck;
+  r.CustomerFilter = settings_.SqlStmt;
+  r.ClimateCorr = settings_.ClimateCorr;
+  r.RemoveEstimatedDays = removeEstimated;
+  an::ModelDiffOutcome out;
+  {
+    session::BusyCursor busy;
+    out = an::MakeModelDiff(session_, session_.SingleCustConnection, r);
+  }
+  if (!out.Ok) return;
+  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setText(out.ReportText);
+  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+}
+
+}  // namespace kw::gui::analysis

@@ -1,0 +1,123 @@
+#pragma once
+// The metered-customer analysis window: the customer register of one metered database in a grid
+// whose filter bar selects the customers, the recipe of the profile being built (stored on the
+// customer type's or the end use's name row), and the commands that analyse the selection into
+// profile planes. In customer mode it builds a customer type and tariff, in end-use mode an end
+// use of a customer type. Hidden commands sum the selected load over a period and compare it
+// before and after a date.
+//
+// While the window is open the current calendar is the analysis calendar; every way of closing
+// the window gives back the one current before.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "analysis/analyse_dialog.h"
+#include "gui/layer_names.h"
+#include "gui/session/data_grid.h"
+#include "session/model_writers.h"
+#include "session/session.h"
+
+namespace kw::gui::analysis {
+
+class AnalysisHost;
+
+class FrmAnalyseSCust : public QWidget {
+  Q_OBJECT
+ public:
+  FrmAnalyseSCust(session::Session& session, AnalysisHost& host, QWidget* parent = nullptr);
+  ~FrmAnalyseSCust() override;
+
+  // Set by the opener before the window loads: customer mode (else end-use mode), and the
+  // metered database (a file or a pattern; it becomes the file opened).
+  bool AnalyseCustomerData = true;
+  QString LdbMeteredLoad;
+
+  // The window's load: the metered database, the grid, the recipe and its selection. A load that
+  // stops early (no database, too short day curves) leaves the window without data, and neither
+  // analyses nor stores a recipe.
+  void Load();
+  bool Loaded() const { return loaded_; }
+
+  // Commands.
+  void Analysis();            // "Analysis"
+  void ExitWindow();          // "Exit": stores the recipe, then closes
+  void MenuExit();            // File > Exit: closes without storing
+  void ChangeDatabase();      // File > Change Database
+  void Copy();                // Edit > Copy
+  void Print();               // File > Print
+  void FindTotalDemand();     // hidden "Find Total Demand"
+  void AnalyseDifferences();  // hidden "Analyse Differences"
+  void Select();              // hidden "Select"
+  void SingleCustomers();     // hidden "Single customers": the metered-data window
+  // The before/after comparison; `showData` is cleared (it never lists days).
+  void MakeModelDiff(bool& showData, bool removeEstimated);
+
+  // The recipe as the window holds it.
+  const session::StoredAnalysisSettings& Settings() const { return settings_; }
+  // Puts a stored selection into the filter bar and applies it.
+  void ApplySavedFilter(const QString& stored);
+
+  // How the window asks for the analysis parameters (tests answer it themselves).
+  std::function<void(kw::analysis::AnalyseDialogValues&)> AskParameters;
+
+  QMenuBar* menuBar;
+  QMenu* MnuFile;
+  QAction* MnuPrint;
+  QAction* MnuChangeDatabase;
+  QAction* MnuExit;
+  QMenu* MnuEdit;
+  QAction* MnuCopy;
+  QMenu* MnuWindow;
+  QAction* MnuHelp;
+  QPushButton* Command1;
+  QPushButton* Command5;
+  QPushButton* Command7;
+  QPushButton* CmdDifferanseAnalyse;
+  QPushButton* Command2;
+  QPushButton* Command4;
+  QPushButton* Command3;
+  QPushButton* Command6;
+  QGroupBox* Frame1;
+  QLabel* Label1;
+  QGroupBox* Frame2;
+  QCheckBox* Check1;
+  QLabel* Label2;
+  QComboBox* Combo1;
+  QLabel* Label3;
+  QComboBox* Combo2;
+  session::DataGrid* TDBGrid2;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FilterChange();
+  void ShowTexts();
+  bool BindGrid();
+  void FillLists();
+  void SaveSettings();
+  void RestoreCalendar();
+  // The dialog's values filled from the recipe, as Analysis and Find Total Demand show them.
+  kw::analysis::AnalyseDialogValues& PrepareDialog();
+  void UpdateCommands();
+
+  session::Session& session_;
+  AnalysisHost& host_;
+  session::StoredAnalysisSettings settings_;
+  bool loaded_ = false;
+  bool calendarTaken_ = false;
+  QString savedCalendarId_;
+  QString showSeasonId_;
+  QString showDaytypeId_;
+};
+
+}  // namespace kw::gui::analysis

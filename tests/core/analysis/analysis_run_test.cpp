@@ -1,0 +1,443 @@
+// Whole analysis runs on the fixture's customers (see analysis_fixture.h), worked by hand:
+// the per-customer regressions, the planes stored, the report and the confidence rows.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <functional>
+
+#include "analysis/customer_estimation.h"
+#include "analysis/statistical_addition.h"
+#include "analysis_fixture.h"
+#include "model/calendar.h"
+#include "session/format.h"
+#include "session/hvector.h"
+
+using namespace kw::analysis;
+using kw::test::AnalysisFixture;
+
+namespace {
+
+const float kT1 = 12.7061503f;   // Student t, 1 degree of freedom, 0.025
+const float kT3 = 3.182449291f;  // 3 degrees
+
+struct Estimated {
+  CustomerEstimation est;
+  QString report;
+};
+
+Estimated Estimate(AnalysisFixture& f, CustomerEstimationRequest r = {}) {
+  if (!r.PeriodStart.isValid()) {
+    r.PeriodStart = AnalysisFixture::First;
+    r.PeriodEnd = AnalysisFixture::Last;
+  }
+  const auto bands = kw::model::ReadTempBands(f.s, f.s.Case.CurrentCountryId);
+  const auto d = kw::model::DefineDobject(f.s, *bands);
+  const kw::model::ModelState calendar{*bands, *d};
+  kw::session::ReportText text;
+  Estimated run{EstExpectedValuesEC(f.s, f.metered(), calendar, r, text), {}};
+  run.report = text.Text();
+  return run;
+}
+
+AnalysisRequest Request() {
+  AnalysisRequest r;
+  r.CustomerId = "CT";
+  r.TariffId = "H1";
+  r.EndUseId = "HEAT";
+  r.FirstDate = AnalysisFixture::First;
+  r.LastDate = AnalysisFixture::Last;
+  return r;
+}
+
+// The stored plane of a load type of "CT"/"H1", decoded.
+std::vector<float> Stored(AnalysisFixture& f, const QString& band, const QString& plane,
+                          const QString& table = "TOTALLOADDATA", const QString& key = "TARIFFID",
+                          const QString& keyValue = "H1") {
+  QSqlQuery q = f.db().query("SELECT HMAX, HMIN, HVECTOR, INTERVALS FROM " + table + " WHERE CUSTOMERID = 'CT' AND " +
+                                 key + " = ? AND TEMPBANDID = ? AND TYPE = ?",
+                             {keyValue, band, plane});
+  if (!q.next()) return {};
+  return *kw::session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(), q.value(2).toByteArray(),
+                                     q.value(3).toInt());
+}
+
+int Days(AnalysisFixture& f, const QString& band, const QString& tariff = "H1") {
+  const QVariant v = f.db().scalar(
+      "SELECT DAYS FROM TOTALLOADCONFIDENCE WHERE CUSTOMERID = 'CT' AND TARIFFID = ? AND "
+      "TEMPBANDID = ?",
+      {tariff, band});
+  return v.isValid() ? v.toInt() : -1;
+}
+
+// Everything stored for the customer type, for comparing before and after a run.
+QStringList Dump(AnalysisFixture& f) {
+  QStringList rows;
+  for (const char* table : {"TOTALLOADDATA", "TOTALLOADCONFIDENCE", "ENDUSEDATA"}) {
+    QSqlQuery q = f.db().query(QString("SELECT * FROM ") + table + " ORDER BY 1, 2, 3, 4, 5, 6");
+    while (q.next()) {
+      QStringList cells{table};
+      for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+      rows << cells.join('|');
+    }
+  }
+  return rows;
+}
+
+// The report's table rows of a load type block that begins with `identity`: interval, then the
+// five numbers.
+std::vector<std::vector<double>> Rows(const QString& report, const QString& identity) {
+  std::vector<std::vector<double>> rows;
+  const qsizetype at = report.indexOf(identity);
+  if (at < 0) return rows;
+  const QStringList lines = report.mid(at).split("\r\n");
+  bool inTable = false;
+  for (const QString& line : lines) {
+    if (line.startsWith("Interval")) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.isEmpty()) break;
+    std::vector<double> row;
+    for (const QString& cell : line.split("\t ")) row.push_back(cell.toDouble());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(EstExpectedValuesEC, RegressesEveryCustomerPerLoadTypeAndInterval) {
+  AnalysisFixture f;
+  const Estimated run = Estimate(f);
+  ASSERT_TRUE(run.est.AnalysisOk);
+  ASSERT_EQ(run.est.Results.Count(), 2);
+  const CustomerResult& a = run.est.Results.Customers[0];
+  const CustomerResult& b = run.est.Results.Customers[1];
+  EXPECT_EQ(a.SingleCustId, "A");
+  const struct {
+    const CustomerResult& c;
+    int lt;
+    int k;
+    float gradient, value, sd;
+  } cells[] = {
+      // MILD: the line through 1, 2, 2.6 at 2, 4, 6 degrees; the second hour one higher.
+      {a, AnalysisFixture::Mild, 0, 0.4f, 0.266667f, 0.163299f},
+      {a, AnalysisFixture::Mild, 1, 0.4f, 1.266667f, 0.163299f},
+      {a, AnalysisFixture::Mild, 23, 0.4f, 0.266667f, 0.163299f},
+      // COLD: through 3, 4, 5.5 at -2, -4, -6: Sxy = -5, slope -0.625.
+      {a, AnalysisFixture::Cold, 0, -0.625f, 1.666667f, 0.204124f},
+      {a, AnalysisFixture::Cold, 1, -0.625f, 2.666667f, 0.204124f},
+      // B's single MILD day stands as it is.
+      {b, AnalysisFixture::Mild, 0, 0, 1.5f, 0},
+      {b, AnalysisFixture::Mild, 1, 0, 2.5f, 0},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(testing::Message() << c.c.SingleCustId.toStdString() << " " << c.lt << "/" << c.k);
+    EXPECT_NEAR(c.c.Gradient[c.c.Cell(c.lt, c.k)], c.gradient, 1e-4);
+    EXPECT_NEAR(c.c.ValueAt0[c.c.Cell(c.lt, c.k)], c.value, 1e-4);
+    EXPECT_NEAR(c.c.ResidualSd[c.c.Cell(c.lt, c.k)], c.sd, 1e-4);
+  }
+  // B's two COLD days give no result.
+  EXPECT_FALSE(b.HasResult(AnalysisFixture::Cold));
+  EXPECT_EQ(a.Days, (std::vector<int>{0, 3, 3}));
+  EXPECT_EQ(b.Days, (std::vector<int>{0, 2, 1}));
+  // The alias variant of the report: alias, id, days, kWh, peak, mean correlation, utilisation.
+  EXPECT_TRUE(
+      run.report.contains("Alias   \tSINGLECUSTID\tNumber     \t   Energy \t   Pmax  \tTemperature\tTime Of use"));
+  // A: 144 values summing to 440.4 kWh, peak 6.5; r of MILD 0.9897, of COLD -0.9934;
+  // U = 440.4 / 6.5 × 365 / 6 = 4121.69.
+  EXPECT_TRUE(run.report.contains("1\tA\t6\t440\t6.5\t0.00\t4121.69\r\n")) << run.report.toStdString();
+}
+
+TEST(EstExpectedValuesEC, KeepsSpansTouchingThePeriodAndTakesNoClimateAsZeroDegrees) {
+  AnalysisFixture f(false);
+  // E has no climate station: every day at 0 degrees, in COLD (the first band holding 0).
+  f.addCustomer("E", 5, QString());
+  const float eDays[] = {1, 2, 6};
+  for (int d = 0; d < 3; ++d) f.addDay(5, AnalysisFixture::Day(d), eDays[d]);
+  // F's days end on the period's first day, G's begin on its last.
+  f.addCustomer("F", 6);
+  f.addDay(6, AnalysisFixture::Day(-1), 9);
+  f.addDay(6, AnalysisFixture::Day(0), 1.5f);
+  f.addCustomer("G", 7);
+  f.addDay(7, AnalysisFixture::Day(5), 4);
+  f.addDay(7, AnalysisFixture::Day(6), 9);
+  const Estimated run = Estimate(f);
+  ASSERT_EQ(run.est.Results.Count(), 3);
+  const CustomerResult& e = run.est.Results.Customers[0];
+  // No slope at one temperature; the mean 3, and √(Σ(y − 3)² / (3 − 2)) = √14.
+  EXPECT_EQ(e.DaysOf(AnalysisFixture::Cold), 3);
+  EXPECT_NEAR(e.Gradient[e.Cell(AnalysisFixture::Cold, 0)], 0, 1e-6);
+  EXPECT_NEAR(e.ValueAt0[e.Cell(AnalysisFixture::Cold, 0)], 3, 1e-4);
+  EXPECT_NEAR(e.ResidualSd[e.Cell(AnalysisFixture::Cold, 0)], std::sqrt(14.0), 1e-4);
+  const CustomerResult& fc = run.est.Results.Customers[1];
+  EXPECT_EQ(fc.Days, (std::vector<int>{0, 0, 1}));
+  EXPECT_NEAR(fc.ValueAt0[fc.Cell(AnalysisFixture::Mild, 0)], 1.5, 1e-4);
+  const CustomerResult& g = run.est.Results.Customers[2];
+  EXPECT_EQ(g.Days, (std::vector<int>{0, 1, 0}));
+  EXPECT_NEAR(g.ValueAt0[g.Cell(AnalysisFixture::Cold, 0)], 4, 1e-4);
+}
+
+TEST(EstExpectedValuesEC, DropsCustomersThatFailACheck) {
+  struct Case {
+    const char* message;
+    int qualityCheck;
+    std::function<void(AnalysisFixture&)> setUp;
+    bool normalise = false;
+  };
+  const Case cases[] = {
+      {"Missing values", 1, [](AnalysisFixture& f) { f.addDay(9, QDate(2004, 12, 1), 1); }},
+      // One day summing to 8 kWh with a peak of 100: U = 8 / 100 × 365 = 29.2 hours.
+      {"Too low load factor", 1,
+       [](AnalysisFixture& f) {
+         std::vector<float> day(24, -4);
+         day[0] = 100;
+         f.addDay(9, AnalysisFixture::Day(0), day);
+       }},
+      {"Too low annual consumpt", -5000, [](AnalysisFixture& f) { f.addDay(9, AnalysisFixture::Day(0), 1); }},
+      {"Pmax too high", 50, [](AnalysisFixture& f) { f.addDay(9, AnalysisFixture::Day(0), 60); }},
+      // A day of -22 kWh passes no day test but the absent one.
+      {"Less than 24 hours of data", 0,
+       [](AnalysisFixture& f) {
+         std::vector<float> day(24, -1);
+         day[0] = 1;
+         f.addDay(9, AnalysisFixture::Day(0), day);
+       }},
+      {"Too short data period!", 1,
+       [](AnalysisFixture& f) {
+         f.addDay(9, AnalysisFixture::Day(0), 1);
+         f.metered().exec("DROP TABLE METEREDDATA");
+       }},
+      // A station with temperatures around the customer's days but none on them.
+      {"Missing climate data", 1,
+       [](AnalysisFixture& f) {
+         f.addClimate("C3");
+         f.addTemperatures("C3", AnalysisFixture::Day(0), {1, NAN, NAN, NAN, 1});
+         f.metered().exec("UPDATE SINGLECUSTINFO SET CLIMATEID = 'C3'");
+         for (int d = 1; d <= 3; ++d) f.addDay(9, AnalysisFixture::Day(d), 1);
+       }},
+      // At the case's climate of -20 degrees the customer's MILD line (0.25 per degree through 0)
+      // gives a negative load.
+      {"Fail of normalisation", 1,
+       [](AnalysisFixture& f) {
+         f.addClimate("C2");
+         f.addTemperatures("C2", AnalysisFixture::First, std::vector<float>(6, -20));
+         f.db().exec("UPDATE CASEDATA SET CLIMATEID = 'C2'");
+         for (int d = 0; d < 3; ++d) f.addDay(9, AnalysisFixture::Day(d), 0.25f * (2 + 2 * d));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    AnalysisFixture f(false);
+    f.addCustomer("X", 9);
+    c.setUp(f);
+    CustomerEstimationRequest r;
+    r.QualityCheck = c.qualityCheck;
+    r.Normalise = c.normalise;
+    const Estimated run = Estimate(f, r);
+    EXPECT_TRUE(run.est.AnalysisOk);
+    EXPECT_EQ(run.est.Results.Count(), 0);
+    const QString line = QString(c.message) == "Too short data period!" ? "Name X\tX\t" : "9\tX\t";
+    EXPECT_TRUE(run.report.contains(line + c.message + "\r\n")) << run.report.toStdString();
+  }
+}
+
+TEST(EstExpectedValuesEC, AnEmptySelectionStopsTheRun) {
+  AnalysisFixture f;
+  CustomerEstimationRequest r;
+  r.CustomerFilter = "NAME LIKE 'Nobody%'";
+  const Estimated run = Estimate(f, r);
+  EXPECT_FALSE(run.est.AnalysisOk);
+  EXPECT_EQ(run.est.Results.Count(), 0);
+  EXPECT_EQ(f.prompter().messages(), QStringList{"No single customers are selected !"});
+}
+
+TEST(EstExpectedValuesEC, NormalisedRunBringsEveryCustomerToTheMeanLevel) {
+  AnalysisFixture f;
+  CustomerEstimationRequest r;
+  r.Normalise = true;
+  const Estimated run = Estimate(f, r);
+  ASSERT_TRUE(run.est.AnalysisOk);
+  ASSERT_TRUE(run.est.Normalised);
+  // At its own climate A's mean modelled load is its mean metered load, 440.4 / 144; B's COLD days
+  // take its MILD day's values: 3 × 37 / 72. Both are rescaled to their mean, F = 2.3.
+  const double la = 440.4 / 144;
+  const double lb = 111.0 / 72;
+  const double f23 = (la + lb) / 2;
+  const CustomerResult& a = run.est.Results.Customers[0];
+  const CustomerResult& b = run.est.Results.Customers[1];
+  EXPECT_NEAR(a.Gradient[a.Cell(AnalysisFixture::Mild, 0)], 0.4 * f23 / la, 1e-4);
+  EXPECT_NEAR(a.ValueAt0[a.Cell(AnalysisFixture::Mild, 0)], 0.266667 * f23 / la, 1e-4);
+  EXPECT_NEAR(a.ResidualSd[a.Cell(AnalysisFixture::Cold, 1)], 0.204124 * f23 / la, 1e-4);
+  EXPECT_NEAR(b.ValueAt0[b.Cell(AnalysisFixture::Mild, 1)], 2.5 * f23 / lb, 1e-4);
+  // The normalised variant ends with the energy at the common climate.
+  EXPECT_TRUE(
+      run.report.contains("Customer\tSINGLECUSTID\tNumber     \t   Energy \t   Pmax  \tTemperature\tN. energy"));
+  EXPECT_TRUE(run.report.contains("\tA\t6\t440\t6.5\t0.00\t440.4\r\n")) << run.report.toStdString();
+  EXPECT_TRUE(run.report.contains("\tB\t3\t135\t3.0\t0.00\t111.0\r\n")) << run.report.toStdString();
+}
+
+TEST(AnalyseMeteredLoad, StoresThePlanesOfEveryLoadTypeWithEnoughCustomers) {
+  AnalysisFixture f;
+  f.prompter().answerText("2");
+  const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), Request());
+  ASSERT_EQ(out.Status, kAnalysisDone);
+  EXPECT_EQ(out.NoOfCustomers, 2);
+  EXPECT_TRUE(out.ShowReport);
+  // m = 2 at MILD (typical 5 degrees): A = 0.4 / 2, B = ΣB / 2 + 5 × A, S = √(0.02667 / 2),
+  // h = t(1) × S / √2.
+  const float s = std::sqrt(0.0266667f / 2);
+  const float h = kT1 * s / std::sqrt(2.0f);
+  const std::vector<float> a = Stored(f, "MILD", "A"), b = Stored(f, "MILD", "B"), sd = Stored(f, "MILD", "S");
+  ASSERT_EQ(b.size(), 24u);
+  EXPECT_NEAR(a[0], 0.2, 1e-4);
+  EXPECT_NEAR(b[0], 1.766667 / 2 + 1.0, 1e-4);
+  EXPECT_NEAR(b[1], 3.766667 / 2 + 1.0, 1e-4);
+  EXPECT_NEAR(sd[5], s, 1e-4);
+  EXPECT_EQ(Days(f, "MILD"), 2);
+  // COLD: only A has a result, m = 2 × 1 / 2 = 1, too few: nothing stored.
+  EXPECT_TRUE(Stored(f, "COLD", "B").empty());
+  EXPECT_EQ(Days(f, "COLD"), -1);
+
+  const auto rows = Rows(out.ReportText, "Customerid, tariff,daytypeindex: \tCT H1 3");
+  ASSERT_EQ(rows.size(), 24u);
+  const double b1 = 1.766667 / 2 + 1.0;
+  EXPECT_NEAR(rows[0][0], 1, 0);
+  EXPECT_NEAR(rows[0][1], b1 - h, 1e-3);
+  EXPECT_NEAR(rows[0][2], b1, 1e-3);
+  EXPECT_NEAR(rows[0][3], b1 + h, 1e-3);
+  EXPECT_NEAR(rows[0][4], 0.2, 1e-3);
+  EXPECT_NEAR(rows[0][5], s, 1e-3);
+  EXPECT_TRUE(
+      out.ReportText.startsWith("\r\n\r\nRESULTS FROM KWENTRA \r\n---------------------\r\n\r\nDate of analysis:"));
+  EXPECT_TRUE(
+      out.ReportText.contains("\r\nMethod of analysis:  Statistical addition\r\nCustomer type:       CT\r\n"
+                              "Tariff:              H1\r\nNormalisation:       Not performed\r\nCase:      "
+                              "          TEST\r\nIntegration period:  60 minutes\r\nCalendar:            "
+                              "CAL\r\n\r\n"));
+  EXPECT_TRUE(out.ReportText.contains("Max interval: \t2\r\nObservations: \t4\r\n"));
+  EXPECT_TRUE(
+      out.ReportText.contains("Customerid, tariff,daytypeindex: \tCT H1 2\r\nSeasonid,daytypeid: \tWINTER "
+                              "WD\r\nTempband: \tCOLD\r\nNo of customers: \t2\r\nMax interval: \t0\r\nNo of "
+                              "observations for all customers: \t1\r\nToo small number of observations "
+                              "for each of the single customers!\r\nA profile for this period will not be "
+                              "defined.\r\n"));
+  // The band "*" had no day: no text at all.
+  EXPECT_FALSE(out.ReportText.contains("CT H1 1\r\n"));
+  ASSERT_EQ(out.Graphs.size(), 1u);
+  EXPECT_EQ(out.Graphs[0].GraphTitle, "Profile for: CT/WINTER/WD/MILD/2");
+  EXPECT_NEAR(out.Graphs[0].GraphConfidence(1, 1), h, 1e-4);
+  const auto input = std::find_if(f.prompter().log.begin(), f.prompter().log.end(),
+                                  [](const auto& p) { return p.kind == kw::test::PromptRecord::Kind::Input; });
+  ASSERT_NE(input, f.prompter().log.end());
+  EXPECT_EQ(input->text, "Input number of customers (Combination of single customers might be metered)");
+  EXPECT_EQ(input->title, "No of single customers:");
+}
+
+TEST(AnalyseMeteredLoad, AnotherNumberOfCustomersAtThePrompt) {
+  AnalysisFixture f;
+  // 40000 and -1 cannot be stored and are asked again.
+  f.prompter().answerText("40000").answerText("-1").answerText("4");
+  const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), Request());
+  ASSERT_EQ(out.Status, kAnalysisDone);
+  EXPECT_EQ(out.NoOfCustomers, 4);
+  // MILD: m = 4; COLD: m = 4 × 1 / 2 = 2 at typical -5 degrees.
+  EXPECT_NEAR(Stored(f, "MILD", "A")[0], 0.1, 1e-4);
+  EXPECT_NEAR(Stored(f, "MILD", "B")[0], 1.766667 / 4 + 0.5, 1e-4);
+  EXPECT_NEAR(Stored(f, "MILD", "S")[0], std::sqrt(0.0266667 / 4), 1e-4);
+  EXPECT_NEAR(Stored(f, "COLD", "A")[0], -0.3125, 1e-4);
+  EXPECT_NEAR(Stored(f, "COLD", "B")[0], 1.666667 / 2 + 1.5625, 1e-4);
+  EXPECT_NEAR(Stored(f, "COLD", "S")[0], std::sqrt(0.0416667 / 2), 1e-4);
+  EXPECT_EQ(Days(f, "MILD"), 4);
+  EXPECT_EQ(Days(f, "COLD"), 2);
+  const auto mild = Rows(out.ReportText, "CT H1 3");
+  ASSERT_FALSE(mild.empty());
+  EXPECT_NEAR(mild[0][3] - mild[0][2], kT3 * std::sqrt(0.0266667 / 4) / 2, 1e-3);
+  EXPECT_EQ(out.Graphs.size(), 2u);
+}
+
+TEST(AnalyseMeteredLoad, ARunThatStopsLeavesTheStoredProfileAsItWas) {
+  AnalysisFixture f;
+  f.addProfile("CT", "H1", "WD", "WINTER", "COLD", "B", std::vector<float>(24, 9));
+  kw::test::AddRow(f.db(), "TOTALLOADCONFIDENCE",
+                   {{"COUNTRYID", "NO"},
+                    {"CUSTOMERID", "CT"},
+                    {"TARIFFID", "H1"},
+                    {"DAYTYPEID", "WD"},
+                    {"SEASONID", "WINTER"},
+                    {"TEMPBANDID", "MILD"},
+                    {"DAYS", 7}});
+  const QStringList before = Dump(f);
+
+  f.prompter().cancel();
+  EXPECT_EQ(AnalyseMeteredLoad(f.s, f.metered(), Request()).Status, kAnalysisCancelled);
+  EXPECT_EQ(Dump(f), before);
+
+  f.prompter().answerText("1");
+  AnalysisRequest r = Request();
+  r.NoOfCustomers = 12;
+  const AnalysisOutcome one = AnalyseMeteredLoad(f.s, f.metered(), r);
+  EXPECT_EQ(one.Status, kAnalysisTooFew);
+  EXPECT_EQ(one.NoOfCustomers, 12);
+  EXPECT_TRUE(one.ReportText.contains("Too small number of observations for each of the single customers!"));
+  EXPECT_EQ(Dump(f), before);
+
+  // The confidence row of MILD cannot be written: everything the run wrote goes back.
+  f.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON TOTALLOADCONFIDENCE BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  f.prompter().answerText("2");
+  EXPECT_EQ(AnalyseMeteredLoad(f.s, f.metered(), Request()).Status, kAnalysisFailed);
+  EXPECT_EQ(Dump(f), before);
+  EXPECT_TRUE(f.prompter().messages().last().contains("refused"));
+}
+
+TEST(AnalyseMeteredLoad, EndUsePlanesArePerUnitAndTheirConfidenceHasNoTariff) {
+  AnalysisFixture f;
+  AnalysisRequest r = Request();
+  r.CustomerMode = false;
+  r.ShowResults = false;
+  const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), r);
+  ASSERT_EQ(out.Status, kAnalysisDone);
+  EXPECT_FALSE(out.ShowReport);
+  EXPECT_TRUE(out.Graphs.empty());
+  EXPECT_NEAR(Stored(f, "MILD", "A", "ENDUSEDATA", "ENDUSEID", "HEAT")[0], 200, 1e-2);
+  EXPECT_EQ(Days(f, "MILD", "*"), 2);
+  EXPECT_TRUE(Stored(f, "MILD", "A").empty());
+}
+
+TEST(AnalyseMeteredLoad, ReportsLoadTypesWithoutDays) {
+  AnalysisFixture f;
+  AnalysisRequest r = Request();
+  r.LastDate = AnalysisFixture::Day(2);
+  f.prompter().answerText("2");
+  const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), r);
+  ASSERT_EQ(out.Status, kAnalysisDone);
+  EXPECT_TRUE(
+      out.ReportText.contains("CT H1 2\r\nDaytypeid, seasonid: \tWD WINTER\r\nTempband: \tCOLD\r\nNo of "
+                              "customers: \t2\r\nTHERE ARE NO AVAILABLE DATA FOR THIS PERIOD!\r\n"));
+}
+
+TEST(AnalyseMeteredLoad, ShowDataListsTheDaysAndStoresNothing) {
+  AnalysisFixture f;
+  const QStringList before = Dump(f);
+  AnalysisRequest r = Request();
+  r.ShowData = true;
+  r.ShowSeasonId = "*";
+  r.ShowDaytypeId = "wd";
+  const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), r);
+  ASSERT_EQ(out.Status, kAnalysisDone);
+  EXPECT_TRUE(out.ShowReport);
+  EXPECT_TRUE(f.prompter().allAnswered());
+  EXPECT_TRUE(out.ReportText.contains("\r\nSinglecustid\tDate\tSeasonid\tDaytypeid\tTempbandid\tTemperature\t1\t2\t"));
+  const QStringList lines = out.ReportText.split("\r\n");
+  EXPECT_EQ(lines.filter(QRegularExpression("^[AB]\t")).size(), 9);
+  EXPECT_TRUE(lines.contains("A\t" + kw::session::GeneralDate(AnalysisFixture::Day(2)) +
+                             "\tWINTER\tWD\tMILD\t6\t2.6\t3.6" + QString("\t2.6").repeated(22)));
+  EXPECT_FALSE(out.ReportText.contains("SINGLECUSTID"));
+  EXPECT_EQ(Dump(f), before);
+}

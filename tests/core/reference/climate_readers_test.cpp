@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <array>
+#include <map>
+
+#include "reference/climate_sheet_reader.h"
+#include "reference/climate_text_readers.h"
+#include "reference/climate_xml_reader.h"
+
+using namespace kw::reference;
+
+namespace {
+
+// The days read, as "station date=temperature".
+QStringList Days(const ClimateReading& r) {
+  QStringList out;
+  for (const ImportedDay& d : r.days.Days())
+    out << r.days.Stations()[d.station] + " " + QDate::fromJulianDay(d.day).toString(Qt::ISODate) + "=" +
+               QString::number(d.temperature);
+  return out;
+}
+
+// The fault's line and the first line of its message.
+QString Fault(const ClimateReading& r) {
+  if (!r.fault) return "none";
+  return QString::number(r.fault->line) + ": " + r.fault->message.section('\n', 0, 0);
+}
+
+}  // namespace
+
+TEST(ClimateTextFile, ReadsYearFirstDatesOnlyAndNamesTheLineOfAnyOther) {
+  struct Case {
+    const char* date;
+    const char* read;  // the day stored, or the fault
+  };
+  const Case cases[] = {
+      {"2006-01-05", "S 2006-01-05=1.5"},
+      {"2006.01.05", "S 2006-01-05=1.5"},
+      {"2006-1-5", "S 2006-01-05=1.5"},
+      {"2006-01-05 00:00", "S 2006-01-05=1.5"},
+      {"05.01.2006", "2: Invalid date in file: "},  // day first
+      {"20060105", "2: Invalid date in file: "},    // no separators
+      {"2006-02-30", "2: Invalid date in file: "},  // no such day
+      {"2006-13-01", "2: Invalid date in file: "},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString("DATE\tTEMPERATURE\r\n2006-01-01\t1\r\n%1\t1.5\r\n").arg(c.date);
+    const ClimateReading r = ReadClimateTextFile(text, "S");
+    const QString read = r.ok() ? Days(r).last() : Fault(r);
+    EXPECT_EQ(read, c.read) << c.date;
+  }
+}
+
+TEST(ClimateTextFile, PassesOverMissingTemperaturesAndChecksTheRange) {
+  const QString ok =
+      "CLIMATEID\tDATE\tTEMPERATURE\r\n"
+      "6910\t2006-01-01\t-\r\n"
+      "6910\t2006-01-02\t\r\n"
+      "6910\t2006-01-03\t-100\r\n"
+      "6911\t2006-01-04\t150\r\n"
+      "6911\t2006-01-05\t-3,25";  // a decimal comma, no line end
+  ClimateReading r = ReadClimateTextFile(ok, "OTHER");
+  EXPECT_EQ(Days(r), QStringList({"6910 2006-01-03=-100", "6911 2006-01-04=150", "6911 2006-01-05=-3.25"}));
+  EXPECT_EQ(r.lines, 5);
+
+  for (const char* value : {"150.1", "-100.5", "warm"}) {
+    r = ReadClimateTextFile(
+        QString("CLIMATEID\tDATE\tTEMPERATURE\r\n6910\t2006-01-01\t1\r\n6910\t2006-01-02\t%1\r\n").arg(value), "");
+    ASSERT_TRUE(r.fault) << value;
+    EXPECT_EQ(r.fault->message, QString("Invalid Value of Column in file: \n Lineno: 2\n Value: %1\n Column: "
+                                        "TEMPERATURE\n Line: 6910\t2006-01-02\t%1\n Please correct the error. \n All "
+                                        "updates from the import are canceled.")
+                                    .arg(value));
+  }
+}
+
+TEST(ClimateTextFile, EndsAtAnEmptyDateOrLineAndTakesTheGivenStationWithoutAColumn) {
+  // Separated by ";" without a tab; the lines after the empty date are not read.
+  ClimateReading r = ReadClimateTextFile(u"DATE;TEMPERATURE\n2006-01-01;1\n;2\n2006-01-03;3\n", "6910");
+  EXPECT_EQ(Days(r), QStringList{"6910 2006-01-01=1"});
+  r = ReadClimateTextFile(u"DATE\tTEMPERATURE\r\n2006-01-01\t1\r\n  \r\n2006-01-03\t3\r\n", "6910");
+  EXPECT_EQ(Days(r), QStringList{"6910 2006-01-01=1"});
+  // The label line ends at its first comma.
+  r = ReadClimateTextFile(u"DATE\tTEMPERATURE,\tREMARK\r\n2006-01-01\t1\tcold, clear\r\n", "6910");
+  EXPECT_EQ(Days(r), QStringList{"6910 2006-01-01=1"});
+  // No station at all is no line to store.
+  EXPECT_EQ(Fault(ReadClimateTextFile(u"DATE\tTEMPERATURE\r\n2006-01-01\t1\r\n", "")), "1: Invalid station in file: ");
+
+  EXPECT_EQ(Fault(ReadClimateTextFile(u"", "S")), "0: No fields in file !");
+  EXPECT_EQ(Fault(ReadClimateTextFile(u"\tDATE\r\n2006-01-01\t1\r\n", "S")), "0: No fields in file !");
+  // Without a date or a temperature column nothing can be stored.
+  for (const char* labels : {"CLIMATEID\tTEMPERATURE", "CLIMATEID\tDATE", "DATE\ttemperature"}) {
+    r = ReadClimateTextFile(QString(labels) + "\r\n6910\t2006-01-01\r\n", "S");
+    EXPECT_TRUE(Fault(r).startsWith("0: The first line of the file must name a date column")) << labels;
+  }
+}
+
+namespace {
+
+// Hourly lines of whole days from `first`, numbered 0 to 23, or 1 to 24 with hour 24 written as
+// hour 0 of the next date; the temperature of hour h of day k is 100 k + h.
+QString HourLines(const QDate& first, int days, bool fromOne, const QString& labels = "DATE\tTEMPERATURE") {
+  QString text = labels + "\r\n";
+  for (int k = 0; k < days; ++k) {
+    for (int h = fromOne ? 1 : 0; h <= (fromOne ? 24 : 23); ++h) {
+      const QDate date = first.addDays(k + h / 24);
+      text += date.toString("yyyy-MM-dd") + QString(" %1\t%2\r\n").arg(h % 24, 2, 10, QChar('0')).arg(100 * k + h);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(HourlyClimateFile, WritesEveryCalendarDaysMeanInEitherNumbering) {
+  const QDate first(2006, 1, 30);
+  // Hours 0..23: means 11.5, 111.5, 211.5; hours 1..24: 12.5, 112.5, 212.5 — the last day too.
+  ClimateReading r = ReadHourlyClimateFile(HourLines(first, 3, false), "S");
+  EXPECT_EQ(Days(r), QStringList({"S 2006-01-30=11.5", "S 2006-01-31=111.5", "S 2006-02-01=211.5"}));
+  EXPECT_EQ(r.lines, 72);
+  r = ReadHourlyClimateFile(HourLines(first, 3, true, "date\tTemperature"), "S");
+  EXPECT_EQ(Days(r), QStringList({"S 2006-01-30=12.5", "S 2006-01-31=112.5", "S 2006-02-01=212.5"}));
+
+  // Stations of a CLIMATEID column, dates with other separators and a missing hour.
+  r = ReadHourlyClimateFile(
+      u"climateid\tDATE\tTEMPERATURE\r\nA\t2006.01.01.00\t1\r\nA\t2006.01.01.01\t2\r\nB\t2006.01.01.00\t-4\r\n"
+      u"B\t2006.01.01.01\t\r\n",
+      "S");
+  EXPECT_EQ(Days(r), QStringList({"A 2006-01-01=1.5", "B 2006-01-01=-2"}));
+
+  EXPECT_EQ(Fault(ReadHourlyClimateFile(u"DATE\tVALUE\r\n2006-01-01 00\t1\r\n", "S")),
+            "1: Invalid Field in file: VALUE");
+  EXPECT_EQ(Fault(ReadHourlyClimateFile(u"DATE\tTEMPERATURE\r\n", "S")), "0: No data in file !");
+  EXPECT_EQ(Fault(ReadHourlyClimateFile(u"\r\n2006-01-01 00\t1\r\n", "S")), "0: No fields in file !");
+  EXPECT_EQ(Fault(ReadHourlyClimateFile(u"DATE\tTEMPERATURE\r\n2006-01-01 00\t1\r\n2006-02-30 01\t1\r\n", "S")),
+            "2: Invalid date in file: ");
+  EXPECT_EQ(Fault(ReadHourlyClimateFile(u"DATE\tTEMPERATURE\r\n2006-01-01 25\t1\r\n", "S")),
+            "1: Invalid date in file: ");
+}
+
+TEST(MonthlyClimateRows, WriteTheDaysGivenUncheckedUpToTheLastLine) {
+  // Tab-separated: February 2006 with days 2 and 29 to 31 blank; values beyond any range.
+  const auto month = [](const QString& head, const std::map<int, QString>& values) {
+    QString row = head;
+    for (int d = 1; d <= 31; ++d) row += "\t" + (values.count(d) ? values.at(d) : QString());
+    return row;
+  };
+  std::map<int, QString> february = {{1, "500"}};
+  for (int d = 3; d <= 28; ++d) february[d] = QString::number(-d);
+  const QString tabs = "heading\r\n" + month("ab12\t2006\t2", february);  // the last line, without a line end
+  ClimateReading r = ReadMonthlyClimateTabFile(tabs);
+  ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+  EXPECT_EQ(r.days.size(), 27u);
+  EXPECT_EQ(Days(r).first(), "AB12 2006-02-01=500");
+  EXPECT_EQ(Days(r).last(), "AB12 2006-02-28=-28");
+  february[30] = "5";
+  r = ReadMonthlyClimateTabFile(tabs + "\r\n" + month("ab12\t2006\t2", february));
+  EXPECT_EQ(Fault(r), "2: Invalid date in file: ") << "a value on 30 February";
+
+  // Fixed width: station 18700 in characters 1-5; day 5 blank, day 6 2.5.
+  const auto fixed = [](const QString& station, const QString& yearMonth, const QStringList& values) {
+    QString line = station.leftJustified(6) + yearMonth;
+    line = line.leftJustified(18);
+    for (const QString& v : values) line += v.rightJustified(7);
+    return line;
+  };
+  const QString file = "heading\n" + fixed("18700", "2006 04", {"1.0", "-99.9", "3", "4", "", "2,5"}) + "\n\n" +
+                       fixed(" 9870", "2006 05", {"1"});
+  r = ReadMonthlyClimateFixedFile(file);
+  EXPECT_EQ(Days(r), QStringList({"1870 2006-04-01=1", "1870 2006-04-02=-99.9", "1870 2006-04-03=3",
+                                  "1870 2006-04-04=4", "1870 2006-04-06=2.5", "9870 2006-05-01=1"}));
+  QStringList thirtyOne(31, "1");
+  EXPECT_EQ(Fault(ReadMonthlyClimateFixedFile(QString("heading\n") + fixed("18700", "2006 04", thirtyOne))),
+            "1: Invalid date in file: ");
+  EXPECT_EQ(Fault(ReadMonthlyClimateFixedFile(QString("heading\n") + fixed("18700", "2006 04", {"1", "x"}))),
+            "1: Invalid Value of Column in file: ");
+}
+
+TEST(ClimateSeries, ReadsFourNumbersALineAndNamesAnyOtherLine) {
+  ClimateReading r = ReadClimateSeries(u"-3.4,1,2,2006\r\n\r\n5, 2, 2, 2006", "Finland");
+  EXPECT_EQ(Days(r), QStringList({"Finland 2006-02-01=-3.4", "Finland 2006-02-02=5"}));
+  for (const char* bad : {"1,2,2006", "x,1,2,2006", "1,30,2,2006", "1,1,2,2006,0"}) {
+    r = ReadClimateSeries(QString("-3.4,1,2,2006\n") + bad, "Finland");
+    ASSERT_TRUE(r.fault) << bad;
+    EXPECT_EQ(r.fault->line, 2) << bad;
+    EXPECT_TRUE(r.fault->message.contains(QString(" Line: ") + bad)) << bad;
+  }
+}
+
+namespace {
+
+QString Xml(const QString& sections) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<eklima>\n" + sections + "</eklima>\n";
+}
+
+QString Section(const QString& id, const QString& days) { return "<Stnr id=\"" + id + "\">\n" + days + "</Stnr>\n"; }
+
+QString Day(const QString& date, const QString& tam) {
+  return "<Dato dato=\"" + date + "\">" + (tam.isNull() ? QString() : "<TAM>" + tam + "</TAM>") + "</Dato>\n";
+}
+
+}  // namespace
+
+TEST(ClimateXmlFile, ReadsTheStationSectionEachDayWithItsOwnValue) {
+  // One section: the id cut to four characters; an empty TAM and a day without TAM passed over.
+  const QString one = Section("18700", Day("01.02.2006", "-3,4") + Day("02.02.2006", " ") + Day("03.02.2006", {}) +
+                                           Day("04.02.2006", "-100") + Day("05.02.2006", "150"));
+  ClimateReading r = ReadClimateXmlFile(Xml(one));
+  EXPECT_EQ(Days(r), QStringList({"1870 2006-02-01=-3.4", "1870 2006-02-04=-100", "1870 2006-02-05=150"}));
+
+  // Several sections: the second is read.
+  r = ReadClimateXmlFile(Xml(one + Section("6910", Day("01.03.2006", "1")) + Section("7000", Day("01.04.2006", "2"))));
+  EXPECT_EQ(Days(r), QStringList{"6910 2006-03-01=1"});
+
+  // An out-of-range value names its line, the column and the line's text; so does a bad date.
+  r = ReadClimateXmlFile(Xml(Section("6910", Day("01.03.2006", "1") + Day("02.03.2006", "150.5"))));
+  ASSERT_TRUE(r.fault);
+  EXPECT_EQ(
+      r.fault->message,
+      "Invalid Value of Column in file: \n Lineno: 5\n Value: 150.5\n Column: TAM\n Line: <Dato "
+      "dato=\"02.03.2006\"><TAM>150.5</TAM></Dato>\n Please correct the error. \n All updates from the import are "
+      "canceled.");
+  r = ReadClimateXmlFile(Xml(Section("6910", Day("30.02.2006", "1"))));
+  EXPECT_EQ(Fault(r), "4: Invalid date in file: ");
+  EXPECT_TRUE(ReadClimateXmlFile(Xml(Section("6910", Day("01.03.2006", "1")))).ok());
+  EXPECT_EQ(Fault(ReadClimateXmlFile("<eklima><Stnr id=\"1\">")).left(2), "1:");
+}
+
+TEST(ClimateSheet, TakesTheStationRuleExcelAndTextDatesAndNamesABadRow) {
+  using kw::common::ExcelCell;
+  using kw::common::ExcelCellType;
+  const auto number = [](double v) { return ExcelCell{ExcelCellType::Number, v, {}, {}}; };
+  const auto text = [](const QString& t) { return ExcelCell{ExcelCellType::Text, 0, t, {}}; };
+  const auto date = [](const QDate& d) { return ExcelCell{ExcelCellType::DateTime, 0, {}, QDateTime(d, {}, Qt::UTC)}; };
+  kw::common::ExcelRange sheet;
+  sheet.SetCell(1, 1, text("Station"));
+  const std::vector<std::array<ExcelCell, 3>> rows = {
+      {number(18700), date({2006, 1, 1}), number(-3.4)},
+      {number(9870), number(38719), text("2,5")},    // serial date 38719: 2 January 2006
+      {text("ABC"), text("1/3/2006"), ExcelCell{}},  // a date in the user's format; empty is 0
+      {text("18700"), date({2006, 1, 4}), number(1)},
+  };
+  for (size_t k = 0; k < rows.size(); ++k)
+    for (int c = 0; c < 3; ++c) sheet.SetCell(static_cast<int>(k) + 2, c + 1, rows[k][static_cast<size_t>(c)]);
+  sheet.SetCell(7, 1, text("AFTER THE EMPTY ROW"));
+  ClimateReading r = LesExcelTempdata(sheet);
+  EXPECT_EQ(Days(r),
+            QStringList({"1870 2006-01-01=-3.4", "9870 2006-01-02=2.5", "ABC 2006-01-03=0", "1870 2006-01-04=1"}));
+  EXPECT_EQ(r.days.Stations(), QStringList({"1870", "9870", "ABC"}));
+
+  // A row with a station but no date is no day.
+  sheet.SetCell(6, 1, text("XYZ"));
+  sheet.SetCell(6, 3, number(2));
+  r = LesExcelTempdata(sheet);
+  ASSERT_TRUE(r.fault);
+  EXPECT_EQ(r.fault->line, 6);
+  EXPECT_EQ(r.fault->message,
+            "error reading climate data from excel file: Row 6: the date cell B6 is empty.\nData: XYZ\t\t2\n All "
+            "updates from the import are canceled.");
+  sheet.SetCell(6, 2, text("someday"));
+  EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
+            "error reading climate data from excel file: Row 6: B6 holds no date.");
+  sheet.SetCell(6, 2, date({2006, 1, 5}));
+  sheet.SetCell(6, 3, text("mild"));
+  EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
+            "error reading climate data from excel file: Row 6: C6 holds no number.");
+  sheet.SetCell(6, 1, text("TOOLONGID"));
+  sheet.SetCell(6, 3, number(2));
+  EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
+            "error reading climate data from excel file: Row 6: A6 holds a station id that is too long.");
+}
+
+TEST(ClimateReaders, RefuseAStationIdLongerThanAStationIdIs) {
+  // Eight characters are a station id; a ninth would store days under an id no station can have.
+  const QString eight = "ABCDEFGH", nine = "ABCDEFGHI";
+  const QString text = "CLIMATEID\tDATE\tTEMPERATURE\r\n%1\t2006-01-01\t1\r\n%2\t2006-01-02\t1\r\n";
+  EXPECT_EQ(Fault(ReadClimateTextFile(text.arg(eight, nine), "S")), "2: Invalid station in file: ");
+  EXPECT_EQ(Fault(ReadClimateTextFile(u"DATE\tTEMPERATURE\r\n2006-01-01\t1\r\n", nine)),
+            "1: Invalid station in file: ");
+  const QString hours = "CLIMATEID\tDATE\tTEMPERATURE\r\n%1\t2006-01-01 00\t1\r\n%2\t2006-01-01 00\t1\r\n";
+  EXPECT_EQ(Fault(ReadHourlyClimateFile(hours.arg(eight, nine), "S")), "2: Invalid station in file: ");
+  const QString month = "heading\r\n%1\t2006\t1\t1\r\n%2\t2006\t1\t1\r\n";
+  EXPECT_EQ(Fault(ReadMonthlyClimateTabFile(month.arg(eight, nine))), "2: Invalid station in file: ");
+  EXPECT_TRUE(ReadMonthlyClimateTabFile(month.arg(eight, eight)).ok());
+}

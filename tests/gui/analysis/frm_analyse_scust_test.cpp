@@ -1,0 +1,259 @@
+#include "gui/analysis/frm_analyse_scust.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlQuery>
+
+#include "analysis_fixture.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/common/frm_spreadsheet.h"
+#include "gui/session/frm_startup.h"
+#include "session/dates.h"
+
+using namespace kw::gui::analysis;
+using kw::test::AnalysisFixture;
+
+namespace {
+
+class FrmAnalyseSCustTest : public ::testing::Test {
+ protected:
+  FrmAnalyseSCustTest() {
+    f.s.Selection.CurrentCustomerId = "CT";
+    f.s.Selection.CurrentTariffId = "H1";
+    f.s.Selection.CurrentEndUseId = "HEAT";
+    // A customer of another tariff, left out by the filter below.
+    f.addCustomer("Z", 9, "C1", "H9");
+    for (int d = 0; d < 3; ++d) f.addDay(9, AnalysisFixture::Day(d), 50);
+    f.metered().close();
+  }
+  FrmAnalyseSCust* Open(bool customerMode = true, const QString& path = {}) {
+    auto* w = new FrmAnalyseSCust(f.s, AnalysisHost::Of(frame));
+    w->AnalyseCustomerData = customerMode;
+    w->LdbMeteredLoad = path.isEmpty() ? f.meteredPath : path;
+    w->Load();
+    frame.AddChild(w);
+    return w;
+  }
+  void TypeFilter(FrmAnalyseSCust* w, const QString& field, const QString& text) {
+    auto* edit =
+        w->TDBGrid2->findChild<QLineEdit*>(QStringLiteral("FilterCell%1").arg(w->TDBGrid2->ColumnIndex(field)));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+    emit edit->textEdited(text);
+  }
+  // The parameters a user gives in the dialog: the period after `date`, `days` long.
+  void Answer(FrmAnalyseSCust* w, const QDate& date, int days) {
+    w->AskParameters = [date, days](kw::analysis::AnalyseDialogValues& v) {
+      v.Status = kw::analysis::kDialogOk;
+      v.All = false;
+      v.PeriodBefore = false;
+      v.SelectedDate = date;
+      v.NumberOfDays = days;
+      v.QualityCheck = 1;
+      v.ClimateCorr = true;
+      v.Normalise = false;
+      v.Calendar = "CAL";
+    };
+  }
+  QStringList OpenWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList open;
+    for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) open << sub->widget()->windowTitle();
+    return open;
+  }
+  QVariant Recipe(const QString& column) {
+    return f.db().scalar("SELECT " + column + " FROM TOTALLOADNAME WHERE CUSTOMERID = 'CT' AND TARIFFID = 'H1'");
+  }
+
+  AnalysisFixture f;
+  kw::gui::session::FrmStartup frame{f.s};
+};
+
+}  // namespace
+
+TEST_F(FrmAnalyseSCustTest, OpensInEitherMode) {
+  FrmAnalyseSCust* w = Open();
+  EXPECT_TRUE(w->Loaded());
+  EXPECT_EQ(w->windowTitle(), "Single customer database: " + f.meteredPath);
+  EXPECT_EQ(w->Command4->text(), "Single customer data");
+  EXPECT_EQ(w->Label1->text(),
+            "CUSTOMER and END-USE TYPE ANALYSIS FORM \nMetered load for selected customers or end-uses CT under a "
+            "given tariff H1will be analysed to find a load profile.");
+  EXPECT_TRUE(w->Command7->isHidden());
+  EXPECT_TRUE(w->CmdDifferanseAnalyse->isHidden());
+  EXPECT_EQ(w->TDBGrid2->RowCount(), 3);
+  EXPECT_TRUE(f.s.MeteredDataUsesAlias);
+  EXPECT_EQ(w->Combo1->currentText(), "WINTER");
+  EXPECT_EQ(w->Combo2->currentText(), "WD");
+  w->MenuExit();
+
+  FrmAnalyseSCust* e = Open(false);
+  EXPECT_EQ(e->windowTitle(), "Single end-use database: " + f.meteredPath);
+  EXPECT_EQ(e->Command4->text(), "Single end-use data");
+  EXPECT_EQ(e->Label1->text(),
+            "END-USE TYPE ANALYSIS FORM \nFor a given end-use type HEAT belonging to customer type CTwill be analysed "
+            "to find a load profile.");
+  // The end use's recipe defaults: all data.
+  EXPECT_EQ(e->Settings().ABA, 2);
+}
+
+TEST_F(FrmAnalyseSCustTest, AnalysesTheFilteredCustomersAndStoresTheRecipe) {
+  FrmAnalyseSCust* w = Open();
+  TypeFilter(w, "TARIFFID", "H1 OR H2");
+  EXPECT_EQ(w->TDBGrid2->RowCount(), 2);
+  EXPECT_EQ(w->Settings().SqlStmt, "(TARIFFID = 'H1' OR TARIFFID = 'H2')");
+  Answer(w, AnalysisFixture::First, 6);
+  f.prompter().answerText("2");
+  w->Command5->click();
+
+  // MILD is profiled, COLD has too few customers: one graph, and the report.
+  const QStringList open = OpenWindows();
+  EXPECT_EQ(open.filter("Graph :").size(), 1);
+  EXPECT_TRUE(open.contains("Graph :Profile for: CT/WINTER/WD/MILD/2")) << open.join(", ").toStdString();
+  ASSERT_NE(kw::gui::common::SpreadsheetHost::Of(frame).Window(), nullptr);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("RESULTS FROM KWENTRA "));
+  EXPECT_EQ(f.db().scalar("SELECT DAYS FROM TOTALLOADCONFIDENCE WHERE TEMPBANDID = 'MILD'").toInt(), 2);
+
+  // The recipe: the selection, the period after the date (ABA 1), the customers settled on.
+  EXPECT_EQ(Recipe("SQLSTMT").toString(), "(TARIFFID = 'H1' OR TARIFFID = 'H2')");
+  EXPECT_EQ(Recipe("ABA").toInt(), 1);
+  EXPECT_EQ(kw::session::DateFromSql(Recipe("\"Date\"")), AnalysisFixture::First);
+  EXPECT_EQ(Recipe("NOOFDAYS").toInt(), 6);
+  EXPECT_EQ(Recipe("NOOFCUSTOMERS").toInt(), 2);
+  EXPECT_EQ(Recipe("DATABASE").toString(), f.meteredPath);
+  EXPECT_EQ(Recipe("CALENDAR").toString(), "CAL");
+
+  // Opened again, the window puts the selection back into the filter bar.
+  w->ExitWindow();
+  FrmAnalyseSCust* again = Open();
+  EXPECT_EQ(again->TDBGrid2->FilterText(again->TDBGrid2->ColumnIndex("TARIFFID")), "H1 OR H2 ");
+  EXPECT_EQ(again->TDBGrid2->RowCount(), 2);
+  EXPECT_EQ(again->Settings().SqlStmt, "(TARIFFID = 'H1' OR TARIFFID = 'H2')");
+}
+
+TEST_F(FrmAnalyseSCustTest, AWildcardSelectsTheSameCustomersInGridAndAnalysis) {
+  FrmAnalyseSCust* w = Open();
+  TypeFilter(w, "NAME", "*e A");
+  EXPECT_EQ(w->TDBGrid2->RowCount(), 1);
+  Answer(w, AnalysisFixture::First, 6);
+  // One customer is too few for a customer type: the run says so in its report.
+  f.prompter().answerText("5");
+  w->Command5->click();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("\tA\t6\t"));
+  EXPECT_FALSE(QApplication::clipboard()->text().contains("\tB\t"));
+}
+
+TEST_F(FrmAnalyseSCustTest, EveryWayOfClosingGivesBackTheCalendar) {
+  f.addTotalloadName("CT", "H1", {{"CALENDAR", "CAL"}});
+  f.s.Case.CurrentCalendarId = "OTHER";
+  FrmAnalyseSCust* w = Open();
+  EXPECT_EQ(f.s.Case.CurrentCalendarId, "CAL");
+  w->MenuExit();
+  EXPECT_EQ(f.s.Case.CurrentCalendarId, "OTHER");
+  w = Open();
+  w->close();
+  EXPECT_EQ(f.s.Case.CurrentCalendarId, "OTHER");
+  EXPECT_FALSE(f.s.SingleCustConnection.isOpen());
+  w = Open();
+  w->Command1->click();
+  EXPECT_EQ(f.s.Case.CurrentCalendarId, "OTHER");
+  EXPECT_EQ(f.s.MeteredLoadDbPath, f.meteredPath);
+}
+
+TEST_F(FrmAnalyseSCustTest, ShortDayCurvesStopTheLoadAndNoRecipeIsStored) {
+  const QString path = f.env.path("short.db");
+  {
+    kw::session::Connection db;
+    db.create(path);
+    db.exec(
+        "CREATE TABLE METEREDDATA (DATO DATE, SINGLECUSTID VARCHAR(50), HMAX FLOAT, HMIN FLOAT, HVECTOR BLOB(40), "
+        "INTERVALS SMALLINT)");
+    db.exec("CREATE TABLE SINGLECUSTINFO (SINGLECUSTID VARCHAR(50) PRIMARY KEY, NAME VARCHAR(50))");
+  }
+  FrmAnalyseSCust* w = Open(true, path);
+  EXPECT_EQ(
+      f.prompter().messages(),
+      QStringList{"The capasity to store intervals for single customer metered load database is only 20. The "
+                  "lenght of the HVECTOR field in the METEREDDATA table  must be set to 48\n. Please create a new "
+                  "metered database and copy the metered data into it."});
+  EXPECT_FALSE(w->Loaded());
+  EXPECT_FALSE(w->TDBGrid2->IsBound());
+  EXPECT_FALSE(w->Command5->isEnabled());
+  w->Command1->click();
+  EXPECT_FALSE(Recipe("SQLSTMT").isValid());
+}
+
+TEST_F(FrmAnalyseSCustTest, FindTotalDemandSumsTheSelectionAndKeepsTheSavedDate) {
+  FrmAnalyseSCust* w = Open();
+  TypeFilter(w, "TARIFFID", "H1 ");
+  Answer(w, AnalysisFixture::First, 3);
+  w->FindTotalDemand();
+  EXPECT_EQ(f.prompter().messages().last(), "Sum curve for 2 customers produced.");
+  EXPECT_TRUE(OpenWindows().contains("Graph :Total metered load for 2 customers."));
+  EXPECT_EQ(kw::session::DateFromSql(Recipe("\"Date\"")), AnalysisFixture::First);
+  EXPECT_EQ(Recipe("NOOFDAYS").toInt(), 3);
+  EXPECT_EQ(w->Settings().Date, AnalysisFixture::First);
+  EXPECT_EQ(w->Settings().NoOfDays, 3);
+}
+
+TEST_F(FrmAnalyseSCustTest, AnalyseDifferencesShowsItsReport) {
+  FrmAnalyseSCust* w = Open();
+  w->Check1->setChecked(true);
+  Answer(w, AnalysisFixture::Day(3), 365);
+  bool showData = true;
+  w->MakeModelDiff(showData, true);
+  EXPECT_FALSE(showData);
+  ASSERT_NE(kw::gui::common::SpreadsheetHost::Of(frame).Window(), nullptr);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("Method of analysis:  Difference (MakeModelDiff)"));
+}
+
+TEST_F(FrmAnalyseSCustTest, ChangeDatabaseSwitchesTheRegisterAndKeepsTheSelection) {
+  const QString other = kw::test::NewMeteredDatabase(f.env, "single_other.db", true);
+  {
+    kw::session::Connection db;
+    db.open(other);
+    kw::test::AddRow(db, "SINGLECUSTINFO", {{"SINGLECUSTID", "N1"}, {"ALIAS", 1}, {"TARIFFID", "H2"}});
+    kw::test::AddRow(db, "SINGLECUSTINFO", {{"SINGLECUSTID", "N2"}, {"ALIAS", 2}, {"TARIFFID", "H7"}});
+  }
+  FrmAnalyseSCust* w = Open();
+  TypeFilter(w, "TARIFFID", "H1 OR H2");
+  f.prompter().answer(kw::session::Button::Ok).answerFile(other);
+  w->MnuChangeDatabase->trigger();
+  EXPECT_TRUE(f.prompter().questions().first().endsWith("Name of current database file is:" + f.meteredPath));
+  EXPECT_EQ(w->windowTitle(), "Single customer database: " + other);
+  EXPECT_EQ(f.s.MeteredLoadDbPath, other);
+  EXPECT_EQ(w->TDBGrid2->RowCount(), 1);
+  EXPECT_EQ(Recipe("DATABASE").toString(), other);
+
+  // A database whose day curves are too short: back to the one before, and the window closes.
+  const QString shortCurves = f.env.path("short.db");
+  {
+    kw::session::Connection db;
+    db.create(shortCurves);
+    db.exec("CREATE TABLE METEREDDATA (DATO DATE, SINGLECUSTID VARCHAR(50), HVECTOR BLOB(40))");
+    db.exec("CREATE TABLE SINGLECUSTINFO (SINGLECUSTID VARCHAR(50) PRIMARY KEY)");
+  }
+  f.prompter().answer(kw::session::Button::Ok).answerFile(shortCurves);
+  w->ChangeDatabase();
+  EXPECT_TRUE(f.prompter().messages().last().startsWith(
+      "The capasity to store intervals for single load database is only 20."));
+  EXPECT_EQ(f.s.SingleCustConnection.path(), other);
+  EXPECT_TRUE(OpenWindows().filter("Single customer database").isEmpty());
+}
+
+TEST_F(FrmAnalyseSCustTest, SelectAddsTheSelectedCustomersOfATariffToTheCustomerType) {
+  FrmAnalyseSCust* w = Open();
+  w->TDBGrid2->SelectAllRows();
+  f.prompter().answerText("H1");
+  w->Command2->click();
+  QStringList members;
+  QSqlQuery q = f.s.SingleCustConnection.query(
+      "SELECT SINGLECUSTID, ALIAS, NAME FROM SINGLECUSTCLASS WHERE CUSTOMERID = 'CT' AND TARIFFID = 'H1' ORDER BY 1");
+  while (q.next()) members << q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString();
+  EXPECT_EQ(members, (QStringList{"A/1/Name A", "B/2/Name B"}));
+}
