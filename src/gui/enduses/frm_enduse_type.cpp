@@ -8,12 +8,14 @@
 #include "enduses/enduse_calibration.h"
 #include "enduses/enduse_text.h"
 #include "enduses/profile_graph.h"
+#include "gui/analysis/analysis_host.h"
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/enduses/enduse_host.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
+#include "model/analysis_settings.h"
 #include "model/profile_copies.h"
 #include "session/cell_validation.h"
 #include "session/format.h"
@@ -136,7 +138,7 @@ void FrmEnduseType::Connect() {
   on(MnuPaste, &QAction::triggered, &FrmEnduseType::Paste);
   on(MnuExport, &QAction::triggered, &FrmEnduseType::Export);
   on(MnuImport, &QAction::triggered, &FrmEnduseType::Import);
-  on(MnuAnalyseMeteredLoad, &QAction::triggered, &FrmEnduseType::AnalyseMeteredLoad);
+  on(MnuAnalyseMeteredLoad, &QAction::triggered, [this] { AnalyseMeteredLoad(TDBGrid1->CurrentRow()); });
   on(MnuPrint, &QAction::triggered, [this] { TDBGrid1->Print(); });
   on(MnuPrintPreview, &QAction::triggered, [this] { TDBGrid1->PrintPreview(); });
   on(MnuPageSetup, &QAction::triggered, [this] { TDBGrid1->PageSetup(); });
@@ -281,7 +283,7 @@ void FrmEnduseType::ButtonClick(int column, int row) {
       ShowEndUseProfileGraph(row);
       break;
     case kAnalyse:
-      if (SelectRow(row)) AnalyseMeteredLoad();
+      AnalyseMeteredLoad(row);
       break;
     case kEdit:
       if (SelectRow(row)) host_.ShowProfileEditor(session_);
@@ -307,10 +309,16 @@ void FrmEnduseType::ShowEndUseProfileGraph(int row) {
   common::FrmGraph::Show(session_, std::move(graph->Request), &host_.Frame());
 }
 
-void FrmEnduseType::AnalyseMeteredLoad() {
-  // The analysis of metered end-use data comes with the analysis window; until it is there the
-  // command only selects the row's end use.
-  SelectRow(TDBGrid1->CurrentRow());
+void FrmEnduseType::AnalyseMeteredLoad(int row) {
+  if (!SelectRow(row)) return;
+  // The end use's recipe may name a metered database of its own; the analysis window gets it for
+  // this analysis, and the session's metered database stays the one the user chose.
+  const QString path =
+      model::ReadProfileAnalysisSettings(session_, session_.Selection.CurrentCustomerId, tariffId_,
+                                         session_.Selection.CurrentEndUseId, false, session_.MeteredLoadDbPath)
+          .Database;
+  if (!TDBGrid1->CommitPendingRow()) return;
+  analysis::AnalysisHost::Of(host_.Frame()).ShowAnalysis(session_, false, path);
 }
 
 void FrmEnduseType::Calibrate(bool calibrateMultiple) {

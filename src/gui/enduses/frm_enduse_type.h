@@ -44,18 +44,18 @@ class FrmEnduseType : public QWidget {
   void Calibrate(bool calibrateMultiple);
 
   // Commands.
-  void CalibrateEnergy();    // "Calibrate energy"
-  void CalibrateMultiple();  // "Calibrate multiple"
-  void ShowTotalGraph();     // "Total Graph"
-  void CopyProfiles();       // "Copy profiles"
-  void DeleteCurrentRow();   // "Delete current row" (hidden)
-  void ShowProfiles();       // "Show Profiles" (hidden)
-  void CheckProfiles();      // "Check Profiles" (hidden)
-  void Copy();               // Edit > Copy
-  void Paste();              // Edit > Paste: end-use names and classes
-  void Export();             // File > Export (hidden)
-  void Import();             // File > Import (hidden)
-  void AnalyseMeteredLoad();  // Analyse > Analyse Metered load (hidden)
+  void CalibrateEnergy();            // "Calibrate energy"
+  void CalibrateMultiple();          // "Calibrate multiple"
+  void ShowTotalGraph();             // "Total Graph"
+  void CopyProfiles();               // "Copy profiles"
+  void DeleteCurrentRow();           // "Delete current row" (hidden)
+  void ShowProfiles();               // "Show Profiles" (hidden)
+  void CheckProfiles();              // "Check Profiles" (hidden)
+  void Copy();                       // Edit > Copy
+  void Paste();                      // Edit > Paste: end-use names and classes
+  void Export();                     // File > Export (hidden)
+  void Import();                     // File > Import (hidden)
+  void AnalyseMeteredLoad(int row);  // "Analyse" of a row; Analyse > Analyse Metered load (hidden)
   void ButtonClick(int column, int row);
   // The profile graph of a row's end use.
   void ShowEndUseProfileGraph(int row);

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include "enduses/total_graph.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/analysis/frm_analyse_scust.h"
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/customertypes/customer_type_host.h"
@@ -16,6 +20,7 @@
 #include "gui/enduses/frm_enduse_type.h"
 #include "gui/mainwindow/frm_main.h"
 #include "gui/reports/report_host.h"
+#include "session/demo_database.h"
 #include "session/format.h"
 #include "window_list.h"
 
@@ -192,6 +197,38 @@ TEST_F(EndUsesOnDemo, CalibrationAndTheGridShowsTheStoredValues) {
   EXPECT_TRUE(table.startsWith("Name\tEnduseId\tMULTIPLE\tEnergy in profile\tCalibrated energy\r\n"));
   EXPECT_TRUE(table.contains("\r\nTotal\t \t \t"));
   EXPECT_NE(gui::common::SpreadsheetHost::Of(o.frame).Window(), nullptr);
+}
+
+// "Analyse" opens the analysis window in end-use mode on the end use's own metered database when
+// its recipe names one, else on the session's; the session's metered database stays as it was.
+TEST_F(EndUsesOnDemo, AnalyseHandsTheEndUsesDatabaseToTheAnalysisWindow) {
+  FrmEnduseType* w = OpenHouseholdEndUses();
+  ASSERT_NE(w, nullptr);
+  const QString sessionPath = session::DemoMeteredDatabasePath(o.session.MainDbPath);
+  o.session.MeteredLoadDbPath = sessionPath;
+  QTemporaryDir dir;
+  const QString ownPath = dir.filePath("enduse_metered.db");
+  ASSERT_TRUE(QFile::copy(sessionPath, ownPath));
+  const QString first = w->TDBGrid1->Value(0, "ENDUSEID").toString();
+  db().exec("UPDATE ENDUSENAME SET DATABASE = ? WHERE CUSTOMERID = 'HOUSE_EH' AND ENDUSEID = ?", {ownPath, first});
+  db().exec("UPDATE ENDUSENAME SET DATABASE = NULL WHERE CUSTOMERID = 'HOUSE_EH' AND ENDUSEID <> ?", {first});
+
+  struct Case {
+    int row;
+    QString path;
+  };
+  for (const Case& c : {Case{0, ownPath}, Case{1, sessionPath}}) {
+    SCOPED_TRACE(c.row);
+    auto& analysis = gui::analysis::AnalysisHost::Of(o.frame);
+    if (analysis.Window()) analysis.Window()->MenuExit();
+    w->ButtonClick(FrmEnduseType::kAnalyse, c.row);
+    gui::analysis::FrmAnalyseSCust* a = analysis.Window();
+    ASSERT_NE(a, nullptr) << prompter().texts().join("\n").toStdString();
+    EXPECT_FALSE(a->AnalyseCustomerData);
+    EXPECT_EQ(a->LdbMeteredLoad, c.path);
+    EXPECT_EQ(o.session.Selection.CurrentEndUseId, w->TDBGrid1->Value(c.row, "ENDUSEID").toString());
+    EXPECT_EQ(o.session.MeteredLoadDbPath, sessionPath);
+  }
 }
 
 // The main window's hidden "End-Use profiles..." opens the end uses stored for every customer type.
