@@ -71,7 +71,8 @@ QStringList IntervalCaptions(int intervalsPerDay) {
 QStringList EditorCells(const EditorProfile& row, const QString& picture) {
   QStringList cells;
   for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k) cells << row.Keys[k];
-  for (const float v : row.Values) cells << (picture.isEmpty() ? session::GeneralNumber(v) : session::Format(v, picture));
+  for (const float v : row.Values)
+    cells << (picture.isEmpty() ? session::GeneralNumber(v) : session::Format(v, picture));
   return cells;
 }
 

@@ -83,8 +83,8 @@ class ProfileReader {
   }
   // "<what> <i> in file: " and the line.
   QString IntervalMessage(const char* what, int i, const QString& line) const {
-    return QLatin1String(what) + (table_.SignedIntervalNumbers ? QStringLiteral(" ") : QString()) +
-           QString::number(i) + QStringLiteral(" in file: \n") + LineReference(lineNo_, line) + kCanceledTail;
+    return QLatin1String(what) + (table_.SignedIntervalNumbers ? QStringLiteral(" ") : QString()) + QString::number(i) +
+           QStringLiteral(" in file: \n") + LineReference(lineNo_, line) + kCanceledTail;
   }
 
   Session& s_;
@@ -242,8 +242,8 @@ QString ProfileKeys::Text() const {
 const ProfileTable& TotalLoadTable() {
   static const ProfileTable table{
       QStringLiteral("TOTALLOADDATA"),
-      {QStringLiteral("COUNTRYID"), QStringLiteral("CUSTOMERID"), QStringLiteral("TARIFFID"), QStringLiteral("DAYTYPEID"),
-       QStringLiteral("SEASONID"), QStringLiteral("TYPE"), QStringLiteral("TEMPBANDID")},
+      {QStringLiteral("COUNTRYID"), QStringLiteral("CUSTOMERID"), QStringLiteral("TARIFFID"),
+       QStringLiteral("DAYTYPEID"), QStringLiteral("SEASONID"), QStringLiteral("TYPE"), QStringLiteral("TEMPBANDID")},
       {}};
   return table;
 }
@@ -302,9 +302,10 @@ void ForEachStoredCurve(Session& s, const QString& table, const QStringList& col
   for (const QString& c : columns) select += QStringLiteral(", ") + session::QuoteIdent(c);
   QStringList order;
   for (const QString& c : descending) order << session::QuoteIdent(c) + QStringLiteral(" DESC");
-  QSqlQuery q = s.MainConnection.query(select + QStringLiteral(" FROM ") + session::QuoteIdent(table) + where.sql() +
-                                           (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "))),
-                                       where.values());
+  QSqlQuery q = s.MainConnection.query(
+      select + QStringLiteral(" FROM ") + session::QuoteIdent(table) + where.sql() +
+          (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "))),
+      where.values());
   QStringList cells;
   while (q.next()) {
     cells.clear();
@@ -320,8 +321,9 @@ void ForEachStoredCurve(Session& s, const QString& table, const QStringList& col
 
 void ForEachStoredProfile(Session& s, const ProfileTable& table, const session::Where& where,
                           const std::function<void(const ProfileKeys& keys, const std::vector<float>* curve)>& row) {
-  ForEachStoredCurve(s, table.Name, table.KeyColumns, where, {},
-                     [&](const QStringList& cells, const std::vector<float>* curve) { row(KeysOfCells(cells), curve); });
+  ForEachStoredCurve(
+      s, table.Name, table.KeyColumns, where, {},
+      [&](const QStringList& cells, const std::vector<float>* curve) { row(KeysOfCells(cells), curve); });
 }
 
 void AppendProfileRows(Session& s, const QString& table, const session::Where& where, ProfileText& out) {

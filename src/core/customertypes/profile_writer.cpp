@@ -40,8 +40,8 @@ ProfileRowWriter::ProfileRowWriter(session::Connection& db, const ProfileTable& 
   Prepare(find_, QStringLiteral("SELECT rowid FROM ") + name + where + QStringLiteral(" LIMIT 1"));
   Prepare(insert_, QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) +
                        QStringLiteral(", HMAX, HMIN, HVECTOR, INTERVALS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-  Prepare(update_,
-          QStringLiteral("UPDATE ") + name + QStringLiteral(" SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ? WHERE rowid = ?"));
+  Prepare(update_, QStringLiteral("UPDATE ") + name +
+                       QStringLiteral(" SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ? WHERE rowid = ?"));
 }
 
 int ProfileRowWriter::Save(const ProfileKeys& keys, std::span<const float> values, bool overwrite) {

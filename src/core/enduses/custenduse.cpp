@@ -32,8 +32,7 @@ void EndUseNames::Read(Session& s) {
   while (q.next()) {
     const QString key = NameKey(session::TextOf(q.value(0)), session::TextOf(q.value(1)));
     // The first row of a key is the one a lookup finds.
-    if (!rows_.contains(key))
-      rows_.insert(key, {true, session::TextOf(q.value(2)), session::TextOf(q.value(3))});
+    if (!rows_.contains(key)) rows_.insert(key, {true, session::TextOf(q.value(2)), session::TextOf(q.value(3))});
   }
 }
 
@@ -76,15 +75,23 @@ std::optional<QString> MissingEndUseProfiles(Session& s, const QString& enduseId
   for (int t = 1; t <= d.MaxLoadType; ++t) {
     const auto slot = static_cast<size_t>(t);
     const model::ProfileCurve found =
-        model::ReadEnduseProfile(s, country, enduseId, customerId, d.LoadTypeDaytypeId[slot],
-                                 d.LoadTypeSeasonId[slot], QStringLiteral("B"), d.LoadTypeTempBandId[slot], 1);
+        model::ReadEnduseProfile(s, country, enduseId, customerId, d.LoadTypeDaytypeId[slot], d.LoadTypeSeasonId[slot],
+                                 QStringLiteral("B"), d.LoadTypeTempBandId[slot], 1);
     if (found.Status == model::kProfileFound) continue;
     if (text.isEmpty()) {
-      text = QStringLiteral("COUNTRYID\tENDUSEID\tDAYTYPEID\tSEASONID\tDATATYPEID\tCUSTOMERID\tTEMPBANDID\tENVID\tTECHID") +
+      text = QStringLiteral(
+                 "COUNTRYID\tENDUSEID\tDAYTYPEID\tSEASONID\tDATATYPEID\tCUSTOMERID\tTEMPBANDID\tENVID\tTECHID") +
              session::CrLf;
     }
-    text += QStringList{country, enduseId, d.LoadTypeDaytypeId[slot], d.LoadTypeSeasonId[slot], QStringLiteral("B"),
-                        customerId, d.LoadTypeTempBandId[slot], QString(), QString()}
+    text += QStringList{country,
+                        enduseId,
+                        d.LoadTypeDaytypeId[slot],
+                        d.LoadTypeSeasonId[slot],
+                        QStringLiteral("B"),
+                        customerId,
+                        d.LoadTypeTempBandId[slot],
+                        QString(),
+                        QString()}
                 .join(QLatin1Char('\t')) +
             session::CrLf;
   }

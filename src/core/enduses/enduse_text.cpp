@@ -29,14 +29,14 @@ ProfileText ExportRows(Session& s, const QStringList& columns, const Where& wher
 
 const ProfileTable& EndUseTable() {
   // Ten keys and INTERVALS before 96 interval labels: a label line of 107.
-  static const ProfileTable table{QStringLiteral("ENDUSEDATA"),
-                                  {kCountry, QStringLiteral("ENDUSEID"), QStringLiteral("CUSTOMERID"),
-                                   QStringLiteral("DAYTYPEID"), QStringLiteral("SEASONID"), QStringLiteral("TYPE"),
-                                   QStringLiteral("TEMPBANDID")},
-                                  {QStringLiteral("TARIFFID"), QStringLiteral("ENVID"), QStringLiteral("TECHID")},
-                                  107,
-                                  true,
-                                  true};
+  static const ProfileTable table{
+      QStringLiteral("ENDUSEDATA"),
+      {kCountry, QStringLiteral("ENDUSEID"), QStringLiteral("CUSTOMERID"), QStringLiteral("DAYTYPEID"),
+       QStringLiteral("SEASONID"), QStringLiteral("TYPE"), QStringLiteral("TEMPBANDID")},
+      {QStringLiteral("TARIFFID"), QStringLiteral("ENVID"), QStringLiteral("TECHID")},
+      107,
+      true,
+      true};
   return table;
 }
 

@@ -44,7 +44,8 @@ std::vector<Curve> CurvesOf(Session& s, const QString& enduseId, const QString& 
       s, EndUseTable().Name,
       {QStringLiteral("DAYTYPEID"), QStringLiteral("SEASONID"), QStringLiteral("TYPE"), QStringLiteral("TEMPBANDID")},
       where,
-      {QStringLiteral("ENDUSEID"), QStringLiteral("DAYTYPEID"), QStringLiteral("SEASONID"), QStringLiteral("TEMPBANDID")},
+      {QStringLiteral("ENDUSEID"), QStringLiteral("DAYTYPEID"), QStringLiteral("SEASONID"),
+       QStringLiteral("TEMPBANDID")},
       [&](const QStringList& cells, const std::vector<float>* stored) {
         // A curve that cannot be read has nothing to draw.
         if (!stored) return;
@@ -100,11 +101,12 @@ std::optional<EndUseProfileGraph> ProfileGraphOf(Session& s, const QString& endu
   r.GraphConfidence = common::GraphConfidenceArray(n, series);
   for (int j = 1; j <= series; ++j) {
     const Curve& curve = b[static_cast<size_t>(j - 1)];
-    const auto match = std::find_if(deviations.begin(), deviations.end(),
-                                    [&](const Curve& sd) { return sd.SameLoadType(curve); });
+    const auto match =
+        std::find_if(deviations.begin(), deviations.end(), [&](const Curve& sd) { return sd.SameLoadType(curve); });
     if (match == deviations.end()) continue;
     for (int i = 1; i <= n; ++i)
-      r.GraphConfidence(i, j) = static_cast<float>(t * match->values[static_cast<size_t>(i - 1)] / std::sqrt(customers));
+      r.GraphConfidence(i, j) =
+          static_cast<float>(t * match->values[static_cast<size_t>(i - 1)] / std::sqrt(customers));
   }
   return out;
 }

@@ -16,8 +16,8 @@ namespace kw::enduses {
 
 // What the window shows when it opens.
 struct TotalGraphStart {
-  QString Name;         // NAME of the customer type (empty without one)
-  QString Heading;      // the window's explanation
+  QString Name;           // NAME of the customer type (empty without one)
+  QString Heading;        // the window's explanation
   bool Calendar = false;  // the calendar could be read; without it the lists stay empty
   QStringList Daytypes;   // "*", then the calendar's day types
   QStringList Seasons;    // "*", then its seasons
@@ -31,10 +31,10 @@ TotalGraphStart ReadTotalGraphStart(session::Session& s, const QString& customer
 
 // What the user chose.
 struct TotalGraphChoice {
-  QString StartText;  // the first day, as typed
-  QString DaysText;   // the number of days, as typed
-  QString DaytypeId;  // "*" for all
-  QString SeasonId;   // "*" for all
+  QString StartText;      // the first day, as typed
+  QString DaysText;       // the number of days, as typed
+  QString DaytypeId;      // "*" for all
+  QString SeasonId;       // "*" for all
   bool Detailed = false;  // one column per end use of the customer type; else per end-use class
 };
 

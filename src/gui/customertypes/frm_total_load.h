@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "customertypes/profile_rows.h"
-#include "gui/layer_names.h"
 #include "gui/customertypes/profile_grid.h"
+#include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "session/session.h"
 

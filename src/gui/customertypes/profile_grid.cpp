@@ -93,9 +93,12 @@ void ProfileGrid::SetUpColumns() {
     const session::Where& where;
   };
   const session::Where all;
-  const List lists[] = {{"TARIFFID", "TARIFF", "TARNAME", ofCountry},   {"ENDUSEID", "ENDUSENAME", "NAME", ofCountry},
-                        {"DAYTYPEID", "DAYTYPEDEF", "NAME", ofCountry}, {"SEASONID", "SEASONDEF", "NAME", ofCalendar},
-                        {"TYPE", "DATATYPE", "NAME", all},              {"TEMPBANDID", "TEMPBAND", "", ofCalendar}};
+  const List lists[] = {{"TARIFFID", "TARIFF", "TARNAME", ofCountry},
+                        {"ENDUSEID", "ENDUSENAME", "NAME", ofCountry},
+                        {"DAYTYPEID", "DAYTYPEDEF", "NAME", ofCountry},
+                        {"SEASONID", "SEASONDEF", "NAME", ofCalendar},
+                        {"TYPE", "DATATYPE", "NAME", all},
+                        {"TEMPBANDID", "TEMPBAND", "", ofCalendar}};
   for (const List& list : lists) {
     const int column = static_cast<int>(captions.indexOf(QLatin1String(list.column)));
     if (column < 0 || column >= kKeyColumns) continue;

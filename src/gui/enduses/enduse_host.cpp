@@ -12,8 +12,7 @@ EndUseHost::EndUseHost(session::FrmStartup& frame) : QObject(&frame), frame_(fra
 }
 
 EndUseHost& EndUseHost::Of(session::FrmStartup& frame) {
-  if (auto* host = frame.findChild<EndUseHost*>(QStringLiteral("EndUseHost"), Qt::FindDirectChildrenOnly))
-    return *host;
+  if (auto* host = frame.findChild<EndUseHost*>(QStringLiteral("EndUseHost"), Qt::FindDirectChildrenOnly)) return *host;
   return *new EndUseHost(frame);
 }
 

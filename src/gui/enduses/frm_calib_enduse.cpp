@@ -143,7 +143,8 @@ void FrmCalibEndUse::Load() {
   Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
   Label1->setText(start.Heading);
   if (start.Calendar) {
-    for (QComboBox* list : {Combo1, Combo2}) list->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 10, true));
+    for (QComboBox* list : {Combo1, Combo2})
+      list->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 10, true));
     Combo1->addItems(start.Daytypes);
     Combo2->addItems(start.Seasons);
     Text1->setText(start.StartText);
@@ -153,8 +154,8 @@ void FrmCalibEndUse::Load() {
 }
 
 void FrmCalibEndUse::ShowGraph(int mode) {
-  const kw::enduses::TotalGraphChoice choice{Text1->text(), Text2->text(), Combo1->currentText(),
-                                             Combo2->currentText(), Option1->isChecked()};
+  const kw::enduses::TotalGraphChoice choice{Text1->text(), Text2->text(), Combo1->currentText(), Combo2->currentText(),
+                                             Option1->isChecked()};
   std::optional<common::GraphRequest> graph;
   {
     const session::BusyCursor busy;

@@ -18,8 +18,7 @@ class EndUseCalibrationTest : public EndUsesFixture {
     for (const auto& [no, cls, fixed] : {std::tuple{1, "HEAT", false}, std::tuple{2, "LIGHT", true}})
       AddRow(db(), "ENDUSECLASS",
              {{"COUNTRYID", "NO"}, {"No", no}, {"ENDUSECLASSID", cls}, {"NAME", cls}, {"FIXED", fixed}});
-    for (const auto& [use, name, cls] :
-         {std::tuple{"RAD", "Radiator", "HEAT"}, std::tuple{"LAMP", "Lamps", "LIGHT"}}) {
+    for (const auto& [use, name, cls] : {std::tuple{"RAD", "Radiator", "HEAT"}, std::tuple{"LAMP", "Lamps", "LIGHT"}}) {
       AddRow(db(), "ENDUSENAME",
              {{"COUNTRYID", "NO"}, {"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"NAME", name}, {"ENDUSECLASSID", cls}});
     }
@@ -27,7 +26,8 @@ class EndUseCalibrationTest : public EndUsesFixture {
     f.addEnduseProfile("LAMP", "HOUSE", "*", "*", "*", "B", {1000, 250});
   }
   void Link(const QString& use, const QVariant& multiple, const QVariant& energy) {
-    AddRow(db(), "CUSTENDUSE", {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"MULTIPLE", multiple}, {"ENERGY", energy}});
+    AddRow(db(), "CUSTENDUSE",
+           {{"CUSTOMERID", "HOUSE"}, {"ENDUSEID", use}, {"MULTIPLE", multiple}, {"ENERGY", energy}});
   }
   QStringList Links() { return rows("SELECT ENDUSEID, MULTIPLE, ENERGY FROM CUSTENDUSE ORDER BY ENDUSEID"); }
   QString Calibrate(bool multiple) {

@@ -50,9 +50,10 @@ TEST_F(EndUseRowsTest, EveryKeyFilters) {
   EXPECT_EQ(w.conditions().size(), 3u);
   const auto rows = customertypes::QueryProfileRows(s(), EndUseTable(), w, 96);
   EXPECT_TRUE(rows.Rows.empty());
-  EXPECT_EQ(customertypes::QueryProfileRows(s(), EndUseTable(), enduses::EndUseFilter({{"ENDUSEID", "ENDUSEID", "he"}}), 96)
-                .Rows.size(),
-            2u);
+  EXPECT_EQ(
+      customertypes::QueryProfileRows(s(), EndUseTable(), enduses::EndUseFilter({{"ENDUSEID", "ENDUSEID", "he"}}), 96)
+          .Rows.size(),
+      2u);
   EXPECT_TRUE(enduses::EndUseFilter({{"TYPE", "TYPE", ""}}).empty()) << "an empty bar shows every row";
 }
 

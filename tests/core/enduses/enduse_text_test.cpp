@@ -95,8 +95,8 @@ TEST_F(EndUseTextTest, RefusedTextsSayWhyAndKeepNothing) {
 
 TEST_F(EndUseTextTest, NoToTheClosingQuestionKeepsNothingAndTheCountryStays) {
   prompter().answer(Button::No);
-  EXPECT_FALSE(ImportEndUseDataText(s(), true, true, Labels(2) + Line("SE\tHEAT\tWORK\tWINTER\tB\tC2\t*", 2, {1, 2}))
-                   .Result);
+  EXPECT_FALSE(
+      ImportEndUseDataText(s(), true, true, Labels(2) + Line("SE\tHEAT\tWORK\tWINTER\tB\tC2\t*", 2, {1, 2})).Result);
   EXPECT_EQ(prompter().questions(), QStringList{"Save all changes?"});
   EXPECT_EQ(prompter().messages(), QStringList{"No records are updated in ENDUSEDATA"});
   EXPECT_EQ(count("ENDUSEDATA"), 1);
@@ -104,8 +104,8 @@ TEST_F(EndUseTextTest, NoToTheClosingQuestionKeepsNothingAndTheCountryStays) {
 
   prompter().clearLog();
   prompter().answer(Button::Yes);
-  EXPECT_TRUE(ImportEndUseDataText(s(), true, true, Labels(2) + Line("SE\tHEAT\tWORK\tWINTER\tB\tC2\t*", 2, {1, 2}))
-                  .Result);
+  EXPECT_TRUE(
+      ImportEndUseDataText(s(), true, true, Labels(2) + Line("SE\tHEAT\tWORK\tWINTER\tB\tC2\t*", 2, {1, 2})).Result);
   EXPECT_EQ(prompter().messages(), QStringList{"1 records are updated in ENDUSEDATA"});
   EXPECT_EQ(s().Case.CurrentCountryId, "NO") << "an import passes its countries through";
   EXPECT_EQ(rows("SELECT COUNTRYID, TARIFFID FROM ENDUSEDATA WHERE CUSTOMERID = 'C2'"), QStringList{"SE|"});
@@ -124,18 +124,24 @@ TEST_F(EndUseTextTest, AcceptedTextsAndWhatTheyStore) {
     std::vector<float> curve;
   };
   const std::vector<Case> cases = {
-      {"semicolons and a decimal comma", Labels(2).replace('\t', ';') + "NO;HEAT;WORK;WINTER;B;C2;*;2;1,5;2.5\r\n",
-       "WINTER", {1.5f, 2.5f}},
+      {"semicolons and a decimal comma",
+       Labels(2).replace('\t', ';') + "NO;HEAT;WORK;WINTER;B;C2;*;2;1,5;2.5\r\n",
+       "WINTER",
+       {1.5f, 2.5f}},
       {"lower-case labels with blanks",
        " countryid \tEndUseId\tdaytypeid\tseasonid\ttype\tcustomerid\ttempbandid \t 1 \t 2\r\n"
        "NO\tHEAT\tWORK\tWINTER\tB\tC2\t*\t3\t\r\n",
-       "WINTER", {3, 0}},
+       "WINTER",
+       {3, 0}},
       {"an empty line ends the data",
        Labels(2) + Line("NO\tHEAT\tWORK\tWINTER\tB\tC2\t*", 2, {4, 5}) + "\r\n  \r\n" +
            Line("NO\tHEAT\tWORK\tWINTER\tB\tC3\t*", 2, {6, 7}) + "\r\n",
-       "WINTER", {4, 5}},
+       "WINTER",
+       {4, 5}},
       {"hour labels without a part", hours + "\r\n" + hourValues + "\r\n", "WINTER", Ramp(24, 1, 1)},
-      {"no season", "ENDUSEID\tDAYTYPEID\tTYPE\tCUSTOMERID\tTEMPBANDID\tTECHID\t1\nHEAT\tWORK\tB\tC2\t*\tT\t8\n", "*",
+      {"no season",
+       "ENDUSEID\tDAYTYPEID\tTYPE\tCUSTOMERID\tTEMPBANDID\tTECHID\t1\nHEAT\tWORK\tB\tC2\t*\tT\t8\n",
+       "*",
        {8}},
       {"an empty season", Labels(1) + Line("NO\tHEAT\tWORK\t\tB\tC2\t*", 1, {9}) + "\r", "*", {9}},
   };
@@ -152,8 +158,9 @@ TEST_F(EndUseTextTest, AcceptedTextsAndWhatTheyStore) {
 
 TEST_F(EndUseTextTest, WithoutOverwriteAStoredCurveStaysAndStillCounts) {
   prompter().answer(Button::Yes);
-  EXPECT_TRUE(ImportEndUseDataText(s(), true, false, Labels(24) + Line("NO\tHEAT\tWORK\tWINTER\tB\tC1\t*", 24, Ramp(24)))
-                  .Result);
+  EXPECT_TRUE(
+      ImportEndUseDataText(s(), true, false, Labels(24) + Line("NO\tHEAT\tWORK\tWINTER\tB\tC1\t*", 24, Ramp(24)))
+          .Result);
   EXPECT_EQ(prompter().messages(), QStringList{"1 records are updated in ENDUSEDATA"});
   ExpectCurve(endUseCurve("HEAT", "C1", "WORK", "WINTER", "B", "*"), Ramp(24, 7, 0));
 }
@@ -179,8 +186,9 @@ TEST_P(EndUseTextRoundTrip, BothExportsImportBackUnchanged) {
   EXPECT_TRUE(all.text.startsWith(Labels(n))) << all.text.left(200).toStdString();
   const enduses::ProfileText type = ExportEndUseDataText(s(), "C1", "T1", "HEAT");
   EXPECT_EQ(type.rows, 2);
-  EXPECT_TRUE(type.text.startsWith(
-      "COUNTRYID\tENDUSEID\tTARIFFID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tENVID\tTEMPBANDID\tTECHID\tINTERVALS\t1\t"));
+  EXPECT_TRUE(
+      type.text.startsWith("COUNTRYID\tENDUSEID\tTARIFFID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tENVID\tTEMPBANDID\tTE"
+                           "CHID\tINTERVALS\t1\t"));
   EXPECT_TRUE(type.text.contains("\r\nNO\tHEAT\tT1\tWORK\tWINTER\tB\tC1\tE\t*\tX\t" + QString::number(n) + "\t0"))
       << type.text.left(400).toStdString();
   EXPECT_EQ(ExportEndUseDataText(s(), "C1", "T2", "HEAT").rows, 0) << "the window's tariff chooses the rows";

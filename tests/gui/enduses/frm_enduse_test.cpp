@@ -36,7 +36,8 @@ TEST_F(FrmEndUseTest, ShowsTheEndUsesCurvesUnderHourCaptions) {
   EXPECT_EQ(g->Text(0, kFirstInterval), "6");
   EXPECT_EQ(g->Text(0, kFirstInterval + 23), "374");
   w->ShowSql();
-  EXPECT_EQ(prompter().messages(), QStringList{"Last used SQL QUERY: SELECT * FROM ENDUSEDATA WHERE \"COUNTRYID\" = 'NO'"});
+  EXPECT_EQ(prompter().messages(),
+            QStringList{"Last used SQL QUERY: SELECT * FROM ENDUSEDATA WHERE \"COUNTRYID\" = 'NO'"});
 }
 
 // Filters are the starts of the key texts, band included; an empty bar shows the country's rows,
@@ -130,12 +131,12 @@ TEST_F(FrmEndUseTest, CopyThenPaste) {
   db().exec("DELETE FROM ENDUSEDATA WHERE ENDUSEID = 'HEAT'");
   prompter().answer(Button::No).answer(Button::Yes).answer(Button::Ok);
   w->MnuPaste->trigger();
-  EXPECT_EQ(prompter().questions(),
-            (QStringList{"Overwrite existing records in the database?", "Save all changes?",
-                         "Update all dependent tables according to the Imported profiles?"}));
+  EXPECT_EQ(prompter().questions(), (QStringList{"Overwrite existing records in the database?", "Save all changes?",
+                                                 "Update all dependent tables according to the Imported profiles?"}));
   // The band "*" of the winter is the one key row missing.
-  EXPECT_EQ(Lines(prompter().messages()), Lines({"3 records are updated in ENDUSEDATA",
-                                                "1 rows added in TARIFF, DAYTYPEDEF, SEASONDEF and TEMPBAND tables."}));
+  EXPECT_EQ(Lines(prompter().messages()),
+            Lines({"3 records are updated in ENDUSEDATA",
+                   "1 rows added in TARIFF, DAYTYPEDEF, SEASONDEF and TEMPBAND tables."}));
   EXPECT_EQ(Lines(storedEndUseCurves()), Lines(before));
   EXPECT_EQ(w->TDBGRID6->RowCount(), 3);
 }
@@ -149,7 +150,8 @@ TEST_F(FrmEndUseTest, ExportWritesTheCountrysRows) {
   EXPECT_EQ(prompter().fileRequests.at(0).initialName, "ENDUSEDATA.TXT");
   const QStringList lines = session::ReadTextFile(path).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 5);
-  EXPECT_TRUE(lines[0].startsWith("COUNTRYID\tENDUSEID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tTEMPBANDID\tINTERVALS\t1\t"));
+  EXPECT_TRUE(
+      lines[0].startsWith("COUNTRYID\tENDUSEID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tTEMPBANDID\tINTERVALS\t1\t"));
 }
 
 // A case of quarter hours: hourly rows show their power in four columns each, and are stored as

@@ -137,9 +137,10 @@ TEST_F(FrmEnduseTypeTest, CopyProfilesFillsAnotherCustomerType) {
   w->TDBGrid1->SetCurrentCell(0, 0);
   prompter().answerText("C9;C8").answer(Button::Ok);
   w->Command4->click();
-  EXPECT_EQ(prompter().questions(),
-            QStringList{"The end-use profiles from: C1\n will be copied to: C9\nData of the original customerID will not "
-                        "be changed.\n"});
+  EXPECT_EQ(
+      prompter().questions(),
+      QStringList{"The end-use profiles from: C1\n will be copied to: C9\nData of the original customerID will not "
+                  "be changed.\n"});
   EXPECT_EQ(prompter().messages(), QStringList{"End-use profiles of: C1\nare copied to: C9"});
   EXPECT_EQ(rows("SELECT ENDUSEID, MULTIPLE FROM CUSTENDUSE WHERE CUSTOMERID = 'C9' ORDER BY ENDUSEID"),
             (QStringList{"HEAT|1", "LAMP|2"}));
@@ -175,8 +176,9 @@ TEST_F(FrmEnduseTypeTest, HiddenExportTakesTheWindowsTariff) {
                         "C1/T1/HEAT"});
   const QStringList lines = session::ReadTextFile(path).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4);
-  EXPECT_TRUE(lines[0].startsWith("COUNTRYID\tENDUSEID\tTARIFFID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tENVID\tTEMPBANDID\t"
-                                  "TECHID\tINTERVALS\t1\t"));
+  EXPECT_TRUE(
+      lines[0].startsWith("COUNTRYID\tENDUSEID\tTARIFFID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tENVID\tTEMPBANDID\t"
+                          "TECHID\tINTERVALS\t1\t"));
 }
 
 // The customer-type window's "Show" button opens the window for its row's type.
