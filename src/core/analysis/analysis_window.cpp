@@ -84,6 +84,24 @@ void TakeDialogAnswers(const AnalyseDialogValues& v, session::StoredAnalysisSett
   recipe.NoOfDays = v.NumberOfDays;
 }
 
+AnalysisRequest RecipeRequest(const session::Session& s, const session::StoredAnalysisSettings& recipe,
+                              const AnalysisPeriod& period, bool customerMode) {
+  AnalysisRequest r;
+  r.CustomerId = s.Selection.CurrentCustomerId;
+  r.TariffId = s.Selection.CurrentTariffId;
+  r.EndUseId = s.Selection.CurrentEndUseId;
+  r.FirstDate = period.First;
+  r.LastDate = period.Last;
+  r.QualityCheck = recipe.QualityCheck;
+  r.Normalise = recipe.Normalise;
+  r.CustomerMode = customerMode;
+  r.CustomerFilter = recipe.SqlStmt;
+  r.ClimateCorr = recipe.ClimateCorr;
+  r.NoOfCustomers = recipe.NoOfCustomers;
+  r.RemoveEstimatedDays = true;
+  return r;
+}
+
 bool ReadCaseForAnalysis(session::Session& s) {
   session::CurrentCase c = s.Case;
   if (session::ReadCase(s.MainConnection, s.prompter(), c) == session::kCaseFailed) return false;

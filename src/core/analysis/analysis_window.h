@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "analysis/analyse_dialog.h"
+#include "analysis/statistical_addition.h"
 #include "session/model_writers.h"
 #include "session/session.h"
 
@@ -40,6 +41,12 @@ void FillDialogFromRecipe(const session::StoredAnalysisSettings& recipe, Analyse
 // The dialog's answers that the recipe keeps: quality check, normalisation, climate correction
 // and number of days.
 void TakeDialogAnswers(const AnalyseDialogValues& v, session::StoredAnalysisSettings& recipe);
+
+// The analysis of the current customer type and tariff (and end use) over `period` with the
+// recipe's quality check, normalisation, customer filter, climate correction and number of
+// customers, estimated days left out; the caller sets what it shows.
+AnalysisRequest RecipeRequest(const session::Session& s, const session::StoredAnalysisSettings& recipe,
+                              const AnalysisPeriod& period, bool customerMode);
 
 // Reads the current case again for an analysis: its climate goes to SelectedClimateId (the
 // current climate stays) and the analysis calendar stays current. False when the case could not

@@ -25,6 +25,11 @@ class MeteredWindow {
   virtual QList<int> SelectedRows() const = 0;
   // The row with the cell cursor; -1 when none.
   virtual int CurrentRow() const = 0;
+  // The number of rows the grid lists.
+  virtual int RowCount() const = 0;
+  // Makes `rows` the selection (a command that works on the selection selects the current row,
+  // or every row, when none is selected; they stay selected afterwards).
+  virtual void SelectRows(const QList<int>& rows) = 0;
   // A register column's value of a row (SINGLECUSTID, ALIAS, EAN, NAME, …); Null when none.
   virtual QVariant RowValue(int row, const QString& column) const = 0;
   // Reads the register again, with the filter and sort order in force, and the customers' days.

@@ -21,6 +21,7 @@ TotalloadName ReadTotalloadName(Session& s, const QString& countryId, const QStr
   out.ClassId = Text(q, 1);
   out.Multiple = Number(q, 2, 1);
   out.Energy = Number(q, 3, 1);
+  out.EnergyEmpty = IsNull(q, 3);
   return out;
 }
 

@@ -18,9 +18,10 @@ inline constexpr int kReadError = -2;
 struct TotalloadName {
   int Status = kNoRow;  // kRowFound or kNoRow
   QString Name;
-  QString ClassId;      // TOTALLOADCLASSID
-  double Multiple = 1;  // 1 when empty
-  double Energy = 0;    // 1 when empty; 0 without a row
+  QString ClassId;          // TOTALLOADCLASSID
+  double Multiple = 1;      // 1 when empty
+  double Energy = 0;        // 1 when empty; 0 without a row
+  bool EnergyEmpty = true;  // no row, or ENERGY empty: no energy is known
 };
 // The TOTALLOADNAME row of the country, customer type and tariff. An empty NAME or class reads
 // as "". Throws DbError when the table cannot be read.

@@ -283,23 +283,11 @@ void FrmAnalyseSCust::Analysis() {
   settings_.Calendar = v.Calendar;
   session_.Case.CurrentCalendarId = v.Calendar;
 
-  an::AnalysisRequest r;
-  r.CustomerId = session_.Selection.CurrentCustomerId;
-  r.TariffId = session_.Selection.CurrentTariffId;
-  r.EndUseId = session_.Selection.CurrentEndUseId;
+  an::AnalysisRequest r = an::RecipeRequest(session_, settings_, period, AnalyseCustomerData);
   r.ShowData = Check1->isChecked();
   r.ShowSeasonId = showSeasonId_;
   r.ShowDaytypeId = showDaytypeId_;
-  r.FirstDate = period.First;
-  r.LastDate = period.Last;
-  r.QualityCheck = settings_.QualityCheck;
-  r.Normalise = settings_.Normalise;
   r.ShowResults = true;
-  r.CustomerMode = AnalyseCustomerData;
-  r.CustomerFilter = settings_.SqlStmt;
-  r.ClimateCorr = settings_.ClimateCorr;
-  r.NoOfCustomers = settings_.NoOfCustomers;
-  r.RemoveEstimatedDays = true;
   an::AnalysisOutcome out;
   {
     session::BusyCursor busy;

@@ -1,12 +1,23 @@
 #include "gui/customertypes/frm_customer_type.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "customertypes/calibrate_type.h"
+#include "customertypes/copy_type.h"
 #include "customertypes/customer_type_rows.h"
 #include "customertypes/key_rows.h"
+#include "customertypes/profile_chart.h"
+#include "customertypes/profile_check.h"
 #include "customertypes/profile_set.h"
 #include "customertypes/profile_text.h"
+#include "customertypes/reanalysis.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/analysis/frm_analyse_scust.h"
+#include "gui/common/frm_graph.h"
+#include "gui/common/frm_spreadsheet.h"
 #include "gui/customertypes/customer_type_host.h"
 #include "gui/customertypes/frm_total_load.h"
 #include "gui/enduses/enduse_host.h"
@@ -27,6 +38,7 @@ namespace {
 
 const QString kTable = QStringLiteral("TOTALLOADNAME");
 const QString kEditorFormat = QStringLiteral("###0.00");
+const QString kChartQuestion = QStringLiteral("Normalise=Y/N, Temperature ");
 
 std::function<QString(const QVariant&)> NumberFormat(const QString& picture) {
   return [picture](const QVariant& v) {
@@ -132,6 +144,14 @@ void FrmCustomerType::Connect() {
   on(Command2, &QPushButton::clicked, &FrmCustomerType::ShowProfiles);
   on(Command9, &QPushButton::clicked, &FrmCustomerType::ShowEndUses);
   on(Command5, &QPushButton::clicked, [this] { TDBGrid1->Rebind(); });
+  on(Command7, &QPushButton::clicked, &FrmCustomerType::Calibrate);
+  on(Command8, &QPushButton::clicked, &FrmCustomerType::CopyType);
+  on(Command6, &QPushButton::clicked, &FrmCustomerType::AskGraph);
+  on(MnuShowGraph, &QAction::triggered, &FrmCustomerType::AskGraph);
+  on(Command4, &QPushButton::clicked, &FrmCustomerType::CheckProfiles);
+  on(MnuTemperatureSensitivity, &QAction::triggered, &FrmCustomerType::TemperatureSensitivity);
+  on(MnuMeteredData, &QAction::triggered, &FrmCustomerType::OpenAnalysis);
+  on(MnuAnalyseSelectedCT, &QAction::triggered, &FrmCustomerType::AnalyseSelected);
   on(MnuImport, &QAction::triggered, &FrmCustomerType::Import);
   on(MnuImportLorpaData, &QAction::triggered, &FrmCustomerType::ImportLorpaData);
   on(MnuExport, &QAction::triggered, &FrmCustomerType::Export);
@@ -243,9 +263,133 @@ void FrmCustomerType::ButtonClick(int column, int row) {
   SelectRow(row);
   const QVariant multiple = TDBGrid1->Value(row, QStringLiteral("MULTIPLE"));
   session_.Selection.CurrentMultiple = session::IsNull(multiple) ? 1.0 : multiple.toDouble();
-  if (column == kEndUses) enduses::EndUseHost::Of(host_.Frame()).ShowEndUseTypes(session_);
-  // The chart and the analysis come with their own windows.
-  if (column == kEdit) OpenEditor();
+  if (column == kEndUses) {
+    enduses::EndUseHost::Of(host_.Frame()).ShowEndUseTypes(session_);
+  } else if (column == kChart) {
+    const std::optional<QString> answer =
+        session_.prompter().input(kChartQuestion, QStringLiteral("Graph"), QStringLiteral("N,0"));
+    if (answer && !answer->isEmpty()) ShowGraphOf(row, *answer);
+  } else if (column == kAnalyse) {
+    OpenAnalysisOf(row);
+  } else if (column == kEdit) {
+    OpenEditor();
+  }
+}
+
+bool FrmCustomerType::SelectCurrentRow(kw::customertypes::CustomerTypeKey& type) {
+  const int row = TDBGrid1->CurrentRow();
+  if (row < 0 || row >= TDBGrid1->RowCount()) return false;
+  SelectRow(row);
+  type = TypeOfRow(row);
+  return true;
+}
+
+void FrmCustomerType::ShowTable(const QString& text) {
+  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setText(text);
+  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+}
+
+void FrmCustomerType::Calibrate() {
+  kw::customertypes::CustomerTypeKey type;
+  if (!SelectCurrentRow(type)) return;
+  const int row = TDBGrid1->CurrentRow();
+  std::optional<kw::customertypes::TypeCalibration> c;
+  {
+    const session::BusyCursor busy;
+    c = kw::customertypes::CalibrateCustomerType(session_, type);
+  }
+  if (!c) return;
+  if (c->Calibrated)
+    TDBGrid1->SetText(row, TDBGrid1->ColumnIndex(QStringLiteral("MULTIPLE")), session::GeneralNumber(c->Multiple));
+  ShowTable(c->Table);
+}
+
+void FrmCustomerType::CopyType() {
+  session::CloseGraphWindows(session_.prompter());
+  kw::customertypes::CustomerTypeKey type;
+  if (!SelectCurrentRow(type)) return;
+  {
+    const session::BusyCursor busy;
+    kw::customertypes::CopyCustomerType(session_, type);
+  }
+  // A copy that failed half-way keeps what it wrote.
+  TDBGrid1->Rebind();
+}
+
+void FrmCustomerType::AskGraph() {
+  const std::optional<QString> answer =
+      session_.prompter().input(kChartQuestion, QStringLiteral("Graph"), QStringLiteral("N,0"));
+  if (answer && !answer->isEmpty()) ShowGraph(*answer);
+}
+
+void FrmCustomerType::ShowGraph(const QString& answer) {
+  const int row = TDBGrid1->CurrentRow();
+  if (row >= 0 && row < TDBGrid1->RowCount()) ShowGraphOf(row, answer);
+}
+
+void FrmCustomerType::ShowGraphOf(int row, const QString& answer) {
+  SelectRow(row);
+  const kw::customertypes::CustomerTypeKey type = TypeOfRow(row);
+  std::optional<kw::customertypes::ProfileChartResult> chart;
+  {
+    const session::BusyCursor busy;
+    chart = kw::customertypes::ProfileChart(session_, type, kw::customertypes::ReadChartAnswer(answer));
+  }
+  if (!chart) return;
+  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setText(chart->Table);
+  common::FrmGraph::Show(session_, std::move(chart->Graph), &host_.Frame());
+}
+
+void FrmCustomerType::CheckProfiles() {
+  if (ShowRowReport(kw::customertypes::CheckProfiles)) {
+    session_.Graph.GraphTitle.clear();
+    session_.Graph.GraphXTitle.clear();
+    session_.Graph.GraphYTitle.clear();
+  }
+}
+
+void FrmCustomerType::TemperatureSensitivity() { ShowRowReport(kw::customertypes::TemperatureSensitivity); }
+
+bool FrmCustomerType::ShowRowReport(RowReport report) {
+  const int row = TDBGrid1->CurrentRow();
+  if (row < 0 || row >= TDBGrid1->RowCount()) return false;
+  std::optional<QString> text;
+  {
+    const session::BusyCursor busy;
+    text = report(session_, TypeOfRow(row));
+  }
+  if (!text) return false;
+  ShowTable(*text);
+  return true;
+}
+
+void FrmCustomerType::OpenAnalysis() {
+  const int row = TDBGrid1->CurrentRow();
+  if (row >= 0 && row < TDBGrid1->RowCount()) OpenAnalysisOf(row);
+}
+
+void FrmCustomerType::OpenAnalysisOf(int row) {
+  SelectRow(row);
+  const kw::customertypes::CustomerTypeKey type = TypeOfRow(row);
+  session_.MeteredLoadDbPath = kw::customertypes::RecipeDatabase(session_, type, session_.MeteredLoadDbPath);
+  analysis::AnalysisHost::Of(host_.Frame()).ShowAnalysis(session_, true, session_.MeteredLoadDbPath);
+}
+
+void FrmCustomerType::AnalyseSelected() {
+  const std::vector<kw::customertypes::CustomerTypeKey> types = SelectedTypes();
+  Text1->setVisible(true);
+  session::CloseGraphWindows(session_.prompter());
+  {
+    const session::BusyCursor busy;
+    kw::customertypes::ReanalyseCustomerTypes(session_, types, [this](const QString& text) {
+      Text1->setText(text);
+      Text1->repaint();
+    });
+  }
+  Text1->setVisible(false);
+  TDBGrid1->Rebind();
 }
 
 void FrmCustomerType::ShowEndUses() {

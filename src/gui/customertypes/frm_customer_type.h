@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 #include "customertypes/name_text.h"
 #include "gui/layer_names.h"
@@ -47,6 +48,14 @@ class FrmCustomerType : public QWidget {
   void ShowProfiles();     // the hidden "Show profiles": the editor of the current row's type
   void ShowEndUses();      // the hidden "Show" of "Connected End use": the current row's end uses
   void ButtonClick(int column, int row);
+  void Calibrate();                       // "Calibrate": MULTIPLE of the current row's type from its ENERGY
+  void CopyType();                        // the hidden "Copy customer type"
+  void AskGraph();                        // "Show graph" and the hidden "Graph": the chart question, then ShowGraph
+  void ShowGraph(const QString& answer);  // the chart of the current row's type for the question's answer
+  void CheckProfiles();                   // the hidden "Check profiles"
+  void TemperatureSensitivity();          // Analyse > Temperature sensitivity (hidden)
+  void OpenAnalysis();                    // the row's "Analyse" and Analyse > MeteredData ... (hidden)
+  void AnalyseSelected();                 // Analyse > Selected customer types (hidden)
 
   QMenuBar* menuBar;
   QMenu* MnuFile;
@@ -96,6 +105,15 @@ class FrmCustomerType : public QWidget {
   std::vector<kw::customertypes::CustomerTypeKey> SelectedTypes() const;
   void SelectRow(int row);
   void OpenEditor();
+  // The current row's type made current; false when the grid has no current row.
+  bool SelectCurrentRow(kw::customertypes::CustomerTypeKey& type);
+  void ShowGraphOf(int row, const QString& answer);
+  void OpenAnalysisOf(int row);
+  // The report of the current row's type, shown as a table; false when there is none.
+  using RowReport = std::optional<QString> (*)(kw::session::Session&, const kw::customertypes::CustomerTypeKey&);
+  bool ShowRowReport(RowReport report);
+  // A table on the clipboard, shown in the spreadsheet window.
+  void ShowTable(const QString& text);
   // Long work elsewhere holds the database: the commands wait until it is done.
   void UpdateCommands();
 

@@ -12,6 +12,7 @@
 
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
+#include "gui/inspection/export_repair_commands.h"
 #include "gui/metered/frm_scust_metered_load.h"
 #include "gui/metered/frm_time_series_dialog.h"
 #include "gui/metered/metered_host.h"
@@ -129,11 +130,7 @@ void FrmSingleCust::BuildMenus() {
     hidden->setVisible(false);
   // The imports and the inspection commands come with their own work; until then their items
   // stay in place, disabled.
-  for (QAction* later : {MnuExport,
-                         MnuExportMD,
-                         MnuExportPVE,
-                         MnuExportXML,
-                         MnuImport,
+  for (QAction* later : {MnuImport,
                          MnuImportTEE,
                          MnuImportABB,
                          MnuImportTimeFile,
@@ -148,9 +145,6 @@ void FrmSingleCust::BuildMenus() {
                          MnuImportMSCONS,
                          MnuImportSmartreader,
                          MnuImportHobo,
-                         MnuShiftHours,
-                         MnuFindEstimatedDays,
-                         MnuRemoveEstimatedValues,
                          MnuAnnualGraph,
                          MnuGraphPerInterval,
                          MnuDuration,
@@ -165,7 +159,6 @@ void FrmSingleCust::BuildMenus() {
                          MnuWeeklyAverageProfiles,
                          MnuQualityPerCustomer,
                          MnuQualMeteredEnergy,
-                         MnuWeekCount,
                          MnuSjekkStyring})
     later->setEnabled(false);
   busyCommands_ = {MnuChangeDatabase, mnuRecentFile[1], mnuRecentFile[2], mnuRecentFile[3],
@@ -184,8 +177,6 @@ void FrmSingleCust::BuildControls() {
   Command4 = MakeButton(this, "Command4", QStringLiteral("Tariff definition"));
   Command5 = MakeButton(this, "Command5", QStringLiteral("Annual cost"));
   for (QPushButton* hidden : {Command7, Command6, Command10, Command4, Command5}) hidden->setVisible(false);
-  // The annual tariff cost comes with the inspection commands.
-  Command5->setEnabled(false);
 
   Frame1 = session::MakeFrame(this, "Frame1", QString());
   Label1 = new QLabel(Frame1);
@@ -281,6 +272,7 @@ void FrmSingleCust::Connect() {
           [this](const QPoint& at) { session::Guarded(session_, [&] { ShowHeaderMenu(at); }); });
   connect(MnuWindows, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindows, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSingleCust::UpdateCommands);
+  new inspection::ExportRepairCommands(*this, session_);
 }
 
 void FrmSingleCust::UpdateCommands() {
@@ -458,6 +450,12 @@ QList<int> FrmSingleCust::SelectedRows() const { return bound_ ? TDBGrid1->SelBo
 int FrmSingleCust::CurrentRow() const {
   const int row = TDBGrid1->CurrentRow();
   return bound_ && row >= 0 && row < TDBGrid1->RowCount() ? row : -1;
+}
+
+int FrmSingleCust::RowCount() const { return bound_ ? TDBGrid1->RowCount() : 0; }
+
+void FrmSingleCust::SelectRows(const QList<int>& rows) {
+  if (bound_) TDBGrid1->SelectRows(rows);
 }
 
 QVariant FrmSingleCust::RowValue(int row, const QString& column) const {

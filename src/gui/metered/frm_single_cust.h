@@ -50,6 +50,8 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   session::Session& MeteredSession() override { return session_; }
   QList<int> SelectedRows() const override;
   int CurrentRow() const override;
+  int RowCount() const override;
+  void SelectRows(const QList<int>& rows) override;
   QVariant RowValue(int row, const QString& column) const override;
   void Requery() override;
   void SetText1(const QString& text) override;

@@ -53,11 +53,12 @@ TEST_F(FrmCustomerTypeTest, ListsTheCurrentCountrysTypesWithTheirRowButtons) {
   EXPECT_EQ(editor->Numberformat, "###0.00");
   EXPECT_EQ(ColumnTexts(editor->TDBGrid1, "TARIFFID"), QStringList{"T2"});
   EXPECT_EQ(editor->TDBGrid1->Text(0, 6), "50.00");
-  // The other row buttons set the type and open nothing yet.
+  // The chart button sets the type before its question; Cancel there opens nothing.
+  prompter().cancel();
   emit g->ButtonClick(FrmCustomerType::kChart, 0);
   EXPECT_EQ(s().Selection.CurrentMultiple, 1.5);
   EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 2);
-  EXPECT_TRUE(prompter().log.empty()) << prompter().texts().join("\n").toStdString();
+  EXPECT_TRUE(prompter().texts().empty()) << prompter().texts().join("\n").toStdString();
 }
 
 TEST_F(FrmCustomerTypeTest, USCaptionsTheMarketColumnsAndHidesTheTariff) {

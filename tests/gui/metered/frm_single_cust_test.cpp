@@ -108,10 +108,10 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
     bool visible;
     bool enabled;
   };
-  // The imports and inspection commands come with their own work: in place, disabled.
+  // Commands still to come with their own work: in place, disabled.
   const Item items[] = {{"MnuPrint", "Print", true, true},
                         {"MnuChangeDatabase", "Open single customer database", true, true},
-                        {"MnuExport", "Export", true, false},
+                        {"MnuExport", "Export", true, true},
                         {"MnuExportPVE", "Export in PVE format", false, false},
                         {"MnuImport", "Import", true, false},
                         {"MnuImportGS2TS", "Import GS2 TimeSeries", true, false},
@@ -120,7 +120,7 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
                         {"MnuUpdate", "Update", true, true},
                         {"MnuCopy", "Copy", true, true},
                         {"MnuCopyData", "Copy data", true, true},
-                        {"MnuFindEstimatedDays", "Mark estimated Days", true, false},
+                        {"MnuFindEstimatedDays", "Mark estimated Days", true, true},
                         {"MnuAnnualGraph", "Energy demand per day", true, false},
                         {"MnuIntensityGraph", "IntensityGraph", false, false},
                         {"MnuWeeklyAverageProfiles", "Weekly average profiles", true, false},

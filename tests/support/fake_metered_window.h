@@ -18,6 +18,8 @@ class FakeMeteredWindow : public metered::MeteredWindow {
   session::Session& MeteredSession() override { return s_; }
   QList<int> SelectedRows() const override { return selected; }
   int CurrentRow() const override { return current; }
+  int RowCount() const override { return static_cast<int>(rows_.size()); }
+  void SelectRows(const QList<int>& rows) override { selected = rows; }
   QVariant RowValue(int row, const QString& column) const override {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
     return rows_[static_cast<size_t>(row)].value(column.toUpper());

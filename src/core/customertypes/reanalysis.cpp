@@ -1,0 +1,92 @@
+#include "customertypes/reanalysis.h"
+
+#include "analysis/analyse_dialog.h"
+#include "analysis/analysis_window.h"
+#include "analysis/statistical_addition.h"
+#include "model/analysis_settings.h"
+#include "session/text.h"
+
+namespace kw::customertypes {
+
+namespace an = kw::analysis;
+
+namespace {
+
+QString Typed(const CustomerTypeKey& type) { return type.CustomerId + QStringLiteral("-") + type.TariffId; }
+
+// The recipe of a type; an empty DATABASE gives `database`.
+session::StoredAnalysisSettings RecipeOf(session::Session& s, const CustomerTypeKey& type, const QString& database) {
+  session::StoredAnalysisSettings recipe =
+      model::ReadProfileAnalysisSettings(s, type.CustomerId, type.TariffId, QString(), true, database, 0);
+  if (session::TrimBlanks(recipe.Database).isEmpty()) recipe.Database = database;
+  return recipe;
+}
+
+// Puts back what the run borrowed from the session.
+class SessionKeeper {
+ public:
+  explicit SessionKeeper(session::Session& s)
+      : s_(s), calendar_(s.Case.CurrentCalendarId), alias_(s.MeteredDataUsesAlias) {}
+  ~SessionKeeper() {
+    s_.Case.CurrentCalendarId = calendar_;
+    s_.MeteredDataUsesAlias = alias_;
+  }
+  SessionKeeper(const SessionKeeper&) = delete;
+  SessionKeeper& operator=(const SessionKeeper&) = delete;
+
+ private:
+  session::Session& s_;
+  QString calendar_;
+  bool alias_;
+};
+
+}  // namespace
+
+QString RecipeDatabase(session::Session& s, const CustomerTypeKey& type, const QString& current) {
+  return RecipeOf(s, type, current).Database;
+}
+
+void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types,
+                            const std::function<void(const QString&)>& status) {
+  if (types.empty()) return;
+  if (!an::ReadCaseForAnalysis(s)) return;
+  const SessionKeeper keep(s);
+  const QString startDatabase = s.MeteredLoadDbPath;
+  // The analysis window may hold the session's metered connection open on another database.
+  session::Connection metered(QStringLiteral("reanalysis"));
+  for (const CustomerTypeKey& type : types) {
+    s.Selection.CurrentCustomerId = type.CustomerId;
+    s.Selection.CurrentTariffId = type.TariffId;
+    session::StoredAnalysisSettings recipe = RecipeOf(s, type, startDatabase);
+    if (recipe.ABA != an::kPeriodBefore && recipe.ABA != an::kPeriodAfter && recipe.ABA != an::kPeriodAll) {
+      s.prompter().message(QStringLiteral("The customer type ") + type.CustomerId + QStringLiteral("/") +
+                           type.TariffId + QStringLiteral(" is not analysed: its period rule ABA ") +
+                           QString::number(recipe.ABA) + QStringLiteral(" is not 0, 1 or 2."));
+      continue;
+    }
+    QString path = recipe.Database;
+    const an::MeteredOpening opened = an::OpenAnalysisDatabase(s, path, metered, false);
+    if (!opened.Opened) return;
+    s.MeteredLoadDbPath = path;
+    if (!opened.Usable) {
+      metered.close();
+      continue;
+    }
+    status(QStringLiteral("Analyse for: ") + Typed(type));
+    const an::AnalysisPeriod period =
+        an::PeriodOf(recipe.ABA, recipe.Date, recipe.NoOfDays, QDate::currentDate(), an::PeriodUse::Analysis);
+    if (!session::TrimBlanks(recipe.Calendar).isEmpty()) s.Case.CurrentCalendarId = recipe.Calendar;
+
+    an::AnalysisRequest r = an::RecipeRequest(s, recipe, period, true);
+    r.EndUseId.clear();
+    r.ShowResults = false;
+    const an::AnalysisOutcome out = an::AnalyseMeteredLoad(s, metered, r);
+    recipe.NoOfCustomers = out.NoOfCustomers;
+    recipe.Database = path;
+    model::SaveProfileAnalysisSettings(s, type.CustomerId, type.TariffId, QString(), true, recipe);
+    status(QStringLiteral("Analyse performed for: ") + Typed(type));
+    metered.close();
+  }
+}
+
+}  // namespace kw::customertypes

@@ -1,0 +1,31 @@
+#pragma once
+// Making the profiles of customer types anew from metered data, each with the analysis recipe
+// stored in its TOTALLOADNAME row, without questions.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "customertypes/name_text.h"
+#include "session/session.h"
+
+namespace kw::customertypes {
+
+// The metered database the analysis window opens on for a type: its recipe's DATABASE, else
+// `current` (the session's metered database).
+QString RecipeDatabase(session::Session& s, const CustomerTypeKey& type, const QString& current);
+
+// Analyses each type in turn, as the analysis window would with the type's recipe: the current
+// case is read again (its climate for the analysis), then per type its metered database (the
+// recipe's DATABASE, else the one the session held when the run started) is opened on a
+// connection of the run's own, the period follows from ABA, DATE and NOOFDAYS, the analysis
+// calendar is the recipe's CALENDAR, and the recipe is stored back with the number of customers
+// the analysis settled on and the database used. A type whose ABA is not 0, 1 or 2 is passed over
+// with a message. A database that cannot be opened ends the run there. `status` gets "Analyse
+// for: " and "Analyse performed for: " with the customer id, "-" and the tariff id. Afterwards the
+// session's metered database is the last one used; its current calendar and metered connection
+// are as they were.
+void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types,
+                            const std::function<void(const QString&)>& status);
+
+}  // namespace kw::customertypes

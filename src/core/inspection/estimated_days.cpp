@@ -1,0 +1,165 @@
+#include "inspection/estimated_days.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+#include <array>
+
+#include "inspection/inspection_common.h"
+#include "session/dates.h"
+#include "session/format.h"
+#include "session/locale_text.h"
+#include "session/text.h"
+
+namespace kw::inspection {
+
+using session::DbError;
+using session::Session;
+
+namespace {
+
+bool SameCurve(const StoredDay& a, const StoredDay& b) {
+  return a.Intervals == b.Intervals && a.Hmax == b.Hmax && a.Hmin == b.Hmin && a.Codes == b.Codes;
+}
+
+// The days of the period and, beside them, their ESTIMATED as stored (Null as not set).
+std::vector<StoredDay> ReadPeriod(Session& s, int alias, const QDate& start, const QDate& end,
+                                  std::vector<char>& flagged) {
+  std::vector<StoredDay> days;
+  // Both bounds are left out: the days strictly after the start and strictly before the end.
+  QSqlQuery q = s.SingleCustConnection.query(
+      QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ALIAS = ? AND "
+                     "DATO >= ? AND "
+                     "DATO < ? ORDER BY DATO"),
+      {alias, session::SqlDate(start.addDays(1)), session::SqlDate(end)});
+  while (q.next()) {
+    days.push_back({session::DateFromSql(q.value(0)), q.value(1).toFloat(), q.value(2).toFloat(),
+                    q.value(3).toByteArray(), q.value(4).toInt()});
+    flagged.push_back(q.value(5).isNull() ? char(-1) : char(q.value(5).toInt() != 0));
+  }
+  return days;
+}
+
+}  // namespace
+
+EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days) {
+  EstimatedDayFlags out;
+  out.Estimated.assign(days.size(), false);
+  bool runOpen = false;
+  QDate dayBeforeRun;
+  for (size_t i = 0; i < days.size(); ++i) {
+    const StoredDay& d = days[i];
+    // The previous day row and the one seven rows back.
+    const bool repeats = d.Hmax > 0 && ((i >= 1 && SameCurve(d, days[i - 1])) || (i >= 7 && SameCurve(d, days[i - 7])));
+    if (repeats) {
+      if (!runOpen) {
+        runOpen = true;
+        dayBeforeRun = d.Day.addDays(-1);
+      }
+      out.Estimated[i] = true;
+      ++out.Matched;
+      continue;
+    }
+    if (runOpen) {
+      runOpen = false;
+      // The day the run repeats; none when a day is missing before the run.
+      for (size_t k = i; k-- > 0;) {
+        if (days[k].Day == dayBeforeRun) {
+          out.Estimated[k] = true;
+          break;
+        }
+        if (days[k].Day < dayBeforeRun) break;
+      }
+    }
+  }
+  return out;
+}
+
+int MarkEstimatedDays(Session& s, int alias, const QDate& start, const QDate& end) {
+  session::Connection& db = s.SingleCustConnection;
+  std::vector<char> stored;
+  const std::vector<StoredDay> days = ReadPeriod(s, alias, start, end, stored);
+  const EstimatedDayFlags flags = FindEstimatedDays(days);
+  // Every day of the period gets its flag; a day that has it already needs no write, and a
+  // customer whose days all have theirs no transaction.
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < days.size(); ++i) {
+    if (stored[i] != char(flags.Estimated[i])) changed.push_back(i);
+  }
+  if (changed.empty()) return flags.Matched;
+  db.beginTransaction();
+  try {
+    QSqlQuery set(db.database());
+    if (!set.prepare(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ? AND DATO >= ? AND DATO < ?")))
+      throw DbError(set.lastError().text());
+    for (const size_t i : changed) {
+      set.bindValue(0, flags.Estimated[i] ? 1 : 0);
+      set.bindValue(1, alias);
+      set.bindValue(2, session::SqlDate(days[i].Day));
+      set.bindValue(3, session::SqlDate(days[i].Day.addDays(1)));
+      if (!set.exec()) throw DbError(set.lastError().text());
+    }
+    db.commit();
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
+  return flags.Matched;
+}
+
+void FindEstimatedDaysCommand(metered::MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  session::Prompter& p = s.prompter();
+  const QDate today = QDate::currentDate();
+  // Today rounded to the nearest whole day: after noon, the next day.
+  const QDate proposedEnd = QTime::currentTime() > QTime(12, 0) ? today.addDays(1) : today;
+  const std::optional<QString> answer = p.input(
+      QStringLiteral("Loop through selected customers to find and label estimated values.\n"
+                     "Estimated values are identified when the load profile for a day equals last day or last week.\n"
+                     "Specify starting and ending date.\n"),
+      QStringLiteral("Find estimated days"),
+      ShortDate(s, QDate(today.year(), 1, 1)) + QLatin1Char(',') + ShortDate(s, proposedEnd));
+  if (!answer || answer->isEmpty()) return;
+  QStringView rest(*answer);
+  const QString first = session::NextField(rest, QString());
+  const std::optional<QDateTime> start = session::LocaleDate(first);
+  const std::optional<QDateTime> end = session::LocaleDate(rest.toString());
+  if (!start || !end) {
+    p.message(QStringLiteral("Type mismatch: the period must be two dates, as ") +
+              ShortDate(s, QDate(today.year(), 1, 1)) + QLatin1Char(',') + ShortDate(s, today));
+    return;
+  }
+  const session::BusyGuard busy(s.Busy, session::kTaskReport);
+  int total = 0;
+  try {
+    for (const int row : w.SelectedRows()) {
+      const QVariant aliasCell = w.RowValue(row, QStringLiteral("ALIAS"));
+      bool whole = false;
+      const int alias = aliasCell.toInt(&whole);
+      if (session::IsNull(aliasCell) || !whole)
+        throw DbError(QStringLiteral("The customer ") + CustomerIdOf(w, row) +
+                      QStringLiteral(" has no ALIAS: estimated days are found only in databases keyed by ALIAS."));
+      w.SetText1(CustomerIdOf(w, row));
+      p.yield();
+      total += MarkEstimatedDays(s, alias, start->date(), end->date());
+    }
+  } catch (const DbError& e) {
+    w.Requery();
+    p.message(e.description());
+    return;
+  }
+  w.Requery();
+  p.message(QStringLiteral("Number of identified estimated days: ") + QString::number(total));
+}
+
+void SwitchRemoveEstimatedDays(metered::MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  s.RemoveEstimatedDays = !s.RemoveEstimatedDays;
+  // The grid's day counts follow the setting at once.
+  w.Requery();
+  s.prompter().message(s.RemoveEstimatedDays
+                           ? QStringLiteral("Estimated values will now be removed when showing quality status.")
+                           : QStringLiteral("Estimated values will not be removed when showing quality status."));
+}
+
+}  // namespace kw::inspection

@@ -1,0 +1,102 @@
+#include "inspection/inspection_common.h"
+
+#include <algorithm>
+
+#include "estimation/display_units.h"
+#include "metered/day_curves.h"
+#include "session/database.h"
+#include "session/format.h"
+
+namespace kw::inspection {
+
+QString CellText(const metered::MeteredWindow& w, int row, const QString& column) {
+  return session::TextOf(w.RowValue(row, column));
+}
+
+QString CustomerIdOf(const metered::MeteredWindow& w, int row) {
+  return CellText(w, row, QStringLiteral("SINGLECUSTID"));
+}
+
+std::optional<QList<int>> SelectedOrCurrentRows(metered::MeteredWindow& w) {
+  QList<int> rows = w.SelectedRows();
+  if (!rows.isEmpty()) return rows;
+  const int current = w.CurrentRow();
+  if (current < 0) {
+    w.MeteredSession().prompter().message(kEmptyTable);
+    return std::nullopt;
+  }
+  rows = {current};
+  w.SelectRows(rows);
+  return rows;
+}
+
+std::optional<QList<int>> SelectedOrAllRows(metered::MeteredWindow& w) {
+  QList<int> rows = w.SelectedRows();
+  if (rows.isEmpty()) {
+    for (int r = 0; r < w.RowCount(); ++r) rows << r;
+    if (!rows.isEmpty()) w.SelectRows(rows);
+  }
+  if (rows.isEmpty()) {
+    w.MeteredSession().prompter().message(kSelectRowsFirst);
+    return std::nullopt;
+  }
+  return rows;
+}
+
+double MeteredSeries::DayEnergy(int d) const {
+  double sum = 0;
+  for (const float v : Day(d)) sum += v;
+  return sum * 24.0 / Intervals;
+}
+
+int DaysBetween(const QDate& first, const QDate& last) {
+  if (!first.isValid() || !last.isValid()) return 0;
+  return static_cast<int>(std::max<qint64>(0, first.daysTo(last) + 1));
+}
+
+MeteredSeries ReadCustomerSeries(session::Session& s, const QString& id, int checkMode, bool removeEstimated) {
+  MeteredSeries series;
+  series.Id = id;
+  series.Info = model::ReadSingleCustInfo(s, s.SingleCustConnection, id, s.RemoveEstimatedDays);
+  ReadCustomerPeriod(s, series, series.Info.FirstDate, series.Info.LastDate, 0.0f, checkMode, removeEstimated);
+  return series;
+}
+
+void ReadCustomerPeriod(session::Session& s, MeteredSeries& series, const QDate& first, const QDate& last, float fill,
+                        int checkMode, bool removeEstimated) {
+  series.Intervals = metered::CaseDayIntervals(s);
+  series.First = first;
+  series.Days = DaysBetween(first, last);
+  series.Values.assign(static_cast<size_t>(series.Days) * static_cast<size_t>(series.Intervals), fill);
+  series.Read = {};
+  if (series.Days == 0) return;
+  series.Read = model::ReadMeteredData(s, s.SingleCustConnection, series.Values, series.Id, series.Info.Alias, first,
+                                       last, fill, checkMode, removeEstimated);
+}
+
+namespace {
+
+// Units chosen for `amount` as for energies per interval in Wh at hourly resolution, then turned
+// into kWh and kWh/h divisors: the power unit goes with the energy unit (W with kWh, kW with
+// MWh, …) and a power is never scaled by the interval length.
+estimation::DisplayUnits KwhUnits(double amount) {
+  estimation::DisplayUnits u = estimation::SelectDisplayUnits(amount, 24);
+  u.DisplayEnergyDivisor /= 1000.0;
+  u.DisplayPowerDivisor = u.DisplayEnergyDivisor / 1000.0;
+  return u;
+}
+
+}  // namespace
+
+estimation::DisplayUnits MeteredDisplayUnits(double largest) { return KwhUnits(largest * 1000.0); }
+
+estimation::DisplayUnits StatisticsDisplayUnits(double largest) { return KwhUnits(largest); }
+
+void HandOver(metered::MeteredWindow& w, const InspectionOutput& out) {
+  for (const common::GraphRequest& g : out.Graphs) w.OpenGraph(g);
+  if (out.Table) w.ShowSpreadsheet(*out.Table);
+}
+
+QString ShortDate(const session::Session& s, const QDate& date) { return session::Format(date, s.ShortDateFormat); }
+
+}  // namespace kw::inspection

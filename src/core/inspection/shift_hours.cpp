@@ -1,0 +1,128 @@
+#include "inspection/shift_hours.h"
+
+#include <QSqlQuery>
+#include <optional>
+
+#include "inspection/inspection_common.h"
+#include "model/metered_data.h"
+#include "session/dates.h"
+#include "session/hvector.h"
+#include "session/locale_text.h"
+#include "session/text.h"
+
+namespace kw::inspection {
+
+using session::DbError;
+using session::Session;
+
+namespace {
+
+const QString kFailure = QStringLiteral("Error when shifting load: ");
+
+// A failed store has shown its own message; the customer's transaction is rolled back.
+struct StoreFailed {};
+
+std::vector<DatedHours> ReadHourlyDays(Session& s, const QString& id, int alias, const QDate& start) {
+  const bool byAlias = alias >= 0;
+  QSqlQuery q = s.SingleCustConnection.query(
+      QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
+          (byAlias ? QStringLiteral("ALIAS = ?") : QStringLiteral("SINGLECUSTID = ?")) +
+          QStringLiteral(" AND DATO >= ? ORDER BY DATO"),
+      {byAlias ? QVariant(alias) : QVariant(id), session::SqlDate(start)});
+  std::vector<DatedHours> days;
+  while (q.next()) {
+    DatedHours d;
+    d.Day = session::DateFromSql(q.value(0));
+    const int intervals = q.value(4).toInt();
+    const QByteArray codes = q.value(3).toByteArray();
+    if (q.value(4).isNull() || intervals != 24 ||
+        !session::DecodeHVectorInto(
+            q.value(1).toFloat(), q.value(2).toFloat(),
+            {reinterpret_cast<const std::uint8_t*>(codes.constData()), static_cast<size_t>(codes.size())}, 24,
+            d.Values)) {
+      throw DbError(QStringLiteral("the day ") + d.Day.toString(Qt::ISODate) + QStringLiteral(" of ") + id +
+                    QStringLiteral(" holds no curve of 24 hourly values; nothing of this customer was shifted."));
+    }
+    days.push_back(d);
+  }
+  return days;
+}
+
+}  // namespace
+
+std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days) {
+  std::vector<DatedHours> out;
+  out.reserve(days.size());
+  for (size_t i = 0; i < days.size(); ++i) {
+    DatedHours shifted{days[i].Day, {}};
+    std::copy(days[i].Values.begin() + 1, days[i].Values.end(), shifted.Values.begin());
+    // A day whose next day is stored takes that day's first hour; otherwise (the last day, or the
+    // day before a gap) it keeps its own last hour, so no day ever gets another date's values.
+    const bool nextStored = i + 1 < days.size() && days[i + 1].Day == days[i].Day.addDays(1);
+    shifted.Values[23] = nextStored ? days[i + 1].Values[0] : days[i].Values[23];
+    out.push_back(shifted);
+  }
+  return out;
+}
+
+int ShiftCustomerHours(Session& s, const QString& singleCustId, int alias, const QDate& start) {
+  const QString id = session::TrimBlanks(singleCustId);
+  const std::vector<DatedHours> days = ReadHourlyDays(s, id, alias, start);
+  if (days.empty()) return 0;
+  const std::vector<DatedHours> shifted = ShiftOneHour(days);
+  session::Connection& db = s.SingleCustConnection;
+  db.beginTransaction();
+  try {
+    for (const DatedHours& d : shifted) {
+      if (model::Update_metereddata(s, db, d.Day, id, d.Values, true, alias, false) == model::kDayError)
+        throw StoreFailed{};
+      s.prompter().yield();
+    }
+    db.commit();
+  } catch (const StoreFailed&) {
+    db.rollback();
+    return -1;
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
+  return static_cast<int>(shifted.size());
+}
+
+void ShiftHoursCommand(metered::MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  session::Prompter& p = s.prompter();
+  if (s.Case.IntervalsPerDay != 24) {
+    p.message(QStringLiteral("ShiftHours moves hourly values: the case must have 24 intervals per day, it has ") +
+              QString::number(s.Case.IntervalsPerDay) + QLatin1Char('.'));
+    return;
+  }
+  const std::optional<QString> answer = p.input(QStringLiteral("Specify startdate for shifting one hour: "),
+                                                QStringLiteral("Shifting one hour"), QStringLiteral("2004.03.29"));
+  if (!answer || answer->isEmpty()) return;
+  const std::optional<QDateTime> start = session::LocaleDate(*answer);
+  if (!start) {
+    p.message(kFailure + QStringLiteral("\"") + *answer + QStringLiteral("\" is no date."));
+    return;
+  }
+  const session::BusyGuard busy(s.Busy, session::kTaskReport);
+  for (const int row : w.SelectedRows()) {
+    const QString id = CustomerIdOf(w, row);
+    int alias = -1;
+    if (s.MeteredDataUsesAlias) {
+      const QVariant cell = w.RowValue(row, QStringLiteral("ALIAS"));
+      bool whole = false;
+      alias = cell.toInt(&whole);
+      // A register row without an ALIAS has no days.
+      if (session::IsNull(cell) || !whole) continue;
+    }
+    try {
+      ShiftCustomerHours(s, id, alias, start->date());
+    } catch (const DbError& e) {
+      p.message(kFailure + e.description());
+    }
+  }
+  w.Requery();
+}
+
+}  // namespace kw::inspection

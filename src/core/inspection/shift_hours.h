@@ -1,0 +1,37 @@
+#pragma once
+// Hourly metered series that run one hour late are moved one hour earlier from a start date on:
+// each hour takes the next hour's value, the last hour of a day the first hour of the day after.
+
+#include <QDate>
+#include <array>
+#include <span>
+#include <vector>
+
+#include "metered/metered_window.h"
+#include "session/session.h"
+
+namespace kw::inspection {
+
+using HourlyDay = std::array<float, 24>;
+
+struct DatedHours {
+  QDate Day;
+  HourlyDay Values{};
+};
+
+// The days shifted one hour earlier (input in date order): hour h of a day takes hour h + 1, hour
+// 24 takes hour 1 of the next day. A day followed by no stored next day (the last one, or the one
+// before a gap) keeps its own hour 24. Each result carries the date of the day it was built from.
+std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days);
+
+// Shifts the days of one customer from `start` on in one transaction (stored unestimated); returns
+// the days rewritten, or -1 after the store's own message. Keyed by ALIAS when `alias` is 0 or
+// more, else by SINGLECUSTID. Throws DbError for another failure, a day without 24 readable hourly
+// values among them included. After a failure the customer's days are as they were.
+int ShiftCustomerHours(session::Session& s, const QString& singleCustId, int alias, const QDate& start);
+
+// "ShiftHours": asks for the start date and shifts every selected customer. Refused with a message
+// unless the case has 24 intervals a day.
+void ShiftHoursCommand(metered::MeteredWindow& w);
+
+}  // namespace kw::inspection

@@ -1,0 +1,287 @@
+// The computing tools of the customer-type library: copying a type, its profile chart, the
+// completeness check and the temperature sensitivity.
+
+#include <QStringList>
+#include <cmath>
+
+#include "common/statistics.h"
+#include "customertypes/copy_type.h"
+#include "customertypes/profile_chart.h"
+#include "customertypes/profile_check.h"
+#include "customertypes_fixture.h"
+
+namespace kw::test {
+namespace {
+
+using customertypes::CustomerTypeKey;
+
+// ---- Copy ------------------------------------------------------------------------------------
+
+// The type C/T with curves of every plane, class, name, recipe and an end-use link RAD.
+class CopyTypeTest : public CustomerTypesFixture {
+ protected:
+  CopyTypeTest() {
+    f.addTotalloadName("C", "T",
+                       {{"TOTALLOADCLASSID", "HOUS"},
+                        {"NAME", "Houses"},
+                        {"MULTIPLE", 2},
+                        {"ENERGY", 1000},
+                        {"ABA", 0},
+                        {"NoOfDays", 30},
+                        {"Date", "2024-01-31"},
+                        {"DATABASE", "/data/single.db"},
+                        {"SQLSTMT", "TARIFFID LIKE 'H%'"},
+                        {"NoOfCustomers", 7}});
+    f.addProfile("C", "T", "WD", "WINTER", "*", "A", Ramp(24, -1, 0.1f));
+    f.addProfile("C", "T", "WD", "WINTER", "*", "B", Ramp(24, 1, 0.5f));
+    f.addProfile("C", "T", "WD", "WINTER", "*", "S", Ramp(24, 0.5f, 0.25f));
+    AddRow(db(), "ENDUSENAME", {{"COUNTRYID", "NO"}, {"CUSTOMERID", "C"}, {"ENDUSEID", "RAD"}, {"NAME", "Heat"}});
+    AddRow(db(), "CUSTENDUSE", {{"CUSTOMERID", "C"}, {"ENDUSEID", "RAD"}, {"MULTIPLE", 1.5}, {"ENERGY", 300}});
+  }
+  bool Copy() { return customertypes::CopyCustomerType(s(), {"C", "T"}); }
+  // Every plane of a copied type against the source scaled by q.
+  void ExpectScaled(const QString& customer, const QString& tariff, float q) {
+    ExpectCurve(curve(customer, tariff, "WD", "WINTER", "A", "*"), Scaled(Ramp(24, -1, 0.1f), q));
+    ExpectCurve(curve(customer, tariff, "WD", "WINTER", "B", "*"), Scaled(Ramp(24, 1, 0.5f), q));
+    ExpectCurve(curve(customer, tariff, "WD", "WINTER", "S", "*"),
+                Scaled(Ramp(24, 0.5f, 0.25f), std::sqrt(std::fabs(q))));
+  }
+  static std::vector<float> Scaled(std::vector<float> v, float q) {
+    for (float& x : v) x *= q;
+    return v;
+  }
+  QStringList Source() {
+    return rows("SELECT * FROM TOTALLOADDATA WHERE CUSTOMERID = 'C' ORDER BY TYPE") +
+           rows("SELECT * FROM CUSTENDUSE WHERE CUSTOMERID = 'C'");
+  }
+};
+
+TEST_F(CopyTypeTest, TheDefaultAnswersCopyTheTypeUnderCDashN) {
+  const QStringList source = Source();
+  prompter().answerDefault().answerDefault();
+  ASSERT_TRUE(Copy()) << Lines(prompter().texts());
+  ExpectScaled("C-N", "T", 1);
+  EXPECT_EQ(rows("SELECT TOTALLOADCLASSID, NAME, MULTIPLE, ENERGY, ABA, NoOfDays, Date, DATABASE, SQLSTMT, "
+                 "NoOfCustomers FROM TOTALLOADNAME WHERE CUSTOMERID = 'C-N'"),
+            QStringList{"HOUS|Houses|2|1000|0|30|2024-01-31|/data/single.db|TARIFFID LIKE 'H%'|7"});
+  EXPECT_EQ(rows("SELECT MULTIPLE, ENERGY FROM CUSTENDUSE WHERE CUSTOMERID = 'C-N'"), QStringList{"1.5|300"});
+  EXPECT_EQ(rows("SELECT NAME FROM ENDUSENAME WHERE CUSTOMERID = 'C-N'"), QStringList{"Heat"});
+  EXPECT_EQ(Source(), source);
+  const PromptRecord& target = prompter().log.front();
+  EXPECT_EQ(target.title, "Copy customer type");
+  EXPECT_EQ(target.defaultText, "C-N,T");
+  EXPECT_EQ(target.text,
+            "Copy customer/tariff profile: C/T\nSpecify customerid and tariff of (new) customer type to copy to: ");
+  EXPECT_EQ(prompter().log[1].title, "Multiplication factor");
+  EXPECT_EQ(prompter().messages(), QStringList{"Customer type profiles of: C/T\nare copied to: C-N,T"});
+}
+
+TEST_F(CopyTypeTest, AFactorScalesTheCurvesTheEnergyAndTheEndUseLinks) {
+  for (const auto& [answer, q] : {std::pair{"4", 4.0f}, std::pair{"-1,0", -1.0f}}) {
+    const QString target = QStringLiteral("Q") + QString::number(q);
+    prompter().answerText(target + ";T2").answerText(answer);
+    ASSERT_TRUE(Copy()) << Lines(prompter().texts());
+    ExpectScaled(target, "T2", q);
+    EXPECT_EQ(rows("SELECT MULTIPLE, ENERGY FROM TOTALLOADNAME WHERE CUSTOMERID = '" + target + "'"),
+              QStringList{QStringLiteral("2|%1").arg(1000 * q)});
+    EXPECT_EQ(rows("SELECT MULTIPLE FROM CUSTENDUSE WHERE CUSTOMERID = '" + target + "'"),
+              QStringList{QString::number(1.5 * q)});
+  }
+}
+
+TEST_F(CopyTypeTest, TheTargetAnswerSplitsAtItsFirstSeparator) {
+  const struct {
+    const char* answer;
+    const char* customer;
+    const char* tariff;
+  } cases[] = {{"NEW;T2", "NEW", "T2"}, {"NEW", "NEW", ""}, {"NEW, T2 ", "NEW", "T2"}, {"NEW\tT2;X", "NEW", "T2;X"}};
+  for (const auto& c : cases) {
+    const CustomerTypeKey key = customertypes::SplitCopyTarget(c.answer);
+    EXPECT_EQ(key.CustomerId, c.customer) << c.answer;
+    EXPECT_EQ(key.TariffId, c.tariff) << c.answer;
+  }
+}
+
+TEST_F(CopyTypeTest, AnotherTariffOfTheSameCustomerIdSharesTheEndUseLinks) {
+  prompter().answerText("C,T3").answerText("2");
+  ASSERT_TRUE(Copy());
+  ExpectScaled("C", "T3", 2);
+  EXPECT_EQ(rows("SELECT MULTIPLE FROM CUSTENDUSE WHERE CUSTOMERID = 'C'"), QStringList{"1.5"});
+}
+
+TEST_F(CopyTypeTest, NoCopyOntoItselfAndAnExistingTargetOnlyAfterYes) {
+  const QStringList source = Source();
+  prompter().answerText("c, t ");
+  EXPECT_FALSE(Copy());
+  EXPECT_EQ(prompter().messages(), QStringList{"A customer type cannot be copied onto itself: C/T"});
+  EXPECT_EQ(Source(), source);
+
+  f.addTotalloadName("OLD", "T", {{"NAME", "Old"}, {"MULTIPLE", 3}});
+  f.addProfile("OLD", "T", "WD", "WINTER", "*", "B", Ramp(24, 9, 0));
+  const auto old = [&] {
+    return rows("SELECT NAME, MULTIPLE FROM TOTALLOADNAME WHERE CUSTOMERID = 'OLD'") +
+           rows("SELECT TYPE, HVECTOR FROM TOTALLOADDATA WHERE CUSTOMERID = 'OLD'") +
+           rows("SELECT * FROM CUSTENDUSE WHERE CUSTOMERID = 'OLD'");
+  };
+  const QStringList before = old();
+  prompter().clearLog();
+  prompter().answerText("OLD,T").answerDefault().answer(Button::No);
+  EXPECT_FALSE(Copy());
+  EXPECT_EQ(prompter().questions(),
+            QStringList{"The customer type OLD/T exists already. Do you want to overwrite it?"});
+  EXPECT_EQ(old(), before);
+
+  prompter().answerText("OLD,T").answerDefault().answer(Button::Yes);
+  EXPECT_TRUE(Copy());
+  ExpectScaled("OLD", "T", 1);
+  EXPECT_EQ(rows("SELECT NAME FROM TOTALLOADNAME WHERE CUSTOMERID = 'OLD'"), QStringList{"Houses"});
+}
+
+// ---- The day tables of the case ----------------------------------------------------------------
+
+// A two-day case (1 and 2 January 2005, hourly) whose calendar has one day type ALL and one season
+// S with the bands "*" (load type 1) and WARM (5 … 50 degrees, typical 10; load type 2). The first
+// day (12 degrees) is WARM, the second (2 degrees) takes band "*".
+class CaseDaysTest : public CustomerTypesFixture {
+ protected:
+  CaseDaysTest() : CustomerTypesFixture({{"NOOFDAYS", 2}}) {
+    f.addDaytype("ALL", true);
+    for (int d = 1; d <= 7; ++d) f.addWeekday(d, "ALL");
+    f.addSeason("S", true);
+    for (int m = 1; m <= 12; ++m) f.addSeasonPeriod(m, "S", QString::number(m));
+    f.addTempBand("WARM", "S", 5, 50, 10);
+    f.addClimate("C1");
+    f.addTemperatures("C1", QDate(2004, 12, 30), {0, 0, 12, 2});
+    // H/T: B 1 (stored as 12 values) and A 0.1 for every key, B 2 and A 0.2 at WARM; S 0.5.
+    f.addProfile("H", "T", "*", "*", "*", "B", std::vector<float>(12, 1));
+    f.addProfile("H", "T", "*", "*", "*", "A", std::vector<float>(24, 0.1f));
+    f.addProfile("H", "T", "*", "*", "*", "S", std::vector<float>(24, 0.5f));
+    f.addProfile("H", "T", "ALL", "S", "WARM", "B", std::vector<float>(24, 2));
+    f.addProfile("H", "T", "ALL", "S", "WARM", "A", std::vector<float>(24, 0.2f));
+  }
+};
+
+// ---- Chart -------------------------------------------------------------------------------------
+
+using CaseDaysChartTest = CaseDaysTest;
+
+TEST(ReadChartAnswer, TheFirstFieldNormalisesTheRestIsTheTemperature) {
+  const struct {
+    const char* answer;
+    bool normalised;
+    double temperature;
+  } cases[] = {{"N,0", false, 0}, {"y,5", true, 5}, {"Y", true, 0}, {"Y ,5", false, 5}, {"n;2,5", false, 2.5}};
+  for (const auto& c : cases) {
+    const customertypes::ChartQuestion q = customertypes::ReadChartAnswer(c.answer);
+    EXPECT_EQ(q.Normalised, c.normalised) << c.answer;
+    EXPECT_DOUBLE_EQ(q.Temperature, c.temperature) << c.answer;
+  }
+}
+
+TEST_F(CaseDaysChartTest, OneSeriesPerBRowShiftedFromItsBandsTypicalTemperature) {
+  f.addTotalloadName("H", "T", {{"MULTIPLE", 4}});
+  const auto chart = customertypes::ProfileChart(s(), {"H", "T"}, {false, 12});
+  ASSERT_TRUE(chart.has_value());
+  const common::GraphRequest& g = chart->Graph;
+  EXPECT_EQ(g.GraphTitle, "Profiles at 12 Centigrades");
+  EXPECT_EQ(g.GraphXTitle, "Hour during day");
+  EXPECT_EQ(g.GraphYTitle, "kW");
+  EXPECT_EQ(g.GraphType, 3);
+  EXPECT_EQ(g.GraphSeriesNames, (QStringList{"S ALL H/T B WARM", "* * H/T B *"}));
+  ASSERT_EQ(g.GraphValues.points(), 24);
+  EXPECT_EQ(g.GraphXLabels.size(), 24);
+  // × MULTIPLE 4: WARM 4 × (2 + 0.2 × (12 − 10)); "*" 4 × (1 + 0.1 × 12), its 12 values repeated.
+  for (const int j : {1, 2, 24}) {
+    EXPECT_NEAR(g.GraphValues(j, 1), 9.6, 1e-5);
+    EXPECT_NEAR(g.GraphValues(j, 2), 8.8, 1e-5);
+  }
+  // The band: t(999) × S × √4 / √1000.
+  const double band = common::StudentT(999, 0.025f) * 0.5 * 2 / std::sqrt(1000.0);
+  EXPECT_TRUE(g.GraphHasConfidence);
+  EXPECT_NEAR(g.GraphConfidence(1, 1), band, 1e-5);
+  EXPECT_NEAR(g.GraphConfidence(24, 2), band, 1e-5);
+  const QStringList lines = chart->Table.split("\r\n");
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[0].startsWith("SEASONID\tDAYTYPEID\tTARIFFID\tTYPE\tTEMPBANDID\tCustomerID\tInterval-1\t"));
+  EXPECT_TRUE(lines[0].endsWith("\tInterval-24"));
+  EXPECT_TRUE(lines[1].startsWith("S\tALL\tT\tB\tWARM\tH\t9.6\t9.6\t")) << lines[1].toStdString();
+  EXPECT_EQ(lines[3], "");
+}
+
+TEST_F(CaseDaysChartTest, NormalisedCurvesAreDividedByTheirDayMean) {
+  const auto chart = customertypes::ProfileChart(s(), {"H", "T"}, customertypes::ReadChartAnswer("y,12"));
+  ASSERT_TRUE(chart.has_value());
+  EXPECT_EQ(chart->Graph.GraphYTitle, "P.U.");
+  EXPECT_NEAR(chart->Graph.GraphValues(5, 1), 1, 1e-6);
+  EXPECT_NEAR(chart->Graph.GraphValues(5, 2), 1, 1e-6);
+  EXPECT_NEAR(chart->Graph.GraphConfidence(5, 1), common::StudentT(999, 0.025f) * 0.5 / std::sqrt(1000.0) / 2.4, 1e-5);
+}
+
+TEST_F(CaseDaysChartTest, ATypeWithoutBRowsGivesOneSeriesOfZerosAndAQuotedNumericId) {
+  const auto none = customertypes::ProfileChart(s(), {"Q", "T"}, {false, 0});
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(none->Graph.GraphSeriesNames, QStringList{""});
+  ASSERT_EQ(none->Graph.GraphValues.series(), 1);
+  EXPECT_EQ(none->Graph.GraphValues(7, 1), 0);
+  EXPECT_EQ(none->Table.count("\r\n"), 1);
+
+  // A missing A counts as 0 and a missing S gives no band.
+  f.addProfile("123", "T", "ALL", "S", "WARM", "B", std::vector<float>(24, 3));
+  const auto numeric = customertypes::ProfileChart(s(), {"123", "T"}, {false, 30});
+  ASSERT_TRUE(numeric.has_value());
+  EXPECT_NEAR(numeric->Graph.GraphValues(1, 1), 3, 1e-6);
+  EXPECT_EQ(numeric->Graph.GraphConfidence(1, 1), 0);
+  EXPECT_TRUE(numeric->Table.split("\r\n")[1].startsWith("S\tALL\tT\tB\tWARM\t'123'\t3\t"))
+      << numeric->Table.toStdString();
+}
+
+// ---- Check and sensitivity -----------------------------------------------------------------------
+
+TEST_F(CaseDaysTest, TheCheckListsTheMissingBCurvesOfTheLoadTypesThePeriodUses) {
+  prompter().answer(Button::Ok);
+  EXPECT_EQ(customertypes::CheckProfiles(s(), {"H", "T"}), "No missing profiles.");
+  EXPECT_EQ(prompter().log.front().text, "Produce a list of missing profiles for the customer type H");
+  EXPECT_EQ(prompter().log.front().title, "Missing customer type profiles.");
+
+  // H2 has B at WARM only: the second day's load type (band "*") lacks it.
+  f.addProfile("H2", "T", "ALL", "S", "WARM", "B", std::vector<float>(24, 2));
+  prompter().answer(Button::Ok);
+  EXPECT_EQ(customertypes::CheckProfiles(s(), {"H2", "T"}),
+            "Undefined data:\r\nCOUNTRYID\tDAYTYPEID\tSEASONID\tDATATYPEID\tCUSTOMERID\tTEMPBANDID\r\n"
+            "NO\tALL\tS\tB\tH2\t*\r\n");
+  prompter().answer(Button::Cancel);
+  EXPECT_FALSE(customertypes::CheckProfiles(s(), {"H2", "T"}).has_value());
+}
+
+TEST_F(CaseDaysTest, SensitivityIsTheSumOfAOverTheSumOfTheExpectedEnergy) {
+  // Day 1 (WARM, 12 degrees): A 200 Wh, E = 2000 + 200 × 2; day 2 ("*", 2 degrees): A 100, E = 1000 + 100 × 2.
+  const double figure = 24.0 * (200 + 100) / (24.0 * (2400 + 1200)) * 100;
+  EXPECT_EQ(customertypes::TemperatureSensitivity(s(), {"H", "T"}),
+            "Temperature sensitivity for customer/tariffid: H/T\r\nChange of energy demand per Centigrade: \t" +
+                QString::number(figure, 'f', 3) + "% ");
+  EXPECT_TRUE(prompter().log.empty()) << Lines(prompter().texts());
+
+  // Zero curves: no energy to relate to.
+  for (const char* plane : {"A", "B", "S"}) f.addProfile("Z", "T", "*", "*", "*", plane, std::vector<float>(24, 0));
+  EXPECT_EQ(customertypes::TemperatureSensitivity(s(), {"Z", "T"})->split("\t").last(), "n/a");
+
+  // Without its S curves the type has no figure.
+  f.addProfile("H3", "T", "*", "*", "*", "A", std::vector<float>(24, 1));
+  f.addProfile("H3", "T", "*", "*", "*", "B", std::vector<float>(24, 1));
+  EXPECT_FALSE(customertypes::TemperatureSensitivity(s(), {"H3", "T"}).has_value());
+  EXPECT_EQ(prompter().messages(),
+            QStringList{"Kwentra is unable to calculate temperature sensisivity, as there are missing load curves for "
+                        "this customer type!"});
+}
+
+TEST_F(CaseDaysTest, MissingClimateEndsBothCommands) {
+  s().Case.CurrentClimateId = "NONE";
+  prompter().answer(Button::Ok);
+  EXPECT_FALSE(customertypes::CheckProfiles(s(), {"H", "T"}).has_value());
+  EXPECT_FALSE(customertypes::TemperatureSensitivity(s(), {"H", "T"}).has_value());
+  EXPECT_EQ(prompter().messages(),
+            (QStringList{"Missing climatedata for CLIMATEID  :NONE", "Missing climatedata for CLIMATEID  :NONE"}));
+}
+
+}  // namespace
+}  // namespace kw::test

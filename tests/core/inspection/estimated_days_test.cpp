@@ -1,0 +1,121 @@
+#include "inspection/estimated_days.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_metered_window.h"
+#include "metered_fixture.h"
+#include "session/format.h"
+#include "session/hvector.h"
+
+using namespace kw::inspection;
+using kw::test::FakeMeteredWindow;
+using kw::test::MeteredFixture;
+
+namespace {
+
+// A day curve of its own shape per letter; `level` scales it.
+std::vector<float> Shape(QChar letter, float level = 1) {
+  std::vector<float> v(24, level);
+  v[static_cast<size_t>(letter.unicode() % 24)] = 3 * level;
+  return v;
+}
+
+StoredDay Day(const QDate& d, QChar letter, float level = 1) {
+  const kw::session::PackedCurve c = kw::session::EncodeHVector(Shape(letter, level));
+  return {d, c.hmax, c.hmin, c.codes, c.intervals};
+}
+
+// One day per letter from 1 March 2005; "_" leaves a day out, "0" is a day without load.
+std::vector<StoredDay> Days(const QString& letters) {
+  std::vector<StoredDay> out;
+  for (int i = 0; i < letters.size(); ++i) {
+    const QDate d = QDate(2005, 3, 1).addDays(i);
+    if (letters[i] == '_') continue;
+    out.push_back(letters[i] == '0' ? Day(d, 'Z', 0) : Day(d, letters[i]));
+  }
+  return out;
+}
+
+QString Flags(const EstimatedDayFlags& f) {
+  QString out;
+  for (const bool b : f.Estimated) out += b ? 'T' : '.';
+  return out;
+}
+
+}  // namespace
+
+TEST(FindEstimatedDays, RepeatsOfTheDayBeforeOrAWeekBackAndTheDayBeforeEachRun) {
+  struct Case {
+    const char* days;
+    const char* flags;
+    int matched;
+  };
+  const Case cases[] = {
+      {"ABBBC", ".TTT.", 2},          // a run of two; the day it repeats marked when it ends
+      {"ABCC", "...T", 1},            // a run open at the end marks no day before it
+      {"ABCDEFGAH", "......TT.", 1},  // seven rows back
+      {"A00B", "....", 0},            // equal curves without load
+      {"AB_BC", "..T.", 1},           // the day before the run is missing
+      {"ABA", "...", 0},              // two rows back is no repeat
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.days);
+    const EstimatedDayFlags f = FindEstimatedDays(Days(c.days));
+    EXPECT_EQ(Flags(f), c.flags);
+    EXPECT_EQ(f.Matched, c.matched);
+  }
+  // The same shape at another level is another day.
+  const std::vector<StoredDay> levels{Day(QDate(2005, 3, 1), 'A', 1), Day(QDate(2005, 3, 2), 'A', 2)};
+  EXPECT_EQ(Flags(FindEstimatedDays(levels)), "..");
+}
+
+TEST(MarkEstimatedDays, RewritesThePeriodBetweenTheBoundsPerCustomer) {
+  MeteredFixture f;
+  f.addCustomer("A", 1);
+  f.addCustomer("B", 2);
+  // A: 28 Feb to 6 Mar as X A B B B C X; B: the same days, all different and flagged before.
+  const QString a = "XABBBCX";
+  for (int i = 0; i < a.size(); ++i) f.addDays("A", 1, QDate(2005, 2, 28).addDays(i), 1, Shape(a[i]));
+  for (int i = 0; i < 7; ++i) f.addDays("B", 2, QDate(2005, 2, 28).addDays(i), 1, Shape(QChar('a' + i)), true);
+  // A flag outside the period stays.
+  f.db().exec("UPDATE METEREDDATA SET ESTIMATED = 1 WHERE ALIAS = 1 AND DATO = '2005-03-06'");
+  FakeMeteredWindow w(f.s);
+  w.selected = {w.rowOf("A"), w.rowOf("B")};
+  const auto flags = [&](int alias) {
+    QString out;
+    QSqlQuery q = f.db().query("SELECT ESTIMATED FROM METEREDDATA WHERE ALIAS = ? ORDER BY DATO", {alias});
+    while (q.next()) out += q.value(0).toInt() ? 'T' : '.';
+    return out;
+  };
+
+  const QString period = kw::session::Format(QDate(2005, 2, 28), "Short Date") + "," +
+                         kw::session::Format(QDate(2005, 3, 6), "Short Date");
+  f.prompter().answerText(period);
+  FindEstimatedDaysCommand(w);
+  EXPECT_EQ(f.prompter().messages(), QStringList{"Number of identified estimated days: 2"});
+  EXPECT_EQ(flags(1), "..TTT.T");
+  EXPECT_EQ(flags(2), "T.....T") << "the bounds are neither examined nor changed";
+  EXPECT_EQ(f.prompter().log[0].title, "Find estimated days");
+  EXPECT_FALSE(f.s.Busy.IsBusy());
+
+  // An empty answer changes nothing.
+  f.prompter().clearLog();
+  f.db().exec("UPDATE METEREDDATA SET ESTIMATED = 0");
+  f.prompter().answerText("");
+  FindEstimatedDaysCommand(w);
+  EXPECT_EQ(flags(1), ".......");
+  EXPECT_TRUE(f.prompter().messages().isEmpty());
+}
+
+TEST(RemoveEstimatedValues, SwitchesTheSettingEachTime) {
+  MeteredFixture f;
+  FakeMeteredWindow w(f.s);
+  f.s.RemoveEstimatedDays = true;
+  SwitchRemoveEstimatedDays(w);
+  EXPECT_FALSE(f.s.RemoveEstimatedDays);
+  SwitchRemoveEstimatedDays(w);
+  EXPECT_TRUE(f.s.RemoveEstimatedDays);
+  EXPECT_EQ(f.prompter().messages(),
+            (QStringList{"Estimated values will not be removed when showing quality status.",
+                         "Estimated values will now be removed when showing quality status."}));
+}

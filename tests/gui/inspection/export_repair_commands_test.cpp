@@ -1,0 +1,135 @@
+#include "gui/inspection/export_repair_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "../metered/metered_program.h"
+#include "gui/common/frm_graph.h"
+#include "session/format.h"
+
+using kw::gui::metered::FrmSingleCust;
+using kw::session::Button;
+using kw::test::MeteredProgram;
+
+namespace {
+
+const QDate kMonday(2005, 1, 3);
+
+// A with a fortnight of days, the second week repeating the first; B with one day of 2 kW an
+// hour; O'NEIL with no day.
+void Customers(kw::session::Connection& db) {
+  kw::test::AddCustomer(db, "A", 1);
+  kw::test::AddCustomer(db, "B", 2);
+  kw::test::AddCustomer(db, "O'NEIL", 3);
+  for (int d = 0; d < 14; ++d) {
+    std::vector<float> v(24, 1);
+    v[static_cast<size_t>(d % 7)] = 5;
+    kw::test::AddDays(db, "A", 1, kMonday.addDays(d), 1, v);
+  }
+  std::vector<float> ramp(24);
+  for (int h = 0; h < 24; ++h) ramp[static_cast<size_t>(h)] = static_cast<float>(h);
+  kw::test::AddDays(db, "B", 2, kMonday, 2, ramp);
+}
+
+int Row(const FrmSingleCust& w, const QString& id) {
+  for (int r = 0; r < w.TDBGrid1->RowCount(); ++r) {
+    if (w.TDBGrid1->Text(r, w.TDBGrid1->ColumnIndex("SINGLECUSTID")) == id) return r;
+  }
+  return -1;
+}
+
+QString ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString Short(const QDate& d) { return kw::session::Format(d, "Short Date"); }
+
+}  // namespace
+
+TEST(ExportRepairCommands, EachCommandOfTheMeteredDataWindowOnItsSelectedCustomers) {
+  MeteredProgram p(true, 60, Customers);
+  FrmSingleCust& w = p.open();
+  kw::session::Session& s = p.env.session;
+  kw::gui::session::DataGrid& g = *w.TDBGrid1;
+  g.SelectRows({Row(w, "B"), Row(w, "O'NEIL")});
+
+  // Day text with the grid's ids.
+  const QString text = p.env.path("days.txt");
+  p.prompter.answer(Button::Yes).answerFile(text);
+  w.MnuExportMD->trigger();
+  QStringList lines = ReadAll(text).split("\r\n");
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_TRUE(lines[0].startsWith("SINGLECUSTID\tDATE\tINTERVALS\t1\t2\t"));
+  EXPECT_TRUE(lines[1].startsWith("B\t2005-01-03\t24\t0\t"));
+  EXPECT_EQ(lines[1].count('\t'), 3 + 24 - 1);
+  EXPECT_EQ(p.prompter.messages().back(), "Text written to file " + text);
+
+  // The hidden week-day and XML exports.
+  const QString pve = p.env.path("pve.txt");
+  p.prompter.answerFile(pve);
+  w.MnuExportPVE->trigger();
+  lines = ReadAll(pve).split("\r\n");
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_TRUE(lines[1].startsWith("B\t2005\t1\t1\t.\t1.\t2.\t"));
+  const QString xml = p.env.path("days.xml");
+  p.prompter.answer(Button::Yes).answerFile(xml);
+  w.MnuExportXML->trigger();
+  EXPECT_EQ(ReadAll(xml).count("<Time-series "), 2);
+  EXPECT_EQ(p.prompter.fileRequests.back().initialName, "Time-series-O'NEIL.XML");
+
+  // Estimated days: A's second week repeats the first, a run that lasts to the end.
+  g.SelectRows({Row(w, "A")});
+  p.prompter.answerText(Short(kMonday.addDays(-1)) + "," + Short(kMonday.addDays(14)));
+  w.MnuFindEstimatedDays->trigger();
+  EXPECT_EQ(p.prompter.messages().back(), "Number of identified estimated days: 7");
+  EXPECT_EQ(s.SingleCustConnection.scalar("SELECT COUNT(*) FROM METEREDDATA WHERE ESTIMATED = 1").toInt(), 7);
+  w.MnuRemoveEstimatedValues->trigger();
+  EXPECT_EQ(p.prompter.messages().back(), "Estimated values will not be removed when showing quality status.");
+  EXPECT_FALSE(s.RemoveEstimatedDays);
+
+  // The week count draws two weeks.
+  const int graphsBefore = static_cast<int>(p.frame.findChildren<kw::gui::common::FrmGraph*>().size());
+  p.prompter.answerText(Short(QDate(2004, 1, 1)));
+  w.MnuWeekCount->trigger();
+  EXPECT_EQ(static_cast<int>(p.frame.findChildren<kw::gui::common::FrmGraph*>().size()), graphsBefore + 1);
+
+  // One-hour shift of B: its first day ends with the second day's first hour.
+  g.SelectRows({Row(w, "B")});
+  p.prompter.answerText("2005-01-03");
+  w.MnuShiftHours->trigger();
+  QSqlQuery q = s.SingleCustConnection.query("SELECT HMAX, HMIN FROM METEREDDATA WHERE ALIAS = 2 ORDER BY DATO");
+  ASSERT_TRUE(q.next());
+  EXPECT_FLOAT_EQ(q.value(0).toFloat(), 23);
+  EXPECT_FLOAT_EQ(q.value(1).toFloat(), 0) << "hour 24 took the next day's first hour, 0";
+
+  // The annual cost asks for its period through the chooser; a customer of tariff UNKNOWN is
+  // refused before that.
+  kw::gui::inspection::ExportRepairCommands* commands = w.findChild<kw::gui::inspection::ExportRepairCommands*>();
+  ASSERT_NE(commands, nullptr);
+  int asked = 0;
+  commands->ChoosePeriod = [&](const kw::inspection::TariffPeriodRequest& r) {
+    ++asked;
+    EXPECT_EQ(r.StartDate, kMonday);
+    return std::optional<kw::inspection::TariffPeriod>();
+  };
+  g.SetCurrentCell(Row(w, "A"), 0);
+  p.prompter.clearLog();
+  w.Command5->click();
+  EXPECT_EQ(asked, 1);
+  s.SingleCustConnection.exec("UPDATE SINGLECUSTINFO SET TARIFFID = ? WHERE SINGLECUSTID = ?", {"UNKNOWN", "A"});
+  w.Command5->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(p.prompter.messages(), QStringList{"Unknown tariff, finishing estimation of cost."});
+
+  // While long work runs, the commands wait.
+  {
+    const kw::session::BusyGuard busy(s.Busy, kw::session::kTaskImport);
+    EXPECT_FALSE(w.MnuExport->isEnabled());
+    EXPECT_FALSE(w.MnuWeekCount->isEnabled());
+    EXPECT_FALSE(w.Command5->isEnabled());
+  }
+  EXPECT_TRUE(w.MnuExport->isEnabled());
+  EXPECT_TRUE(p.prompter.allAnswered());
+}
