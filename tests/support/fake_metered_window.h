@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,12 @@ class FakeMeteredWindow : public metered::MeteredWindow {
   void SetText1(const QString& text) override { text1 = text; }
   void SetText2(const QString& text) override { text2 = text; }
   metered::TimeSeriesParameters& TimeSeries() override { return timeSeries; }
-  int AskTimeSeries(metered::TimeSeriesParameters& p) override { return p.Status; }
+  // The dialog: `onAsk` answers it (sets the files, factor, climate id) where given.
+  int AskTimeSeries(metered::TimeSeriesParameters& p) override {
+    asked.push_back(p);
+    if (onAsk) onAsk(p);
+    return p.Status;
+  }
   void OpenGraph(const common::GraphRequest& request) override { graphs.push_back(request); }
   void ShowSpreadsheet(const QString& text) override { spreadsheet = text; }
 
@@ -49,6 +55,8 @@ class FakeMeteredWindow : public metered::MeteredWindow {
     return -1;
   }
 
+  std::function<void(metered::TimeSeriesParameters&)> onAsk;
+  std::vector<metered::TimeSeriesParameters> asked;  // the settings of each dialog shown
   QList<int> selected;
   int current = -1;
   int requeries = 0;

@@ -137,30 +137,77 @@ QDate RowReader::date(int i) const {
   return DateFromSql(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
 }
 
-RowWriter::RowWriter(const Connection& db, const QString& sql) : db_(HandleOf(db)), statement_(Prepare(db_, sql)) {}
+RowStatement::RowStatement(const Connection& db, const QString& sql)
+    : db_(HandleOf(db)), statement_(Prepare(db_, sql)) {}
 
-RowWriter::~RowWriter() { sqlite3_finalize(statement_); }
+RowStatement::~RowStatement() { sqlite3_finalize(statement_); }
 
-void RowWriter::check(int rc) {
+void RowStatement::check(int rc) {
   if (rc != SQLITE_OK) throw DbError(ErrorOf(db_));
 }
 
-void RowWriter::bind(int i, double value) { check(sqlite3_bind_double(statement_, i, value)); }
+void RowStatement::bindNull(int i) { check(sqlite3_bind_null(statement_, i)); }
 
-void RowWriter::bind(int i, QStringView text) {
+void RowStatement::bindInteger(int i, std::int64_t value) { check(sqlite3_bind_int64(statement_, i, value)); }
+
+void RowStatement::bindNumber(int i, double value) { check(sqlite3_bind_double(statement_, i, value)); }
+
+void RowStatement::bindText(int i, std::string_view utf8) {
+  check(sqlite3_bind_text(statement_, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
+}
+
+void RowStatement::bindTextInPlace(int i, QStringView text) {
   // A null view would bind NULL: an empty text stays an empty text.
   static const char16_t empty[] = u"";
   const void* chars = text.isNull() ? static_cast<const void*>(empty) : text.utf16();
   check(sqlite3_bind_text16(statement_, i, chars, static_cast<int>(text.size() * 2), SQLITE_STATIC));
 }
 
-int RowWriter::run() {
-  const int rc = sqlite3_step(statement_);
-  const QString error = rc == SQLITE_DONE || rc == SQLITE_ROW ? QString() : ErrorOf(db_);
+void RowStatement::clearBindings() { sqlite3_clear_bindings(statement_); }
+
+void RowStatement::bindBytes(int i, std::span<const std::uint8_t> bytes) {
+  check(sqlite3_bind_blob(statement_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+}
+
+int RowStatement::step() {
+  int rc;
+  while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) error_ = ErrorOf(db_);
   sqlite3_reset(statement_);
-  sqlite3_clear_bindings(statement_);
-  if (!error.isNull()) throw DbError(error);
+  return rc;
+}
+
+int RowStatement::run() {
+  if (step() != SQLITE_DONE) throw DbError(error_);
   return sqlite3_changes(db_);
+}
+
+bool RowStatement::runUnlessConstrained() {
+  const int rc = step();
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) return false;
+  if (rc != SQLITE_DONE) throw DbError(error_);
+  return true;
+}
+
+bool RowStatement::hasRow() {
+  const int rc = sqlite3_step(statement_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    const QString error = ErrorOf(db_);
+    sqlite3_reset(statement_);
+    throw DbError(error);
+  }
+  sqlite3_reset(statement_);
+  return rc == SQLITE_ROW;
+}
+
+int RowWriter::run() {
+  // The texts bound in place are let go whether the row was written or not.
+  struct Clear {
+    RowStatement& q;
+    ~Clear() { q.clearBindings(); }
+  } clear{statement_};
+  return statement_.run();
 }
 
 }  // namespace kw::session

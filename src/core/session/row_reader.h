@@ -49,28 +49,65 @@ class RowReader {
   sqlite3_stmt* statement_ = nullptr;
 };
 
+// Writing many rows fast: one statement prepared once and run again and again with new values,
+// bound straight into the database engine (for the imports that store tens of thousands of rows
+// in one transaction). Values are bound as they come: numbers as numbers, texts as UTF-8, blobs
+// as bytes.
+class RowStatement {
+ public:
+  // Prepares the statement; throws DbError (a closed connection, a statement the database refuses).
+  RowStatement(const Connection& db, const QString& sql);
+  ~RowStatement();
+  RowStatement(const RowStatement&) = delete;
+  RowStatement& operator=(const RowStatement&) = delete;
+
+  // Placeholder i (from 1) of the next run.
+  void bindNull(int i);
+  void bindInteger(int i, std::int64_t value);
+  void bindNumber(int i, double value);
+  void bindText(int i, std::string_view utf8);
+  // A text used in place: it must stay unchanged until the next run returns.
+  void bindTextInPlace(int i, QStringView text);
+  void bindBytes(int i, std::span<const std::uint8_t> bytes);
+  // Every placeholder back to NULL.
+  void clearBindings();
+
+  // Runs the statement to its end and makes it ready for the next run (the values stay bound);
+  // returns the rows it changed. Throws DbError.
+  int run();
+  // The same, but a row that a key or unique constraint refuses gives false instead of an error.
+  bool runUnlessConstrained();
+  // Runs a query and tells whether it gave a row; ready for the next run afterwards.
+  bool hasRow();
+
+ private:
+  void check(int rc);
+  // Steps to the statement's end and resets it; the result code, the error's text kept.
+  int step();
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* statement_ = nullptr;
+  QString error_;
+};
+
+// One statement run once per row of texts and numbers: the texts are used in place and every
+// value is cleared after each run, so that no text is read after its row.
 class RowWriter {
  public:
   // Prepares the statement; throws DbError (a closed connection, a statement the database
   // refuses).
-  RowWriter(const Connection& db, const QString& sql);
-  ~RowWriter();
-  RowWriter(const RowWriter&) = delete;
-  RowWriter& operator=(const RowWriter&) = delete;
+  RowWriter(const Connection& db, const QString& sql) : statement_(db, sql) {}
 
   // Binds parameter i (from 1) of the next run. A text is used in place: it must stay unchanged
   // until run() returns. Throws DbError.
-  void bind(int i, double value);
-  void bind(int i, QStringView text);
+  void bind(int i, double value) { statement_.bindNumber(i, value); }
+  void bind(int i, QStringView text) { statement_.bindTextInPlace(i, text); }
 
   // Runs the statement with the values bound, then readies it for the next row; returns the rows
   // it changed. Throws DbError.
   int run();
 
  private:
-  void check(int rc);
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* statement_ = nullptr;
+  RowStatement statement_;
 };
 
 }  // namespace kw::session

@@ -128,41 +128,16 @@ void FrmSingleCust::BuildMenus() {
         MnuImportFjarnossFile, MnuImportHytte, MnuImportNordpool, MnuImporteShapes, MnuShiftHours,
         MnuRemoveEstimatedValues, MnuIntensityGraph, MnuWeekCount, MnuSjekkStyring, MnuLesVestruneKIS, MnuUpdateMVS})
     hidden->setVisible(false);
-  // The imports and the inspection commands come with their own work; until then their items
-  // stay in place, disabled.
-  for (QAction* later : {MnuImport,
-                         MnuImportTEE,
-                         MnuImportABB,
-                         MnuImportTimeFile,
-                         MnuImportExcel,
-                         MnuImportPVE,
-                         MnuImportTresan,
-                         MnuImportFjarnossFile,
-                         MnuImportHytte,
-                         MnuImportNordpool,
-                         MnuImporteShapes,
-                         MnuImportGS2TS,
-                         MnuImportMSCONS,
-                         MnuImportSmartreader,
-                         MnuImportHobo,
-                         MnuAnnualGraph,
-                         MnuGraphPerInterval,
-                         MnuDuration,
-                         MnuTempPowerGraph,
-                         MnuGraphET,
-                         MnuDistribution,
-                         MnuSumCurve,
-                         MnuIntensityGraph,
-                         MnuPeakDays,
-                         MnuTempSens,
-                         MnuAverageProfiles,
-                         MnuWeeklyAverageProfiles,
-                         MnuQualityPerCustomer,
-                         MnuQualMeteredEnergy,
-                         MnuSjekkStyring})
+  // The commands still to come with their own work stay in place, disabled.
+  for (QAction* later : {MnuAnnualGraph, MnuGraphPerInterval, MnuDuration, MnuTempPowerGraph, MnuGraphET,
+                         MnuDistribution, MnuSumCurve, MnuIntensityGraph, MnuPeakDays, MnuTempSens, MnuAverageProfiles,
+                         MnuWeeklyAverageProfiles, MnuQualityPerCustomer, MnuQualMeteredEnergy, MnuSjekkStyring})
     later->setEnabled(false);
-  busyCommands_ = {MnuChangeDatabase, mnuRecentFile[1], mnuRecentFile[2], mnuRecentFile[3],
-                   mnuRecentFile[4],  MnuExit,          MnuCopyData};
+  busyCommands_ = {
+      MnuChangeDatabase, mnuRecentFile[1], mnuRecentFile[2],      mnuRecentFile[3], mnuRecentFile[4],  MnuExit,
+      MnuCopyData,       MnuImport,        MnuImportTEE,          MnuImportABB,     MnuImportTimeFile, MnuImportExcel,
+      MnuImportPVE,      MnuImportTresan,  MnuImportFjarnossFile, MnuImportHytte,   MnuImportNordpool, MnuImporteShapes,
+      MnuImportGS2TS,    MnuImportMSCONS,  MnuImportSmartreader,  MnuImportHobo};
 }
 
 void FrmSingleCust::BuildControls() {
@@ -264,6 +239,25 @@ void FrmSingleCust::Connect() {
   on(MnuPrint, &QAction::triggered, [this] { Print(); });
   on(Command7, &QPushButton::clicked, [this] { kw::metered::CalcMonthDemand(*this); });
   on(Command9, &QPushButton::clicked, [this] { CalculateCount(); });
+  const std::pair<QAction*, void (*)(kw::metered::MeteredWindow&)> imports[] = {
+      {MnuImport, kw::metered::ImportDayFormatFiles},
+      {MnuImportTimeFile, kw::metered::ImportHourFiles},
+      {MnuImportFjarnossFile, kw::metered::ImportStarRecordFiles},
+      {MnuImportNordpool, kw::metered::ImportNordPoolFiles},
+      {MnuImportHytte, kw::metered::ImportCabinFiles},
+      {MnuImportGS2TS, kw::metered::ImportGs2Files},
+      {MnuImportMSCONS, kw::metered::ImportMsconsFiles},
+      {MnuImporteShapes, kw::metered::ImportEShapesDatabase},
+      {MnuImportHobo, kw::metered::ImportHoboFiles},
+      {MnuImportSmartreader, kw::metered::ImportSmartReaderFiles},
+      {MnuImportABB, kw::metered::ImportAbbFiles},
+      {MnuImportTresan, [](kw::metered::MeteredWindow& w) { kw::metered::ImportWeekDayFiles(w, false); }},
+      {MnuImportPVE, [](kw::metered::MeteredWindow& w) { kw::metered::ImportWeekDayFiles(w, true); }},
+      {MnuImportExcel, kw::metered::ImportExcelFiles},
+      {MnuImportTEE, kw::metered::ImportTeeFiles},
+  };
+  for (const auto& [action, command] : imports)
+    on(action, &QAction::triggered, [this, command] { RunImport(command); });
   on(MnuLesVestruneKIS, &QAction::triggered, [this] { ReadCisData(); });
   on(MnuUpdateMVS, &QAction::triggered, [this] { UpdateMvs(); });
   on(TDBGrid1->view(), &QAbstractItemView::doubleClicked, [this] { ShowCurrentGraph(); });
@@ -589,6 +583,13 @@ void FrmSingleCust::ShowCurrentGraph() {
   session::CloseGraphWindows(session_.prompter());
   QString id;
   kw::metered::ShowGraph(*this, QStringLiteral("6"), true, id);
+}
+
+void FrmSingleCust::RunImport(void (*command)(kw::metered::MeteredWindow&)) {
+  // A hidden item is never disabled, so the state is asked here too; an import needs a register.
+  if (session_.Busy.IsBusy() || !bound_) return;
+  const session::BusyCursor busy;
+  command(*this);
 }
 
 void FrmSingleCust::ReadCisData() {

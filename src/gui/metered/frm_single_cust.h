@@ -21,6 +21,7 @@
 #include "gui/session/data_grid.h"
 #include "gui/session/recent_files.h"
 #include "metered/customer_days.h"
+#include "metered/import_commands.h"
 #include "metered/metered_window.h"
 #include "session/session.h"
 
@@ -95,8 +96,11 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   void CalculateCount();    // "Calculate count"
   void ShowRowText();       // right mouse button on the grid
   void ShowCurrentGraph();  // double click on the grid
-  void ReadCisData();       // Quality > "ReadCisData" (hidden)
-  void UpdateMvs();         // Quality > "Update from MVS file" (hidden)
+  // The imports of the File menu: the command runs on this window unless long work holds the
+  // session.
+  void RunImport(void (*command)(kw::metered::MeteredWindow&));
+  void ReadCisData();  // Quality > "ReadCisData" (hidden)
+  void UpdateMvs();    // Quality > "Update from MVS file" (hidden)
 
   static QString HelpText();
 

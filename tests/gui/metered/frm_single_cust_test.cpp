@@ -108,13 +108,18 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
     bool visible;
     bool enabled;
   };
-  // Commands still to come with their own work: in place, disabled.
+  // Commands still to come with their own work: in place, disabled. Hidden items read as disabled.
   const Item items[] = {{"MnuPrint", "Print", true, true},
                         {"MnuChangeDatabase", "Open single customer database", true, true},
                         {"MnuExport", "Export", true, true},
                         {"MnuExportPVE", "Export in PVE format", false, false},
-                        {"MnuImport", "Import", true, false},
-                        {"MnuImportGS2TS", "Import GS2 TimeSeries", true, false},
+                        {"MnuImport", "Import", true, true},
+                        {"MnuImportTimeFile", "Import Hour file", true, true},
+                        {"MnuImportGS2TS", "Import GS2 TimeSeries", true, true},
+                        {"MnuImportMSCONS", "Import MSCONS", true, true},
+                        {"MnuImportSmartreader", "Import Smartreader", true, true},
+                        {"MnuImportHobo", "Import HOBO", true, true},
+                        {"MnuImportTEE", "Import Tee files", false, false},
                         {"MnuImporteShapes", "Import eShapes", false, false},
                         {"MnuExit", "Exit", true, true},
                         {"MnuUpdate", "Update", true, true},
@@ -149,6 +154,8 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
   {
     const kw::session::BusyGuard busy(p.env.session.Busy, kw::session::kTaskImport);
     EXPECT_FALSE(w.MnuChangeDatabase->isEnabled());
+    EXPECT_FALSE(w.MnuImport->isEnabled());
+    EXPECT_FALSE(w.MnuImportHobo->isEnabled());
     EXPECT_FALSE(w.Command3->isEnabled());
     EXPECT_FALSE(w.Command1->isEnabled());
   }

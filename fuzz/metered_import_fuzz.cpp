@@ -1,0 +1,81 @@
+// The metered text readers on any bytes. Every input is stored or refused with a message, within a
+// transaction that the answer No to "Save all changes?" then rolls back: the database stays empty
+// whatever the file holds.
+//
+// Input: the first line names the reader ("day", "gs2" or "mscons"), the rest is the file.
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "fuzz_support.h"
+#include "metered/day_file_readers.h"
+#include "metered/exchange_readers.h"
+#include "quiet_prompter.h"
+#include "session/schema.h"
+#include "session/session.h"
+
+using namespace kw;
+
+namespace {
+
+// Answers every question with No, so that nothing an input stores is kept.
+class NoPrompter : public bench::QuietPrompter {
+ public:
+  session::Button ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+    return session::Button::No;
+  }
+};
+
+struct World {
+  QTemporaryDir dir;
+  NoPrompter prompter;
+  session::Session s{prompter};
+  QString file = dir.filePath(QStringLiteral("input"));
+  World() {
+    s.SingleCustConnection.openMemory();
+    session::CreateSchema(s.SingleCustConnection, session::DatabaseKind::Metered);
+    s.MeteredDataUsesAlias = true;
+  }
+  qint64 Rows(const char* table) const {
+    return s.SingleCustConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::StartQt(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static World* w = new World;
+  const fuzz::Input in = fuzz::SplitInput(data, size);
+  const QString reader = fuzz::Word(in, 0, QStringLiteral("day"));
+  {
+    QFile f(w->file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    f.write(in.rest);
+  }
+  using namespace metered;
+  if (reader == QLatin1String("mscons")) {
+    try {
+      ImportProgress progress(w->s, w->file);
+      CheckMsconsFile(w->file, progress);
+    } catch (const ImportError&) {
+    }
+  } else {
+    FileImportOptions options;
+    options.askSave = true;
+    ImportFile(w->s, w->file, options, [&](DayWriter& writer, ImportProgress& progress) {
+      TextSource source(w->file);
+      if (reader == QLatin1String("gs2")) {
+        ReadGs2File(source, 1, writer, progress);
+      } else {
+        ReadDayFile(source, 1, writer, progress);
+      }
+    });
+  }
+  fuzz::Check(w->Rows("METEREDDATA") == 0 && w->Rows("SINGLECUSTINFO") == 0, "a file not saved leaves no row");
+  return 0;
+}

@@ -1,0 +1,515 @@
+#include "metered/day_file_readers.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/statistics.h"
+#include "session/dates.h"
+#include "session/locale_text.h"
+#include "session/text.h"
+
+namespace kw::metered {
+
+namespace {
+
+constexpr int kMaxIntervals = session::MaxHVectorIntervals;
+
+int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+QString NoFields(const TextSource& source) { return QStringLiteral("No fields in file !\n") + source.Path(); }
+
+// The message of a label that names no column the reader knows.
+ImportError InvalidField(const TextSource& source, const QString& label, const QString& labelLine) {
+  return ImportError(QStringLiteral("Invalid Field in file: ") + label +
+                     QStringLiteral("\n The errors are found in the first line of the file,  \n where the column "
+                                    "labels are found. Consult the manual.  \n The file should be in "
+                                    "SINGLECUSTOMER.TXT format.\n File: ") +
+                     source.Path() + QStringLiteral("\n Lineno :1 Line: ") + labelLine +
+                     QStringLiteral("\n Please correct the error. \n All updates from the import are canceled."));
+}
+
+// The leading number of a piece of a label (0 when it holds none), as the older readers take it.
+double LeadingNumber(const QString& text) { return session::ToNumber(text); }
+
+// An interval label: its number, or H-hh/k (hour hh in characters 3–4, part k in 6–7), which
+// addresses interval (hh − 1) × INTERVALS / 24 + k.
+struct IntervalLabel {
+  int number = 0;  // a fixed interval (numeric label)
+  bool hourPart = false;
+  double hour = 0;
+  double part = 0;
+  int Index(int intervals) const { return hourPart ? RoundHalfEven((hour - 1) * intervals / 24.0 + part) : number; }
+};
+
+std::optional<IntervalLabel> HourPartLabel(const QString& label) {
+  if (!label.startsWith(QLatin1String("H-"))) return std::nullopt;
+  IntervalLabel l;
+  l.hourPart = true;
+  l.hour = std::nearbyint(LeadingNumber(label.mid(2, 2)));
+  l.part = std::nearbyint(LeadingNumber(label.mid(5, 2)));
+  return l;
+}
+
+// The value of an interval cell; an empty cell reads 0. Throws the line's error for a cell that
+// holds no number.
+double CellNumber(std::string_view cell, int interval, const TextSource& source) {
+  if (cell.empty()) return 0;
+  const std::optional<double> v = ParseNumber(cell);
+  if (!v)
+    throw source.LineError(
+        QStringLiteral("Invalid value for interval no  %1: %2").arg(interval).arg(source.Text(cell)));
+  return *v;
+}
+
+// The intervals a line gave: every one of 1 … count must be there.
+struct Presence {
+  std::array<bool, kMaxIntervals + 1> given{};
+  void Clear() { given.fill(false); }
+  void Check(int count, bool surplusAllowed, const TextSource& source) const {
+    for (int i = 1; i <= count; ++i) {
+      if (!given[static_cast<std::size_t>(i)])
+        throw source.LineError(QStringLiteral("Missing data for interval no  %1").arg(i));
+    }
+    if (surplusAllowed) return;
+    for (int i = count + 1; i <= kMaxIntervals; ++i) {
+      if (given[static_cast<std::size_t>(i)]) throw source.LineError(QStringLiteral("Illegal interval no  %1").arg(i));
+    }
+  }
+};
+
+// An interval number a label gives must lie within a day.
+int CheckedInterval(int i, const TextSource& source) {
+  if (i < 1 || i > kMaxIntervals) throw source.LineError(QStringLiteral("Illegal interval no  %1").arg(i));
+  return i;
+}
+
+int CheckedIntervalCount(std::string_view cell, const TextSource& source) {
+  const std::optional<double> n = ParseNumber(cell);
+  if (!n || *n != std::floor(*n) || *n < 1 || *n > kMaxIntervals)
+    throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(source.Text(cell)));
+  return static_cast<int>(*n);
+}
+
+// A customer id as text, decoded only when its bytes change from one line to the next.
+class IdCell {
+ public:
+  const QString& Read(std::string_view bytes, const TextSource& source) {
+    if (bytes != bytes_) {
+      bytes_.assign(bytes);
+      id_ = source.Text(bytes);
+    }
+    return id_;
+  }
+
+ private:
+  std::string bytes_;
+  QString id_ = QStringLiteral("\x01");
+};
+
+// The date of a day-format DATE cell: year in characters 1–4, month 6–7, day 9–10.
+QDate DayFormatDate(std::string_view cell, const TextSource& source) {
+  const auto part = [&](std::size_t at, std::size_t length) -> int {
+    if (cell.size() < at + 1 || cell[at] < '0' || cell[at] > '9') return 0;
+    int v = 0;
+    for (std::size_t k = at; k < at + length && k < cell.size() && cell[k] >= '0' && cell[k] <= '9'; ++k)
+      v = v * 10 + (cell[k] - '0');
+    return v;
+  };
+  const QDate day = session::MakeDate(part(0, 4), part(5, 2), part(8, 2));
+  if (day == session::ZeroDate) throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(cell)));
+  return day;
+}
+
+// Intervals above 24 folded to 24 hourly means; an hour holding the missing marker stays missing.
+void FoldToHours(ImportDay& d) {
+  const std::size_t n = static_cast<std::size_t>(d.intervals);
+  const std::array<float, 24> hours = common::HourlyProfile(std::span<const float>(d.values.data(), n), true);
+  const std::size_t perHour = n / 24;
+  for (std::size_t h = 0; h < 24; ++h) {
+    bool missing = false;
+    for (std::size_t k = h * perHour; k < (h + 1) * perHour; ++k) missing = missing || d.values[k] == kMissingValue;
+    d.values[h] = missing ? kMissingValue : hours[h];
+  }
+  d.intervals = 24;
+}
+
+// An interval column's cell read into the day: the interval its label addresses with the line's
+// interval count so far, marked as given; `scale` turns the number read into the value stored.
+template <typename Scale>
+void ReadIntervalCell(ImportDay& d, Presence& given, const IntervalLabel& label, std::string_view cell,
+                      const TextSource& source, Scale&& scale) {
+  const int i = CheckedInterval(label.Index(d.intervals), source);
+  d.values[static_cast<std::size_t>(i - 1)] = scale(CellNumber(cell, i, source));
+  given.given[static_cast<std::size_t>(i)] = true;
+}
+
+// The cells of the current line in the order of the columns, each handed to `take` with its
+// column; a label that names no column is refused at the first data line. Cells beyond the end of
+// the line are not handed on, so their intervals stay missing. False when `take` ended the data.
+template <typename Column, typename Take>
+bool TakeCells(const TextSource& source, const std::vector<Column>& columns, const QStringList& labels,
+               const QString& labelLine, char separator, Take&& take) {
+  std::string_view rest = source.Line();
+  bool lineEnded = false;
+  for (std::size_t l = 0; l < columns.size(); ++l) {
+    if (columns[l].Invalid()) throw InvalidField(source, labels[static_cast<qsizetype>(l)], labelLine);
+    if (lineEnded) continue;
+    if (!take(columns[l], NextTokenCell(rest, separator, ';', &lineEnded))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QStringList ReadLabels(TextSource& source, int max) {
+  if (!source.Next()) throw ImportError(NoFields(source));
+  std::string_view rest = source.Line();
+  // The label line is read as one comma-delimited item.
+  if (const std::size_t comma = rest.find(','); comma != std::string_view::npos) rest = rest.substr(0, comma);
+  QStringList labels;
+  for (int i = 0; i < max; ++i) {
+    bool last = false;
+    const QString label = source.Text(NextTokenCell(rest, '\t', ';', &last)).toUpper();
+    if (session::TrimBlanks(label).isEmpty()) {
+      if (i == 0) throw ImportError(NoFields(source));
+      break;
+    }
+    labels << session::TrimBlanks(label);
+    if (last || rest.empty()) break;
+  }
+  return labels;
+}
+
+// ---- Day format
+
+void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
+  const QStringList labels = ReadLabels(source, 106);
+  const QString labelLine = source.LineText();
+  enum class Kind { Date, Id, Intervals, Value, Invalid };
+  struct Column {
+    Kind kind = Kind::Invalid;
+    IntervalLabel interval;
+    bool Invalid() const { return kind == Kind::Invalid; }
+  };
+  std::vector<Column> columns;
+  for (const QString& label : labels) {
+    Column c;
+    if (label == QLatin1String("DATE")) {
+      c.kind = Kind::Date;
+    } else if (label == QLatin1String("SINGLECUSTID")) {
+      c.kind = Kind::Id;
+    } else if (label == QLatin1String("INTERVALS")) {
+      c.kind = Kind::Intervals;
+    } else if (const std::optional<double> n = session::LocaleNumber(label)) {
+      c.kind = Kind::Value;
+      c.interval.number = RoundHalfEven(std::fabs(*n));
+    } else if (const std::optional<IntervalLabel> h = HourPartLabel(label)) {
+      c.kind = Kind::Value;
+      c.interval = *h;
+    }
+    columns.push_back(c);
+  }
+
+  ImportDay d;
+  IdCell id;
+  Presence given;
+  const int defaultCount = static_cast<int>(labels.size()) - 2;
+  while (source.Next()) {
+    progress.Tick(source.Fraction());
+    if (TrimSpace(source.Line()).empty()) break;
+    given.Clear();
+    d.intervals = defaultCount;
+    d.day = QDate();
+    const bool more = TakeCells(source, columns, labels, labelLine, '\t', [&](const Column& c, std::string_view cell) {
+      switch (c.kind) {
+        case Kind::Date:
+          // An empty date ends the data: what came before is stored.
+          if (cell.empty()) return false;
+          d.day = DayFormatDate(cell, source);
+          break;
+        case Kind::Id:
+          d.customerId = id.Read(cell, source);
+          break;
+        case Kind::Intervals:
+          d.intervals = CheckedIntervalCount(cell, source);
+          break;
+        case Kind::Value:
+          ReadIntervalCell(d, given, c.interval, cell, source, [factor](double v) {
+            return v == kMissingValue ? kMissingValue : static_cast<float>(std::fabs(v) * factor);
+          });
+          break;
+        case Kind::Invalid:
+          break;
+      }
+      return true;
+    });
+    if (!more) return;
+    if (d.intervals < 1 || d.intervals > kMaxIntervals)
+      throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(d.intervals));
+    given.Check(d.intervals, false, source);
+    if (d.intervals > 24) {
+      if (d.intervals % 24 != 0)
+        throw source.LineError(
+            QStringLiteral("Illegal number of intervals  %1: above 24 it must be a multiple of 24").arg(d.intervals));
+      FoldToHours(d);
+    }
+    StoreAt(w, d, source);
+  }
+}
+
+// ---- Week-day files
+
+void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress) {
+  QStringList labels;
+  QString labelLine;
+  if (pve) {
+    labels = {QStringLiteral("DUMMY"), QStringLiteral("SINGLECUSTID"), QStringLiteral("YEAR"), QStringLiteral("WEEKNO"),
+              QStringLiteral("DAYINWEEK")};
+    for (int h = 1; h <= 24; ++h) labels << QString::number(h);
+  } else {
+    labels = ReadLabels(source, 106);
+    labelLine = source.LineText();
+  }
+  enum class Kind { Date, Year, Week, Weekday, Id, Dummy, Intervals, Ignored, Value, Invalid };
+  struct Column {
+    Kind kind = Kind::Invalid;
+    IntervalLabel interval;
+    bool Invalid() const { return kind == Kind::Invalid; }
+  };
+  std::vector<Column> columns;
+  bool byWeek = false;
+  for (const QString& label : labels) {
+    Column c;
+    if (label == QLatin1String("DATE") || label == QLatin1String("DATO")) {
+      c.kind = Kind::Date;
+    } else if (label == QLatin1String("YEAR") || label == QStringLiteral("\u00c5R")) {
+      c.kind = Kind::Year;
+    } else if (label == QLatin1String("WEEKNO") || label == QLatin1String("UKE")) {
+      c.kind = Kind::Week;
+      byWeek = true;
+    } else if (label == QLatin1String("DAYINWEEK") || label == QLatin1String("DAG")) {
+      c.kind = Kind::Weekday;
+    } else if (label == QLatin1String("SINGLECUSTID") || label == QLatin1String("TIDSSERIE ID")) {
+      c.kind = Kind::Id;
+    } else if (label == QLatin1String("DUMMY")) {
+      c.kind = Kind::Dummy;
+    } else if (label == QLatin1String("INTERVALS")) {
+      c.kind = Kind::Intervals;
+    } else if (label == QStringLiteral("TOTALT PR D\u00d8GN")) {
+      c.kind = Kind::Ignored;
+    } else if (const std::optional<IntervalLabel> h = HourPartLabel(label)) {
+      c.kind = Kind::Value;
+      c.interval = *h;
+    } else {
+      std::optional<double> n = session::LocaleNumber(label);
+      if (!n) n = session::LocaleNumber(label.left(2));
+      if (n) {
+        c.kind = Kind::Value;
+        const int i = RoundHalfEven(*n);
+        c.interval.number = i == 0 ? 24 : i;
+      }
+    }
+    columns.push_back(c);
+  }
+
+  const char separator = pve ? ',' : '\t';
+  ImportDay d;
+  Presence given;
+  IdCell idCell;
+  IdCell dummyCell;
+  while (source.Next()) {
+    progress.Tick(source.Fraction());
+    if (TrimSpace(source.Line()).empty()) break;
+    given.Clear();
+    d.intervals = 24;
+    d.day = QDate();
+    long long year = 0, week = 0, weekday = 0;
+    QString dummy;
+    const bool more =
+        TakeCells(source, columns, labels, labelLine, separator, [&](const Column& c, std::string_view cell) {
+          const auto whole = [&](const QString& what) {
+            const std::optional<long long> v = ParseWhole(cell);
+            if (!v) throw source.LineError(QStringLiteral("Invalid %1: %2").arg(what, source.Text(cell)));
+            return *v;
+          };
+          switch (c.kind) {
+            case Kind::Date: {
+              if (cell.empty()) return false;
+              if (byWeek) break;
+              const std::optional<QDateTime> t = session::LocaleDate(source.Text(cell));
+              if (!t) throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(cell)));
+              d.day = t->date();
+              break;
+            }
+            case Kind::Year:
+            case Kind::Week:
+            case Kind::Weekday: {
+              if (cell.empty()) return false;
+              const bool isYear = c.kind == Kind::Year, isWeek = c.kind == Kind::Week;
+              (isYear   ? year
+               : isWeek ? week
+                        : weekday) = whole(isYear   ? QStringLiteral("year")
+                                           : isWeek ? QStringLiteral("week number")
+                                                    : QStringLiteral("day of the week"));
+              break;
+            }
+            case Kind::Dummy:
+              dummy = dummyCell.Read(cell, source);
+              break;
+            case Kind::Id: {
+              // A short id is the number of a series within the prefix of the DUMMY column.
+              const QString text = idCell.Read(cell, source);
+              QString id = cell.size() > 3 ? text : dummy + text;
+              if (session::TrimBlanks(id).isEmpty()) id = QStringLiteral("MISSING");
+              d.customerId = id;
+              break;
+            }
+            case Kind::Intervals:
+              d.intervals = CheckedIntervalCount(cell, source);
+              break;
+            case Kind::Value:
+              ReadIntervalCell(d, given, c.interval, cell, source, [factor](double v) { return Scaled(v, factor); });
+              break;
+            case Kind::Ignored:
+            case Kind::Invalid:
+              break;
+          }
+          return true;
+        });
+    if (!more) return;
+    if (byWeek) {
+      d.day =
+          year < 1 || year > 9998 || week < 1 || week > 53 || weekday < 1 || weekday > 7
+              ? QDate()
+              : session::DateOfIsoWeekDay(static_cast<int>(year), static_cast<int>(week), static_cast<int>(weekday));
+      if (!d.day.isValid() || d.day == session::ZeroDate)
+        throw source.LineError(
+            QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
+    }
+    // Values above the line's interval count are not part of its day.
+    given.Check(d.intervals, true, source);
+    StoreAt(w, d, source);
+  }
+}
+
+// ---- Hour file
+
+namespace {
+
+// A time stamp of an hour-file line: the date and the clock time that ends the line's interval.
+struct Stamp {
+  QDate date;
+  int hour = 0;
+  int minute = 0;
+};
+
+std::optional<Stamp> ReadStamp(const QString& text) {
+  const QString t = session::TrimBlanks(text);
+  qsizetype cut = t.indexOf(QLatin1Char(' '));
+  if (cut < 0) cut = t.indexOf(QLatin1Char('T'));
+  if (cut < 0) return std::nullopt;
+  const std::optional<QDateTime> day = session::LocaleDate(t.left(cut));
+  if (!day) return std::nullopt;
+  const QStringList clock = session::TrimBlanks(t.mid(cut + 1)).split(QLatin1Char(':'));
+  bool okHour = false, okMinute = true;
+  const int hour = clock.value(0).toInt(&okHour);
+  const int minute = clock.size() > 1 ? clock[1].toInt(&okMinute) : 0;
+  if (!okHour || !okMinute || hour < 0 || hour > 24 || minute < 0 || minute > 59 || (hour == 24 && minute > 0))
+    return std::nullopt;
+  return Stamp{day->date(), hour, minute};
+}
+
+}  // namespace
+
+qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
+  const QStringList labels = ReadLabels(source, 100);
+  struct Customer {
+    QString id;
+    int column = 0;  // cell index (from 0)
+  };
+  std::vector<Customer> customers;
+  for (int c = 1; c < labels.size(); ++c) {
+    if (labels[c] == QLatin1String("DATE")) continue;
+    customers.push_back({labels[c], c});
+    w.Key(labels[c]);
+  }
+  const std::size_t n = customers.size();
+  // Sums and line counts of the day being read, hour by hour for each customer.
+  std::vector<double> sums(n * 24);
+  std::vector<int> counts(n * 24);
+  QDate current;
+  bool startCovered = false;  // the file reaches back to the current day's first hour
+  int lastHour = -1;
+  std::string lastStampText;
+  Stamp lastStamp;
+  qint64 rows = 0;
+
+  const auto closeDay = [&](bool endCovered) {
+    if (current.isValid() && startCovered && endCovered) {
+      ImportDay d;
+      d.day = current;
+      d.intervals = 24;
+      for (std::size_t c = 0; c < n; ++c) {
+        d.customerId = customers[c].id;
+        for (std::size_t h = 0; h < 24; ++h) {
+          const int k = counts[c * 24 + h];
+          d.values[h] = k > 0 ? static_cast<float>(sums[c * 24 + h] / k) : kMissingValue;
+        }
+        StoreAt(w, d, source);
+      }
+    }
+    std::fill(sums.begin(), sums.end(), 0.0);
+    std::fill(counts.begin(), counts.end(), 0);
+  };
+
+  std::vector<std::string_view> cells;
+  while (source.Next()) {
+    progress.Tick(source.Fraction());
+    if (TrimSpace(source.Line()).empty()) break;
+    std::string_view rest = source.Line();
+    cells.clear();
+    while (true) {
+      const std::string_view before = rest;
+      cells.push_back(TrimSpace(NextCell(rest, '\t')));
+      if (rest.empty() && before.find('\t') == std::string_view::npos) break;
+    }
+    if (cells[0].empty()) break;
+    ++rows;
+    if (cells[0] != lastStampText) {
+      const std::optional<Stamp> s = ReadStamp(source.Text(cells[0]));
+      if (!s) throw source.LineError(QStringLiteral("Unreadable time stamp: %1").arg(source.Text(cells[0])));
+      lastStamp = *s;
+      lastStampText.assign(cells[0]);
+    }
+    // The stamp ends its interval: the interval lies in the hour before it (24:00 and 00:00 end
+    // the day before).
+    QDateTime start = session::WallClock(lastStamp.date).addSecs(lastStamp.hour * 3600 + lastStamp.minute * 60 - 60);
+    const QDate day = start.date();
+    const int hour = start.time().hour();
+    if (!current.isValid() || day != current) {
+      if (current.isValid() && day < current)
+        throw source.LineError(QStringLiteral("The time stamp lies before the day read before it"));
+      closeDay(true);
+      // Only the file's first day can begin after its first hour.
+      startCovered = current.isValid() || hour == 0;
+      current = day;
+    }
+    lastHour = hour;
+    for (std::size_t c = 0; c < n; ++c) {
+      const std::size_t at = static_cast<std::size_t>(customers[c].column);
+      if (at >= cells.size() || cells[at].empty()) continue;
+      const std::optional<double> v = ParseNumber(cells[at]);
+      if (!v)
+        throw source.LineError(QStringLiteral("Invalid value for %1: %2").arg(customers[c].id, source.Text(cells[at])));
+      if (*v == kMissingValue) continue;
+      sums[c * 24 + static_cast<std::size_t>(hour)] += *v * factor;
+      ++counts[c * 24 + static_cast<std::size_t>(hour)];
+    }
+  }
+  closeDay(lastHour == 23);
+  return rows;
+}
+
+}  // namespace kw::metered

@@ -1,0 +1,41 @@
+#pragma once
+// The readers of the labelled metered text files: the program's own day format (one customer and
+// day a line, by date), the week-day files (by date, or by ISO year, week and weekday; the
+// labelled CSV layout and the PVE layout without labels) and the hour files (one metering time a
+// line, one column per customer). Each reads one file through a TextSource and hands every day to
+// the writer; a bad line stops it with the message of that line.
+
+#include <QString>
+
+#include "metered/import_pipeline.h"
+
+namespace kw::metered {
+
+// The labels of a day file's first line (read up to its first comma; cut at tabs, at ";" where no
+// tab is left; upper-cased, at most `max`; an empty label ends them). Throws "No fields in file !"
+// when the first label is empty.
+QStringList ReadLabels(TextSource& source, int max);
+
+// The day format: labels SINGLECUSTID, DATE (YYYY-MM-DD), optionally INTERVALS, and one label per
+// interval (its number, or H-hh/k). Values are |value| × factor (the missing marker -100 stays);
+// an empty cell reads 0. Every interval 1 … INTERVALS must be given and none above it; a day of
+// more than 24 intervals (a multiple of 24) is stored as 24 hourly means. A line that is empty, or
+// whose DATE is empty, ends the data.
+void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
+
+// The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
+// DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
+// labels DATO, ÅR, UKE, DAG, TIDSSERIE ID and TOTALT PR DØGN too). A line with a week column is
+// dated by its ISO year, week and weekday. Values × factor (-100 stays); every interval
+// 1 … INTERVALS must be given. An empty date, year, week or weekday cell ends the data.
+void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress);
+
+// An hour file: labels DATE and one SINGLECUSTID per further column, at most 99 customers; each
+// line a time stamp (the end of its interval; the date in the short-date pattern or ISO, the time
+// hh:mm, 24:00 allowed) and one value per customer, cells cut at every tab. A customer's hour is
+// the mean of its lines in that clock hour, × factor; an hour without a value is -100. A day is
+// stored when the file covers all its hours (a file beginning or ending within a day leaves that
+// day out). An empty DATE cell ends the data. Returns the number of data lines read.
+qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
+
+}  // namespace kw::metered

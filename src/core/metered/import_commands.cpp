@@ -1,0 +1,514 @@
+#include "metered/import_commands.h"
+
+#include <QFileInfo>
+
+#include "common/excel_workbook.h"
+#include "metered/customer_commands.h"
+#include "metered/day_file_readers.h"
+#include "metered/exchange_readers.h"
+#include "metered/logger_readers.h"
+#include "metered/record_readers.h"
+#include "metered/time_series.h"
+#include "session/format.h"
+#include "session/text.h"
+
+namespace kw::metered {
+
+using session::Button;
+using session::Buttons;
+using session::Session;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kCustomerListHeading = QStringLiteral("List of Customers read ").toUpper() + kCrLf;
+const QString kSummaryHeading = QStringLiteral("SINGLECUSTID\tFrom date\tTo date\tEnergy kWh\tDays") + kCrLf;
+
+// The folder of the files chosen becomes the start folder of the next choice.
+void RememberFolder(MeteredWindow& w, const QStringList& files) {
+  if (!files.isEmpty()) w.TimeSeries().InitDir = QFileInfo(files.first()).absolutePath();
+}
+
+// Shows the time-series dialog with the import's settings; the chosen files, or nothing when
+// cancelled. The start folder is the one used last (the dialog keeps it from use to use).
+std::optional<QStringList> AskTimeSeriesFiles(MeteredWindow& w, TimeSeriesParameters& p) {
+  if (w.AskTimeSeries(p) != 0) return std::nullopt;
+  QStringList files;
+  for (const QString& f : p.Filename) {
+    if (!f.trimmed().isEmpty()) files << f;
+  }
+  if (files.isEmpty() || HoldsPattern(files)) return std::nullopt;
+  RememberFolder(w, files);
+  return files;
+}
+
+TimeSeriesParameters& DialogFor(MeteredWindow& w, const QString& title, const QString& filter,
+                                const QString& defaultExt, const QString& pattern) {
+  TimeSeriesParameters& p = w.TimeSeries();
+  p.title = title;
+  p.Filter = filter;
+  p.defaultExt = defaultExt;
+  p.Filename = {pattern};
+  p.showEnduseId = false;
+  p.ShowCoupling = false;
+  p.ShowMultiplicationFactor = true;
+  p.MultiplicationFactor = 1.0;
+  return p;
+}
+
+// A file dialog of the window's own, for the hidden commands; an empty list when cancelled.
+QStringList PickFiles(MeteredWindow& w, const QString& title, const QString& filter, const QString& pattern,
+                      const QString& suffix) {
+  session::FileDialogRequest r;
+  r.title = title;
+  r.filter = filter;
+  r.initialName = pattern;
+  r.defaultSuffix = suffix;
+  r.directory = w.TimeSeries().InitDir;
+  const QStringList files = w.MeteredSession().prompter().openFiles(r);
+  RememberFolder(w, files);
+  return files;
+}
+
+FileImportOptions Options(const QString& climateId, const QString& tariffId = QStringLiteral("H4")) {
+  FileImportOptions o;
+  o.customers.climateId = climateId;
+  o.customers.tariffId = tariffId;
+  return o;
+}
+
+void Reading(MeteredWindow& w, const QString& path) { w.SetText2(QStringLiteral("Reading : ") + path); }
+
+QString SummaryLine(const FileSummary& f) {
+  return f.customerId + QLatin1Char('\t') + session::Format(f.first, QStringLiteral("Short Date")) + QLatin1Char('\t') +
+         session::Format(f.last, QStringLiteral("Short Date")) + QLatin1Char('\t') +
+         session::Format(f.energy, QStringLiteral("########.#")) + QLatin1Char('\t') +
+         session::Format(f.days, QStringLiteral("##")) + kCrLf;
+}
+
+}  // namespace
+
+std::optional<CommonIds> AskCommonIds(Session& s) {
+  const std::optional<QString> answer = s.prompter().input(
+      QStringLiteral("Specify common CLIMATEID and TARIFFID of new customers. Also specify the multiplication factor, "
+                     "that the load should be multiplied with to end up with kWh/h as unit: "),
+      QStringLiteral("Import metered load"), QStringLiteral("1870,H4,1.0"));
+  if (!answer || answer->isEmpty()) return std::nullopt;
+  QStringView rest = *answer;
+  CommonIds ids;
+  ids.climateId = session::NextField(rest, QString());
+  ids.tariffId = session::NextField(rest, QString());
+  // The factor is the rest of the answer: "1.0" and "2,5" are numbers, not cut at their mark.
+  const QString factor = rest.toString();
+  const QString refusal = FactorRefusal(factor);
+  if (!refusal.isEmpty()) {
+    s.prompter().message(refusal);
+    return std::nullopt;
+  }
+  ids.factor = *ReadFactor(factor);
+  return ids;
+}
+
+// ---- Day format and hour files
+
+void ImportDayFormatFiles(MeteredWindow& w) {
+  TimeSeriesParameters& p =
+      DialogFor(w, QStringLiteral("Select files with day format containing metered data."),
+                QStringLiteral("Txt files (*.txt)"), QStringLiteral("*.txt"), QStringLiteral("*.txt"));
+  const std::optional<QStringList> files = AskTimeSeriesFiles(w, p);
+  if (!files) return;
+  Session& s = w.MeteredSession();
+  const double factor = p.MultiplicationFactor;
+  for (const QString& path : *files) {
+    Reading(w, path);
+    ImportTextFile(s, path, Options(p.CLIMATEID), [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+      ReadDayFile(source, factor, writer, progress);
+    });
+  }
+  w.Requery();
+}
+
+void ImportHourFiles(MeteredWindow& w) {
+  TimeSeriesParameters& p =
+      DialogFor(w, QStringLiteral("Select files with hour format"), QStringLiteral("Txt files (*.txt)"),
+                QStringLiteral("*.txt"), QStringLiteral("*.txt"));
+  const std::optional<QStringList> files = AskTimeSeriesFiles(w, p);
+  if (!files) return;
+  Session& s = w.MeteredSession();
+  const double factor = p.MultiplicationFactor;
+  FileImportOptions options = Options(p.CLIMATEID);
+  options.askSave = true;
+  for (const QString& path : *files) {
+    qint64 rows = 0;
+    const FileOutcome outcome =
+        ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+          rows = ReadHourFile(source, factor, writer, progress);
+        });
+    if (outcome != FileOutcome::Stored) return;
+    s.prompter().message(QString::number(rows) + QStringLiteral(" records are updated in SINGLECUSTOMER"));
+  }
+  w.Requery();
+}
+
+// ---- Star records, Nord Pool PO and cabin files
+
+void ImportStarRecordFiles(MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  const std::optional<CommonIds> ids = AskCommonIds(s);
+  if (!ids) return;
+  const QStringList files = PickFiles(w, QStringLiteral("Import Fjarnoss data"), QStringLiteral("Txt files (*.txt)"),
+                                      QStringLiteral("*.TXT"), QStringLiteral("txt"));
+  if (files.isEmpty()) return;
+  for (const QString& path : files) {
+    Reading(w, path);
+    ImportTextFile(s, path, Options(ids->climateId, ids->tariffId),
+                   [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                     ReadStarRecordFile(source, ids->factor, writer, progress);
+                   });
+  }
+  w.Requery();
+}
+
+void ImportNordPoolFiles(MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  const std::optional<QString> answer =
+      s.prompter().input(QStringLiteral("Specify common SINGLECUSTID,CLIMATEID and TARIFFID of new customers."),
+                         QStringLiteral("Import Nordpool"), QStringLiteral("?,?,?"));
+  if (!answer || answer->isEmpty()) return;
+  QStringView rest = *answer;
+  const QString id = session::NextField(rest, QString());
+  const QString climateId = session::NextField(rest, QString());
+  const QString tariffId = session::NextField(rest, QString());
+  const QStringList files = PickFiles(w, QStringLiteral("Import data"), QStringLiteral("pono files (*.sdv)"),
+                                      QStringLiteral("*.sdv"), QStringLiteral("sdv"));
+  for (const QString& path : files) {
+    ImportTextFile(s, path, Options(climateId, tariffId),
+                   [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                     ReadPoFile(source, id, writer, progress);
+                   });
+  }
+  if (!files.isEmpty()) w.Requery();
+}
+
+void ImportCabinFiles(MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  const QStringList files =
+      PickFiles(w, QStringLiteral("Select files with tee format"), QStringLiteral("dbf filer (*.dbf)"),
+                QStringLiteral("*.dbf"), QStringLiteral("dbf"));
+  if (files.isEmpty()) return;
+  QString report = kSummaryHeading;
+  for (const QString& path : files) {
+    FileSummary summary;
+    const FileOutcome outcome = ImportTextFile(
+        s, path, Options(QStringLiteral("1298")),
+        [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+          summary = ReadCabinFile(source, writer, progress);
+        },
+        1);
+    if (outcome == FileOutcome::Stored) report += SummaryLine(summary);
+  }
+  w.Requery();
+  w.ShowSpreadsheet(report);
+}
+
+// ---- GS2 and MSCONS
+
+namespace {
+
+// The start of the exchange-format commands: the dialog, then both status boxes shown blank.
+std::optional<QStringList> AskExchangeFiles(MeteredWindow& w, const QString& title, const QString& filter,
+                                            const QString& defaultExt, const QString& pattern) {
+  TimeSeriesParameters& p = DialogFor(w, title, filter, defaultExt, pattern);
+  std::optional<QStringList> files = AskTimeSeriesFiles(w, p);
+  if (files) {
+    w.SetText1(QStringLiteral(" "));
+    w.SetText2(QStringLiteral(" "));
+  }
+  return files;
+}
+
+QString BytesRead(qint64 bytes, const QString& path) {
+  return QStringLiteral("Bytes read: ") + QString::number(bytes) + QStringLiteral(" from file: ") + kCrLf + path +
+         kCrLf + QStringLiteral("Updating database.");
+}
+
+}  // namespace
+
+void ImportGs2Files(MeteredWindow& w) {
+  const std::optional<QStringList> files =
+      AskExchangeFiles(w, QStringLiteral("Select files with GS2 format"),
+                       QStringLiteral("Gs2 files (*.GS2);;exp files (*.exp);;Txt files (*.txt)"),
+                       QStringLiteral("*.gs2"), QStringLiteral("*.exp;*.GS2;*.txt"));
+  if (!files) return;
+  Session& s = w.MeteredSession();
+  const TimeSeriesParameters& p = w.TimeSeries();
+  QString report = kCustomerListHeading;
+  QStringList listed;
+  const double factor = p.MultiplicationFactor;
+  for (const QString& path : *files) {
+    Reading(w, path);
+    Gs2Reading reading;
+    const FileOutcome outcome = ImportTextFile(s, path, Options(p.CLIMATEID),
+                                               [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                                                 reading = ReadGs2File(source, factor, writer, progress);
+                                               });
+    if (outcome != FileOutcome::Stored) continue;
+    w.SetText2(BytesRead(QFileInfo(path).size(), path));
+    w.SetText1(QStringLiteral("No of lines interpreted: ") + QString::number(reading.lines));
+    for (const QString& id : reading.customers) {
+      if (listed.contains(id)) continue;
+      listed << id;
+      report += id + kCrLf;
+    }
+    if (!reading.skipped.isEmpty()) {
+      s.prompter().message(
+          QStringLiteral("These time series of the file %1 are not stored, as their step is not 15, 30 "
+                         "or 60 minutes:\n")
+              .arg(path) +
+          reading.skipped.join(QLatin1Char('\n')));
+    }
+  }
+  w.Requery();
+  w.ShowSpreadsheet(report);
+}
+
+void ImportMsconsFiles(MeteredWindow& w) {
+  const std::optional<QStringList> files =
+      AskExchangeFiles(w, QStringLiteral("Select files with MSCONS format"),
+                       QStringLiteral("MSCONS files (*.DAT);;exp files (*.exp);;Txt files (*.txt)"),
+                       QStringLiteral("*.dat"), QStringLiteral("*.dat"));
+  if (!files) return;
+  Session& s = w.MeteredSession();
+  const session::BusyGuard busy(s.Busy, session::kTaskImport);
+  for (const QString& path : *files) {
+    Reading(w, path);
+    try {
+      ImportProgress progress(s, path);
+      const MsconsReading reading = CheckMsconsFile(path, progress);
+      w.SetText2(BytesRead(reading.bytes, path));
+      w.SetText1(QStringLiteral("No of lines interpreted: ") + QString::number(reading.segments));
+    } catch (const ImportError& e) {
+      s.prompter().message(e.message());
+    }
+  }
+  s.prompter().message(QStringLiteral("MSCONS files are checked only: nothing of them was stored."));
+  w.Requery();
+  w.ShowSpreadsheet(kCustomerListHeading);
+}
+
+// ---- Loggers
+
+namespace {
+
+// Stores the channels of a logger file in one transaction, asking before a channel's stored days
+// are overwritten. Returns the ids stored (empty when the file failed).
+QStringList StoreLoggerChannels(MeteredWindow& w, const QString& path, const LoggerFile& f,
+                                const std::vector<int>& channels, double factor, const TimeSeriesParameters& p) {
+  Session& s = w.MeteredSession();
+  FileImportOptions options;
+  options.customers.climateId = p.CLIMATEID;
+  options.customers.tariffId = QStringLiteral(" ");
+  options.customers.name = p.OwnerName;
+  options.customers.enduseId = p.ENDUSEID;
+  options.customers.buildingType = p.BuildingType;
+  QStringList ids;
+  const FileOutcome outcome = ImportFile(s, path, options, [&](DayWriter& writer, ImportProgress&) {
+    for (const int channel : channels) {
+      const QString id = LoggerCustomerId(f, channel);
+      writer.Key(id);
+      const std::vector<ImportDay> days = LoggerChannelDays(f, channel, factor);
+      bool overwrite = true;
+      if (!days.empty() && writer.HasDays(id, days.front().day, days.back().day)) {
+        overwrite = s.prompter().ask(
+                        QStringLiteral("The customer %1 already has metered days from %2 to %3. Should "
+                                       "they be overwritten?")
+                            .arg(id, session::GeneralDate(days.front().day), session::GeneralDate(days.back().day)),
+                        Buttons::YesNo, {}, Button::No) == Button::Yes;
+      }
+      for (const ImportDay& d : days) writer.Store(d, overwrite);
+      ids << id;
+    }
+  });
+  return outcome == FileOutcome::Stored ? ids : QStringList();
+}
+
+}  // namespace
+
+void ImportHoboFiles(MeteredWindow& w) {
+  TimeSeriesParameters& p =
+      DialogFor(w, QStringLiteral("Select files with HOBO(txt) format"), QStringLiteral("HOBO files (*.txt *.csv)"),
+                QStringLiteral("*.txt"), QStringLiteral("*.txt"));
+  p.showEnduseId = true;
+  p.ShowMultiplicationFactor = false;
+  const std::optional<QStringList> files = AskTimeSeriesFiles(w, p);
+  if (!files) return;
+  Session& s = w.MeteredSession();
+  QString shown;
+  for (const QString& path : *files) {
+    LoggerFile f;
+    try {
+      f = ReadHOBO(path);
+    } catch (const ImportError& e) {
+      s.prompter().message(e.message());
+      return;
+    }
+    if (f.DaysSpanned() < 2) {
+      s.prompter().message(QStringLiteral("Possible error, data for opnly one day in file."));
+      return;
+    }
+    s.prompter().message(HoboSummary(f, path, 1));
+    if (f.totals[0] > 0) {
+      const QStringList ids = StoreLoggerChannels(w, path, f, {1}, 1, p);
+      if (ids.isEmpty()) return;
+      shown = ids.last();
+    }
+    ShowGraph(w, QStringLiteral("7"), true, shown);
+  }
+  w.Requery();
+}
+
+void ImportSmartReaderFiles(MeteredWindow& w) {
+  TimeSeriesParameters& p =
+      DialogFor(w, QStringLiteral("Select files with trwin.(asc) format"), QStringLiteral("trwin files (*.asc)"),
+                QStringLiteral("*.asc"), QStringLiteral("*.asc"));
+  p.showEnduseId = true;
+  p.ShowCoupling = true;
+  p.TypeOfCoupling = 1;
+  const std::optional<QStringList> files = AskTimeSeriesFiles(w, p);
+  if (!files) return;
+  Session& s = w.MeteredSession();
+  if (p.TypeOfCoupling < 1 || p.TypeOfCoupling > 3) {
+    s.prompter().message(QStringLiteral("Please choose the type of coupling of the logger."));
+    return;
+  }
+  const auto coupling = static_cast<Coupling>(p.TypeOfCoupling);
+  const double factor = p.MultiplicationFactor;
+  for (const QString& path : *files) {
+    LoggerFile f;
+    try {
+      f = ReadSmartReader(path, coupling);
+    } catch (const ImportError& e) {
+      s.prompter().message(e.message());
+      return;
+    }
+    if (f.DaysSpanned() < 2) {
+      s.prompter().message(QStringLiteral("Possible error, data for opnly one day in file."));
+      return;
+    }
+    s.prompter().message(SmartReaderSummary(f, path, coupling, factor));
+    std::vector<int> channels;
+    for (int c = 1; c <= kLoggerChannels; ++c) {
+      if (f.totals[static_cast<std::size_t>(c - 1)] > 0) channels.push_back(c);
+    }
+    // A file without any current still registers its first channel.
+    if (channels.empty()) channels.push_back(1);
+    const QStringList ids = StoreLoggerChannels(w, path, f, channels, factor, p);
+    if (ids.isEmpty()) return;
+    for (QString id : ids) {
+      ShowGraph(w, QStringLiteral("7"), true, id);
+      w.Requery();
+    }
+  }
+  w.Requery();
+}
+
+// ---- ABB, week-day, Excel and TEE files
+
+void ImportAbbFiles(MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  const QStringList files = PickFiles(w, QStringLiteral("Select files"), QStringLiteral("txt filer (*.txt)"),
+                                      QStringLiteral("*.txt"), QStringLiteral("txt"));
+  if (files.isEmpty()) return;
+  QString report;
+  for (const QString& path : files) {
+    const std::optional<QDate> day = AbbFileDate(path);
+    if (!day || day->year() < 1974) {
+      s.prompter().message(QStringLiteral(" Feil i dato:") +
+                           (day ? session::GeneralDate(*day) : path.right(10).left(6)) + QStringLiteral("\n") + path +
+                           QStringLiteral("\n Nothing of the file is stored."));
+      continue;
+    }
+    const FileOutcome outcome = ImportTextFile(s, path, Options(QString()),
+                                               [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                                                 ReadAbbFile(source, *day, writer, progress);
+                                               });
+    if (outcome == FileOutcome::Stored)
+      report += session::Format(*day, QStringLiteral("Short Date")) + QLatin1Char('\t') + path + kCrLf;
+  }
+  w.ShowSpreadsheet(report);
+  w.Requery();
+}
+
+void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
+  Session& s = w.MeteredSession();
+  const std::optional<CommonIds> ids = AskCommonIds(s);
+  if (!ids) return;
+  w.SetText1(QString());
+  const QStringList files =
+      pve ? PickFiles(w, QStringLiteral("Import pve files"),
+                      QStringLiteral("Pve files (*.PVE);;exp files (*.exp);;txt files (*.txt)"),
+                      QStringLiteral("*.txt;*.txt;*.pve"), QStringLiteral("exp"))
+          : PickFiles(w, QStringLiteral("Import csv Tresan files"), QStringLiteral("CSV files (*.CSV)"),
+                      QStringLiteral("*.csv"), QStringLiteral("csv"));
+  if (files.isEmpty()) return;
+  for (const QString& path : files) {
+    w.SetText2(path);
+    ImportTextFile(s, path, Options(ids->climateId, ids->tariffId),
+                   [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                     ReadWeekDayFile(source, pve, ids->factor, writer, progress);
+                   });
+  }
+  w.Requery();
+}
+
+void ImportExcelFiles(MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  const QStringList files = PickFiles(w, QStringLiteral("Import data"), QStringLiteral("Excel files (*.xls *.xlsx)"),
+                                      QStringLiteral("*.xls"), QStringLiteral("xls"));
+  if (files.isEmpty()) return;
+  for (const QString& path : files) {
+    // The customer is the workbook's name.
+    const QString id = QFileInfo(path).completeBaseName();
+    QList<QDate> leftOut;
+    const FileOutcome outcome = ImportFile(s, path, Options(QStringLiteral("?"), QStringLiteral("?")),
+                                           [&](DayWriter& writer, ImportProgress& progress) {
+                                             common::ExcelWorkbook book;
+                                             try {
+                                               book = common::OpenExcelWorkbook(path);
+                                             } catch (const common::ExcelError& e) {
+                                               throw ImportError(e.description());
+                                             }
+                                             writer.Key(id);
+                                             leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
+                                           });
+    if (outcome == FileOutcome::Stored && !leftOut.isEmpty()) {
+      QStringList days;
+      for (const QDate& d : leftOut) days << session::GeneralDate(d);
+      s.prompter().message(
+          QStringLiteral("These days of %1 have no midnight row that ends them and are left out: ").arg(id) +
+          days.join(QStringLiteral(", ")));
+    }
+  }
+  w.Requery();
+}
+
+void ImportTeeFiles(MeteredWindow& w) {
+  Session& s = w.MeteredSession();
+  const QStringList files =
+      PickFiles(w, QStringLiteral("Select files with tee format"), QStringLiteral("TEE filer (*.TEE)"),
+                QStringLiteral("*.TEE"), QStringLiteral("tee"));
+  if (files.isEmpty()) return;
+  QString report = kSummaryHeading;
+  const int intervals = s.Case.IntervalsPerDay > 0 ? s.Case.IntervalsPerDay : 24;
+  for (const QString& path : files) {
+    FileSummary summary;
+    const FileOutcome outcome = ImportFile(
+        s, path, Options(QString()),
+        [&](DayWriter& writer, ImportProgress& progress) { summary = ReadTeeFile(path, intervals, writer, progress); });
+    if (outcome == FileOutcome::Stored) report += SummaryLine(summary);
+  }
+  w.Requery();
+  w.ShowSpreadsheet(report);
+}
+
+}  // namespace kw::metered

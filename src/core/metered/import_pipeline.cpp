@@ -1,0 +1,301 @@
+#include "metered/import_pipeline.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+#include "model/metered_data.h"
+#include "session/busy.h"
+#include "session/metered_writers.h"
+#include "session/table_rows.h"
+#include "session/text.h"
+
+namespace kw::metered {
+
+using session::Connection;
+using session::DbError;
+using session::RowStatement;
+
+namespace {
+
+void CheckDate(const QDate& day) {
+  // The one rule of a day a row may be stored under (never the zero date, nor an invalid one).
+  try {
+    session::DayKeyValue(day);
+  } catch (const DbError& e) {
+    throw DayRefused(e.description());
+  }
+  if (day.year() < 1 || day.year() > 9998) throw DayRefused(QStringLiteral("Invalid date, the day is not stored."));
+}
+
+void CheckValues(const ImportDay& d) {
+  if (d.intervals < 1 || d.intervals > session::MaxHVectorIntervals)
+    throw DayRefused(QStringLiteral("Invalid number of intervals %1").arg(d.intervals));
+  for (int i = 0; i < d.intervals; ++i) {
+    if (!std::isfinite(d.values[static_cast<std::size_t>(i)]))
+      throw DayRefused(QStringLiteral("Invalid value for interval no %1").arg(i + 1));
+  }
+}
+
+}  // namespace
+
+void CheckDay(const ImportDay& d) {
+  CheckDate(d.day);
+  CheckValues(d);
+}
+
+bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool overwrite) {
+  try {
+    return w.Store(d, overwrite);
+  } catch (const DayRefused& e) {
+    throw source.LineError(e.what_());
+  }
+}
+
+// ---- DayWriter
+
+struct DayWriter::Statements {
+  Statements(const Connection& db, const QString& key)
+      : update(db, QStringLiteral("UPDATE METEREDDATA SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ?, "
+                                  "ESTIMATED = ? WHERE ") +
+                       key + QStringLiteral(" = ? AND DATO >= ? AND DATO < ?")),
+        insert(db, QStringLiteral("INSERT INTO METEREDDATA (HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED, ") + key +
+                       QStringLiteral(", DATO) VALUES (?, ?, ?, ?, ?, ?, ?)")),
+        exists(db, QStringLiteral("SELECT 1 FROM METEREDDATA WHERE ") + key +
+                       QStringLiteral(" = ? AND DATO >= ? AND DATO < ? LIMIT 1")),
+        any(db, QStringLiteral("SELECT 1 FROM METEREDDATA WHERE ") + key + QStringLiteral(" = ? LIMIT 1")) {}
+  RowStatement update;
+  RowStatement insert;
+  RowStatement exists;
+  RowStatement any;
+};
+
+DayWriter::DayWriter(session::Session& s, NewCustomer defaults)
+    : s_(s),
+      defaults_(std::move(defaults)),
+      byAlias_(s.MeteredDataUsesAlias),
+      q_(std::make_unique<Statements>(s.SingleCustConnection,
+                                      byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"))) {
+  QStringList key;
+  for (const session::ColumnInfo& c : s.SingleCustConnection.columns(QStringLiteral("METEREDDATA"))) {
+    if (c.isKey) key << c.name.toUpper();
+  }
+  key.sort();
+  keyedByDay_ = key == QStringList{byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("DATO"),
+                                   byAlias_ ? QStringLiteral("DATO") : QStringLiteral("SINGLECUSTID")};
+}
+
+DayWriter::~DayWriter() = default;
+
+int DayWriter::Key(const QString& customerId, const QString& name) { return Resolve(customerId, name).key; }
+
+const DayWriter::Known& DayWriter::Resolve(const QString& customerId, const QString& name) {
+  if (customerId == lastId_ && !lastId_.isEmpty()) return last_;
+  const QString id = session::TrimBlanks(customerId);
+  if (id.isEmpty()) throw DayRefused(QStringLiteral("The customer id is empty"));
+  // The register compares ids without regard to letter case.
+  const QString folded = id.toUpper();
+  auto it = keys_.constFind(folded);
+  if (it == keys_.constEnd()) {
+    Known k;
+    const QString newName = name.isEmpty() ? defaults_.name : name;
+    if (byAlias_) {
+      k.key = model::GetSingleCustAlias(s_, id, defaults_.climateId, defaults_.tariffId, newName, defaults_.enduseId,
+                                        {}, defaults_.buildingType);
+      if (k.key < 0) throw AlreadyReported{};
+    } else {
+      int added = 0;
+      QString registerName = newName;
+      QString address;
+      if (!session::updatesinglecustinfo(s_, s_.SingleCustConnection, id, added, defaults_.climateId,
+                                         defaults_.tariffId, -1, registerName, defaults_.enduseId, address,
+                                         defaults_.buildingType))
+        throw AlreadyReported{};
+      k.key = -1;
+    }
+    if (keyedByDay_) {
+      BindKey(q_->any, 1, id, k.key);
+      k.fresh = !q_->any.hasRow();
+    }
+    it = keys_.insert(folded, k);
+    customers_ << id;
+  }
+  lastId_ = customerId;
+  last_ = *it;
+  return last_;
+}
+
+void DayWriter::BindKey(RowStatement& q, int index, const QString& customerId, int key) {
+  if (byAlias_) {
+    q.bindInteger(index, key);
+  } else {
+    const QByteArray id = session::TrimBlanks(customerId).toUtf8();
+    q.bindText(index, std::string_view(id.constData(), static_cast<std::size_t>(id.size())));
+  }
+}
+
+namespace {
+
+// "YYYY-MM-DD" of a day (checked valid).
+std::string_view DayText(const QDate& day, std::array<char, 10>& out) {
+  int y = 0, m = 0, d = 0;
+  day.getDate(&y, &m, &d);
+  for (int i = 3; i >= 0; --i, y /= 10) out[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+  out[4] = out[7] = '-';
+  out[5] = static_cast<char>('0' + m / 10);
+  out[6] = static_cast<char>('0' + m % 10);
+  out[8] = static_cast<char>('0' + d / 10);
+  out[9] = static_cast<char>('0' + d % 10);
+  return {out.data(), out.size()};
+}
+
+void BindPeriod(RowStatement& q, int index, const QDate& first, const QDate& last) {
+  std::array<char, 10> a, b;
+  q.bindText(index, DayText(first, a));
+  q.bindText(index + 1, DayText(last.addDays(1), b));
+}
+
+}  // namespace
+
+bool DayWriter::Store(const ImportDay& d, bool overwrite) {
+  // Each date is checked once per file.
+  if (!checkedDays_.contains(d.day.toJulianDay())) {
+    CheckDate(d.day);
+    checkedDays_.insert(d.day.toJulianDay());
+  }
+  CheckValues(d);
+  const Known& k = Resolve(d.customerId, {});
+  const session::PackedCurve c =
+      session::EncodeHVector(std::span<const float>(d.values.data(), static_cast<std::size_t>(d.intervals)));
+  const std::span<const std::uint8_t> codes(reinterpret_cast<const std::uint8_t*>(c.codes.constData()),
+                                            static_cast<std::size_t>(c.codes.size()));
+  const auto bindCurve = [&](RowStatement& q) {
+    q.bindNumber(1, c.hmax);
+    q.bindNumber(2, c.hmin);
+    q.bindBytes(3, codes);
+    q.bindInteger(4, c.intervals);
+    q.bindInteger(5, d.estimated ? 1 : 0);
+    BindKey(q, 6, d.customerId, k.key);
+  };
+  std::array<char, 10> day;
+  RowStatement& n = q_->insert;
+  // A customer without stored days: the day is added, unless the file gave it before.
+  if (k.fresh) {
+    bindCurve(n);
+    n.bindText(7, DayText(d.day, day));
+    if (n.runUnlessConstrained()) {
+      ++written_;
+      return true;
+    }
+  }
+  if (!overwrite) {
+    BindKey(q_->exists, 1, d.customerId, k.key);
+    BindPeriod(q_->exists, 2, d.day, d.day);
+    if (q_->exists.hasRow()) return false;
+  } else {
+    RowStatement& u = q_->update;
+    bindCurve(u);
+    BindPeriod(u, 7, d.day, d.day);
+    if (u.run() > 0) {
+      ++written_;
+      return true;
+    }
+  }
+  bindCurve(n);
+  n.bindText(7, DayText(d.day, day));
+  n.run();
+  ++written_;
+  return true;
+}
+
+bool DayWriter::HasDays(const QString& customerId, const QDate& first, const QDate& last) {
+  const int key = Key(customerId);
+  BindKey(q_->exists, 1, customerId, key);
+  BindPeriod(q_->exists, 2, first, last);
+  return q_->exists.hasRow();
+}
+
+// ---- Progress
+
+ImportProgress::ImportProgress(session::Session& s, const QString& path)
+    : reporter_(s.prompter().progress(QStringLiteral("Import metered load"))),
+      unit_(QStringLiteral("Reading : ") + QFileInfo(path).fileName()) {}
+
+void ImportProgress::Show(double fraction) {
+  if (!reporter_ || fraction < shown_ + 0.01) return;
+  shown_ = fraction;
+  reporter_->ShowProgress(QStringLiteral("Import metered load"), unit_, fraction);
+}
+
+// ---- One file
+
+FileOutcome ImportFile(session::Session& s, const QString& path, const FileImportOptions& options,
+                       const std::function<void(DayWriter&, ImportProgress&)>& read) {
+  const session::BusyGuard busy(s.Busy, session::kTaskImport);
+  session::Prompter& p = s.prompter();
+  Connection& db = s.SingleCustConnection;
+  // A file of many customers' days adds to the date indexes all over: with room for them in
+  // memory the transaction is not written out half-way and read back. The room is the same
+  // whatever the file's size.
+  const QVariant cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"));
+  struct CacheRestore {
+    Connection& db;
+    QVariant size;
+    ~CacheRestore() {
+      try {
+        if (size.isValid()) db.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(size.toLongLong()));
+      } catch (const DbError&) {
+      }
+    }
+  } restore{db, cacheSize};
+  try {
+    db.exec(QStringLiteral("PRAGMA cache_size = -8192"));
+    db.beginTransaction();
+  } catch (const DbError& e) {
+    p.message(e.description());
+    return FileOutcome::Failed;
+  }
+  try {
+    {
+      ImportProgress progress(s, path);
+      DayWriter writer(s, options.customers);
+      read(writer, progress);
+      progress.Show(1);
+    }
+    if (options.askSave && p.ask(QStringLiteral("Save all changes?"), session::Buttons::YesNo, {},
+                                 session::Button::Yes) != session::Button::Yes) {
+      db.rollback();
+      p.message(QStringLiteral("No records are updated in SINGLECUSTOMER"));
+      return FileOutcome::NotSaved;
+    }
+    db.commit();
+    return FileOutcome::Stored;
+  } catch (const ImportError& e) {
+    db.rollback();
+    p.message(e.message());
+  } catch (const DayRefused& e) {
+    db.rollback();
+    p.message(e.what_() + QStringLiteral(" in file: ") + path +
+              QStringLiteral("\n All updates from the import are canceled."));
+  } catch (const DbError& e) {
+    db.rollback();
+    p.message(QStringLiteral("Error in Update_metereddata: ") + e.description() + QStringLiteral("\nFile: ") + path +
+              QStringLiteral("\n All updates from the import are canceled."));
+  } catch (const AlreadyReported&) {
+    db.rollback();
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
+  return FileOutcome::Failed;
+}
+
+FileOutcome ImportTextFile(session::Session& s, const QString& path, const FileImportOptions& options,
+                           const std::function<void(TextSource&, DayWriter&, ImportProgress&)>& read,
+                           int uncheckedLines) {
+  return ImportFile(s, path, options, [&](DayWriter& w, ImportProgress& progress) {
+    TextSource source(path, uncheckedLines);
+    read(source, w, progress);
+  });
+}
+
+}  // namespace kw::metered

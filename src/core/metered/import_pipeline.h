@@ -1,0 +1,159 @@
+#pragma once
+// The one road by which every metered import stores a file: the file's reader hands on customer
+// days one by one; each day is checked (a valid date, 1 to 96 interval values, numbers) and stored
+// at once inside one transaction on the metered database, which is committed only when the whole
+// file has been read and checked (and the user, where the import asks, said Yes to "Save all
+// changes?"). Any error rolls the file back and is shown as one message naming the file and, for
+// a bad line, its number and text: a file is stored whole or not at all.
+//
+// The writer finds each customer's key once per file — its ALIAS in a database keyed by it
+// (`GetSingleCustAlias`, which registers a new customer), else its SINGLECUSTID, a missing
+// register row being added — and stores the days by prepared statements in the row layout of
+// `Update_metereddata` (the same packing, HMAX, HMIN, HVECTOR, INTERVALS and ESTIMATED).
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "metered/import_source.h"
+#include "session/hvector.h"
+#include "session/row_reader.h"
+#include "session/session.h"
+
+namespace kw::metered {
+
+// One customer and day as a reader hands it on.
+struct ImportDay {
+  QString customerId;  // SINGLECUSTID
+  QDate day;
+  int intervals = 0;  // values 0 … intervals − 1 of `values` are the day
+  std::array<float, session::MaxHVectorIntervals> values{};
+  bool estimated = false;
+};
+
+// What a customer that a file registers gets in SINGLECUSTINFO.
+struct NewCustomer {
+  QString climateId;
+  QString tariffId = QStringLiteral("H4");
+  QString name;  // empty: the id
+  QString enduseId;
+  QString buildingType;
+};
+
+// Why a day cannot be stored (an invalid date, an interval count outside 1 … 96, a value that is
+// no number); the reader's position turns it into the message of the bad line.
+class DayRefused : public std::runtime_error {
+ public:
+  explicit DayRefused(const QString& what) : std::runtime_error(what.toStdString()) {}
+  QString what_() const { return QString::fromStdString(what()); }
+};
+
+// A failure that has been shown to the user already (a register row that could not be written):
+// the file is rolled back without a second message.
+struct AlreadyReported {};
+
+// The check of a day before it is stored; throws DayRefused.
+void CheckDay(const ImportDay& d);
+
+class DayWriter;
+// Stores a day read at the current line of `source`: a refused day becomes the message of that
+// line.
+bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool overwrite = true);
+
+class DayWriter {
+ public:
+  // On the session's metered database, within the transaction the caller holds.
+  DayWriter(session::Session& s, NewCustomer defaults);
+  ~DayWriter();
+
+  // The key the customer's days are stored under: its ALIAS where the days are keyed by it, else
+  // -1 (by SINGLECUSTID). Looked up, and the customer registered where it is missing, once per
+  // writer; `name` is the register name of a new customer (the defaults' when empty). Throws
+  // DayRefused for an empty id, AlreadyReported when the register could not be written.
+  int Key(const QString& customerId, const QString& name = {});
+
+  // Checks and stores a day: a new row, or over the stored row of that customer and day when
+  // `overwrite` is set (else the stored row is kept). Returns true when it was written. Throws
+  // DayRefused for a day that fails the check, DbError for a database failure.
+  bool Store(const ImportDay& d, bool overwrite = true);
+
+  // What the customers registered from now on get (an import whose customers differ in climate).
+  NewCustomer& Defaults() { return defaults_; }
+
+  // Whether the customer has a stored day from `first` to `last`.
+  bool HasDays(const QString& customerId, const QDate& first, const QDate& last);
+
+  // Days written, and the customers met in the order they came.
+  qint64 Written() const { return written_; }
+  const QStringList& Customers() const { return customers_; }
+
+ private:
+  struct Statements;
+  void BindKey(session::RowStatement& q, int index, const QString& customerId, int key);
+  // A customer's key, and whether it had no stored day when the file began (its days are then
+  // added without a search, as long as the table's key refuses a second row of a day).
+  struct Known {
+    int key = -1;
+    bool fresh = false;
+  };
+  const Known& Resolve(const QString& customerId, const QString& name);
+  session::Session& s_;
+  NewCustomer defaults_;
+  bool byAlias_;
+  bool keyedByDay_ = false;  // the table's primary key is the customer's key and DATO
+  std::unique_ptr<Statements> q_;
+  QHash<QString, Known> keys_;
+  QString lastId_;
+  Known last_;
+  QSet<qint64> checkedDays_;  // the days (Julian numbers) that passed the check
+  QStringList customers_;
+  qint64 written_ = 0;
+};
+
+// A file's progress through the prompt interface, shown about a hundred times over the file.
+class ImportProgress {
+ public:
+  ImportProgress(session::Session& s, const QString& path);
+  // Called once per line (or record); shows `fraction` now and then.
+  void Tick(double fraction) {
+    if (++ticks_ % 512 == 0) Show(fraction);
+  }
+  void Show(double fraction);
+
+ private:
+  std::unique_ptr<session::ProgressReporter> reporter_;
+  QString unit_;
+  long long ticks_ = 0;
+  double shown_ = -1;
+};
+
+// How a file is stored.
+struct FileImportOptions {
+  NewCustomer customers;
+  // Ask "Save all changes?" before the commit; No rolls back and says "No records are updated in
+  // SINGLECUSTOMER".
+  bool askSave = false;
+};
+
+enum class FileOutcome { Stored, NotSaved, Failed };
+
+// Reads and stores one file in one transaction on the metered database: `read` gets the writer
+// and the file's progress, opens the file and stores its days. Any ImportError, DayRefused or
+// database error rolls the whole file back and is shown; the work holds the session busy. Stored
+// when committed.
+FileOutcome ImportFile(session::Session& s, const QString& path, const FileImportOptions& options,
+                       const std::function<void(DayWriter&, ImportProgress&)>& read);
+
+// The same for a text file: `read` gets the file as a TextSource (whose first `uncheckedLines` may
+// hold any bytes).
+FileOutcome ImportTextFile(session::Session& s, const QString& path, const FileImportOptions& options,
+                           const std::function<void(TextSource&, DayWriter&, ImportProgress&)>& read,
+                           int uncheckedLines = 0);
+
+}  // namespace kw::metered

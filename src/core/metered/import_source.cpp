@@ -1,0 +1,397 @@
+#include "metered/import_source.h"
+
+#include <QByteArray>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "session/text_file.h"
+
+namespace kw::metered {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+// No line of any import format comes near this; a longer one is no text file.
+constexpr std::size_t kMaxLine = std::size_t{1} << 26;
+// How much of a line a message quotes.
+constexpr std::size_t kQuotedLine = 400;
+
+// The kind of each byte while lines are cut: 0 plain, 1 a line end, 2 a byte no text holds.
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> k{};
+  for (int c = 0; c < 32; ++c) k[static_cast<std::size_t>(c)] = 2;
+  k['\t'] = 0;
+  k['\n'] = 1;
+  k['\r'] = 1;
+  return k;
+}();
+
+// How many bytes of valid UTF-8 begin `p` (n bytes): stops before an invalid sequence (then
+// `bad` is set) or before a sequence that the bytes end in the middle of.
+std::size_t ValidUtf8(const unsigned char* p, std::size_t n, bool& bad) {
+  std::size_t i = 0;
+  bad = false;
+  while (i < n) {
+    // Eight plain ASCII bytes at a time.
+    if (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      bad = true;
+      return i;
+    }
+    if (i + static_cast<std::size_t>(len) > n) {
+      // Complete what is there; the rest comes with the next chunk.
+      for (std::size_t k = i + 1; k < n; ++k) {
+        const unsigned char b = p[k];
+        const unsigned char l = k == i + 1 ? lo : 0x80, h = k == i + 1 ? hi : 0xBF;
+        if (b < l || b > h) {
+          bad = true;
+          return i;
+        }
+      }
+      return i;
+    }
+    for (int k = 1; k < len; ++k) {
+      const unsigned char b = p[i + static_cast<std::size_t>(k)];
+      const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+      if (b < l || b > h) {
+        bad = true;
+        return i;
+      }
+    }
+    i += static_cast<std::size_t>(len);
+  }
+  return i;
+}
+
+// Exact powers of ten: a mantissa of up to 2^53 scaled by one of them is rounded once.
+constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+QString BadLineMessage(const QString& what, const QString& path, qint64 lineNo, const QString& line) {
+  return what + QStringLiteral(" in file: ") + path + QStringLiteral("\n Lineno :") + QString::number(lineNo) +
+         QStringLiteral(" Line: ") + line +
+         QStringLiteral("\n Please correct the error. \n All updates from the import are canceled.");
+}
+
+// ---- FileBytes
+
+FileBytes::FileBytes(const QString& path) : path_(path), file_(path) {
+  if (!file_.open(QIODevice::ReadOnly))
+    throw ImportError(QStringLiteral("The file %1 cannot be read: %2").arg(path, file_.errorString()));
+  size_ = file_.size();
+}
+
+qint64 FileBytes::Read(char* out, qint64 count) {
+  qint64 done = 0;
+  while (done < count) {
+    const qint64 n = file_.read(out + done, count - done);
+    if (n < 0) throw ImportError(QStringLiteral("The file %1 cannot be read: %2").arg(path_, file_.errorString()));
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+void FileBytes::Rewind() {
+  if (!file_.seek(0))
+    throw ImportError(QStringLiteral("The file %1 cannot be read: %2").arg(path_, file_.errorString()));
+}
+
+FileEncoding DetectEncoding(FileBytes& bytes) {
+  FileEncoding e;
+  std::vector<unsigned char> chunk(kChunk + 4);
+  std::size_t carried = 0;
+  bool first = true;
+  for (;;) {
+    const qint64 n = bytes.Read(reinterpret_cast<char*>(chunk.data() + carried), static_cast<qint64>(kChunk));
+    const std::size_t have = carried + static_cast<std::size_t>(n);
+    std::size_t from = 0;
+    if (first) {
+      first = false;
+      if (have >= 3 && chunk[0] == 0xEF && chunk[1] == 0xBB && chunk[2] == 0xBF) e.mark = from = 3;
+    }
+    bool bad = false;
+    const std::size_t valid = from + ValidUtf8(chunk.data() + from, have - from, bad);
+    if (bad) {
+      e.utf8 = false;
+      break;
+    }
+    carried = have - valid;
+    if (n == 0) {
+      // A sequence the file ends in the middle of.
+      if (carried > 0) e.utf8 = false;
+      break;
+    }
+    std::memmove(chunk.data(), chunk.data() + valid, carried);
+  }
+  bytes.Rewind();
+  return e;
+}
+
+QString DecodeBytes(std::string_view bytes, bool utf8) {
+  if (utf8) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return session::FromWindows1252(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// ---- TextSource
+
+TextSource::TextSource(const QString& path, int uncheckedLines) : bytes_(path), uncheckedLines_(uncheckedLines) {
+  const FileEncoding e = DetectEncoding(bytes_);
+  utf8_ = e.utf8;
+  buffer_.resize(kChunk);
+  if (e.mark > 0) {
+    char mark[3];
+    bytes_.Read(mark, e.mark);
+  }
+}
+
+bool TextSource::Fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) {
+    if (buffer_.size() >= kMaxLine)
+      throw ImportError(QStringLiteral("Line %1 of the file %2 is longer than any line of an import file can be: it "
+                                       "is no text file, or it is damaged. Nothing of it is stored.")
+                            .arg(lineNo_ + 1)
+                            .arg(Path()));
+    buffer_.resize(buffer_.size() * 2);
+  }
+  const qint64 n = bytes_.Read(buffer_.data() + end_, static_cast<qint64>(buffer_.size() - end_));
+  if (n == 0) eof_ = true;
+  end_ += static_cast<std::size_t>(n);
+  return n > 0;
+}
+
+bool TextSource::Next() {
+  std::size_t scanned = 0;  // bytes of the coming line already looked at
+  for (;;) {
+    if (pendingCr_ && begin_ < end_) {
+      if (buffer_[begin_] == '\n') ++begin_;
+      pendingCr_ = false;
+    }
+    if (pendingCr_ && begin_ == end_ && !eof_) {
+      Fill();
+      continue;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(buffer_.data());
+    const bool checked = lineNo_ >= uncheckedLines_;
+    std::size_t i = begin_ + scanned;
+    for (;;) {
+      while (i < end_ && kByteKinds[data[i]] == 0) ++i;
+      if (i == end_ || kByteKinds[data[i]] == 1) break;
+      if (checked) {
+        throw ImportError(QStringLiteral("The file %1 holds bytes that no text file holds (line %2): it is no text "
+                                         "file, or it is damaged. Nothing of it is stored.")
+                              .arg(Path())
+                              .arg(lineNo_ + 1));
+      }
+      ++i;
+    }
+    if (i < end_) {
+      line_ = std::string_view(buffer_.data() + begin_, i - begin_);
+      ++lineNo_;
+      ended_ = true;
+      begin_ = i + 1;
+      if (data[i] == '\r') {
+        if (begin_ < end_) {
+          if (buffer_[begin_] == '\n') ++begin_;
+        } else {
+          pendingCr_ = true;
+        }
+      }
+      return true;
+    }
+    scanned = i - begin_;
+    if (!Fill()) {
+      if (begin_ == end_) return false;
+      line_ = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      ++lineNo_;
+      ended_ = false;
+      begin_ = end_;
+      return true;
+    }
+  }
+}
+
+QString TextSource::LineText() const {
+  if (line_.size() <= kQuotedLine) return Text(line_);
+  return Text(line_.substr(0, kQuotedLine)) + QStringLiteral("…");
+}
+
+ImportError TextSource::LineError(const QString& what) const { return LineError(what, lineNo_, LineText()); }
+
+ImportError TextSource::LineError(const QString& what, qint64 lineNo, const QString& line) const {
+  return ImportError(BadLineMessage(what, Path(), lineNo, line));
+}
+
+// ---- Cells
+
+std::string_view TrimBytes(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<double> ParseNumber(std::string_view s) {
+  const char* p = s.data();
+  const char* e = p + s.size();
+  while (p < e && (*p == ' ' || *p == '\t')) ++p;
+  while (e > p && (e[-1] == ' ' || e[-1] == '\t')) --e;
+  bool negative = false;
+  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const digitsStart = p;
+  std::uint64_t mantissa = 0;
+  int digits = 0;    // digits read into the mantissa
+  int decimals = 0;  // of them after the decimal mark
+  for (; p < e && IsDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p < e && (*p == '.' || *p == ',')) {
+    ++p;
+    for (; p < e && IsDigit(*p); ++p, ++digits, ++decimals)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  if (digits == 0) return std::nullopt;
+  const char* const digitsEnd = p;
+  int exponent = 0;
+  if (p < e && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
+    ++p;
+    bool expNegative = false;
+    if (p < e && (*p == '-' || *p == '+')) expNegative = *p++ == '-';
+    if (p == e || !IsDigit(*p)) return std::nullopt;
+    for (; p < e && IsDigit(*p); ++p) exponent = exponent < 10000 ? exponent * 10 + (*p - '0') : exponent;
+    if (expNegative) exponent = -exponent;
+  }
+  if (p != e) return std::nullopt;
+  const int scale = exponent - decimals;
+  double value;
+  if (digits <= 19 && mantissa < (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+    // One rounding: the mantissa and the power of ten are both exact.
+    value = static_cast<double>(mantissa);
+    value = scale < 0 ? value / kPowersOfTen[static_cast<std::size_t>(-scale)]
+                      : value * kPowersOfTen[static_cast<std::size_t>(scale)];
+  } else {
+    // Rare: many digits or a large exponent; the library rounds it.
+    std::string text(digitsStart, digitsEnd);
+    for (char& c : text) {
+      if (c == ',') c = '.';
+    }
+    text += 'e' + std::to_string(exponent);
+    value = std::strtod(text.c_str(), nullptr);
+  }
+  if (!std::isfinite(value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+std::optional<long long> ParseWhole(std::string_view s) {
+  s = TrimSpace(s);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i == s.size() || s.size() - i > 15) return std::nullopt;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return std::nullopt;
+    v = v * 10 + (s[i] - '0');
+  }
+  return negative ? -v : v;
+}
+
+namespace {
+
+// The cell before `at` (the whole rest when there is no separator); `rest` keeps what follows.
+std::string_view CutAt(std::string_view& rest, std::size_t at) {
+  if (at == std::string_view::npos) {
+    const std::string_view cell = rest;
+    rest = {};
+    return cell;
+  }
+  const std::string_view cell = rest.substr(0, at);
+  rest.remove_prefix(at + 1);
+  return cell;
+}
+
+}  // namespace
+
+std::string_view NextCell(std::string_view& rest, char separator) { return CutAt(rest, rest.find(separator)); }
+
+std::string_view NextTokenCell(std::string_view& rest, char separator, char fallback, bool* last) {
+  std::size_t at = rest.find(separator);
+  if (at == std::string_view::npos) at = rest.find(fallback);
+  if (last) *last = at == std::string_view::npos;
+  return TrimBytes(CutAt(rest, at));
+}
+
+std::vector<std::string> SplitQuoted(std::string_view line, char separator) {
+  std::vector<std::string> cells;
+  std::string cell;
+  bool quoted = false;
+  bool wasQuoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          cell += '"';
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        cell += c;
+      }
+    } else if (c == '"' && TrimSpace(cell).empty() && !wasQuoted) {
+      cell.clear();
+      quoted = wasQuoted = true;
+    } else if (c == separator) {
+      cells.push_back(wasQuoted ? cell : std::string(TrimSpace(cell)));
+      cell.clear();
+      wasQuoted = false;
+    } else if (!wasQuoted || c != ' ') {
+      cell += c;
+    }
+  }
+  cells.push_back(wasQuoted ? cell : std::string(TrimSpace(cell)));
+  return cells;
+}
+
+}  // namespace kw::metered

@@ -1,0 +1,149 @@
+#pragma once
+// Reading an import file piece by piece, so that a file of any size is read in the memory of a few
+// lines: its bytes in chunks, cut into lines at CR, LF or CR LF (a last line without a line end
+// counts), its encoding decided once for the whole file (UTF-8 when every byte sequence is valid
+// UTF-8, else Windows-1252; a UTF-8 mark is dropped). Numbers and dates are read straight from the
+// bytes; only the texts a reader keeps (ids, labels, a line for a message) are decoded.
+//
+// A file that holds bytes no text file holds (control characters other than tab, CR and LF) is
+// refused with a message saying so: a binary or damaged file is never read as data.
+
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace kw::metered {
+
+// An import stopped: what() is the whole message shown to the user (it names the file and, for a
+// bad line, its number and text). Nothing of the file is stored.
+class ImportError : public std::runtime_error {
+ public:
+  explicit ImportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  QString message() const { return QString::fromStdString(what()); }
+};
+
+// The message of a bad line: `what`, the file, the line's number and text, and that nothing of the
+// file is stored.
+QString BadLineMessage(const QString& what, const QString& path, qint64 lineNo, const QString& line);
+
+// The bytes of a file in chunks, for the readers that are not cut into lines (fixed-length
+// records, segments).
+class FileBytes {
+ public:
+  // Opens the file; throws ImportError when it cannot be read.
+  explicit FileBytes(const QString& path);
+  const QString& Path() const { return path_; }
+  qint64 Size() const { return size_; }
+  // Up to `count` further bytes into `out`; fewer only at the end of the file. Throws ImportError
+  // when reading fails.
+  qint64 Read(char* out, qint64 count);
+  // The part of the file read so far, 0 … 1.
+  double Fraction() const { return size_ > 0 ? static_cast<double>(file_.pos()) / static_cast<double>(size_) : 1; }
+  // Back to the start.
+  void Rewind();
+
+ private:
+  QString path_;
+  QFile file_;
+  qint64 size_ = 0;
+};
+
+// Whether the whole of a file is valid UTF-8 (read once, in chunks), and how many bytes of a UTF-8
+// mark it begins with (0 or 3).
+struct FileEncoding {
+  bool utf8 = true;
+  int mark = 0;
+};
+FileEncoding DetectEncoding(FileBytes& bytes);
+
+// Text of the file's encoding.
+QString DecodeBytes(std::string_view bytes, bool utf8);
+
+class TextSource {
+ public:
+  // Opens the file and decides its encoding. The first `uncheckedLines` lines may hold any bytes (a
+  // binary header that a reader passes over). Throws ImportError when the file cannot be read.
+  explicit TextSource(const QString& path, int uncheckedLines = 0);
+
+  // Steps to the next line; false after the last. Throws ImportError for a line holding bytes no
+  // text holds, or longer than any import line can be.
+  bool Next();
+  // The current line's bytes, without its line end; valid until the next step.
+  std::string_view Line() const { return line_; }
+  // Its number, from 1.
+  qint64 LineNo() const { return lineNo_; }
+  // True when the line had a line end after it (false only for a last line without one).
+  bool Ended() const { return ended_; }
+
+  // Bytes of the file as text, in its encoding.
+  QString Text(std::string_view bytes) const { return DecodeBytes(bytes, utf8_); }
+  // The current line as text (a very long line is cut for messages).
+  QString LineText() const;
+  bool Utf8() const { return utf8_; }
+
+  const QString& Path() const { return bytes_.Path(); }
+  double Fraction() const { return bytes_.Fraction(); }
+
+  // The error of the current line, and of another line (by its number and text).
+  ImportError LineError(const QString& what) const;
+  ImportError LineError(const QString& what, qint64 lineNo, const QString& line) const;
+  // A file-level refusal.
+  ImportError FileError(const QString& message) const { return ImportError(message); }
+
+ private:
+  bool Fill();
+  FileBytes bytes_;
+  bool utf8_ = true;
+  int uncheckedLines_ = 0;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // first unread byte in buffer_
+  std::size_t end_ = 0;    // end of the bytes in buffer_
+  bool eof_ = false;
+  bool pendingCr_ = false;  // the last line ended in CR at the end of the buffer: an LF may follow
+  std::string_view line_;
+  qint64 lineNo_ = 0;
+  bool ended_ = true;
+};
+
+// ---- Reading cells of a line ------------------------------------------------------------------
+
+// The bytes without blanks (spaces) at either end.
+std::string_view TrimBytes(std::string_view s);
+// The bytes without blanks and tabs at either end.
+std::string_view TrimSpace(std::string_view s);
+
+// A number written with "." or "," as its decimal mark: an optional sign, digits with at most one
+// decimal mark, an optional exponent (E or D); blanks around it allowed, nothing else. nullopt for
+// any other text, an empty one included.
+std::optional<double> ParseNumber(std::string_view s);
+// A whole number of digits (an optional sign; blanks around it allowed); nullopt otherwise.
+std::optional<long long> ParseWhole(std::string_view s);
+
+// The next cell of a line, cut at `separator`; `rest` keeps what follows the separator. Without a
+// separator the rest of the line is the cell and `rest` becomes empty. Every separator counts, so
+// empty cells keep their places.
+std::string_view NextCell(std::string_view& rest, char separator);
+
+// The next cell as the labelled files cut them: at the first `separator`, or at the first
+// `fallback` where no `separator` is left; trimmed of blanks. `last` is set when no separator of
+// either kind followed (the cell ran to the end of the line).
+std::string_view NextTokenCell(std::string_view& rest, char separator, char fallback, bool* last = nullptr);
+
+// The cells of one line of comma- (or `separator`-) separated values, double quotes around a cell
+// allowed (a doubled quote inside stands for one).
+std::vector<std::string> SplitQuoted(std::string_view line, char separator);
+
+// Where a value of a day is missing: the marker the metered tables keep for it.
+inline constexpr float kMissingValue = -100;
+
+// A value read from a file, as stored: times the factor, except the missing marker -100, which
+// stays what it is.
+inline float Scaled(double value, double factor) {
+  return value == kMissingValue ? kMissingValue : static_cast<float>(value * factor);
+}
+
+}  // namespace kw::metered

@@ -1,0 +1,297 @@
+#include "metered/logger_readers.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "session/dates.h"
+#include "session/format.h"
+#include "session/locale_text.h"
+#include "session/text.h"
+
+namespace kw::metered {
+
+namespace {
+
+constexpr double kKilowattPerAmpere = 0.23;
+
+// A logger's time stamp: month, day and year (two or four digits; year first when it has four
+// digits), then the time of day (hours, optional minutes and seconds, optional AM or PM).
+std::optional<QDateTime> ReadLoggerTime(const QString& text) {
+  static const QRegularExpression kStamp(
+      QStringLiteral("^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})[ T]+(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?"
+                     "(?:[.,]\\d+)?\\s*([AaPp][Mm])?\\s*$"));
+  const QRegularExpressionMatch m = kStamp.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  int year, month, day;
+  if (m.captured(1).size() == 4) {
+    year = m.captured(1).toInt();
+    month = m.captured(2).toInt();
+    day = m.captured(3).toInt();
+  } else {
+    month = m.captured(1).toInt();
+    day = m.captured(2).toInt();
+    year = m.captured(3).toInt();
+    if (m.captured(3).size() <= 2) year += 2000;
+  }
+  int hour = m.captured(4).toInt();
+  const QString half = m.captured(7).toUpper();
+  if (!half.isEmpty()) {
+    if (hour < 1 || hour > 12) return std::nullopt;
+    hour = hour % 12 + (half == QLatin1String("PM") ? 12 : 0);
+  }
+  const int minute = m.captured(5).toInt();
+  const int second = m.captured(6).toInt();
+  const QDate date = session::MakeDate(year, month, day);
+  if (date == session::ZeroDate || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  return session::WallClock(date, QTime(hour, minute, second));
+}
+
+// Turns logger records into hourly values: the clocks of the loggers run in normal time, so from
+// the record of the hour that summer time skips until the one it repeats, records are moved one
+// hour on; the skipped hour is 0 and only the first record of each hour counts.
+class HourlyRecords {
+ public:
+  explicit HourlyRecords(LoggerFile& f) : f_(f) {}
+
+  // The day and hour of a record stamped `stamped`; false when the record is passed over.
+  bool Place(const QDateTime& stamped, QDate& day, int& hour) {
+    const session::SummerTime st = session::SummerTimePeriod(stamped.date().year());
+    if (stamped.time().hour() == 2) {
+      if (stamped.date() == st.start.date()) {
+        ++shift_;
+        for (auto& channel : Day(stamped.date())) channel[2] = 0;
+      } else if (stamped.date() == st.end.date()) {
+        --shift_;
+      }
+    }
+    const QDateTime t = stamped.addSecs(shift_ * 3600);
+    day = t.date();
+    hour = t.time().hour();
+    if (day == lastDay_ && hour == lastHour_) return false;
+    lastDay_ = day;
+    lastHour_ = hour;
+    if (!f_.from.isValid()) f_.from = t;
+    f_.to = t;
+    return true;
+  }
+
+  std::array<std::array<float, 24>, kLoggerChannels>& Day(const QDate& day) {
+    auto it = f_.days.find(day);
+    if (it == f_.days.end()) {
+      std::array<std::array<float, 24>, kLoggerChannels> missing;
+      for (auto& c : missing) c.fill(kMissingValue);
+      it = f_.days.emplace(day, missing).first;
+    }
+    return it->second;
+  }
+
+ private:
+  LoggerFile& f_;
+  int shift_ = 0;
+  QDate lastDay_;
+  int lastHour_ = -1;
+};
+
+ImportError ReadingError(const QString& logger, const TextSource& source, const QString& what) {
+  return ImportError(QStringLiteral("Error when reading from %1: ").arg(logger) +
+                     BadLineMessage(what, source.Path(), source.LineNo(), source.LineText()));
+}
+
+// The separator of a HOBO export: a tab, else the one of ",", ";" that cuts the title line into
+// the most cells.
+char HoboSeparator(std::string_view line) {
+  if (line.find('\t') != std::string_view::npos) return '\t';
+  return SplitQuoted(line, ';').size() > SplitQuoted(line, ',').size() ? ';' : ',';
+}
+
+}  // namespace
+
+LoggerFile ReadHOBO(const QString& path) {
+  LoggerFile f;
+  TextSource source(path);
+  if (!source.Next()) throw ImportError(QStringLiteral("Column 'Current' is missing in file, please replace file"));
+  char separator = HoboSeparator(source.Line());
+  std::vector<std::string> titles = SplitQuoted(source.Line(), separator);
+  // A CSV export begins with a title line of one cell ("Plot Title: …").
+  if (titles.size() == 1 && source.Next()) {
+    separator = HoboSeparator(source.Line());
+    titles = SplitQuoted(source.Line(), separator);
+  }
+  const auto holds = [&](std::size_t i, const char* word) {
+    return source.Text(titles[i]).contains(QLatin1String(word));
+  };
+  int valueColumn = -1;
+  for (std::size_t i = 0; i < titles.size() && i < 3; ++i) {
+    if (holds(i, "Current")) valueColumn = static_cast<int>(i);
+  }
+  for (std::size_t i = 3; valueColumn < 0 && i < titles.size(); ++i) {
+    if (holds(i, "Current")) valueColumn = static_cast<int>(i);
+  }
+  if (valueColumn < 0) throw ImportError(QStringLiteral("Column 'Current' is missing in file, please replace file"));
+  std::size_t timeColumn = 0;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (source.Text(titles[i]).trimmed().startsWith(QLatin1String("Date"), Qt::CaseInsensitive)) {
+      timeColumn = i;
+      break;
+    }
+  }
+  // A time of day in a column of its own after the date.
+  const bool separateTime =
+      timeColumn + 1 < titles.size() && source.Text(titles[timeColumn + 1]).trimmed().startsWith(QLatin1String("Time"));
+  f.serialNo = QStringLiteral("HOBO");
+  HourlyRecords records(f);
+  while (source.Next()) {
+    const std::vector<std::string> cells = SplitQuoted(source.Line(), separator);
+    if (cells.size() <= timeColumn || cells[timeColumn].empty()) break;
+    const std::size_t vc = static_cast<std::size_t>(valueColumn);
+    // Event rows (a coupler attached, the logger stopped) carry no current.
+    if (cells.size() <= vc || cells[vc].empty()) continue;
+    QString stampText = source.Text(cells[timeColumn]);
+    if (separateTime && cells.size() > timeColumn + 1)
+      stampText += QLatin1Char(' ') + source.Text(cells[timeColumn + 1]);
+    const std::optional<QDateTime> stamped = ReadLoggerTime(stampText);
+    if (!stamped)
+      throw ReadingError(QStringLiteral("HOBO"), source, QStringLiteral("Invalid time stamp: ") + stampText);
+    const std::optional<double> current = ParseNumber(cells[vc]);
+    if (!current)
+      throw ReadingError(QStringLiteral("HOBO"), source, QStringLiteral("Invalid current: ") + source.Text(cells[vc]));
+    QDate day;
+    int hour = 0;
+    if (records.Place(*stamped, day, hour)) {
+      const double v = *current * kKilowattPerAmpere;
+      records.Day(day)[0][static_cast<std::size_t>(hour)] = static_cast<float>(v);
+      f.totals[0] += v;
+    }
+  }
+  return f;
+}
+
+LoggerFile ReadSmartReader(const QString& path, Coupling coupling) {
+  LoggerFile f;
+  TextSource source(path);
+  const QString logger = QStringLiteral("Smartreader");
+  if (!source.Next())
+    throw ImportError(QStringLiteral("Error when reading from Smartreader: the file %1 is empty.").arg(path));
+  bool extraCell = false;
+  const auto line = [&] { return source.Text(source.Line()); };
+  if (line().contains(QLatin1String("SmartReader"))) {
+    source.Next();
+    // The file's name without its extension (a folder's name may hold a point too).
+    const QFileInfo file(path);
+    f.heading = file.path() + QLatin1Char('/') + file.completeBaseName();
+    f.serialNo = file.completeBaseName();
+  } else {
+    for (int n = 2; n <= 10; ++n) {
+      if (!source.Next()) throw ReadingError(logger, source, QStringLiteral("The file ends within its heading"));
+      const QString lineText = line();
+      QStringView text = lineText;
+      if (n == 2) {
+        session::NextField(text, QStringLiteral("0"));
+        f.serialNo = session::NextField(text, QStringLiteral("0"));
+      } else if (n == 8) {
+        f.heading = lineText;
+      } else if (n == 10) {
+        extraCell = text.indexOf(QLatin1Char('C')) >= 1;
+      }
+    }
+  }
+  HourlyRecords records(f);
+  while (source.Next()) {
+    if (TrimSpace(source.Line()).empty()) continue;
+    const QString lineText = line();
+    QStringView text = lineText;
+    const QString stampText = session::NextField(text, QStringLiteral("0"));
+    const std::optional<QDateTime> stamped = session::LocaleDate(stampText);
+    if (!stamped) throw ReadingError(logger, source, QStringLiteral("Invalid time stamp: ") + stampText);
+    QDate day;
+    int hour = 0;
+    // A later record of an hour already read: its cells are not read.
+    if (!records.Place(*stamped, day, hour)) continue;
+    if (extraCell) session::TakeCell(text);
+    std::array<double, 3> currents{};
+    for (double& c : currents) {
+      const QString cell = session::TrimBlanks(session::TakeCell(text).text);
+      const std::optional<double> v = cell.isEmpty() ? std::optional<double>(0) : session::LocaleNumber(cell);
+      if (!v) throw ReadingError(logger, source, QStringLiteral("Invalid current: ") + cell);
+      c = *v;
+    }
+    for (int channel = 0; channel < kLoggerChannels; ++channel) {
+      double v = 0;
+      if (coupling == Coupling::Single) {
+        v = currents[static_cast<std::size_t>(channel)] * kKilowattPerAmpere;
+      } else if (channel == 0 && coupling == Coupling::ThreePhase) {
+        v = (currents[0] + currents[1] + currents[2]) * kKilowattPerAmpere * std::sqrt(3.0);
+      } else if (channel == 0) {
+        if (currents[0] > 0 && currents[1] > 0 && currents[2] > 0) {
+          v = std::max({currents[0], currents[1], currents[2]}) * kKilowattPerAmpere;
+        } else {
+          for (const double c : currents) {
+            if (c > 0) {
+              v = c * kKilowattPerAmpere;
+              break;
+            }
+          }
+        }
+      } else {
+        continue;
+      }
+      records.Day(day)[static_cast<std::size_t>(channel)][static_cast<std::size_t>(hour)] = static_cast<float>(v);
+      f.totals[static_cast<std::size_t>(channel)] += v;
+    }
+  }
+  return f;
+}
+
+QString HoboSummary(const LoggerFile& f, const QString& path, double factor) {
+  return QStringLiteral("Data read from date:") + session::GeneralDate(f.from) +
+         QStringLiteral("\n          to date: ") + session::GeneralDate(f.to) + QStringLiteral("\n Filnavn: ") + path +
+         QStringLiteral("\n Energy KWh: ") + session::Format(f.totals[0] * factor, QStringLiteral("#######0.0"));
+}
+
+QString SmartReaderSummary(const LoggerFile& f, const QString& path, Coupling coupling, double factor) {
+  QString text = QStringLiteral("Data read from date:") + session::GeneralDate(f.from) +
+                 QStringLiteral("\n          to date: ") + session::GeneralDate(f.to) + QStringLiteral("\n Heading: ") +
+                 f.heading + QStringLiteral("\n Filename: ") + path;
+  if (coupling == Coupling::Single) {
+    for (int c = 0; c < kLoggerChannels; ++c) {
+      text += QStringLiteral("\n Energy in phase %1 KWh: ").arg(c + 1) +
+              session::Format(f.totals[static_cast<std::size_t>(c)] * factor, QStringLiteral("#######0.0"));
+    }
+  } else {
+    text += QStringLiteral("\n Energy:  ") + session::Format(f.totals[0] * factor, QStringLiteral("#######0.0"));
+  }
+  return text;
+}
+
+QString LoggerCustomerId(const LoggerFile& f, int channel) {
+  const QDate first = f.from.date();
+  return f.serialNo + QLatin1Char('-') + QString::number(channel) + QLatin1Char('/') +
+         QString::number(first.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('-') +
+         QString::number(first.month()).rightJustified(2, QLatin1Char('0')) + QLatin1Char('-') +
+         QString::number(first.day());
+}
+
+std::vector<ImportDay> LoggerChannelDays(const LoggerFile& f, int channel, double factor) {
+  std::vector<ImportDay> out;
+  const QString id = LoggerCustomerId(f, channel);
+  for (const auto& [day, channels] : f.days) {
+    ImportDay d;
+    d.customerId = id;
+    d.day = day;
+    d.intervals = 24;
+    double sum = 0;
+    for (std::size_t h = 0; h < 24; ++h) {
+      float v = channels[static_cast<std::size_t>(channel - 1)][h];
+      if (v != kMissingValue) {
+        v = v < 0 ? 0 : static_cast<float>(v * factor);
+        sum += v;
+      }
+      d.values[h] = v;
+    }
+    if (sum > 0) out.push_back(d);
+  }
+  return out;
+}
+
+}  // namespace kw::metered

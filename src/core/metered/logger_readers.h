@@ -1,0 +1,57 @@
+#pragma once
+// The files of portable current loggers: the text exports of HOBO loggers (tab-separated, or the
+// CSV export with a title line, quoted titles, a "#" column, a date-time title with its zone,
+// 12- or 24-hour times and event columns) and the ".ASC" files of SmartReader loggers. A reader
+// turns a file into hourly kWh/h (current × 0.23) per calendar day and channel; the command
+// stores each channel as one customer.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <map>
+
+#include "metered/import_pipeline.h"
+
+namespace kw::metered {
+
+inline constexpr int kLoggerChannels = 3;
+
+struct LoggerFile {
+  QString serialNo;
+  QString heading;  // SmartReader: the heading shown in the summary
+  QDateTime from;   // the first and the last record used (moved into summer time)
+  QDateTime to;
+  // Each day's hours (0 … 23) by channel; an hour without a record is -100, the hour that summer
+  // time skips is 0.
+  std::map<QDate, std::array<std::array<float, 24>, kLoggerChannels>> days;
+  std::array<double, kLoggerChannels> totals{};  // kWh of all values read, negative ones included
+  int DaysSpanned() const {
+    return days.empty() ? 0 : static_cast<int>(days.begin()->first.daysTo(days.rbegin()->first)) + 1;
+  }
+};
+
+// The couplings of a SmartReader: one or more single loads (one customer per channel), three
+// phases (one customer, the three currents summed, × √3) and a hot water heater (the largest
+// current when all three flow, else the first that does).
+enum class Coupling { Single = 1, ThreePhase = 2, HotWater = 3 };
+
+// Throws ImportError: "Column 'Current' is missing in file, please replace file", or "Error when
+// reading from HOBO: " with the bad line.
+LoggerFile ReadHOBO(const QString& path);
+// Throws ImportError ("Error when reading from Smartreader: " with the bad line).
+LoggerFile ReadSmartReader(const QString& path, Coupling coupling);
+
+// The summary message of a file (HOBO: channel 1; SmartReader: by its coupling), the energies × the
+// factor.
+QString HoboSummary(const LoggerFile& f, const QString& path, double factor);
+QString SmartReaderSummary(const LoggerFile& f, const QString& path, Coupling coupling, double factor);
+
+// The customer id of a channel: serial number, "-", channel, "/", the first day as YYYY-MM-D.
+QString LoggerCustomerId(const LoggerFile& f, int channel);
+
+// The days of one channel (1 … 3), values × factor: negative values as 0; a day whose values sum
+// to 0 or less is left out.
+std::vector<ImportDay> LoggerChannelDays(const LoggerFile& f, int channel, double factor);
+
+}  // namespace kw::metered

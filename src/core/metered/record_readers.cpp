@@ -1,0 +1,402 @@
+#include "metered/record_readers.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <cmath>
+
+#include "session/dates.h"
+#include "session/format.h"
+#include "session/locale_text.h"
+#include "session/text.h"
+
+namespace kw::metered {
+
+namespace {
+
+int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// The leading digits of a piece (0 when it begins with none).
+int LeadingDigits(std::string_view s) {
+  int v = 0;
+  for (std::size_t k = 0; k < s.size() && s[k] >= '0' && s[k] <= '9' && v < 100000000; ++k) v = v * 10 + (s[k] - '0');
+  return v;
+}
+
+std::string_view Piece(std::string_view s, std::size_t from, std::size_t length) {
+  if (from >= s.size()) return {};
+  return s.substr(from, length);
+}
+
+void FillMissing(ImportDay& d, int intervals) {
+  d.intervals = intervals;
+  std::fill_n(d.values.begin(), intervals, kMissingValue);
+}
+
+}  // namespace
+
+// ---- Star records
+
+void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
+  ImportDay d;
+  bool open = false;
+  QString dayId;
+  QHash<QString, QDate> closed;  // each customer's last stored day
+  const auto close = [&] {
+    if (!open) return;
+    StoreAt(w, d, source);
+    closed.insert(d.customerId.toUpper(), d.day);
+    open = false;
+  };
+  std::string lastId;
+  QString id;
+  while (source.Next()) {
+    progress.Tick(source.Fraction());
+    if (TrimSpace(source.Line()).empty()) break;
+    std::string_view rest = source.Line();
+    std::array<std::string_view, 4> field{};
+    int fields = 0;
+    for (bool last = false; fields < 4 && !last;)
+      field[static_cast<std::size_t>(fields++)] = NextTokenCell(rest, '*', ';', &last);
+    if (fields < 3) throw source.LineError(QStringLiteral("The record has fewer than its four fields"));
+    const std::string_view idCell = field[0], dateCell = field[1], hourCell = field[2], valueCell = field[3];
+    if (idCell != lastId) {
+      lastId.assign(idCell);
+      id = source.Text(idCell);
+    }
+    const QDate day = session::MakeDate(2000 + LeadingDigits(Piece(dateCell, 6, 2)),
+                                        LeadingDigits(Piece(dateCell, 3, 2)), LeadingDigits(Piece(dateCell, 0, 2)));
+    if (day == session::ZeroDate || dateCell.size() < 8)
+      throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(dateCell)));
+    const std::optional<long long> hour = ParseWhole(hourCell);
+    if (!hour || *hour < 0 || *hour > 23)
+      throw source.LineError(QStringLiteral("Illegal hour: %1").arg(source.Text(hourCell)));
+    if (open && (day != d.day || id.compare(d.customerId, Qt::CaseInsensitive) != 0)) close();
+    if (!open) {
+      const auto before = closed.constFind(id.toUpper());
+      if (before != closed.constEnd() && day <= *before)
+        throw source.LineError(QStringLiteral("The records of %1 are not in order of time: %2 comes after %3")
+                                   .arg(id, session::GeneralDate(day), session::GeneralDate(*before)));
+      d.customerId = id;
+      d.day = day;
+      FillMissing(d, 24);
+      open = true;
+    }
+    if (!valueCell.empty()) {
+      const std::optional<double> v = ParseNumber(valueCell);
+      if (!v) throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
+      d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
+    }
+    if (*hour == 23) close();
+  }
+  close();
+}
+
+// ---- Nord Pool PO
+
+void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress) {
+  static const QStringList kAreas = {QStringLiteral("SE;"), QStringLiteral("NO;"), QStringLiteral("DK;"),
+                                     QStringLiteral("FI;")};
+  ImportDay d;
+  d.customerId = customerId;
+  d.intervals = 24;
+  while (source.Next()) {
+    progress.Tick(source.Fraction());
+    const std::string_view line = source.Line();
+    if (line.substr(0, 3) != "FB;") continue;
+    const QString text = source.Text(line);
+    bool used = false;
+    for (const QString& area : kAreas) used = used || text.contains(area);
+    if (!used) continue;
+    const auto field = [&text](int n) { return session::FieldOf(text, QStringLiteral(";"), n); };
+    const auto whole = [&](int n, const QString& what) {
+      bool ok = false;
+      const int v = field(n).toInt(&ok);
+      if (!ok) throw source.LineError(QStringLiteral("Invalid %1: %2").arg(what, field(n)));
+      return v;
+    };
+    const int year = whole(3, QStringLiteral("year"));
+    const int week = whole(4, QStringLiteral("week number"));
+    const int weekday = whole(5, QStringLiteral("day of the week"));
+    d.day = week >= 1 && week <= 53 && weekday >= 1 && weekday <= 7 && year > 0 && year < 9999
+                ? session::DateOfIsoWeekDay(year, week, weekday)
+                : QDate();
+    if (!d.day.isValid() || d.day == session::ZeroDate)
+      throw source.LineError(QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
+    for (int h = 0; h < 24; ++h) {
+      const QString cell = field(h + 8);
+      if (cell.isEmpty()) throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
+      const std::optional<double> v = session::LocaleNumber(cell);
+      if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
+      d.values[static_cast<std::size_t>(h)] = static_cast<float>(*v * 1000);
+    }
+    StoreAt(w, d, source);
+  }
+}
+
+// ---- Cabin files
+
+std::optional<CabinName> ReadCabinName(const QString& path) {
+  const QString name = session::FileNameOfPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  if (name.size() < 5 || dot == 4) return std::nullopt;
+  bool okYear = false, okMonth = false;
+  const int year = name.mid(1, 1).toInt(&okYear);
+  const int month = name.mid(2, 2).toInt(&okMonth);
+  const QString id = name.mid(4, dot < 0 ? -1 : dot - 4);
+  if (!okYear || !okMonth || id.trimmed().isEmpty()) return std::nullopt;
+  const QDate first = session::MakeDate(2000 + year, month, 1);
+  if (first == session::ZeroDate) return std::nullopt;
+  return CabinName{id, first};
+}
+
+FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress) {
+  const std::optional<CabinName> name = ReadCabinName(source.Path());
+  if (!name) {
+    throw ImportError(QStringLiteral("The name of the file %1 holds no year, month and customer of a cabin file (as "
+                                     "X501K17.dbf: 5 the year, 01 the month, K17 the customer).")
+                          .arg(source.Path()));
+  }
+  FileSummary summary;
+  summary.customerId = name->customerId;
+  ImportDay d;
+  d.customerId = name->customerId;
+  d.day = name->firstDay;
+  d.intervals = 24;
+  int hour = 0;
+  source.Next();  // the heading, passed over
+  while (source.Next()) {
+    progress.Tick(source.Fraction());
+    std::string_view line = source.Line();
+    for (std::size_t at = 0; at < line.size(); at += 7) {
+      const std::string_view cell = line.substr(at, 7);
+      // Blanks after a line's last whole cell are no cell.
+      if (cell.size() < 7 && TrimSpace(cell).empty()) break;
+      float value = kMissingValue;
+      if (!TrimSpace(cell).empty()) {
+        const std::optional<double> v = ParseNumber(cell);
+        if (!v) throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(cell)));
+        value = static_cast<float>(*v);
+        summary.energy += *v;
+      }
+      d.values[static_cast<std::size_t>(hour)] = value;
+      if (++hour == 24) {
+        StoreAt(w, d, source);
+        if (summary.days == 0) summary.first = d.day;
+        summary.last = d.day;
+        ++summary.days;
+        d.day = d.day.addDays(1);
+        hour = 0;
+      }
+    }
+  }
+  if (hour != 0) {
+    throw ImportError(QStringLiteral("The file %1 ends within the day %2 (after hour %3): it is cut short. Nothing of "
+                                     "it is stored.")
+                          .arg(source.Path(), session::GeneralDate(d.day))
+                          .arg(hour));
+  }
+  return summary;
+}
+
+// ---- ABB
+
+std::optional<QDate> AbbFileDate(const QString& path) {
+  const QByteArray tail = path.right(10).toLatin1();
+  const std::string_view s(tail.constData(), static_cast<std::size_t>(tail.size()));
+  const int day = LeadingDigits(Piece(s, 0, 2));
+  const int month = LeadingDigits(Piece(s, 2, 2));
+  const int yy = LeadingDigits(Piece(s, 4, 2));
+  const QDate d = session::MakeDate(yy > 70 ? 1900 + yy : 2000 + yy, month, day);
+  if (d == session::ZeroDate || path.size() < 10) return std::nullopt;
+  return d;
+}
+
+void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress) {
+  ImportDay d;
+  d.day = day;
+  d.intervals = 24;
+  std::string lastId;
+  QString id;
+  while (source.Next()) {
+    progress.Tick(source.Fraction());
+    const std::string_view line = source.Line();
+    if (Piece(line, 20, 3) != "kWh") continue;
+    // The day's 24 values end at position 193; the last one must at least have begun.
+    if (line.size() < 26 + 7 * 23)
+      throw source.LineError(QStringLiteral("The line is too short: the values of its last hours are missing"));
+    const std::string_view idCell = TrimSpace(Piece(line, 0, 16));
+    if (idCell != lastId) {
+      lastId.assign(idCell);
+      id = source.Text(idCell);
+    }
+    d.customerId = id;
+    for (std::size_t h = 0; h < 24; ++h) {
+      const std::string_view cell = Piece(line, 25 + 7 * h, 7);
+      double value = 0;
+      if (!TrimSpace(cell).empty()) {
+        const std::optional<double> v = ParseNumber(cell);
+        if (!v)
+          throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(source.Text(cell)));
+        value = *v;
+      }
+      d.values[h] = static_cast<float>(value);
+    }
+    StoreAt(w, d, source);
+  }
+}
+
+// ---- TEE
+
+FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, ImportProgress& progress) {
+  constexpr qint64 kRecord = 392;
+  FileBytes file(path);
+  if (file.Size() % kRecord != 0) {
+    throw ImportError(QStringLiteral("The file %1 does not hold whole records of %2 characters: it is cut short or "
+                                     "is no TEE file. Nothing of it is stored.")
+                          .arg(path)
+                          .arg(kRecord));
+  }
+  std::array<char, kRecord> record{};
+  const std::string_view r(record.data(), record.size());
+  qint64 recordNo = 0;
+  const auto recordError = [&](const QString& what) {
+    return ImportError(
+        BadLineMessage(what, path, recordNo, QString::fromLatin1(record.data(), 40) + QStringLiteral("…")));
+  };
+  const auto readRecord = [&] {
+    if (file.Read(record.data(), kRecord) < kRecord) return false;
+    ++recordNo;
+    for (const char c : record) {
+      if (static_cast<unsigned char>(c) < 32)
+        throw ImportError(QStringLiteral("The file %1 holds bytes that no TEE file holds (record %2): it is damaged. "
+                                         "Nothing of it is stored.")
+                              .arg(path)
+                              .arg(recordNo));
+    }
+    return true;
+  };
+  FileSummary summary;
+  summary.customerId = QFileInfo(path).fileName().mid(2, 6);
+  if (!readRecord()) throw ImportError(QStringLiteral("The file %1 holds no records.").arg(path));
+  int days = RoundHalfEven(LeadingDigits(TrimSpace(Piece(r, 12, 3))));
+  if (days == 0) days = 329;
+  const int divisor = LeadingDigits(TrimSpace(Piece(r, 15, 4)));
+  const int multiplier = LeadingDigits(TrimSpace(Piece(r, 19, 4)));
+  int factor = RoundHalfEven(LeadingDigits(TrimSpace(Piece(r, 23, 2))));
+  if (factor == 0) factor = 1;
+  if (divisor == 0) throw recordError(QStringLiteral("The divisor of the file's header is 0"));
+  const double perCount = static_cast<double>(multiplier) / divisor * 0.1 * factor;
+  const int q = std::clamp(RoundHalfEven(96.0 / std::max(intervalsPerDay, 1)), 1, 96);
+  ImportDay d;
+  d.customerId = summary.customerId;
+  d.intervals = RoundHalfEven(96.0 / q);
+  QDate previous;
+  for (int counted = 0; counted < days && readRecord();) {
+    progress.Tick(file.Fraction());
+    if (Piece(r, 0, 4) == "FFFF") continue;
+    ++counted;
+    const int yy = LeadingDigits(Piece(r, 0, 2));
+    const QDate day = session::MakeDate(yy < 71 ? 2000 + yy : 1900 + yy, LeadingDigits(Piece(r, 2, 2)),
+                                        LeadingDigits(Piece(r, 4, 2)));
+    if (day == session::ZeroDate)
+      throw recordError(QStringLiteral("Invalid date: ") + QString::fromLatin1(record.data(), 6));
+    if (previous.isValid() && previous.daysTo(day) < -1) {
+      throw ImportError(QStringLiteral("The records in the file: ") + path + QStringLiteral(" are not consecutive ") +
+                        QStringLiteral("Last date: ") + session::GeneralDate(previous) + QStringLiteral(" New date: ") +
+                        session::GeneralDate(day) + QStringLiteral("\n Nothing of the file is stored."));
+    }
+    previous = day;
+    std::array<int, 96> counts{};
+    for (int j = 1; j <= 96; ++j)
+      counts[static_cast<std::size_t>(96 - j)] =
+          LeadingDigits(TrimSpace(Piece(r, static_cast<std::size_t>(4 * j + 2), 4)));
+    for (int k = 0; k < d.intervals; ++k) {
+      double e = 0;
+      for (int i = k * q; i < (k + 1) * q && i < 96; ++i) e += counts[static_cast<std::size_t>(i)] * perCount;
+      d.values[static_cast<std::size_t>(k)] = static_cast<float>(e * 4 / q);
+      summary.energy += e;
+    }
+    d.day = day;
+    try {
+      w.Store(d);
+    } catch (const DayRefused& e) {
+      throw recordError(e.what_());
+    }
+    if (!summary.first.isValid() || day < summary.first) summary.first = day;
+    if (!summary.last.isValid() || day > summary.last) summary.last = day;
+    ++summary.days;
+  }
+  return summary;
+}
+
+// ---- Customer workbooks
+
+QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
+                               ImportProgress& progress, const QString& path) {
+  QList<QDate> leftOut;
+  ImportDay d;
+  d.customerId = customerId;
+  bool open = false;  // a day has hour rows not yet closed by a midnight row
+  double sum = 0;
+  const auto cellError = [&](int row, const QString& column, const QString& what) {
+    return ImportError(what + QStringLiteral(" in file: ") + path + QStringLiteral("\n Row :") + QString::number(row) +
+                       QStringLiteral(" Column: ") + column +
+                       QStringLiteral("\n Please correct the error. \n All updates from the import are canceled."));
+  };
+  const int lastRow = std::max(sheet.LastRow(), 10);
+  for (int row = 10; row <= lastRow + 1; ++row) {
+    progress.Tick(static_cast<double>(row) / (lastRow + 1));
+    const common::ExcelCell& a = sheet.Cell(row, 1);
+    if (a.IsEmpty()) break;
+    std::optional<QDateTime> t = sheet.DateTimeAt(row, 1);
+    if (!t && a.type == common::ExcelCellType::Text) t = session::LocaleDate(a.text);
+    if (!t) throw cellError(row, QStringLiteral("A"), QStringLiteral("Not a date and time: ") + a.Text());
+    const common::ExcelCell& b = sheet.Cell(row, 2);
+    float value = kMissingValue;
+    if (!b.IsEmpty()) {
+      std::optional<double> v;
+      if (b.type == common::ExcelCellType::Number) v = b.number;
+      if (b.type == common::ExcelCellType::Text) v = session::LocaleNumber(b.text);
+      if (!v) throw cellError(row, QStringLiteral("B"), QStringLiteral("Not a number: ") + b.Text());
+      value = static_cast<float>(*v);
+    }
+    const int hour = t->time().hour();
+    if (hour != 0) {
+      // An hour of a day whose midnight row never came: that day is left out.
+      if (open && t->date() != d.day) leftOut << d.day;
+      if (!open || t->date() != d.day) {
+        d.day = t->date();
+        d.intervals = 24;
+        std::fill_n(d.values.begin(), 24, kMissingValue);
+        sum = 0;
+        open = true;
+      }
+      d.values[static_cast<std::size_t>(hour - 1)] = value;
+      if (value != kMissingValue) sum += value;
+    } else if (row > 10) {
+      // The midnight row is hour 24 of the day before.
+      const QDate day = t->date().addDays(-1);
+      if (!open || d.day != day) {
+        if (open) leftOut << d.day;
+        d.day = day;
+        d.intervals = 24;
+        std::fill_n(d.values.begin(), 24, kMissingValue);
+        sum = 0;
+      }
+      d.values[23] = value;
+      if (value != kMissingValue) sum += value;
+      if (sum > 0) {
+        try {
+          w.Store(d);
+        } catch (const DayRefused& e) {
+          throw cellError(row, QStringLiteral("A"), e.what_());
+        }
+      }
+      open = false;
+    }
+  }
+  if (open) leftOut << d.day;
+  return leftOut;
+}
+
+}  // namespace kw::metered

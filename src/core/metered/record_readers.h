@@ -1,0 +1,67 @@
+#pragma once
+// The readers of the meter files with fixed layouts: star-separated hour records, Nord Pool PO
+// files, cabin files, ABB day files, TEE count files and customer workbooks. Each reads one file
+// and hands every day to the writer; a bad line (record, row) stops it with a message naming it.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "common/excel_workbook.h"
+#include "metered/import_pipeline.h"
+
+namespace kw::metered {
+
+// What one file gave, for the closing lists.
+struct FileSummary {
+  QString customerId;
+  QDate first;  // the first and last day read
+  QDate last;
+  double energy = 0;  // kWh
+  int days = 0;
+};
+
+// Star records SINGLECUSTID*DD?MM?YY*HOUR*VALUE (hour 0 … 23), one a line. A day ends at a new
+// customer or date, or after its hour 23; its hours without a record (or with an empty value) are
+// -100. Values × factor.
+void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
+
+// The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
+// weekday (fields 3–5), the hours in fields 8–31 (either decimal mark) × 1000, all for one customer.
+void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
+
+// The customer and month of a cabin file's name: the year's last digit in character 2, the month
+// in 3–4, the id from character 5 to the first ".". Nothing when the name holds no such parts.
+struct CabinName {
+  QString customerId;
+  QDate firstDay;
+};
+std::optional<CabinName> ReadCabinName(const QString& path);
+
+// A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
+// from the first of the month. A blank cell is -100; a file that ends within a day is refused.
+// The source must let its first line hold any bytes.
+FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
+
+// The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70
+// in the 1900s). Nothing when they make no date.
+std::optional<QDate> AbbFileDate(const QString& path);
+
+// An ABB file: every line with the unit "kWh" in positions 21–23 is the day of the customer in
+// positions 1–16, its 24 values in the 7-character cells from position 26. A file dated before
+// 1974 is refused with " Feil i dato:" and its date.
+void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress);
+
+// A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and
+// day records of 96 quarter-hour counts, newest first, stored with the case's intervals a day
+// (`intervalsPerDay`) as mean power. The customer is characters 3–8 of the file's name.
+FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, ImportProgress& progress);
+
+// A customer workbook's first sheet: from row 10, column A the end of each hour, column B its
+// value. A midnight row closes the day before as its hour 24; hours without a value are -100; a
+// day whose values sum to 0 or less is passed over. Returns the days left out because no midnight
+// row closed them.
+QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
+                               ImportProgress& progress, const QString& path);
+
+}  // namespace kw::metered

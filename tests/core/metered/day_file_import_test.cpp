@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "import_fixture.h"
+#include "metered/day_file_readers.h"
+#include "session/dates.h"
+
+using namespace kw::metered;
+using kw::test::ImportFixture;
+
+namespace {
+
+const QDate kJan1(2005, 1, 1);
+
+QString Labels(int intervals, bool withCount = true) {
+  QStringList l{"SINGLECUSTID", "DATE"};
+  if (withCount) l << "INTERVALS";
+  for (int i = 1; i <= intervals; ++i) l << QString::number(i);
+  return l.join('\t');
+}
+
+// A day-format line: `intervals` values first, first + step, …
+QString DayLine(const QString& id, const QString& date, int intervals, double first = 1, double step = 1,
+                bool withCount = true) {
+  QStringList l{id, date};
+  if (withCount) l << QString::number(intervals);
+  for (int i = 0; i < intervals; ++i) l << QString::number(first + step * i);
+  return l.join('\t');
+}
+
+auto DayReader(double factor = 1) {
+  return [factor](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, factor, w, p); };
+}
+
+std::vector<float> Series(int n, float first, float step) {
+  std::vector<float> v;
+  for (int i = 0; i < n; ++i) v.push_back(first + step * static_cast<float>(i));
+  return v;
+}
+
+}  // namespace
+
+TEST(DayFormatImport, StoresEachLineAsADayOfItsCustomerEitherKeyScheme) {
+  for (const bool byAlias : {true, false}) {
+    SCOPED_TRACE(byAlias ? "alias" : "id");
+    ImportFixture f(byAlias);
+    f.addCustomer("KNOWN", 7);
+    // Values are |value| × factor; the missing marker stays; "," and "." both decimal marks.
+    QString special = DayLine("NEW", "2005-01-02", 24);
+    special.replace("\t1\t2\t3\t", "\t-1,5\t-100\t3.5\t");
+    const QString path = f.file("day.txt", ImportFixture::lines({Labels(24), DayLine("KNOWN", "2005-01-01", 24),
+                                                                 special, DayLine("NEW", "2005-01-03", 24)}));
+    FileImportOptions o;
+    o.customers.climateId = "1870";
+    ASSERT_EQ(f.import(path, DayReader(2), o), FileOutcome::Stored) << f.messages().join("\n").toStdString();
+    EXPECT_EQ(f.values("KNOWN", kJan1), Series(24, 2, 2));
+    const std::vector<float> v = f.values("NEW", kJan1.addDays(1));
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 4), (std::vector<float>{3, -100, 7, 8}));
+    EXPECT_EQ(f.day("NEW", kJan1.addDays(2)).intervals, 24);
+    EXPECT_FALSE(f.day("NEW", kJan1.addDays(2)).estimated);
+    EXPECT_EQ(f.rows(), 3);
+    // The new customer is registered in the file's transaction, once.
+    EXPECT_EQ(kw::test::RegisterValue(f.db(), "NEW", "NAME"), "NEW");
+    EXPECT_EQ(kw::test::RegisterValue(f.db(), "NEW", "CLIMATEID"), "1870");
+    EXPECT_EQ(kw::test::RegisterValue(f.db(), "NEW", "TARIFFID"), "H4");
+    EXPECT_EQ(kw::test::RegisterValue(f.db(), "NEW", "ADRESS"), "?");
+    if (byAlias) {
+      EXPECT_EQ(kw::test::RegisterValue(f.db(), "NEW", "ALIAS"), "8");
+    }
+    EXPECT_TRUE(f.messages().isEmpty());
+
+    // The same file again changes nothing.
+    const QStringList before = f.dump();
+    ASSERT_EQ(f.import(path, DayReader(2), o), FileOutcome::Stored);
+    EXPECT_EQ(f.dump(), before);
+  }
+}
+
+TEST(DayFormatImport, FoldsQuarterHoursToHourlyMeansAndReadsLabelsInAnyForm) {
+  ImportFixture f;
+  // 96 quarter hours; the hour holding a missing value stays missing.
+  QString quarters = DayLine("Q", "2005-01-01", 96, 1, 1);
+  quarters.replace("\t5\t6\t7\t8\t", "\t5\t-100\t7\t8\t");
+  // Lower-case labels, H-hh/k labels read with the INTERVALS before them, no INTERVALS column.
+  QStringList hourLabels{"singlecustid", "date", "intervals"};
+  for (int h = 1; h <= 24; ++h) {
+    for (int k = 1; k <= 4; ++k) hourLabels << QString("h-%1/%2").arg(h, 2, 10, QChar('0')).arg(k);
+  }
+  QString noCount = "SINGLECUSTID\tDATE";
+  for (int i = 24; i >= 1; --i) noCount += QString("\t%1").arg(i);
+  const QString a = f.file("a.txt", ImportFixture::lines({Labels(96), quarters}));
+  const QString b =
+      f.file("b.txt", ImportFixture::lines({hourLabels.join('\t'), DayLine("H", "2005-01-01", 96, 1, 1)}));
+  const QString c = f.file("c.txt", ImportFixture::lines({noCount, DayLine("N", "2005-01-01", 24, 1, 1, false)}));
+  for (const QString& p : {a, b, c}) ASSERT_EQ(f.import(p, DayReader()), FileOutcome::Stored) << p.toStdString();
+  std::vector<float> hours = Series(24, 2.5f, 4);
+  EXPECT_EQ(f.day("H", kJan1).intervals, 24);
+  EXPECT_EQ(f.values("H", kJan1), hours);
+  hours[1] = -100;
+  EXPECT_EQ(f.values("Q", kJan1), hours);
+  // The labels 24 … 1 take the values in that order.
+  EXPECT_EQ(f.values("N", kJan1), Series(24, 24, -1));
+}
+
+TEST(DayFormatImport, ABadLineMidFileRefusesTheWholeFileWithItsLineNumber) {
+  struct Case {
+    const char* oddity;
+    QByteArray bytes;  // the file after its label line and a good first day
+    QString message;
+  };
+  QString shortLine = DayLine("A", "2005-01-03", 24);
+  shortLine.chop(3);
+  QString comma = DayLine("A", "2005-01-03", 24);
+  comma.replace("\t5\t", "\t1.2.3\t");
+  const Case cases[] = {
+      {"short line", ImportFixture::lines({shortLine, DayLine("A", "2005-01-04", 24)}),
+       "Missing data for interval no  24 in file: "},
+      {"cut mid-line", shortLine.toUtf8(), "Missing data for interval no  24 in file: "},
+      {"surplus value", ImportFixture::lines({DayLine("A", "2005-01-03", 24) + "\t25"}),
+       "Illegal interval no  25 in file: "},
+      {"bad date", ImportFixture::lines({DayLine("A", "2005-02-30", 24)}), "Invalid date: 2005-02-30 in file: "},
+      {"no number", ImportFixture::lines({comma}), "Invalid value for interval no  5: 1.2.3"},
+      {"count not a multiple of 24", ImportFixture::lines({DayLine("A", "2005-01-03", 30)}),
+       "Illegal number of intervals  30"},
+      {"binary garbage", QByteArray("A\t2005-01-03\t24\t\x01\x02\x03\n"),
+       "holds bytes that no text file holds (line 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.oddity);
+    ImportFixture f;
+    f.addCustomer("A", 1);
+    f.addDays("A", 1, kJan1, 1, std::vector<float>(24, 9));
+    const QStringList before = f.dump();
+    // Labels of 24 and 30 values, so that a line with 30 can be given.
+    const QByteArray head = ImportFixture::lines({Labels(30), DayLine("A", "2005-01-02", 24)});
+    const QString path = f.file("bad.txt", head + c.bytes);
+    EXPECT_EQ(f.import(path, DayReader()), FileOutcome::Failed);
+    EXPECT_EQ(f.dump(), before);
+    ASSERT_EQ(f.messages().size(), 1);
+    const QString m = f.messages().first();
+    EXPECT_TRUE(m.contains(c.message)) << m.toStdString();
+    EXPECT_TRUE(m.contains(path)) << m.toStdString();
+    if (!QString(c.oddity).startsWith("binary")) {
+      EXPECT_TRUE(m.contains(" Lineno :3 Line: A\t2005-0")) << m.toStdString();
+      EXPECT_TRUE(m.endsWith("All updates from the import are canceled.")) << m.toStdString();
+    }
+  }
+}
+
+TEST(DayFormatImport, SaysWhatIsWrongWithTheLabels) {
+  ImportFixture f;
+  const QString empty = f.file("empty.txt", "\tDATE\n" + DayLine("A", "2005-01-01", 24).toUtf8());
+  EXPECT_EQ(f.import(empty, DayReader()), FileOutcome::Failed);
+  const QString invalid =
+      f.file("invalid.txt", ImportFixture::lines({"SINGLECUSTID\tDATE\tINTERVALS\tX1", "A\t2005-01-01\t1\t5"}));
+  EXPECT_EQ(f.import(invalid, DayReader()), FileOutcome::Failed);
+  ASSERT_EQ(f.messages().size(), 2);
+  EXPECT_EQ(f.messages()[0], "No fields in file !\n" + empty);
+  EXPECT_TRUE(
+      f.messages()[1].startsWith("Invalid Field in file: X1\n The errors are found in the first line of the "
+                                 "file,  \n where the column labels are found. Consult the manual.  \n The "
+                                 "file should be in SINGLECUSTOMER.TXT format.\n File: " +
+                                 invalid + "\n Lineno :1 Line: SINGLECUSTID\tDATE\tINTERVALS\tX1"))
+      << f.messages()[1].toStdString();
+  EXPECT_EQ(f.rows(), 0);
+}
+
+TEST(DayFormatImport, EndsAtAnEmptyDateAndReadsTheFileInItsOwnEncoding) {
+  ImportFixture f(false);
+  // A UTF-8 mark, Windows-1252 in another file, no final line end, an empty date ending the data.
+  const QByteArray utf8 = "\xEF\xBB\xBF" + ImportFixture::lines({Labels(24), DayLine("Å1", "2005-01-01", 24)});
+  QByteArray cp1252 = ImportFixture::lines(
+      {Labels(24), DayLine("X", "2005-01-01", 24), DayLine("X", "", 24), DayLine("X", "2005-01-03", 24)});
+  cp1252.replace("X",
+                 "\xC5"
+                 "2");
+  cp1252.chop(2);
+  ASSERT_EQ(f.import(f.file("u.txt", utf8), DayReader()), FileOutcome::Stored);
+  ASSERT_EQ(f.import(f.file("w.txt", cp1252), DayReader()), FileOutcome::Stored);
+  EXPECT_EQ(f.dayCount(QString::fromUtf8("Å1"), 0), 1);
+  EXPECT_EQ(f.dayCount(QString::fromUtf8("Å2"), 0), 1);
+  EXPECT_EQ(f.rows(), 2);
+  EXPECT_EQ(kw::test::RegisterValue(f.db(), QString::fromUtf8("Å2"), "NAME"), QString::fromUtf8("Å2"));
+}

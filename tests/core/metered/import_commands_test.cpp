@@ -1,0 +1,225 @@
+#include "metered/import_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_metered_window.h"
+#include "import_fixture.h"
+#include "session/dates.h"
+#include "session/format.h"
+
+using namespace kw::metered;
+using kw::session::Button;
+using kw::test::FakeMeteredWindow;
+using kw::test::ImportFixture;
+
+namespace {
+
+QString DayFile(ImportFixture& f, const QString& name, const QStringList& ids, const QString& date = "2005-01-01") {
+  QStringList lines{"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues()};
+  for (const QString& id : ids) lines << id + "\t" + date + "\t24\t" + kw::test::HourValues();
+  return f.file(name, ImportFixture::lines(lines));
+}
+
+// The dialog answered with files, a factor and a climate id.
+std::function<void(TimeSeriesParameters&)> Answer(const QStringList& files, double factor = 1,
+                                                  const QString& climate = "1870") {
+  return [=](TimeSeriesParameters& p) {
+    p.Filename = files;
+    p.MultiplicationFactor = factor;
+    p.CLIMATEID = climate;
+    p.Status = 0;
+  };
+}
+
+}  // namespace
+
+TEST(ImportCommands, DayFormatAsksThroughTheDialogAndImportsEachFileOnItsOwn) {
+  ImportFixture f;
+  FakeMeteredWindow w(f.s);
+  const QString good = DayFile(f, "good.txt", {"A", "B"});
+  const QString bad = f.file("bad.txt", "\tDATE\n");
+  const QString later = DayFile(f, "later.txt", {"C"});
+  w.timeSeries.InitDir = "/previous";
+  w.onAsk = Answer({good, bad, later}, 2, "1298");
+  const int requeries = w.requeries;
+  ImportDayFormatFiles(w);
+  ASSERT_EQ(w.asked.size(), 1u);
+  const TimeSeriesParameters& p = w.asked[0];
+  EXPECT_EQ(p.title, "Select files with day format containing metered data.");
+  EXPECT_EQ(p.Filter, "Txt files (*.txt)");
+  EXPECT_EQ(p.Filename, QStringList{"*.txt"});
+  EXPECT_TRUE(p.ShowMultiplicationFactor);
+  EXPECT_FALSE(p.showEnduseId || p.ShowCoupling);
+  EXPECT_EQ(p.InitDir, "/previous") << "the folder used last is where the choice starts";
+  // A file that fails does not stop the next; the folder of the files is the next start folder.
+  EXPECT_EQ(f.messages(), QStringList{"No fields in file !\n" + bad});
+  EXPECT_EQ(f.rows(), 3);
+  EXPECT_EQ(f.values("A", QDate(2005, 1, 1))[0], 2);
+  EXPECT_EQ(kw::test::RegisterValue(f.db(), "C", "CLIMATEID"), "1298");
+  EXPECT_EQ(w.text2, "Reading : " + later);
+  EXPECT_EQ(w.requeries, requeries + 1);
+  EXPECT_EQ(w.timeSeries.InitDir, QFileInfo(good).absolutePath());
+
+  // Cancel imports nothing.
+  w.onAsk = [](TimeSeriesParameters& p) { p.Status = 1; };
+  ImportDayFormatFiles(w);
+  EXPECT_EQ(w.requeries, requeries + 1);
+}
+
+TEST(ImportCommands, HourFilesAskToSaveEachAndStopAtNo) {
+  ImportFixture f;
+  FakeMeteredWindow w(f.s);
+  QStringList lines{"DATE\tH1"};
+  for (int h = 1; h <= 24; ++h) lines << QString("2005-02-01 %1:00\t%2").arg(h).arg(h);
+  const QString first = f.file("h1.txt", ImportFixture::lines(lines));
+  lines[0] = "DATE\tH2";
+  const QString second = f.file("h2.txt", ImportFixture::lines(lines));
+  const QString third = f.file("h3.txt", ImportFixture::lines(lines).replace("H2", "H3"));
+  w.onAsk = Answer({first, second, third}, 0.5);
+  f.prompter().answer(Button::Yes).answer(Button::No);
+  ImportHourFiles(w);
+  EXPECT_EQ(f.prompter().questions(), QStringList(2, "Save all changes?"));
+  EXPECT_EQ(f.messages(),
+            (QStringList{"24 records are updated in SINGLECUSTOMER", "No records are updated in SINGLECUSTOMER"}));
+  EXPECT_EQ(f.values("H1", QDate(2005, 2, 1))[23], 12) << "the factor is not rounded";
+  // No rolls back the file, its new register row included; the rest of the selection waits.
+  EXPECT_EQ(kw::test::RegisterValue(f.db(), "H2", "NAME"), "");
+  EXPECT_EQ(kw::test::RegisterValue(f.db(), "H3", "NAME"), "");
+  EXPECT_EQ(f.rows(), 1);
+}
+
+TEST(ImportCommands, TheCommonInputBoxGivesARealFactorAndRefusesZero) {
+  const struct {
+    const char* answer;
+    std::optional<double> factor;
+  } cases[] = {{nullptr, 1},         {"1870,H4,1000", 1000},      {"1870,H4,2,5", 2.5},
+               {"1870,H4,0.5", 0.5}, {"1870,H4,0", std::nullopt}, {"1870,H4,abc", std::nullopt},
+               {"", std::nullopt}};
+  for (const auto& c : cases) {
+    ImportFixture f;
+    if (c.answer) {
+      f.prompter().answerText(c.answer);
+    } else {
+      f.prompter().answerDefault();
+    }
+    const std::optional<CommonIds> ids = AskCommonIds(f.s);
+    ASSERT_EQ(ids.has_value(), c.factor.has_value()) << (c.answer ? c.answer : "default");
+    if (ids) {
+      EXPECT_EQ(ids->climateId, "1870");
+      EXPECT_EQ(ids->tariffId, "H4");
+      EXPECT_DOUBLE_EQ(ids->factor, *c.factor);
+    }
+    EXPECT_EQ(f.prompter().log[0].title, "Import metered load");
+    EXPECT_EQ(f.prompter().log[0].defaultText, "1870,H4,1.0");
+  }
+}
+
+TEST(ImportCommands, Gs2AndMsconsShowTheirCustomerListAndSayWhatWasNotStored) {
+  ImportFixture f(false);
+  FakeMeteredWindow w(f.s);
+  const QString gs2 =
+      f.file("a.gs2",
+             ImportFixture::lines({"##START-MESSAGE", "##TIME-SERIES", "#REFERENCE=ab1.9", "#START=2006-01-01.00:00:00",
+                                   "#STOP=2006-01-02.00:00:00", "#VALUE=<" + kw::test::HourValues(1, " ") + ">",
+                                   "##TIME-SERIES", "#REFERENCE=AB", "#STEP=0000-00-00.00:05:00",
+                                   "#START=2006-01-01.00:00:00", "#STOP=2006-01-01.00:10:00", "#VALUE=<1 2>"}));
+  w.onAsk = Answer({gs2});
+  ImportGs2Files(w);
+  EXPECT_EQ(w.asked.back().Filter, "Gs2 files (*.GS2);;exp files (*.exp);;Txt files (*.txt)");
+  EXPECT_EQ(w.spreadsheet, "LIST OF CUSTOMERS READ \r\nAB1\r\nAB\r\n") << "listed exactly, not by a part of an id";
+  EXPECT_EQ(w.text1, "No of lines interpreted: 11");
+  EXPECT_EQ(f.messages(), QStringList{"These time series of the file " + gs2 +
+                                      " are not stored, as their step is not 15, 30 or 60 minutes:\nAB: a step of 5 "
+                                      "minutes"});
+  EXPECT_EQ(f.dayCount("ab1", -1), 1) << "a database keyed by SINGLECUSTID gets the days too";
+
+  const QString mscons = f.file("m.dat", "UNA:+.? 'UNH+1'QTY+220:5:KWH'UNT+2+1'");
+  w.onAsk = Answer({mscons});
+  const QStringList before = f.dump();
+  ImportMsconsFiles(w);
+  EXPECT_EQ(w.spreadsheet, "LIST OF CUSTOMERS READ \r\n");
+  EXPECT_EQ(w.text1, "No of lines interpreted: 4");
+  EXPECT_EQ(f.messages().last(), "MSCONS files are checked only: nothing of them was stored.");
+  EXPECT_EQ(f.dump(), before);
+}
+
+TEST(ImportCommands, HiddenCommandsUseTheFolderLastUsedAndShowTheirLists) {
+  ImportFixture f;
+  FakeMeteredWindow w(f.s);
+  w.timeSeries.InitDir = "/last/used";
+  // ABB: a file of 1972 is refused once; the list names the files stored.
+  QString line = QString("M1").leftJustified(20, ' ') + "kWh  ";
+  for (int h = 0; h < 24; ++h) line += QString::number(h + 1).rightJustified(7, ' ');
+  const QString abb = f.file("150304.txt", ImportFixture::lines({line}));
+  const QString old = f.file("010172.txt", ImportFixture::lines({line}));
+  f.prompter().answerFiles({abb, old});
+  ImportAbbFiles(w);
+  EXPECT_EQ(f.prompter().fileRequests.back().directory, "/last/used");
+  EXPECT_EQ(f.prompter().fileRequests.back().title, "Select files");
+  EXPECT_EQ(f.messages(), QStringList{" Feil i dato:" + kw::session::GeneralDate(QDate(1972, 1, 1)) + "\n" + old +
+                                      "\n Nothing of the file is stored."});
+  EXPECT_EQ(w.spreadsheet, kw::session::Format(QDate(2004, 3, 15), "Short Date") + "\t" + abb + "\r\n");
+  EXPECT_EQ(f.rows(), 1);
+
+  // Nord Pool: the customer, climate and tariff asked once.
+  const QString po = f.file("p.sdv", ImportFixture::lines({"FB;PO;2005;1;1;SE;SEK;" + kw::test::HourValues(1, ";")}));
+  f.prompter().answerText("PO1,1870,H9").answerFiles({po});
+  ImportNordPoolFiles(w);
+  EXPECT_EQ(f.prompter().fileRequests.back().directory, QFileInfo(abb).absolutePath());
+  EXPECT_EQ(kw::test::RegisterValue(f.db(), "PO1", "TARIFFID"), "H9");
+  EXPECT_EQ(f.values("PO1", QDate(2005, 1, 3), 0)[0], 1000);
+
+  // TEE: the summary table of the days read.
+  const QByteArray header = QByteArray(
+                                "xxxxxxxxxxxx"
+                                "  2"
+                                "1000"
+                                " 100"
+                                "  ")
+                                .leftJustified(392, ' ');
+  const QByteArray day = QByteArray("050102").leftJustified(392, ' ');
+  const QString tee = f.file("xyMETER1.tee", header + day + QByteArray(day).replace(0, 6, "050101"));
+  f.prompter().answerFiles({tee});
+  ImportTeeFiles(w);
+  EXPECT_EQ(w.spreadsheet, "SINGLECUSTID\tFrom date\tTo date\tEnergy kWh\tDays\r\nMETER1\t" +
+                               kw::session::Format(QDate(2005, 1, 1), "Short Date") + "\t" +
+                               kw::session::Format(QDate(2005, 1, 2), "Short Date") + "\t" +
+                               kw::session::Format(0.0, "########.#") + "\t2\r\n");
+}
+
+TEST(ImportCommands, LoggersAskBeforeAChannelsStoredDaysAreOverwritten) {
+  ImportFixture f;
+  FakeMeteredWindow w(f.s);
+  const auto hobo = [&](const QString& current) {
+    QStringList lines{"Date Time\tCurrent"};
+    for (int h = 0; h < 30; ++h) {
+      lines << kw::session::WallClock(QDate(2004, 3, 7), QTime(14, 0)).addSecs(h * 3600).toString("MM/dd/yy HH:mm") +
+                   "\t" + current;
+    }
+    return f.file("hobo.txt", ImportFixture::lines(lines));
+  };
+  w.onAsk = Answer({hobo("1")}, 0, "C7");
+  ImportHoboFiles(w);
+  const QString id = "HOBO-1/2004-03-7";
+  EXPECT_NEAR(f.day(id, QDate(2004, 3, 8)).values[0], 0.23, 1e-4);
+  EXPECT_EQ(kw::test::RegisterValue(f.db(), id, "CLIMATEID"), "C7");
+  ASSERT_EQ(w.graphs.size(), 1u) << "the daily-energy graph of the customer";
+
+  // The same logger and start again: No keeps the stored days, Yes overwrites them.
+  for (const Button answer : {Button::No, Button::Yes}) {
+    w.onAsk = Answer({hobo("2")}, 0, "C7");
+    f.prompter().answer(answer);
+    ImportHoboFiles(w);
+    EXPECT_EQ(f.prompter().questions().last(),
+              "The customer " + id + " already has metered days from " + kw::session::GeneralDate(QDate(2004, 3, 7)) +
+                  " to " + kw::session::GeneralDate(QDate(2004, 3, 8)) + ". Should they be overwritten?");
+    EXPECT_NEAR(f.day(id, QDate(2004, 3, 8)).values[0], answer == Button::No ? 0.23 : 0.46, 1e-4);
+  }
+
+  // A file of one day says so and stores nothing.
+  w.onAsk = Answer({f.file("short.txt", ImportFixture::lines({"Date Time\tCurrent", "03/09/05 14:00\t1"}))});
+  const int rows = f.rows();
+  ImportHoboFiles(w);
+  EXPECT_EQ(f.messages().last(), "Possible error, data for opnly one day in file.");
+  EXPECT_EQ(f.rows(), rows);
+}

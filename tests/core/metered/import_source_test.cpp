@@ -1,0 +1,127 @@
+#include "metered/import_source.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cmath>
+
+#include "fixtures.h"
+
+using kw::metered::ImportError;
+using kw::metered::ParseNumber;
+using kw::metered::TextSource;
+
+namespace {
+
+struct Lines {
+  QStringList texts;
+  bool lastEnded = true;
+};
+
+Lines Read(const QString& path, int unchecked = 0) {
+  TextSource s(path, unchecked);
+  Lines out;
+  while (s.Next()) {
+    out.texts << s.Text(s.Line());
+    out.lastEnded = s.Ended();
+  }
+  return out;
+}
+
+QString Write(kw::test::TestEnv& env, const QByteArray& bytes) {
+  const QString path = env.path("source.txt");
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+}  // namespace
+
+TEST(TextSource, CutsLinesAtAnyLineEndAlsoAcrossItsReadingChunks) {
+  kw::test::TestEnv env;
+  const QByteArray longLine(65535, 'x');
+  struct Case {
+    QByteArray bytes;
+    QStringList lines;
+    bool lastEnded;
+  } cases[] = {
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}, false},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}, true},
+      {"", {}, true},
+      // A CR LF split by the end of the first chunk ends one line.
+      {longLine + "\r\ny", {QString(longLine), "y"}, false},
+      // A line longer than a chunk comes whole.
+      {QByteArray(200000, 'z') + "\nend", {QString(200000, 'z'), "end"}, false},
+  };
+  for (const Case& c : cases) {
+    const Lines l = Read(Write(env, c.bytes));
+    EXPECT_EQ(l.texts, c.lines) << c.bytes.left(20).toStdString();
+    EXPECT_EQ(l.lastEnded, c.lastEnded);
+  }
+}
+
+TEST(TextSource, DecidesTheEncodingOnceForTheWholeFile) {
+  kw::test::TestEnv env;
+  // A UTF-8 mark is dropped; valid UTF-8 is read as such, anything else as Windows-1252, also when
+  // the one byte that is no UTF-8 comes after the first chunk.
+  const QByteArray utf8Far = QByteArray(65535, 'a') + "\xC3\x85R\n";
+  EXPECT_EQ(Read(Write(env, "\xEF\xBB\xBF\xC3\x85R\tDAG\n")).texts, QStringList({QString::fromUtf8("ÅR\tDAG")}));
+  EXPECT_EQ(Read(Write(env, "\xC5R\tD\xD8GN\n")).texts, QStringList({QString::fromUtf8("ÅR\tDØGN")}));
+  EXPECT_EQ(Read(Write(env, utf8Far)).texts.last().right(2), QString::fromUtf8("ÅR"));
+  EXPECT_EQ(Read(Write(env, "\xC3\x85R\n" + QByteArray(70000, 'b') + "\x80\n")).texts.first(),
+            QString::fromUtf8("Ã\u2026R"));
+  // A file cut within a character is no UTF-8.
+  EXPECT_EQ(Read(Write(env, "ok\n\xC3")).texts.last(), QString::fromUtf8("Ã"));
+}
+
+TEST(TextSource, RefusesBytesThatNoTextHoldsButWhereLinesArePassedOver) {
+  kw::test::TestEnv env;
+  const QString path = Write(env, QByteArray("head\x01\x02\nline\nbad\x00line\n", 20));
+  try {
+    Read(path, 0);
+    FAIL() << "binary bytes read as text";
+  } catch (const ImportError& e) {
+    EXPECT_TRUE(e.message().contains("holds bytes that no text file holds (line 1)")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(path));
+  }
+  try {
+    Read(path, 1);
+    FAIL() << "binary bytes read as text";
+  } catch (const ImportError& e) {
+    EXPECT_TRUE(e.message().contains("(line 3)")) << e.message().toStdString();
+  }
+  EXPECT_THROW(TextSource(env.path("missing.txt")), ImportError);
+}
+
+TEST(ParseNumber, ReadsEitherDecimalMarkAndNothingElse) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"1.5", 1.5},
+               {"1,5", 1.5},
+               {" -2 ", -2},
+               {"+7", 7},
+               {"1e3", 1000},
+               {"1,5E-2", 0.015},
+               {"2D2", 200},
+               {".5", 0.5},
+               {"5.", 5},
+               {"0.000123", 0.000123},
+               {"12345678901234567890123", 1.2345678901234568e22},
+               {"", std::nullopt},
+               {"-", std::nullopt},
+               {"abc", std::nullopt},
+               {"12abc", std::nullopt},
+               {"1.2.3", std::nullopt},
+               {"1 234", std::nullopt},
+               {"1e", std::nullopt},
+               {"1e999", std::nullopt}};
+  for (const auto& c : cases) {
+    const std::optional<double> v = ParseNumber(c.text);
+    ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
+    if (v) {
+      EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+    }
+  }
+}

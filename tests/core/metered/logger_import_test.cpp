@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "import_fixture.h"
+#include "metered/logger_readers.h"
+#include "metered/record_readers.h"
+#include "session/dates.h"
+#include "session/format.h"
+
+using namespace kw::metered;
+using kw::test::ImportFixture;
+
+namespace {
+
+// A HOBO CSV export: a title line, quoted titles holding commas, a "#" column, a date-time title
+// with its zone, 12-hour times and event columns.
+QStringList HoboCsv() {
+  QStringList l{"\"Plot Title: 10234567\"",
+                "\"#\",\"Date Time, GMT+01:00\",\"Current, Amps (LGR S/N: 10234567, SEN S/N: 10234567)\","
+                "\"Coupler Detached (LGR S/N: 10234567)\",\"End Of File (LGR S/N: 10234567)\""};
+  int n = 0;
+  const auto record = [&](const QDateTime& t, const QString& current, const QString& event = {}) {
+    l << QString("%1,%2,%3,%4,").arg(++n).arg(t.toString("MM/dd/yy hh:mm:ss AP"), current, event);
+  };
+  const QDateTime start = kw::session::WallClock(QDate(2004, 3, 7), QTime(14, 0));
+  record(start, "10");
+  record(start.addSecs(1800), "99");  // a second record in the hour is passed over
+  record(start.addSecs(3600), "-5");  // stored as 0, counted in the total
+  record(start.addSecs(4000), "", "Logged");
+  for (int h = 2; h <= 34; ++h) record(start.addSecs(h * 3600), "1");
+  return l;
+}
+
+}  // namespace
+
+TEST(LoggerImport, ReadsHoboCsvExportsRecordByRecordOntoTheirOwnDays) {
+  ImportFixture f;
+  const QString path = f.file("hobo.csv", ImportFixture::lines(HoboCsv()));
+  const LoggerFile hobo = ReadHOBO(path);
+  EXPECT_EQ(hobo.serialNo, "HOBO");
+  EXPECT_EQ(hobo.from, kw::session::WallClock(QDate(2004, 3, 7), QTime(14, 0)));
+  EXPECT_EQ(hobo.to, kw::session::WallClock(QDate(2004, 3, 9), QTime(0, 0)));
+  EXPECT_EQ(hobo.DaysSpanned(), 3);
+  EXPECT_NEAR(hobo.totals[0], (10 - 5 + 33) * 0.23, 1e-9);
+  EXPECT_EQ(LoggerCustomerId(hobo, 1), "HOBO-1/2004-03-7");
+  EXPECT_EQ(HoboSummary(hobo, path, 1), "Data read from date:" + kw::session::GeneralDate(hobo.from) +
+                                            "\n          to date: " + kw::session::GeneralDate(hobo.to) +
+                                            "\n Filnavn: " + path + "\n Energy KWh: 8.7");
+  const std::vector<ImportDay> days = LoggerChannelDays(hobo, 1, 1);
+  ASSERT_EQ(days.size(), 3u);
+  std::vector<float> first(24, -100);
+  first[14] = 2.3f;
+  first[15] = 0;
+  for (size_t h = 16; h < 24; ++h) first[h] = 0.23f;
+  EXPECT_EQ(days[0].day, QDate(2004, 3, 7));
+  EXPECT_EQ(std::vector<float>(days[0].values.begin(), days[0].values.begin() + 24), first);
+  EXPECT_EQ(days[2].day, QDate(2004, 3, 9)) << "the midnight record opens its own day";
+
+  // The tab-separated export: "Current" in the second and third titles reads the third.
+  const QString tabbed = f.file(
+      "hobo.txt", ImportFixture::lines({"Date\tCurrent 1\tCurrent 2", "03/07/04 14:00\t1\t2", "03/08/04 15\t1\t4"}));
+  EXPECT_NEAR(ReadHOBO(tabbed).totals[0], 6 * 0.23, 1e-9);
+  const QString none = f.file("none.txt", ImportFixture::lines({"Date\tVolt\tTemp\tCurrent", "03/07/04 14\t1\t2\t3"}));
+  EXPECT_NEAR(ReadHOBO(none).totals[0], 3 * 0.23, 1e-9) << "a current column after the third is found too";
+  const QString missing = f.file("missing.txt", ImportFixture::lines({"Date\tVolt\tTemp", "03/07/04 14\t1\t2"}));
+  try {
+    ReadHOBO(missing);
+    FAIL();
+  } catch (const ImportError& e) {
+    EXPECT_EQ(e.message(), "Column 'Current' is missing in file, please replace file");
+  }
+  const QString bad = f.file("bad.txt", ImportFixture::lines({"Date\tCurrent", "03/07/04 14\t1", "13/45/04 14\t1"}));
+  try {
+    ReadHOBO(bad);
+    FAIL();
+  } catch (const ImportError& e) {
+    EXPECT_TRUE(e.message().startsWith("Error when reading from HOBO: Invalid time stamp: 13/45/04 14 in file: " + bad +
+                                       "\n Lineno :3 Line: "))
+        << e.message().toStdString();
+  }
+}
+
+TEST(LoggerImport, SmartReaderFilesByCouplingAndSummerTime) {
+  ImportFixture f;
+  // The heading layout of ten lines; a "C" after the first character of line 10 adds a cell.
+  QStringList lines{"Logger", "Serial\t4711",     "x", "Start\t2004-03-27 00:00", "End\t2004-03-29 00:00", "x",
+                    "x",      "Cabin 12 heating", "x", "Time\tC1\tC2\tC3"};
+  // 27 to 29 March 2004, summer time beginning on the 28th at 02:00.
+  for (int h = 0; h < 48; ++h) {
+    const QDateTime t = kw::session::WallClock(QDate(2004, 3, 27)).addSecs(h * 3600);
+    lines << t.toString("yyyy-MM-dd HH:mm") + (h == 24 ? ";x;0;3;8" : ";x;5;5;5");
+  }
+  const QString path = f.file("4711.asc", ImportFixture::lines(lines));
+  const LoggerFile hot = ReadSmartReader(path, Coupling::HotWater);
+  EXPECT_EQ(hot.serialNo, "4711");
+  EXPECT_EQ(hot.heading, "Cabin 12 heating");
+  const std::vector<ImportDay> days = LoggerChannelDays(hot, 1, 1);
+  ASSERT_EQ(days.size(), 3u);
+  // All three currents: the largest; else the first that flows.
+  EXPECT_NEAR(days[0].values[0], 1.15, 1e-6);
+  EXPECT_NEAR(days[1].values[0], 0.69, 1e-6);
+  // The hour summer time skips is 0; the record stamped 02:00 fills 03:00.
+  EXPECT_EQ(days[1].values[2], 0);
+  EXPECT_NEAR(days[1].values[3], 1.15, 1e-6);
+  EXPECT_EQ(days[2].day, QDate(2004, 3, 29)) << "the last record, moved an hour on";
+  EXPECT_TRUE(LoggerChannelDays(hot, 2, 1).empty());
+
+  const LoggerFile single = ReadSmartReader(path, Coupling::Single);
+  EXPECT_NEAR(single.totals[2], (47 * 5 + 8) * 0.23, 1e-9);
+  EXPECT_TRUE(
+      SmartReaderSummary(single, path, Coupling::Single, 2)
+          .endsWith("\n Energy in phase 1 KWh: 108.1\n Energy in phase 2 KWh: 109.5\n Energy in phase 3 KWh: 111.8"))
+      << SmartReaderSummary(single, path, Coupling::Single, 2).toStdString();
+  const LoggerFile three = ReadSmartReader(path, Coupling::ThreePhase);
+  EXPECT_NEAR(LoggerChannelDays(three, 1, 1)[0].values[0], 15 * 0.23 * std::sqrt(3.0), 1e-5);
+}
+
+TEST(CustomerSheetImport, ClosesEachDayAtItsMidnightRowAndSaysWhichDaysHadNone) {
+  ImportFixture f(false);
+  kw::common::ExcelRange sheet;
+  const auto row = [&sheet](int r, const QDateTime& t, double value) {
+    kw::common::ExcelCell a;
+    a.type = kw::common::ExcelCellType::DateTime;
+    a.dateTime = t;
+    sheet.SetCell(r, 1, a);
+    kw::common::ExcelCell b;
+    b.type = kw::common::ExcelCellType::Number;
+    b.number = value;
+    sheet.SetCell(r, 2, b);
+  };
+  // Row 10 at midnight is no hour of a day; 2 January lacks its 05:00 row; 3 January ends
+  // without its midnight row.
+  const QDateTime jan1 = kw::session::WallClock(QDate(2005, 1, 1));
+  int r = 10;
+  row(r++, jan1, 99);
+  for (int h = 1; h <= 24; ++h) row(r++, jan1.addSecs(h * 3600), h);
+  for (int h = 1; h <= 24; ++h) {
+    if (h != 5) row(r++, jan1.addSecs((24 + h) * 3600), 2);
+  }
+  for (int h = 1; h <= 6; ++h) row(r++, jan1.addSecs((48 + h) * 3600), 3);
+  QList<QDate> leftOut;
+  ASSERT_EQ(ImportFile(f.s, "AMTR01.xlsx", {},
+                       [&](DayWriter& w, ImportProgress& p) {
+                         leftOut = ReadCustomerSheet(sheet, "AMTR01", w, p, "AMTR01.xlsx");
+                       }),
+            FileOutcome::Stored);
+  std::vector<float> first;
+  for (int h = 1; h <= 24; ++h) first.push_back(static_cast<float>(h));
+  EXPECT_EQ(f.values("AMTR01", QDate(2005, 1, 1)), first);
+  std::vector<float> second(24, 2);
+  second[4] = -100;
+  EXPECT_EQ(f.values("AMTR01", QDate(2005, 1, 2)), second);
+  EXPECT_EQ(leftOut, QList<QDate>{QDate(2005, 1, 3)});
+  EXPECT_EQ(f.rows(), 2);
+
+  kw::common::ExcelCell text;
+  text.type = kw::common::ExcelCellType::Text;
+  text.text = "n/a";
+  sheet.SetCell(20, 2, text);
+  const QStringList before = f.dump();
+  EXPECT_EQ(
+      ImportFile(f.s, "AMTR01.xlsx", {},
+                 [&](DayWriter& w, ImportProgress& p) { ReadCustomerSheet(sheet, "AMTR01", w, p, "AMTR01.xlsx"); }),
+      FileOutcome::Failed);
+  EXPECT_EQ(f.dump(), before);
+  EXPECT_TRUE(f.messages().last().startsWith("Not a number: n/a in file: AMTR01.xlsx\n Row :20 Column: B"))
+      << f.messages().last().toStdString();
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "import_fixture.h"
+#include "metered/day_file_readers.h"
+#include "session/dates.h"
+#include "session/locale_text.h"
+
+using namespace kw::metered;
+using kw::test::ImportFixture;
+
+namespace {
+
+auto WeekDayReader(bool pve, double factor = 1) {
+  return [pve, factor](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, pve, factor, w, p); };
+}
+
+auto HourReader(double factor = 1) {
+  return [factor](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, factor, w, p); };
+}
+
+std::vector<float> Series(float first) {
+  std::vector<float> v;
+  for (int h = 0; h < 24; ++h) v.push_back(first + static_cast<float>(h));
+  return v;
+}
+
+}  // namespace
+
+TEST(WeekDayImport, DatesLinesByIsoWeeksOverSeveralYears) {
+  // ISO weeks: 2004 has a week 53 (its Monday 27 December); 2021 begins on a Friday, which is
+  // Friday of week 53 of 2020; week 1 of 2021 begins on 4 January.
+  const struct {
+    int year, week, day;
+    QDate date;
+  } weeks[] = {{2004, 10, 3, QDate(2004, 3, 3)},
+               {2004, 53, 1, QDate(2004, 12, 27)},
+               {2020, 53, 5, QDate(2021, 1, 1)},
+               {2021, 1, 1, QDate(2021, 1, 4)},
+               {2009, 1, 1, QDate(2008, 12, 29)}};
+  ImportFixture f;
+  QStringList pve;
+  for (const auto& w : weeks)
+    pve << QString("AB,123,%1,%2,%3,").arg(w.year).arg(w.week).arg(w.day) + kw::test::HourValues(1, ",");
+  ASSERT_EQ(f.import(f.file("w.pve", ImportFixture::lines(pve)), WeekDayReader(true)), FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  for (const auto& w : weeks) EXPECT_EQ(f.values("AB123", w.date), Series(1)) << w.year << "/" << w.week;
+  EXPECT_EQ(f.rows(), 5);
+
+  // A week that the year does not have is no date.
+  const QString bad =
+      f.file("bad.pve", ImportFixture::lines({pve[0], "AB,123,2005,53,1," + kw::test::HourValues(1, ",")}));
+  EXPECT_EQ(f.import(bad, WeekDayReader(true)), FileOutcome::Failed);
+  EXPECT_TRUE(f.messages().last().contains("Invalid date: year 2005, week 53, day 1 in file: "))
+      << f.messages().last().toStdString();
+  EXPECT_TRUE(f.messages().last().contains(" Lineno :2 Line: AB,123,2005,53,1,"));
+}
+
+TEST(WeekDayImport, ReadsNorwegianLabelsInWindows1252AndEndsAtAnEmptyWeekCell) {
+  ImportFixture f(false);
+  // TIDSSERIE ID;ÅR;UKE;DAG;01/1 … 24/1;TOTALT PR DØGN, semicolons, a short id after DUMMY.
+  QStringList labels{"DUMMY", "TIDSSERIE ID", QString::fromUtf8("ÅR"), "UKE", "DAG"};
+  for (int h = 1; h <= 23; ++h) labels << QString("%1/1").arg(h, 2, 10, QChar('0'));
+  labels << "0" << QString::fromUtf8("TOTALT PR DØGN");
+  const QString total = ";300";
+  QByteArray bytes = (labels.join(';') + "\r\n").toLatin1();
+  bytes += ("K;12;2005;1;1;" + kw::test::HourValues(1, ";") + total + "\r\n").toLatin1();
+  bytes += ("K;12;2005;1;2;" + kw::test::HourValues(2, ";") + total + "\r\n").toLatin1();
+  bytes += ("K;12;2005;;3;" + kw::test::HourValues(1, ";") + total + "\r\n").toLatin1();
+  bytes += ("K;12;2005;1;4;" + kw::test::HourValues(1, ";") + total + "\r\n").toLatin1();
+  ASSERT_EQ(f.import(f.file("t.csv", bytes), WeekDayReader(false, 2.5)), FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  EXPECT_EQ(f.rows(), 2) << "the empty week cell ends the data";
+  std::vector<float> v = Series(1);
+  for (float& x : v) x *= 2.5f;
+  EXPECT_EQ(f.values("K12", QDate(2005, 1, 3)), v);
+  EXPECT_EQ(kw::test::RegisterValue(f.db(), "K12", "ADRESS"), "?");
+}
+
+TEST(WeekDayImport, ALineLackingAnIntervalIsRefused) {
+  ImportFixture f;
+  QStringList labels{"SINGLECUSTID", "YEAR", "WEEKNO", "DAYINWEEK"};
+  for (int h = 1; h <= 24; ++h) labels << QString::number(h);
+  const QString good = "A\t2005\t1\t1\t" + kw::test::HourValues(1, "\t");
+  QString shortLine = "A\t2005\t1\t2\t" + kw::test::HourValues(1, "\t");
+  shortLine.chop(3);
+  const QStringList before = f.dump();
+  const QString path = f.file("short.txt", ImportFixture::lines({labels.join('\t'), good, shortLine}));
+  EXPECT_EQ(f.import(path, WeekDayReader(false)), FileOutcome::Failed);
+  EXPECT_EQ(f.dump(), before);
+  ASSERT_EQ(f.messages().size(), 1);
+  EXPECT_TRUE(
+      f.messages()[0].startsWith("Missing data for interval no  24 in file: " + path + "\n Lineno :3 Line: A\t2005"))
+      << f.messages()[0].toStdString();
+}
+
+TEST(HourFileImport, StoresEachCustomerColumnByClockHour) {
+  const QStringList head{"DATE\tC1\tC2"};
+  // 24 hourly lines stamped 01:00 … 24:00; the same ending at 00:00 of the next day; quarter
+  // hours stamped hh:15 … hh:00 (ISO dates); an empty cell is an hour without a value.
+  // The dates of the first two in the user's short-date pattern.
+  const QString feb1 = kw::session::LocaleDateText(kw::session::WallClock(QDate(2005, 2, 1)));
+  const QString feb2 = kw::session::LocaleDateText(kw::session::WallClock(QDate(2005, 2, 2)));
+  QStringList hourly = head, midnight = head, quarters = head;
+  for (int h = 1; h <= 24; ++h) {
+    hourly << feb1 + QString(" %1:00\t%2\t%3").arg(h).arg(h).arg(2 * h);
+    midnight << (h < 24 ? feb1 + QString(" %1:00\t%2\t%3").arg(h).arg(h).arg(2 * h) : feb2 + " 00:00\t24\t48");
+    for (int q = 1; q <= 4; ++q) {
+      const QDateTime t = kw::session::WallClock(QDate(2005, 2, 1)).addSecs((h - 1) * 3600 + q * 900);
+      const QString cell = h == 5 ? QString() : QString::number(h + q);
+      quarters << t.toString("yyyy-MM-dd HH:mm") + "\t" + cell + "\t1";
+    }
+  }
+  hourly[6] = feb1 + " 06:00\t\t12";  // C1 has no value at 06:00
+  for (const auto& [name, lines] : {std::pair{"hourly", hourly}, {"midnight", midnight}, {"quarters", quarters}}) {
+    SCOPED_TRACE(name);
+    ImportFixture f;
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(0.5)), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.rows(), 2);
+    std::vector<float> c1 = Series(1), c2 = Series(2);
+    for (float& x : c1) x *= 0.5f;
+    for (size_t h = 0; h < 24; ++h) c2[h] = static_cast<float>(h + 1);
+    if (QString(name) == "hourly") c1[5] = -100;
+    if (QString(name) == "quarters") {
+      for (size_t h = 0; h < 24; ++h) c1[h] = 0.5f * (static_cast<float>(h) + 1 + 2.5f);
+      c1[4] = -100;
+      c2 = std::vector<float>(24, 0.5f);
+    }
+    EXPECT_EQ(f.values("C1", QDate(2005, 2, 1)), c1);
+    EXPECT_EQ(f.values("C2", QDate(2005, 2, 1)), c2);
+  }
+}
+
+TEST(HourFileImport, LeavesOutDaysTheFileDoesNotCoverAndRefusesUnreadableStamps) {
+  ImportFixture f;
+  // From 13:00 of 1 February to 24:00 of 2 February: the first day is not whole.
+  QStringList lines{"DATE\tC1"};
+  for (int h = 13; h <= 48; ++h) {
+    const QDate day = QDate(2005, 2, 1).addDays(h > 24 ? 1 : 0);
+    lines << day.toString("yyyy-MM-dd") + QString(" %1:00\t%2").arg(h > 24 ? h - 24 : h).arg(h);
+  }
+  ASSERT_EQ(f.import(f.file("part.txt", ImportFixture::lines(lines)), HourReader()), FileOutcome::Stored);
+  EXPECT_EQ(f.rows(), 1);
+  EXPECT_EQ(f.values("C1", QDate(2005, 2, 2)), Series(25));
+
+  const QStringList before = f.dump();
+  lines[20] = "2005-02-02 7 o'clock\t3";
+  const QString bad = f.file("bad.txt", ImportFixture::lines(lines));
+  EXPECT_EQ(f.import(bad, HourReader()), FileOutcome::Failed);
+  EXPECT_EQ(f.dump(), before);
+  EXPECT_TRUE(f.messages().last().startsWith("Unreadable time stamp: 2005-02-02 7 o'clock in file: " + bad +
+                                             "\n Lineno :21 Line: "))
+      << f.messages().last().toStdString();
+}

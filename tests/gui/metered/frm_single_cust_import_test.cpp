@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "excel_files.h"
+#include "gui/common/frm_spreadsheet.h"
+#include "gui/metered/frm_time_series_dialog.h"
+#include "import_fixture.h"
+#include "metered_program.h"
+#include "session/dates.h"
+
+using kw::gui::metered::FrmSingleCust;
+using kw::gui::metered::FrmTimeSeriesDialog;
+using kw::session::Button;
+using kw::test::MeteredProgram;
+
+namespace {
+
+QString Write(MeteredProgram& p, const QString& name, const QStringList& lines) {
+  const QString path = p.env.path(name);
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write((lines.join("\r\n") + "\r\n").toUtf8());
+  return path;
+}
+
+// Presses Select file and Ok in the time-series dialog that the next command shows; the scripted
+// prompter answers the file dialog with what the test queued.
+void ChooseInDialog() {
+  QTimer::singleShot(0, [] {
+    auto* d = qobject_cast<FrmTimeSeriesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr) << "no time-series dialog";
+    d->Command3->click();
+    d->Command1->click();
+  });
+}
+
+QStringList Customers(const FrmSingleCust& w) {
+  return MeteredProgram::ColumnTexts(*w.TDBGrid1, w.TDBGrid1->ColumnIndex("SINGLECUSTID"));
+}
+
+}  // namespace
+
+TEST(FrmSingleCustImports, EveryVisibleImportRunsFromItsMenuItem) {
+  for (const bool byAlias : {true, false}) {
+    SCOPED_TRACE(byAlias ? "alias" : "id");
+    MeteredProgram p(byAlias);
+    FrmSingleCust& w = p.open();
+    kw::test::ScriptedPrompter& prompter = p.prompter;
+
+    // File > Import: a day-format file.
+    const QString day = Write(p, "day.txt",
+                              {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(),
+                               "DAY1\t2005-01-01\t24\t" + kw::test::HourValues()});
+    prompter.answerFiles({day});
+    ChooseInDialog();
+    w.MnuImport->trigger();
+    EXPECT_TRUE(Customers(w).contains("DAY1"));
+
+    // File > Import Hour file: asks to save.
+    QStringList hours{"DATE\tHOUR1"};
+    for (int h = 1; h <= 24; ++h) hours << QString("2005-01-02 %1:00\t%2").arg(h).arg(h);
+    prompter.answerFiles({Write(p, "hour.txt", hours)}).answer(Button::Yes);
+    ChooseInDialog();
+    w.MnuImportTimeFile->trigger();
+    EXPECT_TRUE(Customers(w).contains("HOUR1"));
+    EXPECT_EQ(prompter.messages().last(), "24 records are updated in SINGLECUSTOMER");
+
+    // File > Import GS2 TimeSeries: the customer list in the spreadsheet window.
+    prompter.answerFiles({Write(p, "s.gs2",
+                                {"##START-MESSAGE", "##TIME-SERIES", "#REFERENCE=GS2.1", "#START=2006-01-01.00:00:00",
+                                 "#STOP=2006-01-02.00:00:00", "#VALUE=<" + kw::test::HourValues(1, " ") + ">"})});
+    ChooseInDialog();
+    w.MnuImportGS2TS->trigger();
+    EXPECT_TRUE(Customers(w).contains("GS2"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "LIST OF CUSTOMERS READ \r\nGS2\r\n");
+    EXPECT_NE(kw::gui::common::SpreadsheetHost::Of(p.frame).Window(), nullptr);
+
+    // File > Import MSCONS: checked, nothing stored, and said so.
+    const int rows = w.TDBGrid1->RowCount();
+    prompter.answerFiles({Write(p, "m.dat", {"UNH+1+MSCONS'", "QTY+220:5'", "UNT+3+1'"})});
+    ChooseInDialog();
+    w.MnuImportMSCONS->trigger();
+    EXPECT_EQ(w.TDBGrid1->RowCount(), rows);
+    EXPECT_EQ(prompter.messages().last(), "MSCONS files are checked only: nothing of them was stored.");
+
+    // File > Import HOBO: its summary, then the customer of channel 1.
+    QStringList hobo{"Date Time\tCurrent"};
+    for (int h = 0; h < 30; ++h) {
+      const QDateTime t = kw::session::WallClock(QDate(2004, 3, 7), QTime(14, 0)).addSecs(h * 3600);
+      hobo << t.toString("MM/dd/yy HH:mm") + "\t2";
+    }
+    prompter.answerFiles({Write(p, "hobo.txt", hobo)});
+    ChooseInDialog();
+    w.MnuImportHobo->trigger();
+    EXPECT_TRUE(Customers(w).contains("HOBO-1/2004-03-7"));
+    EXPECT_TRUE(prompter.messages().last().startsWith("Data read from date:"));
+
+    // File > Import Smartreader: three channels, three customers.
+    QStringList asc{"SmartReader export", "Time;I1;I2;I3"};
+    for (int h = 0; h < 30; ++h) {
+      const QDateTime t = kw::session::WallClock(QDate(2004, 4, 7)).addSecs(h * 3600);
+      asc << t.toString("yyyy-MM-dd HH:mm") + ";1;2;3";
+    }
+    prompter.answerFiles({Write(p, "LOG7.asc", asc)});
+    ChooseInDialog();
+    w.MnuImportSmartreader->trigger();
+    for (int c = 1; c <= 3; ++c) EXPECT_TRUE(Customers(w).contains(QString("LOG7-%1/2004-04-7").arg(c))) << c;
+    EXPECT_TRUE(prompter.allAnswered());
+  }
+}
+
+TEST(FrmSingleCustImports, HiddenImportsRunThroughTheirActions) {
+  MeteredProgram p;
+  FrmSingleCust& w = p.open();
+  kw::test::ScriptedPrompter& prompter = p.prompter;
+  ASSERT_FALSE(w.MnuImportFjarnossFile->isVisible());
+
+  // Star records and week-day files ask the common ids first.
+  QStringList star;
+  for (int h = 0; h <= 23; ++h) star << QString("STAR*03.01.05*%1*1").arg(h);
+  prompter.answerDefault().answerFiles({Write(p, "star.txt", star)});
+  emit w.MnuImportFjarnossFile->triggered();
+  prompter.answerDefault().answerFiles({Write(p, "w.csv",
+                                              {"TIDSSERIE ID;YEAR;WEEKNO;DAYINWEEK;" + kw::test::HourValues(1, ";"),
+                                               "TRESAN;2005;1;1;" + kw::test::HourValues(1, ";")})});
+  emit w.MnuImportTresan->triggered();
+  prompter.answerDefault().answerFiles({Write(p, "w.pve", {"PV,E01,2005,1,1," + kw::test::HourValues(1, ",")})});
+  emit w.MnuImportPVE->triggered();
+  prompter.answerText("NORD,1870,H4")
+      .answerFiles({Write(p, "n.sdv", {"FB;PO;2005;1;1;SE;SEK;" + kw::test::HourValues(1, ";")})});
+  emit w.MnuImportNordpool->triggered();
+
+  QByteArray cabin("head\r\n");
+  for (int i = 0; i < 24; ++i) cabin += QByteArray::number(i).rightJustified(7, ' ');
+  kw::test::WriteFileBytes(p.env.path("X501CAB.dbf"), cabin);
+  prompter.answerFiles({p.env.path("X501CAB.dbf")});
+  emit w.MnuImportHytte->triggered();
+
+  QString abb = QString("ABB1").leftJustified(20, ' ') + "kWh  ";
+  for (int h = 0; h < 24; ++h) abb += QString::number(h).rightJustified(7, ' ');
+  prompter.answerFiles({Write(p, "150304.txt", {abb})});
+  emit w.MnuImportABB->triggered();
+
+  const QByteArray header = QByteArray(
+                                "xxxxxxxxxxxx"
+                                "  1"
+                                "1000"
+                                " 100"
+                                "  ")
+                                .leftJustified(392, ' ');
+  kw::test::WriteFileBytes(p.env.path("xyTEE001.tee"), header + QByteArray("050101").leftJustified(392, ' '));
+  prompter.answerFiles({p.env.path("xyTEE001.tee")});
+  emit w.MnuImportTEE->triggered();
+
+  // A customer workbook: hours from row 10, the customer its name.
+  const QString book = p.env.path("XL42.xlsx");
+  {
+    QByteArray sheet =
+        "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData>";
+    for (int h = 1; h <= 24; ++h) {
+      sheet += QString("<row r=\"%1\"><c r=\"A%1\"><v>%2</v></c><c r=\"B%1\"><v>%3</v></c></row>")
+                   .arg(9 + h)
+                   .arg(38353 + h / 24.0, 0, 'f', 10)
+                   .arg(h)
+                   .toUtf8();
+    }
+    sheet += "</sheetData></worksheet>";
+    ASSERT_TRUE(kw::test::WriteZipFile(
+        book, {{"[Content_Types].xml",
+                "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+               {"_rels/.rels",
+                "<?xml version=\"1.0\"?><Relationships "
+                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+               {"xl/workbook.xml",
+                "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+                "name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+               {"xl/_rels/workbook.xml.rels",
+                "<?xml version=\"1.0\"?><Relationships "
+                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+               {"xl/worksheets/sheet1.xml", sheet}}));
+  }
+  prompter.answerFiles({book});
+  emit w.MnuImportExcel->triggered();
+
+  // eShapes: a load-shape database (here an SQLite file of its tables), saved.
+  {
+    kw::session::Connection shapes;
+    shapes.create(p.env.path("National.db"));
+    shapes.exec("CREATE TABLE RegShapeIndex (ShapeID, SectID, RegID, SegID, ProtoID, ShapeDesc)");
+    shapes.exec("CREATE TABLE tblRegions (RegID, Region, MarketID)");
+    shapes.exec("CREATE TABLE tblSegments (SegID, Segment, SectID)");
+    shapes.exec("CREATE TABLE RegShapes (Dt, ShapeID, " +
+                kw::test::HourValues(1, ", ").replace(QRegularExpression("(\\d+)"), "H0\\1") + ")");
+    shapes.exec("INSERT INTO RegShapeIndex VALUES ('SHAPE', 'C', 1, 'OFFC', 1, 'Office')");
+    shapes.exec("INSERT INTO tblRegions VALUES (1, 'Texas', 'TX')");
+    shapes.exec("INSERT INTO tblSegments VALUES ('OFFC', 'Offices', 'C')");
+    shapes.exec("INSERT INTO RegShapes VALUES ('2005-01-01', 'SHAPE', " + kw::test::HourValues(1, ", ") + ")");
+  }
+  prompter.answerFile(p.env.path("National.db")).answer(Button::Yes);
+  emit w.MnuImporteShapes->triggered();
+
+  for (const char* id : {"STAR", "TRESAN", "PVE01", "NORD", "CAB", "ABB1", "TEE001", "XL42", "SHAPE"})
+    EXPECT_TRUE(Customers(w).contains(id)) << id << "\n" << prompter.messages().join('\n').toStdString();
+  EXPECT_TRUE(prompter.allAnswered());
+}

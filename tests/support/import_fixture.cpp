@@ -1,0 +1,88 @@
+#include "import_fixture.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+#include "session/hvector.h"
+
+namespace kw::test {
+
+QString HourValues(int first, const QString& separator) {
+  QStringList v;
+  for (int h = 0; h < 24; ++h) v << QString::number(first + h);
+  return v.join(separator);
+}
+
+QString ImportFixture::file(const QString& name, const QByteArray& bytes) {
+  const QString path = model.env.path(name);
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+QByteArray ImportFixture::lines(const QStringList& text) {
+  QByteArray out;
+  for (const QString& l : text) out += l.toUtf8() + "\r\n";
+  return out;
+}
+
+metered::FileOutcome ImportFixture::import(
+    const QString& path,
+    const std::function<void(metered::TextSource&, metered::DayWriter&, metered::ImportProgress&)>& read,
+    const metered::FileImportOptions& options) {
+  return metered::ImportFile(s, path, options, [&](metered::DayWriter& w, metered::ImportProgress& p) {
+    metered::TextSource source(path);
+    read(source, w, p);
+  });
+}
+
+StoredDay ImportFixture::day(const QString& id, const QDate& date) {
+  StoredDay out;
+  QSqlQuery q;
+  if (byAlias) {
+    const QVariant alias = db().scalar("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?", {id});
+    q = db().query("SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ALIAS = ? AND DATO = ?",
+                   {alias, date.toString(Qt::ISODate)});
+  } else {
+    q = db().query(
+        "SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE SINGLECUSTID = ? AND DATO = ?",
+        {id, date.toString(Qt::ISODate)});
+  }
+  if (!q.next()) return out;
+  out.found = true;
+  out.intervals = q.value(3).toInt();
+  out.values =
+      *session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(), q.value(2).toByteArray(), out.intervals);
+  out.estimated = q.value(4).toBool();
+  return out;
+}
+
+std::vector<float> ImportFixture::values(const QString& id, const QDate& date, int decimals) {
+  std::vector<float> v = day(id, date).values;
+  const double scale = std::pow(10.0, decimals);
+  for (float& x : v) x = static_cast<float>(std::round(x * scale) / scale);
+  return v;
+}
+
+QStringList ImportFixture::dump() {
+  QStringList out;
+  for (const char* table : {"SINGLECUSTINFO", "METEREDDATA"}) {
+    QSqlQuery q = db().query(QString("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(table));
+    while (q.next()) {
+      QStringList cells{table};
+      for (int i = 0; i < q.record().count(); ++i) {
+        const QVariant v = q.value(i);
+        cells << (v.typeId() == QMetaType::QByteArray ? QString(v.toByteArray().toHex()) : v.toString());
+      }
+      out << cells.join('|');
+    }
+  }
+  return out;
+}
+
+int ImportFixture::rows() { return db().scalar("SELECT COUNT(*) FROM METEREDDATA").toInt(); }
+
+}  // namespace kw::test

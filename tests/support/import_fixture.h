@@ -1,0 +1,54 @@
+#pragma once
+// Metered imports in tests: small files written by the test, the days they stored read back, and a
+// dump of the metered tables to show that a refused file left every row as it was.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "metered/import_pipeline.h"
+#include "metered_fixture.h"
+
+namespace kw::test {
+
+// The 24 values first, first + 1, … joined by the separator.
+QString HourValues(int first = 1, const QString& separator = QStringLiteral("\t"));
+
+// A stored day as read back.
+struct StoredDay {
+  bool found = false;
+  int intervals = 0;
+  std::vector<float> values;
+  bool estimated = false;
+};
+
+struct ImportFixture : MeteredFixture {
+  explicit ImportFixture(bool byAlias = true, int intervalMinutes = 60) : MeteredFixture(byAlias, intervalMinutes) {}
+
+  // Writes the bytes as a file of the scratch folder; returns its path.
+  QString file(const QString& name, const QByteArray& bytes);
+  // Lines joined with CR LF, each ended by one.
+  static QByteArray lines(const QStringList& text);
+
+  // Imports one file through the pipeline with a reader of a text source.
+  metered::FileOutcome import(
+      const QString& path,
+      const std::function<void(metered::TextSource&, metered::DayWriter&, metered::ImportProgress&)>& read,
+      const metered::FileImportOptions& options = {});
+
+  // A customer's stored day (by the database's key: its register ALIAS, else its id).
+  StoredDay day(const QString& id, const QDate& date);
+  // Its values rounded to `decimals` (packing leaves a small step).
+  std::vector<float> values(const QString& id, const QDate& date, int decimals = 2);
+  // Every stored day of the database and every register row, one text line each, in order.
+  QStringList dump();
+  // The number of day rows.
+  int rows();
+  // The message texts shown so far.
+  QStringList messages() { return prompter().messages(); }
+};
+
+}  // namespace kw::test
