@@ -36,24 +36,26 @@ ModelFixture::ModelFixture(const QVariantMap& caseValues) {
 
 void ModelFixture::readCase() { session::ReadCase(db(), prompter(), s.Case); }
 
-void ModelFixture::addDaytype(const QString& id, bool isDefault, const QString& name) {
-  AddRow(db(), "DAYTYPEDEF",
+namespace {
+
+void AddDaytype(session::Connection& db, const QString& id, bool isDefault, const QString& name) {
+  AddRow(db, "DAYTYPEDEF",
          {{"COUNTRYID", "NO"}, {"DAYTYPEID", id}, {"NAME", name.isEmpty() ? id : name}, {"Default", isDefault}});
 }
 
-void ModelFixture::addWeekday(int dayNo, const QString& daytypeId) {
-  AddRow(db(), "DAYTYPE",
+void AddWeekday(session::Connection& db, int dayNo, const QString& daytypeId) {
+  AddRow(db, "DAYTYPE",
          {{"COUNTRYID", "NO"}, {"DAYNO", dayNo}, {"DAYTYPEID", daytypeId}, {"NAME", QString::number(dayNo)}});
 }
 
-void ModelFixture::addSeason(const QString& id, bool isDefault, const QString& calendar) {
-  AddRow(db(), "SEASONDEF",
+void AddSeason(session::Connection& db, const QString& id, bool isDefault, const QString& calendar) {
+  AddRow(db, "SEASONDEF",
          {{"COUNTRYID", "NO"}, {"CALID", calendar}, {"SEASONID", id}, {"NAME", id.toLower()}, {"Default", isDefault}});
 }
 
-void ModelFixture::addTempBand(const QString& id, const QString& season, float low, float high, float typical,
-                               const QString& calendar) {
-  AddRow(db(), "TEMPBAND",
+void AddTempBand(session::Connection& db, const QString& id, const QString& season, float low, float high,
+                 float typical, const QString& calendar) {
+  AddRow(db, "TEMPBAND",
          {{"COUNTRYID", "NO"},
           {"CALID", calendar},
           {"TEMPBANDID", id},
@@ -63,9 +65,30 @@ void ModelFixture::addTempBand(const QString& id, const QString& season, float l
           {"TYPICALTEMP", typical}});
 }
 
-void ModelFixture::addSeasonPeriod(int monthNo, const QString& seasonId, const QString& name) {
-  AddRow(db(), "SEASON",
+void AddSeasonPeriod(session::Connection& db, int monthNo, const QString& seasonId, const QString& name) {
+  AddRow(db, "SEASON",
          {{"COUNTRYID", "NO"}, {"CALID", "CAL"}, {"MONTHNO", monthNo}, {"NAME", name}, {"SEASONID", seasonId}});
+}
+
+}  // namespace
+
+void ModelFixture::addDaytype(const QString& id, bool isDefault, const QString& name) {
+  AddDaytype(db(), id, isDefault, name);
+}
+
+void ModelFixture::addWeekday(int dayNo, const QString& daytypeId) { AddWeekday(db(), dayNo, daytypeId); }
+
+void ModelFixture::addSeason(const QString& id, bool isDefault, const QString& calendar) {
+  AddSeason(db(), id, isDefault, calendar);
+}
+
+void ModelFixture::addTempBand(const QString& id, const QString& season, float low, float high, float typical,
+                               const QString& calendar) {
+  AddTempBand(db(), id, season, low, high, typical, calendar);
+}
+
+void ModelFixture::addSeasonPeriod(int monthNo, const QString& seasonId, const QString& name) {
+  AddSeasonPeriod(db(), monthNo, seasonId, name);
 }
 
 void ModelFixture::addFixedHoliday(int month, int day, const QString& daytypeId, const QString& name) {
@@ -86,19 +109,21 @@ void ModelFixture::addSummerHoliday(int startWeek, int endWeek, const QString& d
   AddRow(db(), "SHOLIDAY", {{"COUNTRYID", "NO"}, {"START", startWeek}, {"END", endWeek}, {"DAYTYPEID", daytypeId}});
 }
 
-void ModelFixture::addStandardCalendar() {
-  addDaytype("WORKDAY", true);
-  addDaytype("SATURDAY");
-  addDaytype("SUNDAY");
-  addDaytype("HOLIDAY");
-  addWeekday(1, "SUNDAY");
-  for (int d = 2; d <= 6; ++d) addWeekday(d, "WORKDAY");
-  addWeekday(7, "SATURDAY");
-  addSeason("WINTER", true);
-  addSeason("SUMMER");
-  addTempBand("COLD", "WINTER", -50, 0, -10);
-  addTempBand("MILD", "WINTER", 0, 50, 5);
-  for (int m = 1; m <= 12; ++m) addSeasonPeriod(m, m >= 4 && m <= 9 ? "SUMMER" : "WINTER", QString::number(m));
+void ModelFixture::addStandardCalendar() { AddStandardCalendar(db()); }
+
+void AddStandardCalendar(session::Connection& db) {
+  AddDaytype(db, "WORKDAY", true, {});
+  AddDaytype(db, "SATURDAY", false, {});
+  AddDaytype(db, "SUNDAY", false, {});
+  AddDaytype(db, "HOLIDAY", false, {});
+  AddWeekday(db, 1, "SUNDAY");
+  for (int d = 2; d <= 6; ++d) AddWeekday(db, d, "WORKDAY");
+  AddWeekday(db, 7, "SATURDAY");
+  AddSeason(db, "WINTER", true, "CAL");
+  AddSeason(db, "SUMMER", false, "CAL");
+  AddTempBand(db, "COLD", "WINTER", -50, 0, -10, "CAL");
+  AddTempBand(db, "MILD", "WINTER", 0, 50, 5, "CAL");
+  for (int m = 1; m <= 12; ++m) AddSeasonPeriod(db, m, m >= 4 && m <= 9 ? "SUMMER" : "WINTER", QString::number(m));
 }
 
 void ModelFixture::addClimate(const QString& id, const QString& name, const QString& type) {

@@ -65,6 +65,9 @@ class ModelFixture {
                         const std::vector<float>& values);
 };
 
+// The calendar of ModelFixture::addStandardCalendar (calendar "CAL") in any main database.
+void AddStandardCalendar(session::Connection& db);
+
 // A new metered database in the scratch folder. With `aliasKeyed` it has the current schema
 // (days keyed by ALIAS); without, the older layout whose days are keyed by SINGLECUSTID and
 // whose register has no ALIAS column.

@@ -1,6 +1,8 @@
 #include "inspection/inspection_common.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "estimation/display_units.h"
 #include "metered/day_curves.h"
@@ -67,11 +69,24 @@ void ReadCustomerPeriod(session::Session& s, MeteredSeries& series, const QDate&
   series.Intervals = metered::CaseDayIntervals(s);
   series.First = first;
   series.Days = DaysBetween(first, last);
-  series.Values.assign(static_cast<size_t>(series.Days) * static_cast<size_t>(series.Intervals), fill);
+  // Days without a row are told apart by a fill no stored value can hold; the reader counts only
+  // the days it read, so the marker never enters the count, the energy or the peak.
+  const float absent = std::numeric_limits<float>::quiet_NaN();
+  const size_t n = static_cast<size_t>(series.Intervals);
+  series.Values.assign(static_cast<size_t>(series.Days) * n, absent);
+  series.Stored.assign(static_cast<size_t>(series.Days), 0);
   series.Read = {};
   if (series.Days == 0) return;
   series.Read = model::ReadMeteredData(s, s.SingleCustConnection, series.Values, series.Id, series.Info.Alias, first,
-                                       last, fill, checkMode, removeEstimated);
+                                       last, absent, checkMode, removeEstimated);
+  for (size_t d = 0; d < series.Stored.size(); ++d) {
+    float* day = series.Values.data() + d * n;
+    if (std::isnan(day[0])) {
+      std::fill_n(day, n, fill);
+    } else {
+      series.Stored[d] = 1;
+    }
+  }
 }
 
 namespace {

@@ -55,6 +55,7 @@ struct MeteredSeries {
   int Days = 0;
   int Intervals = 24;
   std::vector<float> Values;
+  std::vector<char> Stored;   // per day: a row was read (days without one hold the fill value)
   model::MeteredPeriod Read;  // count, energy and peak of the days that passed the day check
 
   std::span<const float> Day(int d) const {
@@ -72,7 +73,7 @@ int DaysBetween(const QDate& first, const QDate& last);
 // its whole metered span, fill value 0. A customer without days reads one day of zeros at the zero
 // date. Throws DbError when the case's intervals are not 1 … 96.
 MeteredSeries ReadCustomerSeries(session::Session& s, const QString& id, int checkMode, bool removeEstimated);
-// Reads the customer's days from `first` to `last` into `series` (its array is reused).
+// Reads the customer's days from `first` to `last` into `series` (its arrays are reused).
 void ReadCustomerPeriod(session::Session& s, MeteredSeries& series, const QDate& first, const QDate& last, float fill,
                         int checkMode, bool removeEstimated);
 

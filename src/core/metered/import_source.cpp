@@ -285,12 +285,16 @@ std::optional<double> ParseNumber(std::string_view s) {
   int digits = 0;    // digits read into the mantissa
   int decimals = 0;  // of them after the decimal mark
   for (; p < e && IsDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  bool mark = false;
   if (p < e && (*p == '.' || *p == ',')) {
+    mark = true;
     ++p;
     for (; p < e && IsDigit(*p); ++p, ++digits, ++decimals)
       mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
   }
-  if (digits == 0) return std::nullopt;
+  // A picture such as "######.#" writes zero as a lone decimal mark, so the exports of this program
+  // and of others hold "." (or "-.") for 0.
+  if (digits == 0) return mark && p == e ? std::optional<double>(0.0) : std::nullopt;
   const char* const digitsEnd = p;
   int exponent = 0;
   if (p < e && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {

@@ -117,8 +117,8 @@ std::string_view TrimBytes(std::string_view s);
 std::string_view TrimSpace(std::string_view s);
 
 // A number written with "." or "," as its decimal mark: an optional sign, digits with at most one
-// decimal mark, an optional exponent (E or D); blanks around it allowed, nothing else. nullopt for
-// any other text, an empty one included.
+// decimal mark, an optional exponent (E or D); blanks around it allowed, nothing else. A lone mark
+// ("." or "-.") is 0. nullopt for any other text, an empty one included.
 std::optional<double> ParseNumber(std::string_view s);
 // A whole number of digits (an optional sign; blanks around it allowed); nullopt otherwise.
 std::optional<long long> ParseWhole(std::string_view s);

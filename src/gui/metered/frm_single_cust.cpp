@@ -13,6 +13,7 @@
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/inspection/export_repair_commands.h"
+#include "gui/inspection/inspection_commands.h"
 #include "gui/metered/frm_scust_metered_load.h"
 #include "gui/metered/frm_time_series_dialog.h"
 #include "gui/metered/metered_host.h"
@@ -128,11 +129,6 @@ void FrmSingleCust::BuildMenus() {
         MnuImportFjarnossFile, MnuImportHytte, MnuImportNordpool, MnuImporteShapes, MnuShiftHours,
         MnuRemoveEstimatedValues, MnuIntensityGraph, MnuWeekCount, MnuSjekkStyring, MnuLesVestruneKIS, MnuUpdateMVS})
     hidden->setVisible(false);
-  // The commands still to come with their own work stay in place, disabled.
-  for (QAction* later : {MnuAnnualGraph, MnuGraphPerInterval, MnuDuration, MnuTempPowerGraph, MnuGraphET,
-                         MnuDistribution, MnuSumCurve, MnuIntensityGraph, MnuPeakDays, MnuTempSens, MnuAverageProfiles,
-                         MnuWeeklyAverageProfiles, MnuQualityPerCustomer, MnuQualMeteredEnergy, MnuSjekkStyring})
-    later->setEnabled(false);
   busyCommands_ = {
       MnuChangeDatabase, mnuRecentFile[1], mnuRecentFile[2],      mnuRecentFile[3], mnuRecentFile[4],  MnuExit,
       MnuCopyData,       MnuImport,        MnuImportTEE,          MnuImportABB,     MnuImportTimeFile, MnuImportExcel,
@@ -266,6 +262,7 @@ void FrmSingleCust::Connect() {
           [this](const QPoint& at) { session::Guarded(session_, [&] { ShowHeaderMenu(at); }); });
   connect(MnuWindows, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindows, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSingleCust::UpdateCommands);
+  inspection::ConnectInspectionCommands(*this, session_, frame_);
   new inspection::ExportRepairCommands(*this, session_);
 }
 

@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <functional>
 
+#include "analysis/analyse_dialog.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "gui/session/recent_files.h"
@@ -178,6 +180,10 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   QPushButton* Command9;
   QLabel* GroupingArea;
   session::DataGrid* TDBGrid1;
+
+  // Shows the analysis parameter dialog on the values for "Sum Curve" (the frame's dialog; a test
+  // answers in its place). Empty in a window of its own, which has no dialog to show.
+  std::function<void(kw::analysis::AnalyseDialogValues&)> AskAnalyseParameters;
 
   // The column index of "Count"; "Quality" and "EndDate" follow it.
   int CountColumnIndex = -1;

@@ -108,7 +108,6 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
     bool visible;
     bool enabled;
   };
-  // Commands still to come with their own work: in place, disabled. Hidden items read as disabled.
   const Item items[] = {{"MnuPrint", "Print", true, true},
                         {"MnuChangeDatabase", "Open single customer database", true, true},
                         {"MnuExport", "Export", true, true},
@@ -126,9 +125,11 @@ TEST(FrmSingleCust, EveryCommandWithItsCaptionNameAndState) {
                         {"MnuCopy", "Copy", true, true},
                         {"MnuCopyData", "Copy data", true, true},
                         {"MnuFindEstimatedDays", "Mark estimated Days", true, true},
-                        {"MnuAnnualGraph", "Energy demand per day", true, false},
+                        {"MnuAnnualGraph", "Energy demand per day", true, true},
+                        // A hidden item says it is disabled, whatever it was set to.
                         {"MnuIntensityGraph", "IntensityGraph", false, false},
-                        {"MnuWeeklyAverageProfiles", "Weekly average profiles", true, false},
+                        {"MnuWeeklyAverageProfiles", "Weekly average profiles", true, true},
+                        {"MnuSjekkStyring", "SjekkStyring", false, false},
                         {"MnuLesVestruneKIS", "ReadCisData", false, false},
                         {"MnuUpdateMVS", "Update from MVS file", false, false}};
   for (const Item& i : items) {

@@ -1,0 +1,69 @@
+#include "inspection/day_series_graphs.h"
+
+#include <cmath>
+
+#include "common/sorting.h"
+#include "metered/customer_commands.h"
+#include "session/busy.h"
+#include "session/format.h"
+
+namespace kw::inspection {
+
+void EnergyDemandGraph(metered::MeteredWindow& w, const QString& mode) {
+  session::Session& s = w.MeteredSession();
+  const session::Button answer =
+      s.prompter().ask(QStringLiteral("Should estimated values be removed? "), session::Buttons::YesNoCancel,
+                       QStringLiteral("Show graph of customer load"));
+  if (answer != session::Button::Yes && answer != session::Button::No) return;
+  const session::BusyGuard busy(s.Busy, kTaskInspection);
+  QString id;
+  metered::ShowGraph(w, mode, answer == session::Button::Yes, id);
+}
+
+common::GraphRequest DurationGraph(const MeteredSeries& series, int checkMode, const QString& name) {
+  // Only the values of the days the read counted: a day without a row or with a missing marker
+  // would put zeros or markers into the curve.
+  std::vector<float> counted;
+  counted.reserve(static_cast<size_t>(std::max(series.Read.Count, 0)));
+  for (int d = 0; d < series.Days; ++d) {
+    if (!series.Stored[static_cast<size_t>(d)] ||
+        model::CheckDayValues(checkMode, series.Values, d + 1, series.Intervals, 0))
+      continue;
+    const std::span<const float> day = series.Day(d);
+    counted.insert(counted.end(), day.begin(), day.end());
+  }
+  common::QuickSort(counted, true);
+  const int n = static_cast<int>(counted.size());
+  const estimation::DisplayUnits units = MeteredDisplayUnits(series.Read.PeakValue);
+
+  common::GraphRequest r;
+  r.GraphTitle = QStringLiteral("Duration graph of power consumption per interval for ") + name;
+  r.GraphXTitle = QStringLiteral("Percent of time");
+  r.GraphYTitle = QStringLiteral("Power consumption per interval ") + units.DisplayPowerUnit;
+  r.GraphSeriesNames = {units.DisplayPowerUnit};
+  r.GraphType = common::kGraphLine;
+  r.GraphSource = common::kGraphSourceArray;
+  r.GraphValues = common::GraphValueArray(100, 1);
+  const double step = n > 1 ? (n - 1) / 99.0 : 0.0;
+  double position = 1;
+  for (int k = 1; k <= 100; ++k) {
+    r.GraphXLabels << session::Format(k, QStringLiteral("####"));
+    if (n > 0) {
+      const int p = std::clamp(static_cast<int>(std::nearbyint(position)), 1, n);
+      r.GraphValues(k, 1) = counted[static_cast<size_t>(p - 1)] / units.DisplayPowerDivisor;
+    }
+    position += step;
+  }
+  return r;
+}
+
+std::optional<InspectionOutput> EnergyDuration(metered::MeteredWindow& w) {
+  const int row = w.CurrentRow();
+  if (row < 0) return std::nullopt;
+  session::Session& s = w.MeteredSession();
+  const session::BusyGuard busy(s.Busy, kTaskInspection);
+  const MeteredSeries series = ReadCustomerSeries(s, CustomerIdOf(w, row), 0, false);
+  return InspectionOutput{{DurationGraph(series, 0, CellText(w, row, QStringLiteral("NAME")))}, std::nullopt};
+}
+
+}  // namespace kw::inspection

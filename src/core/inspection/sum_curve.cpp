@@ -1,0 +1,100 @@
+#include "inspection/sum_curve.h"
+
+#include "metered/day_curves.h"
+#include "session/busy.h"
+#include "session/database.h"
+#include "session/format.h"
+
+namespace kw::inspection {
+
+analysis::AnalysisPeriod SumCurvePeriod(const analysis::AnalyseDialogValues& v, const QDate& today) {
+  analysis::AnalysisPeriod p =
+      analysis::PeriodOf(analysis::AbaOf(v), v.SelectedDate, v.NumberOfDays, today, analysis::PeriodUse::TotalDemand);
+  if (p.Last >= today) p.Last = today.addDays(-1);
+  return p;
+}
+
+bool AddToSumCurve(const MeteredSeries& c, std::vector<double>& sum) {
+  if (c.Read.Count <= 0) return false;
+  const size_t n = static_cast<size_t>(c.Intervals);
+  const int days = std::min(c.Days, static_cast<int>(sum.size() / n));
+  for (int d = 0; d < days; ++d) {
+    if (!c.Stored[static_cast<size_t>(d)] || model::CheckDayValues(0, c.Values, d + 1, c.Intervals, 0)) continue;
+    const std::span<const float> day = c.Day(d);
+    double* target = sum.data() + static_cast<size_t>(d) * n;
+    for (size_t j = 0; j < n; ++j) target[j] += day[j];
+  }
+  return true;
+}
+
+common::GraphRequest SumCurveGraph(const std::vector<double>& sum, const QDate& first, int n, int counted) {
+  const int days = static_cast<int>(sum.size()) / n;
+  common::GraphRequest g;
+  g.GraphType = common::kGraphLine;
+  g.GraphSource = common::kGraphSourceArray;
+  g.GraphYTitle = QStringLiteral("kWh/h");
+  g.GraphSeriesNames = {QStringLiteral("kWh/h")};
+  g.GraphXTitle = QStringLiteral("Hour");
+  g.GraphTitle = QStringLiteral("Total metered load for ") + QString::number(counted) + QStringLiteral(" customers.");
+  g.GraphValues = common::GraphValueArray(static_cast<int>(sum.size()), 1);
+  g.GraphXLabels.reserve(static_cast<qsizetype>(sum.size()));
+  for (int d = 0; d < days; ++d) {
+    const QString date = session::GeneralDate(first.addDays(d)) + QLatin1Char(':');
+    for (int j = 1; j <= n; ++j) {
+      const int p = d * n + j;
+      g.GraphXLabels << date + QString::number(j);
+      g.GraphValues(p, 1) = sum[static_cast<size_t>(p - 1)];
+    }
+  }
+  return g;
+}
+
+std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::AnalyseDialogValues& v,
+                                         const AnalyseDialogChooser& choose, const QDate& today) {
+  session::Session& s = w.MeteredSession();
+  if (s.prompter().ask(QStringLiteral("Calculation of total demand per interval for a number of customers"),
+                       session::Buttons::YesNoCancel, QStringLiteral("Sum curve"),
+                       session::Button::No) != session::Button::Yes)
+    return std::nullopt;
+  v.QualityCheck = 1;
+  v.Normalise = false;
+  v.SetStartDate(today.addYears(-10));
+  v.SelectedDate = today;
+  v.EndDate = today.addYears(-10).addYears(20).addDays(1);
+  v.MsgText = QStringLiteral("Indicate start date:");
+  v.ShowBeforeAfter = true;
+  v.ShowNumberOfDays = true;
+  v.NumberOfDays = 365;
+  choose(v);
+  if (v.Status == analysis::kDialogCancelled) return std::nullopt;
+  const analysis::AnalysisPeriod period = SumCurvePeriod(v, today);
+  const int days = DaysBetween(period.First, period.Last);
+
+  const std::optional<QList<int>> rows = SelectedOrCurrentRows(w);
+  if (!rows) return std::nullopt;
+  const session::BusyGuard busy(s.Busy, kTaskInspection);
+  try {
+    const int n = metered::CaseDayIntervals(s);
+    std::vector<double> sum(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0);
+    int counted = 0;
+    // One series serves every customer in turn.
+    MeteredSeries c;
+    for (const int row : *rows) {
+      if (days == 0) break;
+      c.Id = CustomerIdOf(w, row);
+      c.Info = model::ReadSingleCustInfo(s, s.SingleCustConnection, c.Id, s.RemoveEstimatedDays);
+      ReadCustomerPeriod(s, c, period.First, period.Last, 0.0f, 0, false);
+      if (AddToSumCurve(c, sum)) ++counted;
+    }
+    common::GraphRequest g = SumCurveGraph(sum, period.First, n, counted);
+    s.prompter().message(QStringLiteral("Sum curve for ") + QString::number(counted) +
+                         QStringLiteral(" customers produced."));
+    return InspectionOutput{{std::move(g)}, std::nullopt};
+  } catch (const session::DbError& e) {
+    s.prompter().message(QStringLiteral(" Error when calculating total demand for a group of customers: ") +
+                         e.description());
+    return std::nullopt;
+  }
+}
+
+}  // namespace kw::inspection

@@ -1,0 +1,33 @@
+#pragma once
+// A customer's days against the day's mean temperature at its climate station: the day's energy
+// ("Energy/temperature") or its highest value within some hours of the day ("Power/temperature").
+
+#include <optional>
+
+#include "inspection/inspection_common.h"
+#include "model/climate.h"
+
+namespace kw::inspection {
+
+// A customer's metered days with the temperatures of its station over its span, -100 for days
+// without one.
+struct CustomerClimate {
+  enum { Read, NoStation, NoTemperatures } Status = Read;  // NoStation: said by the climate reader
+  MeteredSeries Series;
+  model::ClimateSeries Temperatures;
+  model::ClimatePeriod Station;  // without a station, the customer's span
+};
+CustomerClimate ReadCustomerClimate(session::Session& s, const QString& id, bool removeEstimated);
+
+// The XY graphs of a customer read with its temperatures; `name` goes into the title.
+common::GraphRequest EnergyTemperatureGraph(const CustomerClimate& c, const QString& name);
+// Hours `onTime` … `offTime` (1 … IntervalsPerDay) of each day; a window holding a missing value is
+// left out.
+common::GraphRequest PowerTemperatureGraph(const CustomerClimate& c, const QString& name, int onTime, int offTime);
+
+// "Energy/temperature" of the current row's customer.
+std::optional<InspectionOutput> ETGraph(metered::MeteredWindow& w);
+// "Power/temperature": asks the hours, then draws for the current row's customer.
+std::optional<InspectionOutput> PTGraph(metered::MeteredWindow& w);
+
+}  // namespace kw::inspection
