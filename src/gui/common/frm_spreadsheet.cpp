@@ -42,6 +42,14 @@ FrmSpreadsheet* SpreadsheetHost::Show(session::Session& session) {
   return frame_.ShowOnce(window_, [&] { return new FrmSpreadsheet(session, *this); });
 }
 
+void SpreadsheetHost::ShowAskingToCopy(session::Session& session, const std::function<void()>& copy) {
+  const Button answer =
+      session.prompter().ask(QStringLiteral("Copy text before opening spreadsheet?"), Buttons::YesNoCancel);
+  if (answer == Button::Cancel) return;
+  if (answer == Button::Yes) copy();
+  Show(session);
+}
+
 FrmReplace* SpreadsheetHost::ShowReplace() {
   if (!replace_) replace_ = new FrmReplace(*this, &frame_);
   replace_->show();

@@ -16,10 +16,10 @@
 #include <functional>
 #include <optional>
 
-#include "session/cell_array.h"
-#include "gui/session/data_grid.h"
-#include "session/session.h"
 #include "gui/layer_names.h"
+#include "gui/session/data_grid.h"
+#include "session/cell_array.h"
+#include "session/session.h"
 
 namespace kw::gui::session {
 class FrmStartup;
@@ -45,6 +45,9 @@ class SpreadsheetHost : public QObject {
   // Shows the one spreadsheet window: a new window loads the clipboard's table; an open one only
   // comes forward with the table it holds.
   FrmSpreadsheet* Show(session::Session& session);
+  // The grid windows' "Spreadsheet" command: asks "Copy text before opening spreadsheet?"; Yes runs
+  // `copy` and shows the window, No shows it with the clipboard as it is, Cancel does nothing.
+  void ShowAskingToCopy(session::Session& session, const std::function<void()>& copy);
   // Shows the one replace dialog, modeless.
   FrmReplace* ShowReplace();
   FrmReplace* ReplaceDialog() const { return replace_; }
