@@ -21,6 +21,10 @@
 #include "gui/customertypes/customer_type_host.h"
 #include "gui/customertypes/frm_customer_type.h"
 #include "gui/customertypes/frm_total_load.h"
+#include "gui/enduses/enduse_host.h"
+#include "gui/enduses/frm_calib_enduse.h"
+#include "gui/enduses/frm_enduse.h"
+#include "gui/enduses/frm_enduse_type.h"
 #include "gui/estimation/frm_adjust_tariff.h"
 #include "gui/mainwindow/frm_main.h"
 #include "gui/mainwindow/frm_owner.h"
@@ -168,6 +172,15 @@ QWidget* ShowTimeSeriesDialog(Opened& o) {
   return ShowDialog(new gui::metered::FrmTimeSeriesDialog(o.session, p, &o.frame));
 }
 
+// The end uses of the household with electric heating, as its row of the customer-type window
+// opens them.
+gui::enduses::FrmEnduseType* ShowEndUses(Opened& o) {
+  o.session.Selection.CurrentCustomerId = QStringLiteral("HOUSE_EH");
+  o.session.Selection.CurrentTariffId = QStringLiteral("H1");
+  o.session.Selection.CurrentMultiple = 1;
+  return gui::enduses::EndUseHost::Of(o.frame).ShowEndUseTypes(o.session);
+}
+
 }  // namespace
 
 Opened::Opened(double screenFontSize) {
@@ -279,6 +292,17 @@ const std::vector<ProgramWindow>& ProgramWindows() {
       {"single-customers", [](Opened& o) -> QWidget* { return ShowSingleCust(o); }},
       {"metered-load", ShowMeteredLoad},
       {"time-series-dialog", ShowTimeSeriesDialog},
+      {"enduse-types", [](Opened& o) -> QWidget* { return ShowEndUses(o); }},
+      {"enduse-profiles",
+       [](Opened& o) -> QWidget* {
+         ShowEndUses(o)->ButtonClick(gui::enduses::FrmEnduseType::kEdit, 0);
+         return gui::enduses::EndUseHost::Of(o.frame).ProfileEditor();
+       }},
+      {"enduse-total-graph",
+       [](Opened& o) -> QWidget* {
+         ShowEndUses(o)->Command8->click();
+         return gui::enduses::EndUseHost::Of(o.frame).TotalGraph();
+       }},
       {"adjust-tariff",
        [](Opened& o) -> QWidget* {
          o.frame.mainWindow()->MnuEstimatePointTariff->trigger();

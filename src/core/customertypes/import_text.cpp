@@ -10,8 +10,6 @@ using session::Buttons;
 
 namespace {
 
-constexpr int kMaxLabels = 106;
-
 bool IsBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
 }  // namespace
@@ -29,10 +27,10 @@ QString TextLines::Next() {
   return line;
 }
 
-QStringList ReadLabels(const QString& line) {
+QStringList ReadLabels(const QString& line, int maxLabels) {
   QStringList labels;
   QStringView rest = line;
-  while (!rest.isEmpty() && labels.size() < kMaxLabels) {
+  while (!rest.isEmpty() && labels.size() < maxLabels) {
     const QString label = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
     if (label.isEmpty()) break;
     labels << label.toUpper();

@@ -26,9 +26,9 @@ class TextLines {
   qsizetype pos_ = 0;
 };
 
-// The labels of a label line: cut at tabs with NextToken, trimmed and upper-cased; at most 106,
-// ending at the first empty one.
-QStringList ReadLabels(const QString& line);
+// The labels of a label line: cut at tabs with NextToken, trimmed and upper-cased; at most
+// `maxLabels`, ending at the first empty one.
+QStringList ReadLabels(const QString& line, int maxLabels = 106);
 
 // The text to import: `text` when `fromClipboard` is set ("Clipboard empty" when it is empty),
 // else the text of a file that the user picks in a dialog titled `title`. nullopt when there is

@@ -1,6 +1,6 @@
 #include "customertypes/profile_rows.h"
 
-#include "model/profile_writers.h"
+#include "customertypes/profile_writer.h"
 #include "model/resample.h"
 #include "session/cell_validation.h"
 #include "session/format.h"
@@ -17,15 +17,8 @@ using session::TrimBlanks;
 
 namespace {
 
-const QString kTable = QStringLiteral("TOTALLOADDATA");
 const QString kWildcard = QStringLiteral("*");
 constexpr int kKeyColumns = 6;  // the keys after the country
-
-session::Where KeyWhere(const ProfileKeys& keys) {
-  session::Where w;
-  for (int k = 0; k < ProfileKeys::Count; ++k) w.eq(ProfileKeyLabels()[k], TrimBlanks(keys[k]));
-  return w;
-}
 
 bool IsIntervalCaption(const QString& caption) {
   return caption.startsWith(QLatin1String("H-")) || session::LocaleNumber(caption).has_value();
@@ -33,11 +26,17 @@ bool IsIntervalCaption(const QString& caption) {
 
 }  // namespace
 
-EditorRows QueryProfileRows(Session& s, const session::Where& filter, int intervals) {
+session::Where ProfileKeyWhere(const ProfileTable& table, const ProfileKeys& keys) {
+  session::Where w;
+  for (int k = 0; k < ProfileKeys::Count; ++k) w.eq(table.KeyColumns[k], TrimBlanks(keys[k]));
+  return w;
+}
+
+EditorRows QueryProfileRows(Session& s, const ProfileTable& table, const session::Where& filter, int intervals) {
   session::Where where = session::Where().eq(QStringLiteral("COUNTRYID"), TrimBlanks(s.Case.CurrentCountryId));
   session::AppendConditions(where, filter);
   EditorRows out;
-  ForEachStoredProfile(s, where, [&](const ProfileKeys& keys, const std::vector<float>* curve) {
+  ForEachStoredProfile(s, table, where, [&](const ProfileKeys& keys, const std::vector<float>* curve) {
     if (!curve) {
       out.Unreadable << keys.Text();
       return;
@@ -49,10 +48,7 @@ EditorRows QueryProfileRows(Session& s, const session::Where& filter, int interv
   return out;
 }
 
-const QStringList& EditorKeyCaptions() {
-  static const QStringList captions = ProfileKeyLabels().mid(ProfileKeys::Customer);
-  return captions;
-}
+QStringList EditorKeyCaptions(const ProfileTable& table) { return table.KeyColumns.mid(ProfileKeys::Customer); }
 
 QStringList IntervalCaptions(int intervalsPerDay) {
   QStringList captions;
@@ -72,10 +68,11 @@ QStringList IntervalCaptions(int intervalsPerDay) {
   return captions;
 }
 
-QStringList EditorCells(const EditorProfile& row) {
+QStringList EditorCells(const EditorProfile& row, const QString& picture) {
   QStringList cells;
   for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k) cells << row.Keys[k];
-  for (const float v : row.Values) cells << session::Format(v, QStringLiteral("####0.000"));
+  for (const float v : row.Values)
+    cells << (picture.isEmpty() ? session::GeneralNumber(v) : session::Format(v, picture));
   return cells;
 }
 
@@ -88,31 +85,40 @@ EditorProfile ProfileOfCells(const QStringList& cells, int intervals) {
   return row;
 }
 
-session::Where ProfileFilter(const std::vector<session::FilterCell>& cells) {
+session::Where ProfileFilter(const std::vector<session::FilterCell>& cells, const QStringList& filtering) {
   std::vector<session::FilterCell> keys;
   for (const session::FilterCell& c : cells) {
-    const qsizetype k = ProfileKeyLabels().indexOf(c.caption);
-    if (k >= ProfileKeys::Customer && k <= ProfileKeys::Type) keys.push_back({c.caption, c.caption, c.text});
+    if (filtering.contains(c.caption)) keys.push_back({c.caption, c.caption, c.text});
   }
   return session::BuildGridFilter(keys, session::FilterRule::StartsWith);
 }
 
-session::CellVerdict ValidateProfileCell(Session& s, const QString& caption, const QString& text) {
+session::Where ProfileFilter(const std::vector<session::FilterCell>& cells) {
+  return ProfileFilter(cells, ProfileKeyLabels().mid(ProfileKeys::Customer, ProfileKeys::Band - ProfileKeys::Customer));
+}
+
+session::CellVerdict ValidateProfileCell(Session& s, const QString& caption, const QString& text,
+                                         const ProfileTable& table) {
   if (IsIntervalCaption(caption)) {
     if (TrimBlanks(text).isEmpty() || session::LocaleNumber(text)) return session::CellVerdict::Accepted();
     return session::CellVerdict::Refused(session::kInvalidCellMessage);
   }
-  return session::ValidateGridCell(s, s.MainConnection, kTable, caption, text);
+  return session::ValidateGridCell(s, s.MainConnection, table.Name, caption, text);
 }
 
 RowCommit CommitProfileRow(Session& s, const EditorProfile* stored, EditorProfile& row) {
   ProfileKeys& k = row.Keys;
-  k[ProfileKeys::Country] = s.Case.CurrentCountryId;
   if (TrimBlanks(k[ProfileKeys::Customer]).isEmpty()) k[ProfileKeys::Customer] = s.Selection.CurrentCustomerId;
   for (const int wildcard : {ProfileKeys::Tariff, ProfileKeys::Daytype, ProfileKeys::Season, ProfileKeys::Band}) {
     if (TrimBlanks(k[wildcard]).isEmpty()) k[wildcard] = kWildcard;
   }
   if (TrimBlanks(k[ProfileKeys::Type]).isEmpty()) k[ProfileKeys::Type] = QStringLiteral("B");
+  return StoreProfileRow(s, TotalLoadTable(), stored, row);
+}
+
+RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorProfile* stored, EditorProfile& row) {
+  ProfileKeys& k = row.Keys;
+  k[ProfileKeys::Country] = s.Case.CurrentCountryId;
   for (QString& id : k.ids) id = TrimBlanks(id);
 
   session::Prompter& p = s.prompter();
@@ -127,7 +133,7 @@ RowCommit CommitProfileRow(Session& s, const EditorProfile* stored, EditorProfil
   const bool moved = stored && !stored->Keys.SameRow(k);
   session::Connection& db = s.MainConnection;
   try {
-    if ((!stored || moved) && session::RowExists(db, kTable, KeyWhere(k))) {
+    if ((!stored || moved) && session::RowExists(db, table.Name, ProfileKeyWhere(table, k))) {
       const QString question = QStringLiteral("A profile is stored under ") + k.Text() +
                                QStringLiteral(" already. Replace it with this row?");
       if (p.ask(question, Buttons::YesNo, QString(), Button::No) != Button::Yes) return RowCommit::Kept;
@@ -138,36 +144,32 @@ RowCommit CommitProfileRow(Session& s, const EditorProfile* stored, EditorProfil
     return RowCommit::Failed;
   }
   try {
-    const int status = model::SaveTotalloadProfile(
-        s, k[ProfileKeys::Country], k[ProfileKeys::Customer], k[ProfileKeys::Tariff], k[ProfileKeys::Daytype],
-        k[ProfileKeys::Season], k[ProfileKeys::Type], k[ProfileKeys::Band], row.Values, true);
-    if (status == model::kRowWriteError) {
-      db.rollback();
-      return RowCommit::Failed;
-    }
+    ProfileRowWriter(db, table).Save(k, row.Values, true);
     if (moved) {
-      const session::Where old = KeyWhere(stored->Keys);
-      db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA") + old.sql(), old.values());
+      ProfileKeys old = stored->Keys;
+      old[ProfileKeys::Country] = k[ProfileKeys::Country];
+      const session::Where where = ProfileKeyWhere(table, old);
+      db.exec(QStringLiteral("DELETE FROM ") + session::QuoteIdent(table.Name) + where.sql(), where.values());
     }
     db.commit();
-  } catch (const session::DbError& e) {
+  } catch (const std::exception& e) {
     db.rollback();
-    p.message(e.description());
+    p.message(QString::fromStdString(e.what()));
     return RowCommit::Failed;
   }
   row.StoredIntervals = n;
   return RowCommit::Stored;
 }
 
-bool DeleteProfileRows(Session& s, const std::vector<ProfileKeys>& rows) {
+bool DeleteProfileRows(Session& s, const ProfileTable& table, const std::vector<ProfileKeys>& rows) {
   session::Connection& db = s.MainConnection;
   try {
     db.beginTransaction();
     try {
       for (ProfileKeys keys : rows) {
         keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
-        const session::Where w = KeyWhere(keys);
-        db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA") + w.sql(), w.values());
+        const session::Where w = ProfileKeyWhere(table, keys);
+        db.exec(QStringLiteral("DELETE FROM ") + session::QuoteIdent(table.Name) + w.sql(), w.values());
       }
       db.commit();
     } catch (...) {

@@ -1,8 +1,10 @@
 #pragma once
-// The day curves of customer types as the profile editor shows and stores them: one row per
-// TOTALLOADDATA row of the current country, its six keys (the country is always the current one)
-// and its curve at the case's intervals per day. Curves are power: a curve stored coarser than the
-// case is shown repeated, a finer one averaged, and a row is stored as shown.
+// The day curves of a profile table as the profile editors show and store them: one row per
+// stored row of the current country, its six keys after the country (the country is always the
+// current one) and its curve at the case's intervals per day. Curves are power: a curve stored
+// coarser than the case is shown repeated, a finer one averaged, and a row is stored as shown.
+// The customer-type editor works on TOTALLOADDATA (TotalLoadTable); the end-use editor on
+// ENDUSEDATA with the same rules.
 
 #include <QString>
 #include <QStringList>
@@ -28,26 +30,34 @@ struct EditorRows {
 };
 
 // The rows of the current country that `filter` selects. Throws DbError.
-EditorRows QueryProfileRows(session::Session& s, const session::Where& filter, int intervals);
+EditorRows QueryProfileRows(session::Session& s, const ProfileTable& table, const session::Where& filter,
+                            int intervals);
+inline EditorRows QueryProfileRows(session::Session& s, const session::Where& filter, int intervals) {
+  return QueryProfileRows(s, TotalLoadTable(), filter, intervals);
+}
 
-// The captions of the key columns: CUSTOMERID, TARIFFID, DAYTYPEID, SEASONID, TYPE, TEMPBANDID.
-const QStringList& EditorKeyCaptions();
+// The captions of the key columns: the table's keys after COUNTRYID.
+QStringList EditorKeyCaptions(const ProfileTable& table = TotalLoadTable());
 // The captions of the interval columns: H-01 … H-24 for an hourly day, H-01/1 … H-24/k for k
 // parts an hour; the interval numbers for a day that hours do not divide evenly.
 QStringList IntervalCaptions(int intervalsPerDay);
 
-// The cells of a row: the six keys, then the values with three decimals.
-QStringList EditorCells(const EditorProfile& row);
+// The cells of a row: the six keys, then the values in the number picture (the general number
+// format when the picture is empty).
+QStringList EditorCells(const EditorProfile& row, const QString& picture = QStringLiteral("####0.000"));
 // The row that cells hold: keys as they stand, values read as numbers (empty text as 0).
 EditorProfile ProfileOfCells(const QStringList& cells, int intervals);
 
-// The filter of the filter bar's cells: CUSTOMERID, TARIFFID, DAYTYPEID, SEASONID and TYPE filter
-// (rows whose value starts with the text); the band and the intervals do not. No text: every row.
+// The filter of the filter bar's cells: the cells of the `filtering` captions filter (rows whose
+// value starts with the text); the others do not. No text: every row.
+session::Where ProfileFilter(const std::vector<session::FilterCell>& cells, const QStringList& filtering);
+// The customer-type editor's: CUSTOMERID, TARIFFID, DAYTYPEID, SEASONID and TYPE.
 session::Where ProfileFilter(const std::vector<session::FilterCell>& cells);
 
 // The check of an edited cell: an interval takes a number or nothing; a key column takes what the
-// model's rules for TOTALLOADDATA take.
-session::CellVerdict ValidateProfileCell(session::Session& s, const QString& caption, const QString& text);
+// model's rules for the table take.
+session::CellVerdict ValidateProfileCell(session::Session& s, const QString& caption, const QString& text,
+                                         const ProfileTable& table = TotalLoadTable());
 
 enum class RowCommit {
   Stored,  // written (and the row under its old keys removed)
@@ -55,16 +65,27 @@ enum class RowCommit {
   Failed,  // not written; the user was told why
 };
 
-// Stores an edited row, `stored` being the row as it was stored before the edit (null for a new
-// row). Empty keys are filled first: the current customer type, "*" for tariff, day type, season
-// and band, "B" for the plane; the keys are trimmed. The curve is stored at the row's intervals.
-// Asks first, No keeping what is stored: whether to store a row stored finer than the case at the
-// case's resolution, and whether to replace another stored row whose keys the row takes. A row
-// whose keys changed leaves its old keys: the stored row under them is removed with the write.
+// Stores an edited row of `table` whose keys the caller has completed, `stored` being the row as
+// it was stored before the edit (null for a new row). The keys are trimmed and the country is the
+// current one; the curve is stored at the row's intervals. Asks first, No keeping what is stored:
+// whether to store a row stored finer than the case at the case's resolution, and whether to
+// replace another stored row whose keys the row takes. A row whose keys changed leaves its old
+// keys: the stored row under them is removed with the write.
+RowCommit StoreProfileRow(session::Session& s, const ProfileTable& table, const EditorProfile* stored,
+                          EditorProfile& row);
+
+// StoreProfileRow on TOTALLOADDATA with its empty keys filled first: the current customer type,
+// "*" for tariff, day type, season and band, "B" for the plane.
 RowCommit CommitProfileRow(session::Session& s, const EditorProfile* stored, EditorProfile& row);
+
+// The conditions that find the stored row of the keys (trimmed).
+session::Where ProfileKeyWhere(const ProfileTable& table, const ProfileKeys& keys);
 
 // Removes the stored rows of the current country with these keys in one transaction. False, after
 // a message, when nothing was removed.
-bool DeleteProfileRows(session::Session& s, const std::vector<ProfileKeys>& rows);
+bool DeleteProfileRows(session::Session& s, const ProfileTable& table, const std::vector<ProfileKeys>& rows);
+inline bool DeleteProfileRows(session::Session& s, const std::vector<ProfileKeys>& rows) {
+  return DeleteProfileRows(s, TotalLoadTable(), rows);
+}
 
 }  // namespace kw::customertypes

@@ -8,6 +8,7 @@
 
 #include "customertypes/import_text.h"
 #include "customertypes/profile_writer.h"
+#include "model/records.h"
 #include "model/resample.h"
 #include "session/busy.h"
 #include "session/cell_validation.h"
@@ -25,12 +26,11 @@ using session::Session;
 
 namespace {
 
-const QString kTable = QStringLiteral("TOTALLOADDATA");
 constexpr int kMaxIntervals = session::MaxHVectorIntervals;
 
 // What a label of the label line stands for.
 struct Column {
-  enum class Kind { Key, Intervals, Interval, Hour, Unknown } kind = Kind::Unknown;
+  enum class Kind { Key, Unstored, Intervals, Interval, Hour, Unknown } kind = Kind::Unknown;
   QString label;
   int key = -1;       // Key: the ProfileKeys index
   double number = 0;  // Interval: the interval it names
@@ -43,12 +43,14 @@ struct Column {
   }
 };
 
-Column ColumnOf(const QString& label) {
+Column ColumnOf(const ProfileTable& table, const QString& label) {
   Column c;
   c.label = label;
-  if (const qsizetype key = ProfileKeyLabels().indexOf(label); key >= 0) {
+  if (const qsizetype key = table.KeyColumns.indexOf(label); key >= 0) {
     c.kind = Column::Kind::Key;
     c.key = static_cast<int>(key);
+  } else if (table.UnstoredLabels.contains(label)) {
+    c.kind = Column::Kind::Unstored;
   } else if (label == QLatin1String("INTERVALS")) {
     c.kind = Column::Kind::Intervals;
   } else if (const auto n = session::LocaleNumber(label)) {
@@ -63,12 +65,13 @@ Column ColumnOf(const QString& label) {
   return c;
 }
 
-// Reads the lines of one profile text into TOTALLOADDATA.
+// Reads the lines of one profile text into a profile table.
 class ProfileReader {
  public:
-  ProfileReader(Session& s, bool overwrite, ProfileKeys keys) : s_(s), overwrite_(overwrite), keys_(std::move(keys)) {}
+  ProfileReader(Session& s, const ProfileTable& table, bool overwrite, ProfileKeys keys)
+      : s_(s), table_(table), overwrite_(overwrite), keys_(std::move(keys)) {}
 
-  ProfileImport Read(const QString& text, bool isFile, ProfileKeys* keysOut);
+  ProfileImport Read(const QString& text, const std::vector<int>& required, ProfileKeys* keysOut);
 
  private:
   // Reads one data line into the keys and values; the stop that the line causes.
@@ -78,8 +81,14 @@ class ProfileReader {
     return QStringLiteral("An error occurred, :") + description + QLatin1Char('\n') + LineReference(lineNo_, line) +
            kCanceledTail;
   }
+  // "<what> <i> in file: " and the line.
+  QString IntervalMessage(const char* what, int i, const QString& line) const {
+    return QLatin1String(what) + (table_.SignedIntervalNumbers ? QStringLiteral(" ") : QString()) + QString::number(i) +
+           QStringLiteral(" in file: \n") + LineReference(lineNo_, line) + kCanceledTail;
+  }
 
   Session& s_;
+  const ProfileTable& table_;
   bool overwrite_;
   ProfileKeys keys_;
   QString labelLine_;
@@ -94,7 +103,7 @@ class ProfileReader {
 
 bool ProfileReader::TypeAccepted(const QString& type) {
   if (acceptedTypes_.contains(type)) return true;
-  if (!session::validfield(s_, s_.MainConnection, QStringLiteral("CTYPE"), type, kTable)) return false;
+  if (!session::validfield(s_, s_.MainConnection, QStringLiteral("CTYPE"), type, table_.Name)) return false;
   acceptedTypes_.insert(type);
   return true;
 }
@@ -112,6 +121,8 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
           return QStringLiteral("Invalid type of data ") + field + QStringLiteral("\n in line:") + line +
                  QLatin1Char('\n') + LineReference(lineNo_, line) + kCanceledTail;
         }
+        break;
+      case Column::Kind::Unstored:
         break;
       case Column::Kind::Intervals: {
         const auto n = session::LocaleNumber(field);
@@ -131,10 +142,7 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
                          line);
         }
         // A second value for one interval has no place of its own.
-        if (set_[i - 1]) {
-          return QStringLiteral("Illegal interval no ") + QString::number(i) + QStringLiteral(" in file: \n") +
-                 LineReference(lineNo_, line) + kCanceledTail;
-        }
+        if (set_[i - 1]) return IntervalMessage("Illegal interval no ", i, line);
         values_[i - 1] = static_cast<float>(session::ToNumber(field));
         set_[i - 1] = true;
         break;
@@ -143,63 +151,54 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
         return QStringLiteral("Invalid Field in file: ") + c.label +
                QStringLiteral(
                    "\n The errors are found in the first line of the file,  \n where the column labels "
-                   "are found. Consult the manual.  \n The file should be in TOTALLOADDATA.TXT "
-                   "format.\n") +
-               LineReference(lineNo_, labelLine_) + kCanceledTail;
+                   "are found. Consult the manual.  \n The file should be in ") +
+               table_.TextName() + QStringLiteral(" format.\n") + LineReference(lineNo_, labelLine_) + kCanceledTail;
     }
   }
   for (int i = 1; i <= n_; ++i) {
-    if (!set_[i - 1]) {
-      return QStringLiteral("Missing data for interval no ") + QString::number(i) + QStringLiteral(" in file: \n") +
-             LineReference(lineNo_, line) + kCanceledTail;
-    }
+    if (!set_[i - 1]) return IntervalMessage("Missing data for interval no ", i, line);
   }
   for (int i = n_ + 1; i <= kMaxIntervals; ++i) {
-    if (set_[i - 1]) {
-      return QStringLiteral("Illegal interval no ") + QString::number(i) + QStringLiteral(" in file: \n") +
-             LineReference(lineNo_, line) + kCanceledTail;
-    }
+    if (set_[i - 1]) return IntervalMessage("Illegal interval no ", i, line);
   }
+  if (table_.EmptySeasonIsAny && keys_[ProfileKeys::Season].isEmpty()) keys_[ProfileKeys::Season] = model::Wildcard;
   return std::nullopt;
 }
 
-ProfileImport ProfileReader::Read(const QString& text, bool isFile, ProfileKeys* keysOut) {
+ProfileImport ProfileReader::Read(const QString& text, const std::vector<int>& required, ProfileKeys* keysOut) {
   Prompter& p = s_.prompter();
   ProfileImport result;
   TextLines lines(text);
   labelLine_ = lines.Next();
-  const QStringList labels = ReadLabels(labelLine_);
+  const QStringList labels = ReadLabels(labelLine_, table_.MaxLabels);
   if (labels.isEmpty()) {
     p.message(QStringLiteral("No fields in file !"));
     return result;
   }
   for (const QString& label : labels) {
-    columns_.push_back(ColumnOf(label));
+    columns_.push_back(ColumnOf(table_, label));
     if (columns_.back().kind == Column::Kind::Interval || columns_.back().kind == Column::Kind::Hour)
       ++defaultIntervals_;
   }
-  // A file names its rows itself; without these columns every row would get an empty key.
-  if (isFile) {
-    for (const int key : {ProfileKeys::Customer, ProfileKeys::Tariff, ProfileKeys::Type, ProfileKeys::Band}) {
-      const QString& label = ProfileKeyLabels()[key];
-      if (!labels.contains(label)) {
-        p.message(QStringLiteral("The file has no column ") + label +
-                  QStringLiteral(".\n The file should be in TOTALLOADDATA.TXT format.\n No records are updated in ") +
-                  kTable);
-        return result;
-      }
+  // Without these columns every row would get an empty key.
+  for (const int key : required) {
+    const QString& label = table_.KeyColumns[key];
+    if (!labels.contains(label)) {
+      p.message(QStringLiteral("The file has no column ") + label + QStringLiteral(".\n The file should be in ") +
+                table_.TextName() + QStringLiteral(" format.\n No records are updated in ") + table_.Name);
+      return result;
     }
   }
 
   std::optional<ProfileRowWriter> writer;
   try {
-    writer.emplace(s_.MainConnection);
+    writer.emplace(s_.MainConnection, table_);
   } catch (const session::DbError& e) {
     p.message(QStringLiteral("An error occurred, :") + e.description());
     return result;
   }
   QStringList countries;
-  const LinesImported done = ImportLines(s_, lines, kTable, [&](const QString& line, int lineNo) {
+  const LinesImported done = ImportLines(s_, lines, table_.Name, [&](const QString& line, int lineNo) {
     lineNo_ = lineNo;
     if (std::optional<QString> stop = ReadLine(line)) return stop;
     try {
@@ -219,6 +218,12 @@ ProfileImport ProfileReader::Read(const QString& text, bool isFile, ProfileKeys*
   return result;
 }
 
+ProfileKeys KeysOfCells(const QStringList& cells) {
+  ProfileKeys keys;
+  for (int k = 0; k < ProfileKeys::Count; ++k) keys[k] = cells.value(k);
+  return keys;
+}
+
 }  // namespace
 
 bool ProfileKeys::SameRow(const ProfileKeys& other) const {
@@ -234,12 +239,20 @@ QString ProfileKeys::Text() const {
   return parts.join(QLatin1Char('/'));
 }
 
-const QStringList& ProfileKeyLabels() {
-  static const QStringList labels = {QStringLiteral("COUNTRYID"), QStringLiteral("CUSTOMERID"),
-                                     QStringLiteral("TARIFFID"),  QStringLiteral("DAYTYPEID"),
-                                     QStringLiteral("SEASONID"),  QStringLiteral("TYPE"),
-                                     QStringLiteral("TEMPBANDID")};
-  return labels;
+const ProfileTable& TotalLoadTable() {
+  static const ProfileTable table{
+      QStringLiteral("TOTALLOADDATA"),
+      {QStringLiteral("COUNTRYID"), QStringLiteral("CUSTOMERID"), QStringLiteral("TARIFFID"),
+       QStringLiteral("DAYTYPEID"), QStringLiteral("SEASONID"), QStringLiteral("TYPE"), QStringLiteral("TEMPBANDID")},
+      {}};
+  return table;
+}
+
+const QStringList& ProfileKeyLabels() { return TotalLoadTable().KeyColumns; }
+
+ProfileImport ImportProfileText(Session& s, const ProfileTable& table, const QString& text, bool overwrite,
+                                const ProfileKeys& keys, const std::vector<int>& required, ProfileKeys* keysOut) {
+  return ProfileReader(s, table, overwrite, keys).Read(text, required, keysOut);
 }
 
 ProfileImport ImportTotalLoadData(Session& s, bool fromClipboard, bool overwrite, const QString& text) {
@@ -250,7 +263,10 @@ ProfileImport ImportTotalLoadData(Session& s, bool fromClipboard, bool overwrite
   keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
   keys[ProfileKeys::Daytype] = s.Selection.CurrentDaytypeId;
   keys[ProfileKeys::Season] = s.Selection.CurrentSeasonId;
-  return ProfileReader(s, overwrite, keys).Read(*source, !fromClipboard, nullptr);
+  // A file names its rows itself.
+  std::vector<int> required;
+  if (!fromClipboard) required = {ProfileKeys::Customer, ProfileKeys::Tariff, ProfileKeys::Type, ProfileKeys::Band};
+  return ImportProfileText(s, TotalLoadTable(), *source, overwrite, keys, required);
 }
 
 ProfileImport PasteTotalLoadData(Session& s, const QString& text, bool overwrite, ProfileKeys& editorKeys) {
@@ -261,7 +277,7 @@ ProfileImport PasteTotalLoadData(Session& s, const QString& text, bool overwrite
   keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
   keys[ProfileKeys::Type].clear();
   ProfileKeys last = keys;
-  ProfileImport result = ProfileReader(s, overwrite, keys).Read(*source, false, &last);
+  ProfileImport result = ImportProfileText(s, TotalLoadTable(), *source, overwrite, keys, {}, &last);
   if (result.Result) {
     for (const int k :
          {ProfileKeys::Customer, ProfileKeys::Tariff, ProfileKeys::Daytype, ProfileKeys::Season, ProfileKeys::Band})
@@ -272,46 +288,58 @@ ProfileImport PasteTotalLoadData(Session& s, const QString& text, bool overwrite
 
 // ---- Writing ------------------------------------------------------------------------------------
 
-ProfileText::ProfileText(int n) : intervals(n) {
-  QStringList labels = ProfileKeyLabels();
-  labels << QStringLiteral("INTERVALS");
-  for (int i = 1; i <= n; ++i) labels << QString::number(i);
-  text = labels.join(QLatin1Char('\t')) + session::CrLf;
+ProfileText::ProfileText(int n, const QStringList& labels) : intervals(n), columns(labels) {
+  QStringList line = columns;
+  line << QStringLiteral("INTERVALS");
+  for (int i = 1; i <= n; ++i) line << QString::number(i);
+  text = line.join(QLatin1Char('\t')) + session::CrLf;
 }
 
-void ForEachStoredProfile(Session& s, const session::Where& where,
-                          const std::function<void(const ProfileKeys& keys, const std::vector<float>* curve)>& row) {
+void ForEachStoredCurve(Session& s, const QString& table, const QStringList& columns, const session::Where& where,
+                        const QStringList& descending,
+                        const std::function<void(const QStringList& cells, const std::vector<float>* curve)>& row) {
+  QString select = QStringLiteral("SELECT HMAX, HMIN, HVECTOR, INTERVALS");
+  for (const QString& c : columns) select += QStringLiteral(", ") + session::QuoteIdent(c);
+  QStringList order;
+  for (const QString& c : descending) order << session::QuoteIdent(c) + QStringLiteral(" DESC");
   QSqlQuery q = s.MainConnection.query(
-      QStringLiteral("SELECT COUNTRYID, CUSTOMERID, TARIFFID, DAYTYPEID, SEASONID, TYPE, TEMPBANDID, HMAX, HMIN, "
-                     "HVECTOR, INTERVALS FROM TOTALLOADDATA") +
-          where.sql(),
+      select + QStringLiteral(" FROM ") + session::QuoteIdent(table) + where.sql() +
+          (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "))),
       where.values());
+  QStringList cells;
   while (q.next()) {
-    ProfileKeys keys;
-    for (int k = 0; k < ProfileKeys::Count; ++k) keys[k] = session::TrimBlanks(session::TextOf(q.value(k)));
+    cells.clear();
+    for (int c = 0; c < columns.size(); ++c) cells << session::TrimBlanks(session::TextOf(q.value(4 + c)));
     std::optional<std::vector<float>> curve;
-    if (!session::IsNull(q.value(7)) && !session::IsNull(q.value(8)) && !session::IsNull(q.value(10))) {
-      curve = session::DecodeHVector(q.value(7).toFloat(), q.value(8).toFloat(), q.value(9).toByteArray(),
-                                     q.value(10).toInt());
+    if (!session::IsNull(q.value(0)) && !session::IsNull(q.value(1)) && !session::IsNull(q.value(3))) {
+      curve = session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(), q.value(2).toByteArray(),
+                                     q.value(3).toInt());
     }
-    row(keys, curve ? &*curve : nullptr);
+    row(cells, curve ? &*curve : nullptr);
   }
 }
 
-void AppendProfileRows(Session& s, const session::Where& where, ProfileText& out) {
+void ForEachStoredProfile(Session& s, const ProfileTable& table, const session::Where& where,
+                          const std::function<void(const ProfileKeys& keys, const std::vector<float>* curve)>& row) {
+  ForEachStoredCurve(
+      s, table.Name, table.KeyColumns, where, {},
+      [&](const QStringList& cells, const std::vector<float>* curve) { row(KeysOfCells(cells), curve); });
+}
+
+void AppendProfileRows(Session& s, const QString& table, const session::Where& where, ProfileText& out) {
   std::vector<float> values(static_cast<size_t>(out.intervals));
-  ForEachStoredProfile(s, where, [&](const ProfileKeys& keys, const std::vector<float>* stored) {
+  ForEachStoredCurve(s, table, out.columns, where, {}, [&](const QStringList& cells, const std::vector<float>* stored) {
     if (!stored) {
-      out.unreadable << keys.Text();
+      out.unreadable << cells.join(QLatin1Char('/'));
       return;
     }
     model::ResampleDay(*stored, values);
     QString line;
-    for (const QString& id : keys.ids) line += session::OneCell(id) + QLatin1Char('\t');
+    for (const QString& cell : cells) line += session::OneCell(cell) + QLatin1Char('\t');
     line += QString::number(out.intervals);
     for (const float v : values) line += QLatin1Char('\t') + session::GeneralNumber(v);
     out.text += line + session::CrLf;
-    out.last = keys;
+    out.last = cells;
     ++out.rows;
   });
 }

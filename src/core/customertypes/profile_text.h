@@ -1,13 +1,14 @@
 #pragma once
-// Customer-type day curves (TOTALLOADDATA rows) as profile text: a tab-separated label line, then
-// one day curve per line. One reader stores a file or the clipboard's text in one transaction and
-// lets the user keep or drop it at the end; one writer serves both exports.
+// Day curves of a profile table (TOTALLOADDATA of the customer types, ENDUSEDATA of the end uses)
+// as profile text: a tab-separated label line, then one day curve per line. One reader stores a
+// file or the clipboard's text in one transaction and lets the user keep or drop it at the end;
+// one writer serves the exports.
 //
-// Reading the labels: COUNTRYID, CUSTOMERID, TARIFFID, DAYTYPEID, SEASONID, TYPE and TEMPBANDID
-// are the keys, INTERVALS the number N of values of a line, a number the interval it names, and
-// "H-hh/k" part k of hour hh ("H-hh" alone is part 1, as the profile editor captions an hourly
-// day), at interval (hh − 1) × N / 24 + k. Without an INTERVALS column N is the number of interval
-// columns. A line must give every interval 1 … N once and none beyond N.
+// Reading the labels: the table's key columns are the keys, INTERVALS the number N of values of a
+// line, a number the interval it names, and "H-hh/k" part k of hour hh ("H-hh" alone is part 1,
+// as the profile editors caption an hourly day), at interval (hh − 1) × N / 24 + k. Without an
+// INTERVALS column N is the number of interval columns. A line must give every interval 1 … N once
+// and none beyond N.
 //
 // Imports only pass through the ids they store: the current country, day type and season stay as
 // they are.
@@ -23,8 +24,29 @@
 
 namespace kw::customertypes {
 
-// The seven keys of a profile row, in the order of their labels.
+// A profile table and how its text reads. Both tables have seven keys: the country, two of their
+// own (customer type and tariff, or end use and customer type), then day type, season, plane and
+// temperature band.
+struct ProfileTable {
+  QString Name;
+  QStringList KeyColumns;      // the seven key columns, in ProfileKeys order
+  QStringList UnstoredLabels;  // labels a text may carry that are read and not stored
+  int MaxLabels = 106;         // labels of a label line that are read
+  // Messages write an interval number with the place of a sign before it.
+  bool SignedIntervalNumbers = false;
+  bool EmptySeasonIsAny = false;  // a line without a season is stored under "*"
+
+  // "TOTALLOADDATA.TXT": the layout's name in messages.
+  QString TextName() const { return Name + QStringLiteral(".TXT"); }
+};
+
+// The customer types' table.
+const ProfileTable& TotalLoadTable();
+
+// The seven keys of a profile row, in the order of the table's key columns.
 struct ProfileKeys {
+  // Slots 1 and 2 are the table's own keys: Customer and Tariff of TOTALLOADDATA (ENDUSEDATA holds
+  // its end use and customer type there).
   enum Index { Country, Customer, Tariff, Daytype, Season, Type, Band, Count };
   std::array<QString, Count> ids{};
 
@@ -33,11 +55,11 @@ struct ProfileKeys {
   friend bool operator==(const ProfileKeys&, const ProfileKeys&) = default;
   // The same row of the database: ids equal without regard to letter case and blanks around them.
   bool SameRow(const ProfileKeys& other) const;
-  // "country/customer/tariff/day type/season/type/band", for messages.
+  // The ids joined by "/", for messages.
   QString Text() const;
 };
 
-// The labels of the keys, in ProfileKeys order.
+// The labels of the customer types' keys, in ProfileKeys order.
 const QStringList& ProfileKeyLabels();
 
 // What an import did.
@@ -46,6 +68,14 @@ struct ProfileImport {
   int Lines = 0;          // data lines read
   QStringList Countries;  // the countries of the lines stored, each once
 };
+
+// Reads the lines of profile `text` into `table`, each stored with `overwrite`. A key column the
+// label line lacks takes its value from `keys`; a text without one of the `required` key columns
+// is refused naming it. `keysOut`, when given, receives the keys of the last line of a committed
+// import.
+ProfileImport ImportProfileText(session::Session& s, const ProfileTable& table, const QString& text, bool overwrite,
+                                const ProfileKeys& keys, const std::vector<int>& required,
+                                ProfileKeys* keysOut = nullptr);
 
 // The file reader: a profile text file that the user picks (or `text` when `fromClipboard` is
 // set; empty text gives "Clipboard empty"). Each line is stored with SaveTotalloadProfile and
@@ -60,30 +90,37 @@ ProfileImport PasteTotalLoadData(session::Session& s, const QString& text, bool 
 
 // ---- Stored rows ------------------------------------------------------------------------------
 
-// Reads the TOTALLOADDATA rows that `where` selects, in the order the database gives them, and
-// hands each to `row` with its keys (trimmed) and its stored curve, or null when the curve cannot
-// be decoded (an empty curve column, an interval count outside 1 … 96, too few code bytes).
-// Throws DbError.
-void ForEachStoredProfile(session::Session& s, const session::Where& where,
+// Reads the rows of a profile table that `where` selects, sorted by the `descending` columns (each
+// from the largest value down) or else in the order the database gives them, and hands each the
+// trimmed texts of `columns` and its stored curve, or null when the curve cannot be decoded (an
+// empty curve column, an interval count outside 1 … 96, too few code bytes). Throws DbError.
+void ForEachStoredCurve(session::Session& s, const QString& table, const QStringList& columns,
+                        const session::Where& where, const QStringList& descending,
+                        const std::function<void(const QStringList& cells, const std::vector<float>* curve)>& row);
+
+// The same with the table's seven keys.
+void ForEachStoredProfile(session::Session& s, const ProfileTable& table, const session::Where& where,
                           const std::function<void(const ProfileKeys& keys, const std::vector<float>* curve)>& row);
 
 // ---- Writing ------------------------------------------------------------------------------------
 
-// Profile text being written: the label line for `intervals` values, then one line per row.
+// Profile text being written: the label line of `columns`, INTERVALS and the interval numbers
+// 1 … `intervals`, then one line per row.
 struct ProfileText {
-  explicit ProfileText(int intervals);
+  explicit ProfileText(int intervals, const QStringList& columns = ProfileKeyLabels());
   QString text;
   int intervals = 0;
+  QStringList columns;
   int rows = 0;
-  QStringList unreadable;  // keys of the stored rows whose curve could not be decoded, left out
-  ProfileKeys last;        // the keys of the last row written
+  QStringList unreadable;  // the cells of the stored rows whose curve could not be decoded, left out
+  QStringList last;        // the cells of the last row written
 };
 
-// Appends a line for every TOTALLOADDATA row that `where` selects: the seven keys, INTERVALS (the
-// number of values written) and the curve brought to the text's intervals, keeping power (a
-// coarser curve repeated, a finer one averaged), each value as a general number of the locale.
-// Throws DbError.
-void AppendProfileRows(session::Session& s, const session::Where& where, ProfileText& out);
+// Appends a line for every row of the profile table `table` that `where` selects: the text's
+// columns, INTERVALS (the number of values written) and the curve brought to the text's intervals,
+// keeping power (a coarser curve repeated, a finer one averaged), each value as a general number
+// of the locale. Throws DbError.
+void AppendProfileRows(session::Session& s, const QString& table, const session::Where& where, ProfileText& out);
 
 // The message that names the rows left out of an export; empty when none were.
 QString UnreadableRowsMessage(const QStringList& unreadable);

@@ -10,10 +10,6 @@ namespace kw::customertypes {
 
 namespace {
 
-const QString kKeyCondition = QStringLiteral(
-    "COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ? AND DAYTYPEID = ? AND SEASONID = ? AND TYPE = ? AND "
-    "TEMPBANDID = ?");
-
 void Prepare(QSqlQuery& q, const QString& sql) {
   if (!q.prepare(sql)) throw session::DbError(q.lastError().text());
 }
@@ -30,15 +26,22 @@ QString KeyText(const QString& id) {
 
 }  // namespace
 
-ProfileRowWriter::ProfileRowWriter(session::Connection& db)
+ProfileRowWriter::ProfileRowWriter(session::Connection& db, const ProfileTable& table)
     : find_(db.database()), insert_(db.database()), update_(db.database()) {
+  QStringList keys;
+  QStringList conditions;
+  for (const QString& column : table.KeyColumns) {
+    keys << session::QuoteIdent(column);
+    conditions << keys.back() + QStringLiteral(" = ?");
+  }
+  const QString name = session::QuoteIdent(table.Name);
+  const QString where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
   find_.setForwardOnly(true);
-  Prepare(find_, QStringLiteral("SELECT rowid FROM TOTALLOADDATA WHERE ") + kKeyCondition + QStringLiteral(" LIMIT 1"));
-  Prepare(insert_, QStringLiteral("INSERT INTO TOTALLOADDATA (COUNTRYID, CUSTOMERID, TARIFFID, DAYTYPEID, SEASONID, "
-                                  "TYPE, TEMPBANDID, HMAX, HMIN, HVECTOR, INTERVALS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                  "?, ?, ?)"));
-  Prepare(update_, QStringLiteral("UPDATE TOTALLOADDATA SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ? WHERE "
-                                  "rowid = ?"));
+  Prepare(find_, QStringLiteral("SELECT rowid FROM ") + name + where + QStringLiteral(" LIMIT 1"));
+  Prepare(insert_, QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) +
+                       QStringLiteral(", HMAX, HMIN, HVECTOR, INTERVALS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  Prepare(update_, QStringLiteral("UPDATE ") + name +
+                       QStringLiteral(" SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ? WHERE rowid = ?"));
 }
 
 int ProfileRowWriter::Save(const ProfileKeys& keys, std::span<const float> values, bool overwrite) {

@@ -1,6 +1,6 @@
 #pragma once
-// Stores many customer-type day curves in a row, as SaveTotalloadProfile stores one: the row of
-// the seven keys (trimmed) is sought, added when missing, overwritten only when allowed. Its
+// Stores many day curves of a profile table in a row, as the single-row writers store one: the row
+// of the seven keys (trimmed) is sought, added when missing, overwritten only when allowed. Its
 // statements are prepared once, so an import of thousands of lines parses no SQL per line.
 
 #include <QSqlQuery>
@@ -13,8 +13,8 @@ namespace kw::customertypes {
 
 class ProfileRowWriter {
  public:
-  // Prepares the statements on `db`. Throws DbError.
-  explicit ProfileRowWriter(session::Connection& db);
+  // Prepares the statements for `table` on `db`. Throws DbError.
+  ProfileRowWriter(session::Connection& db, const ProfileTable& table);
 
   // Stores 1 … 96 values under the keys; returns model::kRowInserted, kRowOverwritten or
   // kRowKept. Throws DbError (std::invalid_argument for a curve that cannot be packed).

@@ -69,9 +69,10 @@ std::vector<common::GraphRequest> DistributionOfSeries(const MeteredSeries& seri
   for (int d = 0; d < series.Days; ++d) {
     const int t = loadTypes[static_cast<size_t>(d)];
     if (t < 1 || t > maxLoadType || !series.Stored[static_cast<size_t>(d)]) continue;
-    if (model::CheckDayValues(0, series.Values, d + 1, series.Intervals, 0)) continue;
+    const std::optional<double> energy = series.CountedDayEnergy(d);
+    if (!energy) continue;
     // In the unit the axis names: the power unit's hours per day.
-    energies[static_cast<size_t>(t)].push_back(static_cast<float>(series.DayEnergy(d) / units.DisplayPowerDivisor));
+    energies[static_cast<size_t>(t)].push_back(static_cast<float>(*energy / units.DisplayPowerDivisor));
   }
   std::vector<common::GraphRequest> graphs;
   for (int t = 1; t <= maxLoadType; ++t) {

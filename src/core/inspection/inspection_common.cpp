@@ -45,9 +45,41 @@ std::optional<QList<int>> SelectedOrAllRows(metered::MeteredWindow& w) {
   return rows;
 }
 
+namespace {
+
+// The sum of a day's values and whether one is the missing marker, in one pass. Four sums run side
+// by side so that the additions do not wait on each other; a day's energy is the same whichever
+// caller asks.
+double SumDay(std::span<const float> day, bool& missing) {
+  double sums[4] = {0, 0, 0, 0};
+  bool marker = false;
+  size_t k = 0;
+  for (; k + 4 <= day.size(); k += 4) {
+    for (size_t j = 0; j < 4; ++j) {
+      const float v = day[k + j];
+      marker |= v == model::MissingMeteredValue;
+      sums[j] += v;
+    }
+  }
+  for (; k < day.size(); ++k) {
+    marker |= day[k] == model::MissingMeteredValue;
+    sums[0] += day[k];
+  }
+  missing = marker;
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+}  // namespace
+
 double MeteredSeries::DayEnergy(int d) const {
-  double sum = 0;
-  for (const float v : Day(d)) sum += v;
+  bool missing = false;
+  return SumDay(Day(d), missing) * 24.0 / Intervals;
+}
+
+std::optional<double> MeteredSeries::CountedDayEnergy(int d) const {
+  bool missing = false;
+  const double sum = SumDay(Day(d), missing);
+  if (missing) return std::nullopt;
   return sum * 24.0 / Intervals;
 }
 

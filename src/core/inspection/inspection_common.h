@@ -64,6 +64,8 @@ struct MeteredSeries {
   QDate DateOf(int d) const { return First.addDays(d); }
   // The day's energy in kWh: the sum of its values × 24 / Intervals.
   double DayEnergy(int d) const;
+  // The same for a day without the missing marker; nullopt for a day holding it.
+  std::optional<double> CountedDayEnergy(int d) const;
 };
 
 // The days from `first` to `last`, both counted (0 when last lies before first).

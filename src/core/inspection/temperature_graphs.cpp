@@ -28,6 +28,7 @@ common::GraphRequest XYGraph(const std::vector<Point>& points, const QString& ti
   r.GraphType = common::kGraphXY;
   r.GraphSource = common::kGraphSourceArray;
   r.GraphValues = common::GraphValueArray(static_cast<int>(points.size()), 1, true);
+  r.GraphXLabels.reserve(static_cast<qsizetype>(points.size()));
   for (size_t k = 0; k < points.size(); ++k) {
     const int p = static_cast<int>(k) + 1;
     r.GraphXLabels << session::GeneralDate(points[k].date);
@@ -76,10 +77,9 @@ common::GraphRequest EnergyTemperatureGraph(const CustomerClimate& c, const QStr
   const MeteredSeries& m = c.Series;
   const estimation::DisplayUnits u = MeteredDisplayUnits(m.Read.PeakValue);
   const std::vector<Point> points = DayPoints(c, [&](int d) -> std::optional<double> {
-    if (model::CheckDayValues(0, m.Values, d + 1, m.Intervals, 0)) return std::nullopt;
-    const double energy = m.DayEnergy(d);
-    if (energy == 0) return std::nullopt;
-    return energy / u.DisplayEnergyDivisor;
+    const std::optional<double> energy = m.CountedDayEnergy(d);
+    if (!energy || *energy == 0) return std::nullopt;
+    return *energy / u.DisplayEnergyDivisor;
   });
   return XYGraph(points, QStringLiteral("Energy demand per day /Temperature graph for ") + name,
                  QStringLiteral("Energy demand per day [") + u.DisplayEnergyUnit + QLatin1Char(']'),

@@ -201,7 +201,11 @@ QString FormatNumber(double value, int significant, const QString& picture, cons
   return out;
 }
 
-QString Padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+QString Padded(int value, int width) {
+  QString digits = QString::number(value);
+  if (value >= 0 && digits.size() < width) digits.prepend(QString(width - digits.size(), QLatin1Char('0')));
+  return digits;
+}
 
 // A month or weekday by the length of its letter run: the number, two digits, the short name or
 // the long name.
@@ -218,60 +222,171 @@ QString LongTimeFormat(const QLocale& locale) {
   return format.trimmed();
 }
 
-QString FormatDateTime(const QDate& date, const QTime& time, const QString& picture, const QLocale& locale) {
-  if (!date.isValid()) return QString();
-  if (picture.isEmpty() || IsNamed(picture, "General Date")) {
-    QString out = locale.toString(date, QLocale::ShortFormat);
-    if (time.isValid() && time != QTime(0, 0)) out += u' ' + locale.toString(time, LongTimeFormat(locale));
+// The locale's short date pattern split once into day, month and year numbers and the text
+// between them. Graphs label thousands of days with it, and QLocale goes through its calendar
+// machinery for each; patterns with names, eras or quoted text are left to QLocale.
+class ShortDatePattern {
+ public:
+  explicit ShortDatePattern(const QLocale& locale) : locale_(locale) {
+    if (locale.zeroDigit() != QLatin1String("0")) return;
+    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    for (qsizetype i = 0; i < pattern.size();) {
+      const QChar c = pattern.at(i);
+      if (c == u'd' || c == u'M' || c == u'y') {
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c) ++run;
+        const bool known = c == u'y' ? run == 2 || run == 4 : run <= 2;
+        if (!known) return;
+        fields_.push_back({static_cast<char>(c.unicode()), static_cast<int>(run), QString()});
+        i += run;
+      } else if (c.isLetter() || c == u'\'') {
+        return;
+      } else {
+        if (fields_.empty() || fields_.back().kind != 0) fields_.push_back({0, 0, QString()});
+        fields_.back().text += c;
+        ++i;
+      }
+    }
+    numeric_ = true;
+  }
+
+  const QLocale& locale() const { return locale_; }
+
+  std::optional<QString> text(const QDate& date) const {
+    // Years outside 1000–9999 would need QLocale's own padding and sign rules.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);  // one calendar conversion instead of three
+    if (!numeric_ || year < 1000 || year > 9999) return std::nullopt;
+    QString out;
+    out.reserve(12);
+    for (const Field& f : fields_) {
+      switch (f.kind) {
+        case 'd':
+          AppendNumber(out, day, f.width);
+          break;
+        case 'M':
+          AppendNumber(out, month, f.width);
+          break;
+        case 'y':
+          AppendNumber(out, f.width == 2 ? year % 100 : year, f.width);
+          break;
+        default:
+          out += f.text;
+      }
+    }
     return out;
   }
-  if (IsNamed(picture, "Short Date")) return locale.toString(date, QLocale::ShortFormat);
 
-  const QTime t = time.isValid() ? time : QTime(0, 0);
-  QString out;
-  bool afterHour = false;
+ private:
+  struct Field {
+    char kind;  // 'd', 'M', 'y' or 0 for text
+    int width;
+    QString text;
+  };
+
+  static void AppendNumber(QString& out, int value, int width) {
+    char digits[8];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0 && n < 8);
+    for (int k = n; k < width; ++k) out += QLatin1Char('0');
+    while (n > 0) out += QLatin1Char(digits[--n]);
+  }
+
+  QLocale locale_;
+  std::vector<Field> fields_;
+  bool numeric_ = false;
+};
+
+QString ShortDateText(const QDate& date, const QLocale& locale) {
+  thread_local std::optional<ShortDatePattern> pattern;
+  if (!pattern || pattern->locale() != locale) pattern.emplace(locale);
+  if (std::optional<QString> text = pattern->text(date)) return *std::move(text);
+  return locale.toString(date, QLocale::ShortFormat);
+}
+
+// A date picture split into its letter runs and literal text, kept for the picture used last:
+// reports and graphs write thousands of dates with one picture.
+struct DateToken {
+  char16_t letter = 0;  // y m d w q h n s, or 0 for text
+  int run = 0;
+  QString text;
+};
+
+const std::vector<DateToken>& DatePictureTokens(const QString& picture) {
+  thread_local QString cachedPicture;
+  thread_local std::vector<DateToken> cached;
+  thread_local bool filled = false;
+  if (filled && cachedPicture == picture) return cached;
+  std::vector<DateToken> tokens;
   for (qsizetype i = 0; i < picture.size(); ++i) {
     const QChar c = picture.at(i);
     const QChar letter = c.toLower();
     if (auto literal = TakeLiteral(picture, i)) {
-      out += *literal;
+      tokens.push_back({0, 0, *literal});
       continue;
     }
     if (!QStringView(u"ymdhnswq").contains(letter)) {
-      out += c;
+      tokens.push_back({0, 0, QString(c)});
       continue;
     }
     int run = 1;
     while (i + run < picture.size() && picture.at(i + run).toLower() == letter) ++run;
     i += run - 1;
-    switch (letter.unicode()) {
+    tokens.push_back({letter.unicode(), run, QString()});
+  }
+  cachedPicture = picture;
+  cached = std::move(tokens);
+  filled = true;
+  return cached;
+}
+
+QString FormatDateTime(const QDate& date, const QTime& time, const QString& picture, const QLocale& locale) {
+  if (!date.isValid()) return QString();
+  if (picture.isEmpty() || IsNamed(picture, "General Date")) {
+    QString out = ShortDateText(date, locale);
+    if (time.isValid() && time != QTime(0, 0)) out += u' ' + locale.toString(time, LongTimeFormat(locale));
+    return out;
+  }
+  if (IsNamed(picture, "Short Date")) return ShortDateText(date, locale);
+
+  const QTime t = time.isValid() ? time : QTime(0, 0);
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);  // one calendar conversion for every letter of the picture
+  QString out;
+  out.reserve(picture.size() + 8);
+  bool afterHour = false;
+  for (const DateToken& token : DatePictureTokens(picture)) {
+    const int run = token.run;
+    switch (token.letter) {
+      case 0:
+        out += token.text;
+        break;
       case u'y':
-        out += run >= 3   ? QString::number(date.year())
-               : run == 2 ? Padded(date.year() % 100, 2)
-                          : QString::number(date.dayOfYear());
+        out += run >= 3 ? QString::number(year) : run == 2 ? Padded(year % 100, 2) : QString::number(date.dayOfYear());
         afterHour = false;
         break;
       case u'q':
-        out += QString::number((date.month() - 1) / 3 + 1);
+        out += QString::number((month - 1) / 3 + 1);
         break;
       case u'm':
         if (afterHour && run <= 2) {
           out += run == 2 ? Padded(t.minute(), 2) : QString::number(t.minute());
         } else {
-          out +=
-              NumberOrName(run, date.month(), [&](QLocale::FormatType f) { return locale.monthName(date.month(), f); });
+          out += NumberOrName(run, month, [&](QLocale::FormatType f) { return locale.monthName(month, f); });
           afterHour = false;
         }
         break;
       case u'd':
-        out +=
-            NumberOrName(run, date.day(), [&](QLocale::FormatType f) { return locale.dayName(date.dayOfWeek(), f); });
+        out += NumberOrName(run, day, [&](QLocale::FormatType f) { return locale.dayName(date.dayOfWeek(), f); });
         afterHour = false;
         break;
       case u'w': {
         const int sundayBased = date.dayOfWeek() % 7 + 1;
         if (run >= 2) {
-          const int firstWeekday = QDate(date.year(), 1, 1).dayOfWeek() % 7 + 1;
+          const int firstWeekday = QDate(year, 1, 1).dayOfWeek() % 7 + 1;
           out += QString::number((date.dayOfYear() - 1 + firstWeekday - 1) / 7 + 1);
         } else {
           out += QString::number(sundayBased);

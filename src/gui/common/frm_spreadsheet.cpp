@@ -51,6 +51,14 @@ FrmSpreadsheet* SpreadsheetHost::ShowTable(session::Session& session, const QStr
   return Show(session);
 }
 
+void SpreadsheetHost::ShowAskingToCopy(session::Session& session, const std::function<void()>& copy) {
+  const Button answer =
+      session.prompter().ask(QStringLiteral("Copy text before opening spreadsheet?"), Buttons::YesNoCancel);
+  if (answer == Button::Cancel) return;
+  if (answer == Button::Yes) copy();
+  Show(session);
+}
+
 FrmReplace* SpreadsheetHost::ShowReplace() {
   if (!replace_) replace_ = new FrmReplace(*this, &frame_);
   replace_->show();

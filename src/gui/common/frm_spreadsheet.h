@@ -49,6 +49,9 @@ class SpreadsheetHost : public QObject {
   // first (asking what it asks) so that the window shows this table. Null when the open window
   // stays open.
   FrmSpreadsheet* ShowTable(session::Session& session, const QString& text);
+  // The grid windows' "Spreadsheet" command: asks "Copy text before opening spreadsheet?"; Yes runs
+  // `copy` and shows the window, No shows it with the clipboard as it is, Cancel does nothing.
+  void ShowAskingToCopy(session::Session& session, const std::function<void()>& copy);
   // Shows the one replace dialog, modeless.
   FrmReplace* ShowReplace();
   FrmReplace* ReplaceDialog() const { return replace_; }

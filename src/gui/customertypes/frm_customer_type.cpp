@@ -20,6 +20,7 @@
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/customertypes/customer_type_host.h"
 #include "gui/customertypes/frm_total_load.h"
+#include "gui/enduses/enduse_host.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
@@ -141,6 +142,7 @@ void FrmCustomerType::Connect() {
   on(MnuExit, &QAction::triggered, [this] { session::CloseDocumentWindow(this); });
   on(Command3, &QPushButton::clicked, &FrmCustomerType::DeleteSelected);
   on(Command2, &QPushButton::clicked, &FrmCustomerType::ShowProfiles);
+  on(Command9, &QPushButton::clicked, &FrmCustomerType::ShowEndUses);
   on(Command5, &QPushButton::clicked, [this] { TDBGrid1->Rebind(); });
   on(Command7, &QPushButton::clicked, &FrmCustomerType::Calibrate);
   on(Command8, &QPushButton::clicked, &FrmCustomerType::CopyType);
@@ -261,8 +263,9 @@ void FrmCustomerType::ButtonClick(int column, int row) {
   SelectRow(row);
   const QVariant multiple = TDBGrid1->Value(row, QStringLiteral("MULTIPLE"));
   session_.Selection.CurrentMultiple = session::IsNull(multiple) ? 1.0 : multiple.toDouble();
-  // The end uses come with their own window.
-  if (column == kChart) {
+  if (column == kEndUses) {
+    enduses::EndUseHost::Of(host_.Frame()).ShowEndUseTypes(session_);
+  } else if (column == kChart) {
     const std::optional<QString> answer =
         session_.prompter().input(kChartQuestion, QStringLiteral("Graph"), QStringLiteral("N,0"));
     if (answer && !answer->isEmpty()) ShowGraphOf(row, *answer);
@@ -389,6 +392,12 @@ void FrmCustomerType::AnalyseSelected() {
   TDBGrid1->Rebind();
 }
 
+void FrmCustomerType::ShowEndUses() {
+  const int row = TDBGrid1->CurrentRow();
+  if (row < 0 || row >= TDBGrid1->RowCount()) return;
+  ButtonClick(kEndUses, row);
+}
+
 void FrmCustomerType::ShowProfiles() {
   const int row = TDBGrid1->CurrentRow();
   if (row < 0 || row >= TDBGrid1->RowCount()) return;
@@ -456,7 +465,7 @@ void FrmCustomerType::Export() {
     for (const kw::customertypes::CustomerTypeKey& type : types) {
       session_.Selection.CurrentCustomerId = type.CustomerId;
       session_.Selection.CurrentTariffId = type.TariffId;
-      AppendProfileRows(session_,
+      AppendProfileRows(session_, kw::customertypes::TotalLoadTable().Name,
                         session::Where()
                             .eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId))
                             .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(type.CustomerId))

@@ -46,6 +46,7 @@ class FrmCustomerType : public QWidget {
   void Copy();             // Edit > Copy
   void ImportLorpaData();  // File > Import Lorpa data (hidden)
   void ShowProfiles();     // the hidden "Show profiles": the editor of the current row's type
+  void ShowEndUses();      // the hidden "Show" of "Connected End use": the current row's end uses
   void ButtonClick(int column, int row);
   void Calibrate();                       // "Calibrate": MULTIPLE of the current row's type from its ENERGY
   void CopyType();                        // the hidden "Copy customer type"

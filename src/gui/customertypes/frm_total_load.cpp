@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "customertypes/key_rows.h"
 #include "gui/common/frm_graph.h"
@@ -24,15 +22,8 @@ namespace kw::gui::customertypes {
 
 using kw::customertypes::EditorProfile;
 using kw::customertypes::ProfileKeys;
-using kw::customertypes::RowCommit;
 using session::Button;
 using session::Buttons;
-
-namespace {
-
-constexpr int kKeyColumns = 6;
-
-}  // namespace
 
 frmTotalLoad::frmTotalLoad(session::Session& session, CustomerTypeHost& host, QWidget* parent)
     : QWidget(parent), session_(session), host_(host) {
@@ -119,8 +110,6 @@ void frmTotalLoad::Connect() {
   on(MnuPageSetup, &QAction::triggered, [this] { TDBGrid1->PageSetup(); });
   connect(TDBGrid1, &session::DataGrid::FilterChange, this,
           [this] { session::Guarded(session_, [this] { FilterChanged(); }); });
-  connect(TDBGrid1, &session::DataGrid::AfterDelete, this,
-          [this] { session::Guarded(session_, [this] { RemoveDeletedRows(); }); });
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &frmTotalLoad::UpdateCommands);
 }
@@ -131,10 +120,6 @@ void frmTotalLoad::UpdateCommands() {
   TDBGrid1->setEnabled(free);
   Command1->setEnabled(free);
   Command2->setEnabled(free);
-}
-
-int frmTotalLoad::Intervals() const {
-  return std::clamp(session_.Case.IntervalsPerDay, 1, session::MaxHVectorIntervals);
 }
 
 void frmTotalLoad::Load() {
@@ -150,24 +135,13 @@ void frmTotalLoad::Load() {
   editorKeys_[ProfileKeys::Customer] = customerId_;
   editorKeys_[ProfileKeys::Tariff] = tariffId_;
 
-  cells_.ReDim(0, kKeyColumns + Intervals());
-  TDBGrid1->BindArray(cells_);
-  TDBGrid1->SetCellValidator([this](const session::CellEdit& edit) {
-    return kw::customertypes::ValidateProfileCell(session_, edit.caption, edit.newText);
-  });
-  TDBGrid1->SetRowHook([this](session::GridRow& row) { return CommitRow(row); });
-  TDBGrid1->SetDeleteHook([this](int row) {
-    deleting_.push_back(row);
-    return true;
+  rows_ = new ProfileGrid(session_, *TDBGrid1, kw::customertypes::TotalLoadTable(), QStringLiteral("####0.000"),
+                          Numberformat);
+  rows_->AfterStore = [this](const EditorProfile*, const EditorProfile& row) { editorKeys_ = row.Keys; };
+  rows_->Bind([this](const EditorProfile* stored, EditorProfile& row) {
+    return kw::customertypes::CommitProfileRow(session_, stored, row);
   });
   TDBGrid1->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });
-  TDBGrid1->SetAllowAddNew(true);
-  TDBGrid1->SetFilterBarVisible(true);
-  try {
-    SetUpColumns();
-  } catch (const session::DbError& e) {
-    session_.prompter().message(QStringLiteral("An error occurred: ") + e.description());
-  }
   Query(session::Where()
             .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(customerId_))
             .eq(QStringLiteral("TARIFFID"), session::TrimBlanks(tariffId_)));
@@ -176,108 +150,11 @@ void frmTotalLoad::Load() {
   UpdateCommands();
 }
 
-void frmTotalLoad::SetUpColumns() {
-  session::DataGrid& g = *TDBGrid1;
-  const QStringList captions =
-      kw::customertypes::EditorKeyCaptions() + kw::customertypes::IntervalCaptions(Intervals());
-  const double scale = session_.ScreenFontSize / session::kDesignFontSize;
-  // An interval column holds at least a negative value with two decimals in the grid's font.
-  const int valueWidth = g.view()->fontMetrics().horizontalAdvance(QStringLiteral("-00.00")) +
-                         2 * g.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
-  for (int c = 0; c < g.ColumnCount() && c < captions.size(); ++c) {
-    g.SetCaption(c, captions[c]);
-    g.SetDataField(c, captions[c]);
-    const double twips = c == 0 ? 1500 : c < kKeyColumns ? 900 : 600;
-    const int width = session::TwipsToPixels(twips * scale, this);
-    g.SetColumnWidth(c, c < kKeyColumns ? width : std::max(width, valueWidth));
-    if (c >= kKeyColumns) {
-      g.SetColumnFormat(c, [this](const QVariant& v) {
-        const auto n = session::LocaleNumber(v.toString());
-        return n ? session::Format(*n, Numberformat) : v.toString();
-      });
-    }
-  }
-  const session::Connection& db = session_.MainConnection;
-  const QString country = session::TrimBlanks(session_.Case.CurrentCountryId);
-  const session::Where ofCountry = session::Where().eq(QStringLiteral("COUNTRYID"), country);
-  session::Where ofCalendar = ofCountry;
-  ofCalendar.eq(QStringLiteral("CALID"), session::TrimBlanks(session_.Case.CurrentCalendarId));
-  g.SetColumnList(1, session::LookupList(db, QStringLiteral("TARIFF"), QStringLiteral("TARIFFID"),
-                                         QStringLiteral("TARNAME"), ofCountry));
-  g.SetColumnList(2, session::LookupList(db, QStringLiteral("DAYTYPEDEF"), QStringLiteral("DAYTYPEID"),
-                                         QStringLiteral("NAME"), ofCountry));
-  g.SetColumnList(3, session::LookupList(db, QStringLiteral("SEASONDEF"), QStringLiteral("SEASONID"),
-                                         QStringLiteral("NAME"), ofCalendar));
-  g.SetColumnList(
-      4, session::LookupList(db, QStringLiteral("DATATYPE"), QStringLiteral("DATATYPEID"), QStringLiteral("NAME")));
-  g.SetColumnList(
-      5, session::LookupList(db, QStringLiteral("TEMPBAND"), QStringLiteral("TEMPBANDID"), QString(), ofCalendar));
-}
-
 bool frmTotalLoad::Query(const session::Where& filter) {
-  filter_ = filter;
-  // The row being entered or edited is stored before the rows are read again.
-  if (!TDBGrid1->CommitPendingRow()) return false;
-  kw::customertypes::EditorRows rows;
-  {
-    const session::BusyCursor busy;
-    rows = kw::customertypes::QueryProfileRows(session_, filter, Intervals());
-  }
-  if (!rows.Unreadable.isEmpty())
-    session_.prompter().message(kw::customertypes::UnreadableRowsMessage(rows.Unreadable));
-  if (rows.Rows.empty()) {
-    QApplication::beep();
-    return false;
-  }
-  cells_.Clear();
-  cells_.ReDim(0, kKeyColumns + Intervals());
-  for (const EditorProfile& row : rows.Rows) cells_.AppendRow(kw::customertypes::EditorCells(row));
-  stored_ = std::move(rows.Rows);
-  for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k) editorKeys_[k] = stored_.back().Keys[k];
-  TDBGrid1->Rebind();
+  rows_->SetShownPicture(Numberformat);
+  if (!rows_->Query(filter)) return false;
+  for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k) editorKeys_[k] = rows_->Stored().back().Keys[k];
   return true;
-}
-
-bool frmTotalLoad::CommitRow(session::GridRow& row) {
-  QStringList cells;
-  for (int c = 0; c < TDBGrid1->ColumnCount(); ++c) cells << row.values.value(TDBGrid1->DataField(c)).toString();
-  EditorProfile edited = kw::customertypes::ProfileOfCells(cells, Intervals());
-  const bool known = !row.isNew && row.row >= 0 && row.row < static_cast<int>(stored_.size());
-  const RowCommit result =
-      kw::customertypes::CommitProfileRow(session_, known ? &stored_[static_cast<size_t>(row.row)] : nullptr, edited);
-  if (result == RowCommit::Stored) {
-    for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k)
-      row.values.insert(TDBGrid1->DataField(k - 1), edited.Keys[k]);
-    if (known) {
-      stored_[static_cast<size_t>(row.row)] = edited;
-    } else {
-      stored_.push_back(edited);
-    }
-    editorKeys_ = edited.Keys;
-    return true;
-  }
-  // A row not stored shows what is stored; a new row stays on the new-row line.
-  if (!known) return false;
-  const QStringList stored = kw::customertypes::EditorCells(stored_[static_cast<size_t>(row.row)]);
-  for (int c = 0; c < TDBGrid1->ColumnCount() && c < stored.size(); ++c)
-    row.values.insert(TDBGrid1->DataField(c), stored[c]);
-  return true;
-}
-
-void frmTotalLoad::RemoveDeletedRows() {
-  std::sort(deleting_.begin(), deleting_.end(), std::greater<>());
-  deleting_.erase(std::unique(deleting_.begin(), deleting_.end()), deleting_.end());
-  std::vector<ProfileKeys> keys;
-  for (const int r : deleting_) {
-    if (r < static_cast<int>(stored_.size())) keys.push_back(stored_[static_cast<size_t>(r)].Keys);
-  }
-  const bool removed = kw::customertypes::DeleteProfileRows(session_, keys);
-  for (const int r : deleting_) {
-    if (r < static_cast<int>(stored_.size())) stored_.erase(stored_.begin() + r);
-  }
-  deleting_.clear();
-  // Rows that could not be removed come back.
-  if (!removed) Query(filter_);
 }
 
 void frmTotalLoad::FilterChanged() { Query(kw::customertypes::ProfileFilter(TDBGrid1->FilterCells())); }
@@ -318,11 +195,7 @@ void frmTotalLoad::Copy() {
 }
 
 void frmTotalLoad::ShowSpreadsheet() {
-  const Button answer =
-      session_.prompter().ask(QStringLiteral("Copy text before opening spreadsheet?"), Buttons::YesNoCancel);
-  if (answer == Button::Cancel) return;
-  if (answer == Button::Yes) Copy();
-  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+  common::SpreadsheetHost::Of(host_.Frame()).ShowAskingToCopy(session_, [this] { Copy(); });
 }
 
 void frmTotalLoad::Paste() { ImportText(true); }
@@ -342,7 +215,7 @@ void frmTotalLoad::ImportText(bool fromClipboard) {
   if (!result.Result) return;
   AddKeyRows(result.Countries);
   // The rows shown are read anew: an edit of a row read before the import would overwrite it.
-  Query(filter_);
+  Query(rows_->Filter());
 }
 
 void frmTotalLoad::AddKeyRows(const QStringList& countries) {
@@ -368,13 +241,14 @@ void frmTotalLoad::Export() {
   kw::customertypes::ProfileText text(Intervals());
   {
     const session::BusyCursor busy;
-    AppendProfileRows(session_,
+    AppendProfileRows(session_, kw::customertypes::TotalLoadTable().Name,
                       session::Where()
                           .eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId))
                           .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(customer)),
                       text);
   }
-  if (text.rows > 0) editorKeys_ = text.last;
+  if (text.rows > 0)
+    for (int k = 0; k < ProfileKeys::Count; ++k) editorKeys_[k] = text.last.value(k);
   if (!text.unreadable.isEmpty())
     session_.prompter().message(kw::customertypes::UnreadableRowsMessage(text.unreadable));
   session::SaveTextFile(session_.prompter(), text.text,

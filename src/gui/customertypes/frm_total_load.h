@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "customertypes/profile_rows.h"
+#include "gui/customertypes/profile_grid.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
-#include "session/cell_array.h"
 #include "session/session.h"
 
 namespace kw::gui::customertypes {
@@ -83,11 +83,7 @@ class frmTotalLoad : public QWidget {
   void BuildMenus();
   void BuildControls();
   void Connect();
-  void SetUpColumns();
-  int Intervals() const;
-  // The grid's hooks: an edited row stored, rows removed, a filter cell changed.
-  bool CommitRow(session::GridRow& row);
-  void RemoveDeletedRows();
+  int Intervals() const { return rows_->Intervals(); }
   void FilterChanged();
   // Profile text from a file or the clipboard, then the key rows and the grid anew.
   void ImportText(bool fromClipboard);
@@ -97,11 +93,7 @@ class frmTotalLoad : public QWidget {
 
   session::Session& session_;
   CustomerTypeHost& host_;
-  session::CellArray cells_;
-  // Each grid row as it is stored, in grid order.
-  std::vector<kw::customertypes::EditorProfile> stored_;
-  std::vector<int> deleting_;
-  session::Where filter_;
+  ProfileGrid* rows_ = nullptr;
   kw::customertypes::ProfileKeys editorKeys_;
   QString customerId_;  // the customer type and tariff the window was opened for
   QString tariffId_;

@@ -11,6 +11,7 @@
 #include "gui/casesetup/case_setup_windows.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/customertypes/customer_type_host.h"
+#include "gui/enduses/enduse_host.h"
 #include "gui/estimation/frm_adjust_tariff.h"
 #include "gui/mainwindow/calculate_case.h"
 #include "gui/mainwindow/frm_owner.h"
@@ -126,7 +127,7 @@ void frmMain::BuildMenus() {
     Hide(hidden);
   // The windows behind these items come with their own subsystems; until then the items stay in
   // place, disabled. No help file exists on this platform.
-  for (QAction* later : {MnuTariff, MnuEndUseType, MnuHelpContents}) later->setEnabled(false);
+  for (QAction* later : {MnuTariff, MnuHelpContents}) later->setEnabled(false);
 }
 
 void frmMain::BuildControls() {
@@ -212,6 +213,11 @@ void frmMain::Connect() {
   const auto customerTypes = [this] { customertypes::CustomerTypeHost::Of(frame_).ShowCustomerTypes(session_); };
   on(Command2, &QPushButton::clicked, customerTypes);
   on(MnuCustomerType, &QAction::triggered, customerTypes);
+  on(MnuEndUseType, &QAction::triggered, [this] {
+    // The end uses stored for every customer type.
+    session_.Selection.CurrentCustomerId = QStringLiteral("*");
+    enduses::EndUseHost::Of(frame_).ShowEndUseTypes(session_);
+  });
   on(MnuFontJust, &QAction::triggered, [this] { ChangeScreenSize(); });
   reference::ReferenceWindows& windows = reference::ReferenceWindows::Of(frame_);
   on(MnuClimate, &QAction::triggered, [this, &windows] { windows.ShowClimate(session_); });

@@ -222,11 +222,7 @@ void FrmSCustMeteredLoad::Copy() {
 }
 
 void FrmSCustMeteredLoad::Spreadsheet() {
-  const Button b =
-      session_.prompter().ask(QStringLiteral("Copy text before opening spreadsheet?"), Buttons::YesNoCancel);
-  if (b == Button::Cancel) return;
-  if (b == Button::Yes) Copy();
-  if (frame_) common::SpreadsheetHost::Of(*frame_).Show(session_);
+  if (frame_) common::SpreadsheetHost::Of(*frame_).ShowAskingToCopy(session_, [this] { Copy(); });
 }
 
 void FrmSCustMeteredLoad::ShowInSpreadsheet(const QString& text) {

@@ -211,7 +211,7 @@ TEST_F(ProfileTextTest, ExportKeepsPowerAndImportsBack) {
           {"TEMPBANDID", "*"},
           {"INTERVALS", 24}});
   customertypes::ProfileText text(24);
-  customertypes::AppendProfileRows(s(), session::Where().eq("CUSTOMERID", "C1"), text);
+  customertypes::AppendProfileRows(s(), "TOTALLOADDATA", session::Where().eq("CUSTOMERID", "C1"), text);
   comma.reset();
   EXPECT_EQ(text.rows, 2);
   EXPECT_EQ(text.unreadable, QStringList{"NO/C1/T1/WORK/WINTER/A/*"});

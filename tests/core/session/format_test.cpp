@@ -95,6 +95,21 @@ TEST(Format, DatePictures) {
   EXPECT_EQ(Format(QDateTime(day, QTime(0, 15), Qt::UTC), "hh:nn", kUs), "00:15");
 }
 
+TEST(Format, ShortDatesReadAsEachLocaleWritesThem) {
+  // Short dates are written without QLocale where its pattern is plain numbers; every locale's
+  // own rendering must come out, with its digits, names, padding and two-digit years.
+  const QDate days[] = {QDate(2005, 7, 3),  QDate(1999, 12, 31), QDate(2010, 1, 9),
+                        QDate(2000, 2, 29), QDate(999, 5, 6),    QDate(10000, 1, 1)};
+  for (const char* name : {"en_US", "en_GB", "de_DE", "nb_NO", "fr_FR", "hu_HU", "ja_JP", "ko_KR", "zh_CN", "ar_EG",
+                           "fa_IR", "fi_FI", "C"}) {
+    const QLocale locale(QString::fromLatin1(name));
+    for (const QDate& day : days) {
+      EXPECT_EQ(GeneralDate(day, locale), locale.toString(day, QLocale::ShortFormat)) << name << " " << day.year();
+      EXPECT_EQ(Format(day, "Short Date", locale), locale.toString(day, QLocale::ShortFormat)) << name;
+    }
+  }
+}
+
 TEST(Format, TextPicturesAndValues) {
   EXPECT_EQ(Format(QString("abc"), "@@@@@"), "  abc");
   EXPECT_EQ(Format(QString("abc"), "!@@@@@"), "abc  ");

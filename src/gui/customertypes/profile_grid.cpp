@@ -1,0 +1,174 @@
+#include "gui/customertypes/profile_grid.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <algorithm>
+
+#include "gui/session/form_helpers.h"
+#include "gui/session/guarded.h"
+#include "session/format.h"
+#include "session/hvector.h"
+#include "session/locale_text.h"
+#include "session/text.h"
+
+namespace kw::gui::customertypes {
+
+using kw::customertypes::EditorProfile;
+using kw::customertypes::ProfileKeys;
+using kw::customertypes::RowCommit;
+
+namespace {
+
+constexpr int kKeyColumns = 6;
+
+}  // namespace
+
+ProfileGrid::ProfileGrid(session::Session& session, session::DataGrid& grid,
+                         const kw::customertypes::ProfileTable& table, QString cellPicture, QString shownPicture)
+    : QObject(&grid),
+      session_(session),
+      grid_(grid),
+      table_(table),
+      cellPicture_(std::move(cellPicture)),
+      shownPicture_(std::move(shownPicture)) {}
+
+int ProfileGrid::Intervals() const {
+  return std::clamp(session_.Case.IntervalsPerDay, 1, session::MaxHVectorIntervals);
+}
+
+void ProfileGrid::Bind(Commit commit) {
+  commit_ = std::move(commit);
+  cells_.ReDim(0, kKeyColumns + Intervals());
+  grid_.BindArray(cells_);
+  grid_.SetCellValidator([this](const session::CellEdit& edit) {
+    return kw::customertypes::ValidateProfileCell(session_, edit.caption, edit.newText, table_);
+  });
+  grid_.SetRowHook([this](session::GridRow& row) { return CommitRow(row); });
+  grid_.SetDeleteHook([this](int row) {
+    deleting_.push_back(row);
+    return true;
+  });
+  connect(&grid_, &session::DataGrid::AfterDelete, this,
+          [this] { session::Guarded(session_, [this] { RemoveDeletedRows(); }); });
+  grid_.SetAllowAddNew(true);
+  grid_.SetFilterBarVisible(true);
+  try {
+    SetUpColumns();
+  } catch (const session::DbError& e) {
+    session_.prompter().message(QStringLiteral("An error occurred: ") + e.description());
+  }
+}
+
+void ProfileGrid::SetUpColumns() {
+  session::DataGrid& g = grid_;
+  const QStringList captions =
+      kw::customertypes::EditorKeyCaptions(table_) + kw::customertypes::IntervalCaptions(Intervals());
+  QWidget* form = g.window();
+  const double scale = session_.ScreenFontSize / session::kDesignFontSize;
+  // An interval column holds at least a negative value with two decimals in the grid's font.
+  const int valueWidth = g.view()->fontMetrics().horizontalAdvance(QStringLiteral("-00.00")) +
+                         2 * g.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
+  for (int c = 0; c < g.ColumnCount() && c < captions.size(); ++c) {
+    g.SetCaption(c, captions[c]);
+    g.SetDataField(c, captions[c]);
+    const double twips = c == 0 ? 1500 : c < kKeyColumns ? 900 : 600;
+    const int width = session::TwipsToPixels(twips * scale, form);
+    g.SetColumnWidth(c, c < kKeyColumns ? width : std::max(width, valueWidth));
+    if (c >= kKeyColumns) {
+      g.SetColumnFormat(c, [this](const QVariant& v) {
+        const auto n = session::LocaleNumber(v.toString());
+        return n ? session::Format(*n, shownPicture_) : v.toString();
+      });
+    }
+  }
+  const session::Connection& db = session_.MainConnection;
+  const session::Where ofCountry =
+      session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId));
+  session::Where ofCalendar = ofCountry;
+  ofCalendar.eq(QStringLiteral("CALID"), session::TrimBlanks(session_.Case.CurrentCalendarId));
+  struct List {
+    const char* column;
+    const char* table;
+    const char* name;
+    const session::Where& where;
+  };
+  const session::Where all;
+  const List lists[] = {{"TARIFFID", "TARIFF", "TARNAME", ofCountry},
+                        {"ENDUSEID", "ENDUSENAME", "NAME", ofCountry},
+                        {"DAYTYPEID", "DAYTYPEDEF", "NAME", ofCountry},
+                        {"SEASONID", "SEASONDEF", "NAME", ofCalendar},
+                        {"TYPE", "DATATYPE", "NAME", all},
+                        {"TEMPBANDID", "TEMPBAND", "", ofCalendar}};
+  for (const List& list : lists) {
+    const int column = static_cast<int>(captions.indexOf(QLatin1String(list.column)));
+    if (column < 0 || column >= kKeyColumns) continue;
+    g.SetColumnList(column, session::LookupList(db, QLatin1String(list.table), QLatin1String(list.column),
+                                                QLatin1String(list.name), list.where));
+  }
+}
+
+bool ProfileGrid::Query(const session::Where& filter) {
+  filter_ = filter;
+  // The row being entered or edited is stored before the rows are read again.
+  if (!grid_.CommitPendingRow()) return false;
+  kw::customertypes::EditorRows rows;
+  {
+    const session::BusyCursor busy;
+    rows = kw::customertypes::QueryProfileRows(session_, table_, filter, Intervals());
+  }
+  if (!rows.Unreadable.isEmpty())
+    session_.prompter().message(kw::customertypes::UnreadableRowsMessage(rows.Unreadable));
+  if (rows.Rows.empty()) {
+    QApplication::beep();
+    return false;
+  }
+  cells_.Clear();
+  cells_.ReDim(0, kKeyColumns + Intervals());
+  for (const EditorProfile& row : rows.Rows) cells_.AppendRow(kw::customertypes::EditorCells(row, cellPicture_));
+  stored_ = std::move(rows.Rows);
+  grid_.Rebind();
+  return true;
+}
+
+bool ProfileGrid::CommitRow(session::GridRow& row) {
+  QStringList cells;
+  for (int c = 0; c < grid_.ColumnCount(); ++c) cells << row.values.value(grid_.DataField(c)).toString();
+  EditorProfile edited = kw::customertypes::ProfileOfCells(cells, Intervals());
+  const bool known = !row.isNew && row.row >= 0 && row.row < static_cast<int>(stored_.size());
+  const EditorProfile* before = known ? &stored_[static_cast<size_t>(row.row)] : nullptr;
+  const RowCommit result = commit_(before, edited);
+  if (result == RowCommit::Stored) {
+    for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k)
+      row.values.insert(grid_.DataField(k - 1), edited.Keys[k]);
+    if (AfterStore) AfterStore(before, edited);
+    if (known) {
+      stored_[static_cast<size_t>(row.row)] = edited;
+    } else {
+      stored_.push_back(edited);
+    }
+    return true;
+  }
+  // A row not stored shows what is stored; a new row stays on the new-row line.
+  if (!known) return false;
+  const QStringList stored = kw::customertypes::EditorCells(*before, cellPicture_);
+  for (int c = 0; c < grid_.ColumnCount() && c < stored.size(); ++c) row.values.insert(grid_.DataField(c), stored[c]);
+  return true;
+}
+
+void ProfileGrid::RemoveDeletedRows() {
+  std::sort(deleting_.begin(), deleting_.end(), std::greater<>());
+  deleting_.erase(std::unique(deleting_.begin(), deleting_.end()), deleting_.end());
+  std::vector<ProfileKeys> keys;
+  for (const int r : deleting_) {
+    if (r < static_cast<int>(stored_.size())) keys.push_back(stored_[static_cast<size_t>(r)].Keys);
+  }
+  const bool removed = kw::customertypes::DeleteProfileRows(session_, table_, keys);
+  for (const int r : deleting_) {
+    if (r < static_cast<int>(stored_.size())) stored_.erase(stored_.begin() + r);
+  }
+  deleting_.clear();
+  // Rows that could not be removed come back.
+  if (!removed) Query(filter_);
+}
+
+}  // namespace kw::gui::customertypes

@@ -1,0 +1,70 @@
+#pragma once
+// The grid of a profile editor (the customer types' and the end uses'): the stored day curves of a
+// profile table in cells held by the window, one row per curve with its six keys and one column
+// per interval of the case's day. The columns exist before any row is shown, so that a first row
+// can be typed. An edited row is stored when the cursor leaves it; deleted rows are removed from
+// the database; the filter bar chooses the rows shown.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "customertypes/profile_rows.h"
+#include "gui/layer_names.h"
+#include "gui/session/data_grid.h"
+#include "session/cell_array.h"
+#include "session/session.h"
+
+namespace kw::gui::customertypes {
+
+class ProfileGrid : public QObject {
+  Q_OBJECT
+ public:
+  // Stores an edited row; `stored` is the row as stored before the edit (null for a new row).
+  using Commit = std::function<kw::customertypes::RowCommit(const kw::customertypes::EditorProfile* stored,
+                                                            kw::customertypes::EditorProfile& row)>;
+
+  // `cellPicture` writes the values into the cells (empty: the general number format);
+  // `shownPicture` shows them.
+  ProfileGrid(session::Session& session, session::DataGrid& grid, const kw::customertypes::ProfileTable& table,
+              QString cellPicture, QString shownPicture);
+
+  // Binds the grid to the window's cells at the case's intervals per day and sets up its columns:
+  // captions, widths, pictures and the keys' drop-down lists. `commit` stores edited rows.
+  void Bind(Commit commit);
+  // The picture the values are shown in, from the next filling of the grid on.
+  void SetShownPicture(const QString& picture) { shownPicture_ = picture; }
+
+  // Fills the grid with the rows of the current country that `filter` selects. False, with a beep
+  // and the grid as it was, when no row matches.
+  bool Query(const session::Where& filter);
+  // The filter of the rows shown.
+  const session::Where& Filter() const { return filter_; }
+
+  // Each grid row as it is stored, in grid order.
+  const std::vector<kw::customertypes::EditorProfile>& Stored() const { return stored_; }
+  int Intervals() const;
+
+  // Runs after a row was stored; `before` is its stored form before the edit (null when new).
+  std::function<void(const kw::customertypes::EditorProfile* before, const kw::customertypes::EditorProfile& after)>
+      AfterStore;
+
+ private:
+  void SetUpColumns();
+  bool CommitRow(session::GridRow& row);
+  void RemoveDeletedRows();
+
+  session::Session& session_;
+  session::DataGrid& grid_;
+  const kw::customertypes::ProfileTable& table_;
+  QString cellPicture_;
+  QString shownPicture_;
+  Commit commit_;
+  session::CellArray cells_;
+  std::vector<kw::customertypes::EditorProfile> stored_;
+  std::vector<int> deleting_;
+  session::Where filter_;
+};
+
+}  // namespace kw::gui::customertypes

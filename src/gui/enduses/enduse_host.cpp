@@ -1,0 +1,43 @@
+#include "gui/enduses/enduse_host.h"
+
+#include "gui/enduses/frm_calib_enduse.h"
+#include "gui/enduses/frm_enduse.h"
+#include "gui/enduses/frm_enduse_type.h"
+#include "gui/session/frm_startup.h"
+
+namespace kw::gui::enduses {
+
+EndUseHost::EndUseHost(session::FrmStartup& frame) : QObject(&frame), frame_(frame) {
+  setObjectName(QStringLiteral("EndUseHost"));
+}
+
+EndUseHost& EndUseHost::Of(session::FrmStartup& frame) {
+  if (auto* host = frame.findChild<EndUseHost*>(QStringLiteral("EndUseHost"), Qt::FindDirectChildrenOnly)) return *host;
+  return *new EndUseHost(frame);
+}
+
+FrmEnduseType* EndUseHost::EndUseTypes() const { return types_; }
+frmEndUse* EndUseHost::ProfileEditor() const { return editor_; }
+FrmCalibEndUse* EndUseHost::TotalGraph() const { return totalGraph_; }
+
+FrmEnduseType* EndUseHost::ShowEndUseTypes(session::Session& session) {
+  const bool open = types_ && !types_->isHidden();
+  FrmEnduseType* window = frame_.ShowOnce(types_, [&] { return new FrmEnduseType(session, *this); });
+  // A fixed border without minimise and maximise buttons.
+  if (auto* sub = window->parentWidget(); sub && !open) {
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
+    sub->show();
+  }
+  return window;
+}
+
+frmEndUse* EndUseHost::ShowProfileEditor(session::Session& session) {
+  return frame_.ShowOnce(editor_, [&] { return new frmEndUse(session, *this); });
+}
+
+FrmCalibEndUse* EndUseHost::ShowTotalGraph(session::Session& session) {
+  return frame_.ShowOnce(totalGraph_, [&] { return new FrmCalibEndUse(session, *this); });
+}
+
+}  // namespace kw::gui::enduses

@@ -1,0 +1,243 @@
+// The end-use windows on the demo database: the household with electric heating (HOUSE_EH, tariff
+// H1) has four end uses in four classes, with profiles for every load type of the calendar.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include "enduses/total_graph.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/analysis/frm_analyse_scust.h"
+#include "gui/common/frm_graph.h"
+#include "gui/common/frm_spreadsheet.h"
+#include "gui/customertypes/customer_type_host.h"
+#include "gui/customertypes/frm_customer_type.h"
+#include "gui/enduses/enduse_host.h"
+#include "gui/enduses/frm_calib_enduse.h"
+#include "gui/enduses/frm_enduse_type.h"
+#include "gui/mainwindow/frm_main.h"
+#include "gui/reports/report_host.h"
+#include "session/demo_database.h"
+#include "session/format.h"
+#include "window_list.h"
+
+namespace kw::test {
+namespace {
+
+using gui::enduses::FrmCalibEndUse;
+using gui::enduses::FrmEnduseType;
+
+class EndUsesOnDemo : public ::testing::Test {
+ protected:
+  EndUsesOnDemo() : o(DefaultScreenFontSize()) {}
+
+  ScriptedPrompter& prompter() { return o.env.prompter; }
+  session::Connection& db() { return o.session.MainConnection; }
+  gui::enduses::EndUseHost& host() { return gui::enduses::EndUseHost::Of(o.frame); }
+
+  // The end-use window of HOUSE_EH, opened from its row of the customer-type window.
+  FrmEnduseType* OpenHouseholdEndUses() {
+    o.frame.mainWindow()->Command2->click();
+    auto* types = gui::customertypes::CustomerTypeHost::Of(o.frame).CustomerTypes();
+    for (int r = 0; r < types->TDBGrid1->RowCount(); ++r) {
+      if (types->TDBGrid1->Value(r, "CUSTOMERID").toString() == "HOUSE_EH")
+        types->ButtonClick(gui::customertypes::FrmCustomerType::kEndUses, r);
+    }
+    return host().EndUseTypes();
+  }
+  // The graph windows that are open, oldest first.
+  QList<gui::common::FrmGraph*> Graphs() {
+    QList<gui::common::FrmGraph*> out;
+    for (QMdiSubWindow* sub : o.frame.mdiArea()->subWindowList())
+      if (auto* g = qobject_cast<gui::common::FrmGraph*>(sub->widget()); g && !g->isHidden()) out << g;
+    return out;
+  }
+
+  Opened o;
+};
+
+// The total graph's average day and energy distribution, per class and per end use; a bad period
+// is refused without a graph; none of it touches the case's last estimation.
+TEST_F(EndUsesOnDemo, TotalGraphInBothModesAndColumnKinds) {
+  ASSERT_TRUE(o.started);
+  o.frame.mainWindow()->Command10->click();
+  const auto estimation = gui::reports::ReportHost::Of(o.frame).State().LastEstimation;
+  ASSERT_NE(estimation, nullptr);
+  const int lines = estimation->NumCustomerTypes();
+
+  FrmEnduseType* types = OpenHouseholdEndUses();
+  ASSERT_NE(types, nullptr);
+  EXPECT_EQ(types->TDBGrid1->RowCount(), 4);
+  types->Command8->click();
+  FrmCalibEndUse* w = host().TotalGraph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), "Total Graph of end uses");
+  EXPECT_TRUE(w->Label1->text().contains("Overview of end uses connected to HOUSE_EH Household, electric heating."));
+  EXPECT_EQ(w->Combo1->itemText(0), "*");
+  EXPECT_EQ(w->Combo1->currentText(), "*");
+  EXPECT_EQ(w->Text1->text(), session::GeneralDate(QDate(2025, 1, 1)));
+  EXPECT_EQ(w->Text2->text(), "365");
+  EXPECT_TRUE(w->Option2->isChecked());
+  EXPECT_FALSE(w->Command5->isVisible());
+
+  struct Graph {
+    bool detailed;
+    QPushButton* button;
+    int kind;
+    QString yTitle;
+    int points;
+  };
+  const Graph graphs[] = {{false, w->Command3, 5, "W", 24},
+                          {true, w->Command3, 5, "W", 24},
+                          {false, w->Command4, 6, "%", 1},
+                          {true, w->Command4, 6, "%", 1}};
+  for (const Graph& g : graphs) {
+    SCOPED_TRACE(g.kind * 10 + g.detailed);
+    (g.detailed ? w->Option1 : w->Option2)->setChecked(true);
+    const auto before = Graphs().size();
+    g.button->click();
+    ASSERT_EQ(Graphs().size(), before + 1) << prompter().messages().join("\n").toStdString();
+    const common::GraphPlot& plot = Graphs().back()->plot();
+    EXPECT_EQ(plot.Title, "End-use segmentation for customer type: Household, electric heating");
+    EXPECT_EQ(plot.YTitle, g.yTitle);
+    EXPECT_EQ(plot.PointCount, g.points);
+    EXPECT_EQ(plot.SeriesCount, 4);
+    EXPECT_EQ(plot.SeriesNames.contains("Panel heaters"), g.detailed);
+    EXPECT_EQ(plot.SeriesNames.contains("Space heating"), !g.detailed);
+    if (g.kind == 6) {
+      double total = 0;
+      for (const double share : plot.Y) total += share;
+      EXPECT_GT(total, 90);
+      EXPECT_LE(total, 100.001);
+    }
+  }
+  EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
+
+  // A bad first day or number of days: a message and no graph.
+  const auto open = Graphs().size();
+  struct Bad {
+    QString start, days, message;
+  };
+  const Bad bad[] = {{"31.13.2025", "365", "The starting date is not a date: 31.13.2025"},
+                     {w->Text1->text(), "0", "The number of days is not a positive whole number: 0"},
+                     {w->Text1->text(), "ten", "The number of days is not a positive whole number: ten"}};
+  for (const Bad& b : bad) {
+    prompter().clearLog();
+    w->Text1->setText(b.start);
+    w->Text2->setText(b.days);
+    w->Command3->click();
+    EXPECT_EQ(prompter().messages(), QStringList{b.message});
+  }
+  EXPECT_EQ(Graphs().size(), open);
+
+  // A day type no day of the period has: "No days active" and no graph.
+  prompter().clearLog();
+  w->Text2->setText("3");
+  w->Combo1->addItem("NONE");
+  w->Combo1->setCurrentText("NONE");
+  w->Command3->click();
+  EXPECT_EQ(prompter().messages(), QStringList{"No days active"});
+  w->Command4->click();
+  EXPECT_EQ(prompter().messages().last(), "The period has no energy consumption to distribute.");
+  EXPECT_EQ(Graphs().size(), open);
+
+  EXPECT_EQ(gui::reports::ReportHost::Of(o.frame).State().LastEstimation, estimation);
+  EXPECT_EQ(estimation->NumCustomerTypes(), lines);
+}
+
+// "Customer->end-use" copies every plane of every load type into the end use TOTAL; the class id
+// is the one the name row keeps; a second copy overwrites and counts one row less.
+TEST_F(EndUsesOnDemo, TheTotalCopyCountsTheRowsWritten) {
+  FrmEnduseType* types = OpenHouseholdEndUses();
+  ASSERT_NE(types, nullptr);
+  types->Command8->click();
+  FrmCalibEndUse* w = host().TotalGraph();
+  for (int run = 0; run < 2; ++run) {
+    prompter().clearLog();
+    prompter().answer(Button::Ok);
+    w->Command5->click();
+    const int curves =
+        db().scalar("SELECT COUNT(*) FROM ENDUSEDATA WHERE ENDUSEID = 'TOTAL' AND CUSTOMERID = 'HOUSE_EH'").toInt();
+    EXPECT_EQ(curves, o.session.Model.Dobject.MaxLoadType * 3);
+    EXPECT_EQ(prompter().messages(), QStringList{QString::number(curves + 2 - run) +
+                                                 " rows added in ENDUSEDATA, ENDUSENAME and ENDUSECLASS tables."});
+  }
+  EXPECT_EQ(prompter().questions(),
+            QStringList{"Make a copy of total load into an end use? \nThe profile can be used \n* To check if end-use "
+                        "segmentation is correct.\n* As a basis to estimating space heating."});
+  const QString classId =
+      db().scalar("SELECT ENDUSECLASSID FROM ENDUSENAME WHERE ENDUSEID = 'TOTAL' AND CUSTOMERID = 'HOUSE_EH'")
+          .toString();
+  EXPECT_FALSE(classId.isEmpty());
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ENDUSECLASS WHERE ENDUSECLASSID = ?", {classId}).toInt(), 1);
+}
+
+// Calibration stores the annual energy of every end use and the grid shows what is stored.
+TEST_F(EndUsesOnDemo, CalibrationAndTheGridShowsTheStoredValues) {
+  FrmEnduseType* w = OpenHouseholdEndUses();
+  ASSERT_NE(w, nullptr);
+  const QString before = db().scalar("SELECT SUM(ENERGY) FROM CUSTENDUSE WHERE CUSTOMERID = 'HOUSE_EH'").toString();
+  prompter().answer(Button::Ok);
+  w->Command5->click();
+  EXPECT_EQ(prompter().questions(),
+            QStringList{"Do you want to calibrate annual energy demand to known multiple for all end uses belonging to "
+                        "the customer type: HOUSE_EH"});
+  EXPECT_NE(db().scalar("SELECT SUM(ENERGY) FROM CUSTENDUSE WHERE CUSTOMERID = 'HOUSE_EH'").toString(), before);
+  auto* g = w->TDBGrid1;
+  for (int r = 0; r < g->RowCount(); ++r) {
+    const double stored = db().scalar("SELECT ENERGY FROM CUSTENDUSE WHERE CUSTOMERID = 'HOUSE_EH' AND ENDUSEID = ?",
+                                      {g->Value(r, "ENDUSEID")})
+                              .toDouble();
+    EXPECT_EQ(g->Text(r, g->ColumnIndex("ENERGY")), session::Format(stored, QStringLiteral("##0.0")));
+  }
+  const QString table = QApplication::clipboard()->text();
+  EXPECT_TRUE(table.startsWith("Name\tEnduseId\tMULTIPLE\tEnergy in profile\tCalibrated energy\r\n"));
+  EXPECT_TRUE(table.contains("\r\nTotal\t \t \t"));
+  EXPECT_NE(gui::common::SpreadsheetHost::Of(o.frame).Window(), nullptr);
+}
+
+// "Analyse" opens the analysis window in end-use mode on the end use's own metered database when
+// its recipe names one, else on the session's; the session's metered database stays as it was.
+TEST_F(EndUsesOnDemo, AnalyseHandsTheEndUsesDatabaseToTheAnalysisWindow) {
+  FrmEnduseType* w = OpenHouseholdEndUses();
+  ASSERT_NE(w, nullptr);
+  const QString sessionPath = session::DemoMeteredDatabasePath(o.session.MainDbPath);
+  o.session.MeteredLoadDbPath = sessionPath;
+  QTemporaryDir dir;
+  const QString ownPath = dir.filePath("enduse_metered.db");
+  ASSERT_TRUE(QFile::copy(sessionPath, ownPath));
+  const QString first = w->TDBGrid1->Value(0, "ENDUSEID").toString();
+  db().exec("UPDATE ENDUSENAME SET DATABASE = ? WHERE CUSTOMERID = 'HOUSE_EH' AND ENDUSEID = ?", {ownPath, first});
+  db().exec("UPDATE ENDUSENAME SET DATABASE = NULL WHERE CUSTOMERID = 'HOUSE_EH' AND ENDUSEID <> ?", {first});
+
+  struct Case {
+    int row;
+    QString path;
+  };
+  for (const Case& c : {Case{0, ownPath}, Case{1, sessionPath}}) {
+    SCOPED_TRACE(c.row);
+    auto& analysis = gui::analysis::AnalysisHost::Of(o.frame);
+    if (analysis.Window()) analysis.Window()->MenuExit();
+    w->ButtonClick(FrmEnduseType::kAnalyse, c.row);
+    gui::analysis::FrmAnalyseSCust* a = analysis.Window();
+    ASSERT_NE(a, nullptr) << prompter().texts().join("\n").toStdString();
+    EXPECT_FALSE(a->AnalyseCustomerData);
+    EXPECT_EQ(a->LdbMeteredLoad, c.path);
+    EXPECT_EQ(o.session.Selection.CurrentEndUseId, w->TDBGrid1->Value(c.row, "ENDUSEID").toString());
+    EXPECT_EQ(o.session.MeteredLoadDbPath, sessionPath);
+  }
+}
+
+// The main window's hidden "End-Use profiles..." opens the end uses stored for every customer type.
+TEST_F(EndUsesOnDemo, TheMainWindowsMenuOpensTheWildcardType) {
+  o.frame.mainWindow()->MnuEndUseType->trigger();
+  ASSERT_NE(host().EndUseTypes(), nullptr);
+  EXPECT_EQ(host().EndUseTypes()->CustomerId(), "*");
+  EXPECT_EQ(host().EndUseTypes()->TDBGrid1->RowCount(), 0);
+}
+
+}  // namespace
+}  // namespace kw::test
