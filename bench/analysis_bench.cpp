@@ -57,16 +57,7 @@ void BuildMain(const QString& path, const Shape& c) {
           "CONFIDENCE", "INTEGRATIONPERIOD", "SNLE", "GRIDID", "CALID", "SPOTPRICE", "MARGINALLOSSES"},
          {"NO", "BIG", "C0", "Benchmark", c.first.year(), 1, 1, 365, "N", 95.0, c.integrationMinutes, false, "BIG",
           "CAL", 0.0, 1.0});
-  for (const auto& [id, def] : {std::pair{"WORKDAY", true}, std::pair{"SATURDAY", false}, std::pair{"SUNDAY", false},
-                                std::pair{"HOLIDAY", false}})
-    Insert(db, "DAYTYPEDEF", {"COUNTRYID", "DAYTYPEID", "NAME", "\"Default\""}, {"NO", id, id, def});
-  for (int d = 1; d <= 7; ++d)
-    Insert(db, "DAYTYPE", {"COUNTRYID", "DAYNO", "DAYTYPEID", "NAME"},
-           {"NO", d,
-            d == 1   ? "SUNDAY"
-            : d == 7 ? "SATURDAY"
-                     : "WORKDAY",
-            QString::number(d)});
+  kw::bench::InsertBenchDayTypes(db);
   const struct {
     const char* id;
     std::vector<int> months;

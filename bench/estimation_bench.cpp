@@ -49,35 +49,7 @@ void BuildDatabase(const QString& path, const CaseShape& c) {
           "CONFIDENCE", "INTEGRATIONPERIOD", "SNLE", "GRIDID", "CALID", "SPOTPRICE", "MARGINALLOSSES"},
          {"NO", "BIG", "C0", "Benchmark", c.year, 1, 1, c.days, "N", 95.0, c.integrationMinutes, c.snle, "BIG", "CAL",
           0.0, 1.0});
-  // Calendar: three week day types and a holiday-only one; winter with four bands, summer with two.
-  for (const auto& [id, def] : {std::pair{"WORKDAY", true}, std::pair{"SATURDAY", false}, std::pair{"SUNDAY", false},
-                                std::pair{"HOLIDAY", false}})
-    Insert(db, "DAYTYPEDEF", {"COUNTRYID", "DAYTYPEID", "NAME", "\"Default\""}, {"NO", id, id, def});
-  for (int d = 1; d <= 7; ++d)
-    Insert(db, "DAYTYPE", {"COUNTRYID", "DAYNO", "DAYTYPEID", "NAME"},
-           {"NO", d,
-            d == 1   ? "SUNDAY"
-            : d == 7 ? "SATURDAY"
-                     : "WORKDAY",
-            QString::number(d)});
-  Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""},
-         {"NO", "CAL", "WINTER", "w", true});
-  Insert(db, "SEASONDEF", {"COUNTRYID", "CALID", "SEASONID", "NAME", "\"Default\""},
-         {"NO", "CAL", "SUMMER", "s", false});
-  for (int m = 1; m <= 12; ++m)
-    Insert(db, "SEASON", {"COUNTRYID", "CALID", "MONTHNO", "NAME", "SEASONID"},
-           {"NO", "CAL", m, QString::number(m), m >= 5 && m <= 9 ? "SUMMER" : "WINTER"});
-  const struct {
-    const char *id, *season;
-    double low, high, typical;
-  } bands[] = {{"VCOLD", "WINTER", -50, -10, -15}, {"COLD", "WINTER", -10, 0, -5},  {"MILD", "WINTER", 0, 8, 4},
-               {"WARM", "WINTER", 8, 50, 12},      {"COOL", "SUMMER", -50, 15, 12}, {"HOT", "SUMMER", 15, 50, 20}};
-  for (const auto& b : bands)
-    Insert(db, "TEMPBAND", {"COUNTRYID", "CALID", "TEMPBANDID", "SEASONID", "TLOW", "THIGH", "TYPICALTEMP"},
-           {"NO", "CAL", b.id, b.season, b.low, b.high, b.typical});
-  Insert(db, "FHOLIDAY", {"COUNTRYID", "MONTH", "DAY", "NAME", "DAYTYPEID"}, {"NO", 1, 1, "New year", "HOLIDAY"});
-  Insert(db, "FHOLIDAY", {"COUNTRYID", "MONTH", "DAY", "NAME", "DAYTYPEID"}, {"NO", 12, 25, "Christmas", "HOLIDAY"});
-  Insert(db, "DHOLIDAY", {"COUNTRYID", "DAYINTERVAL", "NAME", "DAYTYPEID"}, {"NO", 1, "Easter Monday", "HOLIDAY"});
+  kw::bench::InsertBenchCalendar(db);
 
   // Climates: a year of temperatures from -15 to 20 °C, each station a little apart.
   for (int k = 0; k < c.climates; ++k) {

@@ -82,22 +82,7 @@ void FillAllocationRowDefaults(Session& s, QVariantMap& row) {
 
 QString AllocationTotalText(double total) { return session::Format(total, QStringLiteral("##########.000")); }
 
-namespace {
-
-// Rolls back the transaction it began unless it was committed.
-class Transaction {
- public:
-  explicit Transaction(session::Connection& db) : db_(db) { db_.beginTransaction(); }
-  ~Transaction() {
-    if (db_.inTransaction()) db_.rollback();
-  }
-  void Commit() { db_.commit(); }
-
- private:
-  session::Connection& db_;
-};
-
-session::AllocationLine LineOf(const model::CustomerTypeRow& row) {
+session::AllocationLine AllocationLineOf(const model::CustomerTypeRow& row) {
   session::AllocationLine line;
   line.LineNo = row.LineNo;
   line.Energy = row.Energy;
@@ -113,13 +98,11 @@ session::AllocationLine LineOf(const model::CustomerTypeRow& row) {
   return line;
 }
 
-}  // namespace
-
 int FreezeCustomerLines(Session& s, const estimation::StatusText& status) {
   session::Connection& db = s.MainConnection;
   // The estimation reads the case from its row, so the row says "E" while it runs; the
   // transaction takes that back again when the estimation fails.
-  Transaction transaction(db);
+  session::TransactionScope transaction(db);
   const QString previousMode = s.Case.CaseInputMode;
   s.Case.CaseInputMode = QStringLiteral("E");
   try {
@@ -137,7 +120,7 @@ int FreezeCustomerLines(Session& s, const estimation::StatusText& status) {
   }
   const model::CustomerAllocation& lines = outcome.Estimation->CustomerAllocation;
   for (int i = 1; i <= lines.NumCustomerTypes(); ++i) {
-    session::AllocationLine line = LineOf(lines[i]);
+    session::AllocationLine line = AllocationLineOf(lines[i]);
     session::UpdateCustomerAllocation(s, s.Case.CurrentCountryId, i, s.Case.CurrentCaseId, line, true);
   }
   transaction.Commit();

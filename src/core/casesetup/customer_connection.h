@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include "estimation/estimation_result.h"
+#include "session/allocation_writers.h"
 #include "session/session.h"
 
 namespace kw::casesetup {
@@ -41,6 +42,9 @@ void FillAllocationRowDefaults(session::Session& s, QVariantMap& row);
 
 // A footer total: no digit before the decimal mark below 1 (0.25 gives ".250").
 QString AllocationTotalText(double total);
+
+// The fields of a working line that the line writers store.
+session::AllocationLine AllocationLineOf(const model::CustomerTypeRow& row);
 
 // Freezes the lines of the current case: the case is estimated with its lines given as annual
 // energy, and only when that succeeds are the case's CUSTOMERNO set to "E" and every line that

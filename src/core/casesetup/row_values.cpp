@@ -1,6 +1,7 @@
 #include "casesetup/row_values.h"
 
 #include "session/database.h"
+#include "session/locale_text.h"
 #include "session/text.h"
 
 namespace kw::casesetup {
@@ -17,6 +18,15 @@ QVariant RowValue(const QVariantMap& values, const QString& field) { return valu
 QString RowText(const QVariantMap& values, const QString& field) {
   const QVariant v = RowValue(values, field);
   return session::IsNull(v) ? QString() : session::TrimBlanks(v.toString());
+}
+
+std::optional<double> RowNumber(const QVariantMap& values, const QString& field) {
+  const QVariant v = RowValue(values, field);
+  if (session::IsNull(v)) return std::nullopt;
+  if (v.typeId() == QMetaType::QString) return session::LocaleNumber(v.toString());
+  bool ok = false;
+  const double n = v.toDouble(&ok);
+  return ok ? std::optional<double>(n) : std::nullopt;
 }
 
 bool RowIsEmpty(const QVariantMap& values, const QString& field) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 namespace kw::casesetup {
 
@@ -16,6 +17,9 @@ QString RowKey(const QVariantMap& values, const QString& field);
 QVariant RowValue(const QVariantMap& values, const QString& field);
 // The value's text trimmed of blanks; empty for Null and missing values.
 QString RowText(const QVariantMap& values, const QString& field);
+// The number of `field`: nullopt when the row has none, a Null or empty one, or a text that is no
+// number ("," or "." as the decimal mark).
+std::optional<double> RowNumber(const QVariantMap& values, const QString& field);
 // True when the row has no value for `field`, or a Null or empty one.
 bool RowIsEmpty(const QVariantMap& values, const QString& field);
 // Writes `value` into the row.

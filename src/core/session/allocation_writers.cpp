@@ -78,7 +78,8 @@ ColumnValues LineColumns(const Session& s, const AllocationLine& line) {
 
 }  // namespace
 
-bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line) {
+bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line,
+                                  bool* failed) {
   if (!LineAccepted(s.prompter(), line, line.LineNo, EnergyCheck::EnergyOrNumber)) return false;
   try {
     Connection& db = s.MainConnection;
@@ -87,12 +88,13 @@ bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QS
     return true;
   } catch (const DbError& e) {
     s.prompter().message(QStringLiteral("Error in insertintoCustomerAllocation: ") + e.description());
+    if (failed) *failed = true;
     return false;
   }
 }
 
 bool UpdateCustomerAllocation(Session& s, const QString& countryId, int index, const QString& caseId,
-                              AllocationLine& line, bool overwrite) {
+                              AllocationLine& line, bool overwrite, bool* failed) {
   if (!LineAccepted(s.prompter(), line, index, EnergyCheck::Energy)) return false;
   try {
     Connection& db = s.MainConnection;
@@ -125,6 +127,7 @@ bool UpdateCustomerAllocation(Session& s, const QString& countryId, int index, c
     return true;
   } catch (const DbError& e) {
     s.prompter().message(QStringLiteral("Error in UpdateCustomerAllocation: ") + e.description());
+    if (failed) *failed = true;
     return false;
   }
 }

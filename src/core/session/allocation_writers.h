@@ -29,7 +29,8 @@ struct AllocationLine {
 // Adds the line as a new row under the case's largest LINENO plus 1 (0 for a case without lines);
 // the line's own LineNo is not changed. True when the row was stored. A refused line may be
 // changed in memory: Energy 1 after the annual-energy message, Number 0 after the number message.
-bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line);
+bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line,
+                                  bool* failed = nullptr);
 
 // Writes line number `index` of the case's table to its row: found by LINENO, or by YEAR and
 // DESCRIPTION when the line's LineNo is 0 (the row's LINENO is then copied into the line). A found
@@ -38,6 +39,6 @@ bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QS
 // LINENO 0 is added under the case's largest LINENO plus 1, which the line then takes. True when
 // the row was stored.
 bool UpdateCustomerAllocation(Session& s, const QString& countryId, int index, const QString& caseId,
-                              AllocationLine& line, bool overwrite);
+                              AllocationLine& line, bool overwrite, bool* failed = nullptr);
 
 }  // namespace kw::session

@@ -138,6 +138,23 @@ class Connection {
   bool inTransaction_ = false;
 };
 
+// Holds a transaction of a connection for a scope: whatever is not committed when the scope
+// ends (a return on the way, an exception) is rolled back. Nesting is refused as by the connection.
+class TransactionScope {
+ public:
+  explicit TransactionScope(Connection& db) : db_(db) { db_.beginTransaction(); }
+  ~TransactionScope() {
+    if (db_.inTransaction()) db_.rollback();
+  }
+  TransactionScope(const TransactionScope&) = delete;
+  TransactionScope& operator=(const TransactionScope&) = delete;
+  void Commit() { db_.commit(); }
+  void Rollback() { db_.rollback(); }
+
+ private:
+  Connection& db_;
+};
+
 // Reads a value of a row as the program's types; Null and empty give the fallback.
 QString TextOf(const QVariant& v, const QString& fallback = {});
 double NumberOf(const QVariant& v, double fallback = 0.0);

@@ -5,6 +5,10 @@
 #include <QVBoxLayout>
 
 #include "casesetup/customer_connection.h"
+#include "casesetup/household_statistics.h"
+#include "casesetup/temperature_correction.h"
+#include "casesetup/yearly_energies.h"
+#include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/mainwindow/calculate_case.h"
 #include "gui/session/form_helpers.h"
@@ -52,8 +56,6 @@ FrmCustomerConnection::FrmCustomerConnection(session::Session& session, session:
   AutoAndre = session::MakeButton(this, "AutoAndre", QStringLiteral("Auto andre"));
   cTempCorr = session::MakeButton(this, "cTempCorr", QStringLiteral("Temperature correction"));
   for (QPushButton* hidden : {Command2, AutoAndre, cTempCorr}) hidden->setVisible(false);
-  // The yearly-energy tools come with their own issue; their buttons stay in place until then.
-  for (QPushButton* later : {Prognosis, Generer, AutoStatistikk, AutoAndre, cTempCorr}) later->setEnabled(false);
   Label2 = new QLabel(this);
   Label2->setObjectName(QStringLiteral("Label2"));
 
@@ -82,6 +84,11 @@ FrmCustomerConnection::FrmCustomerConnection(session::Session& session, session:
   on(mnuPaste, &QAction::triggered, &FrmCustomerConnection::Paste);
   on(MnuPrintTable, &QAction::triggered, &FrmCustomerConnection::PrintTable);
   on(MnuShowGraph, &QAction::triggered, &FrmCustomerConnection::ShowGraph);
+  on(Generer, &QPushButton::clicked, &FrmCustomerConnection::ImportYearlyEnergies);
+  on(Prognosis, &QPushButton::clicked, &FrmCustomerConnection::MakePrognosis);
+  on(AutoStatistikk, &QPushButton::clicked, &FrmCustomerConnection::HouseholdLines);
+  on(AutoAndre, &QPushButton::clicked, &FrmCustomerConnection::OtherCarriers);
+  on(cTempCorr, &QPushButton::clicked, &FrmCustomerConnection::CorrectTemperatures);
   // The totals follow every change of the lines shown.
   on(TDBGrid1, &session::DataGrid::AfterColUpdate, &FrmCustomerConnection::UpdateAllocationTotals);
   on(TDBGrid1, &session::DataGrid::FilterChange, &FrmCustomerConnection::UpdateAllocationTotals);
@@ -172,7 +179,8 @@ void FrmCustomerConnection::Load() {
 
 void FrmCustomerConnection::UpdateCommands() {
   const bool free = !session_.Busy.IsBusy();
-  for (QPushButton* b : {Command3, Command2}) b->setEnabled(free);
+  for (QPushButton* b : {Command3, Command2, Prognosis, Generer, AutoStatistikk, AutoAndre, cTempCorr})
+    b->setEnabled(free);
   mnuPaste->setEnabled(free);
 }
 
@@ -238,6 +246,61 @@ void FrmCustomerConnection::ShowGraph() {
     if (!session::CopyGridToClipboard(*TDBGrid1, false, true, true, false)) return;
   }
   common::SpreadsheetHost::Of(frame_).Show(session_);
+}
+
+void FrmCustomerConnection::Requery() {
+  TDBGrid1->Rebind();
+  UpdateAllocationTotals();
+}
+
+std::vector<QVariantMap> FrmCustomerConnection::SelectedLines() {
+  session::DataGrid& g = *TDBGrid1;
+  QList<int> rows = g.SelBookmarks();
+  if (rows.isEmpty()) {
+    g.SelectAllRows();
+    rows = g.SelBookmarks();
+  }
+  std::vector<QVariantMap> lines;
+  for (const int r : rows) {
+    QVariantMap line;
+    for (int c = 0; c < g.ColumnCount(); ++c) line.insert(g.DataField(c), g.Value(r, c));
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void FrmCustomerConnection::ImportYearlyEnergies() {
+  if (session_.Busy.IsBusy()) return;
+  if (kw::casesetup::ImportYearlyEnergies(session_).Committed) Requery();
+}
+
+void FrmCustomerConnection::MakePrognosis() {
+  if (session_.Busy.IsBusy()) return;
+  const session::BusyCursor cursor;
+  // The lines go to the case "PROGN": those of this case, which the grid shows, stay as they are.
+  kw::casesetup::Prognosis(session_);
+}
+
+void FrmCustomerConnection::HouseholdLines() {
+  if (session_.Busy.IsBusy()) return;
+  const HouseholdOutcome outcome = HouseholdLinesFromStatistics(session_);
+  if (!outcome.Written) return;
+  common::SpreadsheetHost::Of(frame_).ShowTable(session_, outcome.Table);
+  Requery();
+}
+
+void FrmCustomerConnection::OtherCarriers() {
+  if (session_.Busy.IsBusy()) return;
+  common::SpreadsheetHost::Of(frame_).ShowTable(session_, OtherCarriersTable(session_));
+  Requery();
+}
+
+void FrmCustomerConnection::CorrectTemperatures() {
+  if (session_.Busy.IsBusy()) return;
+  const TemperatureCorrectionOutcome outcome = TemperatureCorrection(session_, SelectedLines());
+  if (!outcome.Written) return;
+  for (const common::GraphRequest& graph : outcome.Graphs) common::FrmGraph::Show(session_, graph, &frame_);
+  Requery();
 }
 
 }  // namespace kw::gui::casesetup

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QVariantMap>
+#include <vector>
 
 #include "gui/casesetup/case_table_window.h"
 
@@ -29,6 +31,12 @@ class FrmCustomerConnection : public CaseTableWindow {
   void Paste();        // Edit > Paste
   void PrintTable();   // File > Print table
   void ShowGraph();    // Graph > Show Graph
+  // The yearly-energy tools.
+  void ImportYearlyEnergies();  // "Generer Quelmo"
+  void MakePrognosis();         // "Prognosis"
+  void HouseholdLines();        // "Auto"
+  void OtherCarriers();         // the hidden "Auto andre"
+  void CorrectTemperatures();   // the hidden "Temperature correction"
 
   // Recomputes the footer totals of ENERGY and ENERGYTCORR over the lines the grid shows.
   void UpdateAllocationTotals();
@@ -57,6 +65,10 @@ class FrmCustomerConnection : public CaseTableWindow {
 
  private:
   void UpdateCommands();
+  // The lines after a tool wrote them: the grid reads them again.
+  void Requery();
+  // The values of the selected rows, by field name; every row is selected first when none is.
+  std::vector<QVariantMap> SelectedLines();
 };
 
 }  // namespace kw::gui::casesetup

@@ -1,6 +1,7 @@
 #include "gui/common/frm_spreadsheet.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +41,14 @@ SpreadsheetHost& SpreadsheetHost::Of(session::FrmStartup& frame) {
 
 FrmSpreadsheet* SpreadsheetHost::Show(session::Session& session) {
   return frame_.ShowOnce(window_, [&] { return new FrmSpreadsheet(session, *this); });
+}
+
+FrmSpreadsheet* SpreadsheetHost::ShowTable(session::Session& session, const QString& text) {
+  if (window_ && !session::CloseDocumentWindow(window_)) return nullptr;
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(text);
+  return Show(session);
 }
 
 void SpreadsheetHost::ShowAskingToCopy(session::Session& session, const std::function<void()>& copy) {

@@ -45,6 +45,10 @@ class SpreadsheetHost : public QObject {
   // Shows the one spreadsheet window: a new window loads the clipboard's table; an open one only
   // comes forward with the table it holds.
   FrmSpreadsheet* Show(session::Session& session);
+  // Shows a table of tab-separated text: the clipboard takes it, and an open window is closed
+  // first (asking what it asks) so that the window shows this table. Null when the open window
+  // stays open.
+  FrmSpreadsheet* ShowTable(session::Session& session, const QString& text);
   // The grid windows' "Spreadsheet" command: asks "Copy text before opening spreadsheet?"; Yes runs
   // `copy` and shows the window, No shows it with the clipboard as it is, Cancel does nothing.
   void ShowAskingToCopy(session::Session& session, const std::function<void()>& copy);
