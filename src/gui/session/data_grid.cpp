@@ -139,6 +139,7 @@ void DataGrid::SetCellTips(std::function<QString(int row, int column)> tips) { m
 // ---- Binding
 
 bool DataGrid::Bind(Connection& db, const GridSource& source) {
+  askedWidths_.clear();  // the columns are new
   if (!CommitPendingRow()) return false;
   auto table = std::make_unique<BoundTable>(db, source);
   table->select();
@@ -160,6 +161,7 @@ bool DataGrid::Bind(Connection& db, const GridSource& source) {
 }
 
 bool DataGrid::BindArray(CellArray& cells) {
+  askedWidths_.clear();  // the columns are new
   if (!CommitPendingRow()) return false;
   model_->BindCells(&cells);
   table_.reset();
@@ -208,6 +210,7 @@ void DataGrid::RereadRows() {
 }
 
 void DataGrid::ResetColumns() {
+  askedWidths_.clear();  // the columns are new
   CellArray* cells = model_->Cells();
   if (!cells) return;
   model_->ResetAll(std::vector<GridColumn>(static_cast<size_t>(cells->ColumnCount())), cells->RowCount());
@@ -263,12 +266,28 @@ void DataGrid::SetColumnVisible(int column, bool visible) {
 
 int DataGrid::ColumnWidth(int column) const { return view_->columnWidth(column); }
 
-void DataGrid::SetColumnWidth(int column, int pixels) { view_->setColumnWidth(column, pixels); }
+// Widths come from the forms' designs, made for another platform's fonts: on this desktop a header
+// or a number may not fit. A column grows to show its header and the values on screen, up to twice
+// the width asked for, so that long texts are still cut rather than widening the grid.
+void DataGrid::SetColumnWidth(int column, int pixels) {
+  askedWidths_[column] = pixels;
+  FitColumn(column);
+}
+
+void DataGrid::FitColumn(int column) {
+  const auto asked = askedWidths_.find(column);
+  if (asked == askedWidths_.end()) return;
+  const int pixels = asked->second;
+  const QAbstractItemView* view = view_;
+  const int fit = std::max(view_->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
+  view_->setColumnWidth(column, pixels > 0 ? std::max(pixels, std::min(fit, 2 * pixels)) : pixels);
+}
 
 void DataGrid::SetColumnLocked(int column, bool locked) { model_->SetLocked(column, locked); }
 
 void DataGrid::SetColumnFormat(int column, std::function<QString(const QVariant&)> format) {
   model_->SetFormat(column, std::move(format));
+  FitColumn(column);
 }
 
 void DataGrid::SetColumnList(int column, std::vector<ListItem> items, bool translate) {
@@ -283,6 +302,7 @@ int DataGrid::InsertComputedColumn(int position, const QString& caption, std::fu
   col.computed = std::move(value);
   col.computedEdit = std::move(edit);
   model_->InsertColumn(position, std::move(col));
+  askedWidths_.clear();  // indexes after the new column moved
   return position;
 }
 
@@ -293,11 +313,14 @@ int DataGrid::InsertButtonColumn(int position, const QString& caption, const QSt
   col.isButton = true;
   col.buttonText = buttonText;
   model_->InsertColumn(position, std::move(col));
+  askedWidths_.clear();  // indexes after the new column moved
   return position;
 }
 
 void DataGrid::RemoveColumn(int column) {
-  if (model_->ValidColumn(column)) model_->RemoveColumn(column);
+  if (!model_->ValidColumn(column)) return;
+  model_->RemoveColumn(column);
+  askedWidths_.clear();  // indexes after it moved
 }
 
 // ---- Rows and cells

@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -323,6 +324,10 @@ class DataGrid : public QWidget {
   Prompter& prompter_;
   GridModel* model_;
   GridView* view_;
+  // The widths the window asked for, by column: a column fitted to its values is fitted again,
+  // from that width, when its format changes.
+  std::map<int, int> askedWidths_;
+  void FitColumn(int column);
   FilterBar* filterBar_;
   FooterBar* footerBar_ = nullptr;
   std::unique_ptr<BoundTable> table_;

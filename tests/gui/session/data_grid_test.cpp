@@ -266,3 +266,25 @@ TEST_F(DataGridTest, EditingOneCellLeavesTheOtherStoredValuesAlone) {
   EXPECT_EQ(db.scalar("SELECT TYPE FROM CLIMATE WHERE CLIMATEID = '6913'").toString(), "M");
   EXPECT_EQ(db.scalar("SELECT NAME FROM CLIMATE WHERE CLIMATEID = '6913'").toString(), longName);
 }
+
+TEST_F(DataGridTest, AColumnWidensToItsHeaderAndShownValuesUpToTwiceItsWidth) {
+  // Design widths were made for other fonts: a narrow column grows to show its header and values,
+  // again when a format makes the values longer, but never past twice the width asked for.
+  const int name = grid.ColumnIndex("NAME");
+  const int type = grid.ColumnIndex("TYPE");
+  grid.SetCaption(type, "A rather long caption of the type");
+  grid.SetColumnWidth(type, 40);
+  EXPECT_EQ(grid.ColumnWidth(type), 80);
+  grid.SetColumnWidth(type, 400);
+  EXPECT_EQ(grid.ColumnWidth(type), 400);
+
+  grid.SetColumnWidth(name, 30);
+  const int before = grid.ColumnWidth(name);
+  EXPECT_GT(before, 30);
+  grid.SetColumnWidth(name, 200);
+  const int shown = grid.ColumnWidth(name);
+  EXPECT_EQ(shown, 200);
+  grid.SetColumnWidth(name, shown / 2 + 1);
+  grid.SetColumnFormat(name, [](const QVariant& v) { return v.toString().repeated(8); });
+  EXPECT_EQ(grid.ColumnWidth(name), 2 * (shown / 2 + 1));
+}
