@@ -21,23 +21,6 @@ namespace {
 const QString kTab = QStringLiteral("\t");
 const QString kCanceled = QStringLiteral("\n Please correct the error. \n All updates from the import are canceled.");
 
-// The next line of `text` from `pos`: CR LF, a lone CR and a lone LF each end one.
-QStringView NextLineOf(QStringView text, qsizetype& pos) {
-  const qsizetype start = pos;
-  qsizetype end = start;
-  while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-  pos = end;
-  if (pos < text.size()) pos += (text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n') ? 2 : 1;
-  return text.mid(start, end - start);
-}
-
-QStringView TrimmedBlanks(QStringView cell) {
-  qsizetype b = 0, e = cell.size();
-  while (b < e && cell[b] == u' ') ++b;
-  while (e > b && cell[e - 1] == u' ') --e;
-  return cell.mid(b, e - b);
-}
-
 // The next cell of a line from `pos`, cut at a tab and trimmed of blanks.
 QStringView NextCellOf(QStringView line, qsizetype& pos) {
   if (pos > line.size()) return {};
@@ -45,7 +28,7 @@ QStringView NextCellOf(QStringView line, qsizetype& pos) {
   const qsizetype end = tab < 0 ? line.size() : tab;
   const QStringView cell = line.mid(pos, end - pos);
   pos = end + 1;
-  return TrimmedBlanks(cell);
+  return session::TrimmedBlanks(cell);
 }
 
 // A value cell: a decimal comma or point, an empty cell 0 (ToNumber); most cells hold no comma
@@ -75,20 +58,6 @@ QString BadCell(const QString& what, int lineNo, QStringView line) {
   return QStringLiteral("An error occurred, :") + what + QStringLiteral("\n Lineno :") + QString::number(lineNo) +
          QStringLiteral(" Line: ") + line.toString() + kCanceled;
 }
-
-// Rolls back the transaction it began unless it was committed.
-class ImportTransaction {
- public:
-  explicit ImportTransaction(session::Connection& db) : db_(db) { db_.beginTransaction(); }
-  ~ImportTransaction() {
-    if (db_.inTransaction()) db_.rollback();
-  }
-  ImportTransaction(const ImportTransaction&) = delete;
-  ImportTransaction& operator=(const ImportTransaction&) = delete;
-
- private:
-  session::Connection& db_;
-};
 
 }  // namespace
 
@@ -244,9 +213,8 @@ MeteredLoadImport ImportMeteredLoad(Session& s, bool fromClipboard, const QStrin
 
 MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text) {
   session::Prompter& p = s.prompter();
-  const QStringView all(text);
-  qsizetype pos = 0;
-  QString labelLine = NextLineOf(all, pos).toString();
+  QStringView rest(text);
+  QString labelLine = session::CutLine(rest).toString();
   if (labelLine.size() >= 2 && labelLine.startsWith(QLatin1Char('"')) && labelLine.endsWith(QLatin1Char('"')))
     labelLine = labelLine.mid(1, labelLine.size() - 2);
   MeteredLoadReader reader;
@@ -258,15 +226,15 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   MeteredLoadImport result;
   try {
-    ImportTransaction transaction(s.MainConnection);
+    session::TransactionScope transaction(s.MainConnection);
     model::MeteredLoadWriter writer(s);
     MeteredLoadLine day;
     day.CountryId = session::TrimBlanks(s.Case.CurrentCountryId);
     day.CaseId = session::TrimBlanks(s.Case.CurrentCaseId);
     int lineNo = 0;
-    while (pos < all.size()) {
-      const QStringView line = NextLineOf(all, pos);
-      if (TrimmedBlanks(line).isEmpty()) break;
+    while (!rest.isEmpty()) {
+      const QStringView line = session::CutLine(rest);
+      if (session::TrimmedBlanks(line).isEmpty()) break;
       ++lineNo;
       p.yield();
       const QString refusal = reader.ReadDay(line, lineNo, day);

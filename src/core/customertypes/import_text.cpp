@@ -8,25 +8,6 @@ namespace kw::customertypes::detail {
 using session::Button;
 using session::Buttons;
 
-namespace {
-
-bool IsBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
-
-}  // namespace
-
-QString TextLines::Next() {
-  const qsizetype start = pos_;
-  qsizetype i = start;
-  while (i < text_.size() && !IsBreak(text_.at(i))) ++i;
-  const QString line = text_.mid(start, i - start);
-  if (i < text_.size()) {
-    ++i;
-    if (i < text_.size() && IsBreak(text_.at(i))) ++i;
-  }
-  pos_ = i;
-  return line;
-}
-
 QStringList ReadLabels(const QString& line, int maxLabels) {
   QStringList labels;
   QStringView rest = line;

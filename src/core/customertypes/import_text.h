@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "session/session.h"
+#include "session/text.h"
 
 namespace kw::customertypes::detail {
 
@@ -17,13 +18,15 @@ namespace kw::customertypes::detail {
 // long text is cut in one pass.
 class TextLines {
  public:
-  explicit TextLines(QString text) : text_(std::move(text)) {}
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  QString Next();
+  explicit TextLines(QString text) : text_(std::move(text)), rest_(text_) {}
+  TextLines(const TextLines&) = delete;  // `rest_` views `text_`
+  TextLines& operator=(const TextLines&) = delete;
+  bool AtEnd() const { return rest_.isEmpty(); }
+  QString Next() { return session::NextLine(rest_); }
 
  private:
   QString text_;
-  qsizetype pos_ = 0;
+  QStringView rest_;
 };
 
 // The labels of a label line: cut at tabs with NextToken, trimmed and upper-cased; at most

@@ -40,12 +40,6 @@ double OneDecimal(float temperature) { return std::round(static_cast<double>(tem
 
 }  // namespace
 
-QStringView TrimmedBlanks(QStringView text) {
-  while (!text.isEmpty() && text.front() == QLatin1Char(' ')) text = text.sliced(1);
-  while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
-  return text;
-}
-
 bool StorableStation(QStringView id) {
   static const int size = [] {
     for (const session::ColumnDef& c : session::FindTableDef(QStringLiteral("CLIMATEDATA"))->columns)
@@ -100,21 +94,6 @@ std::optional<double> FieldNumber(QStringView field) {
 }
 
 qint64 FourDigitStation(qint64 number) { return number >= 10000 ? number / 10 : number; }
-
-bool TextLines::Next(QStringView& line) {
-  if (at_ >= text_.size()) return false;
-  const qsizetype start = at_;
-  qsizetype i = start;
-  while (i < text_.size() && text_[i] != QLatin1Char('\r') && text_[i] != QLatin1Char('\n')) ++i;
-  line = text_.sliced(start, i - start);
-  if (i < text_.size()) {
-    // CR LF is one line end.
-    if (text_[i] == QLatin1Char('\r') && i + 1 < text_.size() && text_[i + 1] == QLatin1Char('\n')) ++i;
-    ++i;
-  }
-  at_ = i;
-  return true;
-}
 
 std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations) {
   session::Connection& db = s.MainConnection;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "session/session.h"
+#include "session/text.h"
 
 namespace kw::reference {
 
@@ -79,8 +80,7 @@ inline const QString kInvalidStation = QStringLiteral("Invalid station in file: 
 // Whether a station id, trimmed, can be stored: not empty and no longer than a CLIMATEID holds.
 bool StorableStation(QStringView id);
 
-// The text without its leading and trailing blanks (spaces only), as a view of it.
-QStringView TrimmedBlanks(QStringView text);
+using session::TrimmedBlanks;
 
 // The number a field holds, with "," or "." as decimal mark; nullopt for a text that is not a
 // number (an empty field among them). Quick for the plain numbers that fill climate files.
@@ -94,14 +94,18 @@ qint64 FourDigitStation(qint64 number);
 // with Next until it returns false.
 class TextLines {
  public:
-  explicit TextLines(QStringView text) : text_(text) {}
-  bool Next(QStringView& line);
+  explicit TextLines(QStringView text) : text_(text), rest_(text) {}
+  bool Next(QStringView& line) {
+    if (rest_.isEmpty()) return false;
+    line = session::CutLine(rest_);
+    return true;
+  }
   // Where the next line begins, in characters from the start.
-  qsizetype Position() const { return at_; }
+  qsizetype Position() const { return text_.size() - rest_.size(); }
 
  private:
   QStringView text_;
-  qsizetype at_ = 0;
+  QStringView rest_;
 };
 
 // Stores the days in CLIMATEDATA as UpdateClimateData does — the temperature with one decimal, a

@@ -23,14 +23,6 @@ QStringView TrimLeadingBlanks(QStringView text) {
   return text.sliced(start);
 }
 
-QStringView TrimmedBlanks(QStringView text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text.at(start) == kBlank) ++start;
-  while (end > start && text.at(end - 1) == kBlank) --end;
-  return text.sliced(start, end - start);
-}
-
 // The rest of `text` after a break at index `at`: one further CR or LF right after a CR or LF is
 // dropped with it.
 QStringView RestAfter(QStringView text, qsizetype at) {
@@ -378,6 +370,23 @@ QString NextQuotedValue(const QString& key, const QString& text, qsizetype& posi
   const qsizetype close = text.indexOf(quote, open + 1);
   if (close < 0 || close + 1 >= limit) return QString();
   return text.mid(open + 1, close - open - 1);
+}
+
+QStringView TrimmedBlanks(QStringView text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && text.at(start) == kBlank) ++start;
+  while (end > start && text.at(end - 1) == kBlank) --end;
+  return text.sliced(start, end - start);
+}
+
+QStringView CutLine(QStringView& text) {
+  qsizetype end = 0;
+  while (end < text.size() && !IsBreak(text.at(end))) ++end;
+  const QStringView line = text.first(end);
+  if (end < text.size()) end += text.at(end) == kCr && end + 1 < text.size() && text.at(end + 1) == kLf ? 2 : 1;
+  text = text.sliced(end);
+  return line;
 }
 
 }  // namespace kw::session

@@ -15,6 +15,8 @@ namespace kw::session {
 
 // Removes leading and trailing blanks (spaces only; tabs and other white space stay).
 QString TrimBlanks(const QString& text);
+// The same as a view of `text`.
+QStringView TrimmedBlanks(QStringView text);
 
 // The characters that are a tab or printable (code 32 and up, but not 254 and 255 of the
 // Latin range), trimmed of blanks. Line ends and other control characters are dropped.
@@ -70,6 +72,11 @@ float NextNumber(QStringView& text, float defaultValue);
 // further CR or LF directly after it is dropped too (so CR LF ends one line, CR LF CR LF leaves
 // an empty line for the next call). Without a break the whole text is returned.
 QString NextLine(QStringView& text);
+
+// The text up to its first CR or LF as a view, nothing copied; `text` keeps what follows the line's
+// end, where CR LF is one end but any other second break is an empty line (unlike NextLine). For
+// readers that end their data at an empty line.
+QStringView CutLine(QStringView& text);
 
 // A cell cut off a text or read at a position, with the character that ended it.
 struct TextCell {
