@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estimation/display_units.h"
+#include "reports/fixed_width_table.h"
 #include "session/clipboard_table.h"
 #include "session/format.h"
 #include "session/text.h"
@@ -15,20 +16,13 @@ using estimation::FormatColumn;
 using session::CrLf;
 
 const QChar kTab = QLatin1Char('\t');
-const QString kHeadingPicture = QStringLiteral("@@@@@@@@@@");
 const QString kPower = QStringLiteral("#####0.0");
-
-QString Line(const QStringList& cells) { return cells.join(kTab) + CrLf; }
 
 // A quotient without meaning (a line without customers or load, a level without load) shows an
 // empty cell rather than an infinity.
 QVariant Finite(double value) { return std::isfinite(value) ? QVariant(value) : QVariant(); }
 QString FormatFinite(double value, const QString& picture) {
   return std::isfinite(value) ? session::Format(value, picture) : QString();
-}
-
-QString Heading(const QString& text, int width, const QString& alignment = QStringLiteral("s")) {
-  return FormatColumn(text, kHeadingPicture, width, alignment);
 }
 
 class CoincidentPeak {

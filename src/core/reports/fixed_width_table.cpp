@@ -12,6 +12,12 @@ QString Cell(const QVariant& value, const QString& picture, const QString& align
   return estimation::FormatColumn(value, picture, 8, alignment);
 }
 
+QString Line(const QStringList& cells) { return cells.join(QLatin1Char('\t')) + session::CrLf; }
+
+QString Heading(const QString& text, int width, const QString& alignment) {
+  return estimation::FormatColumn(text, kHeadingPicture, width, alignment);
+}
+
 QString TitleLine(const QString& title) { return title.toUpper() + session::CrLf; }
 
 QString UnderlineOf(const QString& title) { return session::RepeatText(title, QStringLiteral("-")) + session::CrLf; }

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -26,6 +27,12 @@ inline void AddCell(QString& line, const QString& cell) {
   line += cell;
   line += QLatin1Char('\t');
 }
+
+// Cells joined by tabs, as one line.
+QString Line(const QStringList& cells);
+
+// A heading cell of `width` characters in the heading picture, aligned ("l", "r", "e", "s").
+QString Heading(const QString& text, int width, const QString& alignment = QStringLiteral("s"));
 
 // A title in capitals and its underline of one "-" per character, each a line of its own.
 QString TitleLine(const QString& title);

@@ -1,6 +1,7 @@
 #include "reports/input_data_report.h"
 
 #include "estimation/display_units.h"
+#include "reports/fixed_width_table.h"
 #include "session/clipboard_table.h"
 #include "session/format.h"
 #include "session/text.h"
@@ -11,17 +12,6 @@ namespace {
 
 using estimation::FormatColumn;
 using session::CrLf;
-
-const QString kHeadingPicture = QStringLiteral("@@@@@@@@@@");
-
-// Cells joined by tabs, as one line.
-QString Line(const QStringList& cells) { return cells.join(QLatin1Char('\t')) + CrLf; }
-
-QString Heading(const QString& text, int width, const QString& alignment = QStringLiteral("s")) {
-  return FormatColumn(text, kHeadingPicture, width, alignment);
-}
-
-QString Title(const QString& caption) { return caption.toUpper() + CrLf; }
 
 QString CustomerTypes(const estimation::EstimationResult& r, const estimation::DisplayUnits& units, bool economics) {
   const QString blank35(35, QLatin1Char(' '));
@@ -44,7 +34,7 @@ QString CustomerTypes(const estimation::EstimationResult& r, const estimation::D
   const QStringList h3{blank35, Heading(QStringLiteral("        "), 10),
                        Heading(units.DisplayEnergyUnit, 10, QStringLiteral("e")), Heading(QStringLiteral("     "), 10),
                        Heading(QStringLiteral("     "), 10)};
-  QString text = Title(QStringLiteral("Customer types")) + CrLf + Line(h1) + Line(h2) + Line(h3) + CrLf;
+  QString text = TitleLine(QStringLiteral("Customer types")) + CrLf + Line(h1) + Line(h2) + Line(h3) + CrLf;
   const QString s = QStringLiteral("s");
   for (int i = 1; i <= r.NumCustomerTypes(); ++i) {
     const model::CustomerTypeRow& row = r.CustomerAllocation[i];
@@ -73,7 +63,8 @@ QString VoltageLevels(const estimation::EstimationResult& r, bool economics) {
     h2 << Heading(QStringLiteral("and depreciation"), 10);
     h3 << Heading(QStringLiteral("cost"), 10);
   }
-  QString text = Title(QStringLiteral("Data defining voltage levels:")) + CrLf + Line(h1) + Line(h2) + Line(h3) + CrLf;
+  QString text =
+      TitleLine(QStringLiteral("Data defining voltage levels:")) + CrLf + Line(h1) + Line(h2) + Line(h3) + CrLf;
   const QString s = QStringLiteral("s");
   for (int i = 1; i <= r.NumVoltageLevels(); ++i) {
     const model::VoltageLevelRow& level = r.VoltageLevels[i];
@@ -98,7 +89,7 @@ QString TemperatureBands(const estimation::EstimationResult& r) {
                        Heading(QStringLiteral("temperature"), 10)};
   const QStringList h3{Heading(QString(), 10), Heading(QString(), 10), Heading(centigrades, 10, e),
                        Heading(centigrades, 10, e), Heading(centigrades, 10, e)};
-  QString text = Title(QStringLiteral("Temperature bands")) + CrLf + Line(h1) + Line(h2) + Line(h3) + CrLf + CrLf;
+  QString text = TitleLine(QStringLiteral("Temperature bands")) + CrLf + Line(h1) + Line(h2) + Line(h3) + CrLf + CrLf;
   const QString s = QStringLiteral("s");
   const QString degrees = QStringLiteral("####0.0");
   for (int i = 1; i <= r.TempBands.NoOfTempBands(); ++i) {
@@ -112,7 +103,7 @@ QString TemperatureBands(const estimation::EstimationResult& r) {
 }
 
 QString Days(const estimation::EstimationResult& r) {
-  QString text = CrLf + Title(QStringLiteral("Daytype, Season,Temperature band, and temperature for date")) + CrLf +
+  QString text = CrLf + TitleLine(QStringLiteral("Daytype, Season,Temperature band, and temperature for date")) + CrLf +
                  Line({QStringLiteral("Date"), QStringLiteral("SEASONID"), QStringLiteral("DAYTYPEID"),
                        QStringLiteral("TEMPBANDID"), QStringLiteral("Temperature")});
   const model::CalendarDefinition& d = r.Dobject;
@@ -135,7 +126,7 @@ QString Days(const estimation::EstimationResult& r) {
 QString InputDataText(const estimation::EstimationResult& r, const estimation::DisplayUnits& units,
                       bool economicsEnabled) {
   const QString caption = QStringLiteral(" Input data");
-  QString text = CrLf + CrLf + Title(caption) + session::RepeatText(caption, QStringLiteral("-")) + CrLf + CrLf;
+  QString text = CrLf + CrLf + TitleLine(caption) + UnderlineOf(caption) + CrLf;
   text += CustomerTypes(r, units, economicsEnabled);
   text += CrLf + CrLf + VoltageLevels(r, economicsEnabled);
   text += CrLf + TemperatureBands(r);
