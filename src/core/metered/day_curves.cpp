@@ -87,20 +87,19 @@ int CustomerDayCurves::StoredIntervals(const QDate& day) const {
   return it == curves_.constEnd() ? 0 : it->intervals;
 }
 
-std::optional<std::vector<float>> CustomerDayCurves::Values(const QDate& day, int intervals) const {
+const std::vector<float>* CustomerDayCurves::Values(const QDate& day, int intervals) const {
   if (intervals != shownIntervals_) {
     shown_.clear();
     shownIntervals_ = intervals;
   }
-  if (const auto cached = shown_.constFind(day); cached != shown_.constEnd()) return *cached;
+  if (const auto cached = shown_.constFind(day); cached != shown_.constEnd()) return &*cached;
   const auto it = curves_.constFind(day);
-  if (it == curves_.constEnd() || intervals < 1) return std::nullopt;
+  if (it == curves_.constEnd() || intervals < 1) return nullptr;
   const std::optional<std::vector<float>> stored = session::DecodeHVector(*it);
-  if (!stored || stored->empty()) return std::nullopt;
+  if (!stored || stored->empty()) return nullptr;
   std::vector<float> shown(static_cast<size_t>(intervals));
   model::ResampleDay(*stored, shown);
-  shown_.insert(day, shown);
-  return shown;
+  return &*shown_.insert(day, std::move(shown));
 }
 
 DaySave SaveEditedDay(Session& s, const ShownCustomer& customer, const QDate& day, int storedIntervals,

@@ -35,9 +35,10 @@ class CustomerDayCurves {
   void Load(session::Session& s, const ShownCustomer& customer);
   // The stored intervals of a day; 0 when the day has no row.
   int StoredIntervals(const QDate& day) const;
-  // The day's values brought to `intervals` (unpacked when first asked for, then kept); nullopt
-  // when the day has no row or its curve is damaged.
-  std::optional<std::vector<float>> Values(const QDate& day, int intervals) const;
+  // The day's values brought to `intervals` (unpacked when first asked for, then kept); null
+  // when the day has no row or its curve is damaged. The values stay where they are until the
+  // next call of Values or Load.
+  const std::vector<float>* Values(const QDate& day, int intervals) const;
 
  private:
   QHash<QDate, session::PackedCurve> curves_;

@@ -1,7 +1,5 @@
 #include "gui/analysis/frm_analyse_scust.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -295,11 +293,7 @@ void FrmAnalyseSCust::Analysis() {
   }
   settings_.NoOfCustomers = out.NoOfCustomers;
   for (common::GraphRequest& g : out.Graphs) common::FrmGraph::Show(session_, std::move(g), &host_.Frame());
-  if (out.ShowReport) {
-    QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(out.ReportText);
-    common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
-  }
+  if (out.ShowReport) common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, out.ReportText);
   settings_.Database = LdbMeteredLoad;
   SaveSettings();
 }
@@ -484,9 +478,7 @@ void FrmAnalyseSCust::MakeModelDiff(bool& showData, bool removeEstimated) {
     out = an::MakeModelDiff(session_, session_.SingleCustConnection, r);
   }
   if (!out.Ok) return;
-  QApplication::clipboard()->clear();
-  QApplication::clipboard()->setText(out.ReportText);
-  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+  common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, out.ReportText);
 }
 
 }  // namespace kw::gui::analysis

@@ -27,10 +27,6 @@ namespace {
 const QString kEnergy = QStringLiteral("ENERGY");
 const QString kEnergyTCorr = QStringLiteral("ENERGYTCORR");
 
-std::function<QString(const QVariant&)> NumberFormat(const QString& picture) {
-  return [picture](const QVariant& v) { return kw::session::Format(kw::session::NumberOf(v), picture); };
-}
-
 }  // namespace
 
 FrmCustomerConnection::FrmCustomerConnection(session::Session& session, session::FrmStartup& frame, QWidget* parent)
@@ -136,9 +132,9 @@ void FrmCustomerConnection::Load() {
     } else {
       g.SetColumnVisible(col(QStringLiteral("SERVICECOST")), false);
     }
-    g.SetColumnFormat(col(kEnergy), NumberFormat(QStringLiteral("#########0.000")));
-    g.SetColumnFormat(col(kEnergyTCorr), NumberFormat(QStringLiteral("#########0.000")));
-    g.SetColumnFormat(col(QStringLiteral("NUMBER")), NumberFormat(QStringLiteral("#########0.0")));
+    g.SetColumnFormat(col(kEnergy), session::NumberFormat(QStringLiteral("#########0.000")));
+    g.SetColumnFormat(col(kEnergyTCorr), session::NumberFormat(QStringLiteral("#########0.000")));
+    g.SetColumnFormat(col(QStringLiteral("NUMBER")), session::NumberFormat(QStringLiteral("#########0.0")));
 
     kw::session::Connection& db = session_.MainConnection;
     const kw::session::Where inCountry = kw::session::Where().eq(QStringLiteral("COUNTRYID"), country);

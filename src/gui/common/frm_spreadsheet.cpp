@@ -194,43 +194,35 @@ void FrmSpreadsheet::Graph() {
 void FrmSpreadsheet::SelectPrinter() { Grid1->SelectPrinter(); }
 
 void FrmSpreadsheet::DeleteColumns() {
-  try {
-    const int first = Grid1->SelStartCol();
-    const int last = Grid1->SelEndCol();
-    if (first < 0 || last < 0) {
-      session_.prompter().message(QStringLiteral("Select a col to be deleted"));
-      return;
-    }
-    const QString question = QStringLiteral("Delete selected columns counting from : ") + QString::number(first) +
-                             QStringLiteral(" up to column: ") + QString::number(last);
-    if (session_.prompter().ask(question, Buttons::OkCancel, QStringLiteral("Spreadsheet i KWENTRA")) != Button::Ok)
-      return;
-    session::CellArray& cells = host_.SpreadsheetArray();
-    const int count = last - first + 1;
-    common::DeleteColumns(cells, first, last);
-    for (int n = 0; n < count && Grid1->ColumnCount() > 0; ++n) Grid1->RemoveColumn(Grid1->ColumnCount() - 1);
-    Grid1->Rebind();
-  } catch (const std::exception& e) {
-    session_.prompter().message(QString::fromStdString(e.what()));
+  const int first = Grid1->SelStartCol();
+  const int last = Grid1->SelEndCol();
+  if (first < 0 || last < 0) {
+    session_.prompter().message(QStringLiteral("Select a col to be deleted"));
+    return;
   }
+  const QString question = QStringLiteral("Delete selected columns counting from : ") + QString::number(first) +
+                           QStringLiteral(" up to column: ") + QString::number(last);
+  if (session_.prompter().ask(question, Buttons::OkCancel, QStringLiteral("Spreadsheet i KWENTRA")) != Button::Ok)
+    return;
+  session::CellArray& cells = host_.SpreadsheetArray();
+  const int count = last - first + 1;
+  common::DeleteColumns(cells, first, last);
+  for (int n = 0; n < count && Grid1->ColumnCount() > 0; ++n) Grid1->RemoveColumn(Grid1->ColumnCount() - 1);
+  Grid1->Rebind();
 }
 
 void FrmSpreadsheet::DeleteRow() {
-  try {
-    const QList<int> rows = Grid1->SelBookmarks();
-    if (rows.size() >= 2) {
-      session_.prompter().ask(QStringLiteral("Cannot delete multiple rows "), Buttons::OkCancel,
-                              QStringLiteral("Spreadsheet in KWENTRA"));
-    } else if (rows.size() == 1) {
-      Grid1->ClearSelection();
-      Grid1->SetCurrentCell(rows.front(), Grid1->CurrentColumn());
-      Grid1->DeleteRow(rows.front());
-    }
-    Grid1->Rebind();
-    Grid1->view()->setFocus();
-  } catch (const std::exception& e) {
-    session_.prompter().message(QString::fromStdString(e.what()));
+  const QList<int> rows = Grid1->SelBookmarks();
+  if (rows.size() >= 2) {
+    session_.prompter().ask(QStringLiteral("Cannot delete multiple rows "), Buttons::OkCancel,
+                            QStringLiteral("Spreadsheet in KWENTRA"));
+  } else if (rows.size() == 1) {
+    Grid1->ClearSelection();
+    Grid1->SetCurrentCell(rows.front(), Grid1->CurrentColumn());
+    Grid1->DeleteRow(rows.front());
   }
+  Grid1->Rebind();
+  Grid1->view()->setFocus();
 }
 
 void FrmSpreadsheet::ShowReplace() {

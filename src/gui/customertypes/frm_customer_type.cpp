@@ -40,12 +40,6 @@ const QString kTable = QStringLiteral("TOTALLOADNAME");
 const QString kEditorFormat = QStringLiteral("###0.00");
 const QString kChartQuestion = QStringLiteral("Normalise=Y/N, Temperature ");
 
-std::function<QString(const QVariant&)> NumberFormat(const QString& picture) {
-  return [picture](const QVariant& v) {
-    return kw::session::IsNull(v) ? QString() : kw::session::Format(v.toDouble(), picture);
-  };
-}
-
 }  // namespace
 
 FrmCustomerType::FrmCustomerType(session::Session& session, CustomerTypeHost& host, QWidget* parent)
@@ -236,8 +230,8 @@ void FrmCustomerType::SetUpColumns() {
   const double scale = session_.ScreenFontSize / session::kDesignFontSize;
   for (int c = 0; c < g.ColumnCount(); ++c) g.SetColumnWidth(c, session::TwipsToPixels(1000 * scale, this));
   g.SetColumnWidth(g.ColumnIndex(QStringLiteral("NAME")), session::TwipsToPixels(2000 * scale, this));
-  g.SetColumnFormat(g.ColumnIndex(QStringLiteral("MULTIPLE")), NumberFormat(QStringLiteral("##0.00")));
-  g.SetColumnFormat(g.ColumnIndex(QStringLiteral("ENERGY")), NumberFormat(QStringLiteral("##0.0")));
+  g.SetColumnFormat(g.ColumnIndex(QStringLiteral("MULTIPLE")), session::NumberFormat(QStringLiteral("##0.00")));
+  g.SetColumnFormat(g.ColumnIndex(QStringLiteral("ENERGY")), session::NumberFormat(QStringLiteral("##0.0")));
   for (const QString& recipe : RecipeColumns()) g.SetColumnVisible(g.ColumnIndex(recipe), false);
 }
 
@@ -284,12 +278,6 @@ bool FrmCustomerType::SelectCurrentRow(kw::customertypes::CustomerTypeKey& type)
   return true;
 }
 
-void FrmCustomerType::ShowTable(const QString& text) {
-  QApplication::clipboard()->clear();
-  QApplication::clipboard()->setText(text);
-  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
-}
-
 void FrmCustomerType::Calibrate() {
   kw::customertypes::CustomerTypeKey type;
   if (!SelectCurrentRow(type)) return;
@@ -302,7 +290,7 @@ void FrmCustomerType::Calibrate() {
   if (!c) return;
   if (c->Calibrated)
     TDBGrid1->SetText(row, TDBGrid1->ColumnIndex(QStringLiteral("MULTIPLE")), session::GeneralNumber(c->Multiple));
-  ShowTable(c->Table);
+  common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, c->Table);
 }
 
 void FrmCustomerType::CopyType() {
@@ -361,7 +349,7 @@ bool FrmCustomerType::ShowRowReport(RowReport report) {
     text = report(session_, TypeOfRow(row));
   }
   if (!text) return false;
-  ShowTable(*text);
+  common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, *text);
   return true;
 }
 

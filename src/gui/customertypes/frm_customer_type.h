@@ -112,8 +112,6 @@ class FrmCustomerType : public QWidget {
   // The report of the current row's type, shown as a table; false when there is none.
   using RowReport = std::optional<QString> (*)(kw::session::Session&, const kw::customertypes::CustomerTypeKey&);
   bool ShowRowReport(RowReport report);
-  // A table on the clipboard, shown in the spreadsheet window.
-  void ShowTable(const QString& text);
   // Long work elsewhere holds the database: the commands wait until it is done.
   void UpdateCommands();
 

@@ -33,21 +33,6 @@ const QString kTable = QStringLiteral("CUSTENDUSE");
 const QString kEndUse = QStringLiteral("ENDUSEID");
 const QString kCustomer = QStringLiteral("CUSTOMERID");
 
-std::function<QString(const QVariant&)> NumberFormat(const QString& picture) {
-  return [picture](const QVariant& v) {
-    return kw::session::IsNull(v) ? QString() : kw::session::Format(v.toDouble(), picture);
-  };
-}
-
-// Puts a table on the clipboard and shows it in the spreadsheet window; an open one goes first, as
-// it would only come forward with the table it holds.
-void ShowTable(session::Session& s, session::FrmStartup& frame, const QString& table) {
-  QApplication::clipboard()->setText(table);
-  common::SpreadsheetHost& spreadsheet = common::SpreadsheetHost::Of(frame);
-  if (QWidget* open = spreadsheet.Window(); open && !session::CloseDocumentWindow(open)) return;
-  spreadsheet.Show(s);
-}
-
 }  // namespace
 
 FrmEnduseType::FrmEnduseType(session::Session& session, EndUseHost& host, QWidget* parent)
@@ -229,8 +214,8 @@ void FrmEnduseType::SetUpColumns() {
                                                           {"ENERGY", "Annual-\nenergy kWh"}};
   for (const auto& [field, caption] : captions)
     g.SetCaption(g.ColumnIndex(QLatin1String(field)), QLatin1String(caption));
-  g.SetColumnFormat(g.ColumnIndex(QStringLiteral("MULTIPLE")), NumberFormat(QStringLiteral("##0.00")));
-  g.SetColumnFormat(g.ColumnIndex(QStringLiteral("ENERGY")), NumberFormat(QStringLiteral("##0.0")));
+  g.SetColumnFormat(g.ColumnIndex(QStringLiteral("MULTIPLE")), session::NumberFormat(QStringLiteral("##0.00")));
+  g.SetColumnFormat(g.ColumnIndex(QStringLiteral("ENERGY")), session::NumberFormat(QStringLiteral("##0.0")));
   const double scale = session_.ScreenFontSize / session::kDesignFontSize;
   for (int c = 0; c < g.ColumnCount(); ++c) g.SetColumnWidth(c, session::TwipsToPixels(1000 * scale, this));
   g.SetColumnWidth(kName, session::TwipsToPixels(2000 * scale, this));
@@ -330,7 +315,7 @@ void FrmEnduseType::Calibrate(bool calibrateMultiple) {
   }
   if (!table) return;
   session_.Graph.GraphTitle.clear();
-  ShowTable(session_, host_.Frame(), *table);
+  common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, *table);
   Requery();
 }
 
@@ -432,7 +417,7 @@ void FrmEnduseType::CheckProfiles() {
   session_.Graph.GraphTitle.clear();
   session_.Graph.GraphXTitle.clear();
   session_.Graph.GraphYTitle.clear();
-  ShowTable(session_, host_.Frame(), *list);
+  common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, *list);
 }
 
 void FrmEnduseType::Copy() {

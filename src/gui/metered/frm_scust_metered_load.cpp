@@ -147,7 +147,7 @@ void FrmSCustMeteredLoad::Load() {
 QDate FrmSCustMeteredLoad::DayOfRow(int row) const { return session::DateFromSql(TDBGrid1->Value(row, dateColumn_)); }
 
 QVariant FrmSCustMeteredLoad::IntervalValue(int row, int c) const {
-  const std::optional<std::vector<float>> values = curves_.Values(DayOfRow(row), intervals_);
+  const std::vector<float>* values = curves_.Values(DayOfRow(row), intervals_);
   if (!values || c >= static_cast<int>(values->size())) return {};
   return (*values)[static_cast<size_t>(c)];
 }
@@ -163,8 +163,8 @@ bool FrmSCustMeteredLoad::StoreInterval(int row, int c, const QString& text) {
   }
   const QDate day = DayOfRow(row);
   if (!day.isValid() || day == session::ZeroDate) return false;
-  std::vector<float> values =
-      curves_.Values(day, intervals_).value_or(std::vector<float>(static_cast<size_t>(intervals_), 0.0f));
+  const std::vector<float>* shown = curves_.Values(day, intervals_);
+  std::vector<float> values = shown ? *shown : std::vector<float>(static_cast<size_t>(intervals_), 0.0f);
   values[static_cast<size_t>(c)] = static_cast<float>(session::ToNumber(text));
   kw::metered::ShownCustomer customer = shown_;
   if (!session_.MeteredDataUsesAlias) {

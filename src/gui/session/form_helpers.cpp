@@ -32,11 +32,19 @@
 #include <cmath>
 
 #include "gui/session/data_grid.h"
+#include "session/database.h"
+#include "session/format.h"
 #include "session/grid_text.h"
 #include "session/text.h"
 #include "session/text_file.h"
 
 namespace kw::gui::session {
+
+std::function<QString(const QVariant&)> NumberFormat(const QString& picture) {
+  return [picture](const QVariant& v) {
+    return kw::session::IsNull(v) ? QString() : kw::session::Format(v.toDouble(), picture);
+  };
+}
 
 QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
   QAction* a = menu->addAction(caption);

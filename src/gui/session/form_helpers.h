@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QString>
 #include <QTableView>
+#include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "gui/layer_names.h"
@@ -54,6 +56,9 @@ class BusyCursor {
 };
 
 class DataGrid;
+
+// A grid column's formatter: a number shown in `picture`, an empty cell left empty.
+std::function<QString(const QVariant&)> NumberFormat(const QString& picture);
 
 // The font size every window's layout is made for.
 inline constexpr double kDesignFontSize = 15.0;

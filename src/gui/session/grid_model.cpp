@@ -182,8 +182,9 @@ QVariant GridModel::Value(int row, int c) const {
   return {};
 }
 
-QString GridModel::EditText(int row, int c) const {
-  const QVariant v = Value(row, c);
+QString GridModel::EditText(int row, int c) const { return EditTextOf(row, c, Value(row, c)); }
+
+QString GridModel::EditTextOf(int row, int c, const QVariant& v) const {
   if (const ColumnInfo* info = Info(c); info && !IsNewLine(row)) return BoundTable::TextOfValue(*info, v);
   return IsNull(v) ? QString() : v.toString();
 }
@@ -191,13 +192,14 @@ QString GridModel::EditText(int row, int c) const {
 QString GridModel::DisplayText(int row, int c) const {
   if (!ValidColumn(c)) return {};
   const GridColumn& col = Column(c);
-  const QString text = EditText(row, c);
+  const QVariant value = Value(row, c);
+  const QString text = EditTextOf(row, c, value);
   if (col.translate) {
     for (const ListItem& item : col.list) {
       if (item.value.compare(text, Qt::CaseInsensitive) == 0 && !item.text.isEmpty()) return item.text;
     }
   }
-  if (col.format && !text.isEmpty()) return col.format(Value(row, c));
+  if (col.format && !text.isEmpty()) return col.format(value);
   return text;
 }
 

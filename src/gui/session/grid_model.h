@@ -123,6 +123,9 @@ class GridModel : public QAbstractTableModel {
     GridModel& model;
   };
 
+  // The edit text of a cell whose value `v` has been read.
+  QString EditTextOf(int row, int c, const QVariant& v) const;
+
   CommitFunction commit_;
   TipFunction tips_;
   std::vector<GridColumn> columns_;

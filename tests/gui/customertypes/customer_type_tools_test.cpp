@@ -14,6 +14,7 @@
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
 #include "gui/common/frm_graph.h"
+#include "gui/common/frm_spreadsheet.h"
 #include "gui/customertypes/customer_type_host.h"
 #include "gui/customertypes/frm_customer_type.h"
 #include "gui/reports/report_host.h"
@@ -90,6 +91,20 @@ TEST_F(CalibrateCommandTest, SetsMultipleFromTheKnownEnergyAndShowsTheTable) {
   EXPECT_EQ(
       prompter().messages(),
       QStringList{"The customer type H0/T has no known energy demand above 0 (ENERGY); MULTIPLE is not changed."});
+}
+
+TEST_F(CalibrateCommandTest, TheTableReplacesTheOneAnOpenSpreadsheetHolds) {
+  QApplication::clipboard()->setText("old\r\n");
+  gui::common::FrmSpreadsheet* old = gui::common::SpreadsheetHost::Of(frame).Show(s());
+  ASSERT_NE(old, nullptr);
+  FrmCustomerType* w = Open();
+  w->TDBGrid1->SetCurrentCell(Row(w, "H"), 1);
+  prompter().answer(Button::Ok);
+  w->Command7->click();
+  gui::common::FrmSpreadsheet* shown = gui::common::SpreadsheetHost::Of(frame).Window();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Grid1->Text(0, 0), "Customerid");
+  EXPECT_EQ(shown->Grid1->Text(1, 0), "H");
 }
 
 TEST_F(CalibrateCommandTest, TheChartButtonAsksAndOpensAGraphOfTheRowsType) {
