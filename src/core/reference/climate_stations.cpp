@@ -26,17 +26,9 @@ const QString kCopyTitle = QStringLiteral("Copy from one station to an other");
 // refused (DbError) before anything is done.
 template <typename Work>
 bool InTransaction(Connection& db, Work work) {
-  db.beginTransaction();
-  try {
-    if (!work()) {
-      db.rollback();
-      return false;
-    }
-    db.commit();
-  } catch (...) {
-    db.rollback();
-    throw;
-  }
+  session::TransactionScope transaction(db);
+  if (!work()) return false;
+  transaction.Commit();
   return true;
 }
 
