@@ -8,6 +8,7 @@
 #include "common/statistics.h"
 #include "model/calendar.h"
 #include "model/profile_writers.h"
+#include "model/reader_support.h"
 #include "session/busy.h"
 #include "session/clipboard_table.h"
 #include "session/format.h"
@@ -22,7 +23,7 @@ namespace {
 
 const QChar kTab = QLatin1Char('\t');
 
-int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+using model::detail::RoundHalfEven;
 
 QString Id(const std::vector<QString>& ids, int lt) {
   return lt >= 0 && static_cast<std::size_t>(lt) < ids.size() ? ids[static_cast<std::size_t>(lt)] : QString();

@@ -86,8 +86,4 @@ int DeleteCustomerTypes(Session& s, const std::vector<CustomerTypeKey>& types) {
   return removed;
 }
 
-QString DeletedMessage(int count) {
-  return QStringLiteral(" ") + QString::number(count) + QStringLiteral(" records deleted.");
-}
-
 }  // namespace kw::customertypes
