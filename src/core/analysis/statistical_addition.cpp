@@ -8,6 +8,7 @@
 #include "common/statistics.h"
 #include "model/calendar.h"
 #include "model/profile_writers.h"
+#include "model/reader_support.h"
 #include "session/busy.h"
 #include "session/clipboard_table.h"
 #include "session/format.h"
@@ -22,7 +23,7 @@ namespace {
 
 const QChar kTab = QLatin1Char('\t');
 
-int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+using model::detail::RoundHalfEven;
 
 QString Id(const std::vector<QString>& ids, int lt) {
   return lt >= 0 && static_cast<std::size_t>(lt) < ids.size() ? ids[static_cast<std::size_t>(lt)] : QString();
@@ -130,40 +131,35 @@ void StorePlanes(session::Session& s, const AnalysisRequest& r, const model::Cal
   session::Connection& db = s.MainConnection;
   const QString country = session::TrimBlanks(s.Case.CurrentCountryId);
   const QString customer = session::TrimBlanks(r.CustomerId);
-  db.beginTransaction();
-  try {
-    if (r.CustomerMode) {
-      db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?"),
-              {country, customer, session::TrimBlanks(r.TariffId)});
-    } else {
-      db.exec(QStringLiteral("DELETE FROM ENDUSEDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND ENDUSEID = ?"),
-              {country, customer, session::TrimBlanks(r.EndUseId)});
-    }
-    for (const LoadTypePlanes& p : planes) {
-      if (p.Outcome != LoadTypePlanes::Kind::Profile) continue;
-      const LoadTypeIds ids = IdsOf(d, p.LoadType);
-      const std::vector<float>* values[] = {&p.A, &p.B, &p.S};
-      const QString letters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("S")};
-      for (int k = 0; k < 3; ++k) {
-        if (r.CustomerMode) {
-          s.DbStatus = model::WriteTotalloadProfile(s, country, customer, r.TariffId, ids.daytype, ids.season,
-                                                    letters[k], ids.band, *values[k], true);
-        } else {
-          std::vector<float> perUnit = *values[k];
-          for (float& v : perUnit) v *= 1000;
-          s.DbStatus = model::WriteEnduseProfile(s, country, r.EndUseId, ids.daytype, ids.season, letters[k], customer,
-                                                 ids.band, perUnit, true);
-        }
-      }
-      s.DbStatus = model::SaveTotalloadConfidence(s, country, customer, r.CustomerMode ? r.TariffId : model::Wildcard,
-                                                  ids.daytype, ids.season, ids.band, p.mR, true);
-      if (s.DbStatus == model::kRowWriteError) throw WriteFailed{};
-    }
-    db.commit();
-  } catch (...) {
-    db.rollback();
-    throw;
+  session::TransactionScope transaction(db);
+  if (r.CustomerMode) {
+    db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?"),
+            {country, customer, session::TrimBlanks(r.TariffId)});
+  } else {
+    db.exec(QStringLiteral("DELETE FROM ENDUSEDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND ENDUSEID = ?"),
+            {country, customer, session::TrimBlanks(r.EndUseId)});
   }
+  for (const LoadTypePlanes& p : planes) {
+    if (p.Outcome != LoadTypePlanes::Kind::Profile) continue;
+    const LoadTypeIds ids = IdsOf(d, p.LoadType);
+    const std::vector<float>* values[] = {&p.A, &p.B, &p.S};
+    const QString letters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("S")};
+    for (int k = 0; k < 3; ++k) {
+      if (r.CustomerMode) {
+        s.DbStatus = model::WriteTotalloadProfile(s, country, customer, r.TariffId, ids.daytype, ids.season, letters[k],
+                                                  ids.band, *values[k], true);
+      } else {
+        std::vector<float> perUnit = *values[k];
+        for (float& v : perUnit) v *= 1000;
+        s.DbStatus = model::WriteEnduseProfile(s, country, r.EndUseId, ids.daytype, ids.season, letters[k], customer,
+                                               ids.band, perUnit, true);
+      }
+    }
+    s.DbStatus = model::SaveTotalloadConfidence(s, country, customer, r.CustomerMode ? r.TariffId : model::Wildcard,
+                                                ids.daytype, ids.season, ids.band, p.mR, true);
+    if (s.DbStatus == model::kRowWriteError) throw WriteFailed{};
+  }
+  transaction.Commit();
 }
 
 // The number of customers the analysed meterings stand for, asked with NC proposed; nothing when

@@ -14,10 +14,6 @@ namespace kw::casesetup {
 using session::Session;
 using session::Where;
 
-QString LinesDeletedMessage(int count) {
-  return QStringLiteral(" ") + QString::number(count) + QStringLiteral(" records deleted.");
-}
-
 AllocationColumns AllocationVisibility(const QString& caseInputMode, bool casePartialPeriod) {
   const QString mode = caseInputMode.trimmed().toUpper();
   AllocationColumns c;

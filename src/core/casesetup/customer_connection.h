@@ -19,8 +19,6 @@ inline const QString kServiceCostCaption = QStringLiteral("SERVICECOST\nAnnual s
 
 // The texts of the delete command.
 inline const QString kDeleteLinesQuestion = QStringLiteral("Do you really want to delete slected rows: ");
-// " 3 records deleted.": the count with the blank of its sign place.
-QString LinesDeletedMessage(int count);
 
 struct AllocationColumns {
   bool EnergyShown = false;

@@ -148,20 +148,12 @@ std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const std::optional<Met
     return std::nullopt;
 
   session::Connection& db = s.MainConnection;
-  db.beginTransaction();
-  try {
-    if (shown && moved)
-      db.exec(QStringLiteral("DELETE FROM METEREDLOAD") + DayWhere(shown->CountryId, shown->CaseId, shown->Date).sql(),
-              DayWhere(shown->CountryId, shown->CaseId, shown->Date).values());
-    if (model::SaveMeteredLoad(s, key.CountryId, key.CaseId, key.Date, values, true) != 0) {
-      db.rollback();
-      return std::nullopt;
-    }
-    db.commit();
-  } catch (...) {
-    db.rollback();
-    throw;
-  }
+  session::TransactionScope transaction(db);
+  if (shown && moved)
+    db.exec(QStringLiteral("DELETE FROM METEREDLOAD") + DayWhere(shown->CountryId, shown->CaseId, shown->Date).sql(),
+            DayWhere(shown->CountryId, shown->CaseId, shown->Date).values());
+  if (model::SaveMeteredLoad(s, key.CountryId, key.CaseId, key.Date, values, true) != 0) return std::nullopt;
+  transaction.Commit();
   const std::vector<MeteredLoadDay> stored = ReadDays(s, DayWhere(key.CountryId, key.CaseId, key.Date), intervals);
   if (stored.empty()) return std::nullopt;
   WriteCells(cells, stored.front(), intervals);

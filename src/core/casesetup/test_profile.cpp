@@ -12,22 +12,16 @@ int WriteTestProfile(session::Session& s, const estimation::EstimationResult& r)
   // Wh per interval to the interval's mean power in MW.
   const double toMW = 60.0 / (r.Case.IntegrationMinutes * 1e6);
   std::vector<float> values(static_cast<size_t>(intervals));
-  session::Connection& db = s.MainConnection;
-  db.beginTransaction();
+  session::TransactionScope transaction(s.MainConnection);
+  model::MeteredLoadWriter writer(s);
   int written = 0;
-  try {
-    for (int d = 0; d < days; ++d) {
-      const size_t first = static_cast<size_t>(d) * static_cast<size_t>(intervals);
-      for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(load[first + i] * toMW);
-      if (model::SaveMeteredLoad(s, r.Case.CurrentCountryId, r.Case.CurrentCaseId, r.CaseStartDate().addDays(d), values,
-                                 true) == 0)
-        ++written;
-    }
-    db.commit();
-  } catch (...) {
-    db.rollback();
-    throw;
+  for (int d = 0; d < days; ++d) {
+    const size_t first = static_cast<size_t>(d) * static_cast<size_t>(intervals);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(load[first + i] * toMW);
+    if (writer.Save(r.Case.CurrentCountryId, r.Case.CurrentCaseId, r.CaseStartDate().addDays(d), values, true) == 0)
+      ++written;
   }
+  transaction.Commit();
   return written;
 }
 

@@ -68,31 +68,22 @@ int DeleteCustomerTypes(Session& s, const std::vector<CustomerTypeKey>& types) {
   session::Connection& db = s.MainConnection;
   const QString country = TrimBlanks(s.Case.CurrentCountryId);
   int removed = 0;
-  db.beginTransaction();
-  try {
-    for (auto it = types.rbegin(); it != types.rend(); ++it) {
-      const QVariantList key = {country, TrimBlanks(it->CustomerId), TrimBlanks(it->TariffId)};
-      removed += db.exec(QStringLiteral("DELETE FROM TOTALLOADNAME WHERE COUNTRYID = ? AND CUSTOMERID = ? AND "
-                                        "TARIFFID = ?"),
-                         key);
-      removed += db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND "
-                                        "TARIFFID = ?"),
-                         key);
-      // End-use links belong to the customer type id, whatever its tariffs: they go with its last type.
-      const QVariantList customer = {TrimBlanks(it->CustomerId)};
-      if (!db.scalar(QStringLiteral("SELECT 1 FROM TOTALLOADNAME WHERE CUSTOMERID = ? LIMIT 1"), customer).isValid())
-        removed += db.exec(QStringLiteral("DELETE FROM CUSTENDUSE WHERE CUSTOMERID = ?"), customer);
-    }
-    db.commit();
-  } catch (...) {
-    db.rollback();
-    throw;
+  session::TransactionScope transaction(db);
+  for (auto it = types.rbegin(); it != types.rend(); ++it) {
+    const QVariantList key = {country, TrimBlanks(it->CustomerId), TrimBlanks(it->TariffId)};
+    removed += db.exec(QStringLiteral("DELETE FROM TOTALLOADNAME WHERE COUNTRYID = ? AND CUSTOMERID = ? AND "
+                                      "TARIFFID = ?"),
+                       key);
+    removed += db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND "
+                                      "TARIFFID = ?"),
+                       key);
+    // End-use links belong to the customer type id, whatever its tariffs: they go with its last type.
+    const QVariantList customer = {TrimBlanks(it->CustomerId)};
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM TOTALLOADNAME WHERE CUSTOMERID = ? LIMIT 1"), customer).isValid())
+      removed += db.exec(QStringLiteral("DELETE FROM CUSTENDUSE WHERE CUSTOMERID = ?"), customer);
   }
+  transaction.Commit();
   return removed;
-}
-
-QString DeletedMessage(int count) {
-  return QStringLiteral(" ") + QString::number(count) + QStringLiteral(" records deleted.");
 }
 
 }  // namespace kw::customertypes

@@ -36,7 +36,4 @@ void FillCustomerTypeRow(session::Session& s, QVariantMap& row, const QStringLis
 // the rows removed. Throws DbError; nothing is deleted then.
 int DeleteCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types);
 
-// " " (the place of the sign), the count and " records deleted.".
-QString DeletedMessage(int count);
-
 }  // namespace kw::customertypes

@@ -54,31 +54,25 @@ LinesImported ImportLines(session::Session& s, TextLines& lines, const QString& 
   session::Connection& db = s.MainConnection;
   LinesImported out;
   try {
-    db.beginTransaction();
-  } catch (const session::DbError& e) {
-    p.message(QStringLiteral("An error occurred, :") + e.description());
-    return out;
-  }
-  try {
+    session::TransactionScope transaction(db);
     while (!lines.AtEnd()) {
       const QString line = lines.Next();
       if (session::TrimBlanks(line).isEmpty()) break;
       ++out.lines;
       p.yield();
       if (const std::optional<QString> stop = read(line, out.lines)) {
-        db.rollback();
+        transaction.Rollback();
         p.message(*stop);
         return out;
       }
     }
     if (p.ask(QStringLiteral("Save all changes?"), Buttons::YesNo) != Button::Yes) {
-      db.rollback();
+      transaction.Rollback();
       p.message(QStringLiteral("No records are updated in ") + table);
       return out;
     }
-    db.commit();
+    transaction.Commit();
   } catch (const std::exception& e) {
-    db.rollback();
     p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
     return out;
   }

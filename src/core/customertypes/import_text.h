@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "model/reader_support.h"
 #include "session/session.h"
 #include "session/text.h"
 
@@ -60,8 +61,7 @@ struct LinesImported {
 // decides between commit (the count and " records are updated in " `table`) and rollback.
 LinesImported ImportLines(session::Session& s, TextLines& lines, const QString& table, const LineReader& read);
 
-// To the nearest whole number, a half to the even neighbour.
-inline int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+using model::detail::RoundHalfEven;
 
 // Adds `country` to `countries` unless it is there (letter case ignored).
 void NoteCountry(QStringList& countries, const QString& country);

@@ -138,22 +138,18 @@ KeyRowsAdded AddProfileKeyRows(Session& s, const QStringList& countries, bool wi
   KeyTables tables;
   try {
     for (const QString& country : countries) tables.Read(db, TrimBlanks(country), TrimBlanks(s.Case.CurrentCalendarId));
-    db.beginTransaction();
   } catch (const session::DbError& e) {
     p.message(QStringLiteral("An error occurred, :") + e.description());
     return out;
   }
   try {
+    session::TransactionScope transaction(db);
     for (const ProfileKey& k : tables.keys) {
       p.yield();
-      if (!AddMissing(s, k, withNames, tables, out)) {
-        db.rollback();
-        return {};
-      }
+      if (!AddMissing(s, k, withNames, tables, out)) return {};
     }
-    db.commit();
+    transaction.Commit();
   } catch (const std::exception& e) {
-    db.rollback();
     p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
     return {};
   }

@@ -138,12 +138,12 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
                                QStringLiteral(" already. Replace it with this row?");
       if (p.ask(question, Buttons::YesNo, QString(), Button::No) != Button::Yes) return RowCommit::Kept;
     }
-    db.beginTransaction();
   } catch (const session::DbError& e) {
     p.message(e.description());
     return RowCommit::Failed;
   }
   try {
+    session::TransactionScope transaction(db);
     ProfileRowWriter(db, table).Save(k, row.Values, true);
     if (moved) {
       ProfileKeys old = stored->Keys;
@@ -151,9 +151,8 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
       const session::Where where = ProfileKeyWhere(table, old);
       db.exec(QStringLiteral("DELETE FROM ") + session::QuoteIdent(table.Name) + where.sql(), where.values());
     }
-    db.commit();
+    transaction.Commit();
   } catch (const std::exception& e) {
-    db.rollback();
     p.message(QString::fromStdString(e.what()));
     return RowCommit::Failed;
   }
@@ -164,18 +163,13 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
 bool DeleteProfileRows(Session& s, const ProfileTable& table, const std::vector<ProfileKeys>& rows) {
   session::Connection& db = s.MainConnection;
   try {
-    db.beginTransaction();
-    try {
-      for (ProfileKeys keys : rows) {
-        keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
-        const session::Where w = ProfileKeyWhere(table, keys);
-        db.exec(QStringLiteral("DELETE FROM ") + session::QuoteIdent(table.Name) + w.sql(), w.values());
-      }
-      db.commit();
-    } catch (...) {
-      db.rollback();
-      throw;
+    session::TransactionScope transaction(db);
+    for (ProfileKeys keys : rows) {
+      keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
+      const session::Where w = ProfileKeyWhere(table, keys);
+      db.exec(QStringLiteral("DELETE FROM ") + session::QuoteIdent(table.Name) + w.sql(), w.values());
     }
+    transaction.Commit();
   } catch (const session::DbError& e) {
     s.prompter().message(e.description());
     return false;

@@ -137,29 +137,24 @@ ProfileSetFile ReadLorpaFile(Session& s, const QString& path, const QString& cou
 
   session::Connection& db = s.MainConnection;
   try {
-    db.beginTransaction();
-    try {
-      int added = 0;
-      QString cls = classId;
-      session::AddTotalLoadName(s, country, customerId, tariff, added, cls, name, {}, {}, {});
-      int rows = 0;
-      for (size_t k = 0; k < kBlocks.size(); ++k) {
-        const QString season = QString::fromLatin1(kBlocks[k].season);
-        const QString daytype = QString::fromLatin1(kBlocks[k].daytype);
-        const std::array<std::pair<const char*, const std::array<float, kHours>*>, 3> curves = {
-            {{"A", &planes[k].a}, {"B", &planes[k].b}, {"S", &planes[k].s}}};
-        for (const auto& [plane, values] : curves) {
-          model::WriteTotalloadProfile(s, country, customerId, tariff, daytype, season, QString::fromLatin1(plane),
-                                       band, *values, true);
-          ++rows;
-        }
+    session::TransactionScope transaction(db);
+    int added = 0;
+    QString cls = classId;
+    session::AddTotalLoadName(s, country, customerId, tariff, added, cls, name, {}, {}, {});
+    int rows = 0;
+    for (size_t k = 0; k < kBlocks.size(); ++k) {
+      const QString season = QString::fromLatin1(kBlocks[k].season);
+      const QString daytype = QString::fromLatin1(kBlocks[k].daytype);
+      const std::array<std::pair<const char*, const std::array<float, kHours>*>, 3> curves = {
+          {{"A", &planes[k].a}, {"B", &planes[k].b}, {"S", &planes[k].s}}};
+      for (const auto& [plane, values] : curves) {
+        model::WriteTotalloadProfile(s, country, customerId, tariff, daytype, season, QString::fromLatin1(plane), band,
+                                     *values, true);
+        ++rows;
       }
-      db.commit();
-      result.Rows = rows;
-    } catch (...) {
-      db.rollback();
-      throw;
     }
+    transaction.Commit();
+    result.Rows = rows;
   } catch (const std::exception& e) {
     result.Refusal = QString::fromStdString(e.what());
   }

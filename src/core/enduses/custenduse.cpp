@@ -63,10 +63,6 @@ int DeleteCustEndUse(Session& s, const QString& enduseId, const QString& custome
                                {TrimBlanks(enduseId), TrimBlanks(customerId)});
 }
 
-QString RecordsDeletedMessage(int count) {
-  return QStringLiteral(" ") + QString::number(count) + QStringLiteral(" records deleted.");
-}
-
 std::optional<QString> MissingEndUseProfiles(Session& s, const QString& enduseId, const QString& customerId) {
   if (!model::ReadCalendar(s)) return std::nullopt;
   const model::CalendarDefinition& d = s.Model.Dobject;

@@ -33,8 +33,6 @@ void StoreEndUseName(session::Session& s, const QString& customerId, const QStri
 // Removes the link of an end use and a customer type; the end use's name and profiles stay.
 // Returns the rows removed. Throws DbError.
 int DeleteCustEndUse(session::Session& s, const QString& enduseId, const QString& customerId);
-// " n records deleted.", the count with the place of a sign before it.
-QString RecordsDeletedMessage(int count);
 
 // The profile check of an end use of a customer type: for every load type of the current
 // calendar without a plane-B curve of the end use (day type and season exact or "*", the band

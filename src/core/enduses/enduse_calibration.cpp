@@ -60,7 +60,7 @@ std::optional<QString> CalibrateEndUses(Session& s, const QString& customerId, c
   double profileTotal = 0;
   double calibratedTotal = 0;
   try {
-    db.beginTransaction();
+    session::TransactionScope transaction(db);
     for (int i = 1; i <= endUses; ++i) {
       const model::EnduseClassRow& use = result->EnduseProfiles.EnduseClasses[static_cast<size_t>(i)];
       Link link = ReadLink(s, use.Id, customerId);
@@ -81,9 +81,8 @@ std::optional<QString> CalibrateEndUses(Session& s, const QString& customerId, c
                    .join(QLatin1Char('\t')) +
                session::CrLf;
     }
-    db.commit();
+    transaction.Commit();
   } catch (const session::DbError& e) {
-    db.rollback();
     s.prompter().message(e.description());
     return std::nullopt;
   }

@@ -120,7 +120,7 @@ int CopyTotalLoadToEndUse(Session& s, const QString& customerId, const QString& 
   session::Connection& db = s.MainConnection;
   try {
     const double multiple = model::ReadTotalloadName(s, country, customerId, tariffId).Multiple;
-    db.beginTransaction();
+    session::TransactionScope transaction(db);
     for (int t = 1; t <= d.MaxLoadType; ++t) {
       const auto slot = static_cast<size_t>(t);
       const QString& season = d.LoadTypeSeasonId[slot];
@@ -157,9 +157,8 @@ int CopyTotalLoadToEndUse(Session& s, const QString& customerId, const QString& 
     // The class goes in under the id the name row keeps, so that the two find each other.
     const QString classId = model::GetEnduseName(s, country, kTotal, customerId).ClassId;
     session::AddEndUseClass(s, country, classId, count);
-    db.commit();
+    transaction.Commit();
   } catch (const session::DbError& e) {
-    db.rollback();
     s.prompter().message(QStringLiteral("Error when copying the customer type into the end use TOTAL: ") +
                          e.description());
     return 0;

@@ -87,23 +87,18 @@ int MarkEstimatedDays(Session& s, int alias, const QDate& start, const QDate& en
     if (stored[i] != char(flags.Estimated[i])) changed.push_back(i);
   }
   if (changed.empty()) return flags.Matched;
-  db.beginTransaction();
-  try {
-    QSqlQuery set(db.database());
-    if (!set.prepare(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ? AND DATO >= ? AND DATO < ?")))
-      throw DbError(set.lastError().text());
-    for (const size_t i : changed) {
-      set.bindValue(0, flags.Estimated[i] ? 1 : 0);
-      set.bindValue(1, alias);
-      set.bindValue(2, session::SqlDate(days[i].Day));
-      set.bindValue(3, session::SqlDate(days[i].Day.addDays(1)));
-      if (!set.exec()) throw DbError(set.lastError().text());
-    }
-    db.commit();
-  } catch (...) {
-    db.rollback();
-    throw;
+  session::TransactionScope transaction(db);
+  QSqlQuery set(db.database());
+  if (!set.prepare(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ? AND DATO >= ? AND DATO < ?")))
+    throw DbError(set.lastError().text());
+  for (const size_t i : changed) {
+    set.bindValue(0, flags.Estimated[i] ? 1 : 0);
+    set.bindValue(1, alias);
+    set.bindValue(2, session::SqlDate(days[i].Day));
+    set.bindValue(3, session::SqlDate(days[i].Day.addDays(1)));
+    if (!set.exec()) throw DbError(set.lastError().text());
   }
+  transaction.Commit();
   return flags.Matched;
 }
 

@@ -71,20 +71,16 @@ int ShiftCustomerHours(Session& s, const QString& singleCustId, int alias, const
   if (days.empty()) return 0;
   const std::vector<DatedHours> shifted = ShiftOneHour(days);
   session::Connection& db = s.SingleCustConnection;
-  db.beginTransaction();
   try {
+    session::TransactionScope transaction(db);
     for (const DatedHours& d : shifted) {
       if (model::Update_metereddata(s, db, d.Day, id, d.Values, true, alias, false) == model::kDayError)
         throw StoreFailed{};
       s.prompter().yield();
     }
-    db.commit();
+    transaction.Commit();
   } catch (const StoreFailed&) {
-    db.rollback();
     return -1;
-  } catch (...) {
-    db.rollback();
-    throw;
   }
   return static_cast<int>(shifted.size());
 }

@@ -63,7 +63,7 @@ int DeleteCustomerDays(MeteredWindow& w) {
   const QList<int> rows = w.SelectedRows();
   int total = 0;
   try {
-    db.beginTransaction();
+    session::TransactionScope transaction(db);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
       const QString id = RowText(w, *it, QStringLiteral("SINGLECUSTID"));
       s.Selection.SelectedSingleCustId = id;
@@ -77,9 +77,8 @@ int DeleteCustomerDays(MeteredWindow& w) {
         total += db.exec(QStringLiteral("DELETE FROM METEREDDATA WHERE SINGLECUSTID = ?"), {session::TrimBlanks(id)});
       }
     }
-    db.commit();
+    transaction.Commit();
   } catch (const DbError& e) {
-    db.rollback();
     p.message(e.description());
     return -1;
   }

@@ -247,9 +247,11 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
       }
     }
   } restore{db, cacheSize};
+  // Rolled back when the import ends without storing, before the user is told why.
+  std::optional<session::TransactionScope> transaction;
   try {
     db.exec(QStringLiteral("PRAGMA cache_size = -8192"));
-    db.beginTransaction();
+    transaction.emplace(db);
   } catch (const DbError& e) {
     p.message(e.description());
     return FileOutcome::Failed;
@@ -263,28 +265,24 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
     }
     if (options.askSave && p.ask(QStringLiteral("Save all changes?"), session::Buttons::YesNo, {},
                                  session::Button::Yes) != session::Button::Yes) {
-      db.rollback();
+      transaction->Rollback();
       p.message(QStringLiteral("No records are updated in SINGLECUSTOMER"));
       return FileOutcome::NotSaved;
     }
-    db.commit();
+    transaction->Commit();
     return FileOutcome::Stored;
   } catch (const ImportError& e) {
-    db.rollback();
+    transaction->Rollback();
     p.message(e.message());
   } catch (const DayRefused& e) {
-    db.rollback();
+    transaction->Rollback();
     p.message(e.what_() + QStringLiteral(" in file: ") + path +
               QStringLiteral("\n All updates from the import are canceled."));
   } catch (const DbError& e) {
-    db.rollback();
+    transaction->Rollback();
     p.message(QStringLiteral("Error in Update_metereddata: ") + e.description() + QStringLiteral("\nFile: ") + path +
               QStringLiteral("\n All updates from the import are canceled."));
   } catch (const AlreadyReported&) {
-    db.rollback();
-  } catch (...) {
-    db.rollback();
-    throw;
   }
   return FileOutcome::Failed;
 }

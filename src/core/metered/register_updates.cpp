@@ -84,18 +84,10 @@ QString LastEight(const QString& ean) { return session::TrimBlanks(ean).right(8)
 
 // Runs `body` in one transaction on the metered database; a failure rolls back.
 bool InTransaction(Connection& db, const std::function<bool()>& body) {
-  db.beginTransaction();
-  try {
-    if (!body()) {
-      db.rollback();
-      return false;
-    }
-    db.commit();
-    return true;
-  } catch (...) {
-    db.rollback();
-    throw;
-  }
+  session::TransactionScope transaction(db);
+  if (!body()) return false;
+  transaction.Commit();
+  return true;
 }
 
 // The lines of a file's text; a line break at the very end starts no further line.

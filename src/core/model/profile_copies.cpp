@@ -47,15 +47,12 @@ template <typename Copy>
 bool InOneTransaction(Session& s, const QString& errorPrefix, Copy&& copy) {
   const session::BusyGuard busy(s.Busy, session::kTaskCopy);
   session::Connection& db = s.MainConnection;
-  bool began = false;
   try {
-    db.beginTransaction();
-    began = true;
+    session::TransactionScope transaction(db);
     copy();
-    db.commit();
+    transaction.Commit();
     return true;
   } catch (const std::exception& e) {
-    if (began) db.rollback();
     Tell(s, errorPrefix + QString::fromStdString(e.what()));
     return false;
   }

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "reference/climate_days.h"
+#include "reference/climate_import_rows.h"
 #include "session/dates.h"
 #include "session/model_writers.h"
 #include "session/text.h"
@@ -26,17 +27,9 @@ const QString kCopyTitle = QStringLiteral("Copy from one station to an other");
 // refused (DbError) before anything is done.
 template <typename Work>
 bool InTransaction(Connection& db, Work work) {
-  db.beginTransaction();
-  try {
-    if (!work()) {
-      db.rollback();
-      return false;
-    }
-    db.commit();
-  } catch (...) {
-    db.rollback();
-    throw;
-  }
+  session::TransactionScope transaction(db);
+  if (!work()) return false;
+  transaction.Commit();
   return true;
 }
 
@@ -120,21 +113,20 @@ bool CopyCLIMATE(Session& s, const QString& source, const QString& target) {
   Connection& db = s.MainConnection;
   int count = 0;
   try {
-    std::vector<std::pair<QDate, float>> days;
-    QSqlQuery q =
-        db.query(QStringLiteral("SELECT DATE, TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ?"), {TrimBlanks(source)});
-    while (q.next()) {
-      const QDate date = session::DateFromSql(q.value(0));
-      if (date != session::ZeroDate) days.emplace_back(date, static_cast<float>(q.value(1).toDouble()));
-    }
-    const bool copied = InTransaction(db, [&] {
-      for (const auto& [date, temperature] : days) {
-        // The writer has said why it failed.
-        if (!session::UpdateClimateData(s, target, date, temperature, count)) return false;
+    ImportedDays days;
+    {
+      const int station = days.Station(target);
+      QSqlQuery q = db.query(QStringLiteral("SELECT DATE, TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ?"),
+                             {TrimBlanks(source)});
+      while (q.next()) {
+        const QDate date = session::DateFromSql(q.value(0));
+        if (date != session::ZeroDate) days.Add(station, date, static_cast<float>(q.value(1).toDouble()));
       }
-      return true;
-    });
-    if (!copied) return false;
+    }
+    // The writer has said why it stored nothing.
+    const std::optional<int> stored = StoreClimateDays(s, days);
+    if (!stored) return false;
+    count = *stored;
   } catch (const std::exception& e) {
     p.message(QStringLiteral("Error in CopyCLIMATE:") + Described(e));
     return false;

@@ -389,4 +389,8 @@ QStringView CutLine(QStringView& text) {
   return line;
 }
 
+QString RecordsDeletedMessage(int count) {
+  return QStringLiteral(" ") + QString::number(count) + QStringLiteral(" records deleted.");
+}
+
 }  // namespace kw::session

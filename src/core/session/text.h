@@ -154,4 +154,7 @@ QString ReplaceText(const QString& text, const QString& sought, const QString& r
 // and `position` becomes 0; callers end their loops on an empty result.
 QString NextQuotedValue(const QString& key, const QString& text, qsizetype& position, qsizetype limit);
 
+// What a delete command tells: " 3 records deleted.", the count with the blank of its sign place.
+QString RecordsDeletedMessage(int count);
+
 }  // namespace kw::session

@@ -210,7 +210,7 @@ void FrmCustomerConnection::DeleteLines() {
   int deleted = 0;
   for (qsizetype i = rows.size() - 1; i >= 0; --i) deleted += TDBGrid1->DeleteRow(rows[i]) ? 1 : 0;
   QApplication::processEvents();
-  session_.prompter().message(LinesDeletedMessage(deleted));
+  session_.prompter().message(kw::session::RecordsDeletedMessage(deleted));
 }
 
 void FrmCustomerConnection::Freeze() {

@@ -416,7 +416,7 @@ void FrmCustomerType::DeleteSelected() {
     }
     TDBGrid1->Rebind();
   }
-  session_.prompter().message(DeletedMessage(deleted));
+  session_.prompter().message(kw::session::RecordsDeletedMessage(deleted));
 }
 
 void FrmCustomerType::Import() {

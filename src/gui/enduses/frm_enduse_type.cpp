@@ -388,7 +388,7 @@ void FrmEnduseType::DeleteCurrentRow() {
     session_.prompter().message(e.description());
     return;
   }
-  session_.prompter().message(kw::enduses::RecordsDeletedMessage(deleted));
+  session_.prompter().message(kw::session::RecordsDeletedMessage(deleted));
   Requery();
 }
 

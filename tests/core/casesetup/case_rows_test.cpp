@@ -8,6 +8,7 @@
 #include "casesetup/voltage_level_setup.h"
 #include "fixtures.h"
 #include "session/current_case.h"
+#include "session/text.h"
 
 using namespace kw::casesetup;
 using kw::test::AddRow;
@@ -66,7 +67,7 @@ TEST(CustomerConnection, EnergyAndNumberColumnsFollowTheInputModeAndPeriod) {
   EXPECT_EQ(AllocationTotalText(0), ".000");
   EXPECT_EQ(AllocationTotalText(0.25), ".250");
   EXPECT_EQ(AllocationTotalText(12.5), "12.500");
-  EXPECT_EQ(LinesDeletedMessage(3), " 3 records deleted.");
+  EXPECT_EQ(kw::session::RecordsDeletedMessage(3), " 3 records deleted.");
 }
 
 TEST(CustomerConnection, NewLineTakesTheCaseTheTypesTariffAndTheNextLineNumber) {

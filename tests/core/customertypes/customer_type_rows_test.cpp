@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "customertypes_fixture.h"
+#include "session/text.h"
 
 namespace kw::test {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(CustomerTypeRowsTest, DeleteRemovesTypesCurvesAndTheLastTypesLinks) {
   EXPECT_EQ(rows("SELECT CUSTOMERID FROM CUSTENDUSE"), QStringList{"C2"});
   EXPECT_EQ(rows("SELECT COUNTRYID, CUSTOMERID FROM TOTALLOADNAME"), QStringList{"SE|C2"});
   EXPECT_EQ(DeleteCustomerTypes(s(), {}), 0);
-  EXPECT_EQ(customertypes::DeletedMessage(0), " 0 records deleted.");
+  EXPECT_EQ(session::RecordsDeletedMessage(0), " 0 records deleted.");
 }
 
 TEST_F(CustomerTypeRowsTest, AFailedDeleteKeepsEverything) {

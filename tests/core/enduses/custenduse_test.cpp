@@ -1,6 +1,7 @@
 #include "enduses/custenduse.h"
 
 #include "enduses_fixture.h"
+#include "session/text.h"
 
 namespace kw::test {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(CustEndUseTest, DeletingALinkKeepsTheNameAndProfiles) {
   enduses::StoreEndUseName(s(), "C1", "HEAT", "Heat", "HEAT");
   f.addEnduseProfile("HEAT", "C1", "*", "*", "*", "B", Ramp(24));
   EXPECT_EQ(enduses::DeleteCustEndUse(s(), "HEAT", "C1"), 1);
-  EXPECT_EQ(enduses::RecordsDeletedMessage(1), " 1 records deleted.");
+  EXPECT_EQ(session::RecordsDeletedMessage(1), " 1 records deleted.");
   EXPECT_EQ(rows("SELECT CUSTOMERID FROM CUSTENDUSE"), QStringList{"C2"});
   EXPECT_EQ(count("ENDUSENAME"), 1);
   EXPECT_EQ(count("ENDUSEDATA"), 1);
