@@ -94,6 +94,20 @@ session::AllocationLine AllocationLineOf(const model::CustomerTypeRow& row) {
   return line;
 }
 
+bool WriteBackLines(Session& s, const model::CustomerAllocation& lines, int& written) {
+  bool failed = false;
+  for (int i = 1; i <= lines.NumCustomerTypes(); ++i) {
+    session::AllocationLine line = AllocationLineOf(lines[i]);
+    if (session::UpdateCustomerAllocation(s, s.Case.CurrentCountryId, i, s.Case.CurrentCaseId, line, true, &failed))
+      ++written;
+    if (failed) {
+      written = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
 int FreezeCustomerLines(Session& s, const estimation::StatusText& status) {
   session::Connection& db = s.MainConnection;
   // The estimation reads the case from its row, so the row says "E" while it runs; the
@@ -114,10 +128,11 @@ int FreezeCustomerLines(Session& s, const estimation::StatusText& status) {
     s.Case.CaseInputMode = previousMode;
     return outcome.Result == estimation::kEstimationDone ? estimation::kEstimationStopped : outcome.Result;
   }
-  const model::CustomerAllocation& lines = outcome.Estimation->CustomerAllocation;
-  for (int i = 1; i <= lines.NumCustomerTypes(); ++i) {
-    session::AllocationLine line = AllocationLineOf(lines[i]);
-    session::UpdateCustomerAllocation(s, s.Case.CurrentCountryId, i, s.Case.CurrentCaseId, line, true);
+  int written = 0;
+  if (!WriteBackLines(s, outcome.Estimation->CustomerAllocation, written)) {
+    db.rollback();
+    s.Case.CaseInputMode = previousMode;
+    return estimation::kEstimationStopped;
   }
   transaction.Commit();
   return estimation::kEstimationDone;

@@ -44,11 +44,17 @@ QString AllocationTotalText(double total);
 // The fields of a working line that the line writers store.
 session::AllocationLine AllocationLineOf(const model::CustomerTypeRow& row);
 
+// Writes the lines back over the current case's rows by their LINENO, counting the rows written.
+// False at the first line the database fails on (the count is then 0): the caller's transaction,
+// in which the lines are written, is then to be rolled back.
+bool WriteBackLines(session::Session& s, const model::CustomerAllocation& lines, int& written);
+
 // Freezes the lines of the current case: the case is estimated with its lines given as annual
 // energy, and only when that succeeds are the case's CUSTOMERNO set to "E" and every line that
 // estimation completed written back with its number of customers and energy (a line the writer
-// refuses shows its message, and the others are still written). A failed estimation leaves the
-// case and its lines as they were. Returns the estimation's result code.
+// refuses shows its message, and the others are still written). A failed estimation, or a line the
+// database fails to write, leaves the case and its lines as they were. Returns the estimation's
+// result code (kEstimationStopped when the database failed).
 int FreezeCustomerLines(session::Session& s, const estimation::StatusText& status = {});
 
 }  // namespace kw::casesetup

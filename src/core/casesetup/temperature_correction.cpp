@@ -183,24 +183,6 @@ class OwnYears {
   std::map<std::pair<QString, int>, std::optional<ClassifiedDays>> read_;
 };
 
-// Writes the corrected lines back by their LINENO in one transaction; false when the database
-// failed (nothing is kept then).
-bool WriteBack(Session& s, const model::CustomerAllocation& lines, int& written) {
-  session::TransactionScope transaction(s.MainConnection);
-  bool failed = false;
-  for (int i = 1; i <= lines.NumCustomerTypes(); ++i) {
-    session::AllocationLine line = AllocationLineOf(lines[i]);
-    if (session::UpdateCustomerAllocation(s, s.Case.CurrentCountryId, i, s.Case.CurrentCaseId, line, true, &failed))
-      ++written;
-    if (failed) {
-      written = 0;
-      return false;
-    }
-  }
-  transaction.Commit();
-  return true;
-}
-
 }  // namespace
 
 EndUseSplit SplitEndUses(const CustomerTypeRow& row) {
@@ -282,7 +264,10 @@ TemperatureCorrectionOutcome TemperatureCorrection(Session& s, const std::vector
     }
     progress.reset();
 
-    if (!WriteBack(s, r->CustomerAllocation, out.LinesWritten)) return out;
+    // The corrected lines are written in one transaction: nothing is kept when the database fails.
+    session::TransactionScope transaction(s.MainConnection);
+    if (!WriteBackLines(s, r->CustomerAllocation, out.LinesWritten)) return out;
+    transaction.Commit();
     out.Written = true;
     out.Graphs = tables.Graphs();
   } catch (const session::DbError& e) {

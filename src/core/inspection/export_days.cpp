@@ -3,10 +3,8 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <stdexcept>
-#include <string_view>
 
 #include "inspection/inspection_common.h"
 #include "metered/day_curves.h"
@@ -54,32 +52,6 @@ class ChunkedWriter {
   QByteArray buffer_;
 };
 
-// Appends a value in the general number form (session::GeneralNumber) without building a text
-// per value: a day-text file holds millions of them. In plain notation that form is the shortest
-// text of seven significant digits, as the standard general format gives it; the exponent form,
-// which it writes otherwise, goes the long way.
-void AppendGeneralNumber(QByteArray& out, float value, const QByteArray& mark, const QLocale& locale) {
-  if (value == 0) {
-    out += '0';
-    return;
-  }
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 7);
-  const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
-  if (r.ec != std::errc() || text.find_first_of("eEni") != std::string_view::npos) {
-    out += session::GeneralNumber(value, locale).toUtf8();
-    return;
-  }
-  const size_t point = text.find('.');
-  if (point == std::string_view::npos) {
-    out.append(text.data(), static_cast<qsizetype>(text.size()));
-    return;
-  }
-  out.append(text.data(), static_cast<qsizetype>(point));
-  out += mark;
-  out.append(text.data() + point + 1, static_cast<qsizetype>(text.size() - point - 1));
-}
-
 QString IntervalLabels(int n) {
   QString labels;
   for (int i = 1; i <= n; ++i) labels += QLatin1Char('\t') + QString::number(i);
@@ -116,7 +88,7 @@ void AppendDayTextLine(QByteArray& out, const QByteArray& id, const QDate& day, 
   out += QByteArray::number(static_cast<qsizetype>(values.size()));
   for (const float v : values) {
     out += '\t';
-    AppendGeneralNumber(out, v, mark, locale);
+    session::AppendGeneralNumber(out, v, mark, locale);
   }
   out += "\r\n";
 }

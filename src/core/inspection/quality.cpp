@@ -241,7 +241,11 @@ std::optional<InspectionOutput> CheckLoadControl(metered::MeteredWindow& w) {
   const QStringList without{QStringLiteral("Nei"), QStringLiteral("SKUS"), QStringLiteral("SUS")};
   std::array<std::vector<float>, 2> sums{std::vector<float>(24, 0.0f), std::vector<float>(24, 0.0f)};
   try {
-    QSqlQuery q = s.SingleCustConnection.query(QStringLiteral("SELECT SINGLECUSTID, Styring FROM SINGLECUSTINFO"));
+    // An older register keyed by SINGLECUSTID has no ALIAS column.
+    const bool byAlias = s.MeteredDataUsesAlias;
+    QSqlQuery q = s.SingleCustConnection.query(QStringLiteral("SELECT SINGLECUSTID, Styring") +
+                                               (byAlias ? QStringLiteral(", ALIAS") : QString()) +
+                                               QStringLiteral(" FROM SINGLECUSTINFO"));
     MeteredSeries series;
     while (q.next()) {
       s.prompter().yield();
@@ -250,7 +254,7 @@ std::optional<InspectionOutput> CheckLoadControl(metered::MeteredWindow& w) {
       const int group = with.contains(code) ? 0 : without.contains(code) ? 1 : -1;
       if (group < 0) continue;
       series.Id = session::TextOf(q.value(0));
-      series.Info = model::ReadSingleCustInfo(s, s.SingleCustConnection, series.Id, s.RemoveEstimatedDays);
+      series.Info.Alias = byAlias && !q.isNull(2) ? q.value(2).toInt() : -1;
       ReadCustomerPeriod(s, series, *day, *day, -100.0f, 0, false);
       // A full hourly day without a missing value, or nothing.
       if (series.Read.Count != 24) continue;

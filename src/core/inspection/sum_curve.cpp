@@ -82,7 +82,9 @@ std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::An
     for (const int row : *rows) {
       if (days == 0) break;
       c.Id = CustomerIdOf(w, row);
-      c.Info = model::ReadSingleCustInfo(s, s.SingleCustConnection, c.Id, s.RemoveEstimatedDays);
+      // The days are keyed by the ALIAS of the customer's row where the database keys them so.
+      const QVariant alias = s.MeteredDataUsesAlias ? w.RowValue(row, QStringLiteral("ALIAS")) : QVariant();
+      c.Info.Alias = session::IsNull(alias) ? -1 : alias.toInt();
       ReadCustomerPeriod(s, c, period.First, period.Last, 0.0f, 0, false);
       if (AddToSumCurve(c, sum)) ++counted;
     }

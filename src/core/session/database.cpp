@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "session/dates.h"
+#include "session/storable.h"
 
 namespace kw::session {
 
@@ -25,8 +26,12 @@ QString ErrorText(const QSqlError& e) {
   return t;
 }
 
-// Values in the forms the database stores: dates as ISO text, yes/no as 1/0. The zero date and
-// an invalid date are no day and bind as NULL, never as a text that looks like a day or as ''.
+void BindAll(QSqlQuery& q, const QVariantList& values) {
+  for (const QVariant& v : values) q.addBindValue(Storable(v));
+}
+
+}  // namespace
+
 QVariant Storable(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::QDate: {
@@ -45,12 +50,6 @@ QVariant Storable(const QVariant& v) {
       return v;
   }
 }
-
-void BindAll(QSqlQuery& q, const QVariantList& values) {
-  for (const QVariant& v : values) q.addBindValue(Storable(v));
-}
-
-}  // namespace
 
 QString SqlTypeName(ColumnType type, int size) {
   switch (type) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kw::session {
@@ -415,6 +416,31 @@ QString FormatDateTime(const QDate& date, const QTime& time, const QString& pict
 QString GeneralNumber(double value, const QLocale& locale) { return GeneralNumberText(value, kDoubleDigits, locale); }
 
 QString GeneralNumber(float value, const QLocale& locale) { return GeneralNumberText(value, kFloatDigits, locale); }
+
+// In plain notation the general form is the shortest text of seven significant digits, as the
+// standard general format gives it; the exponent form, which it writes otherwise, goes the long way.
+void AppendGeneralNumber(QByteArray& out, float value, const QByteArray& mark, const QLocale& locale) {
+  if (value == 0) {
+    out += '0';
+    return;
+  }
+  char buf[32];
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, kFloatDigits);
+  const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+  if (r.ec != std::errc() || text.find_first_of("eEni") != std::string_view::npos) {
+    out += GeneralNumberText(value, kFloatDigits, locale).toUtf8();
+    return;
+  }
+  const size_t point = text.find('.');
+  if (point == std::string_view::npos) {
+    out.append(text.data(), static_cast<qsizetype>(text.size()));
+    return;
+  }
+  out.append(text.data(), static_cast<qsizetype>(point));
+  out += mark;
+  out.append(text.data() + point + 1, static_cast<qsizetype>(text.size() - point - 1));
+}
 
 QString GeneralDate(const QDateTime& value, const QLocale& locale) {
   return FormatDateTime(value.date(), value.time(), QString(), locale);

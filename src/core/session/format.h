@@ -23,6 +23,7 @@
 //
 // The locale defaults to QLocale(), the program's locale: reports show the user's decimal mark.
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -37,6 +38,9 @@ namespace kw::session {
 // form "1.5E+15" for very large or small magnitudes.
 QString GeneralNumber(double value, const QLocale& locale = QLocale());
 QString GeneralNumber(float value, const QLocale& locale = QLocale());
+// Appends GeneralNumber(value, locale) as UTF-8 without building a text per value, for files that
+// hold millions of numbers; `mark` is the locale's decimal mark in UTF-8.
+void AppendGeneralNumber(QByteArray& out, float value, const QByteArray& mark, const QLocale& locale = QLocale());
 
 // The general date form: the locale's short date, followed by the time of day unless it is
 // midnight.

@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 
 #include "session/dates.h"
+#include "session/storable.h"
 
 namespace kw::session {
 
@@ -38,13 +39,11 @@ sqlite3_stmt* Prepare(sqlite3* db, const QString& sql) {
   return statement;
 }
 
-// Binds a value in the form the database stores: dates as ISO text, yes/no as 1/0.
-int Bind(sqlite3_stmt* statement, int index, const QVariant& v) {
+// Binds a value in the form Connection binds it (Storable): dates as ISO text or NULL, yes/no as 1/0.
+int Bind(sqlite3_stmt* statement, int index, const QVariant& value) {
+  const QVariant v = Storable(value);
   if (IsNull(v)) return sqlite3_bind_null(statement, index);
-  QByteArray text;
   switch (v.typeId()) {
-    case QMetaType::Bool:
-      return sqlite3_bind_int64(statement, index, v.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -52,24 +51,16 @@ int Bind(sqlite3_stmt* statement, int index, const QVariant& v) {
     case QMetaType::UShort:
       return sqlite3_bind_int64(statement, index, v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
       return sqlite3_bind_double(statement, index, v.toDouble());
     case QMetaType::QByteArray: {
       const QByteArray bytes = v.toByteArray();
       return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QDate:
-      if (!v.toDate().isValid()) return sqlite3_bind_null(statement, index);
-      text = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-      break;
-    case QMetaType::QDateTime:
-      if (!v.toDateTime().isValid()) return sqlite3_bind_null(statement, index);
-      text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-      break;
-    default:
-      text = v.toString().toUtf8();
+    default: {
+      const QByteArray text = v.toString().toUtf8();
+      return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
   }
-  return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 bool Digits(std::string_view s, std::size_t from, std::size_t count, int& value) {

@@ -78,3 +78,22 @@ TEST(FreezeCustomerLines, AFailedEstimationWritesNothing) {
   EXPECT_EQ(d.s.Case.CaseInputMode, "N");
   EXPECT_FALSE(d.s.MainConnection.inTransaction());
 }
+
+TEST(FreezeCustomerLines, ALineTheDatabaseFailsToWriteLeavesEveryLineAsItWas) {
+  DemoCase d;
+  d.s.MainConnection.exec("UPDATE CASEDATA SET CUSTOMERNO = 'N' WHERE CASEID = 'TWO'");
+  d.s.Case.CaseInputMode = "N";
+  const QStringList before = d.lines();
+  ASSERT_GE(before.size(), 2);
+  // The last line fails, after the others have been written.
+  const int last = before.last().split(' ')[0].toInt();
+  d.s.MainConnection.exec(QString("CREATE TRIGGER refuse BEFORE UPDATE ON CUSTOMERALLOCATION WHEN NEW.CASEID = 'TWO' "
+                                  "AND NEW.LINENO = %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                              .arg(last));
+  EXPECT_EQ(casesetup::FreezeCustomerLines(d.s), estimation::kEstimationStopped);
+  EXPECT_FALSE(d.env.prompter.messages().isEmpty()) << "the writer said why";
+  EXPECT_EQ(d.lines(), before);
+  EXPECT_EQ(d.inputMode(), "N");
+  EXPECT_EQ(d.s.Case.CaseInputMode, "N");
+  EXPECT_FALSE(d.s.MainConnection.inTransaction());
+}

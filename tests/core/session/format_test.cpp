@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace kw::session;
 
 namespace {
@@ -68,6 +70,23 @@ TEST(Format, GeneralNumberIsShortest) {
   EXPECT_EQ(GeneralNumber(0.1f, kUs), "0.1");
   EXPECT_EQ(GeneralNumber(12345678.0f, kUs), "1.234568E+07");
   EXPECT_EQ(GeneralNumber(1500.0, kUs), "1500");
+}
+
+TEST(Format, AppendedGeneralNumberIsTheGeneralNumberOfTheLocaleAtEveryMagnitude) {
+  // From the exponent form of the very small to that of the very large.
+  const std::vector<float> scales{1e-7f, 1e-4f, 0.01f, 1, 3.3f, 1000, 999999, 1e7f, 3e9f, -2.5f, 0};
+  for (const QLocale& locale : {kUs, QLocale(QLocale::German)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    const QByteArray mark = QString(locale.decimalPoint()).toUtf8();
+    for (const float scale : scales) {
+      for (int k = 0; k < 24; ++k) {
+        const float value = scale * (1.0f + 0.137f * static_cast<float>(k));
+        QByteArray out("x");
+        AppendGeneralNumber(out, value, mark, locale);
+        EXPECT_EQ(QString::fromUtf8(out), "x" + GeneralNumber(value, locale)) << scale << "/" << k;
+      }
+    }
+  }
 }
 
 TEST(Format, DatePictures) {

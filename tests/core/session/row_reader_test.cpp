@@ -42,3 +42,15 @@ TEST(RowReader, BindsValuesAsTheConnectionDoesAndRefusesABadStatement) {
   db.close();
   EXPECT_THROW(RowReader(db, "SELECT D FROM T"), DbError);
 }
+
+TEST(RowReader, BindsTheZeroDateAsNullAsTheConnectionDoes) {
+  Connection db;
+  db.openMemory();
+  db.exec("CREATE TABLE T (D VARCHAR(30))");
+  db.exec("INSERT INTO T VALUES (?)", {ZeroDate});
+  EXPECT_TRUE(IsNull(db.scalar("SELECT D FROM T")));
+  RowReader r(db, "SELECT ? IS NULL, ? IS NULL", {ZeroDate, QDate()});
+  ASSERT_TRUE(r.next());
+  EXPECT_EQ(r.integer(0), 1);
+  EXPECT_EQ(r.integer(1), 1);
+}
