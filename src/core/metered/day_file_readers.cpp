@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/statistics.h"
+#include "model/reader_support.h"
 #include "session/dates.h"
 #include "session/locale_text.h"
 #include "session/text.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kMaxIntervals = session::MaxHVectorIntervals;
 
-int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+using model::detail::RoundHalfEven;
 
 QString NoFields(const TextSource& source) { return QStringLiteral("No fields in file !\n") + source.Path(); }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "model/reader_support.h"
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/locale_text.h"
@@ -13,7 +14,7 @@ namespace kw::metered {
 
 namespace {
 
-int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+using model::detail::RoundHalfEven;
 
 // The leading digits of a piece (0 when it begins with none).
 int LeadingDigits(std::string_view s) {

@@ -4,7 +4,9 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "session/database.h"
 #include "session/session.h"
@@ -29,8 +31,13 @@ inline bool Flag(const QSqlQuery& q, int i, bool fallback = false) {
 }
 inline bool IsNull(const QSqlQuery& q, int i) { return session::IsNull(q.value(i)); }
 
-// To the nearest whole number, a half to the even neighbour.
-inline int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+// To the nearest whole number, a half to the even neighbour; held within the range of int (a
+// number read from a file can be any size) and 0 for NaN.
+inline int RoundHalfEven(double x) {
+  if (std::isnan(x)) return 0;
+  return static_cast<int>(
+      std::clamp(std::nearbyint(x), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
 
 // The condition that every column equals its value.
 inline session::Where WhereOf(const session::ColumnValues& key) {

@@ -153,7 +153,12 @@ TEST(DayFormatImport, SaysWhatIsWrongWithTheLabels) {
   const QString invalid =
       f.file("invalid.txt", ImportFixture::lines({"SINGLECUSTID\tDATE\tINTERVALS\tX1", "A\t2005-01-01\t1\t5"}));
   EXPECT_EQ(f.import(invalid, DayReader()), FileOutcome::Failed);
-  ASSERT_EQ(f.messages().size(), 2);
+  // An interval label far beyond any day (found by fuzzing: it overflowed the interval number).
+  const QString huge =
+      f.file("huge.txt", ImportFixture::lines({"SINGLECUSTID\tDATE\tINTERVALS\t1\t4e75", "A\t2005-01-01\t1\t5\t6"}));
+  EXPECT_EQ(f.import(huge, DayReader()), FileOutcome::Failed);
+  ASSERT_EQ(f.messages().size(), 3);
+  EXPECT_TRUE(f.messages()[2].contains("Illegal interval no  2147483647 ")) << f.messages()[2].toStdString();
   EXPECT_EQ(f.messages()[0], "No fields in file !\n" + empty);
   EXPECT_TRUE(
       f.messages()[1].startsWith("Invalid Field in file: X1\n The errors are found in the first line of the "
