@@ -9,7 +9,6 @@
 #include "inspection/inspection_common.h"
 #include "metered/day_curves.h"
 #include "model/metered_data.h"
-#include "model/resample.h"
 #include "session/format.h"
 #include "session/hvector.h"
 #include "session/text.h"
@@ -268,7 +267,7 @@ DayExportResult WriteCustomerDays(Session& s, const std::vector<ExportCustomer>&
         result.SkippedDays << (gridId + QLatin1Char(' ') + day.toString(Qt::ISODate));
         continue;
       }
-      model::ResampleDay(std::span<const float>(stored.data(), static_cast<size_t>(intervals)), shown);
+      model::ResampleMeteredDay(std::span<const float>(stored.data(), static_cast<size_t>(intervals)), shown);
       if (format == DayExportFormat::DayText) {
         if (id != lastId || idBytes.isNull()) {
           lastId = id;

@@ -44,10 +44,11 @@ struct DayExportResult {
 };
 
 // Writes the head, every day of `customers` (in date order per customer) and the end of a file
-// in `format` to `out`. Values are power at the case's intervals (a coarser curve repeated, a
-// finer one averaged), never divided by the ratio. Throws DbError when the days cannot be read,
-// std::runtime_error when `out` refuses a write. `locale` gives the decimal mark of the values;
-// `showCustomer` is told each customer's id as its turn comes.
+// in `format` to `out`. Values are power at the case's intervals, brought there as the metered
+// read brings a day (a coarser curve repeated, a finer one averaged, never divided by the ratio;
+// an interval overlapping a missing value written as the marker -100). Throws DbError when the
+// days cannot be read, std::runtime_error when `out` refuses a write. `locale` gives the decimal
+// mark of the values; `showCustomer` is told each customer's id as its turn comes.
 DayExportResult WriteCustomerDays(session::Session& s, const std::vector<ExportCustomer>& customers,
                                   DayExportFormat format, ExportIdSource ids, QIODevice& out,
                                   const QLocale& locale = QLocale(),
