@@ -66,7 +66,10 @@ QString ProposedXmlFileName(session::Session& s, const std::vector<ExportCustome
 // character references, other control characters left out.
 QString XmlAttributeText(const QString& value);
 
-// "Export" and "Export MeteredData": asks, asks for the file, writes the day text.
+// "Export" and "Export MeteredData": asks; when importing the file would not give back every day
+// as it is stored (values below zero, which the import reads as positive; estimated days, which
+// the file does not mark), names those days and asks whether to go on; asks for the file, writes
+// the day text.
 void ExportDayText(metered::MeteredWindow& w, ExportIdSource ids);
 // "Export in PVE format": asks for the file, writes the week-day text.
 void ExportWeekDayText(metered::MeteredWindow& w);
