@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -9,7 +10,6 @@
 #include "inspection/inspection_common.h"
 #include "metered/day_curves.h"
 #include "model/metered_data.h"
-#include "model/resample.h"
 #include "session/format.h"
 #include "session/hvector.h"
 #include "session/text.h"
@@ -129,18 +129,116 @@ QString DayLine(DayExportFormat format, const QString& id, const QDate& day, std
   return line;
 }
 
-// The statement that reads a customer's days, keyed as the database keys them.
-QSqlQuery CustomerDays(Session& s, const ExportCustomer& c) {
+// The statement that reads `columns` of a customer's days in date order, keyed as the database
+// keys them; `only` (" AND …") narrows the days.
+QSqlQuery CustomerDays(Session& s, const ExportCustomer& c, const QString& columns, const QString& only = {}) {
+  const QString order = only + QStringLiteral(" ORDER BY DATO");
   if (s.MeteredDataUsesAlias) {
     return s.SingleCustConnection.query(
-        QStringLiteral("SELECT DATO, SINGLECUSTID, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ALIAS = ? "
-                       "ORDER BY DATO"),
-        {c.Alias});
+        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM METEREDDATA WHERE ALIAS = ?") + order, {c.Alias});
   }
   return s.SingleCustConnection.query(
-      QStringLiteral("SELECT DATO, SINGLECUSTID, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE SINGLECUSTID = "
-                     "? ORDER BY DATO"),
+      QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM METEREDDATA WHERE SINGLECUSTID = ?") + order,
       {session::TrimBlanks(c.SingleCustId)});
+}
+
+// The curve of the current row (HMAX, HMIN, HVECTOR and INTERVALS from column `at` on) as the
+// exports write it: at shown.size() intervals, brought there as the metered read brings a day, so
+// that an interval overlapping a missing value is written as missing. False when the curve cannot
+// be read.
+bool ExportedValues(const QSqlQuery& q, int at, std::span<float> shown) {
+  std::array<float, session::MaxHVectorIntervals> stored{};
+  const QByteArray codes = q.value(at + 2).toByteArray();
+  const int intervals = q.value(at + 3).toInt();
+  if (q.value(at + 3).isNull() || !session::DecodeHVectorInto(q.value(at).toFloat(), q.value(at + 1).toFloat(),
+                                                              {reinterpret_cast<const std::uint8_t*>(codes.constData()),
+                                                               static_cast<size_t>(codes.size())},
+                                                              intervals, stored))
+    return false;
+  model::ResampleMeteredDay(std::span<const float>(stored.data(), static_cast<size_t>(intervals)), shown);
+  return true;
+}
+
+// Days named in a message: the consecutive days of a customer as one run, "<id> <first> to
+// <last>"; past the first runs only the number of the other days.
+class NamedDays {
+ public:
+  void Add(const QString& id, const QDate& day) {
+    ++days_;
+    if (!runs_.empty() && runs_.back().id == id && runs_.back().last.addDays(1) == day) {
+      runs_.back().last = day;
+      return;
+    }
+    runs_.push_back({id, day, day});
+  }
+  bool empty() const { return runs_.empty(); }
+  QString Text() const {
+    QStringList lines;
+    qint64 listed = 0;
+    for (const Run& r : runs_) {
+      if (lines.size() == kListed) {
+        lines << QStringLiteral("and %1 more days").arg(days_ - listed);
+        break;
+      }
+      lines << r.id + QLatin1Char(' ') + r.first.toString(Qt::ISODate) +
+                   (r.last == r.first ? QString() : QStringLiteral(" to ") + r.last.toString(Qt::ISODate));
+      listed += r.first.daysTo(r.last) + 1;
+    }
+    return lines.join(QLatin1Char('\n'));
+  }
+
+ private:
+  static constexpr qsizetype kListed = 20;
+  struct Run {
+    QString id;
+    QDate first;
+    QDate last;
+  };
+  std::vector<Run> runs_;
+  qint64 days_ = 0;
+};
+
+// The question before a day text is written whose import would not give back every day as it is
+// stored: the day-file import reads every value as positive, and the file has no column for the
+// estimated mark. Nothing when every day comes back as stored. Throws DbError.
+std::optional<QString> DayTextLossQuestion(Session& s, const std::vector<ExportCustomer>& customers) {
+  const int n = metered::CaseDayIntervals(s);
+  std::vector<float> shown(static_cast<size_t>(n));
+  NamedDays negative;
+  NamedDays estimated;
+  const session::BusyGuard busy(s.Busy, kTaskExport);
+  for (const ExportCustomer& c : customers) {
+    const QString id = session::TrimBlanks(c.SingleCustId);
+    // Only a day marked estimated or with a value below zero (its smallest stored value) can be lost.
+    QSqlQuery q =
+        CustomerDays(s, c, QStringLiteral("DATO, COALESCE(ESTIMATED, 0) <> 0, HMAX, HMIN, HVECTOR, INTERVALS"),
+                     QStringLiteral(" AND (COALESCE(ESTIMATED, 0) <> 0 OR HMIN < 0)"));
+    while (q.next()) {
+      // A day the export leaves out is named by the export itself.
+      if (!ExportedValues(q, 2, shown)) continue;
+      const QDate day = session::DateFromSql(q.value(0));
+      if (q.value(1).toBool()) estimated.Add(id, day);
+      // Values within one packing step of zero are zero as far as the stored curve can tell.
+      const double step = (q.value(2).toDouble() - q.value(3).toDouble()) / 65534.0;
+      if (std::any_of(shown.begin(), shown.end(),
+                      [step](float v) { return v != model::MissingMeteredValue && v < -step; }))
+        negative.Add(id, day);
+    }
+    s.prompter().yield();
+  }
+  if (negative.empty() && estimated.empty()) return std::nullopt;
+  QString question = QStringLiteral("Imported again, this file would not give back these days as they are stored:");
+  if (!negative.empty()) {
+    question += QStringLiteral("\n\nValues below zero, which the day-file import reads as positive values:\n") +
+                negative.Text();
+  }
+  if (!estimated.empty()) {
+    question += QStringLiteral(
+                    "\n\nMarked estimated, which the file does not record; they would come back as "
+                    "metered days:\n") +
+                estimated.Text();
+  }
+  return question + QStringLiteral("\n\nWrite the file anyway?");
 }
 
 bool AskYes(Session& s, const QString& question) {
@@ -238,7 +336,6 @@ DayExportResult WriteCustomerDays(Session& s, const std::vector<ExportCustomer>&
   ChunkedWriter writer(out);
   writer.Append(Head(format, n));
   DayExportResult result;
-  std::array<float, session::MaxHVectorIntervals> stored{};
   std::vector<float> shown(static_cast<size_t>(n));
   const QByteArray mark = QString(locale.decimalPoint()).toUtf8();
   QString lastId;
@@ -251,24 +348,16 @@ DayExportResult WriteCustomerDays(Session& s, const std::vector<ExportCustomer>&
     if (ids == ExportIdSource::DayRow && s.MeteredDataUsesAlias)
       aliasId = session::TrimBlanks(model::GetSingleCustIdByAlias(s, c.Alias));
     if (showCustomer) showCustomer(gridId);
-    QSqlQuery q = CustomerDays(s, c);
+    QSqlQuery q = CustomerDays(s, c, QStringLiteral("DATO, SINGLECUSTID, HMAX, HMIN, HVECTOR, INTERVALS"));
     while (q.next()) {
       const QDate day = session::DateFromSql(q.value(0));
       QString id = gridId;
       if (ids == ExportIdSource::DayRow)
         id = s.MeteredDataUsesAlias ? aliasId : session::TrimBlanks(q.value(1).toString());
-      const QByteArray codes = q.value(4).toByteArray();
-      const int intervals = q.value(5).toInt();
-      const bool decoded =
-          !q.value(5).isNull() && session::DecodeHVectorInto(q.value(2).toFloat(), q.value(3).toFloat(),
-                                                             {reinterpret_cast<const std::uint8_t*>(codes.constData()),
-                                                              static_cast<size_t>(codes.size())},
-                                                             intervals, stored);
-      if (!decoded) {
+      if (!ExportedValues(q, 2, shown)) {
         result.SkippedDays << (gridId + QLatin1Char(' ') + day.toString(Qt::ISODate));
         continue;
       }
-      model::ResampleDay(std::span<const float>(stored.data(), static_cast<size_t>(intervals)), shown);
       if (format == DayExportFormat::DayText) {
         if (id != lastId || idBytes.isNull()) {
           lastId = id;
@@ -327,10 +416,18 @@ QString ProposedXmlFileName(Session& s, const std::vector<ExportCustomer>& custo
 void ExportDayText(metered::MeteredWindow& w, ExportIdSource ids) {
   Session& s = w.MeteredSession();
   if (!AskYes(s, QStringLiteral("Copy selected customers to file (See manual for details on format): "))) return;
+  const std::vector<ExportCustomer> customers = SelectedExportCustomers(w);
+  std::optional<QString> loss;
+  try {
+    loss = DayTextLossQuestion(s, customers);
+  } catch (const DbError&) {
+    // Days that cannot be read fail the writing too, which tells why and leaves no file.
+  }
+  if (loss && !AskYes(s, *loss)) return;
   const std::optional<QString> path =
       AskFile(s, QStringLiteral("Save file"), QStringLiteral("Kwentra-SinglecustomerData.TXT"));
   if (!path) return;
-  WriteExportFile(w, SelectedExportCustomers(w), DayExportFormat::DayText, ids, *path, QString());
+  WriteExportFile(w, customers, DayExportFormat::DayText, ids, *path, QString());
 }
 
 void ExportWeekDayText(metered::MeteredWindow& w) {

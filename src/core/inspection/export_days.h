@@ -44,10 +44,11 @@ struct DayExportResult {
 };
 
 // Writes the head, every day of `customers` (in date order per customer) and the end of a file
-// in `format` to `out`. Values are power at the case's intervals (a coarser curve repeated, a
-// finer one averaged), never divided by the ratio. Throws DbError when the days cannot be read,
-// std::runtime_error when `out` refuses a write. `locale` gives the decimal mark of the values;
-// `showCustomer` is told each customer's id as its turn comes.
+// in `format` to `out`. Values are power at the case's intervals, brought there as the metered
+// read brings a day (a coarser curve repeated, a finer one averaged, never divided by the ratio;
+// an interval overlapping a missing value written as the marker -100). Throws DbError when the
+// days cannot be read, std::runtime_error when `out` refuses a write. `locale` gives the decimal
+// mark of the values; `showCustomer` is told each customer's id as its turn comes.
 DayExportResult WriteCustomerDays(session::Session& s, const std::vector<ExportCustomer>& customers,
                                   DayExportFormat format, ExportIdSource ids, QIODevice& out,
                                   const QLocale& locale = QLocale(),
@@ -65,7 +66,10 @@ QString ProposedXmlFileName(session::Session& s, const std::vector<ExportCustome
 // character references, other control characters left out.
 QString XmlAttributeText(const QString& value);
 
-// "Export" and "Export MeteredData": asks, asks for the file, writes the day text.
+// "Export" and "Export MeteredData": asks; when importing the file would not give back every day
+// as it is stored (values below zero, which the import reads as positive; estimated days, which
+// the file does not mark), names those days and asks whether to go on; asks for the file, writes
+// the day text.
 void ExportDayText(metered::MeteredWindow& w, ExportIdSource ids);
 // "Export in PVE format": asks for the file, writes the week-day text.
 void ExportWeekDayText(metered::MeteredWindow& w);

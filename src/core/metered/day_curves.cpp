@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "model/metered_data.h"
-#include "model/resample.h"
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/report_text.h"
@@ -98,7 +97,7 @@ const std::vector<float>* CustomerDayCurves::Values(const QDate& day, int interv
   const std::optional<std::vector<float>> stored = session::DecodeHVector(*it);
   if (!stored || stored->empty()) return nullptr;
   std::vector<float> shown(static_cast<size_t>(intervals));
-  model::ResampleDay(*stored, shown);
+  model::ResampleMeteredDay(*stored, shown);
   return &*shown_.insert(day, std::move(shown));
 }
 

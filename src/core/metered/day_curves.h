@@ -1,7 +1,8 @@
 #pragma once
 // The metered days of one customer as the day editor lists them: each stored day curve brought
-// to the case's intervals (a coarser curve repeated, a finer one averaged), edited days stored
-// back, days deleted, and the day-by-day and duration tables of the customer.
+// to the case's intervals as the metered read brings it (a coarser curve repeated, a finer one
+// averaged, an interval overlapping a missing value missing), edited days stored back, days
+// deleted, and the day-by-day and duration tables of the customer.
 
 #include <QDate>
 #include <QHash>

@@ -38,20 +38,6 @@ QVariantList PeriodValues(const QDate& first, const QDate& last) {
   return {session::SqlDate(first), session::SqlDate(last.addDays(1))};
 }
 
-// A stored day brought to the case's intervals; an interval that overlaps a missing stored value
-// is missing too, so that averaging never hides the marker.
-void ResampleMeteredDay(std::span<const float> stored, std::span<float> target) {
-  ResampleDay(stored, target);
-  if (std::find(stored.begin(), stored.end(), MissingMeteredValue) == stored.end()) return;
-  std::array<float, session::MaxHVectorIntervals> missing{};
-  std::array<float, session::MaxHVectorIntervals> overlap{};
-  for (size_t k = 0; k < stored.size(); ++k) missing[k] = stored[k] == MissingMeteredValue ? 1.0f : 0.0f;
-  ResampleDay(std::span<const float>(missing).first(stored.size()), std::span<float>(overlap).first(target.size()));
-  for (size_t j = 0; j < target.size(); ++j) {
-    if (overlap[j] > 0) target[j] = MissingMeteredValue;
-  }
-}
-
 SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, const QDate* first, const QDate* last,
                         bool excludeEstimated) {
   SingleCustInfo out;
@@ -93,6 +79,18 @@ SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, c
 }
 
 }  // namespace
+
+void ResampleMeteredDay(std::span<const float> stored, std::span<float> target) {
+  ResampleDay(stored, target);
+  if (std::find(stored.begin(), stored.end(), MissingMeteredValue) == stored.end()) return;
+  std::array<float, session::MaxHVectorIntervals> missing{};
+  std::array<float, session::MaxHVectorIntervals> overlap{};
+  for (size_t k = 0; k < stored.size(); ++k) missing[k] = stored[k] == MissingMeteredValue ? 1.0f : 0.0f;
+  ResampleDay(std::span<const float>(missing).first(stored.size()), std::span<float>(overlap).first(target.size()));
+  for (size_t j = 0; j < target.size(); ++j) {
+    if (overlap[j] > 0) target[j] = MissingMeteredValue;
+  }
+}
 
 bool CheckDayValues(int checkMode, std::span<const float> values, int day, int intervals, float limit) {
   if (day <= 0 || static_cast<qint64>(day) * intervals > static_cast<qint64>(values.size())) return true;

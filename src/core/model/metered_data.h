@@ -17,6 +17,12 @@ namespace kw::model {
 // The marker of a missing interval value in metered data.
 inline constexpr float MissingMeteredValue = -100;
 
+// A stored day brought to target.size() intervals (each 1 … 96 values) as ResampleDay brings it (power kept: a coarser
+// day repeated, a finer one averaged), except that an interval overlapping a missing stored value
+// is missing too: averaging never turns the marker into a made-up reading. Every road by which
+// metered days reach the case's intervals (reads, exports, the day editor) goes through it.
+void ResampleMeteredDay(std::span<const float> stored, std::span<float> target);
+
 // True when day `day` (from 1) of `values`, `intervals` values a day, is unusable: the day is not
 // in the array, holds the marker -100, or exceeds `limit` (when above 0); then by mode: 2 any
 // value ≤ 0, 1 or 3 and up a day sum ≤ 0; modes ≤ 0 check nothing more.

@@ -1,5 +1,6 @@
 #include "reference/climate_import_rows.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -60,6 +61,28 @@ int ImportedDays::Station(QStringView id) {
   return n;
 }
 
+int ImportedDays::Rows() const {
+  // Each station id once, as the NOCASE key of CLIMATEID sees it.
+  QHash<QString, quint64> keyOf;
+  std::vector<quint64> stationKey;
+  stationKey.reserve(static_cast<size_t>(stations_.size()));
+  for (const QString& id : stations_) {
+    QString folded = id;
+    for (QChar& c : folded) {
+      if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    auto known = keyOf.constFind(folded);
+    if (known == keyOf.constEnd()) known = keyOf.insert(folded, static_cast<quint64>(keyOf.size()));
+    stationKey.push_back(*known);
+  }
+  std::vector<quint64> keys;
+  keys.reserve(days_.size());
+  for (const ImportedDay& d : days_)
+    keys.push_back(stationKey[static_cast<size_t>(d.station)] << 32 | static_cast<quint32>(d.day));
+  std::sort(keys.begin(), keys.end());
+  return static_cast<int>(std::unique(keys.begin(), keys.end()) - keys.begin());
+}
+
 ImportFault LineFault(const QString& head, int lineNo, const QString& value, const QString& column, QStringView line) {
   return {lineNo, head + QStringLiteral("\n Lineno: ") + QString::number(lineNo) + QStringLiteral("\n Value: ") +
                       value + QStringLiteral("\n Column: ") + column + QStringLiteral("\n Line: ") + line.toString() +
@@ -117,8 +140,8 @@ std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& day
       upsert.bind(2, QStringView(day));
       upsert.bind(3, OneDecimal(d.temperature));
       upsert.run();
-      ++written;
     }
+    written = days.Rows();
     if (registerStations) {
       int added = 0;
       for (const QString& id : ids) {

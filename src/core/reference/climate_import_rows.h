@@ -35,6 +35,9 @@ class ImportedDays {
   const std::vector<ImportedDay>& Days() const { return days_; }
   bool empty() const { return days_.empty(); }
   size_t size() const { return days_.size(); }
+  // The rows the days make in CLIMATEDATA: a station and date given twice is one row (station ids
+  // compared as the table compares them, ASCII letter case ignored).
+  int Rows() const;
 
   // The index of a station id (trimmed), added when new.
   int Station(QStringView id);
@@ -111,8 +114,8 @@ class TextLines {
 // Stores the days in CLIMATEDATA as UpdateClimateData does — the temperature with one decimal, a
 // stored station and date overwritten — through one statement prepared once, in one transaction
 // on the main database. With `registerStations` every station of the days that CLIMATE lacks is added
-// in the same transaction (AddClimateIfMissing, which asks for its name). The rows written, or
-// nullopt after telling why nothing was stored.
+// in the same transaction (AddClimateIfMissing, which asks for its name). The rows stored (a day
+// given twice counted once), or nullopt after telling why nothing was stored.
 std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations = false);
 
 }  // namespace kw::reference

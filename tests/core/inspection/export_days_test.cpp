@@ -220,6 +220,59 @@ TEST(ExportCommands, AnswersDecideWhetherAFileIsWrittenAndFailuresLeaveNone) {
   EXPECT_EQ(ReadAll(f.model.env.path("empty.xml")).count("\r\n"), 3);
 }
 
+TEST(ExportCommands, DayTextNamesTheDaysItsImportWouldNotGiveBackBeforeAnythingIsWritten) {
+  MeteredFixture f;
+  // A consumer whose days come back as stored: a missing hour beside hours of zero, which the
+  // packing keeps only to a small step around zero.
+  f.addCustomer("C", 1);
+  std::vector<float> consumer(24, 0.0f);
+  consumer[3] = -100;
+  consumer[5] = 7;
+  f.addDays("C", 1, QDate(2005, 1, 1), 2, consumer);
+  // A producer (values below zero) with an estimated day.
+  f.addCustomer("P", 2);
+  f.addDays("P", 2, QDate(2005, 1, 1), 3, std::vector<float>(24, -3.5f));
+  f.addDays("P", 2, QDate(2005, 1, 5), 1, std::vector<float>(24, -3.5f));
+  f.addDays("P", 2, QDate(2005, 2, 1), 1, std::vector<float>(24, 2.0f), /*estimated=*/true);
+  FakeMeteredWindow w(f.s);
+  const QString path = f.model.env.path("days.txt");
+  const QString ask = "Copy selected customers to file (See manual for details on format): ";
+
+  w.selected = {w.rowOf("C")};
+  f.prompter().answer(Button::Yes).answerFile(path);
+  ExportDayText(w, ExportIdSource::GridRow);
+  EXPECT_EQ(f.prompter().questions(), QStringList{ask});
+  EXPECT_TRUE(QFile::remove(path));
+
+  w.selected = {w.rowOf("C"), w.rowOf("P")};
+  f.prompter().clearLog();
+  f.prompter().answer(Button::Yes).answer(Button::No);
+  ExportDayText(w, ExportIdSource::GridRow);
+  EXPECT_EQ(f.prompter().questions(),
+            QStringList({ask,
+                         "Imported again, this file would not give back these days as they are stored:\n\n"
+                         "Values below zero, which the day-file import reads as positive values:\n"
+                         "P 2005-01-01 to 2005-01-03\nP 2005-01-05\n\n"
+                         "Marked estimated, which the file does not record; they would come back as metered days:\n"
+                         "P 2005-02-01\n\nWrite the file anyway?"}));
+  EXPECT_TRUE(f.prompter().fileRequests.empty()) << "No ends the export before the file is asked for";
+  EXPECT_FALSE(QFileInfo::exists(path));
+
+  f.prompter().answer(Button::Yes).answer(Button::Yes).answerFile(path);
+  ExportDayText(w, ExportIdSource::GridRow);
+  EXPECT_EQ(ReadAll(path).count("\r\n"), 1 + 7 + 1);
+
+  // Past twenty runs of days the others are counted.
+  f.addCustomer("S", 3);
+  for (int d = 0; d < 23; ++d) f.addDays("S", 3, QDate(2006, 1, 1).addDays(2 * d), 1, {1}, /*estimated=*/true);
+  w.Requery();
+  w.selected = {w.rowOf("S")};
+  f.prompter().answer(Button::Yes).answer(Button::No);
+  ExportDayText(w, ExportIdSource::GridRow);
+  EXPECT_TRUE(f.prompter().questions().back().endsWith("S 2006-02-08\nand 3 more days\n\nWrite the file anyway?"))
+      << f.prompter().questions().back().toStdString();
+}
+
 TEST(DayTextExport, ValuesInTheGeneralNumberFormOfTheLocaleAtEveryMagnitude) {
   MeteredFixture f;
   f.addCustomer("M", 1);

@@ -102,3 +102,46 @@ TEST(ExportRoundTrip, QuarterHoursComeBackAsHourlyMeans) {
   ASSERT_EQ(back.size(), 24u);
   for (int h = 0; h < 24; ++h) EXPECT_NEAR(back[static_cast<size_t>(h)], means[static_cast<size_t>(h)], 1e-2) << h;
 }
+
+TEST(ExportRoundTrip, AnHourWithAMissingQuarterIsWrittenMissingAndImportsBackSo) {
+  // An hourly case; a quarter-hour day whose tenth hour lacks one quarter.
+  const QDate day(2005, 3, 1);
+  std::vector<float> quarters(96, 8.0f);
+  quarters[37] = -100;
+  std::vector<float> hours(24, 8.0f);
+  hours[9] = -100;
+  const struct {
+    DayExportFormat format;
+    QString hourCell;                                                    // the tenth hour as the format writes it
+    std::function<void(TextSource&, DayWriter&, ImportProgress&)> read;  // none: no import reads the format
+  } formats[] = {
+      {DayExportFormat::DayText, "-100",
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { kw::metered::ReadDayFile(s, 1, w, p); }},
+      {DayExportFormat::WeekDayText, "-100.",
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { kw::metered::ReadWeekDayFile(s, false, 1, w, p); }},
+      {DayExportFormat::Xml, "-100.00", {}},
+  };
+  for (const auto& format : formats) {
+    SCOPED_TRACE(static_cast<int>(format.format));
+    ImportFixture f(true, 60);
+    f.addCustomer("Q", 3);
+    f.addDays("Q", 3, day, 1, quarters);
+    QFile file(f.model.env.path("missing.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    WriteCustomerDays(f.s, {{"Q", 3}}, format.format, ExportIdSource::DayRow, file,
+                      QLocale(QLocale::English, QLocale::UnitedStates));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const QChar separator = format.format == DayExportFormat::Xml ? ' ' : '\t';
+    EXPECT_TRUE(text.contains(separator + format.hourCell + separator)) << text.toStdString();
+    if (!format.read) continue;
+
+    f.db().exec("DELETE FROM METEREDDATA");
+    ASSERT_EQ(f.import(file.fileName(), format.read), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+    const std::vector<float> back = f.day("Q", day).values;
+    ASSERT_EQ(back.size(), 24u);
+    for (int h = 0; h < 24; ++h) EXPECT_NEAR(back[static_cast<size_t>(h)], hours[static_cast<size_t>(h)], 1e-2) << h;
+  }
+}

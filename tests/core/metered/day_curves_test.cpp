@@ -61,6 +61,30 @@ TEST(CustomerDayCurves, CoarserDaysRepeatAndFinerDaysAverage) {
   EXPECT_FALSE(curves.Values(kDay.addDays(5), 24));
 }
 
+TEST(CustomerDayCurves, AnHourWithAMissingQuarterIsShownAndSavedMissing) {
+  MeteredFixture f;  // hourly
+  f.addCustomer("C", 1);
+  std::vector<float> quarters(96, 8.0f);
+  quarters[37] = -100;  // one quarter of the tenth hour
+  f.addDays("C", 1, kDay, 1, quarters);
+  CustomerDayCurves curves;
+  curves.Load(f.s, {"C", 1});
+  const auto shown = curves.Values(kDay, 24);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ((*shown)[9], -100.0f) << "missing, not the mean of the marker and three readings";
+  EXPECT_NEAR((*shown)[8], 8, 1e-3);
+
+  // Another hour edited: the day is stored with the tenth hour still missing.
+  std::vector<float> edited = *shown;
+  edited[0] = 5;
+  f.prompter().answer(Button::Yes);
+  ASSERT_EQ(SaveEditedDay(f.s, {"C", 1}, kDay, 96, edited), DaySave::Saved);
+  const std::vector<float> stored = Stored(f, kDay);
+  ASSERT_EQ(stored.size(), 24u);
+  EXPECT_EQ(stored[9], -100.0f);
+  EXPECT_NEAR(stored[0], 5, 1e-3);
+}
+
 TEST(SaveEditedDay, StoresTheCaseIntervalsAndAsksBeforeAFinerDayIsCoarsened) {
   for (const bool byAlias : {true, false}) {
     MeteredFixture f(byAlias);

@@ -76,6 +76,16 @@ TEST_F(ClimateImports, TextImportStoresOverwritesAndCountsWithoutMovingTheCurren
   EXPECT_EQ(f.s.Case.CurrentClimateId, "C1");
 }
 
+TEST_F(ClimateImports, TheCountIsOfTheRowsStored) {
+  // A day given twice, once under its station's id in other letters, is one row.
+  prompter().answerFile(Write("twice.txt",
+                              "CLIMATEID\tDATE\tTEMPERATURE\r\nNEW\t2006-01-01\t7\r\nnew\t2006-01-01\t8\r\n"
+                              "NEW\t2006-01-02\t9\r\nNEW\t2006-01-01\t10\r\n"));
+  EXPECT_TRUE(ImportClimateText(f.s, "CLIMATEDATA"));
+  EXPECT_EQ(prompter().messages(), QStringList{"2 records are updated in CLIMATEDATA"});
+  EXPECT_EQ(Days(), kStored + QStringList({"NEW 2006-01-01=10", "NEW 2006-01-02=9"}));
+}
+
 TEST_F(ClimateImports, ABadLineOrAFailedWriteLeavesTheTablesAsTheyWere) {
   prompter().answerFile(
       Write("bad.txt", "CLIMATEID\tDATE\tTEMPERATURE\r\n6910\t2006-01-01\t9\r\nNEW\t2006-01-02\t150.1\r\n"));
@@ -115,7 +125,7 @@ TEST_F(ClimateImports, TheWriterStoresWhatUpdateClimateDataStores) {
     }
   }
   f.db().commit();
-  EXPECT_EQ(StoreClimateDays(f.s, days), static_cast<int>(temperatures.size()) + 2);
+  EXPECT_EQ(StoreClimateDays(f.s, days), static_cast<int>(temperatures.size())) << "the rows stored";
   const int differing =
       f.db()
           .scalar(
