@@ -186,3 +186,21 @@ TEST(DayFormatImport, EndsAtAnEmptyDateAndReadsTheFileInItsOwnEncoding) {
   EXPECT_EQ(f.rows(), 2);
   EXPECT_EQ(kw::test::RegisterValue(f.db(), QString::fromUtf8("Å2"), "NAME"), QString::fromUtf8("Å2"));
 }
+
+TEST(DayFormatImport, AStrayByteAmongUtf8CharactersRefusesTheFileNamingItsLine) {
+  ImportFixture f;
+  const QString id = QString::fromUtf8("øst");
+  f.addCustomer(id, 1);
+  f.addDays(id, 1, kJan1, 1, std::vector<float>(24, 9));
+  const QStringList before = f.dump();
+  // Line 3 spells the customer in Windows-1252: read as either encoding, a part of the file would
+  // land under a garbled customer.
+  QByteArray bytes = ImportFixture::lines({Labels(24), DayLine(id, "2005-01-02", 24), DayLine("X", "2005-01-03", 24)});
+  bytes.replace("X", "\xF8st");
+  const QString path = f.file("stray.txt", bytes);
+  EXPECT_EQ(f.import(path, DayReader()), FileOutcome::Failed);
+  EXPECT_EQ(f.dump(), before);
+  ASSERT_EQ(f.messages().size(), 1);
+  EXPECT_TRUE(f.messages().front().startsWith("Line 3 of the file " + path + " holds a byte that is no UTF-8"))
+      << f.messages().front().toStdString();
+}
