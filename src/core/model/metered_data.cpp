@@ -58,17 +58,18 @@ SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, c
   out.FirstDate = out.LastDate = session::ZeroDate;
   const bool byAlias = s.MeteredDataUsesAlias;
   try {
+    const QString id = session::RegisterSpelling(db, customerId);
     QSqlQuery reg = db.query(QStringLiteral("SELECT NAME, CLIMATEID, TARIFFID") +
                                  (byAlias ? QStringLiteral(", ALIAS") : QString()) +
                                  QStringLiteral(" FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"),
-                             {Key(customerId)});
+                             {id});
     if (!reg.next()) return out;
     out.Name = Text(reg, 0);
     out.ClimateId = Text(reg, 1);
     out.TariffId = Text(reg, 2);
     if (byAlias) out.Alias = IsNull(reg, 3) ? -1 : reg.value(3).toInt();
 
-    const DayKey key = KeyOf(byAlias, customerId, out.Alias);
+    const DayKey key = KeyOf(byAlias, id, out.Alias);
     QString where = QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql;
     QVariantList values{key.value};
     if (first && last) {
@@ -130,7 +131,8 @@ MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> value
       return out;
     }
     std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
-    const DayKey key = KeyOf(s.MeteredDataUsesAlias, customerId, alias);
+    const bool byAlias = s.MeteredDataUsesAlias;
+    const DayKey key = KeyOf(byAlias, byAlias ? customerId : session::RegisterSpelling(db, customerId), alias);
     session::RowReader q(db,
                          QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
                              key.sql + PeriodSql() + (excludeEstimated ? kNotEstimated : QString()) +
@@ -182,9 +184,10 @@ int GetSingleCustAlias(Session& s, const QString& customerId, const QString& cli
                        QString name, const QString& enduseId, QString address, const QString& buildingType) {
   Connection& db = s.SingleCustConnection;
   int alias = -1;
+  QString id;
   try {
-    const QVariant known =
-        db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {Key(customerId)});
+    id = session::RegisterSpelling(db, customerId);
+    const QVariant known = db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {id});
     if (!session::IsNull(known) && known.toInt() >= 0) return known.toInt();
     const QVariant highest = db.scalar(QStringLiteral("SELECT MAX(ALIAS) FROM SINGLECUSTINFO"));
     alias = session::IsNull(highest) ? 1 : highest.toInt() + 1;
@@ -192,7 +195,7 @@ int GetSingleCustAlias(Session& s, const QString& customerId, const QString& cli
     return -1;
   }
   int added = 0;
-  if (!session::updatesinglecustinfo(s, db, customerId, added, climateId, tariffId, alias, name, enduseId, address,
+  if (!session::updatesinglecustinfo(s, db, id, added, climateId, tariffId, alias, name, enduseId, address,
                                      buildingType))
     return -1;
   return alias;
@@ -209,7 +212,7 @@ int Update_metereddata(Session& s, Connection& db, const QDate& day, const QStri
     const QVariant dato = session::DayKeyValue(day);
     const bool byAlias = alias >= 0;
     const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
-    const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(Key(customerId));
+    const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(session::RegisterSpelling(db, customerId));
     const session::Where search = session::Where()
                                       .eq(keyColumn, keyValue)
                                       .add(QStringLiteral("DATO"), session::Condition::Op::Ge, dato)

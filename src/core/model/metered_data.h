@@ -41,7 +41,8 @@ MeteredPeriod ReadMeteredData(session::Session& s, session::Connection& db, std:
                               const QString& customerId, int alias, const QDate& first, const QDate& last, float fill,
                               int checkMode, bool excludeEstimated);
 
-// A customer's register data and the span of its metered days.
+// A customer's register data and the span of its metered days. Customer ids are looked up in the
+// register's spelling (session::RegisterSpelling), here and in every reader and writer below.
 struct SingleCustInfo {
   bool Found = false;  // false for a customer without a register row, or on an error
   int Alias = -1;      // ALIAS (databases keyed by it)
@@ -76,10 +77,10 @@ inline constexpr int kDayKept = 2;
 inline constexpr int kDayNotFound = 1;
 inline constexpr int kDayError = -1;
 
-// Writes one day (1 … 96 values) keyed by ALIAS, or by SINGLECUSTID when the alias is -1: a new
-// row, or over an existing one when `overwrite` is set (else kDayKept). A failure, also the zero
-// date or an invalid date, shows "Error in Update_metereddata: " and the description and stores
-// nothing (kDayError).
+// Writes one day (1 … 96 values) keyed by ALIAS, or by SINGLECUSTID (the register's spelling,
+// session::RegisterSpelling) when the alias is -1: a new row, or over an existing one when
+// `overwrite` is set (else kDayKept). A failure, also the zero date or an invalid date, shows
+// "Error in Update_metereddata: " and the description and stores nothing (kDayError).
 int Update_metereddata(session::Session& s, session::Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated);
 
