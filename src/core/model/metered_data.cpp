@@ -206,20 +206,31 @@ QString GetSingleCustIdByAlias(Session& s, int alias) {
       QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
 }
 
+namespace {
+
+// One day written keyed by ALIAS, or by the id as given when the alias is -1. Throws.
+session::RowWrite WriteDay(Connection& db, const QDate& day, const QString& keyId, std::span<const float> values,
+                           bool overwrite, int alias, bool estimated) {
+  const QVariant dato = session::DayKeyValue(day);
+  const bool byAlias = alias >= 0;
+  const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
+  const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(keyId);
+  const session::Where search = session::Where()
+                                    .eq(keyColumn, keyValue)
+                                    .add(QStringLiteral("DATO"), session::Condition::Op::Ge, dato)
+                                    .add(QStringLiteral("DATO"), session::Condition::Op::Lt, day.addDays(1));
+  return WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
+                       {{QStringLiteral("DATO"), dato}, {keyColumn, keyValue}}, values, overwrite,
+                       {{QStringLiteral("ESTIMATED"), estimated}});
+}
+
+}  // namespace
+
 int Update_metereddata(Session& s, Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated) {
   try {
-    const QVariant dato = session::DayKeyValue(day);
-    const bool byAlias = alias >= 0;
-    const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
-    const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(session::RegisterSpelling(db, customerId));
-    const session::Where search = session::Where()
-                                      .eq(keyColumn, keyValue)
-                                      .add(QStringLiteral("DATO"), session::Condition::Op::Ge, dato)
-                                      .add(QStringLiteral("DATO"), session::Condition::Op::Lt, day.addDays(1));
-    const session::RowWrite w = WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
-                                              {{QStringLiteral("DATO"), dato}, {keyColumn, keyValue}}, values,
-                                              overwrite, {{QStringLiteral("ESTIMATED"), estimated}});
+    const QString keyId = alias >= 0 ? Key(customerId) : session::RegisterSpelling(db, customerId);
+    const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated);
     return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
   } catch (const std::exception& e) {
     Tell(s, QStringLiteral("Error in Update_metereddata: ") + QString::fromStdString(e.what()));
@@ -283,24 +294,33 @@ std::optional<QStringList> ListSingleCustEndUseIds(Session& s) {
 }
 
 int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, const QString& targetId) {
-  int count = 0;
   try {
+    // All or nothing: a failure half-way (a full disk) leaves the target as it was.
+    std::optional<session::TransactionScope> transaction;
+    if (!db.inTransaction()) transaction.emplace(db);
     const bool byAlias = s.MeteredDataUsesAlias;
-    int sourceAlias = -1;
+    const SingleCustInfo source = ReadSingleCustInfo(s, db, sourceId, false);
     int targetAlias = -1;
     if (byAlias) {
-      const SingleCustInfo source = ReadSingleCustInfo(s, db, sourceId, false);
       if (!source.Found || source.Alias < 0) throw DbError(QStringLiteral("The customer is not in the register."));
-      sourceAlias = source.Alias;
       targetAlias = GetSingleCustAlias(s, targetId, source.ClimateId, source.TariffId);
       if (targetAlias < 0) throw DbError(QStringLiteral("The target customer could not be registered."));
+    } else {
+      // The target gets a register row in this layout too, so that the window lists it.
+      int added = 0;
+      QString name;
+      QString address;
+      if (!session::updatesinglecustinfo(s, db, targetId, added, source.ClimateId, source.TariffId, -1, name, {},
+                                         address, {}))
+        throw DbError(QStringLiteral("The target customer could not be registered."));
     }
+    const QString target = session::RegisterSpelling(db, targetId);
     struct Day {
       QDate date;
       std::vector<float> values;
     };
     std::vector<Day> days;
-    const DayKey key = KeyOf(byAlias, sourceId, sourceAlias);
+    const DayKey key = KeyOf(byAlias, session::RegisterSpelling(db, sourceId), source.Alias);
     QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
                                key.sql + QStringLiteral(" ORDER BY DATO"),
                            {key.value});
@@ -309,17 +329,16 @@ int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, cons
       days.push_back(
           {session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0))});
     }
-    for (const Day& d : days) {
-      s.DbStatus = Update_metereddata(s, db, d.date, targetId, d.values, true, targetAlias, false);
-      if (s.DbStatus == kDayError) return count;
-      ++count;
-    }
-  } catch (const DbError& e) {
+    for (const Day& d : days) WriteDay(db, d.date, target, d.values, true, targetAlias, false);
+    if (transaction) transaction->Commit();
+    s.DbStatus = kDayWritten;
+    return static_cast<int>(days.size());
+  } catch (const std::exception& e) {
     Tell(s, QStringLiteral("Error when copying data for single customer:") + sourceId + QLatin1Char(' ') +
-                e.description());
+                QString::fromStdString(e.what()));
     s.DbStatus = -1;
+    return 0;
   }
-  return count;
 }
 
 }  // namespace kw::model

@@ -89,8 +89,10 @@ int Update_metereddata(session::Session& s, session::Connection& db, const QDate
 int SetMeteredDayEstimated(session::Session& s, session::Connection& db, const QDate& day, int alias, bool estimated);
 
 // Writes every day of one customer for another (overwriting its days, ESTIMATED cleared), in
-// either key scheme; returns the days copied. DbStatus holds the last write's status, or -1
-// after "Error when copying data for single customer:".
+// either key scheme, registering the target where it is missing (with the source's climate and
+// tariff); returns the days copied. All or nothing: after a failure, shown as "Error when copying
+// data for single customer:" with the source id and the description, nothing is copied (0) and
+// DbStatus is -1.
 int CopySingleCustData(session::Session& s, session::Connection& db, const QString& sourceId, const QString& targetId);
 
 // The distinct names, climate ids and building types of the register of the session's metered
