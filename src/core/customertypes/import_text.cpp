@@ -40,7 +40,8 @@ std::optional<QString> ImportSource(session::Prompter& p, bool fromClipboard, co
     // A file without a line has nothing to import; it ends the import as a cancel does.
     if (content.isEmpty()) return std::nullopt;
     return content;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
     return std::nullopt;
   }
 }

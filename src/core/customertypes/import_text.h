@@ -36,7 +36,7 @@ QStringList ReadLabels(const QString& line, int maxLabels = 106);
 
 // The text to import: `text` when `fromClipboard` is set ("Clipboard empty" when it is empty),
 // else the text of a file that the user picks in a dialog titled `title`. nullopt when there is
-// none: cancelled, or a file that cannot be read.
+// none: cancelled, or a file that cannot be read (said so).
 std::optional<QString> ImportSource(session::Prompter& p, bool fromClipboard, const QString& text,
                                     const QString& title);
 

@@ -10,7 +10,16 @@ namespace kw::metered {
 
 namespace {
 
-QString IdKey(const QString& id) { return session::TrimBlanks(id).toUpper(); }
+// An id as the key column compares ids (letter case aside in A to Z only), so that a customer's
+// count is that of the days the other commands read and delete under its register spelling, never
+// of days stored under a spelling that differs in another letter.
+QString IdKey(const QString& id) {
+  QString key = session::TrimBlanks(id);
+  for (QChar& c : key) {
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+  }
+  return key;
+}
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "metered/day_file_readers.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace kw::metered {
 namespace {
 
 constexpr int kMaxIntervals = session::MaxHVectorIntervals;
+// The columns of an hour file: DATE and up to 99 customers.
+constexpr int kHourFileColumns = 100;
 
 using model::detail::RoundHalfEven;
 
@@ -425,17 +429,33 @@ std::optional<Stamp> ReadStamp(const QString& text) {
 }  // namespace
 
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
-  const QStringList labels = ReadLabels(source, 100);
+  // Every label is read, so that a column the reader cannot take is refused, never dropped.
+  const QStringList labels = ReadLabels(source, std::numeric_limits<int>::max());
+  const QString labelLine = source.LineText();
+  const auto refuse = [&](const QString& what) { return source.LineError(what, 1, labelLine); };
+  if (labels.size() > kHourFileColumns)
+    throw refuse(QStringLiteral("Column %1 (%2) is one too many: an hour file holds at most %3 customer columns")
+                     .arg(kHourFileColumns + 1)
+                     .arg(labels[kHourFileColumns])
+                     .arg(kHourFileColumns - 1));
   struct Customer {
     QString id;
     int column = 0;  // cell index (from 0)
   };
   std::vector<Customer> customers;
+  QHash<QString, int> columnOf;  // the column of each customer, letter case aside
   for (int c = 1; c < labels.size(); ++c) {
     if (labels[c] == QLatin1String("DATE")) continue;
+    const QString key = session::CaselessId(labels[c]);
+    if (const auto at = columnOf.constFind(key); at != columnOf.constEnd())
+      throw refuse(QStringLiteral("The customer %1 of column %2 is given twice: column %3 holds it already")
+                       .arg(labels[c])
+                       .arg(c + 1)
+                       .arg(at.value()));
+    columnOf.insert(key, c + 1);
     customers.push_back({labels[c], c});
-    w.Key(labels[c]);
   }
+  for (const Customer& c : customers) w.Key(c.id);
   const std::size_t n = customers.size();
   // Sums and line counts of the day being read, hour by hour for each customer.
   std::vector<double> sums(n * 24);

@@ -93,7 +93,7 @@ const DayWriter::Known& DayWriter::Resolve(const QString& customerId, const QStr
   const QString id = session::TrimBlanks(customerId);
   if (id.isEmpty()) throw DayRefused(QStringLiteral("The customer id is empty"));
   // The register compares ids without regard to letter case.
-  const QString folded = id.toUpper();
+  const QString folded = session::CaselessId(id);
   auto it = keys_.constFind(folded);
   if (it == keys_.constEnd()) {
     Known k;
@@ -112,24 +112,26 @@ const DayWriter::Known& DayWriter::Resolve(const QString& customerId, const QStr
         throw AlreadyReported{};
       k.key = -1;
     }
+    // The days go under the spelling of the register row, whichever spelling the file gave.
+    const QString spelling = session::RegisterSpelling(s_.SingleCustConnection, id);
+    k.spelling = spelling.toUtf8();
     if (keyedByDay_) {
-      BindKey(q_->any, 1, id, k.key);
+      BindKey(q_->any, 1, k);
       k.fresh = !q_->any.hasRow();
     }
     it = keys_.insert(folded, k);
-    customers_ << id;
+    customers_ << spelling;
   }
   lastId_ = customerId;
   last_ = *it;
   return last_;
 }
 
-void DayWriter::BindKey(RowStatement& q, int index, const QString& customerId, int key) {
+void DayWriter::BindKey(RowStatement& q, int index, const Known& k) {
   if (byAlias_) {
-    q.bindInteger(index, key);
+    q.bindInteger(index, k.key);
   } else {
-    const QByteArray id = session::TrimBlanks(customerId).toUtf8();
-    q.bindText(index, std::string_view(id.constData(), static_cast<std::size_t>(id.size())));
+    q.bindText(index, std::string_view(k.spelling.constData(), static_cast<std::size_t>(k.spelling.size())));
   }
 }
 
@@ -174,7 +176,7 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
     q.bindBytes(3, codes);
     q.bindInteger(4, c.intervals);
     q.bindInteger(5, d.estimated ? 1 : 0);
-    BindKey(q, 6, d.customerId, k.key);
+    BindKey(q, 6, k);
   };
   std::array<char, 10> day;
   RowStatement& n = q_->insert;
@@ -188,7 +190,7 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
     }
   }
   if (!overwrite) {
-    BindKey(q_->exists, 1, d.customerId, k.key);
+    BindKey(q_->exists, 1, k);
     BindPeriod(q_->exists, 2, d.day, d.day);
     if (q_->exists.hasRow()) return false;
   } else {
@@ -208,8 +210,7 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
 }
 
 bool DayWriter::HasDays(const QString& customerId, const QDate& first, const QDate& last) {
-  const int key = Key(customerId);
-  BindKey(q_->exists, 1, customerId, key);
+  BindKey(q_->exists, 1, Resolve(customerId, {}));
   BindPeriod(q_->exists, 2, first, last);
   return q_->exists.hasRow();
 }

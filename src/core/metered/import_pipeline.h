@@ -7,8 +7,9 @@
 // a bad line, its number and text: a file is stored whole or not at all.
 //
 // The writer finds each customer's key once per file — its ALIAS in a database keyed by it
-// (`GetSingleCustAlias`, which registers a new customer), else its SINGLECUSTID, a missing
-// register row being added — and stores the days by prepared statements in the row layout of
+// (`GetSingleCustAlias`, which registers a new customer), else its SINGLECUSTID as the register
+// spells it, a missing register row being added; ids that differ in letter case only are one
+// customer — and stores the days by prepared statements in the row layout of
 // `Update_metereddata` (the same packing, HMAX, HMIN, HVECTOR, INTERVALS and ESTIMATED).
 
 #include <QDate>
@@ -95,13 +96,15 @@ class DayWriter {
 
  private:
   struct Statements;
-  void BindKey(session::RowStatement& q, int index, const QString& customerId, int key);
-  // A customer's key, and whether it had no stored day when the file began (its days are then
-  // added without a search, as long as the table's key refuses a second row of a day).
+  // A customer's key (its ALIAS, or -1 and its id as the register spells it), and whether it had
+  // no stored day when the file began (its days are then added without a search, as long as the
+  // table's key refuses a second row of a day).
   struct Known {
     int key = -1;
+    QByteArray spelling;  // UTF-8
     bool fresh = false;
   };
+  void BindKey(session::RowStatement& q, int index, const Known& k);
   const Known& Resolve(const QString& customerId, const QString& name);
   session::Session& s_;
   NewCustomer defaults_;

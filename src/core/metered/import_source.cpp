@@ -1,6 +1,7 @@
 #include "metered/import_source.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -28,67 +29,6 @@ constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
   k['\r'] = 1;
   return k;
 }();
-
-// How many bytes of valid UTF-8 begin `p` (n bytes): stops before an invalid sequence (then
-// `bad` is set) or before a sequence that the bytes end in the middle of.
-std::size_t ValidUtf8(const unsigned char* p, std::size_t n, bool& bad) {
-  std::size_t i = 0;
-  bad = false;
-  while (i < n) {
-    // Eight plain ASCII bytes at a time.
-    if (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      bad = true;
-      return i;
-    }
-    if (i + static_cast<std::size_t>(len) > n) {
-      // Complete what is there; the rest comes with the next chunk.
-      for (std::size_t k = i + 1; k < n; ++k) {
-        const unsigned char b = p[k];
-        const unsigned char l = k == i + 1 ? lo : 0x80, h = k == i + 1 ? hi : 0xBF;
-        if (b < l || b > h) {
-          bad = true;
-          return i;
-        }
-      }
-      return i;
-    }
-    for (int k = 1; k < len; ++k) {
-      const unsigned char b = p[i + static_cast<std::size_t>(k)];
-      const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-      if (b < l || b > h) {
-        bad = true;
-        return i;
-      }
-    }
-    i += static_cast<std::size_t>(len);
-  }
-  return i;
-}
 
 // Exact powers of ten: a mantissa of up to 2^53 scaled by one of them is rounded once.
 constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -128,34 +68,59 @@ void FileBytes::Rewind() {
     throw ImportError(QStringLiteral("The file %1 cannot be read: %2").arg(path_, file_.errorString()));
 }
 
-FileEncoding DetectEncoding(FileBytes& bytes) {
+FileEncoding DetectEncoding(FileBytes& bytes, int skipLines) {
   FileEncoding e;
-  std::vector<unsigned char> chunk(kChunk + 4);
-  std::size_t carried = 0;
+  session::EncodingScan scan;
+  std::vector<char> chunk(kChunk);
+  qint64 skipped = 0;    // bytes of the lines passed over
+  bool afterCr = false;  // a passed-over line ended in CR: an LF may follow
   bool first = true;
   for (;;) {
-    const qint64 n = bytes.Read(reinterpret_cast<char*>(chunk.data() + carried), static_cast<qint64>(kChunk));
-    const std::size_t have = carried + static_cast<std::size_t>(n);
-    std::size_t from = 0;
+    const qint64 n = bytes.Read(chunk.data(), static_cast<qint64>(kChunk));
+    if (n == 0) break;
+    std::string_view part(chunk.data(), static_cast<std::size_t>(n));
     if (first) {
       first = false;
-      if (have >= 3 && chunk[0] == 0xEF && chunk[1] == 0xBB && chunk[2] == 0xBF) e.mark = from = 3;
+      if (part.substr(0, 3) == "\xEF\xBB\xBF") e.mark = 3;
     }
-    bool bad = false;
-    const std::size_t valid = from + ValidUtf8(chunk.data() + from, have - from, bad);
-    if (bad) {
-      e.utf8 = false;
-      break;
+    while (!part.empty() && (skipLines > 0 || afterCr)) {
+      if (afterCr) {
+        afterCr = false;
+        if (part.front() == '\n') {
+          part.remove_prefix(1);
+          ++skipped;
+        }
+        continue;
+      }
+      const std::size_t end = part.find_first_of("\r\n");
+      if (end == std::string_view::npos) {
+        skipped += static_cast<qint64>(part.size());
+        part = {};
+        break;
+      }
+      afterCr = part[end] == '\r';
+      skipped += static_cast<qint64>(end + 1);
+      part.remove_prefix(end + 1);
+      --skipLines;
     }
-    carried = have - valid;
-    if (n == 0) {
-      // A sequence the file ends in the middle of.
-      if (carried > 0) e.utf8 = false;
-      break;
-    }
-    std::memmove(chunk.data(), chunk.data() + valid, carried);
+    scan.Feed(part);
+    if (scan.Mixed()) break;
   }
+  scan.Finish();
   bytes.Rewind();
+  if (scan.Mixed()) {
+    // The line of the stray byte, counted over the bytes before it.
+    session::LineEnds ends;
+    qint64 left = skipped + scan.FirstBad();
+    while (left > 0) {
+      const qint64 n = bytes.Read(chunk.data(), std::min<qint64>(left, static_cast<qint64>(kChunk)));
+      if (n == 0) break;
+      ends.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+      left -= n;
+    }
+    throw ImportError(session::MixedEncodingMessage(bytes.Path(), ends.Line()));
+  }
+  e.utf8 = scan.Utf8();
   return e;
 }
 
@@ -167,7 +132,7 @@ QString DecodeBytes(std::string_view bytes, bool utf8) {
 // ---- TextSource
 
 TextSource::TextSource(const QString& path, int uncheckedLines) : bytes_(path), uncheckedLines_(uncheckedLines) {
-  const FileEncoding e = DetectEncoding(bytes_);
+  const FileEncoding e = DetectEncoding(bytes_, uncheckedLines);
   utf8_ = e.utf8;
   buffer_.resize(kChunk);
   if (e.mark > 0) {

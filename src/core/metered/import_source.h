@@ -1,8 +1,8 @@
 #pragma once
 // Reading an import file piece by piece, so that a file of any size is read in the memory of a few
 // lines: its bytes in chunks, cut into lines at CR, LF or CR LF (a last line without a line end
-// counts), its encoding decided once for the whole file (UTF-8 when every byte sequence is valid
-// UTF-8, else Windows-1252; a UTF-8 mark is dropped). Numbers and dates are read straight from the
+// counts), its encoding decided once for the whole file (session/text_file.h: UTF-8, Windows-1252,
+// or refused when it mixes the two; a UTF-8 mark is dropped). Numbers and dates are read straight from the
 // bytes; only the texts a reader keeps (ids, labels, a line for a message) are decoded.
 //
 // A file that holds bytes no text file holds (control characters other than tab, CR and LF) is
@@ -52,13 +52,14 @@ class FileBytes {
   qint64 size_ = 0;
 };
 
-// Whether the whole of a file is valid UTF-8 (read once, in chunks), and how many bytes of a UTF-8
-// mark it begins with (0 or 3).
+// Whether a file is read as UTF-8 or as Windows-1252 (session::EncodingScan: read once, in chunks,
+// after its first `skipLines` lines), and how many bytes of a UTF-8 mark it begins with (0 or 3).
+// Throws ImportError, naming the line, for a file of mixed encoding.
 struct FileEncoding {
   bool utf8 = true;
   int mark = 0;
 };
-FileEncoding DetectEncoding(FileBytes& bytes);
+FileEncoding DetectEncoding(FileBytes& bytes, int skipLines = 0);
 
 // Text of the file's encoding.
 QString DecodeBytes(std::string_view bytes, bool utf8);
@@ -66,7 +67,8 @@ QString DecodeBytes(std::string_view bytes, bool utf8);
 class TextSource {
  public:
   // Opens the file and decides its encoding. The first `uncheckedLines` lines may hold any bytes (a
-  // binary header that a reader passes over). Throws ImportError when the file cannot be read.
+  // binary header that a reader passes over; they do not count for the encoding). Throws
+  // ImportError when the file cannot be read or mixes encodings.
   explicit TextSource(const QString& path, int uncheckedLines = 0);
 
   // Steps to the next line; false after the last. Throws ImportError for a line holding bytes no

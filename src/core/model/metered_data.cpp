@@ -44,17 +44,18 @@ SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, c
   out.FirstDate = out.LastDate = session::ZeroDate;
   const bool byAlias = s.MeteredDataUsesAlias;
   try {
+    const QString id = session::RegisterSpelling(db, customerId);
     QSqlQuery reg = db.query(QStringLiteral("SELECT NAME, CLIMATEID, TARIFFID") +
                                  (byAlias ? QStringLiteral(", ALIAS") : QString()) +
                                  QStringLiteral(" FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"),
-                             {Key(customerId)});
+                             {id});
     if (!reg.next()) return out;
     out.Name = Text(reg, 0);
     out.ClimateId = Text(reg, 1);
     out.TariffId = Text(reg, 2);
     if (byAlias) out.Alias = IsNull(reg, 3) ? -1 : reg.value(3).toInt();
 
-    const DayKey key = KeyOf(byAlias, customerId, out.Alias);
+    const DayKey key = KeyOf(byAlias, id, out.Alias);
     QString where = QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql;
     QVariantList values{key.value};
     if (first && last) {
@@ -128,7 +129,8 @@ MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> value
       return out;
     }
     std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
-    const DayKey key = KeyOf(s.MeteredDataUsesAlias, customerId, alias);
+    const bool byAlias = s.MeteredDataUsesAlias;
+    const DayKey key = KeyOf(byAlias, byAlias ? customerId : session::RegisterSpelling(db, customerId), alias);
     session::RowReader q(db,
                          QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
                              key.sql + PeriodSql() + (excludeEstimated ? kNotEstimated : QString()) +
@@ -180,9 +182,10 @@ int GetSingleCustAlias(Session& s, const QString& customerId, const QString& cli
                        QString name, const QString& enduseId, QString address, const QString& buildingType) {
   Connection& db = s.SingleCustConnection;
   int alias = -1;
+  QString id;
   try {
-    const QVariant known =
-        db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {Key(customerId)});
+    id = session::RegisterSpelling(db, customerId);
+    const QVariant known = db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {id});
     if (!session::IsNull(known) && known.toInt() >= 0) return known.toInt();
     const QVariant highest = db.scalar(QStringLiteral("SELECT MAX(ALIAS) FROM SINGLECUSTINFO"));
     alias = session::IsNull(highest) ? 1 : highest.toInt() + 1;
@@ -190,7 +193,7 @@ int GetSingleCustAlias(Session& s, const QString& customerId, const QString& cli
     return -1;
   }
   int added = 0;
-  if (!session::updatesinglecustinfo(s, db, customerId, added, climateId, tariffId, alias, name, enduseId, address,
+  if (!session::updatesinglecustinfo(s, db, id, added, climateId, tariffId, alias, name, enduseId, address,
                                      buildingType))
     return -1;
   return alias;
@@ -201,20 +204,31 @@ QString GetSingleCustIdByAlias(Session& s, int alias) {
       QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
 }
 
+namespace {
+
+// One day written keyed by ALIAS, or by the id as given when the alias is -1. Throws.
+session::RowWrite WriteDay(Connection& db, const QDate& day, const QString& keyId, std::span<const float> values,
+                           bool overwrite, int alias, bool estimated) {
+  const QVariant dato = session::DayKeyValue(day);
+  const bool byAlias = alias >= 0;
+  const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
+  const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(keyId);
+  const session::Where search = session::Where()
+                                    .eq(keyColumn, keyValue)
+                                    .add(QStringLiteral("DATO"), session::Condition::Op::Ge, dato)
+                                    .add(QStringLiteral("DATO"), session::Condition::Op::Lt, day.addDays(1));
+  return WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
+                       {{QStringLiteral("DATO"), dato}, {keyColumn, keyValue}}, values, overwrite,
+                       {{QStringLiteral("ESTIMATED"), estimated}});
+}
+
+}  // namespace
+
 int Update_metereddata(Session& s, Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated) {
   try {
-    const QVariant dato = session::DayKeyValue(day);
-    const bool byAlias = alias >= 0;
-    const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
-    const QVariant keyValue = byAlias ? QVariant(alias) : QVariant(Key(customerId));
-    const session::Where search = session::Where()
-                                      .eq(keyColumn, keyValue)
-                                      .add(QStringLiteral("DATO"), session::Condition::Op::Ge, dato)
-                                      .add(QStringLiteral("DATO"), session::Condition::Op::Lt, day.addDays(1));
-    const session::RowWrite w = WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
-                                              {{QStringLiteral("DATO"), dato}, {keyColumn, keyValue}}, values,
-                                              overwrite, {{QStringLiteral("ESTIMATED"), estimated}});
+    const QString keyId = alias >= 0 ? Key(customerId) : session::RegisterSpelling(db, customerId);
+    const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated);
     return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
   } catch (const std::exception& e) {
     Tell(s, QStringLiteral("Error in Update_metereddata: ") + QString::fromStdString(e.what()));
@@ -278,24 +292,33 @@ std::optional<QStringList> ListSingleCustEndUseIds(Session& s) {
 }
 
 int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, const QString& targetId) {
-  int count = 0;
   try {
+    // All or nothing: a failure half-way (a full disk) leaves the target as it was.
+    std::optional<session::TransactionScope> transaction;
+    if (!db.inTransaction()) transaction.emplace(db);
     const bool byAlias = s.MeteredDataUsesAlias;
-    int sourceAlias = -1;
+    const SingleCustInfo source = ReadSingleCustInfo(s, db, sourceId, false);
     int targetAlias = -1;
     if (byAlias) {
-      const SingleCustInfo source = ReadSingleCustInfo(s, db, sourceId, false);
       if (!source.Found || source.Alias < 0) throw DbError(QStringLiteral("The customer is not in the register."));
-      sourceAlias = source.Alias;
       targetAlias = GetSingleCustAlias(s, targetId, source.ClimateId, source.TariffId);
       if (targetAlias < 0) throw DbError(QStringLiteral("The target customer could not be registered."));
+    } else {
+      // The target gets a register row in this layout too, so that the window lists it.
+      int added = 0;
+      QString name;
+      QString address;
+      if (!session::updatesinglecustinfo(s, db, targetId, added, source.ClimateId, source.TariffId, -1, name, {},
+                                         address, {}))
+        throw DbError(QStringLiteral("The target customer could not be registered."));
     }
+    const QString target = session::RegisterSpelling(db, targetId);
     struct Day {
       QDate date;
       std::vector<float> values;
     };
     std::vector<Day> days;
-    const DayKey key = KeyOf(byAlias, sourceId, sourceAlias);
+    const DayKey key = KeyOf(byAlias, session::RegisterSpelling(db, sourceId), source.Alias);
     QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
                                key.sql + QStringLiteral(" ORDER BY DATO"),
                            {key.value});
@@ -304,17 +327,16 @@ int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, cons
       days.push_back(
           {session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0))});
     }
-    for (const Day& d : days) {
-      s.DbStatus = Update_metereddata(s, db, d.date, targetId, d.values, true, targetAlias, false);
-      if (s.DbStatus == kDayError) return count;
-      ++count;
-    }
-  } catch (const DbError& e) {
+    for (const Day& d : days) WriteDay(db, d.date, target, d.values, true, targetAlias, false);
+    if (transaction) transaction->Commit();
+    s.DbStatus = kDayWritten;
+    return static_cast<int>(days.size());
+  } catch (const std::exception& e) {
     Tell(s, QStringLiteral("Error when copying data for single customer:") + sourceId + QLatin1Char(' ') +
-                e.description());
+                QString::fromStdString(e.what()));
     s.DbStatus = -1;
+    return 0;
   }
-  return count;
 }
 
 }  // namespace kw::model

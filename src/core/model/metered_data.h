@@ -47,7 +47,8 @@ MeteredPeriod ReadMeteredData(session::Session& s, session::Connection& db, std:
                               const QString& customerId, int alias, const QDate& first, const QDate& last, float fill,
                               int checkMode, bool excludeEstimated);
 
-// A customer's register data and the span of its metered days.
+// A customer's register data and the span of its metered days. Customer ids are looked up in the
+// register's spelling (session::RegisterSpelling), here and in every reader and writer below.
 struct SingleCustInfo {
   bool Found = false;  // false for a customer without a register row, or on an error
   int Alias = -1;      // ALIAS (databases keyed by it)
@@ -82,10 +83,10 @@ inline constexpr int kDayKept = 2;
 inline constexpr int kDayNotFound = 1;
 inline constexpr int kDayError = -1;
 
-// Writes one day (1 … 96 values) keyed by ALIAS, or by SINGLECUSTID when the alias is -1: a new
-// row, or over an existing one when `overwrite` is set (else kDayKept). A failure, also the zero
-// date or an invalid date, shows "Error in Update_metereddata: " and the description and stores
-// nothing (kDayError).
+// Writes one day (1 … 96 values) keyed by ALIAS, or by SINGLECUSTID (the register's spelling,
+// session::RegisterSpelling) when the alias is -1: a new row, or over an existing one when
+// `overwrite` is set (else kDayKept). A failure, also the zero date or an invalid date, shows
+// "Error in Update_metereddata: " and the description and stores nothing (kDayError).
 int Update_metereddata(session::Session& s, session::Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated);
 
@@ -94,8 +95,10 @@ int Update_metereddata(session::Session& s, session::Connection& db, const QDate
 int SetMeteredDayEstimated(session::Session& s, session::Connection& db, const QDate& day, int alias, bool estimated);
 
 // Writes every day of one customer for another (overwriting its days, ESTIMATED cleared), in
-// either key scheme; returns the days copied. DbStatus holds the last write's status, or -1
-// after "Error when copying data for single customer:".
+// either key scheme, registering the target where it is missing (with the source's climate and
+// tariff); returns the days copied. All or nothing: after a failure, shown as "Error when copying
+// data for single customer:" with the source id and the description, nothing is copied (0) and
+// DbStatus is -1.
 int CopySingleCustData(session::Session& s, session::Connection& db, const QString& sourceId, const QString& targetId);
 
 // The distinct names, climate ids and building types of the register of the session's metered

@@ -1,5 +1,8 @@
 #include "session/metered_writers.h"
 
+#include <QSqlQuery>
+#include <algorithm>
+
 #include "session/schema_upkeep.h"
 #include "session/session.h"
 #include "session/table_rows.h"
@@ -45,7 +48,37 @@ bool WriteRegister(Session& s, Connection& db, const Where& search, const Column
   }
 }
 
+// The register's spelling of an id; nothing after the failure was reported.
+std::optional<QString> SpellingOf(Session& s, const Connection& db, const QString& singleCustId) {
+  try {
+    return RegisterSpelling(db, singleCustId);
+  } catch (const DbError& e) {
+    s.prompter().message(kRegisterError + e.description());
+    return std::nullopt;
+  }
+}
+
 }  // namespace
+
+QString RegisterSpelling(const Connection& db, const QString& singleCustId) {
+  const QString id = TrimBlanks(singleCustId);
+  if (id.isEmpty()) return id;
+  // The key's own comparison finds every spelling that differs in A to Z only.
+  const QVariant same =
+      db.scalar(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE SINGLECUSTID = ? LIMIT 1"), {id});
+  if (same.isValid()) return TrimBlanks(TextOf(same));
+  if (std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c.unicode() < 0x80; })) return id;
+  // Other letters are compared here. Folding keeps the number of characters, which narrows the
+  // rows read.
+  const QString sought = CaselessId(id);
+  QSqlQuery q = db.query(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE LENGTH(SINGLECUSTID) = ?"),
+                         {static_cast<qlonglong>(id.toUcs4().size())});
+  while (q.next()) {
+    const QString stored = TrimBlanks(TextOf(q.value(0)));
+    if (CaselessId(stored) == sought) return stored;
+  }
+  return id;
+}
 
 void AddSingleCustClass(Session& s, const QString& customerId, const QString& tariffId, const QString& singleCustId,
                         int alias, const QString& name, const QString& endUseId) {
@@ -68,8 +101,8 @@ void AddSingleCustClass(Session& s, const QString& customerId, const QString& ta
 bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
                           const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
                           const QString& buildingType) {
-  const QString id = TrimBlanks(singleCustId);
   try {
+    const QString id = RegisterSpelling(db, singleCustId);
     const std::optional<Where> row = FindFirstRow(db, kInfo, Where().eq(kSingleCustId, id));
     ColumnValues values;
     if (!row) {
@@ -101,7 +134,9 @@ bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustI
 }
 
 bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegisterEntry& entry) {
-  const QString id = TrimBlanks(entry.SingleCustId);
+  const std::optional<QString> spelled = SpellingOf(s, db, entry.SingleCustId);
+  if (!spelled) return false;
+  const QString& id = *spelled;
   const ColumnValues values =
       Joined(Joined(AddressColumns(entry), {{QStringLiteral("ADRESSE_1"), entry.Adresse1}}), ContractColumns(entry));
   return WriteRegister(s, db, Where().eq(kSingleCustId, id), {{kSingleCustId, id}}, values, true);
@@ -109,7 +144,9 @@ bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegist
 
 bool UpdateSingleCustRegisterByEan(Session& s, Connection& db, const SingleCustRegisterEntry& entry,
                                    bool addWhenMissing, const QString& ean) {
-  const QString id = TrimBlanks(entry.SingleCustId);
+  const std::optional<QString> spelled = SpellingOf(s, db, entry.SingleCustId);
+  if (!spelled) return false;
+  const QString& id = *spelled;
   const QString eanKey = TrimBlanks(ean);
   const ColumnValues values = Joined(
       Joined(Joined(AddressColumns(entry), {{QStringLiteral("GATENR"), entry.GateNr}}), ContractColumns(entry)),

@@ -20,12 +20,17 @@ class Session;
 void AddSingleCustClass(Session& s, const QString& customerId, const QString& tariffId, const QString& singleCustId,
                         int alias, const QString& name, const QString& endUseId);
 
-// SINGLECUSTINFO: adds a customer that is missing (NAME the single customer id when the name is
-// empty, ADRESS "?" when the address is empty, both also in the caller's variables; CLIMATEID,
-// TARIFFID), or sets only ALIAS on a known one. For both, a non-empty end use id goes to ENDUSEID
-// cut to that column's defined size, and a non-empty building type to BuildingType. The counter
-// grows by 1 for a stored new row. A failure shows "Error in updatesinglecustinfo: " and the
-// reason and returns false.
+// The SINGLECUSTID under which the register holds a customer: that of the register row whose id
+// equals `singleCustId` with letter case ignored in every alphabet (CaselessId), or the id trimmed
+// when the register has none. The writers and readers of a customer's days and register row key
+// them by this spelling, so that "øst" and "ØST" are one customer under one key. Throws DbError.
+QString RegisterSpelling(const Connection& db, const QString& singleCustId);
+
+// SINGLECUSTINFO: adds a customer that is missing (sought by RegisterSpelling; NAME the single
+// customer id when the name is empty, ADRESS "?" when the address is empty, both also in the caller's variables;
+// CLIMATEID, TARIFFID), or sets only ALIAS on a known one. For both, a non-empty end use id goes to ENDUSEID cut to
+// that column's defined size, and a non-empty building type to BuildingType. The counter grows by 1 for a stored new
+// row. A failure shows "Error in updatesinglecustinfo: " and the reason and returns false.
 bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
                           const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
                           const QString& buildingType);

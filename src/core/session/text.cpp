@@ -73,6 +73,8 @@ QString TrimBlanks(const QString& text) {
   return text.mid(start, end - start);
 }
 
+QString CaselessId(const QString& id) { return TrimBlanks(id).toCaseFolded(); }
+
 QString PrintableText(QStringView value) {
   QString out;
   out.reserve(value.size());

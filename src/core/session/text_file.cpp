@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace kw::session {
@@ -61,10 +63,98 @@ QString DecodeText(const QByteArray& bytes) {
   return FromWindows1252(data);
 }
 
+void EncodingScan::Feed(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (need_ == 0) {
+      // Eight plain ASCII bytes at a time.
+      if (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+          i += 8;
+          continue;
+        }
+      }
+      const unsigned char c = p[i];
+      if (c >= 0x80) {
+        start_ = offset_ + static_cast<qint64>(i);
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+          need_ = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+          need_ = 2;
+          if (c == 0xE0) lo_ = 0xA0;
+          if (c == 0xED) hi_ = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+          need_ = 3;
+          if (c == 0xF0) lo_ = 0x90;
+          if (c == 0xF4) hi_ = 0x8F;
+        } else {
+          Bad(start_);
+        }
+      }
+      ++i;
+      continue;
+    }
+    const unsigned char b = p[i];
+    if (b < lo_ || b > hi_) {
+      // The character breaks off at its first byte; this byte is read again as a new one.
+      need_ = 0;
+      Bad(start_);
+      continue;
+    }
+    lo_ = 0x80;
+    hi_ = 0xBF;
+    ++i;
+    if (--need_ == 0) multiByte_ = true;
+  }
+  offset_ += static_cast<qint64>(n);
+}
+
+void EncodingScan::Finish() {
+  if (need_ > 0) Bad(start_);
+  need_ = 0;
+}
+
+void LineEnds::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (c == '\r') {
+      ++ends_;
+    } else if (c == '\n' && !afterCr_) {
+      ++ends_;
+    }
+    afterCr_ = c == '\r';
+  }
+}
+
+QString MixedEncodingMessage(const QString& path, qint64 line) {
+  return QStringLiteral(
+             "Line %1 of the file %2 holds a byte that is no UTF-8, while the file holds UTF-8 characters "
+             "elsewhere: it is damaged, or parts of it were written in another encoding. Nothing of it "
+             "is stored.")
+      .arg(line)
+      .arg(path);
+}
+
 QString ReadTextFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
-  return DecodeText(f.readAll());
+  const QByteArray bytes = f.readAll();
+  const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  EncodingScan scan;
+  scan.Feed(all);
+  scan.Finish();
+  if (scan.Mixed()) {
+    LineEnds ends;
+    ends.Feed(all.substr(0, static_cast<std::size_t>(scan.FirstBad())));
+    throw MixedEncoding(path, ends.Line());
+  }
+  if (!scan.Utf8()) return FromWindows1252(bytes);
+  return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
 }
 
 void WriteTextFile(const QString& path, const QString& text) {

@@ -1,11 +1,64 @@
 #pragma once
-// Reading and writing text files: bytes that are valid UTF-8 are read as UTF-8, anything else
-// as Windows-1252 (the code page older files were written in); files are written as UTF-8.
+// Reading and writing text files: bytes that are valid UTF-8 are read as UTF-8, bytes without
+// any UTF-8 character of two or more bytes as Windows-1252 (the code page older files were
+// written in); files are written as UTF-8. A file that holds UTF-8 characters of two or more
+// bytes and also a byte that is no UTF-8 is damaged, or pieced together from two encodings:
+// either reading would garble a part of it, so it is refused, naming the line of that byte.
 
 #include <QByteArray>
 #include <QString>
+#include <stdexcept>
+#include <string_view>
 
 namespace kw::session {
+
+// What the bytes of a text file show of its encoding, learnt chunk by chunk.
+class EncodingScan {
+ public:
+  // The file's next bytes.
+  void Feed(std::string_view bytes);
+  // After the last bytes: a character that the file ends in the middle of is a byte that is no
+  // UTF-8.
+  void Finish();
+  // Valid UTF-8 throughout.
+  bool Utf8() const { return firstBad_ < 0; }
+  // UTF-8 characters of two or more bytes beside a byte that is no UTF-8; once seen, further bytes
+  // change nothing.
+  bool Mixed() const { return multiByte_ && firstBad_ >= 0; }
+  // The offset (from the first byte fed) of the first byte that is no UTF-8, or -1.
+  qint64 FirstBad() const { return firstBad_; }
+
+ private:
+  void Bad(qint64 at) {
+    if (firstBad_ < 0) firstBad_ = at;
+  }
+  qint64 offset_ = 0;                    // of the next byte fed
+  qint64 start_ = 0;                     // of the character being read
+  int need_ = 0;                         // its bytes still to come
+  unsigned char lo_ = 0x80, hi_ = 0xBF;  // the range of its next byte
+  bool multiByte_ = false;
+  qint64 firstBad_ = -1;
+};
+
+// Counting the line ends (CR, LF or CR LF) of bytes fed chunk by chunk.
+class LineEnds {
+ public:
+  void Feed(std::string_view bytes);
+  // The number of the line that the next byte belongs to, from 1.
+  qint64 Line() const { return ends_ + 1; }
+
+ private:
+  qint64 ends_ = 0;
+  bool afterCr_ = false;
+};
+
+// The refusal of a file of mixed encoding, naming the file and the line of the stray byte.
+QString MixedEncodingMessage(const QString& path, qint64 line);
+class MixedEncoding : public std::runtime_error {
+ public:
+  MixedEncoding(const QString& path, qint64 line)
+      : std::runtime_error(MixedEncodingMessage(path, line).toStdString()) {}
+};
 
 // Decodes file bytes (a UTF-8 byte-order mark is dropped).
 QString DecodeText(const QByteArray& bytes);
@@ -13,7 +66,8 @@ QString DecodeText(const QByteArray& bytes);
 QString FromWindows1252(const QByteArray& bytes);
 QByteArray ToWindows1252(const QString& text);
 
-// Reads a whole text file; throws DbError-like std::runtime_error with the reason on failure.
+// Reads a whole text file; throws std::runtime_error with the reason on failure (MixedEncoding for a
+// file of mixed encoding).
 QString ReadTextFile(const QString& path);
 // Writes a whole text file as UTF-8 (replacing it); throws on failure.
 void WriteTextFile(const QString& path, const QString& text);

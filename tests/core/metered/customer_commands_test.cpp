@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_metered_window.h"
+#include "import_fixture.h"
+#include "metered/customer_days.h"
 #include "metered_fixture.h"
 #include "session/format.h"
 
@@ -162,4 +164,45 @@ TEST(CopyCustomerData, EmptyAnswerCopiesNothing) {
   EXPECT_EQ(f.prompter().log.front().text, "Copy all data from SRC to singlecustid: ");
   EXPECT_EQ(f.prompter().log.front().title, "SRC");
   EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM METEREDDATA").toInt(), 3);
+}
+
+TEST(CopyCustomerData, CopiesWholeOrNothingAndTheCopyIsListedInTheWindowEitherWay) {
+  for (const bool byAlias : {true, false}) {
+    SCOPED_TRACE(byAlias ? "alias" : "id");
+    kw::test::ImportFixture f(byAlias);
+    f.addCustomer("SRC", 1, {{"CLIMATEID", "1870"}});
+    f.db().beginTransaction();
+    f.addDays("SRC", 1, QDate(1996, 1, 1), 3000, Hours(2), true);
+    f.db().commit();
+    FakeMeteredWindow w(f.s);
+    w.current = w.rowOf("SRC");
+
+    // The disk fills up half-way through the copy: the target is as it was.
+    const QStringList before = f.dump();
+    const int pages = f.db().scalar("PRAGMA page_count").toInt();
+    f.db().exec(QString("PRAGMA max_page_count = %1").arg(pages + 8));
+    f.prompter().answerText("COPY");
+    CopyCustomerData(w);
+    EXPECT_EQ(f.dump(), before);
+    ASSERT_EQ(f.prompter().messages().size(), 1);
+    EXPECT_TRUE(f.prompter().messages().front().startsWith("Error when copying data for single customer:SRC "));
+    EXPECT_TRUE(f.prompter().messages().front().contains("database or disk is full"))
+        << f.prompter().messages().front().toStdString();
+    EXPECT_FALSE(f.db().inTransaction());
+
+    // With room, the copy is registered and listed with all its days (no longer estimated).
+    f.db().exec("PRAGMA max_page_count = 1000000");
+    f.prompter().clearLog();
+    f.prompter().answerText("COPY");
+    CopyCustomerData(w);
+    EXPECT_TRUE(f.prompter().messages().isEmpty()) << f.prompter().messages().join('\n').toStdString();
+    w.Requery();
+    const int copy = w.rowOf("COPY");
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(kw::test::RegisterValue(f.db(), "COPY", "CLIMATEID"), "1870");
+    f.s.RemoveEstimatedDays = true;
+    CustomerDayTable window;
+    window.Read(f.s);
+    EXPECT_EQ(window.Of(w.RowValue(copy, "ALIAS"), "COPY").Count, 3000);
+  }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "metered_fixture.h"
+#include "model/metered_data.h"
 #include "session/dates.h"
 #include "session/format.h"
 
@@ -56,4 +57,20 @@ TEST(CustomerDayTable, CountQualityAndEndDateOfEachCustomerFromOneRead) {
               "Data for customer EVERY registered from : " + kw::session::GeneralDate(kJan1) + " to " +
                   kw::session::GeneralDate(QDate(2004, 1, 10)));
   }
+}
+
+TEST(CustomerDayTable, CountsTheDaysUnderTheRegistersSpellingOnly) {
+  // An older database keyed by SINGLECUSTID may hold days under a spelling that differs from the
+  // register's in a letter beyond A to Z: the window counts the days that the graph and the
+  // deletion find, those of the register's spelling (in any case of A to Z).
+  MeteredFixture f(false);
+  f.addCustomer(QString::fromUtf8("ØST"), -1);
+  f.addDays(QString::fromUtf8("Øst"), -1, kJan1, 2, kDay);
+  f.addDays(QString::fromUtf8("øst"), -1, kJan1.addDays(5), 3, kDay);
+  CustomerDayTable table;
+  table.Read(f.s);
+  const CustomerDays d = table.Of(QVariant(), QString::fromUtf8("ØST"));
+  EXPECT_EQ(d.Count, 2);
+  EXPECT_EQ(d.Last, kJan1.addDays(1));
+  EXPECT_EQ(kw::model::ReadSingleCustInfo(f.s, f.db(), QString::fromUtf8("ØST"), false).Count, d.Count);
 }

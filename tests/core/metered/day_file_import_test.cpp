@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "../session/session_fixture.h"
 #include "import_fixture.h"
+#include "metered/customer_days.h"
 #include "metered/day_file_readers.h"
+#include "model/metered_data.h"
 #include "session/dates.h"
 
 using namespace kw::metered;
@@ -185,4 +188,52 @@ TEST(DayFormatImport, EndsAtAnEmptyDateAndReadsTheFileInItsOwnEncoding) {
   EXPECT_EQ(f.dayCount(QString::fromUtf8("Å2"), 0), 1);
   EXPECT_EQ(f.rows(), 2);
   EXPECT_EQ(kw::test::RegisterValue(f.db(), QString::fromUtf8("Å2"), "NAME"), QString::fromUtf8("Å2"));
+}
+
+TEST(DayFormatImport, AStrayByteAmongUtf8CharactersRefusesTheFileNamingItsLine) {
+  ImportFixture f;
+  const QString id = QString::fromUtf8("øst");
+  f.addCustomer(id, 1);
+  f.addDays(id, 1, kJan1, 1, std::vector<float>(24, 9));
+  const QStringList before = f.dump();
+  // Line 3 spells the customer in Windows-1252: read as either encoding, a part of the file would
+  // land under a garbled customer.
+  QByteArray bytes = ImportFixture::lines({Labels(24), DayLine(id, "2005-01-02", 24), DayLine("X", "2005-01-03", 24)});
+  bytes.replace("X", "\xF8st");
+  const QString path = f.file("stray.txt", bytes);
+  EXPECT_EQ(f.import(path, DayReader()), FileOutcome::Failed);
+  EXPECT_EQ(f.dump(), before);
+  ASSERT_EQ(f.messages().size(), 1);
+  EXPECT_TRUE(f.messages().front().startsWith("Line 3 of the file " + path + " holds a byte that is no UTF-8"))
+      << f.messages().front().toStdString();
+}
+
+TEST(DayFormatImport, IdsDifferingInLetterCaseOnlyAreOneCustomerUnderTheRegistersSpelling) {
+  // The three spellings differ in a letter beyond A to Z, which the database's own comparison of
+  // ids tells apart.
+  const QString first = QString::fromUtf8("øst"), more[] = {QString::fromUtf8("ØST"), QString::fromUtf8("Øst")};
+  for (const bool byAlias : {true, false}) {
+    for (const bool twoFiles : {false, true}) {
+      SCOPED_TRACE(QString("%1, %2").arg(byAlias ? "alias" : "id", twoFiles ? "two files" : "one file").toStdString());
+      ImportFixture f(byAlias);
+      QStringList a{Labels(24), DayLine(first, "2005-01-01", 24)};
+      const QStringList b{Labels(24), DayLine(more[0], "2005-01-02", 24), DayLine(more[1], "2005-01-03", 24)};
+      if (!twoFiles) a << b.mid(1);
+      ASSERT_EQ(f.import(f.file("a.txt", ImportFixture::lines(a)), DayReader()), FileOutcome::Stored);
+      if (twoFiles) {
+        ASSERT_EQ(f.import(f.file("b.txt", ImportFixture::lines(b)), DayReader()), FileOutcome::Stored);
+      }
+
+      EXPECT_EQ(kw::test::RowTexts(f.db(), "SELECT SINGLECUSTID FROM SINGLECUSTINFO"), QStringList{first});
+      EXPECT_EQ(kw::test::RowTexts(
+                    f.db(), QString("SELECT DISTINCT %1 FROM METEREDDATA").arg(byAlias ? "ALIAS" : "SINGLECUSTID")),
+                QStringList{byAlias ? "1" : first});
+      // The window's count, and a look-up by another spelling, find all three days.
+      CustomerDayTable window;
+      window.Read(f.s);
+      EXPECT_EQ(window.Of(byAlias ? QVariant(1) : QVariant(), first).Count, 3);
+      EXPECT_EQ(kw::model::ReadSingleCustInfo(f.s, f.db(), more[0], false).Count, 3);
+      EXPECT_TRUE(f.messages().isEmpty());
+    }
+  }
 }

@@ -69,10 +69,38 @@ TEST(TextSource, DecidesTheEncodingOnceForTheWholeFile) {
   EXPECT_EQ(Read(Write(env, "\xEF\xBB\xBF\xC3\x85R\tDAG\n")).texts, QStringList({QString::fromUtf8("ÅR\tDAG")}));
   EXPECT_EQ(Read(Write(env, "\xC5R\tD\xD8GN\n")).texts, QStringList({QString::fromUtf8("ÅR\tDØGN")}));
   EXPECT_EQ(Read(Write(env, utf8Far)).texts.last().right(2), QString::fromUtf8("ÅR"));
-  EXPECT_EQ(Read(Write(env, "\xC3\x85R\n" + QByteArray(70000, 'b') + "\x80\n")).texts.first(),
-            QString::fromUtf8("Ã\u2026R"));
   // A file cut within a character is no UTF-8.
   EXPECT_EQ(Read(Write(env, "ok\n\xC3")).texts.last(), QString::fromUtf8("Ã"));
+  // The bytes of a header that is passed over count for nothing.
+  EXPECT_EQ(Read(Write(env, "\xFF\xC3\xA5\x03\r\n\xC3\xA5\n"), 1).texts.last(), QString::fromUtf8("å"));
+}
+
+TEST(TextSource, RefusesAFileOfUtf8CharactersAndAStrayByteNamingItsLine) {
+  kw::test::TestEnv env;
+  const struct {
+    const char* oddity;
+    QByteArray bytes;
+    int line;
+  } cases[] = {
+      {"a Windows-1252 letter after UTF-8 ones", "\xC3\xB8st\r\nok\r\n\xF8st\r\n", 3},
+      {"the stray byte first", "a\n\xE5r\nb\n\xC3\xA5r\n", 2},
+      {"beyond the first chunk", "\xC3\x85R\n" + QByteArray(70000, 'b') + "\n\x80\n", 3},
+      {"lines ended by CR", "\xE2\x82\xAC\r\r\r\xA4", 4},
+      {"a UTF-8 mark", "\xEF\xBB\xBFid\n\xD8ST\n", 2},
+      {"a character cut by the file's end", "\xC3\xB8\n\xC3", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.oddity);
+    const QString path = Write(env, c.bytes);
+    try {
+      Read(path);
+      FAIL() << "read as text of one encoding";
+    } catch (const ImportError& e) {
+      EXPECT_TRUE(
+          e.message().startsWith(QString("Line %1 of the file %2 holds a byte that is no UTF-8").arg(c.line).arg(path)))
+          << e.message().toStdString();
+    }
+  }
 }
 
 TEST(TextSource, RefusesBytesThatNoTextHoldsButWhereLinesArePassedOver) {

@@ -152,3 +152,35 @@ TEST(HourFileImport, LeavesOutDaysTheFileDoesNotCoverAndRefusesUnreadableStamps)
                                              "\n Lineno :21 Line: "))
       << f.messages().last().toStdString();
 }
+
+TEST(HourFileImport, AColumnTheReaderCannotTakeIsRefusedNamingIt) {
+  // DATE and 104 customers; C1 twice (once in another letter case) among three.
+  QStringList wide{"DATE"};
+  for (int c = 1; c <= 104; ++c) wide << QString("C%1").arg(c);
+  const struct {
+    const char* oddity;
+    QStringList labels;
+    QString message;
+  } cases[] = {
+      {"105 columns", wide, "Column 101 (C100) is one too many: an hour file holds at most 99 customer columns"},
+      {"a label twice",
+       {"DATE", "C1", "C2", "c1"},
+       "The customer C1 of column 4 is given twice: column 2 holds it already"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.oddity);
+    ImportFixture f;
+    f.addCustomer("C1", 1);
+    f.addDays("C1", 1, QDate(2005, 2, 1), 1, std::vector<float>(24, 9));
+    const QStringList before = f.dump();
+    QStringList lines{c.labels.join('\t')};
+    for (int h = 1; h <= 24; ++h)
+      lines << QString("2005-02-01 %1:00").arg(h) + QString("\t%1").arg(h).repeated(c.labels.size() - 1);
+    const QString path = f.file("wide.txt", ImportFixture::lines(lines));
+    EXPECT_EQ(f.import(path, HourReader()), FileOutcome::Failed);
+    EXPECT_EQ(f.dump(), before);
+    ASSERT_EQ(f.messages().size(), 1);
+    EXPECT_TRUE(f.messages().front().startsWith(c.message + " in file: " + path + "\n Lineno :1 Line: DATE\t"))
+        << f.messages().front().toStdString();
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLocale>
 
 #include "scoped_environment.h"
@@ -223,6 +224,31 @@ TEST(TableText, ImportFromAFileTheUserPicks) {
   EXPECT_EQ(f.env.prompter.fileRequests[0].title, "Import data");
   EXPECT_EQ(f.env.prompter.fileRequests[0].filter, "Txt files (*.txt)");
   EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), QStringList{"A|2004-01-01|-3.5"});
+}
+
+TEST(TableText, AFileOfUtf8AndAStrayByteIsRefusedNamingTheLineOfThatByte) {
+  Fixture f;
+  const QByteArray head = "CLIMATEID\tDATE\tTEMPERATURE\r\n";
+  const QByteArray cp1252 = "\xD8\t2004-01-02\t1\r\n";  // "Ø" in Windows-1252
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    const QString path = f.env.path(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  };
+  const QString mixed = write("mixed.txt", head + "\xC3\x98\t2004-01-01\t-3.5\r\n" + cp1252);
+  f.env.prompter.answerFile(mixed);
+  EXPECT_FALSE(ImportToTable(f.s, "CLIMATEDATA", false).committed);
+  ASSERT_EQ(f.env.prompter.messages().size(), 1);
+  EXPECT_TRUE(f.env.prompter.messages().front().startsWith("An error occurred, :Line 3 of the file " + mixed +
+                                                           " holds a byte that is no UTF-8"))
+      << f.env.prompter.messages().front().toStdString();
+  EXPECT_TRUE(f.rows("CLIMATEDATA", "DATE").isEmpty());
+  // Without any UTF-8 character the file is Windows-1252.
+  f.env.prompter.answerFile(write("old.txt", head + cp1252));
+  EXPECT_TRUE(ImportToTable(f.s, "CLIMATEDATA", false).committed);
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), QStringList{QString::fromUtf8("Ø|2004-01-02|1")});
 }
 
 TEST(TableText, FormatSqlNumberIgnoresTheLocale) {
