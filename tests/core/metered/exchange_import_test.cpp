@@ -76,6 +76,28 @@ TEST(Gs2Import, StoresTheTimeSeriesOfAnyAttributeOrderAndLayoutEitherKeyScheme) 
   }
 }
 
+TEST(Gs2Import, AnItemEndingInASlashCarriesNoStatusMark) {
+  // "70.1//" holds a value with neither time nor quality: the second "/" is no mark.
+  const QString noMark = QStringList(24, "70.1//").join(' ');
+  const struct {
+    const char* id;
+    QString values;
+    bool estimated;
+  } cases[] = {{"BARE", noMark, false},
+               {"LASTMARKED", QStringList(23, "70.1//").join(' ') + " 70.1/0", true},
+               {"FIRSTMARKED", "70.1/0 " + QStringList(23, "70.1//").join(' '), true}};
+  QStringList lines{"##START-MESSAGE"};
+  for (const auto& c : cases) lines << Series(c.id, "2006-01-01.00:00:00", "2006-01-02.00:00:00", c.values);
+  Gs2 f;
+  ASSERT_EQ(f.read(lines), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const kw::test::StoredDay d = f.day(c.id, QDate(2006, 1, 1));
+    EXPECT_EQ(d.estimated, c.estimated);
+    EXPECT_EQ(f.values(c.id, QDate(2006, 1, 1)), std::vector<float>(24, 70.1f));
+  }
+}
+
 TEST(Gs2Import, LaysNormalTimeOntoTheLocalDaysOfSummerTime) {
   Gs2 f;
   QStringList lines{"##START-MESSAGE"};
@@ -102,6 +124,9 @@ TEST(Gs2Import, StoresQuarterHoursAtTheirOwnResolutionAndSaysWhichSeriesItSkippe
   lines << Series("QUARTER", "2006-01-01.00:00:00", "2006-01-02.00:00:00", Values(96), "kWh", "0000-00-00.00:15:00");
   lines << Series("HALF", "2006-01-01.00:00:00", "2006-01-02.00:00:00", Values(48), "kWh", "0000-00-00.00:30:00");
   lines << Series("DAILY", "2006-01-01.00:00:00", "2006-01-03.00:00:00", "5 6", "kWh", "0000-00-01.00:00:00");
+  lines << Series("SECOND", "2006-01-01.00:00:00", "2006-01-01.00:00:02", "5 6", "kWh", "0000-00-00.00:00:01");
+  lines << Series("MINUTE", "2006-01-01.00:00:00", "2006-01-01.00:02:00", "5 6", "kWh", "0000-00-00.00:01:00");
+  lines << Series("HALFMINUTE", "2006-01-01.00:00:00", "2006-01-01.00:01:00", "5 6", "kWh", "0000-00-00.00:00:30");
   // Ids from an installation of 18 characters, or an installation and a plant.
   lines << "##TIME-SERIES"
         << "#INSTALLATION= 707057500000000001 "
@@ -119,10 +144,12 @@ TEST(Gs2Import, StoresQuarterHoursAtTheirOwnResolutionAndSaysWhichSeriesItSkippe
   EXPECT_EQ(f.values("QUARTER", QDate(2006, 1, 1))[95], 96);
   EXPECT_EQ(f.day("HALF", QDate(2006, 1, 1)).intervals, 48);
   EXPECT_FALSE(f.day("DAILY", QDate(2006, 1, 1)).found);
-  EXPECT_EQ(f.reading.skipped, QStringList{"DAILY: a step of 1440 minutes"});
+  EXPECT_EQ(f.reading.skipped, (QStringList{"DAILY: a step of 1440 minutes", "SECOND: a step of 1 second",
+                                            "MINUTE: a step of 1 minute", "HALFMINUTE: a step of 30 seconds"}));
   EXPECT_TRUE(f.day("707057500000000001", QDate(2006, 1, 1)).found);
   EXPECT_TRUE(f.day("70705750001234567", QDate(2006, 1, 1)).found);
-  EXPECT_EQ(f.reading.customers, (QStringList{"QUARTER", "HALF", "DAILY", "707057500000000001", "70705750001234567"}));
+  EXPECT_EQ(f.reading.customers, (QStringList{"QUARTER", "HALF", "DAILY", "SECOND", "MINUTE", "HALFMINUTE",
+                                              "707057500000000001", "70705750001234567"}));
 }
 
 TEST(Gs2Import, RefusesAFileWhoseSeriesIsCutShortOrNamesNoCustomer) {
