@@ -218,15 +218,38 @@ TEST(MsconsCheck, ReadsEdifactSegmentsWhateverTheLineBreaks) {
              {"DTM+7:20060101:102'", "DTM+7:20060101'", "the date is not a date and hour"},
              {"QTY+220:12,5'", "QTY+220:twelve'", "the quantity is not a number"},
              {"UNZ+1+REF1'", "", "ends before the end of its interchange"},
+             // The control counts and references of the message and of the interchange.
+             {"FTX+AAA+++Release?'d text'", "",
+              "UNT states 10 segments for the message 1, but the file holds 9: it is cut short or altered"},
+             {"UNT+10+1'", "UNT+11+1'", "UNT states 11 segments for the message 1, but the file holds 10"},
+             {"UNT+10+1'", "UNT+10+2'", "the reference 2 of UNT is not the reference 1 of its UNH"},
+             {"UNT+10+1'", "", "the message 1 has no UNT before the UNZ"},
+             {"UNZ+1+REF1'", "UNZ+2+REF1'", "UNZ states 2 messages for the interchange REF1, but the file holds 1"},
+             {"UNZ+1+REF1'", "UNZ+1+REF2'", "the reference REF2 of UNZ is not the reference REF1 of its UNB"},
              {"UNZ+1+REF1'", "UNZ+1+RE", "ends within a segment"}};
-  for (const auto& b : bad) {
-    const QString p = f.file("bad.dat", ImportFixture::lines(segments).replace(b.from.toUtf8(), b.to.toUtf8()));
+  // The message of a file refused, or an empty text.
+  const auto refusal = [&](const QString& p) {
     try {
       CheckMsconsFile(p, progress);
-      ADD_FAILURE() << b.message.toStdString();
+      return QString();
     } catch (const ImportError& e) {
       EXPECT_TRUE(e.message().startsWith("Error in ImportMSCONSFile: ")) << e.message().toStdString();
-      EXPECT_TRUE(e.message().contains(b.message)) << e.message().toStdString();
+      return e.message();
     }
+  };
+  for (const auto& b : bad) {
+    const QString m =
+        refusal(f.file("bad.dat", ImportFixture::lines(segments).replace(b.from.toUtf8(), b.to.toUtf8())));
+    EXPECT_TRUE(m.contains(b.message)) << b.message.toStdString() << " / " << m.toStdString();
   }
+
+  // Within functional groups UNE counts the group's messages and UNZ the groups.
+  const QString grouped =
+      "UNB+UNOC:3+A:14+B:14+060105:1000+R'UNG+MSCONS+A+B+060105:1000+G1'UNH+7+MSCONS'"
+      "QTY+220:5'UNT+3+7'UNE+1+G1'UNZ+1+R'";
+  EXPECT_EQ(refusal(f.file("grouped.dat", grouped.toUtf8())), "");
+  EXPECT_TRUE(refusal(f.file("grouped.dat", QString(grouped).replace("UNE+1", "UNE+2").toUtf8()))
+                  .contains("UNE states 2 messages for the group G1, but the file holds 1"));
+  EXPECT_TRUE(refusal(f.file("grouped.dat", QString(grouped).replace("UNZ+1", "UNZ+2").toUtf8()))
+                  .contains("UNZ states 2 groups for the interchange R, but the file holds 1"));
 }

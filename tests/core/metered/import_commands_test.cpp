@@ -133,7 +133,7 @@ TEST(ImportCommands, Gs2AndMsconsShowTheirCustomerListAndSayWhatWasNotStored) {
                                       "minutes"});
   EXPECT_EQ(f.dayCount("ab1", -1), 1) << "a database keyed by SINGLECUSTID gets the days too";
 
-  const QString mscons = f.file("m.dat", "UNA:+.? 'UNH+1'QTY+220:5:KWH'UNT+2+1'");
+  const QString mscons = f.file("m.dat", "UNA:+.? 'UNH+1'QTY+220:5:KWH'UNT+3+1'");
   w.onAsk = Answer({mscons});
   const QStringList before = f.dump();
   ImportMsconsFiles(w);
