@@ -185,6 +185,22 @@ TEST(ImportCommands, HiddenCommandsUseTheFolderLastUsedAndShowTheirLists) {
                                kw::session::Format(QDate(2005, 1, 1), "Short Date") + "\t" +
                                kw::session::Format(QDate(2005, 1, 2), "Short Date") + "\t" +
                                kw::session::Format(0.0, "########.#") + "\t2\r\n");
+
+  // Cabin files: a file that ends within a day stores its whole days and says which it left out.
+  QByteArray cabin("head\r\n");
+  for (int i = 1; i <= 30; ++i) cabin += QByteArray::number(i).rightJustified(7, ' ');
+  const QString cabinPath = f.file("X501CAB.dbf", cabin);
+  f.prompter().answerFiles({cabinPath});
+  ImportCabinFiles(w);
+  EXPECT_EQ(f.messages().last(), "The file " + cabinPath + " ends within the day " +
+                                     kw::session::GeneralDate(QDate(2005, 1, 2)) +
+                                     " (after hour 6): that day is left out.");
+  EXPECT_EQ(w.spreadsheet, "SINGLECUSTID\tFrom date\tTo date\tEnergy kWh\tDays\r\nCAB\t" +
+                               kw::session::Format(QDate(2005, 1, 1), "Short Date") + "\t" +
+                               kw::session::Format(QDate(2005, 1, 1), "Short Date") + "\t" +
+                               kw::session::Format(300.0, "########.#") + "\t1\r\n");
+  EXPECT_EQ(f.day("CAB", QDate(2005, 1, 1)).intervals, 24);
+  EXPECT_FALSE(f.day("CAB", QDate(2005, 1, 2)).found);
 }
 
 TEST(ImportCommands, LoggersAskBeforeAChannelsStoredDaysAreOverwritten) {
