@@ -89,14 +89,16 @@ QString MatchColumn(const QString& name, const QStringList& columns) {
   return {};
 }
 
-// The cell a stored LIKE value came from. Only the "begins with" form loses its "%": any other
-// pattern comes back as typed, and a pattern without a wildcard asks for equality, so that the
-// cell selects what the stored text selected.
+// The cell a stored LIKE value came from. Only the "begins with" form loses its "%" (not after a
+// blank, as a cell ending in one asks for equality): any other pattern comes back as typed, and a
+// pattern without a wildcard asks for equality, so that the cell selects what the stored text
+// selected. The blanks around a pattern and after a value are dropped, as the cell drops them.
 QString LikeCell(const QString& value) {
   const QString stem = value.chopped(value.endsWith(QLatin1Char('%')) ? 1 : 0);
-  if (value.endsWith(QLatin1Char('%')) && !stem.isEmpty() && !HasWildcard(stem)) return stem;
-  if (HasWildcard(value)) return value;
-  return value + QLatin1Char(' ');
+  if (value.endsWith(QLatin1Char('%')) && !stem.isEmpty() && !HasWildcard(stem) && !stem.endsWith(QLatin1Char(' ')))
+    return stem;
+  if (HasWildcard(value)) return session::TrimBlanks(value);
+  return WithoutTrailingBlanks(value) + QLatin1Char(' ');
 }
 
 QString Unreadable(const QString& stored) {
@@ -178,21 +180,31 @@ SavedFilter ApplySavedFilter(const QString& stored, const QStringList& columns) 
     std::optional<QString> value = r.Literal();
     if (!value) return refuse();
     QString cellText;
+    qsizetype orAt = -1;  // where the cell must hold its " OR ", as the cell rules find it
     if (isLike) {
       cellText = LikeCell(*value);
     } else {
-      cellText = *value;
+      cellText = WithoutTrailingBlanks(*value);
       r.SkipBlanks();
       if (r.Take(u"OR ")) {
         if (r.Name().compare(name, Qt::CaseInsensitive) != 0) return refuse();
         r.SkipBlanks();
         if (!r.Take(u"=")) return refuse();
         const std::optional<QString> second = r.Literal();
-        if (!second) return refuse();
-        cellText += kOr + *second;
+        // A cell "a OR " asks for a alone: an empty second value has no cell.
+        if (!second || WithoutTrailingBlanks(*second).isEmpty()) return refuse();
+        orAt = cellText.size();
+        cellText += kOr + WithoutTrailingBlanks(*second) + QLatin1Char(' ');
+      } else if (HasWildcard(cellText)) {
+        // A value holding a wildcard in a cell of its own is a pattern: "a* OR " asks for a* itself.
+        orAt = cellText.size();
+        cellText += kOr;
+      } else {
+        cellText += QLatin1Char(' ');
       }
-      cellText += QLatin1Char(' ');
     }
+    // A value holding " OR " where the cell rules would split it has no cell that selects it.
+    if (OrPosition(cellText) != orAt) return refuse();
     r.SkipBlanks();
     while (r.Take(u")")) r.SkipBlanks();
     auto same =

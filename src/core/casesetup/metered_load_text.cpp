@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "casesetup/metered_load_days.h"
 #include "model/metered_load.h"
@@ -169,7 +170,13 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
     }
     if (j == 0) continue;  // a column numbered 0 stands for no interval
     if (j < 1 || j > kMaxDayValues) return IllegalInterval(j, lineNo, line);
-    day.Values[static_cast<size_t>(j - 1)] = static_cast<float>(CellNumber(cell));
+    // A value beyond what a stored day holds would become infinite.
+    const double v = CellNumber(cell);
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+      return BadCell(QStringLiteral("The value \"") + cell.toString() + QStringLiteral("\" of interval ") +
+                         QString::number(j) + QStringLiteral(" is too large."),
+                     lineNo, line);
+    day.Values[static_cast<size_t>(j - 1)] = static_cast<float>(v);
     present.set(static_cast<size_t>(j));
   }
   if (day.Count < 1 || day.Count > kMaxDayValues) return IllegalInterval(day.Count, lineNo, line);

@@ -202,6 +202,7 @@ bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor
   session::Connection& main = s.MainConnection;
   session::Connection& metered = s.SingleCustConnection;
   qint64 count = 0;
+  qint64 emptyCells = 0;  // hour cells without a value, stored as missing
   bool begun = false;
   try {
     // The small tables first, by their keys.
@@ -284,9 +285,13 @@ bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor
         const auto region = regions.constFind(ix->regId);
         if (region == regions.constEnd())
           throw Failure(QStringLiteral("Missing RegID in tblRegions: ") + QString::number(ix->regId));
+        // A shape without a segment keeps the sector of its index row, and its class is named by
+        // its own id.
         const auto segment = segments.constFind(ix->segId);
-        if (segment == segments.constEnd()) throw Failure(QStringLiteral("Missing SegID in tblSegments: ") + ix->segId);
-        const QString sectId = segment->sectId;
+        const bool segmented = segment != segments.constEnd();
+        if (!segmented && !ix->segId.isEmpty())
+          throw Failure(QStringLiteral("Missing SegID in tblSegments: ") + ix->segId);
+        const QString sectId = segmented ? segment->sectId : ix->sectId;
         const std::optional<QString> heat = HeatId(sectId, ix->protoId);
         if (!heat) {
           throw Failure(QStringLiteral("The building prototype %1 of sector %2 has no heating type")
@@ -300,22 +305,31 @@ bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor
         const QString name = ix->desc.left(50);
         const int alias = writer.Key(shape, name);
         session::AddSingleCustClass(s, shape, kTariff, shape, alias, name, QString());
+        // The class is the segment, or the first four characters of the shape without one
+        // (AddTotalLoadName fills that in); the class row gets the same id.
         QString classId = ix->segId;
         QString typeName = ix->desc.isEmpty() ? shape : ix->desc;
         session::AddTotalLoadName(s, kCountry, shape, kTariff, added, classId, typeName, region->marketId, sectId,
                                   *heat);
-        QString className = segment->name.left(50);
-        if (className.isEmpty()) className = ix->segId.left(4);
-        if (!session::updatetotalloadclass(s, kCountry, ix->segId, added, className)) throw AlreadyReported{};
+        QString className = segmented ? segment->name.left(50) : QString();
+        if (className.isEmpty()) className = classId.left(4);
+        if (!session::updatetotalloadclass(s, kCountry, classId, added, className)) throw AlreadyReported{};
         d.customerId = shape;
         previous = shape;
       }
       for (const auto& [column, interval] : valueColumns) {
         if (interval < 1 || interval > 24) continue;
         const QString cell = Text(row[column]);
-        const std::optional<double> v = cell.isEmpty() ? std::nullopt : session::LocaleNumber(cell);
+        float& value = d.values[static_cast<std::size_t>(interval - 1)];
+        // An hour without a measurement is missing, not 0.
+        if (cell.isEmpty()) {
+          value = kMissingValue;
+          ++emptyCells;
+          continue;
+        }
+        const std::optional<double> v = session::LocaleNumber(cell);
         if (!v) throw Failure(QStringLiteral("The cell %1 holds no value: '%2'").arg(columns[column], cell));
-        d.values[static_cast<std::size_t>(interval - 1)] = static_cast<float>(std::fabs(*v) * factor);
+        value = static_cast<float>(std::fabs(*v) * factor);
       }
       try {
         writer.Store(d);
@@ -371,7 +385,9 @@ bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor
                              "not got their climate stations and customer types."));
     return false;
   }
-  p.message(QString::number(count) + QStringLiteral(" records are updated in SINGLECUSTOMER"));
+  QString done = QString::number(count) + QStringLiteral(" records are updated in SINGLECUSTOMER");
+  if (emptyCells > 0) done += QStringLiteral("\n%1 empty hour values are stored as missing.").arg(emptyCells);
+  p.message(done);
   return true;
 }
 

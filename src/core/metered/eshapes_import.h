@@ -41,8 +41,10 @@ std::optional<QString> HeatId(const QString& sectId, long long protoId);
 
 // Copies every shape, in one transaction on each database, and asks "Save all changes?" at the
 // end: Yes commits both (the metered one first; a failed second commit says which database holds
-// the import) and says how many rows were read; No, or any error, leaves both as they were. True
-// when saved.
+// the import) and says how many rows were read and how many empty hour cells were stored as
+// missing (-100); No, or any error, leaves both as they were. A shape without a SegID keeps the
+// sector of its index row and is classed by the first four characters of its ShapeID. True when
+// saved.
 bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor = 1);
 
 }  // namespace kw::metered

@@ -41,9 +41,12 @@ struct MsconsReading {
 // Checks an MSCONS file by the EDIFACT syntax: the service characters of a UNA segment (else the
 // standard ones), the release character, segments ended by their terminator whatever the line
 // breaks. DTM values of the formats 102, 203, 303 (with a zone offset) and 719 must be dates and
-// times, QTY quantities numbers (with or without a unit). Throws ImportError ("Error in
-// ImportMSCONSFile: ") at the first segment that cannot be read, or when the file ends within a
-// segment. Stores nothing.
+// times, QTY quantities numbers (with or without a unit). The control counts must hold: UNT's
+// count of its message's segments (UNH and UNT included) and UNH's reference, UNE's count of its
+// group's messages and UNG's reference, UNZ's count of the interchange's messages (or groups) and
+// UNB's reference. Throws ImportError ("Error in ImportMSCONSFile: ") at the first segment that
+// cannot be read or whose count is wrong (naming the count stated and the count found), or when
+// the file ends within a segment or a message. Stores nothing.
 MsconsReading CheckMsconsFile(const QString& path, ImportProgress& progress);
 
 }  // namespace kw::metered

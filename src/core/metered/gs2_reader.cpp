@@ -138,6 +138,12 @@ QString AttributeText(const Gs2Object& o) {
   return lines.join(QLatin1Char('\n'));
 }
 
+// Why a series is not stored: "ID: a step of 5 minutes", "ID: a step of 1 second".
+QString StepText(const QString& id, int count, const QString& unit) {
+  return QStringLiteral("%1: a step of %2 %3")
+      .arg(id, QString::number(count), count == 1 ? unit : unit + QLatin1Char('s'));
+}
+
 QString ValueOf(const TextSource& source, const Gs2Object::Attribute* a) {
   return a ? source.Text(a->value) : QString();
 }
@@ -173,17 +179,23 @@ void StoreSeries(const Gs2Object& o, TextSource& source, double factor, DayWrite
   int step = 60;
   if (const Gs2Object::Attribute* a = o.Find("#STEP")) {
     const QString s = session::TrimBlanks(source.Text(a->value));
-    // The step in the layout of a time stamp: days, hours and minutes.
-    bool okDays = false, okHours = false, okMinutes = false;
+    // The step in the layout of a time stamp: days, hours, minutes and (where written) seconds.
+    bool okDays = false, okHours = false, okMinutes = false, okSeconds = true;
     const int days = s.mid(8, 2).toInt(&okDays);
     const int hours = s.mid(11, 2).toInt(&okHours);
     const int minutes = s.mid(14, 2).toInt(&okMinutes);
-    if (!okDays || !okHours || !okMinutes)
+    const int seconds = s.size() > 17 ? s.mid(17, 2).toInt(&okSeconds) : 0;
+    if (!okDays || !okHours || !okMinutes || !okSeconds)
       throw source.LineError(QStringLiteral("Invalid step"), a->line, QStringLiteral("#STEP=") + s);
-    step = days * 1440 + hours * 60 + minutes;
+    const int total = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
+    if (total % 60 != 0) {
+      reading.skipped << StepText(id, total, QStringLiteral("second"));
+      return;
+    }
+    step = total / 60;
   }
   if (step != 15 && step != 30 && step != 60) {
-    reading.skipped << QStringLiteral("%1: a step of %2 minutes").arg(id).arg(step);
+    reading.skipped << StepText(id, step, QStringLiteral("minute"));
     return;
   }
   const QDateTime start = stamp("#START");
@@ -241,7 +253,9 @@ void StoreSeries(const Gs2Object& o, TextSource& source, double factor, DayWrite
     std::string_view number = item;
     if (slash != std::string_view::npos) {
       number = list.substr(at, slash - at);
-      mark = slash + 1 < end ? list[end - 1] : 0;
+      // The mark is the item's last character; an item ending in "/" ("70.1//": no time, no
+      // quality) has none.
+      mark = list[end - 1] == '/' ? 0 : list[end - 1];
     }
     double value = kMissingValue;
     if (!number.empty()) {

@@ -205,7 +205,13 @@ void ImportCabinFiles(MeteredWindow& w) {
           summary = ReadCabinFile(source, writer, progress);
         },
         1);
-    if (outcome == FileOutcome::Stored) report += SummaryLine(summary);
+    if (outcome != FileOutcome::Stored) continue;
+    report += SummaryLine(summary);
+    if (summary.leftOut.isValid()) {
+      s.prompter().message(
+          QStringLiteral("The file %1 ends within the day %2 (after hour %3): that day is left out.")
+              .arg(path, session::GeneralDate(summary.leftOut), QString::number(summary.leftOutHours)));
+    }
   }
   w.Requery();
   w.ShowSpreadsheet(report);

@@ -83,6 +83,76 @@ QString DateProblem(const std::string& value, const std::string& format) {
   return {};
 }
 
+// The element `i`, component `k` of a segment; empty where the segment has none.
+std::string Component(const Elements& e, std::size_t i, std::size_t k = 0) {
+  return i < e.size() && k < e[i].size() ? e[i][k] : std::string();
+}
+
+QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The control counts of an interchange: UNT states the segments of its message (UNH and UNT
+// included) and repeats the message reference of UNH; UNE states the messages of its group and
+// repeats UNG's reference; UNZ states the messages (or the groups, where there are any) of the
+// interchange and repeats UNB's reference. A segment left out or added shows as a wrong count.
+class ControlCounts {
+ public:
+  // Counts a segment; the problem with its control count or reference, else an empty text.
+  QString Take(const std::string& tag, const Elements& e) {
+    if (inMessage_) ++segments_;
+    if (tag == "UNB") {
+      interchangeRef_ = Component(e, 5);
+      messages_ = 0;
+      groups_ = 0;
+    } else if (tag == "UNG") {
+      groupRef_ = Component(e, 5);
+      groupMessages_ = 0;
+      ++groups_;
+    } else if (tag == "UNH") {
+      if (inMessage_) return QStringLiteral("the message %1 has no UNT before the next UNH").arg(Text(messageRef_));
+      inMessage_ = true;
+      messageRef_ = Component(e, 1);
+      segments_ = 1;
+      ++messages_;
+      ++groupMessages_;
+    } else if (tag == "UNT") {
+      if (!inMessage_) return QStringLiteral("a UNT without its UNH");
+      inMessage_ = false;
+      return Stated("UNT", "segments", "the message " + messageRef_, Component(e, 1), segments_, Component(e, 2),
+                    messageRef_, "UNH");
+    } else if (tag == "UNE" || tag == "UNZ") {
+      if (inMessage_)
+        return QStringLiteral("the message %1 has no UNT before the %2").arg(Text(messageRef_), Text(tag));
+      if (tag == "UNE")
+        return Stated("UNE", "messages", "the group " + groupRef_, Component(e, 1), groupMessages_, Component(e, 2),
+                      groupRef_, "UNG");
+      return Stated("UNZ", groups_ > 0 ? "groups" : "messages", "the interchange " + interchangeRef_, Component(e, 1),
+                    groups_ > 0 ? groups_ : messages_, Component(e, 2), interchangeRef_, "UNB");
+    }
+    return {};
+  }
+  bool InMessage() const { return inMessage_; }
+  QString MessageReference() const { return Text(messageRef_); }
+
+ private:
+  static QString Stated(const char* tag, const char* what, const std::string& of, const std::string& count,
+                        qint64 found, const std::string& reference, const std::string& opening,
+                        const char* openingTag) {
+    if (!AllDigits(count) || count.size() > 9 || std::stoll(count) != found) {
+      return QStringLiteral("%1 states %2 %3 for %4, but the file holds %5: it is cut short or altered")
+          .arg(QLatin1String(tag), count.empty() ? QStringLiteral("no count of") : Text(count), QLatin1String(what),
+               Text(of), QString::number(found));
+    }
+    if (reference != opening) {
+      return QStringLiteral("the reference %1 of %2 is not the reference %3 of its %4")
+          .arg(Text(reference), QLatin1String(tag), Text(opening), QLatin1String(openingTag));
+    }
+    return {};
+  }
+  bool inMessage_ = false;
+  std::string messageRef_, groupRef_, interchangeRef_;
+  qint64 segments_ = 0, messages_ = 0, groupMessages_ = 0, groups_ = 0;
+};
+
 }  // namespace
 
 MsconsReading CheckMsconsFile(const QString& path, ImportProgress& progress) {
@@ -97,6 +167,7 @@ MsconsReading CheckMsconsFile(const QString& path, ImportProgress& progress) {
   bool first = true;
   bool interchange = false;  // a UNB opened it: a UNZ must close it
   std::string lastTag;
+  ControlCounts counts;
   const auto error = [&](const QString& what) {
     return ImportError(BadLineMessage(QStringLiteral("Error in ImportMSCONSFile: ") + what, path, segmentLine,
                                       DecodeBytes(segment.substr(0, 400), encoding.utf8)));
@@ -108,6 +179,7 @@ MsconsReading CheckMsconsFile(const QString& path, ImportProgress& progress) {
     const std::string& tag = e[0][0];
     lastTag = tag;
     if (tag == "UNB") interchange = true;
+    if (const QString problem = counts.Take(tag, e); !problem.isEmpty()) throw error(problem);
     if (tag == "DTM") {
       if (segment.find("DTM+ZZZ") != std::string::npos) return;
       if (e.size() < 2 || e[1].size() < 2) throw error(QStringLiteral("the date segment holds no date"));
@@ -191,6 +263,11 @@ MsconsReading CheckMsconsFile(const QString& path, ImportProgress& progress) {
                                      "cut short.")
                           .arg(path)
                           .arg(segmentLine));
+  }
+  if (counts.InMessage()) {
+    throw ImportError(QStringLiteral("Error in ImportMSCONSFile: the file %1 ends within the message %2 (no UNT): it "
+                                     "is cut short.")
+                          .arg(path, counts.MessageReference()));
   }
   if (interchange && lastTag != "UNZ") {
     throw ImportError(QStringLiteral("Error in ImportMSCONSFile: the file %1 ends before the end of its interchange "

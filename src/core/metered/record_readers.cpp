@@ -164,7 +164,8 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
   d.day = name->firstDay;
   d.intervals = 24;
   int hour = 0;
-  source.Next();  // the heading, passed over
+  double dayEnergy = 0;  // of the day being read, counted once the day is whole
+  source.Next();         // the heading, passed over
   while (source.Next()) {
     progress.Tick(source.Fraction());
     std::string_view line = source.Line();
@@ -177,11 +178,13 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
         const std::optional<double> v = ParseNumber(cell);
         if (!v) throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(cell)));
         value = static_cast<float>(*v);
-        summary.energy += *v;
+        dayEnergy += *v;
       }
       d.values[static_cast<std::size_t>(hour)] = value;
       if (++hour == 24) {
         StoreAt(w, d, source);
+        summary.energy += dayEnergy;
+        dayEnergy = 0;
         if (summary.days == 0) summary.first = d.day;
         summary.last = d.day;
         ++summary.days;
@@ -191,10 +194,8 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
     }
   }
   if (hour != 0) {
-    throw ImportError(QStringLiteral("The file %1 ends within the day %2 (after hour %3): it is cut short. Nothing of "
-                                     "it is stored.")
-                          .arg(source.Path(), session::GeneralDate(d.day))
-                          .arg(hour));
+    summary.leftOut = d.day;
+    summary.leftOutHours = hour;
   }
   return summary;
 }
@@ -222,15 +223,13 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     progress.Tick(source.Fraction());
     const std::string_view line = source.Line();
     if (Piece(line, 20, 3) != "kWh") continue;
-    // The day's 24 values end at position 193; the last one must at least have begun.
-    if (line.size() < 26 + 7 * 23)
-      throw source.LineError(QStringLiteral("The line is too short: the values of its last hours are missing"));
     const std::string_view idCell = TrimSpace(Piece(line, 0, 16));
     if (idCell != lastId) {
       lastId.assign(idCell);
       id = source.Text(idCell);
     }
     d.customerId = id;
+    // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
     for (std::size_t h = 0; h < 24; ++h) {
       const std::string_view cell = Piece(line, 25 + 7 * h, 7);
       double value = 0;

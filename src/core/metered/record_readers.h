@@ -19,6 +19,10 @@ struct FileSummary {
   QDate last;
   double energy = 0;  // kWh
   int days = 0;
+  // A day the file ends within, left out (invalid when the file ends with a whole day), and the
+  // hours of it that the file holds.
+  QDate leftOut;
+  int leftOutHours = 0;
 };
 
 // Star records SINGLECUSTID*DD?MM?YY*HOUR*VALUE (hour 0 … 23), one a line. A day ends at a new
@@ -39,8 +43,8 @@ struct CabinName {
 std::optional<CabinName> ReadCabinName(const QString& path);
 
 // A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
-// from the first of the month. A blank cell is -100; a file that ends within a day is refused.
-// The source must let its first line hold any bytes.
+// from the first of the month. A blank cell is -100. The cells of a day the file ends within are
+// not stored: the summary names that day. The source must let its first line hold any bytes.
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
 
 // The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70
@@ -48,7 +52,8 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
 std::optional<QDate> AbbFileDate(const QString& path);
 
 // An ABB file: every line with the unit "kWh" in positions 21–23 is the day of the customer in
-// positions 1–16, its 24 values in the 7-character cells from position 26. A file dated before
+// positions 1–16, its 24 values in the 7-character cells from position 26 (those beyond the end
+// of a shorter line are 0). A file dated before
 // 1974 is refused with " Feil i dato:" and its date.
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress);
 

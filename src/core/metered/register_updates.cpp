@@ -145,7 +145,10 @@ SingleCustRegisterEntry CisRegisterEntry(const QVariantMap& row) {
 }
 
 MvsLine ReadMvsLine(const QString& line) {
-  const auto field = [&line](int n) { return session::FieldOf(line, QStringLiteral(";"), n); };
+  // Every field counts, an empty one too, so that one left empty moves no value into the wrong
+  // column.
+  const QStringList fields = line.split(QLatin1Char(';'));
+  const auto field = [&fields](int n) { return n <= fields.size() ? session::TrimBlanks(fields[n - 1]) : QString(); };
   MvsLine m;
   m.Ean = field(19);
   SingleCustRegisterEntry& e = m.Entry;

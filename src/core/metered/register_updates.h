@@ -19,7 +19,8 @@ inline const QString kCisTable = QStringLiteral("Respons ZKW  ny 2005");
 // counts as empty).
 session::SingleCustRegisterEntry CisRegisterEntry(const QVariantMap& row);
 
-// The register values and the EAN of one line of an MVS file.
+// The register values and the EAN of one line of an MVS file: its fields cut at every ";" (an
+// empty field counts), each trimmed; the EAN in field 19.
 struct MvsLine {
   QString Ean;
   session::SingleCustRegisterEntry Entry;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "session/dates.h"
 #include "session/locale_text.h"
@@ -40,6 +41,8 @@ QString StoredDay(qint64 julianDay) {
 double OneDecimal(float temperature) { return std::round(static_cast<double>(temperature) * 10.0) / 10.0; }
 
 }  // namespace
+
+bool StorableTemperature(double temperature) { return std::fabs(temperature) <= std::numeric_limits<float>::max(); }
 
 bool StorableStation(QStringView id) {
   static const int size = [] {

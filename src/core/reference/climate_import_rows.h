@@ -83,6 +83,10 @@ inline const QString kInvalidStation = QStringLiteral("Invalid station in file: 
 // Whether a station id, trimmed, can be stored: not empty and no longer than a CLIMATEID holds.
 bool StorableStation(QStringView id);
 
+// Whether a temperature read can be stored: a number that a single-precision TEMPERATURE holds
+// (a larger one would become infinite). The readers without a range check refuse any other.
+bool StorableTemperature(double temperature);
+
 using session::TrimmedBlanks;
 
 // The number a field holds, with "," or "." as decimal mark; nullopt for a text that is not a

@@ -72,6 +72,10 @@ ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow) {
       out.fault = RowFault(row, cellC + QStringLiteral(" holds no number."), a, b, c);
       return out;
     }
+    if (!StorableTemperature(*temperature)) {
+      out.fault = RowFault(row, cellC + QStringLiteral(" holds a number too large for a temperature."), a, b, c);
+      return out;
+    }
     out.days.Add(out.days.Station(station), date, static_cast<float>(*temperature));
     ++out.lines;
   }

@@ -363,7 +363,7 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
         case Role::Temperature: {
           // An empty value is a temperature of 0; other text must be a number.
           const auto t = value.isEmpty() ? std::optional<double>(0) : FieldNumber(value);
-          if (!t) {
+          if (!t || !StorableTemperature(*t)) {
             out.fault = in.Fault(kInvalidValue, value.toString(), labels[i]);
             return out;
           }
@@ -440,7 +440,7 @@ ClimateReading ReadMonthlyRows(QStringView text, RowOf rowOf, DayField dayField)
       const QStringView field = TrimmedBlanks(dayField(line, d));
       if (field.isEmpty()) continue;
       const auto value = FieldNumber(field);
-      if (!value) {
+      if (!value || !StorableTemperature(*value)) {
         out.fault = in.Fault(kInvalidValue, field.toString(), DayColumn(d));
         return out;
       }
@@ -507,7 +507,7 @@ ClimateReading ReadClimateSeries(QStringView text, const QString& station) {
       return out;
     }
     const auto temperature = FieldNumber(parts[0]);
-    if (!temperature) {
+    if (!temperature || !StorableTemperature(*temperature)) {
       out.fault = in.Fault(kInvalidValue, parts[0].toString(), kParts[0]);
       return out;
     }

@@ -51,11 +51,23 @@ TEST(SelectionFilter, StoredTextComesBackAsTheCellsThatMadeIt) {
     QString stored;
     QString cell;
   } cases[] = {
-      {"NAME LIKE 'abc%'", "abc"}, {"NAME LIKE '*x*'", "*x*"},
-      {"NAME = 'x'", "x "},        {"(NAME = 'a' OR NAME = 'b')", "a OR b "},
-      {"NAME LIKE '%x%'", "%x%"},  {"NAME LIKE 'O''Brien%'", "O'Brien"},
-      {"NAME LIKE 'abc'", "abc "}, {"NAME LIKE '%'", "%"},
-      {"name = 'it''s'", "it's "}, {"NAME = ''", " "},
+      {"NAME LIKE 'abc%'", "abc"},
+      {"NAME LIKE '*x*'", "*x*"},
+      {"NAME = 'x'", "x "},
+      {"(NAME = 'a' OR NAME = 'b')", "a OR b "},
+      {"NAME LIKE '%x%'", "%x%"},
+      {"NAME LIKE 'O''Brien%'", "O'Brien"},
+      {"NAME LIKE 'abc'", "abc "},
+      {"NAME LIKE '%'", "%"},
+      {"name = 'it''s'", "it's "},
+      {"NAME = ''", " "},
+      // A cell for each that selects what the condition selects and builds back to it.
+      {"NAME = 'a*b'", "a*b OR "},
+      {"(NAME = '%')", "% OR "},
+      {"NAME LIKE 'Ola %'", "Ola %"},
+      {"NAME = 'x  '", "x "},
+      {"NAME LIKE ' *x '", "*x"},
+      {"(NAME = 'a ' OR NAME = 'b ')", "a OR b "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.toStdString());
@@ -65,6 +77,7 @@ TEST(SelectionFilter, StoredTextComesBackAsTheCellsThatMadeIt) {
     ASSERT_EQ(f.Cells.size(), 1u);
     EXPECT_EQ(f.Cells[0].Field, "NAME");
     EXPECT_EQ(f.Cells[0].Text, c.cell);
+    EXPECT_EQ(ApplySavedFilter(BuildFilterText(f.Cells), kColumns).Cells[0].Text, c.cell) << "read back the same";
   }
   // The two conditions come back in the cells of their columns; rebuilt in the grid's order.
   const SavedFilter two = ApplySavedFilter("(TARIFFID = 'H1' OR TARIFFID = 'H2') AND NAME LIKE 'Ab%'", kColumns);
@@ -84,7 +97,10 @@ TEST(SelectionFilter, TextThatCannotBeReadIsRefused) {
             "The stored selection of customers names a column that the customer register does not hold: OWNER");
   for (const QString& bad :
        {QStringLiteral("NAME = 'open"), QStringLiteral("NAME = x"), QStringLiteral("NAME LIKE 'a' OR 1 = 1"),
-        QStringLiteral("(NAME = 'a' OR TARIFFID = 'b')")}) {
+        QStringLiteral("(NAME = 'a' OR TARIFFID = 'b')"),
+        // Conditions that no cell asks for: a value a cell would split at its " OR ", or "a or nothing".
+        QStringLiteral("NAME = 'a or b'"), QStringLiteral("NAME LIKE 'x OR y%'"),
+        QStringLiteral("(NAME = 'a OR b' OR NAME = 'c')"), QStringLiteral("(NAME = 'a' OR NAME = '')")}) {
     const SavedFilter f = ApplySavedFilter(bad, kColumns);
     EXPECT_EQ(f.Error, "The stored selection of customers cannot be read: " + bad) << bad.toStdString();
   }
@@ -129,7 +145,11 @@ TEST(SelectionFilter, ConditionsSelectTheCustomersTheCellsDescribe) {
     ASSERT_TRUE(where) << error.toStdString();
     EXPECT_EQ(Selected(f.metered(), *where), c.ids);
   }
+  // A stored equality on a value holding a wildcard selects that value alone.
   QString error;
+  const auto star = CustomerSelection(f.metered(), "NAME = '*'", error);
+  ASSERT_TRUE(star) << error.toStdString();
+  EXPECT_EQ(Selected(f.metered(), *star), QStringList());
   EXPECT_FALSE(CustomerSelection(f.metered(), "NAME LIKE 'a%' AND X<>'1'", error));
   EXPECT_EQ(error, "The stored selection of customers cannot be read: NAME LIKE 'a%' AND X<>'1'");
 }

@@ -149,6 +149,10 @@ TEST_F(MeteredLoadTextTest, ARefusedLineStopsTheImportAndStoresNothing) {
       {"COUNTRYID\tCASEID\tDATE\tINTERVALS\t1\t2\r\n" + first + "NO\tTWO\t1/2/2025\t2.5\t1\t2\r\n",
        "An error occurred, :The INTERVALS \"2.5\" is no whole number.\n Lineno :2 Line: NO\tTWO\t1/2/2025\t2.5\t1\t2" +
            canceled},
+      {"COUNTRYID\tCASEID\tDATE\tINTERVALS\t1\t2\r\n" + first + "NO\tTWO\t1/2/2025\t2\t1\t4e38\r\n",
+       "An error occurred, :The value \"4e38\" of interval 2 is too large.\n Lineno :2 Line: "
+       "NO\tTWO\t1/2/2025\t2\t1\t4e38" +
+           canceled},
   };
   for (const Case& c : cases) {
     env.prompter.clearLog();

@@ -111,6 +111,30 @@ TEST(EShapesImport, NoOrAnErrorLeavesBothDatabasesAsTheyWere) {
   EXPECT_TRUE(f.prompter().allAnswered());
 }
 
+TEST(EShapesImport, AnEmptyHourIsMissingAndAShapeWithoutSegmentIsClassedByItsOwnId) {
+  Shapes f;
+  f.shapes.exec("INSERT INTO RegShapeIndex VALUES ('NOSEG7', 'R', 1, '', 1, 'No segment', 1, 1)");
+  f.addDay("NOSEG7", QDate(2005, 1, 1), 1);
+  f.shapes.exec("UPDATE RegShapes SET HR03 = NULL WHERE ShapeID = 'S1' AND Dt = '2005-01-02'");
+  f.shapes.exec("UPDATE RegShapes SET HR05 = '' WHERE ShapeID = 'S2' AND Dt = '2005-01-01'");
+  f.prompter().answer(Button::Yes);
+  ASSERT_TRUE(f.run()) << f.messages().join('\n').toStdString();
+  EXPECT_EQ(f.messages(), QStringList{"7 records are updated in SINGLECUSTOMER\n2 empty hour values are stored as "
+                                      "missing."});
+  const std::vector<float> s1 = f.values("S1", QDate(2005, 1, 2));
+  EXPECT_EQ(s1[2], -100);
+  EXPECT_EQ(s1[3], 4);
+  EXPECT_EQ(f.values("S2", QDate(2005, 1, 1))[4], -100);
+  EXPECT_EQ(f.values("S2", QDate(2005, 1, 2))[4], 10) << "the next day has its own value again";
+  QSqlQuery q = f.model.db().query(
+      "SELECT N.TOTALLOADCLASSID, N.SectID, C.NAME FROM TOTALLOADNAME N JOIN TOTALLOADCLASS C ON "
+      "C.COUNTRYID = N.COUNTRYID AND C.TOTALLOADCLASSID = N.TOTALLOADCLASSID WHERE N.CUSTOMERID = 'NOSEG7'");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}),
+            QStringList({"NOSE", "R", "NOSE"}));
+  EXPECT_EQ(f.count(f.model.db(), "TOTALLOADCLASS"), 3);
+}
+
 TEST(EShapesImport, HeatingTypesBySectorAndPrototype) {
   EXPECT_EQ(HeatId("C", 2), "Gas");
   EXPECT_EQ(HeatId("R", 4), "Gas/no AC");

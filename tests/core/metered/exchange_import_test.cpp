@@ -76,6 +76,28 @@ TEST(Gs2Import, StoresTheTimeSeriesOfAnyAttributeOrderAndLayoutEitherKeyScheme) 
   }
 }
 
+TEST(Gs2Import, AnItemEndingInASlashCarriesNoStatusMark) {
+  // "70.1//" holds a value with neither time nor quality: the second "/" is no mark.
+  const QString noMark = QStringList(24, "70.1//").join(' ');
+  const struct {
+    const char* id;
+    QString values;
+    bool estimated;
+  } cases[] = {{"BARE", noMark, false},
+               {"LASTMARKED", QStringList(23, "70.1//").join(' ') + " 70.1/0", true},
+               {"FIRSTMARKED", "70.1/0 " + QStringList(23, "70.1//").join(' '), true}};
+  QStringList lines{"##START-MESSAGE"};
+  for (const auto& c : cases) lines << Series(c.id, "2006-01-01.00:00:00", "2006-01-02.00:00:00", c.values);
+  Gs2 f;
+  ASSERT_EQ(f.read(lines), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const kw::test::StoredDay d = f.day(c.id, QDate(2006, 1, 1));
+    EXPECT_EQ(d.estimated, c.estimated);
+    EXPECT_EQ(f.values(c.id, QDate(2006, 1, 1)), std::vector<float>(24, 70.1f));
+  }
+}
+
 TEST(Gs2Import, LaysNormalTimeOntoTheLocalDaysOfSummerTime) {
   Gs2 f;
   QStringList lines{"##START-MESSAGE"};
@@ -102,6 +124,9 @@ TEST(Gs2Import, StoresQuarterHoursAtTheirOwnResolutionAndSaysWhichSeriesItSkippe
   lines << Series("QUARTER", "2006-01-01.00:00:00", "2006-01-02.00:00:00", Values(96), "kWh", "0000-00-00.00:15:00");
   lines << Series("HALF", "2006-01-01.00:00:00", "2006-01-02.00:00:00", Values(48), "kWh", "0000-00-00.00:30:00");
   lines << Series("DAILY", "2006-01-01.00:00:00", "2006-01-03.00:00:00", "5 6", "kWh", "0000-00-01.00:00:00");
+  lines << Series("SECOND", "2006-01-01.00:00:00", "2006-01-01.00:00:02", "5 6", "kWh", "0000-00-00.00:00:01");
+  lines << Series("MINUTE", "2006-01-01.00:00:00", "2006-01-01.00:02:00", "5 6", "kWh", "0000-00-00.00:01:00");
+  lines << Series("HALFMINUTE", "2006-01-01.00:00:00", "2006-01-01.00:01:00", "5 6", "kWh", "0000-00-00.00:00:30");
   // Ids from an installation of 18 characters, or an installation and a plant.
   lines << "##TIME-SERIES"
         << "#INSTALLATION= 707057500000000001 "
@@ -119,10 +144,12 @@ TEST(Gs2Import, StoresQuarterHoursAtTheirOwnResolutionAndSaysWhichSeriesItSkippe
   EXPECT_EQ(f.values("QUARTER", QDate(2006, 1, 1))[95], 96);
   EXPECT_EQ(f.day("HALF", QDate(2006, 1, 1)).intervals, 48);
   EXPECT_FALSE(f.day("DAILY", QDate(2006, 1, 1)).found);
-  EXPECT_EQ(f.reading.skipped, QStringList{"DAILY: a step of 1440 minutes"});
+  EXPECT_EQ(f.reading.skipped, (QStringList{"DAILY: a step of 1440 minutes", "SECOND: a step of 1 second",
+                                            "MINUTE: a step of 1 minute", "HALFMINUTE: a step of 30 seconds"}));
   EXPECT_TRUE(f.day("707057500000000001", QDate(2006, 1, 1)).found);
   EXPECT_TRUE(f.day("70705750001234567", QDate(2006, 1, 1)).found);
-  EXPECT_EQ(f.reading.customers, (QStringList{"QUARTER", "HALF", "DAILY", "707057500000000001", "70705750001234567"}));
+  EXPECT_EQ(f.reading.customers, (QStringList{"QUARTER", "HALF", "DAILY", "SECOND", "MINUTE", "HALFMINUTE",
+                                              "707057500000000001", "70705750001234567"}));
 }
 
 TEST(Gs2Import, RefusesAFileWhoseSeriesIsCutShortOrNamesNoCustomer) {
@@ -191,15 +218,38 @@ TEST(MsconsCheck, ReadsEdifactSegmentsWhateverTheLineBreaks) {
              {"DTM+7:20060101:102'", "DTM+7:20060101'", "the date is not a date and hour"},
              {"QTY+220:12,5'", "QTY+220:twelve'", "the quantity is not a number"},
              {"UNZ+1+REF1'", "", "ends before the end of its interchange"},
+             // The control counts and references of the message and of the interchange.
+             {"FTX+AAA+++Release?'d text'", "",
+              "UNT states 10 segments for the message 1, but the file holds 9: it is cut short or altered"},
+             {"UNT+10+1'", "UNT+11+1'", "UNT states 11 segments for the message 1, but the file holds 10"},
+             {"UNT+10+1'", "UNT+10+2'", "the reference 2 of UNT is not the reference 1 of its UNH"},
+             {"UNT+10+1'", "", "the message 1 has no UNT before the UNZ"},
+             {"UNZ+1+REF1'", "UNZ+2+REF1'", "UNZ states 2 messages for the interchange REF1, but the file holds 1"},
+             {"UNZ+1+REF1'", "UNZ+1+REF2'", "the reference REF2 of UNZ is not the reference REF1 of its UNB"},
              {"UNZ+1+REF1'", "UNZ+1+RE", "ends within a segment"}};
-  for (const auto& b : bad) {
-    const QString p = f.file("bad.dat", ImportFixture::lines(segments).replace(b.from.toUtf8(), b.to.toUtf8()));
+  // The message of a file refused, or an empty text.
+  const auto refusal = [&](const QString& p) {
     try {
       CheckMsconsFile(p, progress);
-      ADD_FAILURE() << b.message.toStdString();
+      return QString();
     } catch (const ImportError& e) {
       EXPECT_TRUE(e.message().startsWith("Error in ImportMSCONSFile: ")) << e.message().toStdString();
-      EXPECT_TRUE(e.message().contains(b.message)) << e.message().toStdString();
+      return e.message();
     }
+  };
+  for (const auto& b : bad) {
+    const QString m =
+        refusal(f.file("bad.dat", ImportFixture::lines(segments).replace(b.from.toUtf8(), b.to.toUtf8())));
+    EXPECT_TRUE(m.contains(b.message)) << b.message.toStdString() << " / " << m.toStdString();
   }
+
+  // Within functional groups UNE counts the group's messages and UNZ the groups.
+  const QString grouped =
+      "UNB+UNOC:3+A:14+B:14+060105:1000+R'UNG+MSCONS+A+B+060105:1000+G1'UNH+7+MSCONS'"
+      "QTY+220:5'UNT+3+7'UNE+1+G1'UNZ+1+R'";
+  EXPECT_EQ(refusal(f.file("grouped.dat", grouped.toUtf8())), "");
+  EXPECT_TRUE(refusal(f.file("grouped.dat", QString(grouped).replace("UNE+1", "UNE+2").toUtf8()))
+                  .contains("UNE states 2 messages for the group G1, but the file holds 1"));
+  EXPECT_TRUE(refusal(f.file("grouped.dat", QString(grouped).replace("UNZ+1", "UNZ+2").toUtf8()))
+                  .contains("UNZ states 2 groups for the interchange R, but the file holds 1"));
 }

@@ -133,7 +133,7 @@ TEST(ImportCommands, Gs2AndMsconsShowTheirCustomerListAndSayWhatWasNotStored) {
                                       "minutes"});
   EXPECT_EQ(f.dayCount("ab1", -1), 1) << "a database keyed by SINGLECUSTID gets the days too";
 
-  const QString mscons = f.file("m.dat", "UNA:+.? 'UNH+1'QTY+220:5:KWH'UNT+2+1'");
+  const QString mscons = f.file("m.dat", "UNA:+.? 'UNH+1'QTY+220:5:KWH'UNT+3+1'");
   w.onAsk = Answer({mscons});
   const QStringList before = f.dump();
   ImportMsconsFiles(w);
@@ -185,6 +185,22 @@ TEST(ImportCommands, HiddenCommandsUseTheFolderLastUsedAndShowTheirLists) {
                                kw::session::Format(QDate(2005, 1, 1), "Short Date") + "\t" +
                                kw::session::Format(QDate(2005, 1, 2), "Short Date") + "\t" +
                                kw::session::Format(0.0, "########.#") + "\t2\r\n");
+
+  // Cabin files: a file that ends within a day stores its whole days and says which it left out.
+  QByteArray cabin("head\r\n");
+  for (int i = 1; i <= 30; ++i) cabin += QByteArray::number(i).rightJustified(7, ' ');
+  const QString cabinPath = f.file("X501CAB.dbf", cabin);
+  f.prompter().answerFiles({cabinPath});
+  ImportCabinFiles(w);
+  EXPECT_EQ(f.messages().last(), "The file " + cabinPath + " ends within the day " +
+                                     kw::session::GeneralDate(QDate(2005, 1, 2)) +
+                                     " (after hour 6): that day is left out.");
+  EXPECT_EQ(w.spreadsheet, "SINGLECUSTID\tFrom date\tTo date\tEnergy kWh\tDays\r\nCAB\t" +
+                               kw::session::Format(QDate(2005, 1, 1), "Short Date") + "\t" +
+                               kw::session::Format(QDate(2005, 1, 1), "Short Date") + "\t" +
+                               kw::session::Format(300.0, "########.#") + "\t1\r\n");
+  EXPECT_EQ(f.day("CAB", QDate(2005, 1, 1)).intervals, 24);
+  EXPECT_FALSE(f.day("CAB", QDate(2005, 1, 2)).found);
 }
 
 TEST(ImportCommands, LoggersAskBeforeAChannelsStoredDaysAreOverwritten) {

@@ -112,17 +112,20 @@ TEST(CabinImport, ReadsSevenCharacterCellsAcrossLinesFromTheMonthInTheName) {
   EXPECT_EQ(summary.last, QDate(2005, 1, 2));
   EXPECT_DOUBLE_EQ(summary.energy, 48 * 49 / 2 - 30);
 
-  // A file that ends within a day is cut short.
+  // A file that ends within a day stores its whole days; the summary names the day left out.
   const QString cut = f.file("X502K17.dbf", "head\r\n" + cells.left(7 * 30));
-  const QStringList before = f.dump();
   EXPECT_EQ(ImportFile(f.s, cut, {},
                        [&](DayWriter& w, ImportProgress& p) {
                          TextSource source(cut, 1);
-                         ReadCabinFile(source, w, p);
+                         summary = ReadCabinFile(source, w, p);
                        }),
-            FileOutcome::Failed);
-  EXPECT_EQ(f.dump(), before);
-  EXPECT_TRUE(f.messages().last().contains("ends within the day")) << f.messages().last().toStdString();
+            FileOutcome::Stored);
+  EXPECT_EQ(f.values("K17", QDate(2005, 2, 1)), Series(1));
+  EXPECT_FALSE(f.day("K17", QDate(2005, 2, 2)).found);
+  EXPECT_EQ(summary.days, 1);
+  EXPECT_EQ(summary.leftOut, QDate(2005, 2, 2));
+  EXPECT_EQ(summary.leftOutHours, 6);
+  EXPECT_DOUBLE_EQ(summary.energy, 300) << "the energy of the days stored";
 }
 
 TEST(AbbImport, DatesTheFileByItsNameAndStoresItsKwhLines) {
@@ -153,12 +156,19 @@ TEST(AbbImport, DatesTheFileByItsNameAndStoresItsKwhLines) {
   EXPECT_EQ(f.rows(), 2);
   EXPECT_EQ(f.values("M1", QDate(2004, 3, 15)), Series(2)) << "the later line of a meter replaces the earlier";
 
-  const QString cut = f.file("160304.txt", ImportFixture::lines({line("M3", "kWh", 1), line("M4", "kWh", 1, 20)}));
-  EXPECT_EQ(
+  // A line that ends early reads the values beyond its end as 0, the last one cut within its cell too.
+  const QString cut =
+      f.file("160304.txt",
+             ImportFixture::lines({line("M3", "kWh", 1, 20), line("M4", "kWh", 1, 0), line("M5", "kWh", 1).left(192)}));
+  ASSERT_EQ(
       f.import(cut, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadAbbFile(s, QDate(2004, 3, 16), w, p); }),
-      FileOutcome::Failed);
-  EXPECT_EQ(f.rows(), 2);
-  EXPECT_TRUE(f.messages().last().contains(" Lineno :2 Line: M4")) << f.messages().last().toStdString();
+      FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  std::vector<float> twenty = Series(1);
+  std::fill(twenty.begin() + 20, twenty.end(), 0.0f);
+  EXPECT_EQ(f.values("M3", QDate(2004, 3, 16)), twenty);
+  EXPECT_EQ(f.values("M4", QDate(2004, 3, 16)), std::vector<float>(24, 0.0f));
+  EXPECT_EQ(f.values("M5", QDate(2004, 3, 16))[23], 2) << "\"     24\" cut to \"     2\"";
 }
 
 TEST(TeeImport, ReadsCountRecordsNewestFirstAtTheCaseResolution) {

@@ -149,10 +149,18 @@ TEST(UpdateFromMvsFile, FieldRulesOfALine) {
   EXPECT_EQ(business.Entry.Kundetype, kBusiness);
   EXPECT_EQ(business.Entry.Styring, "SKMS");
   EXPECT_EQ(business.Entry.SingleCustId, "00000011");
-  // An empty field among the first 18 is not counted: the EAN is the next non-empty field.
-  QString shifted = MvsText("707057500000000011", "OH");
-  shifted.replace("f3;", ";");
-  EXPECT_EQ(ReadMvsLine(shifted).Ean, "Nordmann, Ola");
+  // An empty field counts: one among the first 18, or an empty name, moves nothing after it.
+  QString emptyFields = MvsText("707057500000000011", "ohtem", "2006-12-31", "");
+  emptyFields.replace("f3;", ";");
+  const MvsLine kept = ReadMvsLine(emptyFields);
+  EXPECT_EQ(kept.Ean, "707057500000000011");
+  EXPECT_EQ(kept.Entry.Name, " ");
+  EXPECT_EQ(kept.Entry.Adress, "Storgata");
+  EXPECT_EQ(kept.Entry.GateNr, "12");
+  EXPECT_EQ(kept.Entry.Nettariff, "OHTEM");
+  EXPECT_EQ(kept.Entry.KundeNr, "K-1");
+  EXPECT_EQ(kept.Entry.PostSted, "Nordby");
+  EXPECT_EQ(kept.Entry.SluttDato, QDate(2006, 12, 31));
   // An end date that is no date stays empty, whatever the line before held.
   EXPECT_FALSE(ReadMvsLine(MvsText("707057500000000011", "OH", "soon")).Entry.SluttDato.isValid());
 }

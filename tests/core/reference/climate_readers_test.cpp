@@ -271,6 +271,30 @@ TEST(ClimateSheet, TakesTheStationRuleExcelAndTextDatesAndNamesABadRow) {
             "error reading climate data from excel file: Row 6: A6 holds a station id that is too long.");
 }
 
+TEST(ClimateReaders, RefuseATemperatureThatNoStoredTemperatureHolds) {
+  // The readers without a range check: 1e39 lies beyond single precision and would be infinite.
+  const QString big = "1e39";
+  const QString monthly = "ab12\t2006\t2\t" + big;
+  const QString fixed = QString("18700 2006 04").leftJustified(18) + big.rightJustified(7);
+  const struct {
+    const char* reader;
+    ClimateReading reading;
+  } cases[] = {
+      {"hourly", ReadHourlyClimateFile("DATE\tTEMPERATURE\r\n2006-01-01 00\t" + big, "S")},
+      {"monthly tabs", ReadMonthlyClimateTabFile("heading\r\n" + monthly)},
+      {"monthly fixed", ReadMonthlyClimateFixedFile("heading\r\n" + fixed)},
+      {"series", ReadClimateSeries(big + ",1,2,2006", "S")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fault(c.reading), "1: Invalid Value of Column in file: ") << c.reader;
+
+  kw::common::ExcelRange sheet;
+  sheet.SetCell(2, 1, {kw::common::ExcelCellType::Text, 0, "S", {}});
+  sheet.SetCell(2, 2, {kw::common::ExcelCellType::DateTime, 0, {}, QDateTime(QDate(2006, 1, 1), {}, Qt::UTC)});
+  sheet.SetCell(2, 3, {kw::common::ExcelCellType::Number, 1e39, {}, {}});
+  EXPECT_EQ(Fault(LesExcelTempdata(sheet)),
+            "2: error reading climate data from excel file: Row 2: C2 holds a number too large for a temperature.");
+}
+
 TEST(ClimateReaders, RefuseAStationIdLongerThanAStationIdIs) {
   // Eight characters are a station id; a ninth would store days under an id no station can have.
   const QString eight = "ABCDEFGH", nine = "ABCDEFGHI";
