@@ -3,7 +3,8 @@
 //   inspection_bench [--benchmark_filter=...]
 //
 // One customer with three years of 15-minute days (105 120 values) and the temperatures of its
-// station; 500 customers with a year of hourly days each for the quality per week.
+// station; 500 customers with a year of hourly days each for the quality per week, and the same
+// with days that repeat the day before now and then for "Mark estimated Days".
 //
 // Compute_*: a command's computation on the series already read, next to Reference_TouchEveryValue,
 // which reads every value once (a sum). Command_*: the whole command from the database to its
@@ -22,6 +23,7 @@
 #include "inspection/average_profiles.h"
 #include "inspection/day_series_graphs.h"
 #include "inspection/distribution.h"
+#include "inspection/estimated_days.h"
 #include "inspection/peak_days.h"
 #include "inspection/quality.h"
 #include "inspection/sum_curve.h"
@@ -110,7 +112,9 @@ struct World {
     s.ShortDateFormat = "dd.MM.yyyy";
   }
 
-  void OpenMetered(const QString& name, int customers, int intervals, const QDate& first, const QDate& last) {
+  // `repeats`: two days in every twenty repeat the curve of the day before them.
+  void OpenMetered(const QString& name, int customers, int intervals, const QDate& first, const QDate& last,
+                   bool repeats = false) {
     const QString path = dir.filePath(name);
     if (!QFile::exists(path)) {
       session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
@@ -123,8 +127,9 @@ struct World {
         int k = 0;
         for (QDate d = first; d <= last; d = d.addDays(1), ++k) {
           if (k % 97 == 13) continue;  // a missing day now and then
+          const int seed = repeats && (k % 20 == 6 || k % 20 == 7) ? 5 : k;
           bench::InsertCurve(db, "METEREDDATA", {"DATO", "ALIAS", "ESTIMATED"}, {session::SqlDate(d), a, 0},
-                             Curve(intervals, k + a));
+                             Curve(intervals, seed + a));
         }
       }
       db.commit();
@@ -137,6 +142,9 @@ struct World {
   }
   void OneCustomer() { OpenMetered("single_three_years.db", 1, 96, kFirst, kLast); }
   void ManyCustomers() { OpenMetered("single_500.db", kQualityCustomers, 24, QDate(2005, 1, 1), QDate(2005, 12, 31)); }
+  void RepeatingCustomers() {
+    OpenMetered("single_500_repeats.db", kQualityCustomers, 24, QDate(2005, 1, 1), QDate(2005, 12, 31), true);
+  }
 };
 
 std::unique_ptr<World> world;
@@ -303,6 +311,34 @@ void Command_QualityPerWeek500CustomersOneYear(benchmark::State& state) {
   }
 }
 BENCHMARK(Command_QualityPerWeek500CustomersOneYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "Mark estimated Days" for all 500 customers over the whole year, each run from the flags as an
+// import leaves them (0: none set, so that every customer has some days to flag) or as a database
+// whose ESTIMATED column was just added leaves them (1: Null, so that every day is written). The
+// time is wall time: what the command waits for is the disk.
+void Command_MarkEstimatedDays500CustomersOneYear(benchmark::State& state) {
+  World& w = *world;
+  w.RepeatingCustomers();
+  BenchWindow window(w.s);
+  for (int row = 0; row < window.RowCount(); ++row) window.selected << row;
+  w.prompter.answer = "2004-12-31,2006-01-01";
+  const QString reset = state.range(0) == 0 ? "UPDATE METEREDDATA SET ESTIMATED = 0"
+                                            : "UPDATE METEREDDATA SET ESTIMATED = NULL";
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.s.SingleCustConnection.exec(reset);
+    state.ResumeTiming();
+    inspection::FindEstimatedDaysCommand(window);
+  }
+  state.counters["flagged"] =
+      w.s.SingleCustConnection.scalar("SELECT COUNT(*) FROM METEREDDATA WHERE ESTIMATED = 1").toDouble();
+}
+BENCHMARK(Command_MarkEstimatedDays500CustomersOneYear)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

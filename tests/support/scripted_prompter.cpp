@@ -63,6 +63,7 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::next(const char* what,
 
 void ScriptedPrompter::message(const QString& text, const QString& title, session::Icon) {
   log.push_back({PromptRecord::Kind::Message, text, title});
+  if (onMessage) onMessage(text);
 }
 
 Button ScriptedPrompter::ask(const QString& text, session::Buttons, const QString& title, Button defaultButton,

@@ -40,6 +40,8 @@ class ScriptedPrompter : public session::Prompter {
   std::function<void(const PromptRecord&)> onProgress;
   // Called on every yield of long work (for example to simulate a click meanwhile).
   std::function<void()> onYield;
+  // Called after every message is logged (for example to end a lock once a failure is told).
+  std::function<void(const QString&)> onMessage;
 
   void message(const QString& text, const QString& title, session::Icon icon) override;
   Button ask(const QString& text, session::Buttons buttons, const QString& title, Button defaultButton,

@@ -1,14 +1,15 @@
 #include "inspection/estimated_days.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QTime>
 #include <array>
+#include <optional>
 
 #include "inspection/inspection_common.h"
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/locale_text.h"
+#include "session/row_reader.h"
 #include "session/text.h"
 
 namespace kw::inspection {
@@ -27,18 +28,43 @@ std::vector<StoredDay> ReadPeriod(Session& s, int alias, const QDate& start, con
                                   std::vector<char>& flagged) {
   std::vector<StoredDay> days;
   // Both bounds are left out: the days strictly after the start and strictly before the end.
-  QSqlQuery q = s.SingleCustConnection.query(
-      QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ALIAS = ? AND "
-                     "DATO >= ? AND "
-                     "DATO < ? ORDER BY DATO"),
-      {alias, session::SqlDate(start.addDays(1)), session::SqlDate(end)});
+  session::RowReader q(s.SingleCustConnection,
+                       QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE "
+                                      "ALIAS = ? AND DATO >= ? AND DATO < ? ORDER BY DATO"),
+                       {alias, session::SqlDate(start.addDays(1)), session::SqlDate(end)});
   while (q.next()) {
-    days.push_back({session::DateFromSql(q.value(0)), q.value(1).toFloat(), q.value(2).toFloat(),
-                    q.value(3).toByteArray(), q.value(4).toInt()});
-    flagged.push_back(q.value(5).isNull() ? char(-1) : char(q.value(5).toInt() != 0));
+    const std::span<const std::uint8_t> codes = q.bytes(3);
+    days.push_back({q.date(0), static_cast<float>(q.number(1)), static_cast<float>(q.number(2)),
+                    QByteArray(reinterpret_cast<const char*>(codes.data()), static_cast<qsizetype>(codes.size())),
+                    static_cast<int>(q.integer(4))});
+    flagged.push_back(q.isNull(5) ? char(-1) : char(q.integer(5) != 0));
   }
   return days;
 }
+
+// One customer's writes inside the command's transaction: undone alone when they fail.
+class CustomerSavepoint {
+ public:
+  explicit CustomerSavepoint(session::Connection& db) : db_(db) { db_.exec(QStringLiteral("SAVEPOINT customer")); }
+  ~CustomerSavepoint() {
+    if (!open_) return;
+    try {
+      db_.exec(QStringLiteral("ROLLBACK TO customer"));
+      db_.exec(QStringLiteral("RELEASE customer"));
+    } catch (const DbError&) {
+    }
+  }
+  CustomerSavepoint(const CustomerSavepoint&) = delete;
+  CustomerSavepoint& operator=(const CustomerSavepoint&) = delete;
+  void Release() {
+    db_.exec(QStringLiteral("RELEASE customer"));
+    open_ = false;
+  }
+
+ private:
+  session::Connection& db_;
+  bool open_ = true;
+};
 
 }  // namespace
 
@@ -87,22 +113,26 @@ int MarkEstimatedDays(Session& s, int alias, const QDate& start, const QDate& en
     if (stored[i] != char(flags.Estimated[i])) changed.push_back(i);
   }
   if (changed.empty()) return flags.Matched;
-  session::TransactionScope transaction(db);
-  QSqlQuery set(db.database());
-  if (!set.prepare(QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ? AND DATO >= ? AND DATO < ?")))
-    throw DbError(set.lastError().text());
+  std::optional<session::TransactionScope> own;
+  if (!db.inTransaction()) own.emplace(db);
+  CustomerSavepoint savepoint(db);
+  session::RowStatement set(
+      db, QStringLiteral("UPDATE METEREDDATA SET ESTIMATED = ? WHERE ALIAS = ? AND DATO >= ? AND DATO < ?"));
+  set.bindInteger(2, alias);
   for (const size_t i : changed) {
-    set.bindValue(0, flags.Estimated[i] ? 1 : 0);
-    set.bindValue(1, alias);
-    set.bindValue(2, session::SqlDate(days[i].Day));
-    set.bindValue(3, session::SqlDate(days[i].Day.addDays(1)));
-    if (!set.exec()) throw DbError(set.lastError().text());
+    const QByteArray day = session::SqlDate(days[i].Day).toUtf8();
+    const QByteArray next = session::SqlDate(days[i].Day.addDays(1)).toUtf8();
+    set.bindInteger(1, flags.Estimated[i] ? 1 : 0);
+    set.bindText(3, std::string_view(day.constData(), static_cast<std::size_t>(day.size())));
+    set.bindText(4, std::string_view(next.constData(), static_cast<std::size_t>(next.size())));
+    set.run();
   }
-  transaction.Commit();
+  savepoint.Release();
+  if (own) own->Commit();
   return flags.Matched;
 }
 
-void FindEstimatedDaysCommand(metered::MeteredWindow& w) {
+void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   Session& s = w.MeteredSession();
   session::Prompter& p = s.prompter();
   const QDate today = QDate::currentDate();
@@ -125,8 +155,17 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w) {
     return;
   }
   const session::BusyGuard busy(s.Busy, session::kTaskReport);
+  session::Connection& db = s.SingleCustConnection;
   int total = 0;
+  // The customers share one transaction, each in a savepoint of its own, so that a failure undoes
+  // only the customer it struck. What is done is committed before pending events are let in (one
+  // of them may end the program, which rolls back what is not committed) and at the end; a commit
+  // per customer would cost a write to disk each.
+  std::optional<session::TransactionScope> transaction;
+  QElapsedTimer sinceYield;
+  sinceYield.start();
   try {
+    transaction.emplace(db);
     for (const int row : w.SelectedRows()) {
       const QVariant aliasCell = w.RowValue(row, QStringLiteral("ALIAS"));
       bool whole = false;
@@ -135,12 +174,25 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w) {
         throw DbError(QStringLiteral("The customer ") + CustomerIdOf(w, row) +
                       QStringLiteral(" has no ALIAS: estimated days are found only in databases keyed by ALIAS."));
       w.SetText1(CustomerIdOf(w, row));
-      p.yield();
+      if (sinceYield.elapsed() >= yieldEveryMs) {
+        transaction->Commit();
+        p.yield();
+        transaction.emplace(db);
+        sinceYield.restart();
+      }
       total += MarkEstimatedDays(s, alias, start->date(), end->date());
     }
+    transaction->Commit();
   } catch (const DbError& e) {
+    // The customers done before the failure keep their flags.
+    QString text = e.description();
+    try {
+      if (db.inTransaction()) db.commit();
+    } catch (const DbError& c) {
+      text += QLatin1Char('\n') + c.description();
+    }
     w.Requery();
-    p.message(e.description());
+    p.message(text);
     return;
   }
   w.Requery();

@@ -34,14 +34,17 @@ struct EstimatedDayFlags {
 // days are not flagged.
 EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days);
 
-// Sets the flag of every day of one customer (by ALIAS) strictly between `start` and `end`, in
-// one transaction (days whose stored flag is already right are left alone); returns the days
-// flagged as repeats. Throws DbError (the customer's days as they were).
+// Sets the flag of every day of one customer (by ALIAS) strictly between `start` and `end`, all or
+// none: inside the transaction the caller holds, or in one of its own when none is open (days
+// whose stored flag is already right are left alone); returns the days flagged as repeats. Throws
+// DbError (the customer's days as they were).
 int MarkEstimatedDays(session::Session& s, int alias, const QDate& start, const QDate& end);
 
 // "Mark estimated Days": asks for the period, marks the selected customers and says how many days
-// repeat an earlier one. A failure stops it with its description; customers done keep their flags.
-void FindEstimatedDaysCommand(metered::MeteredWindow& w);
+// repeat an earlier one. A failure stops it with its description; customers done keep their flags,
+// the customer it struck and those after it are untouched. Pending events are let in between two
+// customers once `yieldEveryMs` have passed since they last were, after what is done is stored.
+void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs = 250);
 
 // "RemoveEstimatedValues": switches whether the day counts leave estimated days out, and says so.
 void SwitchRemoveEstimatedDays(metered::MeteredWindow& w);

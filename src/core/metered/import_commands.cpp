@@ -86,6 +86,45 @@ QString SummaryLine(const FileSummary& f) {
          session::Format(f.days, QStringLiteral("##")) + kCrLf;
 }
 
+// What a command does after a file that failed or was not saved: go on with the next file, or
+// stop there.
+enum class AfterFailure { NextFile, Stop };
+
+// Imports the chosen files one after the other through `one`, going on or stopping after a file
+// that failed or was not saved as `after` says. Then, whatever happened, the window's customer
+// list is read again; and a selection of several files that was not stored whole ends with a
+// message naming the files stored and those not (the ones not reached after a stop included).
+void ImportEach(MeteredWindow& w, const QStringList& files, AfterFailure after,
+                const std::function<FileOutcome(const QString&)>& one) {
+  QStringList stored;
+  QStringList notStored;
+  qsizetype next = 0;
+  try {
+    while (next < files.size()) {
+      const QString& path = files[next++];
+      const FileOutcome outcome = one(path);
+      (outcome == FileOutcome::Stored ? stored : notStored) << QFileInfo(path).fileName();
+      if (after == AfterFailure::Stop && (outcome == FileOutcome::Failed || outcome == FileOutcome::NotSaved)) break;
+    }
+  } catch (const session::ProgramEnding&) {
+    throw;
+  } catch (...) {
+    // The list shows what the files stored before the failure, which is then told.
+    try {
+      w.Requery();
+    } catch (...) {
+    }
+    throw;
+  }
+  for (; next < files.size(); ++next) notStored << QFileInfo(files[next]).fileName();
+  w.Requery();
+  if (files.size() < 2 || notStored.isEmpty()) return;
+  QString text = QStringLiteral("%1 of %2 files were stored.").arg(stored.size()).arg(files.size());
+  if (!stored.isEmpty()) text += QStringLiteral("\nStored:\n") + stored.join(QLatin1Char('\n'));
+  text += QStringLiteral("\nNot stored:\n") + notStored.join(QLatin1Char('\n'));
+  w.MeteredSession().prompter().message(text);
+}
+
 }  // namespace
 
 std::optional<CommonIds> AskCommonIds(Session& s) {
@@ -119,13 +158,13 @@ void ImportDayFormatFiles(MeteredWindow& w) {
   if (!files) return;
   Session& s = w.MeteredSession();
   const double factor = p.MultiplicationFactor;
-  for (const QString& path : *files) {
+  ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
     Reading(w, path);
-    ImportTextFile(s, path, Options(p.CLIMATEID), [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-      ReadDayFile(source, factor, writer, progress);
-    });
-  }
-  w.Requery();
+    return ImportTextFile(s, path, Options(p.CLIMATEID),
+                          [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                            ReadDayFile(source, factor, writer, progress);
+                          });
+  });
 }
 
 void ImportHourFiles(MeteredWindow& w) {
@@ -138,16 +177,16 @@ void ImportHourFiles(MeteredWindow& w) {
   const double factor = p.MultiplicationFactor;
   FileImportOptions options = Options(p.CLIMATEID);
   options.askSave = true;
-  for (const QString& path : *files) {
+  ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     qint64 rows = 0;
     const FileOutcome outcome =
         ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
           rows = ReadHourFile(source, factor, writer, progress);
         });
-    if (outcome != FileOutcome::Stored) return;
-    s.prompter().message(QString::number(rows) + QStringLiteral(" records are updated in SINGLECUSTOMER"));
-  }
-  w.Requery();
+    if (outcome == FileOutcome::Stored)
+      s.prompter().message(QString::number(rows) + QStringLiteral(" records are updated in SINGLECUSTOMER"));
+    return outcome;
+  });
 }
 
 // ---- Star records, Nord Pool PO and cabin files
@@ -159,14 +198,13 @@ void ImportStarRecordFiles(MeteredWindow& w) {
   const QStringList files = PickFiles(w, QStringLiteral("Import Fjarnoss data"), QStringLiteral("Txt files (*.txt)"),
                                       QStringLiteral("*.TXT"), QStringLiteral("txt"));
   if (files.isEmpty()) return;
-  for (const QString& path : files) {
+  ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     Reading(w, path);
-    ImportTextFile(s, path, Options(ids->climateId, ids->tariffId),
-                   [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                     ReadStarRecordFile(source, ids->factor, writer, progress);
-                   });
-  }
-  w.Requery();
+    return ImportTextFile(s, path, Options(ids->climateId, ids->tariffId),
+                          [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                            ReadStarRecordFile(source, ids->factor, writer, progress);
+                          });
+  });
 }
 
 void ImportNordPoolFiles(MeteredWindow& w) {
@@ -181,13 +219,13 @@ void ImportNordPoolFiles(MeteredWindow& w) {
   const QString tariffId = session::NextField(rest, QString());
   const QStringList files = PickFiles(w, QStringLiteral("Import data"), QStringLiteral("pono files (*.sdv)"),
                                       QStringLiteral("*.sdv"), QStringLiteral("sdv"));
-  for (const QString& path : files) {
-    ImportTextFile(s, path, Options(climateId, tariffId),
-                   [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                     ReadPoFile(source, id, writer, progress);
-                   });
-  }
-  if (!files.isEmpty()) w.Requery();
+  if (files.isEmpty()) return;
+  ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
+    return ImportTextFile(s, path, Options(climateId, tariffId),
+                          [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                            ReadPoFile(source, id, writer, progress);
+                          });
+  });
 }
 
 void ImportCabinFiles(MeteredWindow& w) {
@@ -197,7 +235,7 @@ void ImportCabinFiles(MeteredWindow& w) {
                 QStringLiteral("*.dbf"), QStringLiteral("dbf"));
   if (files.isEmpty()) return;
   QString report = kSummaryHeading;
-  for (const QString& path : files) {
+  ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     FileSummary summary;
     const FileOutcome outcome = ImportTextFile(
         s, path, Options(QStringLiteral("1298")),
@@ -205,15 +243,16 @@ void ImportCabinFiles(MeteredWindow& w) {
           summary = ReadCabinFile(source, writer, progress);
         },
         1);
-    if (outcome != FileOutcome::Stored) continue;
-    report += SummaryLine(summary);
-    if (summary.leftOut.isValid()) {
-      s.prompter().message(
-          QStringLiteral("The file %1 ends within the day %2 (after hour %3): that day is left out.")
-              .arg(path, session::GeneralDate(summary.leftOut), QString::number(summary.leftOutHours)));
+    if (outcome == FileOutcome::Stored) {
+      report += SummaryLine(summary);
+      if (summary.leftOut.isValid()) {
+        s.prompter().message(
+            QStringLiteral("The file %1 ends within the day %2 (after hour %3): that day is left out.")
+                .arg(path, session::GeneralDate(summary.leftOut), QString::number(summary.leftOutHours)));
+      }
     }
-  }
-  w.Requery();
+    return outcome;
+  });
   w.ShowSpreadsheet(report);
 }
 
@@ -251,21 +290,24 @@ void ImportGs2Files(MeteredWindow& w) {
   QString report = kCustomerListHeading;
   QStringList listed;
   const double factor = p.MultiplicationFactor;
-  for (const QString& path : *files) {
+  ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
     Reading(w, path);
     Gs2Reading reading;
     const FileOutcome outcome = ImportTextFile(s, path, Options(p.CLIMATEID),
                                                [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
                                                  reading = ReadGs2File(source, factor, writer, progress);
                                                });
-    if (outcome != FileOutcome::Stored) continue;
-    w.SetText2(BytesRead(QFileInfo(path).size(), path));
-    w.SetText1(QStringLiteral("No of lines interpreted: ") + QString::number(reading.lines));
-    for (const QString& id : reading.customers) {
-      if (listed.contains(id)) continue;
-      listed << id;
-      report += id + kCrLf;
+    if (outcome == FileOutcome::Failed) return outcome;
+    if (outcome == FileOutcome::Stored) {
+      w.SetText2(BytesRead(QFileInfo(path).size(), path));
+      w.SetText1(QStringLiteral("No of lines interpreted: ") + QString::number(reading.lines));
+      for (const QString& id : reading.customers) {
+        if (listed.contains(id)) continue;
+        listed << id;
+        report += id + kCrLf;
+      }
     }
+    // Also a file of nothing but such series says which they were.
     if (!reading.skipped.isEmpty()) {
       s.prompter().message(
           QStringLiteral("These time series of the file %1 are not stored, as their step is not 15, 30 "
@@ -273,8 +315,8 @@ void ImportGs2Files(MeteredWindow& w) {
               .arg(path) +
           reading.skipped.join(QLatin1Char('\n')));
     }
-  }
-  w.Requery();
+    return outcome;
+  });
   w.ShowSpreadsheet(report);
 }
 
@@ -307,9 +349,10 @@ void ImportMsconsFiles(MeteredWindow& w) {
 namespace {
 
 // Stores the channels of a logger file in one transaction, asking before a channel's stored days
-// are overwritten. Returns the ids stored (empty when the file failed).
-QStringList StoreLoggerChannels(MeteredWindow& w, const QString& path, const LoggerFile& f,
-                                const std::vector<int>& channels, double factor, const TimeSeriesParameters& p) {
+// are overwritten. The ids stored go to `ids`.
+FileOutcome StoreLoggerChannels(MeteredWindow& w, const QString& path, const LoggerFile& f,
+                                const std::vector<int>& channels, double factor, const TimeSeriesParameters& p,
+                                QStringList& ids) {
   Session& s = w.MeteredSession();
   FileImportOptions options;
   options.customers.climateId = p.CLIMATEID;
@@ -317,7 +360,7 @@ QStringList StoreLoggerChannels(MeteredWindow& w, const QString& path, const Log
   options.customers.name = p.OwnerName;
   options.customers.enduseId = p.ENDUSEID;
   options.customers.buildingType = p.BuildingType;
-  QStringList ids;
+  QStringList read;
   const FileOutcome outcome = ImportFile(s, path, options, [&](DayWriter& writer, ImportProgress&) {
     for (const int channel : channels) {
       const QString id = LoggerCustomerId(f, channel);
@@ -332,10 +375,11 @@ QStringList StoreLoggerChannels(MeteredWindow& w, const QString& path, const Log
                         Buttons::YesNo, {}, Button::No) == Button::Yes;
       }
       for (const ImportDay& d : days) writer.Store(d, overwrite);
-      ids << id;
+      read << id;
     }
   });
-  return outcome == FileOutcome::Stored ? ids : QStringList();
+  if (outcome == FileOutcome::Stored) ids = read;
+  return outcome;
 }
 
 }  // namespace
@@ -350,27 +394,30 @@ void ImportHoboFiles(MeteredWindow& w) {
   if (!files) return;
   Session& s = w.MeteredSession();
   QString shown;
-  for (const QString& path : *files) {
+  ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
       f = ReadHOBO(path);
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
-      return;
+      return FileOutcome::Failed;
     }
     if (f.DaysSpanned() < 2) {
       s.prompter().message(QStringLiteral("Possible error, data for opnly one day in file."));
-      return;
+      return FileOutcome::Failed;
     }
     s.prompter().message(HoboSummary(f, path, 1));
+    // A file without current stores nothing.
+    FileOutcome outcome = FileOutcome::Empty;
     if (f.totals[0] > 0) {
-      const QStringList ids = StoreLoggerChannels(w, path, f, {1}, 1, p);
-      if (ids.isEmpty()) return;
+      QStringList ids;
+      outcome = StoreLoggerChannels(w, path, f, {1}, 1, p, ids);
+      if (outcome != FileOutcome::Stored) return outcome;
       shown = ids.last();
     }
     ShowGraph(w, QStringLiteral("7"), true, shown);
-  }
-  w.Requery();
+    return outcome;
+  });
 }
 
 void ImportSmartReaderFiles(MeteredWindow& w) {
@@ -389,17 +436,17 @@ void ImportSmartReaderFiles(MeteredWindow& w) {
   }
   const auto coupling = static_cast<Coupling>(p.TypeOfCoupling);
   const double factor = p.MultiplicationFactor;
-  for (const QString& path : *files) {
+  ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
       f = ReadSmartReader(path, coupling);
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
-      return;
+      return FileOutcome::Failed;
     }
     if (f.DaysSpanned() < 2) {
       s.prompter().message(QStringLiteral("Possible error, data for opnly one day in file."));
-      return;
+      return FileOutcome::Failed;
     }
     s.prompter().message(SmartReaderSummary(f, path, coupling, factor));
     std::vector<int> channels;
@@ -408,14 +455,14 @@ void ImportSmartReaderFiles(MeteredWindow& w) {
     }
     // A file without any current still registers its first channel.
     if (channels.empty()) channels.push_back(1);
-    const QStringList ids = StoreLoggerChannels(w, path, f, channels, factor, p);
-    if (ids.isEmpty()) return;
+    QStringList ids;
+    const FileOutcome outcome = StoreLoggerChannels(w, path, f, channels, factor, p, ids);
     for (QString id : ids) {
       ShowGraph(w, QStringLiteral("7"), true, id);
       w.Requery();
     }
-  }
-  w.Requery();
+    return outcome;
+  });
 }
 
 // ---- ABB, week-day, Excel and TEE files
@@ -426,13 +473,13 @@ void ImportAbbFiles(MeteredWindow& w) {
                                       QStringLiteral("*.txt"), QStringLiteral("txt"));
   if (files.isEmpty()) return;
   QString report;
-  for (const QString& path : files) {
+  ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     const std::optional<QDate> day = AbbFileDate(path);
     if (!day || day->year() < 1974) {
       s.prompter().message(QStringLiteral(" Feil i dato:") +
                            (day ? session::GeneralDate(*day) : path.right(10).left(6)) + QStringLiteral("\n") + path +
                            QStringLiteral("\n Nothing of the file is stored."));
-      continue;
+      return FileOutcome::Failed;
     }
     const FileOutcome outcome = ImportTextFile(s, path, Options(QString()),
                                                [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
@@ -440,9 +487,9 @@ void ImportAbbFiles(MeteredWindow& w) {
                                                });
     if (outcome == FileOutcome::Stored)
       report += session::Format(*day, QStringLiteral("Short Date")) + QLatin1Char('\t') + path + kCrLf;
-  }
+    return outcome;
+  });
   w.ShowSpreadsheet(report);
-  w.Requery();
 }
 
 void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
@@ -457,14 +504,13 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
           : PickFiles(w, QStringLiteral("Import csv Tresan files"), QStringLiteral("CSV files (*.CSV)"),
                       QStringLiteral("*.csv"), QStringLiteral("csv"));
   if (files.isEmpty()) return;
-  for (const QString& path : files) {
+  ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     w.SetText2(path);
-    ImportTextFile(s, path, Options(ids->climateId, ids->tariffId),
-                   [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                     ReadWeekDayFile(source, pve, ids->factor, writer, progress);
-                   });
-  }
-  w.Requery();
+    return ImportTextFile(s, path, Options(ids->climateId, ids->tariffId),
+                          [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                            ReadWeekDayFile(source, pve, ids->factor, writer, progress);
+                          });
+  });
 }
 
 void ImportExcelFiles(MeteredWindow& w) {
@@ -472,7 +518,7 @@ void ImportExcelFiles(MeteredWindow& w) {
   const QStringList files = PickFiles(w, QStringLiteral("Import data"), QStringLiteral("Excel files (*.xls *.xlsx)"),
                                       QStringLiteral("*.xls"), QStringLiteral("xls"));
   if (files.isEmpty()) return;
-  for (const QString& path : files) {
+  ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     // The customer is the workbook's name.
     const QString id = QFileInfo(path).completeBaseName();
     QList<QDate> leftOut;
@@ -487,15 +533,16 @@ void ImportExcelFiles(MeteredWindow& w) {
                                              writer.Key(id);
                                              leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
                                            });
-    if (outcome == FileOutcome::Stored && !leftOut.isEmpty()) {
+    // Also a workbook whose days were all left out says which they were.
+    if (outcome != FileOutcome::Failed && !leftOut.isEmpty()) {
       QStringList days;
       for (const QDate& d : leftOut) days << session::GeneralDate(d);
       s.prompter().message(
           QStringLiteral("These days of %1 have no midnight row that ends them and are left out: ").arg(id) +
           days.join(QStringLiteral(", ")));
     }
-  }
-  w.Requery();
+    return outcome;
+  });
 }
 
 void ImportTeeFiles(MeteredWindow& w) {
@@ -506,14 +553,14 @@ void ImportTeeFiles(MeteredWindow& w) {
   if (files.isEmpty()) return;
   QString report = kSummaryHeading;
   const int intervals = s.Case.IntervalsPerDay > 0 ? s.Case.IntervalsPerDay : 24;
-  for (const QString& path : files) {
+  ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     FileSummary summary;
     const FileOutcome outcome = ImportFile(
         s, path, Options(QString()),
         [&](DayWriter& writer, ImportProgress& progress) { summary = ReadTeeFile(path, intervals, writer, progress); });
     if (outcome == FileOutcome::Stored) report += SummaryLine(summary);
-  }
-  w.Requery();
+    return outcome;
+  });
   w.ShowSpreadsheet(report);
 }
 

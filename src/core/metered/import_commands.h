@@ -1,8 +1,10 @@
 #pragma once
 // The import commands of the metered-data window: each asks for its files and options (the
 // time-series dialog, or an input box and a file dialog), stores every file whole or not at all,
-// reads the customer register again and shows what its Part shows at the end (a customer list, a
-// summary table, a count). The start folder of every file choice is the folder used last.
+// goes on with the next file after one that failed or stops there (the hour-file and logger
+// imports), reads the customer register again whatever happened and shows its closing list,
+// table or count; a selection of several files not stored whole ends naming the files stored and
+// those not. The start folder of every file choice is the folder used last.
 
 #include "metered/metered_window.h"
 

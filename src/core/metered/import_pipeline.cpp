@@ -98,18 +98,16 @@ const DayWriter::Known& DayWriter::Resolve(const QString& customerId, const QStr
   if (it == keys_.constEnd()) {
     Known k;
     const QString newName = name.isEmpty() ? defaults_.name : name;
+    // A register that cannot be read or written fails the file with the database's reason.
     if (byAlias_) {
-      k.key = model::GetSingleCustAlias(s_, id, defaults_.climateId, defaults_.tariffId, newName, defaults_.enduseId,
-                                        {}, defaults_.buildingType);
-      if (k.key < 0) throw AlreadyReported{};
+      k.key = model::RegisterSingleCustAlias(s_, id, defaults_.climateId, defaults_.tariffId, newName,
+                                             defaults_.enduseId, {}, defaults_.buildingType);
     } else {
       int added = 0;
       QString registerName = newName;
       QString address;
-      if (!session::updatesinglecustinfo(s_, s_.SingleCustConnection, id, added, defaults_.climateId,
-                                         defaults_.tariffId, -1, registerName, defaults_.enduseId, address,
-                                         defaults_.buildingType))
-        throw AlreadyReported{};
+      session::WriteSingleCustInfo(s_, s_.SingleCustConnection, id, added, defaults_.climateId, defaults_.tariffId, -1,
+                                   registerName, defaults_.enduseId, address, defaults_.buildingType);
       k.key = -1;
     }
     // The days go under the spelling of the register row, whichever spelling the file gave.
@@ -165,6 +163,7 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
     checkedDays_.insert(d.day.toJulianDay());
   }
   CheckValues(d);
+  ++given_;
   const Known& k = Resolve(d.customerId, {});
   const session::PackedCurve c =
       session::EncodeHVector(std::span<const float>(d.values.data(), static_cast<std::size_t>(d.intervals)));
@@ -234,10 +233,6 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   session::Prompter& p = s.prompter();
   Connection& db = s.SingleCustConnection;
-  // A file of many customers' days adds to the date indexes all over: with room for them in
-  // memory the transaction is not written out half-way and read back. The room is the same
-  // whatever the file's size.
-  const QVariant cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"));
   struct CacheRestore {
     Connection& db;
     QVariant size;
@@ -247,43 +242,53 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
       } catch (const DbError&) {
       }
     }
-  } restore{db, cacheSize};
-  // Rolled back when the import ends without storing, before the user is told why.
+  } restore{db, {}};
+  // Rolled back when the import ends without storing, before the user is told why. Every
+  // statement of the file, the first included, fails the file by its name.
   std::optional<session::TransactionScope> transaction;
+  const auto rollBack = [&] {
+    if (transaction) transaction->Rollback();
+  };
   try {
+    // A file of many customers' days adds to the date indexes all over: with room for them in
+    // memory the transaction is not written out half-way and read back. The room is the same
+    // whatever the file's size.
+    restore.size = db.scalar(QStringLiteral("PRAGMA cache_size"));
     db.exec(QStringLiteral("PRAGMA cache_size = -8192"));
     transaction.emplace(db);
-  } catch (const DbError& e) {
-    p.message(e.description());
-    return FileOutcome::Failed;
-  }
-  try {
+    qint64 days = 0;
     {
       ImportProgress progress(s, path);
       DayWriter writer(s, options.customers);
       read(writer, progress);
       progress.Show(1);
+      days = writer.Given();
+    }
+    // A file read to its end without a single day is no success: nothing of it is kept.
+    if (days == 0) {
+      rollBack();
+      p.message(QStringLiteral("No metered days to store were found in file: ") + path);
+      return FileOutcome::Empty;
     }
     if (options.askSave && p.ask(QStringLiteral("Save all changes?"), session::Buttons::YesNo, {},
                                  session::Button::Yes) != session::Button::Yes) {
-      transaction->Rollback();
+      rollBack();
       p.message(QStringLiteral("No records are updated in SINGLECUSTOMER"));
       return FileOutcome::NotSaved;
     }
     transaction->Commit();
     return FileOutcome::Stored;
   } catch (const ImportError& e) {
-    transaction->Rollback();
+    rollBack();
     p.message(e.message());
   } catch (const DayRefused& e) {
-    transaction->Rollback();
+    rollBack();
     p.message(e.what_() + QStringLiteral(" in file: ") + path +
               QStringLiteral("\n All updates from the import are canceled."));
   } catch (const DbError& e) {
-    transaction->Rollback();
+    rollBack();
     p.message(QStringLiteral("Error in Update_metereddata: ") + e.description() + QStringLiteral("\nFile: ") + path +
               QStringLiteral("\n All updates from the import are canceled."));
-  } catch (const AlreadyReported&) {
   }
   return FileOutcome::Failed;
 }

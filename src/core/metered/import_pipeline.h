@@ -55,8 +55,8 @@ class DayRefused : public std::runtime_error {
   QString what_() const { return QString::fromStdString(what()); }
 };
 
-// A failure that has been shown to the user already (a register row that could not be written):
-// the file is rolled back without a second message.
+// A failure that has been shown to the user already (a model row that could not be written): the
+// import is rolled back without a second message.
 struct AlreadyReported {};
 
 // The check of a day before it is stored; throws DayRefused.
@@ -76,7 +76,7 @@ class DayWriter {
   // The key the customer's days are stored under: its ALIAS where the days are keyed by it, else
   // -1 (by SINGLECUSTID). Looked up, and the customer registered where it is missing, once per
   // writer; `name` is the register name of a new customer (the defaults' when empty). Throws
-  // DayRefused for an empty id, AlreadyReported when the register could not be written.
+  // DayRefused for an empty id, DbError when the register could not be read or written.
   int Key(const QString& customerId, const QString& name = {});
 
   // Checks and stores a day: a new row, or over the stored row of that customer and day when
@@ -90,8 +90,10 @@ class DayWriter {
   // Whether the customer has a stored day from `first` to `last`.
   bool HasDays(const QString& customerId, const QDate& first, const QDate& last);
 
-  // Days written, and the customers met in the order they came.
+  // Days written; days the file gave (written or, not to be overwritten, kept); and the customers
+  // met in the order they came.
   qint64 Written() const { return written_; }
+  qint64 Given() const { return given_; }
   const QStringList& Customers() const { return customers_; }
 
  private:
@@ -117,6 +119,7 @@ class DayWriter {
   QSet<qint64> checkedDays_;  // the days (Julian numbers) that passed the check
   QStringList customers_;
   qint64 written_ = 0;
+  qint64 given_ = 0;
 };
 
 // A file's progress through the prompt interface, shown about a hundred times over the file.
@@ -144,11 +147,14 @@ struct FileImportOptions {
   bool askSave = false;
 };
 
-enum class FileOutcome { Stored, NotSaved, Failed };
+// What became of a file: stored; not saved (No to "Save all changes?"); read through without a
+// day to store (said so, naming the file); failed (said why, naming the file).
+enum class FileOutcome { Stored, NotSaved, Empty, Failed };
 
 // Reads and stores one file in one transaction on the metered database: `read` gets the writer
 // and the file's progress, opens the file and stores its days. Any ImportError, DayRefused or
-// database error rolls the whole file back and is shown; the work holds the session busy. Stored
+// database error (at any statement, the first included) rolls the whole file back and is shown
+// with the file's name, as is a file that gave no day; the work holds the session busy. Stored
 // when committed.
 FileOutcome ImportFile(session::Session& s, const QString& path, const FileImportOptions& options,
                        const std::function<void(DayWriter&, ImportProgress&)>& read);

@@ -178,25 +178,29 @@ SingleCustInfo ReadSingleCustInfoForPeriod(Session& s, Connection& db, const QSt
   return ReadInfo(s, db, customerId, &first, &last, excludeEstimated);
 }
 
+int RegisterSingleCustAlias(Session& s, const QString& customerId, const QString& climateId, const QString& tariffId,
+                            QString name, const QString& enduseId, QString address, const QString& buildingType) {
+  Connection& db = s.SingleCustConnection;
+  const QString id = session::RegisterSpelling(db, customerId);
+  const QVariant known = db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {id});
+  if (!session::IsNull(known) && known.toInt() >= 0) return known.toInt();
+  const QVariant highest = db.scalar(QStringLiteral("SELECT MAX(ALIAS) FROM SINGLECUSTINFO"));
+  const int alias = session::IsNull(highest) ? 1 : highest.toInt() + 1;
+  int added = 0;
+  session::WriteSingleCustInfo(s, db, id, added, climateId, tariffId, alias, name, enduseId, address,
+                               buildingType);
+  return alias;
+}
+
 int GetSingleCustAlias(Session& s, const QString& customerId, const QString& climateId, const QString& tariffId,
                        QString name, const QString& enduseId, QString address, const QString& buildingType) {
-  Connection& db = s.SingleCustConnection;
-  int alias = -1;
-  QString id;
   try {
-    id = session::RegisterSpelling(db, customerId);
-    const QVariant known = db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {id});
-    if (!session::IsNull(known) && known.toInt() >= 0) return known.toInt();
-    const QVariant highest = db.scalar(QStringLiteral("SELECT MAX(ALIAS) FROM SINGLECUSTINFO"));
-    alias = session::IsNull(highest) ? 1 : highest.toInt() + 1;
-  } catch (const DbError&) {
+    return RegisterSingleCustAlias(s, customerId, climateId, tariffId, std::move(name), enduseId, std::move(address),
+                                   buildingType);
+  } catch (const DbError& e) {
+    session::ReportRegisterError(s, e);
     return -1;
   }
-  int added = 0;
-  if (!session::updatesinglecustinfo(s, db, id, added, climateId, tariffId, alias, name, enduseId, address,
-                                     buildingType))
-    return -1;
-  return alias;
 }
 
 QString GetSingleCustIdByAlias(Session& s, int alias) {

@@ -68,10 +68,15 @@ SingleCustInfo ReadSingleCustInfoForPeriod(session::Session& s, session::Connect
 // The customer's ALIAS in the register of the session's metered database. A customer without a
 // row, or with a negative ALIAS, gets the largest ALIAS + 1 (1 in an empty register): a new row
 // (NAME the id when empty, ADRESS "?" when empty, the climate, tariff, end use and building type
-// given) or the number set on its row. -1 when the register could not be written (reported).
+// given) or the number set on its row. -1 when the register could not be read or written
+// (reported).
 int GetSingleCustAlias(session::Session& s, const QString& customerId, const QString& climateId,
                        const QString& tariffId, QString name = {}, const QString& enduseId = {}, QString address = {},
                        const QString& buildingType = {});
+// The same, throwing DbError instead of reporting it.
+int RegisterSingleCustAlias(session::Session& s, const QString& customerId, const QString& climateId,
+                            const QString& tariffId, QString name = {}, const QString& enduseId = {},
+                            QString address = {}, const QString& buildingType = {});
 
 // The SINGLECUSTID of the register row with that ALIAS, or "" (session's metered database).
 // Throws DbError.

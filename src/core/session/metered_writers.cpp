@@ -43,7 +43,7 @@ bool WriteRegister(Session& s, Connection& db, const Where& search, const Column
     }
     return true;
   } catch (const DbError& e) {
-    s.prompter().message(kRegisterError + e.description());
+    ReportRegisterError(s, e);
     return false;
   }
 }
@@ -98,40 +98,47 @@ void AddSingleCustClass(Session& s, const QString& customerId, const QString& ta
   InsertRow(db, kClass, values);
 }
 
+void WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
+                         const QString& climateId, const QString& tariffId, int alias, QString& name,
+                         const QString& endUseId, QString& address, const QString& buildingType) {
+  const QString id = RegisterSpelling(db, singleCustId);
+  const std::optional<Where> row = FindFirstRow(db, kInfo, Where().eq(kSingleCustId, id));
+  ColumnValues values;
+  if (!row) {
+    if (name.isEmpty()) name = id;
+    if (address.isEmpty()) address = QStringLiteral("?");
+    values = {{kSingleCustId, id},
+              {QStringLiteral("NAME"), name.left(kNameLength)},
+              {QStringLiteral("CLIMATEID"), climateId},
+              {QStringLiteral("TARIFFID"), tariffId},
+              {QStringLiteral("ADRESS"), address}};
+  }
+  if (s.MeteredDataUsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
+  if (!endUseId.isEmpty()) {
+    values.emplace_back(QStringLiteral("ENDUSEID"), endUseId.left(GetFieldLength(db, kInfo, QStringLiteral("ENDUSEID"))));
+  }
+  if (!buildingType.isEmpty()) values.emplace_back(QStringLiteral("BuildingType"), buildingType);
+  if (row) {
+    UpdateRows(db, kInfo, values, *row);
+  } else {
+    InsertRow(db, kInfo, values);
+    ++added;
+  }
+}
+
 bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
                           const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
                           const QString& buildingType) {
   try {
-    const QString id = RegisterSpelling(db, singleCustId);
-    const std::optional<Where> row = FindFirstRow(db, kInfo, Where().eq(kSingleCustId, id));
-    ColumnValues values;
-    if (!row) {
-      if (name.isEmpty()) name = id;
-      if (address.isEmpty()) address = QStringLiteral("?");
-      values = {{kSingleCustId, id},
-                {QStringLiteral("NAME"), name.left(kNameLength)},
-                {QStringLiteral("CLIMATEID"), climateId},
-                {QStringLiteral("TARIFFID"), tariffId},
-                {QStringLiteral("ADRESS"), address}};
-    }
-    if (s.MeteredDataUsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
-    if (!endUseId.isEmpty()) {
-      values.emplace_back(QStringLiteral("ENDUSEID"),
-                          endUseId.left(GetFieldLength(db, kInfo, QStringLiteral("ENDUSEID"))));
-    }
-    if (!buildingType.isEmpty()) values.emplace_back(QStringLiteral("BuildingType"), buildingType);
-    if (row) {
-      UpdateRows(db, kInfo, values, *row);
-    } else {
-      InsertRow(db, kInfo, values);
-      ++added;
-    }
+    WriteSingleCustInfo(s, db, singleCustId, added, climateId, tariffId, alias, name, endUseId, address, buildingType);
     return true;
   } catch (const DbError& e) {
-    s.prompter().message(kRegisterError + e.description());
+    ReportRegisterError(s, e);
     return false;
   }
 }
+
+void ReportRegisterError(Session& s, const DbError& e) { s.prompter().message(kRegisterError + e.description()); }
 
 bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegisterEntry& entry) {
   const std::optional<QString> spelled = SpellingOf(s, db, entry.SingleCustId);

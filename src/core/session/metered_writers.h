@@ -34,6 +34,13 @@ QString RegisterSpelling(const Connection& db, const QString& singleCustId);
 bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
                           const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
                           const QString& buildingType);
+// The same, throwing DbError instead of reporting it, for a caller whose own message names what
+// was being stored.
+void WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
+                         const QString& climateId, const QString& tariffId, int alias, QString& name,
+                         const QString& endUseId, QString& address, const QString& buildingType);
+// Shows "Error in updatesinglecustinfo: " and the reason.
+void ReportRegisterError(Session& s, const DbError& e);
 
 // The register fields of a metered customer, as an outside customer register gives them.
 struct SingleCustRegisterEntry {

@@ -107,6 +107,66 @@ TEST(MarkEstimatedDays, RewritesThePeriodBetweenTheBoundsPerCustomer) {
   EXPECT_TRUE(f.prompter().messages().isEmpty());
 }
 
+TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUntouched) {
+  // A, B and C hold the same days X A B B B C X from 28 February; B and C are all flagged before.
+  const struct {
+    const char* what;
+    bool stop;             // the program ends at the yield before C; else B's flags are refused
+    const char* flagsOfB;  // after the command
+  } cases[] = {{"a flag of B refused", false, "TTTTTTT"}, {"the program ended before C", true, "T.TTT.T"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeteredFixture f;
+    const QString shapes = "XABBBCX";
+    for (const auto& [id, alias] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"C", 3}}) {
+      f.addCustomer(id, alias);
+      for (int i = 0; i < shapes.size(); ++i)
+        f.addDays(id, alias, QDate(2005, 2, 28).addDays(i), 1, Shape(shapes[i]), alias != 1);
+    }
+    FakeMeteredWindow w(f.s);
+    w.selected = {w.rowOf("A"), w.rowOf("B"), w.rowOf("C")};
+    int yields = 0;
+    if (c.stop) {
+      f.prompter().onYield = [&] {
+        if (++yields < 3) return;
+        f.s.EndProgram();
+        throw kw::session::ProgramEnding{};
+      };
+    } else {
+      // B's first change (1 March) is written, its second refused: both are undone.
+      f.db().exec(
+          "CREATE TRIGGER T BEFORE UPDATE OF ESTIMATED ON METEREDDATA WHEN NEW.ALIAS = 2 AND NEW.DATO >= '2005-03-05' "
+          "BEGIN SELECT RAISE(ABORT, 'flag refused'); END");
+    }
+    f.prompter().answerText(kw::session::Format(QDate(2005, 2, 28), "Short Date") + "," +
+                            kw::session::Format(QDate(2005, 3, 6), "Short Date"));
+    try {
+      FindEstimatedDaysCommand(w, 0);
+      EXPECT_FALSE(c.stop);
+    } catch (const kw::session::ProgramEnding&) {
+      EXPECT_TRUE(c.stop);
+    }
+    if (c.stop) {
+      EXPECT_TRUE(f.prompter().messages().isEmpty());
+    } else {
+      ASSERT_EQ(f.prompter().messages().size(), 1);
+      EXPECT_TRUE(f.prompter().messages()[0].contains("flag refused")) << "no count after a failure";
+    }
+    // Read as another program finds the file.
+    kw::session::Connection file("check");
+    file.open(f.path);
+    const auto flags = [&](int alias) {
+      QString out;
+      QSqlQuery q = file.query("SELECT ESTIMATED FROM METEREDDATA WHERE ALIAS = ? ORDER BY DATO", {alias});
+      while (q.next()) out += q.value(0).toInt() ? 'T' : '.';
+      return out;
+    };
+    EXPECT_EQ(flags(1), "..TTT..");
+    EXPECT_EQ(flags(2), c.flagsOfB);
+    EXPECT_EQ(flags(3), "TTTTTTT");
+  }
+}
+
 TEST(RemoveEstimatedValues, SwitchesTheSettingEachTime) {
   MeteredFixture f;
   FakeMeteredWindow w(f.s);

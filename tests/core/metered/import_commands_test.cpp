@@ -52,7 +52,8 @@ TEST(ImportCommands, DayFormatAsksThroughTheDialogAndImportsEachFileOnItsOwn) {
   EXPECT_FALSE(p.showEnduseId || p.ShowCoupling);
   EXPECT_EQ(p.InitDir, "/previous") << "the folder used last is where the choice starts";
   // A file that fails does not stop the next; the folder of the files is the next start folder.
-  EXPECT_EQ(f.messages(), QStringList{"No fields in file !\n" + bad});
+  EXPECT_EQ(f.messages(), (QStringList{"No fields in file !\n" + bad,
+                                       "2 of 3 files were stored.\nStored:\ngood.txt\nlater.txt\nNot stored:\nbad.txt"}));
   EXPECT_EQ(f.rows(), 3);
   EXPECT_EQ(f.values("A", QDate(2005, 1, 1))[0], 2);
   EXPECT_EQ(kw::test::RegisterValue(f.db(), "C", "CLIMATEID"), "1298");
@@ -77,10 +78,13 @@ TEST(ImportCommands, HourFilesAskToSaveEachAndStopAtNo) {
   const QString third = f.file("h3.txt", ImportFixture::lines(lines).replace("H2", "H3"));
   w.onAsk = Answer({first, second, third}, 0.5);
   f.prompter().answer(Button::Yes).answer(Button::No);
+  const int requeries = w.requeries;
   ImportHourFiles(w);
   EXPECT_EQ(f.prompter().questions(), QStringList(2, "Save all changes?"));
   EXPECT_EQ(f.messages(),
-            (QStringList{"24 records are updated in SINGLECUSTOMER", "No records are updated in SINGLECUSTOMER"}));
+            (QStringList{"24 records are updated in SINGLECUSTOMER", "No records are updated in SINGLECUSTOMER",
+                         "1 of 3 files were stored.\nStored:\nh1.txt\nNot stored:\nh2.txt\nh3.txt"}));
+  EXPECT_EQ(w.requeries, requeries + 1) << "the list shows the customers of the file stored";
   EXPECT_EQ(f.values("H1", QDate(2005, 2, 1))[23], 12) << "the factor is not rounded";
   // No rolls back the file, its new register row included; the rest of the selection waits.
   EXPECT_EQ(kw::test::RegisterValue(f.db(), "H2", "NAME"), "");
@@ -156,8 +160,9 @@ TEST(ImportCommands, HiddenCommandsUseTheFolderLastUsedAndShowTheirLists) {
   ImportAbbFiles(w);
   EXPECT_EQ(f.prompter().fileRequests.back().directory, "/last/used");
   EXPECT_EQ(f.prompter().fileRequests.back().title, "Select files");
-  EXPECT_EQ(f.messages(), QStringList{" Feil i dato:" + kw::session::GeneralDate(QDate(1972, 1, 1)) + "\n" + old +
-                                      "\n Nothing of the file is stored."});
+  EXPECT_EQ(f.messages(), (QStringList{" Feil i dato:" + kw::session::GeneralDate(QDate(1972, 1, 1)) + "\n" + old +
+                                           "\n Nothing of the file is stored.",
+                                       "1 of 2 files were stored.\nStored:\n150304.txt\nNot stored:\n010172.txt"}));
   EXPECT_EQ(w.spreadsheet, kw::session::Format(QDate(2004, 3, 15), "Short Date") + "\t" + abb + "\r\n");
   EXPECT_EQ(f.rows(), 1);
 
@@ -238,4 +243,105 @@ TEST(ImportCommands, LoggersAskBeforeAChannelsStoredDaysAreOverwritten) {
   ImportHoboFiles(w);
   EXPECT_EQ(f.messages().last(), "Possible error, data for opnly one day in file.");
   EXPECT_EQ(f.rows(), rows);
+}
+
+TEST(ImportCommands, ADatabaseErrorFailsTheFileByNameThenTheSelectionGoesOnOrStopsAsItsCommandDoes) {
+  // The first file (customer A, 1 January) meets a database error; the second (B, 2 January) none.
+  const struct {
+    const char* what;
+    const char* reason;
+    const char* setup;  // statement run before the import; empty: the database locked by another program
+  } cases[] = {
+      {"locked from the first statement on", "database is locked", ""},
+      {"register row refused", "register refused",
+       "CREATE TRIGGER T BEFORE INSERT ON SINGLECUSTINFO WHEN NEW.SINGLECUSTID = 'A' BEGIN SELECT RAISE(ABORT, "
+       "'register refused'); END"},
+      {"day row refused", "day refused",
+       "CREATE TRIGGER T BEFORE INSERT ON METEREDDATA WHEN NEW.DATO < '2005-01-02' BEGIN SELECT RAISE(ABORT, "
+       "'day refused'); END"},
+  };
+  for (const auto& c : cases) {
+    for (const bool hourFiles : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (hourFiles ? ", hour files" : ", day-format files"));
+      ImportFixture f;
+      FakeMeteredWindow w(f.s);
+      QString a, b;
+      if (hourFiles) {
+        const auto hours = [&](const QString& name, const QString& id, const QString& day) {
+          QStringList lines{"DATE\t" + id};
+          for (int h = 1; h <= 24; ++h) lines << QString("%1 %2:00\t%3").arg(day).arg(h).arg(h);
+          return f.file(name, ImportFixture::lines(lines));
+        };
+        a = hours("a.txt", "A", "2005-01-01");
+        b = hours("b.txt", "B", "2005-01-02");
+        f.prompter().answer(Button::Yes);
+      } else {
+        a = DayFile(f, "a.txt", {"A"}, "2005-01-01");
+        b = DayFile(f, "b.txt", {"B"}, "2005-01-02");
+      }
+      kw::session::Connection other{QStringLiteral("other")};
+      if (*c.setup) {
+        f.db().exec(c.setup);
+      } else {
+        // Another program holds the database until the first failure has been told.
+        f.db().exec("PRAGMA busy_timeout = 20");
+        other.open(f.db().path());
+        other.exec("BEGIN EXCLUSIVE");
+        f.prompter().onMessage = [&](const QString&) {
+          if (other.isOpen()) other.close();
+        };
+      }
+      w.onAsk = Answer({a, b});
+      const int requeries = w.requeries;
+      if (hourFiles) {
+        ImportHourFiles(w);
+      } else {
+        ImportDayFormatFiles(w);
+      }
+      const QStringList m = f.messages();
+      ASSERT_FALSE(m.isEmpty());
+      EXPECT_TRUE(m[0].contains(a) && m[0].contains(c.reason)) << m[0].toStdString();
+      // The day-format import goes on with the next file, the hour-file import stops.
+      EXPECT_EQ(m.last(), hourFiles ? "0 of 2 files were stored.\nNot stored:\na.txt\nb.txt"
+                                    : "1 of 2 files were stored.\nStored:\nb.txt\nNot stored:\na.txt");
+      EXPECT_EQ(m.size(), 2);
+      EXPECT_EQ(kw::test::RegisterValue(f.db(), "A", "NAME"), "") << "nothing of the failed file stays";
+      EXPECT_EQ(f.day("B", QDate(2005, 1, 2)).found, !hourFiles);
+      EXPECT_EQ(w.requeries, requeries + 1) << "the customer list is read again";
+      EXPECT_FALSE(f.db().inTransaction());
+    }
+  }
+}
+
+TEST(ImportCommands, AFileWithNothingToStoreSaysSoByName) {
+  ImportFixture f;
+  FakeMeteredWindow w(f.s);
+  const QStringList before = f.dump();
+  const QString none = "No metered days to store were found in file: ";
+
+  // Day format: the labels and no day.
+  const QString labels = f.file("labels.txt", ImportFixture::lines({"SINGLECUSTID\tDATE\t" + kw::test::HourValues()}));
+  w.onAsk = Answer({labels});
+  ImportDayFormatFiles(w);
+  EXPECT_EQ(f.messages(), QStringList{none + labels});
+
+  // Nord Pool: a file of system prices, for none of the four price areas.
+  const QString prices =
+      f.file("spot.sdv", ImportFixture::lines({"FB;PR;2005;1;1;SYS;EUR;" + kw::test::HourValues(1, ";")}));
+  f.prompter().clearLog();
+  f.prompter().answerText("PO1,1870,H4").answerFiles({prices});
+  ImportNordPoolFiles(w);
+  EXPECT_EQ(f.messages(), QStringList{none + prices});
+
+  // GS2: meter readings, no time series.
+  const QString readings =
+      f.file("readings.gs2", ImportFixture::lines({"##START-MESSAGE", "##METER-READING", "#REFERENCE=M1",
+                                                   "#TIME=2006-01-01.00:00:00", "#VALUE=<1234>", "##END-MESSAGE"}));
+  f.prompter().clearLog();
+  w.onAsk = Answer({readings});
+  ImportGs2Files(w);
+  EXPECT_EQ(f.messages(), QStringList{none + readings});
+  EXPECT_EQ(w.spreadsheet, "LIST OF CUSTOMERS READ \r\n");
+
+  EXPECT_EQ(f.dump(), before) << "no customer is registered by a file without days";
 }
