@@ -119,6 +119,7 @@ FrmCalibrate::FrmCalibrate(session::Session& session, session::FrmStartup& frame
   on(MnuExport, &QAction::triggered, &FrmCalibrate::ExportToFile);
   on(MnuImport, &QAction::triggered, &FrmCalibrate::ImportFromFile);
   on(MnuPaste, &QAction::triggered, &FrmCalibrate::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuCopy, &QAction::triggered, &FrmCalibrate::Copy);
   on(MnuShowGraph, &QAction::triggered, &FrmCalibrate::ShowGraph);
   on(MnuShowSpreadsheet, &QAction::triggered, &FrmCalibrate::ShowSpreadsheet);

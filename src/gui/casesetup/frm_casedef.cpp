@@ -67,6 +67,7 @@ FrmCasedef::FrmCasedef(session::Session& session, session::FrmStartup& frame, QW
   on(Command1, &QPushButton::clicked, &FrmCasedef::ToggleFormView);
   on(MnuCopy, &QAction::triggered, &FrmCasedef::Copy);
   on(MnuPaste, &QAction::triggered, &FrmCasedef::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuPrint, &QAction::triggered, &FrmCasedef::Print);
   on(TDBGrid1->view(), &QTableView::doubleClicked, &FrmCasedef::SetAsCurrentCase);
   ConnectWindowMenu(MnuWindow);

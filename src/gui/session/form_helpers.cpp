@@ -431,6 +431,15 @@ void SetGridDefaults(QWidget* form) {
   }
 }
 
+void PasteOnCtrlV(QWidget* form, QAction* paste) {
+  const QPointer<QAction> action(paste);
+  for (DataGrid* grid : form->findChildren<DataGrid*>()) {
+    grid->SetPasteCommand([action] {
+      if (action) action->trigger();
+    });
+  }
+}
+
 void FitRowsToFont(QTableView* table) {
   if (!table) return;
   // Room for the text and the cell's focus frame above and below it.

@@ -119,6 +119,10 @@ void FitControlFont(QWidget* form, QWidget* control);
 // pointer wraps at a row's end, Tab moves from cell to cell, rows can be deleted.
 void SetGridDefaults(QWidget* form);
 
+// Ctrl+V in every data grid of a window runs the window's Paste command, as its menu item does
+// (nothing while the item is disabled).
+void PasteOnCtrlV(QWidget* form, QAction* paste);
+
 // Rows as tall as the table's font needs: its line spacing and a small margin. Call it again after
 // the table's font changes.
 void FitRowsToFont(QTableView* table);
