@@ -145,6 +145,9 @@ bool ValidForType(const ColumnDef& column, const QString& value) {
   return true;
 }
 
+// The rule of the hour and interval columns: empty, or a number.
+bool EmptyOrNumber(const QString& value) { return value.isEmpty() || LocaleNumber(value).has_value(); }
+
 bool InBounds(double v, const Rule& rule) {
   if (rule.loOpen ? v <= rule.lo : v < rule.lo) return false;
   if (rule.hiOpen ? v >= rule.hi : v > rule.hi) return false;
@@ -188,7 +191,7 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
   const auto& rules = Rules();
   const auto it = rules.constFind(column.toUpper());
   if (it == rules.constEnd()) {
-    if (LocaleNumber(column)) return value.isEmpty() || LocaleNumber(value).has_value();
+    if (LocaleNumber(column)) return EmptyOrNumber(value);
     if (column.startsWith(QLatin1String("H-"))) return true;
     if (const ColumnDef* def = SchemaColumn(table, column)) return ValidForType(*def, value);
     s.prompter().message(QStringLiteral("Error in validfield , no code for field: ") + column);
@@ -226,6 +229,10 @@ CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, c
                              const QString& newText) {
   if (validfield(s, db, column, newText, table)) return CellVerdict::Accepted();
   return CellVerdict::Refused(kInvalidCellMessage);
+}
+
+CellVerdict ValidateNumberCell(const QString& newText) {
+  return EmptyOrNumber(newText) ? CellVerdict::Accepted() : CellVerdict::Refused(kInvalidCellMessage);
 }
 
 CellValidator ModelCellValidator(Session& s) {

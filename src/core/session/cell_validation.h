@@ -39,6 +39,10 @@ inline const QString kInvalidCellMessage =
 CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
                              const QString& newText);
 
+// The check of a cell that holds a number or nothing (a day's interval values): anything else is
+// refused with kInvalidCellMessage, as ValidateGridCell refuses it for an hour or interval column.
+CellVerdict ValidateNumberCell(const QString& newText);
+
 // The grid hook of the model tables: ValidateGridCell on the session's main connection.
 CellValidator ModelCellValidator(Session& s);
 
