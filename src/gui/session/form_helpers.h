@@ -57,7 +57,8 @@ class BusyCursor {
 
 class DataGrid;
 
-// A grid column's formatter: a number shown in `picture`, an empty cell left empty.
+// A grid column's formatter: a number shown in `picture`, an empty cell left empty; a cell that
+// holds text shows the number the text holds (either decimal mark), or else the text as it is.
 std::function<QString(const QVariant&)> NumberFormat(const QString& picture);
 
 // The font size every window's layout is made for.
