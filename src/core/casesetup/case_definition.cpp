@@ -1,8 +1,11 @@
 #include "casesetup/case_definition.h"
 
+#include <QDate>
 #include <QHash>
+#include <cmath>
 
 #include "casesetup/row_values.h"
+#include "session/cell_validation.h"
 #include "session/clipboard_table.h"
 #include "session/current_case.h"
 #include "session/dates.h"
@@ -28,6 +31,25 @@ void FillCaseRowDefaults(QVariantMap& row, const QString& currentCountryId, int 
   SetIfEmpty(row, QStringLiteral("SPOTPRICE"), QStringLiteral("0"));
   SetIfEmpty(row, QStringLiteral("MARGINALLOSSES"), QStringLiteral("1"));
   SetIfEmpty(row, QStringLiteral("NCL"), QStringLiteral("1000"));
+}
+
+session::CellVerdict CheckCaseStart(const QString& field, const QVariantMap& row, int currentYear) {
+  const QString edited = field.toUpper();
+  if (edited != QLatin1String("YEAR") && edited != QLatin1String("MONTH") && edited != QLatin1String("DAY"))
+    return session::CellVerdict::Accepted();
+  const auto part = [&row](const char* name, int empty) -> std::optional<int> {
+    const QString column = QString::fromLatin1(name);
+    if (RowIsEmpty(row, column)) return empty;
+    const std::optional<double> n = RowNumber(row, column);
+    if (!n || *n != std::trunc(*n) || std::fabs(*n) > 1e6) return std::nullopt;
+    return static_cast<int>(*n);
+  };
+  const std::optional<int> year = part("YEAR", currentYear);
+  const std::optional<int> month = part("MONTH", 1);
+  const std::optional<int> day = part("DAY", 1);
+  if (!year || !month || !day) return session::CellVerdict::Accepted();
+  if (QDate(*year, *month, *day).isValid()) return session::CellVerdict::Accepted();
+  return session::CellVerdict::Refused(session::kInvalidCellMessage);
 }
 
 QString CaseCellTip(const QString& field) {

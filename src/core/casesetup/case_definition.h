@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "session/grid_hooks.h"
 #include "session/session.h"
 
 namespace kw::casesetup {
@@ -39,6 +40,13 @@ inline constexpr CaseColumn kCaseColumns[] = {
 // INTEGRATIONPERIOD 60, SNLE 0, GRIDID and CALID "STANDARD", MONTH and DAY 1, NOOFDAYS the days
 // of the row's year, CUSTOMERNO "N", SPOTPRICE 0, MARGINALLOSSES 1 and NCL 1000.
 void FillCaseRowDefaults(QVariantMap& row, const QString& currentCountryId, int currentYear);
+
+// The check of an edited YEAR, MONTH or DAY cell of a case row, beside the column's own rule: the
+// case starts on a day of the calendar, MONTH 1 to 12 and DAY a day of that month in YEAR; else
+// the entry is refused with kInvalidCellMessage. `row` holds the row's cells with the edit in
+// place; an empty cell counts as what the row is written with (YEAR `currentYear`, MONTH and DAY
+// 1), a cell that holds no whole number is left to its column's rule. Other columns pass.
+session::CellVerdict CheckCaseStart(const QString& field, const QVariantMap& row, int currentYear);
 
 // The tip of a column of the case grid; empty for a column without one.
 QString CaseCellTip(const QString& field);

@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <limits>
 
+#include "session/grid_table.h"
 #include "session/locale_text.h"
+#include "session/schema.h"
 #include "session/schema_upkeep.h"
 #include "session/session.h"
 #include "session/text.h"
@@ -112,6 +114,40 @@ const QHash<QString, Rule>& Rules() {
   return rules;
 }
 
+// The schema's definition of a column: of `table` when it has the column, else of the first table
+// of the main or metered schema that has one of that name; null for a name no table holds.
+const ColumnDef* SchemaColumn(const QString& table, const QString& column) {
+  const auto find = [&column](const TableDef& def) -> const ColumnDef* {
+    for (const ColumnDef& c : def.columns) {
+      if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
+    }
+    return nullptr;
+  };
+  if (const TableDef* def = FindTableDef(table)) {
+    if (const ColumnDef* c = find(*def)) return c;
+  }
+  for (const DatabaseKind kind : {DatabaseKind::Main, DatabaseKind::Metered}) {
+    for (const TableDef& def : Schema(kind)) {
+      if (const ColumnDef* c = find(def)) return c;
+    }
+  }
+  return nullptr;
+}
+
+// The rule of a column's type: a whole number or a number within what the type holds, a date, a
+// yes or no, a text no longer than the column; an empty entry leaves the cell empty.
+bool ValidForType(const ColumnDef& column, const QString& value) {
+  try {
+    BoundTable::ValueFromText(ColumnInfo{column.name, column.type, column.size, false}, value);
+  } catch (const DbError&) {
+    return false;
+  }
+  return true;
+}
+
+// The rule of the hour and interval columns: empty, or a number.
+bool EmptyOrNumber(const QString& value) { return value.isEmpty() || LocaleNumber(value).has_value(); }
+
 bool InBounds(double v, const Rule& rule) {
   if (rule.loOpen ? v <= rule.lo : v < rule.lo) return false;
   if (rule.hiOpen ? v >= rule.hi : v > rule.hi) return false;
@@ -155,8 +191,9 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
   const auto& rules = Rules();
   const auto it = rules.constFind(column.toUpper());
   if (it == rules.constEnd()) {
-    if (LocaleNumber(column)) return value.isEmpty() || LocaleNumber(value).has_value();
+    if (LocaleNumber(column)) return EmptyOrNumber(value);
     if (column.startsWith(QLatin1String("H-"))) return true;
+    if (const ColumnDef* def = SchemaColumn(table, column)) return ValidForType(*def, value);
     s.prompter().message(QStringLiteral("Error in validfield , no code for field: ") + column);
     return true;
   }
@@ -192,6 +229,10 @@ CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, c
                              const QString& newText) {
   if (validfield(s, db, column, newText, table)) return CellVerdict::Accepted();
   return CellVerdict::Refused(kInvalidCellMessage);
+}
+
+CellVerdict ValidateNumberCell(const QString& newText) {
+  return EmptyOrNumber(newText) ? CellVerdict::Accepted() : CellVerdict::Refused(kInvalidCellMessage);
 }
 
 CellValidator ModelCellValidator(Session& s) {

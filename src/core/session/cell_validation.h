@@ -16,10 +16,11 @@ class Session;
 
 // True when `value` is valid for the column (its name compared without regard to letter case).
 // `table` is the table being edited or imported into ("" when there is none); it matters for
-// ENERGY, TARIFFID and the key references, which are looked up on `db`. A column name without a
-// rule shows "Error in validfield , no code for field: " and the name, and the value is valid;
-// names that are numbers (hour and interval columns) take empty text or a number; names that
-// begin with "H-" take anything.
+// ENERGY, TARIFFID and the key references, which are looked up on `db`. Names that are numbers
+// (hour and interval columns) take empty text or a number; names that begin with "H-" take
+// anything; any other column of the schema without a rule of its own takes what its type holds
+// (of `table`'s column of that name, else of the first table that has one). A name that no table
+// holds shows "Error in validfield , no code for field: " and the name, and the value is valid.
 bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table);
 
 // True when `value` exists as key `keyColumn` of `owningTable`. A text longer than the key
@@ -37,6 +38,10 @@ inline const QString kInvalidCellMessage =
 // old value (an empty or Null old value included).
 CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
                              const QString& newText);
+
+// The check of a cell that holds a number or nothing (a day's interval values): anything else is
+// refused with kInvalidCellMessage, as ValidateGridCell refuses it for an hour or interval column.
+CellVerdict ValidateNumberCell(const QString& newText);
 
 // The grid hook of the model tables: ValidateGridCell on the session's main connection.
 CellValidator ModelCellValidator(Session& s);

@@ -103,10 +103,6 @@ NumberRange RangeOf(ColumnType type) {
     case ColumnType::Long:
       // SQLite would keep 64 bits, but the program reads these columns back as int.
       return WholeRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-    case ColumnType::Single: {
-      const QString largest = QString::number(std::numeric_limits<float>::max(), 'g', 9);
-      return {false, 0, 0, QLatin1Char('-') + largest, largest};
-    }
     default:
       return {};
   }
@@ -148,10 +144,9 @@ std::optional<double> LocaleNumber(const QString& text) {
 QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
   const NumberRange range = RangeOf(column.type);
   const auto refuse = [&] {
-    QString what = QStringLiteral("The value '%1' of column %2 is not ").arg(text, column.name);
-    if (column.type == ColumnType::Double) return DbError(what + QStringLiteral("a number."));
-    what += range.whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
-    return DbError(what + QStringLiteral(" from %1 to %2.").arg(range.lowText, range.highText));
+    const QString what = QStringLiteral("The value '%1' of column %2 is not ").arg(text, column.name);
+    if (!range.whole) return DbError(what + QStringLiteral("a number."));
+    return DbError(what + QStringLiteral("a whole number from %1 to %2.").arg(range.lowText, range.highText));
   };
   const auto number = LocaleNumber(TrimBlanks(text));
   if (!number) throw refuse();
@@ -160,7 +155,9 @@ QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
     if (*number != std::trunc(*number) || *number < range.low || *number > range.high) throw refuse();
     return static_cast<qlonglong>(*number);
   }
-  if (column.type == ColumnType::Single && std::fabs(*number) > std::numeric_limits<float>::max()) throw refuse();
+  if (column.type == ColumnType::Single && std::fabs(*number) > std::numeric_limits<float>::max())
+    throw DbError(
+        QStringLiteral("The value '%1' of column %2 is too large a number for the column.").arg(text, column.name));
   return *number;
 }
 

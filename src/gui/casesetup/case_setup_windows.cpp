@@ -48,13 +48,7 @@ FrmCentralNetwork* CaseSetupWindows::ShowCentralNetwork(session::Session& sessio
 }
 
 FrmCalibrate* CaseSetupWindows::ShowCalibrate(session::Session& session) {
-  const bool open = calibrate_ && !calibrate_->isHidden();
-  FrmCalibrate* window = frame_.ShowOnce(calibrate_, [&] { return new FrmCalibrate(session, frame_); });
-  // A fixed border without minimise and maximise buttons.
-  if (auto* sub = window->parentWidget(); sub && !open)
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
-  return window;
+  return frame_.ShowOnce(calibrate_, [&] { return new FrmCalibrate(session, frame_); });
 }
 
 }  // namespace kw::gui::casesetup

@@ -119,6 +119,7 @@ FrmCalibrate::FrmCalibrate(session::Session& session, session::FrmStartup& frame
   on(MnuExport, &QAction::triggered, &FrmCalibrate::ExportToFile);
   on(MnuImport, &QAction::triggered, &FrmCalibrate::ImportFromFile);
   on(MnuPaste, &QAction::triggered, &FrmCalibrate::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuCopy, &QAction::triggered, &FrmCalibrate::Copy);
   on(MnuShowGraph, &QAction::triggered, &FrmCalibrate::ShowGraph);
   on(MnuShowSpreadsheet, &QAction::triggered, &FrmCalibrate::ShowSpreadsheet);
@@ -144,7 +145,10 @@ void FrmCalibrate::Load() {
   GridCaption->setText(QStringLiteral("Metered load, data in MW"));
   session::DataGrid& g = *TDBGrid1;
   g.SetValidationTable(QStringLiteral("METEREDLOAD"));
-  g.SetCellValidator(kw::session::ModelCellValidator(session_));
+  // An interval value is a number, or nothing for 0; the key cells follow the model's rules.
+  g.SetCellValidator([cells = kw::session::ModelCellValidator(session_)](const kw::session::CellEdit& e) {
+    return e.column >= kw::casesetup::kMeteredKeyColumns ? kw::session::ValidateNumberCell(e.newText) : cells(e);
+  });
   g.SetRowHook([this](session::GridRow& row) { return StoreRow(row); });
   g.SetDeleteHook([this](int row) { return DeleteDay(row); });
   g.SetCopyCommand([this] { Copy(); });
@@ -185,6 +189,8 @@ void FrmCalibrate::OpenMeteredLoadGrid() {
     } else {
       g.SetCaption(c, intervals.value(c - kw::casesetup::kMeteredKeyColumns));
       g.SetColumnWidth(c, session::TwipsToPixels(600, this));
+      // MW to three decimals, as the case's metered-load text carries them.
+      g.SetColumnFormat(c, session::NumberFormat(QStringLiteral("##0.000")));
     }
   }
   g.SetColumnWidth(0, session::TwipsToPixels(1200, this));

@@ -9,6 +9,7 @@
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
+#include "session/cell_validation.h"
 #include "session/current_case.h"
 #include "session/format.h"
 
@@ -67,6 +68,7 @@ FrmCasedef::FrmCasedef(session::Session& session, session::FrmStartup& frame, QW
   on(Command1, &QPushButton::clicked, &FrmCasedef::ToggleFormView);
   on(MnuCopy, &QAction::triggered, &FrmCasedef::Copy);
   on(MnuPaste, &QAction::triggered, &FrmCasedef::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuPrint, &QAction::triggered, &FrmCasedef::Print);
   on(TDBGrid1->view(), &QTableView::doubleClicked, &FrmCasedef::SetAsCurrentCase);
   ConnectWindowMenu(MnuWindow);
@@ -81,6 +83,17 @@ void FrmCasedef::Load() {
     QStringList fields;
     for (const auto& c : kw::casesetup::kCaseColumns) fields << QString::fromLatin1(c.field);
     BindGrid({QStringLiteral("CASEDATA"), fields, {}, {{QStringLiteral("COUNTRYID")}, {QStringLiteral("CASEID")}}});
+    // The case starts on a day of the calendar, checked with the row's other date cells.
+    TDBGrid1->SetCellValidator(
+        [this, cells = kw::session::ModelCellValidator(session_)](const kw::session::CellEdit& e) {
+          const kw::session::CellVerdict verdict = cells(e);
+          if (verdict.outcome != kw::session::CellVerdict::Outcome::Accept) return verdict;
+          QVariantMap row;
+          for (const QString& field : {QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY")})
+            row.insert(field, TDBGrid1->Value(e.row, field));
+          row.insert(e.field.toUpper(), e.newText);
+          return kw::casesetup::CheckCaseStart(e.field, row, QDate::currentDate().year());
+        });
     for (const auto& c : kw::casesetup::kCaseColumns)
       TDBGrid1->SetCaption(TDBGrid1->ColumnIndex(QString::fromLatin1(c.field)), QString::fromLatin1(c.caption));
     for (const char* economic : {"SPOTPRICE", "MARGINALLOSSES"})

@@ -78,6 +78,7 @@ FrmCustomerConnection::FrmCustomerConnection(session::Session& session, session:
   on(Command2, &QPushButton::clicked, &FrmCustomerConnection::Freeze);
   on(MnuCopy, &QAction::triggered, &FrmCustomerConnection::Copy);
   on(mnuPaste, &QAction::triggered, &FrmCustomerConnection::Paste);
+  session::PasteOnCtrlV(this, mnuPaste);
   on(MnuPrintTable, &QAction::triggered, &FrmCustomerConnection::PrintTable);
   on(MnuShowGraph, &QAction::triggered, &FrmCustomerConnection::ShowGraph);
   on(Generer, &QPushButton::clicked, &FrmCustomerConnection::ImportYearlyEnergies);

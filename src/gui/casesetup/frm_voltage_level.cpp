@@ -54,6 +54,7 @@ frmVoltageLevel::frmVoltageLevel(session::Session& session, session::FrmStartup&
   on(MnuEnd, &QAction::triggered, [this] { session::CloseDocumentWindow(this); });
   on(MnuCopy, &QAction::triggered, &frmVoltageLevel::Copy);
   on(MnuPaste, &QAction::triggered, &frmVoltageLevel::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuPrint, &QAction::triggered, &frmVoltageLevel::Print);
   ConnectWindowMenu(MnuWindow);
   FollowBusy([this] { MnuPaste->setEnabled(!session_.Busy.IsBusy()); });

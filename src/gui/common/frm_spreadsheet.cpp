@@ -130,6 +130,7 @@ FrmSpreadsheet::FrmSpreadsheet(session::Session& session, SpreadsheetHost& host,
   session::ConnectGuarded(MnuSaveFile, &QAction::triggered, this, session_, &FrmSpreadsheet::Save);
   session::ConnectGuarded(MnuCopy, &QAction::triggered, this, session_, [this] { CopyTable(); });
   session::ConnectGuarded(MnuPaste, &QAction::triggered, this, session_, &FrmSpreadsheet::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   session::ConnectGuarded(MnuReplace, &QAction::triggered, this, session_, &FrmSpreadsheet::ShowReplace);
   session::ConnectGuarded(Command4, &QPushButton::clicked, this, session_, &FrmSpreadsheet::DeleteColumns);
   session::ConnectGuarded(Command5, &QPushButton::clicked, this, session_, &FrmSpreadsheet::DeleteRow);

@@ -151,6 +151,7 @@ void FrmCustomerType::Connect() {
   on(MnuExport, &QAction::triggered, &FrmCustomerType::Export);
   on(MnuCopy, &QAction::triggered, &FrmCustomerType::Copy);
   on(MnuPaste, &QAction::triggered, &FrmCustomerType::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuPrint, &QAction::triggered, [this] { TDBGrid1->Print(); });
   on(MnuPrintPreview, &QAction::triggered, [this] { TDBGrid1->PrintPreview(); });
   on(MnuPageSetup, &QAction::triggered, [this] { TDBGrid1->PageSetup(); });

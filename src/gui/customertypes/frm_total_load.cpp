@@ -101,6 +101,7 @@ void frmTotalLoad::Connect() {
   on(MnuCopy, &QAction::triggered, &frmTotalLoad::Copy);
   on(MnuShowSpreadsheet, &QAction::triggered, &frmTotalLoad::ShowSpreadsheet);
   on(MnuPaste, &QAction::triggered, &frmTotalLoad::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuImport, &QAction::triggered, &frmTotalLoad::Import);
   on(MnuExport, &QAction::triggered, &frmTotalLoad::Export);
   on(MnuUpdate, &QAction::triggered, &frmTotalLoad::Update);

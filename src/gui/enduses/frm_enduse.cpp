@@ -109,6 +109,7 @@ void frmEndUse::Connect() {
   on(MnuShowSpreadsheet, &QAction::triggered, &frmEndUse::ShowSpreadsheet);
   on(MnuImport, &QAction::triggered, &frmEndUse::Import);
   on(MnuPaste, &QAction::triggered, &frmEndUse::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuExport, &QAction::triggered, &frmEndUse::Export);
   on(MnuImportSpecial, &QAction::triggered, &frmEndUse::ImportSpecial);
   on(MnuShowSql, &QAction::triggered, &frmEndUse::ShowSql);

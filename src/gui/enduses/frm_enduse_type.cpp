@@ -121,6 +121,7 @@ void FrmEnduseType::Connect() {
   on(Command3, &QPushButton::clicked, &FrmEnduseType::CheckProfiles);
   on(MnuCopy, &QAction::triggered, &FrmEnduseType::Copy);
   on(MnuPaste, &QAction::triggered, &FrmEnduseType::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuExport, &QAction::triggered, &FrmEnduseType::Export);
   on(MnuImport, &QAction::triggered, &FrmEnduseType::Import);
   on(MnuAnalyseMeteredLoad, &QAction::triggered, [this] { AnalyseMeteredLoad(TDBGrid1->CurrentRow()); });

@@ -9,6 +9,7 @@
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
+#include "session/cell_validation.h"
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/text.h"
@@ -136,6 +137,11 @@ void FrmSCustMeteredLoad::Load() {
           column,
           session::TwipsToPixels(kIntervalColumnTwips * session_.ScreenFontSize / session::kDesignFontSize, this));
     }
+    // An interval value is a number, or nothing for 0; the key cells are stored as typed.
+    TDBGrid1->SetCellValidator([this](const kw::session::CellEdit& e) {
+      const bool interval = e.column >= firstInterval_ && e.column < firstInterval_ + intervals_;
+      return interval ? kw::session::ValidateNumberCell(e.newText) : kw::session::CellVerdict::Accepted();
+    });
     ApplyNumberFormat();
     curves_.Load(session_, shown_);
   } catch (const std::exception&) {

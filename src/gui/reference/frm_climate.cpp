@@ -192,6 +192,7 @@ void FrmClimate::Connect() {
   on(MnuImportSpec1, &QAction::triggered, [this] { ImportSpecial(MonthlyLayout::Tabs); });
   on(MnuImportSpec2, &QAction::triggered, [this] { ImportSpecial(MonthlyLayout::FixedWidth); });
   on(MnuPaste, &QAction::triggered, &FrmClimate::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   for (auto signal : {&DataGrid::AfterInsert, &DataGrid::AfterUpdate}) on(TDBGrid2, signal, &FrmClimate::DaysChanged);
   on(TDBGrid2, &DataGrid::AfterDelete, &FrmClimate::DaysChanged);
   connect(&session_.Busy, &kw::session::BusyState::BusyChanged, this, &FrmClimate::UpdateCommands);

@@ -68,6 +68,7 @@ FrmTempBand::FrmTempBand(session::Session& session, QWidget* parent) : QWidget(p
   };
   on(MnuCopy, &QAction::triggered, &FrmTempBand::Copy);
   on(MnuPaste, &QAction::triggered, &FrmTempBand::Paste);
+  session::PasteOnCtrlV(this, MnuPaste);
   on(MnuPrint, &QAction::triggered, &FrmTempBand::Print);
   connect(&session_.Busy, &kw::session::BusyState::BusyChanged, this, &FrmTempBand::UpdateCommands);
 }

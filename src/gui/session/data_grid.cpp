@@ -21,7 +21,8 @@ namespace kw::gui::session {
 DataGrid::DataGrid(Prompter& prompter, QWidget* parent) : QWidget(parent), prompter_(prompter) {
   model_ =
       new GridModel([this](int row, int column, const QString& text) { return CommitCell(row, column, text); }, this);
-  view_ = new GridView([this](QKeyEvent* event) { return HandleKey(event); }, this);
+  view_ = new GridView([this](QKeyEvent* event) { return HandleKey(event); },
+                       [this](const QKeyEvent* event) { return OwnsKey(event); }, this);
   view_->setObjectName(QStringLiteral("GridView"));
   view_->setModel(model_);
   view_->setItemDelegate(new GridDelegate(
@@ -437,6 +438,10 @@ void DataGrid::SetAllowArrows(bool allow) { view_->SetAllowArrows(allow); }
 void DataGrid::SetWrapCellPointer(bool wrap) { view_->SetWrapCellPointer(wrap); }
 void DataGrid::SetTabAction(int action) { view_->setTabKeyNavigation(action != 0); }
 
+bool DataGrid::OwnsKey(const QKeyEvent* event) const {
+  return event->matches(QKeySequence::Copy) || (pasteCommand_ && event->matches(QKeySequence::Paste));
+}
+
 bool DataGrid::HandleKey(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) {
     if (copyCommand_) {
@@ -444,6 +449,12 @@ bool DataGrid::HandleKey(QKeyEvent* event) {
     } else {
       CopyGridToClipboard(*this, false, false, false, false);
     }
+    return true;
+  }
+  if (pasteCommand_ && event->matches(QKeySequence::Paste)) {
+    // A copy: pasting reads the rows again, and the command may be replaced meanwhile.
+    const auto paste = pasteCommand_;
+    paste();
     return true;
   }
   if (event->key() == Qt::Key_Delete && allowDelete_) {

@@ -17,7 +17,8 @@
 // and, when needed, SetRowHook (fill or check a row before it is written), SetColumnList
 // (drop-down lists), InsertComputedColumn / InsertButtonColumn, and the signals AfterColUpdate,
 // FilterChange, ButtonClick. Edit > Copy is CopyGridToClipboard(*grid, …) (form_helpers.h); give
-// the same call to SetCopyCommand so that Ctrl+C in the grid copies alike. A window with its own
+// the same call to SetCopyCommand so that Ctrl+C in the grid copies alike, and the window's Paste
+// to SetPasteCommand so that Ctrl+V pastes alike. A window with its own
 // save question asks HasUnsavedInput(). A window with cells held in memory calls
 // BindArray(cells) instead of Bind.
 //
@@ -133,7 +134,8 @@ class DataGrid : public QWidget {
   // A drop-down list for a column; with `translate` the cell shows an item's text for its value.
   void SetColumnList(int column, std::vector<ListItem> items, bool translate = false);
   // An unbound column whose cells are computed for each row when shown; returns its index. With
-  // `edit`, its cells of stored rows take typed input, which `edit` stores (false: refused).
+  // `edit`, its cells of stored rows take typed input, which the cell validator judges and `edit`
+  // stores (false: refused).
   int InsertComputedColumn(int position, const QString& caption, std::function<QVariant(int row)> value,
                            std::function<bool(int row, const QString& text)> edit = {});
   // An unbound column with a button labelled `buttonText` in every row (ButtonClick on click).
@@ -243,6 +245,8 @@ class DataGrid : public QWidget {
   // What Ctrl+C in the grid runs: the window's Copy command. Without one, the grid copies its
   // selected rows (all rows when none is selected) with CopyGridToClipboard.
   void SetCopyCommand(std::function<void()> copy) { copyCommand_ = std::move(copy); }
+  // What Ctrl+V in the grid runs: the window's Paste command (none: the key does nothing).
+  void SetPasteCommand(std::function<void()> paste) { pasteCommand_ = std::move(paste); }
   // How Paste imports a table text into the bound table.
   void SetPasteImporter(TableImporter importer) { importer_ = std::move(importer); }
   // Imports the clipboard's text through the importer, then reads the rows again. Every cell is
@@ -311,6 +315,8 @@ class DataGrid : public QWidget {
   bool SettleBeforeClose();
   bool WriteArrayRow(int row);
   bool HandleKey(QKeyEvent* event);
+  // Whether a key is one of the grid's own (HandleKey runs its command).
+  bool OwnsKey(const QKeyEvent* event) const;
   void OnButtonClicked(int row, int column);
   void OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
   void OnFilterEdited(int column, const QString& text);
@@ -342,6 +348,7 @@ class DataGrid : public QWidget {
   std::function<bool(int)> deleteHook_;
   TableImporter importer_;
   std::function<void()> copyCommand_;
+  std::function<void()> pasteCommand_;
   GridPrintSettings printSettings_;
   std::unique_ptr<QPrinter> printer_;
   int colStart_ = -1;

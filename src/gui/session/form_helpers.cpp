@@ -35,6 +35,7 @@
 #include "session/database.h"
 #include "session/format.h"
 #include "session/grid_text.h"
+#include "session/locale_text.h"
 #include "session/text.h"
 #include "session/text_file.h"
 
@@ -42,7 +43,10 @@ namespace kw::gui::session {
 
 std::function<QString(const QVariant&)> NumberFormat(const QString& picture) {
   return [picture](const QVariant& v) {
-    return kw::session::IsNull(v) ? QString() : kw::session::Format(v.toDouble(), picture);
+    if (kw::session::IsNull(v)) return QString();
+    if (v.typeId() != QMetaType::QString) return kw::session::Format(v.toDouble(), picture);
+    const std::optional<double> n = kw::session::LocaleNumber(v.toString());
+    return n ? kw::session::Format(*n, picture) : v.toString();
   };
 }
 
@@ -428,6 +432,15 @@ void SetGridDefaults(QWidget* form) {
     grid->SetWrapCellPointer(true);
     grid->SetTabAction(2);
     grid->SetAllowDelete(true);
+  }
+}
+
+void PasteOnCtrlV(QWidget* form, QAction* paste) {
+  const QPointer<QAction> action(paste);
+  for (DataGrid* grid : form->findChildren<DataGrid*>()) {
+    grid->SetPasteCommand([action] {
+      if (action) action->trigger();
+    });
   }
 }
 

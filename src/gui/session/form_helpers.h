@@ -57,7 +57,8 @@ class BusyCursor {
 
 class DataGrid;
 
-// A grid column's formatter: a number shown in `picture`, an empty cell left empty.
+// A grid column's formatter: a number shown in `picture`, an empty cell left empty; a cell that
+// holds text shows the number the text holds (either decimal mark), or else the text as it is.
 std::function<QString(const QVariant&)> NumberFormat(const QString& picture);
 
 // The font size every window's layout is made for.
@@ -118,6 +119,10 @@ void FitControlFont(QWidget* form, QWidget* control);
 // The keyboard settings every data grid of a window gets: arrows move between cells, the cell
 // pointer wraps at a row's end, Tab moves from cell to cell, rows can be deleted.
 void SetGridDefaults(QWidget* form);
+
+// Ctrl+V in every data grid of a window runs the window's Paste command, as its menu item does
+// (nothing while the item is disabled).
+void PasteOnCtrlV(QWidget* form, QAction* paste);
 
 // Rows as tall as the table's font needs: its line spacing and a small margin. Call it again after
 // the table's font changes.

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
 
 namespace kw::gui::session {
 
@@ -53,8 +56,35 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    for (const ListItem& item : col->list)
-      combo->addItem(item.text.isEmpty() ? item.value : item.value + QStringLiteral("   ") + item.text, item.value);
+    // A drop-down grid: the key in the first column, what it stands for beside it. Only the key
+    // goes into the cell's editor, so picking any entry stores its key.
+    auto* items = new QStandardItemModel(0, 2, combo);
+    bool texts = false;
+    for (const ListItem& item : col->list) {
+      auto* key = new QStandardItem(item.value);
+      key->setData(item.value, Qt::UserRole);  // what the entry stores
+      items->appendRow({key, new QStandardItem(item.text)});
+      texts = texts || !item.text.isEmpty();
+    }
+    auto* list = new QTableView(combo);
+    list->horizontalHeader()->hide();
+    list->verticalHeader()->hide();
+    list->setShowGrid(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setWordWrap(false);
+    list->setTextElideMode(Qt::ElideNone);
+    combo->setModel(items);
+    combo->setView(list);
+    combo->setModelColumn(0);
+    list->setColumnHidden(1, !texts);
+    list->resizeColumnsToContents();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The list opens at least as wide as its widest entry.
+    int width = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    for (int c = 0; c < items->columnCount(); ++c) {
+      if (!list->isColumnHidden(c)) width += list->columnWidth(c);
+    }
+    list->setMinimumWidth(width);
     editor = combo;
     line = combo->lineEdit();
   } else {
@@ -70,7 +100,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     const QString text = index.data(Qt::EditRole).toString();
     for (int i = 0; i < combo->count(); ++i) {
-      if (combo->itemData(i).toString().compare(text, Qt::CaseInsensitive) == 0) {
+      if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
         combo->setCurrentIndex(i);
         return;
       }
@@ -84,9 +114,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    const int i = combo->currentIndex();
-    const bool picked = i >= 0 && combo->currentText() == combo->itemText(i);
-    model->setData(index, picked ? combo->itemData(i).toString() : combo->currentText(), Qt::EditRole);
+    // A picked entry shows its key, and a typed one is what was typed.
+    model->setData(index, combo->currentText(), Qt::EditRole);
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);

@@ -131,7 +131,12 @@ bool DataGrid::CommitCell(int row, int column, const QString& text) {
     if (!model_->Editable(row, column)) return false;
     // A copy: storing may make the grid read its rows again.
     const auto edit = model_->Column(column).computedEdit;
-    const bool stored = edit(row, text);
+    const std::optional<QVariant> entered = JudgeEntry(row, column, model_->Column(column), text);
+    if (!entered) {
+      model_->RowChanged(row);
+      return false;
+    }
+    const bool stored = edit(row, entered->toString());
     model_->RowChanged(row);
     if (stored) emit AfterColUpdate(row, column);
     return stored;

@@ -4,7 +4,8 @@
 
 namespace kw::gui::session {
 
-GridView::GridView(KeyFunction keys, QWidget* parent) : QTableView(parent), keys_(std::move(keys)) {}
+GridView::GridView(KeyFunction keys, OwnsKeyFunction owns, QWidget* parent)
+    : QTableView(parent), keys_(std::move(keys)), owns_(std::move(owns)) {}
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   const QModelIndex cur = currentIndex();
@@ -34,6 +35,15 @@ void GridView::CommitEditor() {
     closeEditor(w, QAbstractItemDelegate::NoHint);
     return;
   }
+}
+
+bool GridView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && state() != EditingState &&
+      owns_(static_cast<const QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QTableView::event(event);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

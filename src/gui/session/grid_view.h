@@ -11,8 +11,11 @@ class GridView : public QTableView {
  public:
   // Handles a key pressed while no cell is being edited; true when it was the grid's key.
   using KeyFunction = std::function<bool(QKeyEvent* event)>;
+  // Whether a key is one of the grid's own: the grid takes it before any shortcut of the window,
+  // whose document windows may each have one for the same key.
+  using OwnsKeyFunction = std::function<bool(const QKeyEvent* event)>;
 
-  GridView(KeyFunction keys, QWidget* parent);
+  GridView(KeyFunction keys, OwnsKeyFunction owns, QWidget* parent);
 
   void SetAllowArrows(bool allow) { allowArrows_ = allow; }
   void SetWrapCellPointer(bool wrap) { wrapCellPointer_ = wrap; }
@@ -23,9 +26,11 @@ class GridView : public QTableView {
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   KeyFunction keys_;
+  OwnsKeyFunction owns_;
   bool allowArrows_ = true;
   bool wrapCellPointer_ = false;
 };

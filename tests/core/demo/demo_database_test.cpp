@@ -309,7 +309,5 @@ TEST_F(DemoDatabase, EveryStoredValuePassesTheEditorsCellCheck) {
     }
   }
   EXPECT_GT(checked, 10000);
-  for (const QString& m : env.prompter.messages()) {
-    EXPECT_TRUE(m.startsWith("Error in validfield , no code for field: ")) << m.toStdString();
-  }
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
 }

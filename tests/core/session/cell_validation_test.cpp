@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "session/grid_table.h"
+#include "session/schema.h"
 #include "session_fixture.h"
 
 using namespace kw::session;
@@ -97,6 +98,16 @@ TEST(CellValidation, RulesOfTheModelColumns) {
       {"24", "3.5", "", true},
       {"24", "abc", "", false},
       {"H-12", "abc", "", true},
+      // Columns of the schema without a rule take what their type holds.
+      {"ENERGYTCORR", "1,5", "CUSTOMERALLOCATION", true},
+      {"ENERGYTCORR", "abc", "CUSTOMERALLOCATION", false},
+      {"ENERGYTCORR", "", "CUSTOMERALLOCATION", true},
+      {"No", "3", "ENDUSECLASS", true},
+      {"No", "2.5", "ENDUSECLASS", false},
+      {"OWNER", QString(100, 'x'), "OWNER", true},
+      {"OWNER", QString(101, 'x'), "OWNER", false},
+      {"DATO", "2004-02-30", "METEREDDATA", false},
+      {"ESTIMATED", "yes", "METEREDDATA", true},
   };
   Fixture f;
   for (const Case& c : cases) {
@@ -109,15 +120,29 @@ TEST(CellValidation, RulesOfTheModelColumns) {
   EXPECT_TRUE(f.valid("TARIFFID", "*", "TOTALLOADNAME"));
 }
 
+// Every column of either database has a rule, its own or its type's.
+TEST(CellValidation, EveryColumnOfTheSchemaHasARule) {
+  Fixture f;
+  for (const DatabaseKind kind : {DatabaseKind::Main, DatabaseKind::Metered}) {
+    for (const TableDef& table : Schema(kind)) {
+      for (const ColumnDef& column : table.columns) {
+        f.valid(column.name, "1", table.name);
+        f.valid(column.name, "1", {});
+      }
+    }
+  }
+  EXPECT_TRUE(f.env.prompter.log.empty()) << f.env.prompter.texts().join("\n").toStdString();
+}
+
 TEST(CellValidation, NamesWithoutARuleAndFailingLookupsAreTold) {
   Fixture f;
-  EXPECT_TRUE(f.valid("OWNER", "x"));
+  EXPECT_TRUE(f.valid("NOSUCHFIELD", "x", "CASEDATA"));
   EXPECT_TRUE(f.valid("h-12", "x"));  // only the upper-case prefix passes silently
   f.db.exec("DROP TABLE COUNTRY");
   EXPECT_FALSE(f.valid("COUNTRYID", "NO"));
   const QStringList m = f.env.prompter.messages();
   ASSERT_EQ(m.size(), 3);
-  EXPECT_EQ(m[0], "Error in validfield , no code for field: OWNER");
+  EXPECT_EQ(m[0], "Error in validfield , no code for field: NOSUCHFIELD");
   EXPECT_EQ(m[1], "Error in validfield , no code for field: h-12");
   EXPECT_TRUE(m[2].contains("COUNTRY")) << m[2].toStdString();
 }

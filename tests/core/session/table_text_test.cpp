@@ -300,13 +300,12 @@ TEST(TableText, ANumberCellHoldsOnlyWhatItsColumnTypeHolds) {
   struct Case {
     const char* column;
     QString text;
-    QVariant stored;  // invalid when refused
-    QString refusal{};
+    QVariant stored;    // invalid when refused
+    QString refusal{};  // what the value is, after "is "
   };
-  const QString int32 = "a whole number from -2147483648 to 2147483647.";
-  const QString int16 = "a whole number from -32768 to 32767.";
-  const QString byte = "a whole number from 0 to 255.";
-  const QString float32 = "a number from -3.40282347e+38 to 3.40282347e+38.";
+  const QString int32 = "not a whole number from -2147483648 to 2147483647.";
+  const QString int16 = "not a whole number from -32768 to 32767.";
+  const QString byte = "not a whole number from 0 to 255.";
   const Case cases[] = {
       {"ID", "1e30", {}, int32},
       {"ID", "-1e30", {}, int32},
@@ -324,11 +323,12 @@ TEST(TableText, ANumberCellHoldsOnlyWhatItsColumnTypeHolds) {
       {"TINY", "300", {}, byte},
       {"TINY", "-1", {}, byte},
       {"TINY", "255", 255LL},
-      {"AMOUNT", "1e400", {}, "a number."},
-      {"AMOUNT", "inf", {}, "a number."},
-      {"AMOUNT", "nan", {}, "a number."},
+      {"AMOUNT", "1e400", {}, "not a number."},
+      {"AMOUNT", "inf", {}, "not a number."},
+      {"AMOUNT", "nan", {}, "not a number."},
       {"AMOUNT", "1e300", 1e300},
-      {"SHARE", "1e39", {}, float32},
+      {"SHARE", "1e39", {}, "too large a number for the column."},
+      {"SHARE", "abc", {}, "not a number."},
       {"SHARE", "0,5", 0.5},
   };
   const QStringList labels{"ID", "SMALL", "TINY", "AMOUNT", "SHARE"};
@@ -351,7 +351,7 @@ TEST(TableText, ANumberCellHoldsOnlyWhatItsColumnTypeHolds) {
       EXPECT_EQ(BoundTable::ValueFromText(*column, c.text), c.stored) << what;
       continue;
     }
-    const QString message = QString("The value '%1' of column %2 is not ").arg(c.text, c.column) + c.refusal;
+    const QString message = QString("The value '%1' of column %2 is ").arg(c.text, c.column) + c.refusal;
     EXPECT_FALSE(r.committed) << what;
     EXPECT_EQ(f.env.prompter.messages(), QStringList{"Error in ImportToTable: Line 2: " + message}) << what;
     EXPECT_EQ(f.db.scalar("SELECT COUNT(*) FROM WHOLE").toInt(), 0) << what;

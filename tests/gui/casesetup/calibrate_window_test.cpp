@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 
 #include "accept_period_dialogs.h"
 #include "case_windows_fixture.h"
@@ -12,6 +13,7 @@
 #include "casesetup/test_profile.h"
 #include "gui/casesetup/frm_calibrate.h"
 #include "model_fixture.h"
+#include "session/cell_validation.h"
 
 using kw::gui::casesetup::FrmCalibrate;
 
@@ -36,6 +38,10 @@ class CalibrateWindowTest : public CaseWindowsTest {
     for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = 1 + 0.5f * static_cast<float>(i);
     return v;
   }
+  static bool HasMinMaxButtons(const QWidget* w) {
+    const Qt::WindowFlags both = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    return (w->parentWidget()->windowFlags() & both) == both;
+  }
   static QStringList Captions(const gui::session::DataGrid& g) {
     QStringList out;
     for (int c = 0; c < g.ColumnCount(); ++c) out << g.Caption(c);
@@ -51,15 +57,14 @@ TEST_F(CalibrateWindowTest, IntervalColumnsAndDaysOfAnotherResolution) {
   FrmCalibrate* w = Open();
   EXPECT_EQ(w->windowTitle(), "Metered load");
   EXPECT_TRUE(w->isVisible());
-  EXPECT_FALSE(w->parentWidget()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
-      << "a fixed border without minimise and maximise buttons";
+  EXPECT_TRUE(HasMinMaxButtons(w));
   EXPECT_EQ(w->GridCaption->text(), "Metered load, data in MW");
   gui::session::DataGrid& g = *w->TDBGrid1;
   QStringList captions = Captions(g);
   ASSERT_EQ(captions.size(), 3 + 24);
   EXPECT_EQ(captions.mid(0, 4), (QStringList{"COUNTRYID", "CASEID", "Date", "H-01/1"}));
   EXPECT_EQ(captions.back(), "H-24/1");
-  EXPECT_NEAR(g.Text(0, 3).toDouble(), 1.75, 1e-3) << "the mean of the hour's four quarters";
+  EXPECT_EQ(g.Text(0, 3), "1.750") << "the mean of the hour's four quarters, in MW to three decimals";
   Close(w);
 
   UseMinutes(15);
@@ -87,6 +92,11 @@ TEST_F(CalibrateWindowTest, ATypedDayIsStoredWholeUnderItsDefaultDate) {
   QStringList days = StoredDays();
   ASSERT_EQ(days.size(), 2);
   EXPECT_TRUE(days[1].startsWith("TWO 2004-04-01 24 0.00 4.50 0.00 ")) << days[1].toStdString();
+
+  // A value that is no number is refused, not stored as 0.
+  EXPECT_FALSE(Type(g, 0, "H-01/1", "x1"));
+  EXPECT_EQ(env.prompter.messages(), QStringList{kw::session::kInvalidCellMessage});
+  EXPECT_EQ(g.Text(0, 3), "1.000");
 
   // An edited cell stores its whole day again when the row is left.
   g.SetCurrentCell(0, 3);
@@ -161,10 +171,16 @@ TEST_F(CalibrateWindowTest, MakeTestProfileWritesTheEstimatedDaysOnlyWhenConfirm
   EXPECT_TRUE(days.front().startsWith("TWO 2025-01-01 24 "));
   EXPECT_TRUE(days.back().startsWith("TWO 2025-12-31 24 "));
   EXPECT_EQ(w->TDBGrid1->RowCount(), 365);
-  // The first hour of the year: the estimated infeed in Wh per hour is the mean power in W.
+  // The first hour of the year: the estimated infeed in Wh per hour is the mean power in W. The
+  // grid read anew keeps its columns' format and the window its buttons.
   const auto& r = *reports().State().LastEstimation;
-  EXPECT_NEAR(w->TDBGrid1->Text(0, 3).toDouble(), r.InfeedLoadPerInterval[0] / 1e6, 1e-3);
-  EXPECT_NEAR(w->TDBGrid1->Text(364, 26).toDouble(), r.InfeedLoadPerInterval[365 * 24 - 1] / 1e6, 1e-3);
+  const std::pair<QString, double> shown[] = {{w->TDBGrid1->Text(0, 3), r.InfeedLoadPerInterval[0]},
+                                              {w->TDBGrid1->Text(364, 26), r.InfeedLoadPerInterval[365 * 24 - 1]}};
+  for (const auto& [text, wh] : shown) {
+    EXPECT_NEAR(text.toDouble(), wh / 1e6, 2e-3);
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d{3}$").match(text).hasMatch()) << text.toStdString();
+  }
+  EXPECT_TRUE(HasMinMaxButtons(w));
 }
 
 TEST_F(CalibrateWindowTest, SegmentationsRunThroughTheReportsHookCalibratedToTheMeteredLoad) {

@@ -8,6 +8,7 @@
 #include "gui/casesetup/frm_casedef.h"
 #include "gui/casesetup/frm_customer_connection.h"
 #include "gui/reports/frm_select_report.h"
+#include "session/cell_validation.h"
 
 using kw::gui::casesetup::FrmCasedef;
 
@@ -45,6 +46,38 @@ TEST_F(CaseWindowsTest, ACaseTypedWithCountryAndIdGetsItsDefaults) {
   ASSERT_TRUE(Type(g, g.RowCount(), "YEAR", "2004"));
   ASSERT_TRUE(g.CommitPendingRow());
   EXPECT_EQ(Rows("SELECT COUNTRYID, NOOFDAYS FROM CASEDATA WHERE CASEID = 'LEAP'"), QStringList{"NO|366"});
+}
+
+// A case starts on a day of the calendar: a month beyond 12 or a day beyond its month is refused
+// when typed, checked with the row's other date cells, and the row keeps its day.
+TEST_F(CaseWindowsTest, TheStartOfACaseIsADayOfTheCalendar) {
+  Start();
+  db().exec("UPDATE CASEDATA SET \"YEAR\" = 2004, \"MONTH\" = 1, \"DAY\" = 1 WHERE CASEID = 'TWO'");
+  FrmCasedef* w = windows().ShowCasedef(env.session);
+  kw::gui::session::DataGrid& g = *w->TDBGrid1;
+  const int row = g.CurrentRow();
+  struct Step {
+    const char* field;
+    const char* text;
+    bool taken;
+  };
+  const Step steps[] = {
+      {"MONTH", "13", false},  {"MONTH", "0", false},  {"MONTH", "12", true}, {"DAY", "32", false},
+      {"DAY", "31", true},     {"MONTH", "4", false},  {"DAY", "30", true},   {"MONTH", "4", true},
+      {"DAY", "31", false},    {"MONTH", "2", false},  {"DAY", "29", true},   {"MONTH", "2", true},
+      {"YEAR", "2005", false}, {"YEAR", "2008", true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.field) + " " + step.text);
+    env.prompter.clearLog();
+    EXPECT_EQ(Type(g, row, step.field, step.text), step.taken);
+    EXPECT_EQ(env.prompter.messages(), step.taken ? QStringList() : QStringList{kw::session::kInvalidCellMessage});
+  }
+  EXPECT_EQ(Rows("SELECT \"YEAR\", \"MONTH\", \"DAY\" FROM CASEDATA WHERE CASEID = 'TWO'"), QStringList{"2008|2|29"});
+  // A new row is checked alike, its empty cells standing for the first of January.
+  EXPECT_FALSE(Type(g, g.RowCount(), "MONTH", "13"));
+  EXPECT_FALSE(Type(g, g.RowCount(), "DAY", "31") && Type(g, g.RowCount(), "MONTH", "6"));
+  g.CancelPendingRow();
 }
 
 TEST_F(CaseWindowsTest, SetAsCurrentCaseRenamesBothCaptionsAndWithoutARowChangesNothing) {

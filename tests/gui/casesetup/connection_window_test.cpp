@@ -1,5 +1,10 @@
 // The customer connection editor driven offscreen: its columns by the case's input mode, the
 // footer totals, new lines, deleting and freezing.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <memory>
+
 #include "case_windows_fixture.h"
 #include "casesetup/customer_connection.h"
 #include "gui/casesetup/frm_customer_connection.h"
@@ -103,6 +108,52 @@ TEST_F(ConnectionWindowTest, ANewLineTakesTheCaseTheTariffAndTheNextNumber) {
   ASSERT_TRUE(Type(g, g.RowCount(), "CUSTOMERID", "HOUSE"));
   ASSERT_TRUE(g.CommitPendingRow());
   EXPECT_EQ(Rows("SELECT LINENO FROM CUSTOMERALLOCATION ORDER BY LINENO"), (QStringList{"1", "2"}));
+}
+
+// A tariff is picked from the TARIFFID list as the user does: the list opened, the entry's
+// description chosen and Enter pressed. Whatever the description holds, the key is stored; the
+// list is wide enough to show every entry whole.
+TEST_F(ConnectionWindowTest, EveryTariffPickedFromTheListIsStoredByItsKey) {
+  Start(true);
+  FrmCustomerConnection* w = Open();
+  kw::gui::session::DataGrid& g = *w->TDBGrid1;
+  QAbstractItemDelegate* delegate = g.view()->itemDelegate();
+  const QStringList tariffs = Rows("SELECT TARIFFID FROM TARIFF WHERE COUNTRYID = 'NO' ORDER BY TARIFFID");
+  ASSERT_GE(tariffs.size(), 5);
+  for (const QString& tariff : tariffs) {
+    SCOPED_TRACE(tariff.toStdString());
+    const QModelIndex cell = g.view()->model()->index(g.RowCount(), g.ColumnIndex("TARIFFID"));
+    ASSERT_TRUE(Type(g, g.RowCount(), "CUSTOMERID", "OFFICE"));
+    std::unique_ptr<QWidget> editor(delegate->createEditor(g.view()->viewport(), QStyleOptionViewItem(), cell));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    delegate->setEditorData(combo, cell);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    const QFontMetrics metrics(list->font());
+    int row = -1;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+      for (int c = 0; c < list->model()->columnCount(); ++c) {
+        const QModelIndex entry = list->model()->index(r, c);
+        const QRect shown = list->visualRect(entry);
+        if (shown.isEmpty()) continue;  // a hidden column
+        EXPECT_LE(shown.right(), list->viewport()->width()) << entry.data().toString().toStdString();
+        EXPECT_GE(shown.width(), metrics.horizontalAdvance(entry.data().toString()))
+            << entry.data().toString().toStdString();
+      }
+      if (list->model()->index(r, 0).data().toString().startsWith(tariff)) row = r;
+    }
+    ASSERT_GE(row, 0);
+    list->setCurrentIndex(list->model()->index(row, list->model()->columnCount() - 1));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    delegate->setModelData(combo, g.view()->model(), cell);
+    EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+    env.prompter.clearLog();
+    ASSERT_TRUE(g.CommitPendingRow());
+    EXPECT_EQ(Rows("SELECT TARIFFID FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' ORDER BY LINENO DESC LIMIT 1"),
+              QStringList{tariff});
+  }
 }
 
 TEST_F(ConnectionWindowTest, DeleteAsksOnceAndRemovesTheSelectedLines) {

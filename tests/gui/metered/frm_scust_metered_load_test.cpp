@@ -8,6 +8,7 @@
 
 #include "gui/common/frm_spreadsheet.h"
 #include "metered_program.h"
+#include "session/cell_validation.h"
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/hvector.h"
@@ -111,6 +112,21 @@ TEST(FrmSCustMeteredLoad, EditedValuesAreStoredWithEitherDecimalMark) {
                   .toInt(),
               0);
     EXPECT_TRUE(p.prompter.log.empty()) << p.prompter.texts().join("\n").toStdString();
+  }
+}
+
+// A value that is no number is refused as the other grids refuse it, never stored as 0.
+TEST(FrmSCustMeteredLoad, AValueThatIsNoNumberIsRefusedAndTheDayKept) {
+  MeteredProgram p = Program(true, 60);
+  FrmSCustMeteredLoad& e = Editor(p, "C");
+  const std::vector<float> before = Stored(p, kJan1);
+  for (const QString& typed : {QStringLiteral("x1"), QStringLiteral("12abc"), QStringLiteral("1.2.3")}) {
+    SCOPED_TRACE(typed.toStdString());
+    p.prompter.clearLog();
+    EXPECT_FALSE(Type(e, 0, 3, typed));
+    EXPECT_EQ(p.prompter.messages(), QStringList{kw::session::kInvalidCellMessage});
+    EXPECT_EQ(Stored(p, kJan1), before);
+    EXPECT_EQ(e.TDBGrid1->Text(0, e.IntervalColumn(3)), "4.0");
   }
 }
 

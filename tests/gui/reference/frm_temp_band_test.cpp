@@ -102,10 +102,12 @@ TEST_F(ClassWindows, ClassNamesBelongToTheCurrentCountryAndEndUsesFollowTheirNum
   ASSERT_TRUE(TypeNewRow(*w->TDBGrid2, {"No", "ENDUSECLASSID", "FIXED"}, {"4", "EC", "yes"}));
   EXPECT_EQ(f.db().scalar("SELECT COUNTRYID FROM TOTALLOADCLASS WHERE TOTALLOADCLASSID = 'NEW'").toString(), "NO");
   EXPECT_EQ(f.db().scalar("SELECT COUNTRYID FROM ENDUSECLASS WHERE ENDUSECLASSID = 'EC'").toString(), "NO");
-  // No has no rule of its own: it is said, and the value stays.
+  // No has no rule of its own: it takes the whole numbers its column holds.
   prompter().clearLog();
   EXPECT_TRUE(w->TDBGrid2->SetText(0, w->TDBGrid2->ColumnIndex("No"), "7"));
-  EXPECT_EQ(prompter().messages(), QStringList{"Error in validfield , no code for field: No"});
+  EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
+  EXPECT_FALSE(w->TDBGrid2->SetText(0, w->TDBGrid2->ColumnIndex("No"), "7.5"));
+  EXPECT_EQ(prompter().messages(), QStringList{kw::session::kInvalidCellMessage});
   EXPECT_FALSE(w->TDBGrid2->SetText(0, w->TDBGrid2->ColumnIndex("FIXED"), "maybe"));
 }
 
