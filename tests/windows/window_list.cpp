@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analysis/analysis_window.h"
+#include "estimation/estimation_driver.h"
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_dialog.h"
 #include "gui/analysis/frm_analyse_scust.h"
@@ -44,6 +45,7 @@
 #include "gui/session/ab_splash.h"
 #include "gui/session/frm_pick_date.h"
 #include "gui/session/frm_progress_bar.h"
+#include "reports/report_list.h"
 #include "session/demo_database.h"
 
 namespace kw::test {
@@ -100,6 +102,20 @@ GraphRequest PieGraph() {
   return r;
 }
 
+// A day's load of 30 customer types: a legend of many series.
+GraphRequest ManySeriesGraph() {
+  GraphRequest r = LoadGraph(3, 24);
+  r.GraphTitle = QStringLiteral("Load of thirty customer types");
+  constexpr int kSeries = 30;
+  r.GraphSeriesNames.clear();
+  r.GraphValues = gui::common::GraphValueArray(24, kSeries);
+  for (int i = 1; i <= kSeries; ++i) {
+    r.GraphSeriesNames << QStringLiteral("Customer type %1, tariff H%2").arg(i).arg(i % 3 + 1);
+    for (int h = 0; h < 24; ++h) r.GraphValues(h + 1, i) = Load(h) * (1 + 0.05 * i);
+  }
+  return r;
+}
+
 // A report as the reports put it on the clipboard: a year of quarter hours.
 QString ReportTable() {
   QString text = QStringLiteral("Date\tTime\tLoad kW\tLosses kW\tTemperature\tCustomers\r\n");
@@ -124,6 +140,23 @@ QWidget* ShowAnalysis(Opened& o) {
 }
 
 QWidget* ShowGraph(Opened& o, GraphRequest request) { return FrmGraph::Show(o.session, std::move(request), &o.frame); }
+
+// Graph `graph` of report `report` (its index in the report list) on the estimated demo case, in
+// its own kind or in `kind`; with `bands`, its confidence bands shown.
+QWidget* ShowReportGraph(Opened& o, int report, size_t graph, int kind = -1, bool bands = false) {
+  estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(o.session, false, QStringLiteral("Case"));
+  if (!estimated.Estimation) return nullptr;
+  reports::ReportState state;
+  state.LastEstimation = std::make_shared<const estimation::EstimationResult>(std::move(*estimated.Estimation));
+  reports::ReportOutcome out = reports::RunReport(o.session, state, reports::ReportList()[static_cast<size_t>(report)],
+                                                  [](reports::ReportPeriod& p) { p.Status = reports::kPeriodOk; });
+  if (graph >= out.Graphs.size()) return nullptr;
+  GraphRequest request = out.Graphs[graph];
+  if (kind >= 0) request.GraphType = kind;
+  auto* window = FrmGraph::Show(o.session, std::move(request), &o.frame);
+  if (bands) window->ToggleConfidenceIntervals();
+  return window;
+}
 
 gui::reference::ReferenceWindows& Reference(Opened& o) { return gui::reference::ReferenceWindows::Of(o.frame); }
 gui::casesetup::CaseSetupWindows& Cases(Opened& o) { return gui::casesetup::CaseSetupWindows::Of(o.frame); }
@@ -214,6 +247,13 @@ const std::vector<ProgramWindow>& ProgramWindows() {
       {"graph-bar-year", [](Opened& o) { return ShowGraph(o, LoadGraph(1, kYearHours)); }},
       {"graph-xy-year", [](Opened& o) { return ShowGraph(o, LoadGraph(kGraphXY, kYearHours)); }},
       {"graph-pie", [](Opened& o) { return ShowGraph(o, PieGraph()); }},
+      {"graph-many-series", [](Opened& o) { return ShowGraph(o, ManySeriesGraph()); }},
+      {"graph-report-weeks", [](Opened& o) { return ShowReportGraph(o, 3, 0); }},
+      {"graph-report-weeks-bar", [](Opened& o) { return ShowReportGraph(o, 4, 0, 1); }},
+      {"graph-report-weeks-bands", [](Opened& o) { return ShowReportGraph(o, 5, 0, -1, true); }},
+      {"graph-report-day-bar", [](Opened& o) { return ShowReportGraph(o, 7, 0, 1); }},
+      {"graph-report-pie", [](Opened& o) { return ShowReportGraph(o, 16, 0); }},
+      {"graph-report-segmentation", [](Opened& o) { return ShowReportGraph(o, 14, 0); }},
       {"pick-date",
        [](Opened& o) -> QWidget* {
          auto* d = new gui::session::FrmPickDate(o.env.prompter, QDate(2025, 1, 14), &o.frame);

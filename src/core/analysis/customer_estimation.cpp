@@ -172,10 +172,9 @@ class Run {
     const int n = read.Count;
     const float energy = read.Energy;
     const float pmax = read.PeakValue;
+    // The checks run in this order, so a customer failing several gets the first one's message:
+    // an energy of 0 or less under a positive peak is a load factor below any limit.
     if (pmax == 0 || n == 0) throw Dropped{QStringLiteral("Missing values")};
-    // Whole days are read, so only an energy of 0 or less is short of a day; the load factor of
-    // such a customer would say less.
-    if (n < intervals_ || energy <= 0) throw Dropped{QStringLiteral("Less than 24 hours of data")};
     const float u = energy / pmax * 365.0f / (static_cast<float>(n) / static_cast<float>(intervals_));
     if (u < 100) throw Dropped{QStringLiteral("Too low load factor")};
     if (r_.QualityCheck < 0 && energy < static_cast<float>(-r_.QualityCheck))
@@ -183,6 +182,7 @@ class Run {
     if (r_.QualityCheck >= 3 && pmax > static_cast<float>(r_.QualityCheck))
       throw Dropped{QStringLiteral("Pmax too high")};
     if (read.Status != 0) throw Dropped{QStringLiteral("Missing climate data")};
+    if (n < intervals_ || energy <= 0) throw Dropped{QStringLiteral("Less than 24 hours of data")};
 
     switch (source_.Days(climate, start, period_.Temperatures, period_.LoadTypes)) {
       case MeteredSource::DayFill::NoTemperature:

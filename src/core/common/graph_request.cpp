@@ -382,15 +382,47 @@ GraphOpening OpenGraph(GraphRequest request, const QString& clipboardText, const
 }
 
 std::array<int, 3> GraphSeriesColor(int series) {
+  // Series 20 and 21 are purple and teal: a paler peach than 13 and a second goldenrod beside 15
+  // could not be told apart in a legend.
   static constexpr std::array<std::array<int, 3>, 23> kColors = {{
       {255, 0, 0},     {0, 255, 0},     {255, 165, 0},  {0, 0, 255},   {255, 255, 0},  {255, 0, 255},
       {173, 255, 47},  {155, 228, 196}, {70, 130, 180}, {255, 215, 0}, {255, 20, 147}, {0, 255, 127},
       {255, 218, 185}, {64, 224, 208},  {218, 165, 32}, {255, 99, 71}, {127, 255, 0},  {250, 128, 114},
-      {65, 105, 225},  {255, 228, 181}, {218, 165, 32}, {0, 255, 255}, {165, 42, 42},
+      {65, 105, 225},  {128, 0, 128},   {0, 128, 128},  {0, 255, 255}, {165, 42, 42},
   }};
   if (series >= 1 && series <= 23) return kColors[series - 1];
   const int grey = std::clamp(3 * series, 0, 255);
   return {grey, grey, grey};
+}
+
+bool AllWhole(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isnan(v) || v == std::floor(v); });
+}
+
+WholeTicks WholeAxisTicks(double lo, double hi, double first, double unit, int maxTicks) {
+  unit = std::max(std::round(unit), 1.0);
+  const double span = std::max(hi - lo, 0.0);
+  const int most = std::max(maxTicks, 1);
+  // The smallest of 1, 2, 5, 10, 20, … units that leaves no more than `most` ticks on the axis.
+  double step = unit;
+  for (double decade = 1; std::isfinite(span) && std::floor(span / step) + 1 > most; decade *= 10)
+    for (const double m : {1.0, 2.0, 5.0}) {
+      step = unit * m * decade;
+      if (std::floor(span / step) + 1 <= most) break;
+    }
+  // A point on the axis that is a multiple of the step, when one of the first step / unit points
+  // is; else the first point.
+  WholeTicks ticks{std::round(first), step};
+  const int candidates = static_cast<int>(step / unit);
+  for (int k = 0; k < candidates; ++k) {
+    const double point = std::round(first) + k * unit;
+    if (point > hi) break;
+    if (std::fmod(point, step) == 0) {
+      ticks.Anchor = point;
+      break;
+    }
+  }
+  return ticks;
 }
 
 QString PieLabelText(const QString& name, double value, double total) {

@@ -247,7 +247,24 @@ struct GraphOpening {
 GraphOpening OpenGraph(GraphRequest request, const QString& clipboardText, const QString& programName);
 
 // The line colour of value series i (1 …): the colour table, then greys of 3 · i up to white.
+// The first 24 colours are all told apart.
 std::array<int, 3> GraphSeriesColor(int series);
+
+// ---- Axes of whole numbers -----------------------------------------------------------------------
+
+// True when every value is a whole number (missing values, NaN, left out).
+bool AllWhole(const std::vector<double>& values);
+
+// Ticks of a value axis that counts whole things (weeks, intervals, hours, days, customers): one
+// every `Interval` from `Anchor` on, both whole numbers.
+struct WholeTicks {
+  double Anchor = 0;
+  double Interval = 1;
+};
+// The ticks of an axis from `lo` to `hi` whose points stand at `first` + k · `unit` (a whole
+// number of at least 1): at most `maxTicks` of them (one at least), a step of `unit` times 1, 2
+// or 5 times a power of ten apart, each on a point, on round numbers where the points allow.
+WholeTicks WholeAxisTicks(double lo, double hi, double first, double unit, int maxTicks);
 
 // The free label of a pie slice: the name, a blank, the share of the total formatted "##0.0" and
 // "%"; the name alone when the total is 0.

@@ -51,7 +51,8 @@ std::optional<AllocationRead> ReadCustomerAllocation(Session& s, const QString& 
       r.TariffId = RequiredText(q, 5);
       if (s.EconomicsEnabled) r.ServiceCost = static_cast<float>(Number(q, 6));
       r.ClimateId = Text(q, 7);
-      if (r.ClimateId.isEmpty()) r.ClimateId = s.Case.CurrentClimateId;
+      r.UsesCaseClimate = r.ClimateId.isEmpty();
+      if (r.UsesCaseClimate) r.ClimateId = s.Case.CurrentClimateId;
       const QString year = session::TrimBlanks(Text(q, 8));
       r.Year = year.isEmpty() ? s.Case.CaseYear : RoundHalfEven(session::ToNumber(year));
       r.EnergyTCorr = static_cast<float>(Required(q, 9));

@@ -59,6 +59,7 @@ struct CustomerTypeRow {
   int OwnPeakDay = -1;                        // day of the period of NonCoincidentPeak (−1: none found)
   float ServiceCost = 0;                      // SERVICECOST
   QString ClimateId;                          // CLIMATEID, or the case's climate
+  bool UsesCaseClimate = false;               // CLIMATEID is empty: ClimateId is the case's climate
   int LineNo = 0;                             // LINENO
   float Multiple = 1;                         // MULTIPLE of the customer type's TOTALLOADNAME row
   int Year = 0;                               // YEAR, or the case's year

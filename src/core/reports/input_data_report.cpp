@@ -43,7 +43,8 @@ QString CustomerTypes(const estimation::EstimationResult& r, const estimation::D
                       FormatColumn(row.Energy / units.DisplayEnergyDivisor, QStringLiteral("######0.00"), 10, s),
                       FormatColumn(row.Number, QStringLiteral("####0.0"), 10, s),
                       FormatColumn(row.TariffId, QStringLiteral("@@@@@@@"), 10, s),
-                      FormatColumn(row.ClimateId, QStringLiteral("@@@@@@@"), 10, s)};
+                      // The line's own climate: empty where it follows the case's.
+                      FormatColumn(row.UsesCaseClimate ? QString() : row.ClimateId, QStringLiteral("@@@@@@@"), 10, s)};
     if (economics) cells << FormatColumn(row.ServiceCost, QStringLiteral("Currency"), 10, s);
     text += Line(cells);
   }

@@ -11,6 +11,7 @@
 #include <QGraphicsObject>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMdiArea>
@@ -40,6 +41,7 @@ constexpr double kDesignWidth = 12960;
 constexpr double kDesignHeight = 9645;
 constexpr double kChartDesignWidth = 11055;
 constexpr double kChartDesignHeight = 8265;
+constexpr int kTitlePoints = 24;  // the heading's design size
 
 QSize WantedChartSize(const QWidget* window) {
   return QSize(session::TwipsToPixels(kChartDesignWidth, window), session::TwipsToPixels(kChartDesignHeight, window));
@@ -114,6 +116,78 @@ class GraphBars : public QGraphicsObject {
   std::vector<QColor> colours_;
 };
 
+// The legend of a graph with more series than one column beside the plot holds: a colour square
+// and the whole name of each series, in as many columns as they need.
+class GraphLegend : public QGraphicsObject {
+ public:
+  struct Entry {
+    QString name;
+    QColor colour;
+  };
+
+  explicit GraphLegend(QChart* chart) : QGraphicsObject(chart) {
+    setObjectName(QStringLiteral("GraphLegend"));
+    setZValue(5);
+  }
+
+  // Lays the entries out `perColumn` to a column; returns the width they take.
+  double SetEntries(std::vector<Entry> entries, const QFont& font, const QColor& textColour, int perColumn) {
+    prepareGeometryChange();
+    entries_ = std::move(entries);
+    font_ = font;
+    textColour_ = textColour;
+    perColumn_ = std::max(perColumn, 1);
+    const QFontMetricsF metrics(font);
+    row_ = ItemHeight(font);
+    square_ = std::round(0.6 * metrics.height());
+    columns_.clear();
+    double x = 0;
+    for (size_t k = 0; k < entries_.size(); k += static_cast<size_t>(perColumn_)) {
+      double widest = 0;
+      for (size_t n = k; n < std::min(entries_.size(), k + static_cast<size_t>(perColumn_)); ++n)
+        widest = std::max(widest, metrics.horizontalAdvance(entries_[n].name));
+      columns_.push_back(x);
+      x += square_ + kTextGap + widest + kColumnGap;
+    }
+    width_ = x;
+    setProperty("entryCount", static_cast<int>(entries_.size()));
+    update();
+    return width_;
+  }
+  static double ItemHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()) + 6; }
+
+  QRectF boundingRect() const override {
+    return QRectF(0, 0, width_, row_ * std::min<double>(perColumn_, entries_.size()));
+  }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    painter->setFont(font_);
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      const double x = columns_[k / static_cast<size_t>(perColumn_)];
+      const double y = static_cast<double>(k % static_cast<size_t>(perColumn_)) * row_;
+      const QRectF square(x, y + (row_ - square_) / 2, square_, square_);
+      painter->fillRect(square, entries_[k].colour);
+      painter->setPen(Qt::black);
+      painter->drawRect(square);
+      painter->setPen(textColour_);
+      painter->drawText(QRectF(x + square_ + kTextGap, y, width_ - x, row_), Qt::AlignLeft | Qt::AlignVCenter,
+                        entries_[k].name);
+    }
+  }
+
+ private:
+  static constexpr double kTextGap = 5;
+  static constexpr double kColumnGap = 14;
+  std::vector<Entry> entries_;
+  QFont font_;
+  QColor textColour_;
+  int perColumn_ = 1;
+  double row_ = 1;
+  double square_ = 1;
+  double width_ = 0;
+  std::vector<double> columns_;
+};
+
 FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* parent)
     : QWidget(parent), session_(session) {
   setObjectName(QStringLiteral("FrmGraph"));
@@ -132,7 +206,8 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
       OpenGraph(std::move(request), clipboard, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
   plot_ = std::move(opening.plot);
 
-  chart_->setTitle(plot_.Title);
+  FitTitle();
+  connect(chart_, &QChart::geometryChanged, this, &FrmGraph::FitTitle);
   footer_->setText(plot_.Footer);
   listLoading_ = true;
   list1_->setCurrentIndex(plot_.ListIndex);
@@ -155,6 +230,9 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
   }
   BuildAxes();
   bars_ = new GraphBars(chart_);
+  legend_ = new GraphLegend(chart_);
+  chartMargins_ = chart_->margins();
+  connect(chart_, &QChart::plotAreaChanged, this, &FrmGraph::LayOutLegend);
   std::vector<GraphBars::Bar> bars;
   bars.reserve(plot_.Y.size());
   const double width = 0.8 * slot_ / std::max(plot_.SeriesCount, 1);
@@ -254,7 +332,7 @@ void FrmGraph::BuildLayout() {
   chart_ = new QChart;
   QFont titleFont = chart_->titleFont();
   titleFont.setBold(true);
-  titleFont.setPointSize(24);
+  titleFont.setPointSize(kTitlePoints);
   chart_->setTitleFont(titleFont);
   chart_->legend()->setAlignment(Qt::AlignRight);
   view_ = new QChartView(chart_, graph1_);
@@ -280,8 +358,12 @@ void FrmGraph::BuildAxes() {
     connect(chart_, &QChart::plotAreaChanged, this, &FrmGraph::LayOutLabels);
   } else {
     axisX_ = new QValueAxis;
+    wholeX_ = AllWhole(plot_.X);
+    connect(chart_, &QChart::plotAreaChanged, this, &FrmGraph::LayOutValueTicks);
   }
   axisY_ = new QValueAxis;
+  wholeY_ = AllWhole(plot_.Y);
+  connect(chart_, &QChart::plotAreaChanged, this, &FrmGraph::FitPie);
   axisX_->setTitleText(plot_.XTitle);
   axisY_->setTitleText(plot_.YTitle);
   axisX_->setGridLineVisible(session_.Graph.GraphGridOn);
@@ -376,10 +458,49 @@ void FrmGraph::SetGraphType(int kind) {
   axisX_->setVisible(axes);
   axisY_->setVisible(axes);
   AttachBands(axes);
-  chart_->legend()->setVisible(plot_.SeriesCount > 1);
+  // A new pie shows its labels, which name its slices: its legend shows only while they are hidden.
+  legendOn_ = plot_.SeriesCount > 1 && !pie_;
+  HideBandMarkers();
+  UpdateRanges();
+  LayOutLegend();
+}
+
+void FrmGraph::LayOutLegend() {
+  // Beside the plot the chart's legend lists the series in one column while they fit its height;
+  // more are listed in as many columns as they need, so that no name is cut or scrolled away.
+  if (!legend_) return;
+  QLegend* legend = chart_->legend();
+  const double plotHeight =
+      chart_->plotArea().height() > 0 ? chart_->plotArea().height() : 0.7 * WantedChartSize(this).height();
+  const int perColumn = std::max(1, static_cast<int>(plotHeight / GraphLegend::ItemHeight(legend->font())));
+  bool columns = legendOn_ && plot_.SeriesCount > perColumn;
+  QMargins margins = chartMargins_;
+  if (columns) {
+    std::vector<GraphLegend::Entry> entries;
+    for (int i = 1; i <= plot_.SeriesCount; ++i)
+      entries.push_back({pie_ ? pie_->slices().at(i - 1)->label() : plot_.SeriesNames.at(i - 1), SeriesColor(i)});
+    const double width = legend_->SetEntries(std::move(entries), legend->font(), legend->labelColor(), perColumn);
+    // The columns stand in a strip the chart leaves free beside the plot, a gap away from it; a
+    // chart too small for them (while it is laid out first) keeps the chart's own legend.
+    constexpr int kGap = 10;
+    columns = width <= 0.6 * chart_->size().width();
+    if (columns) {
+      // The strip is no part of the chart's least size, so that the window can still be made smaller.
+      if (chart_->margins() == chartMargins_) chart_->setMinimumSize(chart_->effectiveSizeHint(Qt::MinimumSize));
+      margins.setRight(margins.right() + kGap + static_cast<int>(std::ceil(width)));
+      legend_->setPos(chart_->size().width() - chartMargins_.right() - std::ceil(width), chart_->plotArea().top());
+    }
+  }
+  legend->setVisible(legendOn_ && !columns);
+  legend_->setVisible(columns);
+  if (chart_->margins() != margins) chart_->setMargins(margins);
+}
+
+void FrmGraph::HideBandMarkers() {
+  // A band has the colour of its series and no name: the legend lists the series only. The chart
+  // shows a series' marker again whenever the series is shown.
   for (QLineSeries* band : bands_)
     for (QLegendMarker* marker : chart_->legend()->markers(band)) marker->setVisible(false);
-  UpdateRanges();
 }
 
 void FrmGraph::RemoveValueSeries() {
@@ -400,12 +521,46 @@ void FrmGraph::AddPie() {
   pie_ = new QPieSeries;
   double total = 0;
   for (int i = 1; i <= plot_.SeriesCount; ++i) total += plot_.y(i, 1);
+  // Of two narrow slices side by side, the second's label stands further out, off the first's.
+  constexpr double kNarrow = 15;  // degrees
+  double previousSpan = 360;
+  bool longArm = false;
   for (int i = 1; i <= plot_.SeriesCount; ++i) {
     QPieSlice* slice = pie_->append(PieLabelText(plot_.SeriesNames.at(i - 1), plot_.y(i, 1), total), plot_.y(i, 1));
     slice->setColor(SeriesColor(i));
     slice->setLabelVisible(true);
+    const double span = total != 0 ? 360 * plot_.y(i, 1) / total : 0;
+    longArm = span < kNarrow && previousSpan < kNarrow && !longArm;
+    slice->setLabelArmLengthFactor(longArm ? 0.45 : 0.15);
+    previousSpan = span;
   }
   chart_->addSeries(pie_);
+  FitPie();
+}
+
+void FrmGraph::FitPie() {
+  // The chart cuts a slice label that reaches past the plot area: the pie is made small enough
+  // for the widest label to stand whole beside it, and the labels above and below it.
+  if (!pie_ || pie_->slices().isEmpty()) return;
+  const double plotWidth = chart_->plotArea().width();
+  const QRectF area = plotWidth > 0 ? chart_->plotArea() : QRectF(QPointF(), QSizeF(WantedChartSize(this)) * 0.8);
+  double widest = 0;
+  double height = 0;
+  double arm = 0;
+  for (const QPieSlice* slice : pie_->slices()) {
+    const QFontMetricsF metrics(slice->labelFont());
+    widest = std::max(widest, metrics.horizontalAdvance(slice->label()));
+    height = std::max(height, metrics.height());
+    arm = std::max(arm, slice->labelArmLengthFactor());
+  }
+  // From the centre a label reaches the radius, its arm (a share of the radius), a gap and the text.
+  constexpr double kGap = 12;
+  const double reach = 1 + arm;
+  const double radius =
+      std::min((area.width() / 2 - widest - kGap) / reach, (area.height() / 2 - height - kGap) / reach);
+  const double side = std::min(area.width(), area.height());
+  if (side <= 0) return;
+  pie_->setPieSize(std::clamp(2 * radius / side, 0.2, 0.7));
 }
 
 void FrmGraph::AddValueSeries(GraphDrawing drawing) {
@@ -523,6 +678,19 @@ void FrmGraph::UpdateRanges() {
   if (lo == hi) lo -= 1, hi += 1;
   axisY_->setRange(lo, hi);
   axisY_->applyNiceNumbers();
+  // Counts tick at whole numbers only, and whole ticks are labelled without a fraction.
+  const double yStep = (axisY_->max() - axisY_->min()) / std::max(axisY_->tickCount() - 1, 1);
+  if (wholeY_ && yStep < 1) {
+    const WholeTicks ticks = WholeAxisTicks(axisY_->min(), axisY_->max(), 0, 1, axisY_->tickCount());
+    axisY_->setTickAnchor(ticks.Anchor);
+    axisY_->setTickInterval(ticks.Interval);
+    axisY_->setTickType(QValueAxis::TicksDynamic);
+  } else {
+    axisY_->setTickType(QValueAxis::TicksFixed);
+  }
+  auto whole = [](double v) { return std::abs(v - std::round(v)) <= 1e-9 * std::max(1.0, std::abs(v)); };
+  const bool wholeTicks = (wholeY_ && yStep < 1) || (whole(yStep) && whole(axisY_->min()));
+  axisY_->setLabelFormat(wholeTicks ? QStringLiteral("%.0f") : QString());
 
   double xlo = *std::min_element(plot_.X.begin(), plot_.X.end());
   double xhi = *std::max_element(plot_.X.begin(), plot_.X.end());
@@ -537,6 +705,62 @@ void FrmGraph::UpdateRanges() {
     categories->setStartValue(xlo);
     LayOutLabels();
   }
+  LayOutValueTicks();
+}
+
+void FrmGraph::LayOutValueTicks() {
+  // An X axis of whole numbers (weeks, intervals, hours, days) ticks at whole points only, a bar
+  // group's centre on a bar graph, as many as have room for their labels.
+  auto* axis = qobject_cast<QValueAxis*>(axisX_);
+  if (!axis || !wholeX_ || plot_.X.empty()) return;
+  const double plotWidth = chart_->plotArea().width();
+  const double width = plotWidth > 0 ? plotWidth : 0.8 * WantedChartSize(this).width();
+  const QFontMetricsF metrics(axis->labelsFont());
+  const double label = std::max(metrics.horizontalAdvance(QString::number(xMin_, 'f', 0)),
+                                metrics.horizontalAdvance(QString::number(xMax_, 'f', 0))) +
+                       metrics.horizontalAdvance(QStringLiteral("MM"));
+  const double first = *std::min_element(plot_.X.begin(), plot_.X.end());
+  const WholeTicks ticks = WholeAxisTicks(xMin_, xMax_, first, slot_, std::max(1, static_cast<int>(width / label)));
+  if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickAnchor() == ticks.Anchor &&
+      axis->tickInterval() == ticks.Interval)
+    return;
+  axis->setTickAnchor(ticks.Anchor);
+  axis->setTickInterval(ticks.Interval);
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setLabelFormat(QStringLiteral("%.0f"));
+}
+
+void FrmGraph::FitTitle() {
+  // The heading keeps its design size while it fits the chart's width; a longer one is set
+  // smaller, and wrapped at blanks onto more lines when even the smallest size is too wide, so
+  // that the chart never cuts it.
+  constexpr int kSmallest = 14;
+  constexpr double kSlack = 36;  // the chart's inset of its heading and the heading's text margins
+  const QString& title = plot_.Title;
+  const double chartWidth = chart_->size().width() > 0 ? chart_->size().width() : WantedChartSize(this).width();
+  const double width = chartWidth - chart_->margins().left() - chart_->margins().right() - kSlack;
+  QFont font = chart_->titleFont();
+  int points = kTitlePoints;
+  for (; points > kSmallest; --points) {
+    font.setPointSize(points);
+    if (QFontMetricsF(font).horizontalAdvance(title) <= width) break;
+  }
+  font.setPointSize(points);
+  QString text = title;
+  const QFontMetricsF metrics(font);
+  if (metrics.horizontalAdvance(title) > width) {
+    QStringList lines;
+    for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString longer = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+      if (!lines.isEmpty() && metrics.horizontalAdvance(longer) <= width)
+        lines.last() = longer;
+      else
+        lines << word;
+    }
+    text = lines.join(QStringLiteral("<br>"));
+  }
+  if (font != chart_->titleFont()) chart_->setTitleFont(font);
+  if (text != chart_->title()) chart_->setTitle(text);
 }
 
 // ---- Commands -------------------------------------------------------------------------------------
@@ -608,14 +832,17 @@ void FrmGraph::ToggleGrid() {
 void FrmGraph::ToggleLabels() {
   bool& on = session_.Graph.GraphLabelsOn;
   on = !on;
-  if (pie_)
-    for (QPieSlice* slice : pie_->slices()) slice->setLabelVisible(on);
+  if (!pie_) return;
+  for (QPieSlice* slice : pie_->slices()) slice->setLabelVisible(on);
+  legendOn_ = plot_.SeriesCount > 1 && !on;
+  LayOutLegend();
 }
 
 void FrmGraph::ToggleConfidenceIntervals() {
   if (!session_.Graph.GraphHasConfidence || bands_.isEmpty()) return;
   const bool show = !bands_.front()->isVisible();
   for (QLineSeries* band : bands_) band->setVisible(show);
+  HideBandMarkers();
   UpdateRanges();
 }
 

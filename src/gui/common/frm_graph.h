@@ -7,6 +7,7 @@
 // by the graph's title.
 
 #include <QList>
+#include <QMargins>
 #include <QPen>
 #include <QPointF>
 #include <QWidget>
@@ -36,6 +37,7 @@ class FrmStartup;
 namespace kw::gui::common {
 
 class GraphBars;
+class GraphLegend;
 
 class FrmGraph : public QWidget {
   Q_OBJECT
@@ -94,7 +96,14 @@ class FrmGraph : public QWidget {
   static QAbstractSeries* MakeBarLegendEntry(int series);
   QAbstractSeries* MakeStackedArea(int series, std::vector<double>& stacked) const;
   void AttachBands(bool attach);
+  void HideBandMarkers();
   void UpdateRanges();
+  // Chart content that follows the chart's size: the heading, the ticks of a numeric X axis and
+  // the pie's size.
+  void FitTitle();
+  void LayOutValueTicks();
+  void FitPie();
+  void LayOutLegend();
   void CloseWindow();
   void FillWindowMenu();
   QList<QPointF> Points(const std::vector<double>& values, int series) const;
@@ -106,6 +115,8 @@ class FrmGraph : public QWidget {
   double slot_ = 1;  // distance of neighbouring points, for bars
   double xMin_ = 0;  // the X axis's range
   double xMax_ = 0;
+  bool wholeX_ = false;  // the X values are whole numbers: ticks and labels of X stay whole
+  bool wholeY_ = false;  // the values are whole numbers (counts): ticks and labels of Y stay whole
 
   QWidget* graph1_ = nullptr;
   QChartView* view_ = nullptr;
@@ -118,6 +129,9 @@ class FrmGraph : public QWidget {
   std::vector<QAbstractSeries*> values_;
   QPieSeries* pie_ = nullptr;
   GraphBars* bars_ = nullptr;
+  GraphLegend* legend_ = nullptr;  // the legend in columns, for more series than one column holds
+  bool legendOn_ = false;          // the graph shows a legend
+  QMargins chartMargins_;          // the chart's own margins, without room for a legend in columns
   QList<QLineSeries*> bands_;
 };
 

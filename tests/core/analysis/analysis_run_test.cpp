@@ -201,8 +201,9 @@ TEST(EstExpectedValuesEC, DropsCustomersThatFailACheck) {
        }},
       {"Too low annual consumpt", -5000, [](AnalysisFixture& f) { f.addDay(9, AnalysisFixture::Day(0), 1); }},
       {"Pmax too high", 50, [](AnalysisFixture& f) { f.addDay(9, AnalysisFixture::Day(0), 60); }},
-      // A day of -22 kWh passes no day test but the absent one.
-      {"Less than 24 hours of data", 0,
+      // A day of -22 kWh (it passes no day test but the absent one) under a peak of 1: no energy
+      // is a load factor below the limit, and that check comes before the one for a day's data.
+      {"Too low load factor", 0,
        [](AnalysisFixture& f) {
          std::vector<float> day(24, -1);
          day[0] = 1;

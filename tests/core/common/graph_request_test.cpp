@@ -276,9 +276,37 @@ TEST(GraphSettings, OpeningAndExitCommandsChangeTheSharedState) {
   EXPECT_EQ(s.NewRequest().GraphTitle, "Title");
 }
 
+TEST(GraphLooks, WholeTicksStandOnPointsAtRoundNumbers) {
+  struct Case {
+    double lo, hi, first, unit;
+    int most;
+    double anchor, interval;
+  };
+  const Case cases[] = {
+      {1, 24, 1, 1, 20, 2, 2},             // hours of a day: every second one
+      {0.5, 24.5, 1, 1, 6, 5, 5},          // bars of 24 intervals, room for six labels
+      {1, 8760, 1, 1, 10, 1000, 1000},     // hours of a year
+      {2000, 2010, 2001, 2, 10, 2001, 2},  // every other year from 2001: the ticks keep to the points
+      {0, 3, 0, 1, 7, 0, 1},               // a count of at most 3
+      {1, 53, 1, 1, 1, 1, 100},            // room for one label only
+  };
+  for (const Case& c : cases) {
+    const WholeTicks t = WholeAxisTicks(c.lo, c.hi, c.first, c.unit, c.most);
+    EXPECT_EQ(t.Anchor, c.anchor) << c.lo << ".." << c.hi;
+    EXPECT_EQ(t.Interval, c.interval) << c.lo << ".." << c.hi;
+  }
+}
+
 TEST(GraphLooks, ColoursAndPieLabels) {
   EXPECT_EQ(GraphSeriesColor(1), (std::array<int, 3>{255, 0, 0}));
-  EXPECT_EQ(GraphSeriesColor(15), GraphSeriesColor(21));
+  // The first 24 series are told apart in a legend: no two colours alike or nearly so.
+  for (int i = 1; i <= 24; ++i)
+    for (int j = i + 1; j <= 24; ++j) {
+      const std::array<int, 3> a = GraphSeriesColor(i);
+      const std::array<int, 3> b = GraphSeriesColor(j);
+      const double distance = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+      EXPECT_GE(distance, 40) << i << " and " << j;
+    }
   EXPECT_EQ(GraphSeriesColor(24), (std::array<int, 3>{72, 72, 72}));
   EXPECT_EQ(GraphSeriesColor(85), (std::array<int, 3>{255, 255, 255}));
   EXPECT_EQ(PieLabelText(QStringLiteral("Day"), 1, 3), "Day 33.3%");

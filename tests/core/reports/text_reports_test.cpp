@@ -7,6 +7,7 @@
 #include "reports/input_data_report.h"
 #include "reports/report_list.h"
 #include "tiny_case.h"
+#include "tiny_estimated_case.h"
 
 using namespace kw;
 
@@ -104,6 +105,27 @@ TEST(InputDataReport, CostColumnsOnlyWithEconomics) {
   EXPECT_EQ(cells(12), 7);
   EXPECT_TRUE(lines[17].endsWith("Annual Maint."));
   EXPECT_EQ(cells(22), 5);
+}
+
+TEST(InputDataReport, ClimateCellStaysEmptyForLinesOnTheCaseClimate) {
+  test::ModelFixture f(test::kTinyCaseValues);
+  // Besides the tiny case's two lines without a climate of their own, one on station C2.
+  f.addClimate("C2");
+  f.addTemperatures("C2", QDate(2004, 12, 30), {0, 0, 10, 12, 0});
+  f.addCustomerLine(3, "SHOP", "T1", 1, 0, 1, {{"DESCRIPTION", "Kiosk"}, {"CLIMATEID", "C2"}});
+  const reports::ReportState state = test::EstimatedTinyCase(f);
+  const estimation::EstimationResult& r = *state.LastEstimation;
+  QStringList climateCells;
+  for (const QString& line : Lines(reports::InputDataText(r, estimation::SelectDisplayUnits(r.PeakPower, 24), false)))
+    if (line.startsWith("Houses") || line.startsWith("Shops") || line.startsWith("Kiosk"))
+      climateCells << line.section('\t', 5, 5).trimmed();
+  EXPECT_EQ(climateCells, (QStringList{"", "", "C2"}));
+  // The estimation still works from the case's climate for the first two lines.
+  for (int day = 0; day < 2; ++day) {
+    EXPECT_EQ(r.DailyTemperature(day, 1), r.DailyTemperature(day, 0));
+    EXPECT_EQ(r.DailyTemperature(day, 2), r.DailyTemperature(day, 0));
+    EXPECT_NE(r.DailyTemperature(day, 3), r.DailyTemperature(day, 0));
+  }
 }
 
 TEST(CoincidentPeakReport, PeaksLoadFactorsAndLossesOfTheInputLevel) {

@@ -9,7 +9,11 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,8 +23,12 @@
 #include <QValueAxis>
 #include <memory>
 
+#include "estimation/estimation_driver.h"
 #include "fixtures.h"
 #include "gui/session/frm_startup.h"
+#include "inspection/distribution.h"
+#include "reports/report_list.h"
+#include "session/demo_database.h"
 
 namespace kw::gui::common {
 namespace {
@@ -49,7 +57,63 @@ QValueAxis* ValueAxis(const FrmGraph& g) { return qobject_cast<QValueAxis*>(g.ch
 class FrmGraphTest : public ::testing::Test {
  protected:
   test::TestEnv env;
+
+  // The graphs of the reports `reports` (indices in the report list) on the estimated demo case.
+  std::vector<GraphRequest> DemoReportGraphs(std::initializer_list<int> reports) {
+    const QString path = env.path("demo.db");
+    session::CreateDemoDatabase(path);
+    env.session.MainConnection.open(path);
+    env.session.Case.CurrentCaseId = "TWO";
+    estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(env.session, false, "Case");
+    EXPECT_TRUE(estimated.Estimation.has_value());
+    if (!estimated.Estimation) return {};
+    reports::ReportState state;
+    state.LastEstimation = std::make_shared<const estimation::EstimationResult>(std::move(*estimated.Estimation));
+    std::vector<GraphRequest> graphs;
+    for (const int report : reports) {
+      reports::ReportOutcome out = reports::RunReport(env.session, state, reports::ReportList()[report],
+                                                      [](reports::ReportPeriod& p) { p.Status = reports::kPeriodOk; });
+      EXPECT_FALSE(out.Graphs.empty()) << report;
+      graphs.insert(graphs.end(), out.Graphs.begin(), out.Graphs.end());
+    }
+    return graphs;
+  }
 };
+
+// Shows the window at its design size and lets the chart lay itself out.
+void Shown(FrmGraph& g) {
+  g.show();
+  QCoreApplication::processEvents();
+}
+
+// The texts the chart draws outside its legend, with the centre of each in chart coordinates.
+struct DrawnText {
+  QString text;
+  QPointF centre;
+};
+std::vector<DrawnText> DrawnTexts(const FrmGraph& g) {
+  std::vector<DrawnText> texts;
+  for (QGraphicsItem* item : g.chart()->scene()->items())
+    if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible() && !g.chart()->legend()->isAncestorOf(t))
+      texts.push_back({t->toPlainText(), g.chart()->mapFromScene(t->sceneBoundingRect().center())});
+  return texts;
+}
+
+// The numbers written below the plot (the X axis) or left of it (the value axis).
+std::vector<DrawnText> AxisNumbers(const FrmGraph& g, Qt::Orientation axis) {
+  const QRectF plot = g.chart()->plotArea();
+  std::vector<DrawnText> numbers;
+  for (const DrawnText& t : DrawnTexts(g)) {
+    bool number = false;
+    t.text.toDouble(&number);
+    const QPointF c = t.centre;
+    const bool beside = axis == Qt::Horizontal
+                            ? c.y() > plot.bottom() && c.x() >= plot.left() - 1 && c.x() <= plot.right() + 1
+                            : c.x() < plot.left() && c.y() >= plot.top() - 1 && c.y() <= plot.bottom() + 1;
+    if (number && beside) numbers.push_back(t);
+  }
+  return numbers;
+}
 
 TEST_F(FrmGraphTest, EveryKindOpensFromAnArray) {
   struct Case {
@@ -132,6 +196,7 @@ TEST_F(FrmGraphTest, ConfidenceBandsStartHiddenAndFollowTheSharedFlag) {
   r.GraphConfidence = GraphConfidenceArray(3, 2);
   for (int j = 1; j <= 3; ++j) r.GraphConfidence(j, 1) = r.GraphConfidence(j, 2) = 5;
   FrmGraph g(env.session, r);
+  Shown(g);
   const QList<QLineSeries*> bands = g.bandSeries();
   ASSERT_EQ(bands.size(), 4);
   EXPECT_EQ(bands.at(0)->at(0).y(), 16);  // 11 + 5
@@ -143,6 +208,10 @@ TEST_F(FrmGraphTest, ConfidenceBandsStartHiddenAndFollowTheSharedFlag) {
   g.ToggleConfidenceIntervals();
   EXPECT_TRUE(bands.at(3)->isVisible());
   EXPECT_GE(ValueAxis(g)->max(), 28);  // the range takes in the upper band
+  QStringList legend;                  // the bands add no entries to the legend
+  for (QLegendMarker* marker : g.chart()->legend()->markers())
+    if (marker->isVisible()) legend << marker->label();
+  EXPECT_EQ(legend, (QStringList{"S1", "S2"}));
   g.ToggleConfidenceIntervals();
   EXPECT_FALSE(bands.at(3)->isVisible());
 
@@ -277,6 +346,115 @@ TEST_F(FrmGraphTest, TimeLabelsStandAtThePointsWholeAndAlikeInEveryKind) {
     }
   }
   EXPECT_TRUE(firstKindLabels.front().startsWith(QStringLiteral("1/1/25 12:00 AM")));
+}
+
+}  // namespace
+}  // namespace kw::gui::common
+
+namespace kw::gui::common {
+namespace {
+
+TEST_F(FrmGraphTest, CountsAreLabelledWithWholeNumbersAtTheirPointsAndBarCentres) {
+  // Weeks (a report of weeks) and intervals of the day (a report of the peak day), in their own
+  // kind and as bars; days of a duration graph.
+  std::vector<GraphRequest> graphs = DemoReportGraphs({3, 7});
+  ASSERT_EQ(graphs.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    GraphRequest bars = graphs[k];
+    bars.GraphType = 1;
+    graphs.push_back(bars);
+  }
+  std::vector<float> energies;
+  for (int d = 0; d < 40; ++d) energies.push_back(100 + 37.3f * static_cast<float>(d % 9));
+  const std::vector<GraphRequest> distribution = inspection::DistributionGraphs(energies, "WINTER WORKDAY", "kW");
+  graphs.push_back(distribution.at(0));
+  for (const GraphRequest& request : graphs) {
+    SCOPED_TRACE(request.GraphTitle.toStdString() + " kind " + std::to_string(request.GraphType));
+    FrmGraph g(env.session, request);
+    Shown(g);
+    const std::vector<DrawnText> labels = AxisNumbers(g, Qt::Horizontal);
+    ASSERT_GE(labels.size(), 3u);
+    QAbstractSeries* anchor = g.valueSeries().front();
+    for (const DrawnText& label : labels) {
+      EXPECT_FALSE(label.text.contains('.')) << label.text.toStdString();
+      const double value = label.text.toDouble();
+      // At its point: on a bar graph the centre of the point's bars.
+      EXPECT_NE(std::find(g.plot().X.begin(), g.plot().X.end(), value), g.plot().X.end()) << value;
+      EXPECT_NEAR(g.chart()->mapToPosition(QPointF(value, 0), anchor).x(), label.centre.x(), 1.5) << value;
+    }
+  }
+
+  // How many days fall in each band of energy: the value axis counts.
+  FrmGraph frequency(env.session, distribution.at(1));
+  Shown(frequency);
+  const std::vector<DrawnText> counts = AxisNumbers(frequency, Qt::Vertical);
+  ASSERT_GE(counts.size(), 3u);
+  for (const DrawnText& count : counts) EXPECT_FALSE(count.text.contains('.')) << count.text.toStdString();
+}
+
+TEST_F(FrmGraphTest, TitlesStandWholeWhileTheWindowHasRoom) {
+  std::vector<GraphRequest> graphs = DemoReportGraphs({7, 16});
+  ASSERT_EQ(graphs.size(), 2u);
+  GraphRequest longest = Request(3, 2);
+  longest.GraphTitle =
+      "Estimated expected demand at peak day of the case with losses of every voltage level "
+      "and confidence bounds of 95 percent";
+  graphs.push_back(longest);
+  for (const GraphRequest& request : graphs) {
+    for (const int width : {0, 560}) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + " at width " + std::to_string(width));
+      FrmGraph g(env.session, request);
+      if (width > 0) g.resize(width, g.height());
+      Shown(g);
+      const std::vector<DrawnText> texts = DrawnTexts(g);
+      EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) {
+        return t.text.simplified() == request.GraphTitle.simplified();
+      }));
+    }
+  }
+}
+
+TEST_F(FrmGraphTest, PieLabelsStandWhole) {
+  // The shares of end uses and customer types in the period's energy: long names, narrow slices.
+  const std::vector<GraphRequest> graphs = DemoReportGraphs({16});
+  ASSERT_EQ(graphs.size(), 1u);
+  FrmGraph g(env.session, graphs[0]);
+  Shown(g);
+  auto* pie = qobject_cast<QPieSeries*>(g.valueSeries().front());
+  ASSERT_NE(pie, nullptr);
+  ASSERT_GE(pie->count(), 5);
+  const std::vector<DrawnText> texts = DrawnTexts(g);
+  for (const QPieSlice* slice : pie->slices())
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) { return t.text == slice->label(); }))
+        << slice->label().toStdString();
+}
+
+TEST_F(FrmGraphTest, ALegendOfManySeriesNamesEveryOneWhole) {
+  auto legendItem = [](const FrmGraph& g) -> QGraphicsObject* {
+    for (QGraphicsItem* item : g.chart()->childItems())
+      if (item->toGraphicsObject() && item->toGraphicsObject()->objectName() == "GraphLegend")
+        return item->toGraphicsObject();
+    return nullptr;
+  };
+  FrmGraph few(env.session, Request(24, 3));
+  Shown(few);
+  EXPECT_TRUE(few.chart()->legend()->isVisible());
+  ASSERT_NE(legendItem(few), nullptr);
+  EXPECT_FALSE(legendItem(few)->isVisible());
+
+  GraphRequest thirty = Request(24, 30);
+  for (QString& name : thirty.GraphSeriesNames) name = "Customer type " + name + ", tariff H1";
+  FrmGraph many(env.session, thirty);
+  Shown(many);
+  EXPECT_FALSE(many.chart()->legend()->isVisible());
+  QGraphicsObject* columns = legendItem(many);
+  ASSERT_NE(columns, nullptr);
+  ASSERT_TRUE(columns->isVisible());
+  EXPECT_EQ(columns->property("entryCount").toInt(), 30);
+  const QRectF drawn = many.chart()->mapRectFromScene(columns->sceneBoundingRect());
+  EXPECT_TRUE(QRectF(QPointF(), many.chart()->size()).contains(drawn));
+  EXPECT_GE(drawn.left(), many.chart()->plotArea().right());
+  EXPECT_LE(drawn.bottom(), many.chart()->plotArea().bottom() + 1);
 }
 
 }  // namespace
