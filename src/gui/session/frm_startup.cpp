@@ -28,7 +28,8 @@ class DocumentFrame : public QMdiSubWindow {
       const auto* frame = dynamic_cast<const DocumentFrame*>(back);
       back = frame ? frame->opener_.data() : nullptr;
     }
-    if (back && back->mdiArea() && back->mdiArea()->activeSubWindow() != back) back->mdiArea()->setActiveSubWindow(back);
+    if (back && back->mdiArea() && back->mdiArea()->activeSubWindow() != back)
+      back->mdiArea()->setActiveSubWindow(back);
   }
 
  private:

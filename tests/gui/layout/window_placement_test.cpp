@@ -54,9 +54,9 @@ TEST_P(EditorSizing, EditorsFillTheFrameWheneverTheyBecomeActive) {
     const char* name;
     double bottomTwips;  // room left below the window
   };
-  const Editor editors[] = {{"calendar", 250},       {"customer-types", 250},  {"case-definition", 250},
-                            {"calibrate", 250},      {"single-customers", 1000}, {"metered-load", 250},
-                            {"enduse-types", 250},   {"adjust-tariff", 250},   {"analysis", 1000}};
+  const Editor editors[] = {{"calendar", 250},     {"customer-types", 250},    {"case-definition", 250},
+                            {"calibrate", 250},    {"single-customers", 1000}, {"metered-load", 250},
+                            {"enduse-types", 250}, {"adjust-tariff", 250},     {"analysis", 1000}};
   for (const Editor& e : editors) {
     SCOPED_TRACE(e.name);
     Opened o(GetParam());
