@@ -31,7 +31,7 @@ class QuietPrompter : public session::Prompter {
   std::optional<QString> openFile(const session::FileDialogRequest&) override { return std::nullopt; }
   QStringList openFiles(const session::FileDialogRequest&) override { return {}; }
   std::optional<QString> saveFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<double> chooseFontSize(double) override { return std::nullopt; }
+  std::optional<session::FontChoice> chooseFont(const session::FontChoice&) override { return std::nullopt; }
   std::unique_ptr<session::ProgressReporter> progress(const QString&) override {
     return std::make_unique<QuietProgress>();
   }

@@ -42,6 +42,10 @@ ScriptedPrompter& ScriptedPrompter::answerFiles(const QStringList& paths) {
   answers_.emplace_back(paths);
   return *this;
 }
+ScriptedPrompter& ScriptedPrompter::answerFont(const session::FontChoice& font) {
+  answers_.emplace_back(font);
+  return *this;
+}
 ScriptedPrompter& ScriptedPrompter::answerFontSize(double size) {
   answers_.emplace_back(size);
   return *this;
@@ -116,11 +120,17 @@ std::optional<QString> ScriptedPrompter::saveFile(const session::FileDialogReque
   return std::nullopt;
 }
 
-std::optional<double> ScriptedPrompter::chooseFontSize(double current) {
-  log.push_back({PromptRecord::Kind::FontSize, QString::number(current), {}});
-  const auto a = next("font dialog", QString::number(current));
+std::optional<session::FontChoice> ScriptedPrompter::chooseFont(const session::FontChoice& current) {
+  const QString size = QString::number(current.pointSize);
+  log.push_back({PromptRecord::Kind::Font, size, {}});
+  const auto a = next("font dialog", size);
   if (!a) return std::nullopt;
-  if (const double* d = std::get_if<double>(&*a)) return *d;
+  if (const auto* f = std::get_if<session::FontChoice>(&*a)) return *f;
+  if (const double* d = std::get_if<double>(&*a)) {
+    session::FontChoice sized = current;
+    sized.pointSize = *d;
+    return sized;
+  }
   return std::nullopt;
 }
 

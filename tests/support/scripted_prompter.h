@@ -17,9 +17,9 @@ namespace kw::test {
 using session::Button;
 
 struct PromptRecord {
-  enum class Kind { Message, Ask, Input, OpenFile, OpenFiles, SaveFile, FontSize, Progress };
+  enum class Kind { Message, Ask, Input, OpenFile, OpenFiles, SaveFile, Font, Progress };
   Kind kind;
-  QString text;           // message, question, prompt, dialog title, or progress unit text
+  QString text;           // message, question, prompt, dialog title, progress unit text, or font size
   QString title;          // box title, or progress caption
   double value = 0;       // progress fraction
   QString defaultText{};  // the text an input box proposed
@@ -33,8 +33,9 @@ class ScriptedPrompter : public session::Prompter {
   ScriptedPrompter& answerDefault();                  // input box: OK on the text it proposes
   ScriptedPrompter& answerFile(const QString& path);  // open/save dialog
   ScriptedPrompter& answerFiles(const QStringList& paths);
-  ScriptedPrompter& answerFontSize(double size);
-  ScriptedPrompter& cancel();  // cancels the next input/file/font dialog
+  ScriptedPrompter& answerFont(const session::FontChoice& font);
+  ScriptedPrompter& answerFontSize(double size);  // the font proposed, at this size
+  ScriptedPrompter& cancel();                     // cancels the next input/file/font dialog
 
   // Called on every ShowProgress (for example to simulate a stop).
   std::function<void(const PromptRecord&)> onProgress;
@@ -50,7 +51,7 @@ class ScriptedPrompter : public session::Prompter {
   std::optional<QString> openFile(const session::FileDialogRequest& request) override;
   QStringList openFiles(const session::FileDialogRequest& request) override;
   std::optional<QString> saveFile(const session::FileDialogRequest& request) override;
-  std::optional<double> chooseFontSize(double current) override;
+  std::optional<session::FontChoice> chooseFont(const session::FontChoice& current) override;
   std::unique_ptr<session::ProgressReporter> progress(const QString& caption) override;
   void yield() override {
     if (onYield) onYield();
@@ -74,7 +75,7 @@ class ScriptedPrompter : public session::Prompter {
  private:
   struct Cancelled {};
   struct Proposed {};
-  using Answer = std::variant<Button, QString, QStringList, double, Cancelled, Proposed>;
+  using Answer = std::variant<Button, QString, QStringList, double, session::FontChoice, Cancelled, Proposed>;
   std::optional<Answer> next(const char* what, const QString& text);
   std::deque<Answer> answers_;
 };

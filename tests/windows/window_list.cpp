@@ -214,6 +214,22 @@ gui::enduses::FrmEnduseType* ShowEndUses(Opened& o) {
   return gui::enduses::EndUseHost::Of(o.frame).ShowEndUseTypes(o.session);
 }
 
+// The report period dialog with every box shown, asking with `prompt`.
+QWidget* ShowPeriodDialog(Opened& o, const QString& prompt) {
+  static reports::ReportPeriod period;
+  period = {};
+  period.SetStartDate(QDate(2025, 1, 1));
+  period.EndDate = QDate(2026, 1, 1);
+  period.MsgText = prompt;
+  period.ShowNumberOfDays = true;
+  period.NumberOfDays = 7;
+  period.ShowIntervals = true;
+  period.ShowLosses = true;
+  period.ShowResidual = true;
+  period.ShowSingleCustdata = true;
+  return ShowDialog(new gui::reports::FrmSegmentationDialog(o.env.prompter, period, QDate(2025, 1, 14), &o.frame));
+}
+
 }  // namespace
 
 Opened::Opened(double screenFontSize) {
@@ -280,22 +296,8 @@ const std::vector<ProgramWindow>& ProgramWindows() {
          o.frame.mainWindow()->Command10->click();
          return gui::reports::ReportHost::Of(o.frame).Window();
        }},
-      {"report-period",
-       [](Opened& o) -> QWidget* {
-         static reports::ReportPeriod period;
-         period = {};
-         period.SetStartDate(QDate(2025, 1, 1));
-         period.EndDate = QDate(2026, 1, 1);
-         period.MsgText = QStringLiteral("First day of the period :");
-         period.ShowNumberOfDays = true;
-         period.NumberOfDays = 7;
-         period.ShowIntervals = true;
-         period.ShowLosses = true;
-         period.ShowResidual = true;
-         period.ShowSingleCustdata = true;
-         return ShowDialog(
-             new gui::reports::FrmSegmentationDialog(o.env.prompter, period, QDate(2025, 1, 14), &o.frame));
-       }},
+      {"report-period", [](Opened& o) { return ShowPeriodDialog(o, QStringLiteral("First day of the period :")); }},
+      {"report-period-long-prompt", [](Opened& o) { return ShowPeriodDialog(o, reports::kExpectedLoadPeriodPrompt); }},
       {"analysis", ShowAnalysis},
       {"analyse-parameters", ShowAnalyseParameters},
       {"owner",

@@ -25,11 +25,13 @@ bool AskForPeriod(ReportJob& job) {
   for (;;) {
     p.SetStartDate(r.CaseStartDate());
     p.EndDate = r.CaseStartDate().addDays(r.CaseNoOfDays());
-    p.MsgText =
-        QStringLiteral("Give Start date and number of days in period to be considered when estimating expected load:");
+    p.MsgText = kExpectedLoadPeriodPrompt;
     p.ShowBeforeAfter = false;
     p.ShowNumberOfDays = true;
     p.ShowResidual = false;
+    // The boxes this report does not read stay hidden, whatever the dialog's last caller showed.
+    p.ShowIntervals = false;
+    p.ShowSingleCustdata = false;
     p.ShowLosses = true;
     p.NumberOfDays = r.CaseNoOfDays();
     p.ShowSort = false;

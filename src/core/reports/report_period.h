@@ -45,6 +45,10 @@ struct ReportPeriod {
   }
 };
 
+// The prompt of the reports that estimate the expected load over a period the user chooses.
+inline const QString kExpectedLoadPeriodPrompt =
+    QStringLiteral("Give Start date and number of days in period to be considered when estimating expected load:");
+
 // What the dialog holds when OK is pressed.
 struct PeriodEntry {
   QDate Date;

@@ -25,6 +25,18 @@ struct FileDialogRequest {
   bool confirmOverwrite = true;
 };
 
+// What the font dialog opens on and what the user chose in it: the face, the size in points, the
+// style and effects, and the colour of the text as 0xRRGGBB.
+struct FontChoice {
+  QString family;
+  double pointSize = 0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  unsigned int colour = 0;
+};
+
 // The progress display of one long run.
 class ProgressReporter {
  public:
@@ -50,8 +62,8 @@ class Prompter {
   virtual std::optional<QString> openFile(const FileDialogRequest& request) = 0;
   virtual QStringList openFiles(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
-  // A font-size choice (the screen-size command); nullopt on Cancel.
-  virtual std::optional<double> chooseFontSize(double current) = 0;
+  // The font dialog (the screen-size command), opening on `current`; nullopt on Cancel.
+  virtual std::optional<FontChoice> chooseFont(const FontChoice& current) = 0;
   // A new progress display for a long run; it closes when the returned object is destroyed.
   virtual std::unique_ptr<ProgressReporter> progress(const QString& caption = {}) = 0;
   // Lets pending window events run during long work that shows no progress of its own.

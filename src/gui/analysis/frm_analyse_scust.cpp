@@ -123,6 +123,8 @@ FrmAnalyseSCust::FrmAnalyseSCust(session::Session& session, AnalysisHost& host, 
   layout->addWidget(Frame1);
   layout->addWidget(Frame2);
   layout->addWidget(TDBGrid2, 1);
+  // It ends 1000 twips above the frame's bottom.
+  session::FitToFrameOnActivation(this, 1000);
 
   session::ConnectGuarded(Command1, &QPushButton::clicked, this, session_, &FrmAnalyseSCust::ExitWindow);
   session::ConnectGuarded(Command5, &QPushButton::clicked, this, session_, &FrmAnalyseSCust::Analysis);

@@ -106,6 +106,7 @@ FrmCalibrate::FrmCalibrate(session::Session& session, session::FrmStartup& frame
   layout->addWidget(GridCaption);
   layout->addWidget(TDBGrid1, 1);
   session::SetDesignSize(this, 14000, 8500);
+  session::FitToFrameOnActivation(this);
 
   const auto on = [this](auto* sender, auto signal, auto handler) {
     session::ConnectGuarded(sender, signal, this, session_, handler);

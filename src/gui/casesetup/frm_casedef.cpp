@@ -56,6 +56,7 @@ FrmCasedef::FrmCasedef(session::Session& session, session::FrmStartup& frame, QW
   layout->addWidget(StatusFrame);
   layout->addWidget(TDBGrid1, 1);
   session::SetDesignSize(this, 14000, 7000);
+  session::FitToFrameOnActivation(this);
 
   const auto on = [this](auto* sender, auto signal, auto handler) {
     session::ConnectGuarded(sender, signal, this, session_, handler);

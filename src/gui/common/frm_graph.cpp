@@ -273,6 +273,7 @@ void FrmGraph::BuildLayout() {
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   session::SetDesignSize(this, kDesignWidth, kDesignHeight);
+  session::OpenAtWholeDesignSize(this);
 
   auto* menuBar = new QMenuBar(this);
   auto addMenu = [menuBar](const char* name, const QString& title) {

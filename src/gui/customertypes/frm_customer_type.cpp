@@ -126,6 +126,7 @@ void FrmCustomerType::BuildControls() {
   layout->addWidget(Text1);
   layout->addWidget(TDBGrid1, 1);
   session::SetDesignSize(this, 16290, 10260);
+  session::FitToFrameOnActivation(this);
 }
 
 void FrmCustomerType::Connect() {

@@ -104,6 +104,7 @@ void FrmEnduseType::BuildControls() {
   layout->addWidget(Frame1);
   layout->addWidget(Frame3, 1);
   session::SetDesignSize(this, 17550, 8985);
+  session::FitToFrameOnActivation(this);
 }
 
 void FrmEnduseType::Connect() {

@@ -164,6 +164,7 @@ void FrmAdjustTariff::BuildControls() {
   layout->addWidget(Frame1);
   layout->addWidget(TDBGrid1, 1);
   session::SetDesignSize(this, 13500, 7500);
+  session::FitToFrameOnActivation(this);
 }
 
 void FrmAdjustTariff::Connect() {

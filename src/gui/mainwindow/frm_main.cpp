@@ -366,9 +366,30 @@ void frmMain::SetOwner() {
 void frmMain::ShowSpreadsheet() { common::SpreadsheetHost::Of(frame_).Show(session_); }
 
 void frmMain::ChangeScreenSize() {
-  const auto size = session_.prompter().chooseFontSize(session_.ScreenFontSize);
-  if (!size) return;
-  session_.ScreenFontSize = *size;
+  // The dialog opens on the window's font at the screen font size.
+  const QFont shown = font();
+  session::FontChoice current{shown.family(),
+                              session_.ScreenFontSize,
+                              shown.bold(),
+                              shown.italic(),
+                              shown.underline(),
+                              shown.strikeOut(),
+                              palette().color(QPalette::WindowText).rgb() & 0xFFFFFFu};
+  const auto chosen = session_.prompter().chooseFont(current);
+  if (!chosen) return;
+  // The window takes the face, style, effects and colour; the size becomes the screen font size,
+  // to which the window is scaled.
+  QFont face = shown;
+  face.setFamily(chosen->family);
+  face.setBold(chosen->bold);
+  face.setItalic(chosen->italic);
+  face.setUnderline(chosen->underline);
+  face.setStrikeOut(chosen->strikeOut);
+  setFont(face);
+  QPalette colours = palette();
+  colours.setColor(QPalette::WindowText, QColor::fromRgb(chosen->colour));
+  setPalette(colours);
+  session_.ScreenFontSize = chosen->pointSize;
   session_.SaveDefaults();
   session::ScaleForm(this, session_.ScreenFontSize);
   update();

@@ -76,6 +76,7 @@ FrmSCustMeteredLoad::FrmSCustMeteredLoad(session::Session& session, session::Frm
   layout->addWidget(TDBGrid1, 1);
   // The editor takes the frame's room, as wide as the day's intervals want.
   session::SetDesignSize(this, kDesignWidth, kDesignHeight);
+  session::FitToFrameOnActivation(this);
 
   auto on = [this](auto* sender, auto signal, auto handler) {
     session::ConnectGuarded(sender, signal, this, session_, handler);

@@ -212,6 +212,8 @@ void FrmSingleCust::BuildControls() {
   layout->addWidget(GroupingArea);
   layout->addWidget(TDBGrid1, 1);
   session::SetDesignSize(this, kDesignWidth, kDesignHeight);
+  // It ends 1000 twips above the frame's bottom.
+  session::FitToFrameOnActivation(this, 1000);
 }
 
 void FrmSingleCust::Connect() {

@@ -2,8 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QVBoxLayout>
 
@@ -59,6 +57,7 @@ FrmCalendar::FrmCalendar(session::Session& session, QWidget* parent) : QWidget(p
                           Label1);
 
   BuildLayout();
+  session::FitToFrameOnActivation(this);
 
   const auto on = [this](auto* sender, auto signal, auto handler) {
     session::ConnectGuarded(sender, signal, this, session_, handler);
@@ -239,25 +238,6 @@ void FrmCalendar::UpdateCommands() {
   const bool free = !session_.Busy.IsBusy();
   for (QAction* a : {MnuExport, MnuImport}) a->setEnabled(free);
   Command2->setEnabled(free);
-}
-
-void FrmCalendar::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (fitsOnActivation_) return;
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (!sub) return;
-  fitsOnActivation_ = true;
-  connect(sub, &QMdiSubWindow::aboutToActivate, this, &FrmCalendar::FitToFrame);
-  FitToFrame();
-}
-
-void FrmCalendar::FitToFrame() {
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (!sub || !sub->mdiArea() || sub->isMinimized() || sub->isMaximized()) return;
-  const QSize area = sub->mdiArea()->viewport()->size();
-  sub->move(0, 0);
-  sub->resize(std::max(200, area.width() - session::TwipsToPixels(300, this)),
-              std::max(150, area.height() - session::TwipsToPixels(250, this)));
 }
 
 }  // namespace kw::gui::reference

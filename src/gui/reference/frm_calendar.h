@@ -65,9 +65,6 @@ class FrmCalendar : public QWidget {
   session::DataGrid* TDBGrid7;  // SHOLIDAY
   session::DataGrid* TDBGrid8;  // XHOLIDAY
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void BuildLayout();
   // Binds a grid to the current country's rows of its table (and of the current calendar).
@@ -78,13 +75,10 @@ class FrmCalendar : public QWidget {
   // The drop-down lists follow the seasons and day types as they are stored now.
   void ReadSeasonList();
   void ReadDaytypeList();
-  // Fills the frame's width and height, less a margin, whenever the window becomes active.
-  void FitToFrame();
   void UpdateCommands();
 
   session::Session& session_;
   std::unique_ptr<QPrinter> printer_;
-  bool fitsOnActivation_ = false;
 };
 
 }  // namespace kw::gui::reference

@@ -108,6 +108,9 @@ FrmSegmentationDialog::FrmSegmentationDialog(session::Prompter& prompter, Report
                                                     Option3[0], Option3[1], Option3[2]})
     Sized(w, kButtonPoints);
   session::WidenToCaptions(this);
+  for (QObject* o : children())
+    if (auto* w = qobject_cast<QWidget*>(o)) designPlaces_.insert(w, w->geometry());
+  designHeight_ = height();
 
   connect(Command1, &QPushButton::clicked, this, &FrmSegmentationDialog::Ok);
   connect(Command2, &QPushButton::clicked, this, &FrmSegmentationDialog::Cancel);
@@ -137,6 +140,27 @@ void FrmSegmentationDialog::Design() {
   Text2->setText(QStringLiteral("Text2"));
 }
 
+void FrmSegmentationDialog::FitPrompt() {
+  for (auto it = designPlaces_.cbegin(); it != designPlaces_.cend(); ++it) it.key()->setGeometry(it.value());
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  int grow = 0;
+  const QRect beside = designPlaces_.value(Label1);
+  if (Label1->heightForWidth(beside.width()) > beside.height()) {
+    // Too long for its place beside the date: across the dialog's width below the buttons, wrapped.
+    const int margin = Command1->x();
+    const int top = Command1->geometry().bottom() + 1 + margin;
+    const int width = this->width() - 2 * margin;
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setGeometry(margin, top, width, Label1->heightForWidth(width));
+    grow = std::max(0, Label1->geometry().bottom() + 1 + margin - DTPicker1->y());
+    for (auto it = designPlaces_.cbegin(); it != designPlaces_.cend(); ++it) {
+      if (it.key() != Label1 && it.key() != Command1 && it.key() != Command2)
+        it.key()->move(it.value().topLeft() + QPoint(0, grow));
+    }
+  }
+  setFixedSize(width(), designHeight_ + grow);
+}
+
 void FrmSegmentationDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) Load();
@@ -145,6 +169,7 @@ void FrmSegmentationDialog::showEvent(QShowEvent* event) {
 void FrmSegmentationDialog::Load() {
   Design();
   Label1->setText(values_.MsgText);
+  FitPrompt();
   DTPicker1->setDate(values_.SelectedDate);
   Label4->setVisible(values_.ShowSort);
   Check1->setVisible(values_.ShowSort);

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QHash>
+#include <QRect>
 #include <array>
 
 #include "gui/layer_names.h"
@@ -74,9 +76,14 @@ class FrmSegmentationDialog : public QDialog {
 
  private:
   void Design();
+  // The prompt shows whole: beside the date where it fits, else wrapped across the dialog above
+  // the date, which moves down with everything below it while the dialog grows by as much.
+  void FitPrompt();
   session::Prompter& prompter_;
   ReportPeriod& values_;
   QDate peakTime_;
+  QHash<QWidget*, QRect> designPlaces_;
+  int designHeight_ = 0;
 };
 
 }  // namespace kw::gui::reports

@@ -120,6 +120,8 @@ namespace {
 const char* const kLayoutFontSize = "kwLayoutFontSize";
 const char* const kControlDesignSize = "kwDesignFontSize";
 const char* const kDesignSize = "kwDesignSizeTwips";
+const char* const kWholeDesignSize = "kwOpensAtWholeDesignSize";
+const char* const kFrameBottomMargin = "kwFrameBottomMarginTwips";
 
 enum class FaceKind { Sans, Fixed, Serif };
 
@@ -337,6 +339,8 @@ QSize WantedSize(const QWidget* form) {
   return QSize(TwipsToPixels(twips.width(), form), TwipsToPixels(twips.height(), form));
 }
 
+void OpenAtWholeDesignSize(QWidget* form) { form->setProperty(kWholeDesignSize, true); }
+
 void PlaceChildWindow(QMdiSubWindow* sub) {
   QWidget* window = sub ? sub->widget() : nullptr;
   QMdiArea* area = sub ? sub->mdiArea() : nullptr;
@@ -348,14 +352,31 @@ void PlaceChildWindow(QMdiSubWindow* sub) {
   QSize outer = inner + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
   // A frame that is not shown has no visible area to keep to.
   const QRect visible = area->isVisible() ? area->viewport()->rect() : QRect();
-  if (!visible.isEmpty()) outer = outer.boundedTo(visible.size());
+  if (!visible.isEmpty() && !window->property(kWholeDesignSize).toBool()) outer = outer.boundedTo(visible.size());
   sub->resize(outer);
   // A hidden frame lays its windows out only when shown; the window takes its size now.
   window->resize(outer - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
   if (visible.isEmpty()) return;
-  const int x = std::clamp(sub->x(), visible.left(), visible.right() + 1 - outer.width());
-  const int y = std::clamp(sub->y(), visible.top(), visible.bottom() + 1 - outer.height());
+  // Inside the area as far as it fits; a window larger than the area begins at its top left.
+  const int x = std::max(visible.left(), std::min(sub->x(), visible.right() + 1 - outer.width()));
+  const int y = std::max(visible.top(), std::min(sub->y(), visible.bottom() + 1 - outer.height()));
   sub->move(x, y);
+}
+
+void FitToFrameOnActivation(QWidget* form, double bottomMarginTwips) {
+  form->setProperty(kFrameBottomMargin, bottomMarginTwips);
+}
+
+void FitToFrame(QMdiSubWindow* sub) {
+  QWidget* window = sub ? sub->widget() : nullptr;
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (!window || !area || sub->isMinimized() || sub->isMaximized()) return;
+  const QVariant margin = window->property(kFrameBottomMargin);
+  if (!margin.isValid()) return;
+  const QSize room = area->viewport()->size();
+  const QSize size(room.width() - TwipsToPixels(300, window), room.height() - TwipsToPixels(margin.toDouble(), window));
+  // Never smaller than its controls need.
+  sub->setGeometry(QRect(QPoint(0, 0), size.expandedTo(sub->minimumSizeHint())));
 }
 
 int TwipsToPixels(double twips, const QWidget* widget) {

@@ -88,9 +88,20 @@ void SetDesignSize(QWidget* form, double widthTwips, double heightTwips);
 // The size, in pixels, that a window's design and scaling ask for: its design size scaled like
 // its layout; the window's size when it has no design size.
 QSize WantedSize(const QWidget* form);
+// A window that opens at its whole design size also in a frame too small to show it (a graph): it
+// then lies at the frame's top left and reaches beyond the visible area.
+void OpenAtWholeDesignSize(QWidget* form);
 // Sizes and places a document window in its frame: at least the size its window asks for and its
-// layout needs, no larger than the frame's visible area, and lying wholly inside that area.
+// layout needs, no larger than the frame's visible area (unless it opens at its whole design
+// size), and lying inside that area as far as it fits.
 void PlaceChildWindow(QMdiSubWindow* sub);
+// An editor window that sizes itself to the frame whenever it is activated, unless minimised or
+// maximised: at the frame's top left, as wide as the frame's visible area less 300 twips and
+// reaching down to its bottom less `bottomMarginTwips`. Called while the window is built; the
+// frame sizes the window so when it adds it and at every activation.
+void FitToFrameOnActivation(QWidget* form, double bottomMarginTwips = 250);
+// That sizing, now; nothing for a window that does not ask for it.
+void FitToFrame(QMdiSubWindow* sub);
 
 // Twips (1440 per inch) and pixels of a widget's screen (96 dots per inch without one).
 int TwipsToPixels(double twips, const QWidget* widget = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include "gui/mainwindow/frm_main.h"
 #include "gui/session/form_helpers.h"
@@ -9,11 +10,45 @@
 
 namespace kw::gui::session {
 
+namespace {
+
+// The frame of a document window, which remembers the window that was current when it opened:
+// closing it gives the focus back to that window, or, when that one has closed meanwhile, to the
+// window it came from in turn.
+class DocumentFrame : public QMdiSubWindow {
+ public:
+  explicit DocumentFrame(QMdiSubWindow* opener) : opener_(opener) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    QMdiSubWindow::closeEvent(event);
+    if (!event->isAccepted()) return;
+    QMdiSubWindow* back = opener_;
+    while (back && back->isHidden()) {
+      const auto* frame = dynamic_cast<const DocumentFrame*>(back);
+      back = frame ? frame->opener_.data() : nullptr;
+    }
+    if (back && back->mdiArea() && back->mdiArea()->activeSubWindow() != back)
+      back->mdiArea()->setActiveSubWindow(back);
+  }
+
+ private:
+  QPointer<QMdiSubWindow> opener_;
+};
+
+}  // namespace
+
 FrmStartup::FrmStartup(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
   setObjectName(QStringLiteral("FrmStartup"));
   setWindowTitle(QStringLiteral("Kwentra"));
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIClient"));
+  // A window keeps its state when another one becomes active: a maximised window does not pass its
+  // state on to the next, so neither a window that opens nor the one that comes forward when
+  // another closes grows to fill the frame, and the maximised one is not restored. When the
+  // active window closes, the one active before it comes forward.
+  mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(mdi_);
   resize(1024, 720);
 }
@@ -28,10 +63,15 @@ bool FrmStartup::Load(const QString& databaseOverride) {
 }
 
 QMdiSubWindow* FrmStartup::AddChild(QWidget* window) {
-  QMdiSubWindow* sub = mdi_->addSubWindow(window);
+  auto* sub = new DocumentFrame(mdi_->currentSubWindow());
+  sub->setWidget(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  mdi_->addSubWindow(sub);
   window->show();
   PlaceChildWindow(sub);
+  // Editors that size themselves to the frame do so now and whenever they become active.
+  FitToFrame(sub);
+  connect(sub, &QMdiSubWindow::aboutToActivate, sub, [sub] { FitToFrame(sub); });
   return sub;
 }
 

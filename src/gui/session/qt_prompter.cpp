@@ -1,10 +1,17 @@
 #include "gui/session/qt_prompter.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QVBoxLayout>
 
 #include "gui/session/frm_progress_bar.h"
 
@@ -162,13 +169,62 @@ std::optional<QString> QtPrompter::saveFile(const FileDialogRequest& request) {
   return d.selectedFiles().front();
 }
 
-std::optional<double> QtPrompter::chooseFontSize(double current) {
-  bool ok = false;
-  QFont f = QApplication::font();
-  f.setPointSizeF(current > 0 ? current : f.pointSizeF());
-  const QFont chosen = QFontDialog::getFont(&ok, f, parent_);
-  if (!ok) return std::nullopt;
-  return chosen.pointSizeF();
+std::optional<FontChoice> QtPrompter::chooseFont(const FontChoice& current) {
+  // The desktop's font choice, with its effects (underline, strikeout), and the colour of the text
+  // from the sixteen basic colours.
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(QStringLiteral("Font"));
+  auto* fonts = new QFontDialog(&dialog);
+  fonts->setWindowFlags(Qt::Widget);
+  fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  QFont font = QApplication::font();
+  if (!current.family.isEmpty()) font.setFamily(current.family);
+  if (current.pointSize > 0) font.setPointSizeF(current.pointSize);
+  font.setBold(current.bold);
+  font.setItalic(current.italic);
+  font.setUnderline(current.underline);
+  font.setStrikeOut(current.strikeOut);
+  fonts->setCurrentFont(font);
+
+  static const std::pair<const char*, unsigned int> kColours[] = {
+      {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
+      {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
+      {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+      {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF}};
+  auto* colours = new QComboBox(&dialog);
+  colours->setObjectName(QStringLiteral("Colour"));
+  const auto addColour = [colours](const QString& name, unsigned int rgb) {
+    QPixmap swatch(16, 16);
+    swatch.fill(QColor::fromRgb(rgb));
+    colours->addItem(QIcon(swatch), name, rgb);
+  };
+  for (const auto& [name, rgb] : kColours) addColour(QString::fromLatin1(name), rgb);
+  if (colours->findData(current.colour) < 0) addColour(QStringLiteral("Custom"), current.colour);
+  colours->setCurrentIndex(colours->findData(current.colour));
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* colourRow = new QHBoxLayout;
+  colourRow->addWidget(new QLabel(QStringLiteral("Color:"), &dialog));
+  colourRow->addWidget(colours);
+  colourRow->addStretch(1);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(fonts);
+  layout->addLayout(colourRow);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+
+  const QFont chosen = fonts->currentFont();
+  FontChoice choice;
+  choice.family = chosen.family();
+  choice.pointSize = chosen.pointSizeF();
+  choice.bold = chosen.bold();
+  choice.italic = chosen.italic();
+  choice.underline = chosen.underline();
+  choice.strikeOut = chosen.strikeOut();
+  choice.colour = colours->currentData().toUInt();
+  return choice;
 }
 
 std::unique_ptr<ProgressReporter> QtPrompter::progress(const QString& caption) {

@@ -26,7 +26,7 @@ class QtPrompter : public Prompter {
   std::optional<QString> openFile(const FileDialogRequest& request) override;
   QStringList openFiles(const FileDialogRequest& request) override;
   std::optional<QString> saveFile(const FileDialogRequest& request) override;
-  std::optional<double> chooseFontSize(double current) override;
+  std::optional<FontChoice> chooseFont(const FontChoice& current) override;
   std::unique_ptr<ProgressReporter> progress(const QString& caption) override;
   void yield() override;
 

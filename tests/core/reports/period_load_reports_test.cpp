@@ -1,5 +1,6 @@
 // The expected load of a chosen period and the marginal losses: the period dialog's answers, the
-// table, the graph's points, grouping, sorting, titles and footer, and the failures.
+// table, the graph's points, grouping, sorting, titles and footer, and the failures; what each
+// period report asks the period dialog to show.
 #include "reports/period_load_reports.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,41 @@ TEST(MarginalLossesReport, ALoadDependentLossOfTenPercent) {
   EXPECT_EQ(g.GraphFooter, "Maximum marginal loss: 22.33 %  Mean marginal loss: 22.33 %");
   EXPECT_EQ(state.LastEstimation->VoltageLevels[1].LossCoefficient, 0) << "the estimation's records stay as they were";
   EXPECT_EQ(state.Units.DisplayPowerUnit, "W") << "the run's units stay";
+}
+
+TEST(PeriodReports, EachAsksWithItsOwnPromptAndBoxesWhateverTheLastCallerLeft) {
+  struct Case {
+    int entry;
+    QString prompt;
+    bool intervals;
+  };
+  const QString expected =
+      "Give Start date and number of days in period to be considered when estimating expected load:";
+  const Case cases[] = {
+      {10, expected, true},   // expected load including losses
+      {17, expected, false},  // period distribution of energy demand
+      {18, "Give Start date and number of days in period to be considered when estimating marginal losses:", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    test::TestEnv env;
+    ReportState state;
+    state.LastEstimation = std::make_shared<const estimation::EstimationResult>(ConstantLoad(24, 2, 1000));
+    // What an earlier use of the dialog left.
+    state.Period.MsgText = "Give Start and end date of segmentation period:";
+    state.Period.ShowIntervals = !c.intervals;
+    state.Period.ShowResidual = true;
+    state.Period.ShowSingleCustdata = true;
+    Dialog dialog(QDate(2005, 1, 1), 1);
+    dialog.cancel = true;
+    reports::RunReport(env.session, state, reports::ReportList()[static_cast<std::size_t>(c.entry)], dialog.fn());
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    const ReportPeriod& asked = dialog.shown[0];
+    EXPECT_EQ(asked.MsgText, c.prompt);
+    EXPECT_EQ(asked.ShowIntervals, c.intervals);
+    EXPECT_FALSE(asked.ShowResidual);
+    EXPECT_FALSE(asked.ShowSingleCustdata);
+  }
 }
 
 TEST(PeriodLoadReports, AFailureShowsOneMessageAndNothingElse) {

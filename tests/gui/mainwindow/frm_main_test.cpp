@@ -12,6 +12,7 @@
 #include "gui/mainwindow/frm_owner.h"
 #include "gui/reports/frm_select_report.h"
 #include "gui/reports/report_host.h"
+#include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "session/demo_database.h"
 
@@ -104,6 +105,21 @@ TEST(MainWindow, ChangeScreenSizeAndShowUsedDatabase) {
   EXPECT_TRUE(QFile::exists(r.env.session.IniPath));
   r.main().MnuDB->trigger();
   EXPECT_EQ(r.env.prompter.messages().back(), "Name of databasefile is:" + r.first);
+}
+
+TEST(MainWindow, TheFontDialogsFaceStyleAndColourGoToTheWindowAndItsSizeScalesIt) {
+  Running r;
+  const kw::session::FontChoice chosen{"DejaVu Serif", 20, true, true, true, true, 0x800000};
+  r.env.prompter.answerFont(chosen);
+  r.main().MnuFontJust->trigger();
+  ASSERT_EQ(r.env.prompter.log.size(), 1u);
+  EXPECT_EQ(r.env.prompter.log[0].text, "14") << "the dialog opens at the screen font size";
+  const QFont font = r.main().font();
+  EXPECT_EQ(font.family(), "DejaVu Serif");
+  EXPECT_TRUE(font.bold() && font.italic() && font.underline() && font.strikeOut());
+  EXPECT_EQ(r.main().palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+  EXPECT_DOUBLE_EQ(r.env.session.ScreenFontSize, 20);
+  EXPECT_FLOAT_EQ(GetFormFontSize(&r.main()), 20);
 }
 
 TEST(MainWindow, ClosingAsksTheOtherWindowsFirstThenEndsTheProgram) {

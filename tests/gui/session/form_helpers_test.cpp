@@ -62,14 +62,16 @@ TEST(DesktopFonts, ScalingAWindowGivesItsDesignFontsTheDesktopFamilies) {
 }
 
 // A window designed 3000 × 1500 twips with a layout, in a frame of a given size.
+// With `whole`, the window opens at its whole design size.
 struct Placed {
-  explicit Placed(QSize frameSize) {
+  explicit Placed(QSize frameSize, bool whole = false) {
     frame.resize(frameSize);
     frame.show();
     window = new QWidget;
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(new QPushButton(QStringLiteral("A button with a caption"), window));
     SetDesignSize(window, 3000, 1500);
+    if (whole) OpenAtWholeDesignSize(window);
     sub = frame.AddChild(window);
   }
   test::TestEnv env;
@@ -97,6 +99,11 @@ TEST(ChildWindows, OpenAtTheirDesignSizeInsideTheFrame) {
   const QRect area = small.frame.mdiArea()->viewport()->rect();
   EXPECT_TRUE(area.contains(small.sub->geometry()));
   EXPECT_LT(small.window->width(), TwipsToPixels(3000, small.window));
+
+  // A graph keeps its whole design size there, from the frame's top left.
+  Placed graph(QSize(180, 120), true);
+  EXPECT_EQ(graph.window->size(), QSize(TwipsToPixels(3000, graph.window), TwipsToPixels(1500, graph.window)));
+  EXPECT_EQ(graph.sub->pos(), QPoint(0, 0));
 }
 
 TEST(ChildWindows, HandPlacedCaptionsWidenToTheirText) {
