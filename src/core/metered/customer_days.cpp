@@ -13,13 +13,7 @@ namespace {
 // An id as the key column compares ids (letter case aside in A to Z only), so that a customer's
 // count is that of the days the other commands read and delete under its register spelling, never
 // of days stored under a spelling that differs in another letter.
-QString IdKey(const QString& id) {
-  QString key = session::TrimBlanks(id);
-  for (QChar& c : key) {
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
-  }
-  return key;
-}
+QString IdKey(const QString& id) { return session::FoldCase(session::TrimBlanks(id)); }
 
 }  // namespace
 

@@ -98,20 +98,22 @@ const DayWriter::Known& DayWriter::Resolve(const QString& customerId, const QStr
   if (it == keys_.constEnd()) {
     Known k;
     const QString newName = name.isEmpty() ? defaults_.name : name;
-    // A register that cannot be read or written fails the file with the database's reason.
+    // A register that cannot be read or written fails the file with the database's reason. The
+    // days go under the spelling of the register row, whichever spelling the file gave.
+    QString spelling;
     if (byAlias_) {
       k.key = model::RegisterSingleCustAlias(s_, id, defaults_.climateId, defaults_.tariffId, newName,
                                              defaults_.enduseId, {}, defaults_.buildingType);
+      spelling = session::RegisterSpelling(s_.SingleCustConnection, id);
     } else {
       int added = 0;
       QString registerName = newName;
       QString address;
-      session::WriteSingleCustInfo(s_, s_.SingleCustConnection, id, added, defaults_.climateId, defaults_.tariffId, -1,
-                                   registerName, defaults_.enduseId, address, defaults_.buildingType);
+      spelling = session::WriteSingleCustInfo(s_, s_.SingleCustConnection, id, added, defaults_.climateId,
+                                              defaults_.tariffId, -1, registerName, defaults_.enduseId, address,
+                                              defaults_.buildingType);
       k.key = -1;
     }
-    // The days go under the spelling of the register row, whichever spelling the file gave.
-    const QString spelling = session::RegisterSpelling(s_.SingleCustConnection, id);
     k.spelling = spelling.toUtf8();
     if (keyedByDay_) {
       BindKey(q_->any, 1, k);

@@ -22,14 +22,6 @@ DbError DamagedCurve(const QString& where, int intervals, qsizetype bytes) {
 
 }  // namespace
 
-QString FoldCase(const QString& text) {
-  QString out = text;
-  for (QChar& c : out) {
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-  }
-  return out;
-}
-
 std::vector<float> DecodeStoredCurve(float hmax, float hmin, const QByteArray& codes, int intervals,
                                      const QString& where) {
   std::optional<std::vector<float>> values = session::DecodeHVector(hmax, hmin, codes, intervals);

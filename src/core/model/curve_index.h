@@ -22,11 +22,11 @@
 #include "session/database.h"
 #include "session/row_reader.h"
 #include "session/table_rows.h"
+#include "session/text.h"
 
 namespace kw::model::detail {
 
-// A key value as a NOCASE column compares it: ASCII letters folded.
-QString FoldCase(const QString& text);
+using session::FoldCase;
 
 // The values of a stored curve; throws DbError naming `where` for a damaged row (an interval
 // count outside 1 … 96, or fewer code bytes than it claims).

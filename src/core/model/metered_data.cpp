@@ -303,20 +303,19 @@ int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, cons
     const bool byAlias = s.MeteredDataUsesAlias;
     const SingleCustInfo source = ReadSingleCustInfo(s, db, sourceId, false);
     int targetAlias = -1;
+    QString target;
+    // A register that cannot be written fails the copy, told once by its message below.
     if (byAlias) {
       if (!source.Found || source.Alias < 0) throw DbError(QStringLiteral("The customer is not in the register."));
-      targetAlias = GetSingleCustAlias(s, targetId, source.ClimateId, source.TariffId);
-      if (targetAlias < 0) throw DbError(QStringLiteral("The target customer could not be registered."));
+      targetAlias = RegisterSingleCustAlias(s, targetId, source.ClimateId, source.TariffId);
     } else {
       // The target gets a register row in this layout too, so that the window lists it.
       int added = 0;
       QString name;
       QString address;
-      if (!session::updatesinglecustinfo(s, db, targetId, added, source.ClimateId, source.TariffId, -1, name, {},
-                                         address, {}))
-        throw DbError(QStringLiteral("The target customer could not be registered."));
+      target = session::WriteSingleCustInfo(s, db, targetId, added, source.ClimateId, source.TariffId, -1, name, {},
+                                            address, {});
     }
-    const QString target = session::RegisterSpelling(db, targetId);
     struct Day {
       QDate date;
       std::vector<float> values;

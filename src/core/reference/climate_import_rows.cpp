@@ -70,10 +70,7 @@ int ImportedDays::Rows() const {
   std::vector<quint64> stationKey;
   stationKey.reserve(static_cast<size_t>(stations_.size()));
   for (const QString& id : stations_) {
-    QString folded = id;
-    for (QChar& c : folded) {
-      if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
-    }
+    const QString folded = session::FoldCase(id);
     auto known = keyOf.constFind(folded);
     if (known == keyOf.constEnd()) known = keyOf.insert(folded, static_cast<quint64>(keyOf.size()));
     stationKey.push_back(*known);

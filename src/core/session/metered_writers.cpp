@@ -53,7 +53,7 @@ std::optional<QString> SpellingOf(Session& s, const Connection& db, const QStrin
   try {
     return RegisterSpelling(db, singleCustId);
   } catch (const DbError& e) {
-    s.prompter().message(kRegisterError + e.description());
+    ReportRegisterError(s, e);
     return std::nullopt;
   }
 }
@@ -98,7 +98,7 @@ void AddSingleCustClass(Session& s, const QString& customerId, const QString& ta
   InsertRow(db, kClass, values);
 }
 
-void WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
+QString WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
                          const QString& climateId, const QString& tariffId, int alias, QString& name,
                          const QString& endUseId, QString& address, const QString& buildingType) {
   const QString id = RegisterSpelling(db, singleCustId);
@@ -124,6 +124,7 @@ void WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId
     InsertRow(db, kInfo, values);
     ++added;
   }
+  return id;
 }
 
 bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,

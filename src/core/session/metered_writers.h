@@ -35,8 +35,8 @@ bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustI
                           const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
                           const QString& buildingType);
 // The same, throwing DbError instead of reporting it, for a caller whose own message names what
-// was being stored.
-void WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
+// was being stored; returns the id as the register spells it.
+QString WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
                          const QString& climateId, const QString& tariffId, int alias, QString& name,
                          const QString& endUseId, QString& address, const QString& buildingType);
 // Shows "Error in updatesinglecustinfo: " and the reason.

@@ -75,6 +75,14 @@ QString TrimBlanks(const QString& text) {
 
 QString CaselessId(const QString& id) { return TrimBlanks(id).toCaseFolded(); }
 
+QString FoldCase(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+  }
+  return out;
+}
+
 QString PrintableText(QStringView value) {
   QString out;
   out.reserve(value.size());

@@ -20,6 +20,8 @@ QStringView TrimmedBlanks(QStringView text);
 // An id as ids are compared: trimmed of blanks, letter case folded in every alphabet (the
 // database's own comparison of text keys folds A to Z only), so "øst" and "ØST" give one key.
 QString CaselessId(const QString& id);
+// A key value as a NOCASE column compares it: A to Z folded, every other character as it is.
+QString FoldCase(const QString& text);
 
 // The characters that are a tab or printable (code 32 and up, but not 254 and 255 of the
 // Latin range), trimmed of blanks. Line ends and other control characters are dropped.
