@@ -14,16 +14,18 @@ using session::TrimBlanks;
 
 namespace {
 
-// The current country's rows of a calendar, read whole before anything is added; empty (said)
-// when they cannot be read.
+// The rows of a calendar id, of every country, read whole before anything is added; empty (said)
+// when they cannot be read. Where several countries hold the same season or month, the first row
+// met is the one copied: the current country's own rows come first, then the others by country.
 std::vector<QVariantList> CalendarRows(Session& s, const QStringList& columns, const QString& table,
                                        const QString& calId) {
   std::vector<QVariantList> rows;
   try {
-    QSqlQuery q = s.MainConnection.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                                             QStringLiteral(" FROM ") + table +
-                                             QStringLiteral(" WHERE COUNTRYID = ? AND CALID = ?"),
-                                         {TrimBlanks(s.Case.CurrentCountryId), TrimBlanks(calId)});
+    const QString country = TrimBlanks(s.Case.CurrentCountryId);
+    QSqlQuery q = s.MainConnection.query(
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
+            QStringLiteral(" WHERE CALID = ? ORDER BY CASE WHEN COUNTRYID = ? THEN 0 ELSE 1 END, COUNTRYID"),
+        {TrimBlanks(calId), country});
     while (q.next()) {
       QVariantList row;
       for (int i = 0; i < columns.size(); ++i) row << q.value(i);

@@ -9,14 +9,16 @@
 
 namespace kw::reference {
 
-// Adds, for the current country, a SEASONDEF row under `newId` for each season of its calendar
-// `oldId` that the new calendar lacks (the name kept, Default left at the table's default).
-// Rows of other countries are not read. Returns the rows added; a row that cannot be added is
-// passed over. Says why when the seasons cannot be read.
+// Adds, for the current country, a SEASONDEF row under `newId` for each season of calendar `oldId`
+// that the new calendar lacks (the name kept, Default left at the table's default). The seasons
+// are those of every country that uses `oldId`; where countries share a season id, the current
+// country's row is taken, else the row of the first country by id. Returns the rows added; a row
+// that cannot be added is passed over. Says why when the seasons cannot be read.
 int CopySeasonDef(session::Session& s, const QString& oldId, const QString& newId);
 
 // Adds, for the current country, a SEASON row under `newId` for each month (or week) number of
-// its calendar `oldId` that the new calendar lacks. A row that cannot be added is passed over.
+// calendar `oldId`, of any country, that the new calendar lacks; which row wins as for the
+// seasons. A row that cannot be added is passed over.
 void CopySeason(session::Session& s, const QString& oldId, const QString& newId);
 
 // "New calendar": asks for the new id and, when it is none of `listed` (compared exactly), copies

@@ -22,11 +22,8 @@ bool ImportBlock(Session& s, const QString& block) {
   if (colon < 0) return false;
   const QString table = session::TrimTabs(session::TrimBlanks(first.mid(colon + 1)));
   if (rest.isEmpty() || table.isEmpty()) return false;
-  if (!kCalendarTables.contains(table, Qt::CaseInsensitive)) {
-    s.prompter().message(QStringLiteral("The block for table ") + table +
-                         QStringLiteral(" is not imported: a calendar file holds the calendar tables only."));
-    return true;
-  }
+  // Any table of the database may have a block: the table import checks the name and the header
+  // against the catalog and reports a table or column the database lacks for this block alone.
   session::ImportToTable(s, table, false, rest.toString());
   return true;
 }

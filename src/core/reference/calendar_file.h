@@ -27,10 +27,11 @@ QString CalendarFileText(session::Session& s);
 std::optional<QString> ExportCalendar(session::Session& s);
 
 // Imports the blocks of a calendar file's text in turn, each in a transaction of its own and with
-// its own question about rows that exist (ImportToTable). A block for another table than the
-// calendar tables is refused, naming the table, and passed over. The reading ends at the end of
-// the text, at a block whose first line holds no ":" or no table name, and at a block without
-// rows (an empty line at the start and two empty lines in a row end it so).
+// its own question about rows that exist (ImportToTable). A block may name any table of the
+// database, also one that is no calendar table; a block whose table or columns the database lacks
+// is reported and passed over. The reading ends at the end of the text, at a block whose first
+// line holds no ":" or no table name, and at a block without rows (an empty line at the start and
+// two empty lines in a row end it so).
 void ImportCalendarText(session::Session& s, QString text);
 
 // "Import": asks for a calendar file and imports it.

@@ -1,5 +1,6 @@
 #include "reference/climate_statistics.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -38,6 +39,20 @@ YearMonthDay Split(qint64 julianDay) {
 
 bool CountsForDegreeDays(int month, float t) { return month <= 6 ? t <= 9.0f : t <= 11.0f; }
 
+// The lowest mean of a stored day and the next two stored days of its year, the year's first
+// days following its last: gaps between stored days do not matter. 99 when the year has fewer
+// than three stored days.
+double LowestThreeDayMean(const std::vector<float>& t, size_t begin, size_t end) {
+  double lowest = 99;
+  const size_t n = end - begin;
+  if (n < 3) return lowest;
+  for (size_t k = 0; k < n; ++k) {
+    const double sum = static_cast<double>(t[begin + k]) + t[begin + (k + 1) % n] + t[begin + (k + 2) % n];
+    lowest = std::min(lowest, sum / 3.0);
+  }
+  return lowest;
+}
+
 }  // namespace
 
 // ---- Degree days ------------------------------------------------------------------------------
@@ -59,14 +74,7 @@ std::vector<DegreeDayYear> DegreeDayYears(const ClimateDays& days) {
       if (CountsForDegreeDays(d.month, t)) y.degreeDays += 17.0 - t;
       sum += t;
     }
-    // Three consecutive calendar days, all stored and all in this year: the days are unique and in
-    // order, so two days on means two calendar days on.
-    for (size_t k = begin; k + 2 < end; ++k) {
-      if (days.day[k + 2] - days.day[k] != 2) continue;
-      const double mean =
-          (static_cast<double>(days.temperature[k]) + days.temperature[k + 1] + days.temperature[k + 2]) / 3.0;
-      y.lowest = std::min(y.lowest, mean);
-    }
+    y.lowest = LowestThreeDayMean(days.temperature, begin, end);
     const int stored = static_cast<int>(end - begin);
     y.missing = session::DaysInYear(year) - stored;
     y.average = static_cast<float>(sum / stored);

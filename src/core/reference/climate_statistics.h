@@ -19,8 +19,8 @@ struct DegreeDayYear {
   int year = 0;
   double degreeDays = 0;  // 17 − T summed over the days of January to June at or below 9 °C and
                           // of July to December at or below 11 °C
-  double lowest = 99;     // the lowest mean of three consecutive days of the year, all stored;
-                          // 99 when the year has no such three days
+  double lowest = 99;     // the lowest mean of a stored day and the next two stored days, the
+                          // year's first days following its last; 99 with fewer than three
   int missing = 0;        // the year's days without a stored temperature
   float average = 0;      // the mean of the stored days
 };

@@ -113,6 +113,10 @@ QString MissingKeyMessage(const QString& column, const QString& header) {
          QStringLiteral("\n Please correct the error. \n All updates from the import are canceled.");
 }
 
+QString MissingTableMessage(const QString& table) {
+  return QStringLiteral("Error in ImportToTable: The database has no table ") + table + QLatin1Char('.');
+}
+
 // The header's column labels: tab-separated names, trimmed, up to the first empty one.
 QStringList HeaderLabels(const QString& header) {
   QStringList labels;
@@ -241,7 +245,11 @@ class TableTextImport {
     try {
       // A failing catalog query stops the import as any database error does.
       columns_ = GetFieldsInTable(db_, table_);
-      stored_ = columns_.empty() ? table_ : db_.tableName(table_);
+      if (columns_.empty()) {
+        Stop(MissingTableMessage(table_));
+        return std::nullopt;
+      }
+      stored_ = db_.tableName(table_);
       while (!rest.isEmpty()) {
         const QString line = NextLine(rest);
         if (TrimBlanks(line).isEmpty()) break;  // an empty line ends the rows

@@ -30,9 +30,10 @@ struct ImportResult {
 // exists is overwritten or kept as the user answers once per import, a new key is added. The
 // source is `text` when `fromClipboard` is set (the window passes the clipboard's text; empty
 // text gives "Clipboard empty"), else `text` when it is not empty, else a text file the user
-// picks. The header must name columns of the table, every column of its key among them; a line
-// that cannot be stored ends the import with a message naming its line number, and nothing of
-// the import is kept. Every outcome is told to the user through the session's prompter.
+// picks. A table the database lacks is refused, naming it. The header must name columns of the
+// table, every column of its key among them; a line that cannot be stored ends the import with a
+// message naming its line number, and nothing of the import is kept. Every outcome is told to
+// the user through the session's prompter.
 ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard, const QString& text = {});
 
 // A number as text with exactly one decimal and "." as the decimal mark, whatever the locale,

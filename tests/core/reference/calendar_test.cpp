@@ -44,13 +44,44 @@ void AddCalendar(ModelFixture& f) {
 
 }  // namespace
 
-TEST(NewCalendar, CopiesTheCurrentCountrysSeasonsWithoutTheirDefaultMarks) {
+namespace {
+
+// The seasons and month allocation of a calendar id, each row as "COUNTRYID|key|NAME|SEASONID"
+// (SEASONDEF rows with Default in place of SEASONID), in key order.
+QStringList CalendarOf(kw::session::Connection& db, const QString& calId) {
+  QStringList rows;
+  QSqlQuery defs = db.query(
+      "SELECT COUNTRYID, SEASONID, NAME, \"Default\" FROM SEASONDEF WHERE CALID = ? ORDER BY COUNTRYID, SEASONID",
+      {calId});
+  while (defs.next())
+    rows << QStringList{defs.value(0).toString(), defs.value(1).toString(), defs.value(2).toString(),
+                        defs.value(3).toString()}
+                .join('|');
+  QSqlQuery months = db.query(
+      "SELECT COUNTRYID, MONTHNO, NAME, SEASONID FROM SEASON WHERE CALID = ? ORDER BY COUNTRYID, MONTHNO", {calId});
+  while (months.next())
+    rows << QStringList{months.value(0).toString(), months.value(1).toString(), months.value(2).toString(),
+                        months.value(3).toString()}
+                .join('|');
+  return rows;
+}
+
+}  // namespace
+
+TEST(NewCalendar, CopiesTheSeasonsOfEveryCountryWithoutTheirDefaultMarks) {
+  // Calendar CAL is used by NO (the current country), AA and SE; where they share a season id or
+  // a month, NO's own row is copied, and otherwise the first country's by id.
   ModelFixture f;
   f.addSeason("WINTER", true);
   f.addSeason("SUMMER");
   f.addSeasonPeriod(1, "WINTER", "January");
   AddRow(f.db(), "SEASONDEF", {{"COUNTRYID", "SE"}, {"CALID", "CAL"}, {"SEASONID", "SWEDISH"}, {"NAME", "S"}});
+  AddRow(f.db(), "SEASONDEF", {{"COUNTRYID", "SE"}, {"CALID", "CAL"}, {"SEASONID", "WINTER"}, {"NAME", "Vinter"}});
+  AddRow(f.db(), "SEASONDEF", {{"COUNTRYID", "AA"}, {"CALID", "CAL"}, {"SEASONID", "SWEDISH"}, {"NAME", "A"}});
+  AddRow(f.db(), "SEASON", {{"COUNTRYID", "SE"}, {"CALID", "CAL"}, {"MONTHNO", 1}, {"SEASONID", "SWEDISH"}});
   AddRow(f.db(), "SEASON", {{"COUNTRYID", "SE"}, {"CALID", "CAL"}, {"MONTHNO", 2}, {"SEASONID", "SWEDISH"}});
+  AddRow(f.db(), "SEASON",
+         {{"COUNTRYID", "AA"}, {"CALID", "CAL"}, {"MONTHNO", 2}, {"NAME", "Feb"}, {"SEASONID", "WINTER"}});
 
   f.prompter().answerText("CAL").answerText("NEW");
   EXPECT_FALSE(NewCalendar(f.s, {"CAL", "OTHER"}));
@@ -58,16 +89,26 @@ TEST(NewCalendar, CopiesTheCurrentCountrysSeasonsWithoutTheirDefaultMarks) {
   EXPECT_EQ(f.prompter().log.front().text, "Name of new Calendar id");
   EXPECT_EQ(f.prompter().log.front().title, "Calendar");
   EXPECT_EQ(f.prompter().log.front().defaultText, "NEWCALENDAR");
-
-  QStringList copied;
-  QSqlQuery q = f.db().query(
-      "SELECT COUNTRYID, SEASONID, NAME, \"Default\" FROM SEASONDEF WHERE CALID = 'NEW' "
-      "ORDER BY SEASONID");
-  while (q.next()) copied << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(3).toString()}.join('|');
-  EXPECT_EQ(copied, QStringList({"NO|SUMMER|0", "NO|WINTER|0"}));
-  EXPECT_EQ(Rows(f.db(), "SEASON").filter("|NEW|"), QStringList{"NO|NEW|1|January|WINTER"});
+  EXPECT_EQ(CalendarOf(f.db(), "NEW"), QStringList({"NO|SUMMER|summer|0", "NO|SWEDISH|A|0", "NO|WINTER|winter|0",
+                                                    "NO|1|January|WINTER", "NO|2|Feb|WINTER"}));
   // The listed name copied nothing.
-  EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM SEASONDEF WHERE CALID = 'CAL'").toInt(), 3);
+  EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM SEASONDEF WHERE CALID = 'CAL'").toInt(), 5);
+}
+
+TEST(NewCalendar, FromACalendarOfAnotherCountryGivesTheCurrentCountryItsSeasons) {
+  // The list offers the calendar ids of every country: SECAL is used by SE only.
+  ModelFixture f;
+  AddRow(f.db(), "SEASONDEF", {{"COUNTRYID", "SE"}, {"CALID", "SECAL"}, {"SEASONID", "COLD"}, {"NAME", "Kallt"}});
+  AddRow(f.db(), "SEASONDEF", {{"COUNTRYID", "SE"}, {"CALID", "SECAL"}, {"SEASONID", "WARM"}, {"NAME", "Varmt"}});
+  AddRow(f.db(), "SEASON",
+         {{"COUNTRYID", "SE"}, {"CALID", "SECAL"}, {"MONTHNO", 1}, {"NAME", "Januari"}, {"SEASONID", "COLD"}});
+  AddRow(f.db(), "SEASON",
+         {{"COUNTRYID", "SE"}, {"CALID", "SECAL"}, {"MONTHNO", 7}, {"NAME", "Juli"}, {"SEASONID", "WARM"}});
+  f.s.Case.CurrentCalendarId = "SECAL";
+  f.prompter().answerText("MINE");
+  EXPECT_EQ(NewCalendar(f.s, {"SECAL"}), "MINE");
+  EXPECT_EQ(CalendarOf(f.db(), "MINE"),
+            QStringList({"NO|COLD|Kallt|0", "NO|WARM|Varmt|0", "NO|1|Januari|COLD", "NO|7|Juli|WARM"}));
 }
 
 TEST(CalendarFile, ExportThenImportIntoAnEmptyDatabaseRestoresEveryRowWithItsMarks) {
@@ -112,19 +153,23 @@ TEST(CalendarFile, ImportIntoTheSameDatabaseAsksOncePerBlockAndNoKeepsTheRows) {
             "Changed");
 }
 
-TEST(CalendarFile, BlocksAreReadToTheLastLineAndOtherTablesAreRefused) {
+TEST(CalendarFile, BlocksOfOtherTablesAreImportedAndThoseTheDatabaseLacksAreReported) {
   ModelFixture f;
-  const int cases = f.db().scalar("SELECT COUNT(*) FROM CASEDATA").toInt();
-  // A block for another table, then a last block without its empty line or final line end.
+  // A block for another table of the database, one for a table it lacks, one naming a column its
+  // table lacks, then a last block without its empty line or final line end.
   const QString text =
-      "TableName: CASEDATA\r\nCASEID\tCOUNTRYID\r\nINTRUDER\tNO\r\n\r\n"
+      "TableName: COUNTRY\r\nCOUNTRYID\tNAME\r\nXX\tExland\r\n\r\n"
+      "TableName: NOSUCHTABLE\r\nCOUNTRYID\tNAME\r\nNO\tNorway\r\n\r\n"
+      "TableName: COUNTRY\r\nCOUNTRYID\tCOLOUR\r\nYY\tRed\r\n\r\n"
       "Table: DAYTYPE\r\nCOUNTRYID\tDAYNO\tDAYTYPEID\tNAME\r\nNO\t1\tSUNDAY\tSunday\r\nNO\t2\tWORKDAY\tMonday";
   ImportCalendarText(f.s, text);
-  EXPECT_EQ(f.prompter().messages(),
-            QStringList({"The block for table CASEDATA is not imported: a calendar file holds the calendar tables "
-                         "only.",
-                         "2 records are updated in DAYTYPE"}));
-  EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM CASEDATA").toInt(), cases);
+  const QStringList messages = f.prompter().messages();
+  ASSERT_EQ(messages.size(), 4);
+  EXPECT_EQ(messages[0], "1 records are updated in COUNTRY");
+  EXPECT_EQ(messages[1], "Error in ImportToTable: The database has no table NOSUCHTABLE.");
+  EXPECT_TRUE(messages[2].startsWith("Invalid Field in file: COLOUR\n")) << messages[2].toStdString();
+  EXPECT_EQ(messages[3], "2 records are updated in DAYTYPE");
+  EXPECT_EQ(Rows(f.db(), "COUNTRY").filter(QRegularExpression("^(XX|YY)\\|")), QStringList{"XX|Exland"});
   EXPECT_EQ(Rows(f.db(), "DAYTYPE"), QStringList({"NO|1|SUNDAY|Sunday", "NO|2|WORKDAY|Monday"}));
 
   // An empty line at the start ends the reading at once.

@@ -51,17 +51,43 @@ TEST(DegreeDays, CountOnlyDaysAtOrBelowTheLimitOfTheirHalfYear) {
   ASSERT_EQ(years.size(), 1u);
   EXPECT_DOUBLE_EQ(years[0].degreeDays, 14);
   EXPECT_EQ(years[0].missing, 361);
-  EXPECT_FLOAT_EQ(years[0].average, 10.25f);  // the stored days' mean
-  EXPECT_EQ(years[0].lowest, 99);             // no three consecutive stored days
+  EXPECT_FLOAT_EQ(years[0].average, 10.25f);                   // the stored days' mean
+  EXPECT_NEAR(years[0].lowest, (9.0 + 9.5 + 11.0) / 3, 1e-6);  // stored days however far apart
 }
 
-TEST(DegreeDays, TheLowestMeanTakesThreeConsecutiveStoredDaysOfTheYear) {
-  // Cold on 1 and 2 January and on 31 December: those three are not consecutive within the year.
-  ClimateDays d = Days(QDate(2005, 1, 1), {-20, -20, 5, 5, 5, kNone, -30, -30, kNone, 0});
-  Append(d, Days(QDate(2005, 12, 31), {-20}));
-  const std::vector<DegreeDayYear> years = DegreeDayYears(d);
-  ASSERT_EQ(years.size(), 1u);
-  EXPECT_NEAR(years[0].lowest, -35.0 / 3, 1e-9);
+TEST(DegreeDays, TheLowestMeanTakesEachStoredDayWithTheNextTwoStoredDaysWrappingToTheYearsStart) {
+  struct Case {
+    const char* name;
+    ClimateDays days;
+    double lowest;
+  };
+  // The last day and the first two: the year's first days follow its last.
+  ClimateDays wrapped = Days(QDate(2005, 1, 1), {-20, -20, 5, 5, 5, kNone, -30, -30, kNone, 30});
+  Append(wrapped, Days(QDate(2005, 12, 31), {-20}));
+  // The second-last day takes the last and the first.
+  ClimateDays secondLast = Days(QDate(2005, 1, 1), {-30, 10, 10, 10});
+  Append(secondLast, Days(QDate(2005, 12, 30), {-30, -30}));
+  // Gaps between stored days do not matter: 3, 10 and 20 January are three stored days in a row.
+  ClimateDays gaps = Days(QDate(2005, 1, 1), {0, kNone, -9});
+  Append(gaps, Days(QDate(2005, 1, 10), {-9}));
+  Append(gaps, Days(QDate(2005, 1, 20), {-9, 4}));
+  // A year of the next and one before: each wraps within its own year.
+  ClimateDays twoYears = Days(QDate(2004, 12, 29), {1, 2, 3, -6, 0, 9});
+  const std::vector<Case> cases = {
+      {"last and first two", wrapped, -20},
+      {"second-last, last and first", secondLast, -30},
+      {"stored days with gaps", gaps, -9},
+      {"fewer than three stored days", Days(QDate(2005, 3, 1), {-5, -5}), 99},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DegreeDayYear> years = DegreeDayYears(c.days);
+    ASSERT_EQ(years.size(), 1u) << c.name;
+    EXPECT_NEAR(years[0].lowest, c.lowest, 1e-6) << c.name;
+  }
+  const std::vector<DegreeDayYear> years = DegreeDayYears(twoYears);
+  ASSERT_EQ(years.size(), 2u);
+  EXPECT_NEAR(years[0].lowest, 2, 1e-6);
+  EXPECT_NEAR(years[1].lowest, 1, 1e-6);
 }
 
 TEST(DegreeDays, OneLinePerYearWithStoredDaysInTheLocalesNumbers) {
