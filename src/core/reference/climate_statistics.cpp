@@ -77,7 +77,9 @@ std::vector<DegreeDayYear> DegreeDayYears(const ClimateDays& days) {
     y.lowest = LowestThreeDayMean(days.temperature, begin, end);
     const int stored = static_cast<int>(end - begin);
     y.missing = session::DaysInYear(year) - stored;
-    y.average = static_cast<float>(sum / stored);
+    // Divided by 365 whatever the number of stored days, also in a leap year: the figure keeps the
+    // meaning it has always had in the tables users compare with.
+    y.average = static_cast<float>(sum / kYearDays);
     years.push_back(y);
     begin = end;
   }

@@ -51,7 +51,7 @@ TEST(DegreeDays, CountOnlyDaysAtOrBelowTheLimitOfTheirHalfYear) {
   ASSERT_EQ(years.size(), 1u);
   EXPECT_DOUBLE_EQ(years[0].degreeDays, 14);
   EXPECT_EQ(years[0].missing, 361);
-  EXPECT_FLOAT_EQ(years[0].average, 10.25f);                   // the stored days' mean
+  EXPECT_FLOAT_EQ(years[0].average, 41.0f / 365);              // divided by 365, not by the stored days
   EXPECT_NEAR(years[0].lowest, (9.0 + 9.5 + 11.0) / 3, 1e-6);  // stored days however far apart
 }
 
@@ -90,6 +90,13 @@ TEST(DegreeDays, TheLowestMeanTakesEachStoredDayWithTheNextTwoStoredDaysWrapping
   EXPECT_NEAR(years[1].lowest, 1, 1e-6);
 }
 
+TEST(DegreeDays, TheAverageOfAFullLeapYearIsItsSumDividedBy365) {
+  const std::vector<DegreeDayYear> years = DegreeDayYears(Days(QDate(2004, 1, 1), std::vector<float>(366, 1.0f)));
+  ASSERT_EQ(years.size(), 1u);
+  EXPECT_EQ(years[0].missing, 0);
+  EXPECT_FLOAT_EQ(years[0].average, 366.0f / 365);
+}
+
 TEST(DegreeDays, OneLinePerYearWithStoredDaysInTheLocalesNumbers) {
   // 2004 is a leap year with two stored days, 2005 has none, 2006 one.
   ClimateDays d = Days(QDate(2004, 1, 1), {2.0f, 3.0f, 4.0f});
@@ -101,8 +108,8 @@ TEST(DegreeDays, OneLinePerYearWithStoredDaysInTheLocalesNumbers) {
     const LocaleScope pinned(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(DegreeDayTable(" 6910", years),
               "CLIMATEID\tYear\tDegree days\tLowest temperature\tMissing days\tAverage\r\n"
-              " 6910\t2004\t42,\t3,\t363\t3\r\n"
-              " 6910\t2006\t,\t99,\t364\t12,25\r\n");
+              " 6910\t2004\t42,\t3,\t363\t0,02465753\r\n"
+              " 6910\t2006\t,\t99,\t364\t0,03356164\r\n");
   }
   EXPECT_EQ(DegreeDayTable("6910", {}), "CLIMATEID\tYear\tDegree days\tLowest temperature\tMissing days\tAverage\r\n");
 }
