@@ -30,10 +30,11 @@ std::optional<TypeCalibration> CalibrateCustomerType(session::Session& s, const 
     return std::nullopt;
   const model::TotalloadName name =
       model::ReadTotalloadName(s, s.Case.CurrentCountryId, type.CustomerId, type.TariffId);
-  // An empty ENERGY reads as 1 kWh, which would calibrate the type to almost nothing.
-  if (name.EnergyEmpty || name.Energy <= 0) {
+  // An empty ENERGY reads as 1 kWh, which would calibrate the type to almost nothing. An ENERGY of 0
+  // or below, or a type without a name row (ENERGY 0), still shows its energy and keeps its multiple.
+  if (name.Status == model::kRowFound && name.EnergyEmpty) {
     s.prompter().message(QStringLiteral("The customer type ") + type.CustomerId + QStringLiteral("/") + type.TariffId +
-                         QStringLiteral(" has no known energy demand above 0 (ENERGY); MULTIPLE is not changed."));
+                         QStringLiteral(" has no known energy demand (ENERGY is empty); MULTIPLE is not changed."));
     return std::nullopt;
   }
   TypeCalibration out;
@@ -66,7 +67,7 @@ std::optional<TypeCalibration> CalibrateCustomerType(session::Session& s, const 
   double wh = 0;
   for (int e = 1; e <= seg.EnduseEnergyTable.Columns(); ++e) wh += seg.EnduseEnergyTable(1, e);
   out.Energy = static_cast<float>(wh / 1000);
-  if (out.Multiple > 0 && out.Energy > 0) {
+  if (out.KnownEnergy > 0 && out.Energy > 0 && out.Multiple > 0) {
     out.Multiple = out.KnownEnergy / out.Energy;
     out.Calibrated = true;
   }

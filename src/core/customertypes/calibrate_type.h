@@ -23,9 +23,10 @@ struct TypeCalibration {
 // 31 December of the case year with the current case's calendar and climate (the case is read
 // again) and sets MULTIPLE := ENERGY / E when both are above 0 and the multiple is above 0
 // (a producing type, with a negative multiple, keeps its own). E counts every end-use column, the
-// residual included. Nothing after Cancel, after a failed calendar or segmentation (they said
-// why), or when the type's ENERGY is empty or not above 0 (said so). Stores nothing: the caller
-// writes the multiple. The case's last estimation is not touched.
+// residual included. A type whose ENERGY is 0 or below, or that has no name row (ENERGY 0,
+// multiple 1), is simulated all the same and keeps its multiple. Nothing after Cancel, after a
+// failed calendar or segmentation (they said why), or when the type's ENERGY is empty (said so).
+// Stores nothing: the caller writes the multiple. The case's last estimation is not touched.
 std::optional<TypeCalibration> CalibrateCustomerType(session::Session& s, const CustomerTypeKey& type);
 
 }  // namespace kw::customertypes

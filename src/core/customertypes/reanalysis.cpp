@@ -46,6 +46,14 @@ QString RecipeDatabase(session::Session& s, const CustomerTypeKey& type, const Q
   return RecipeOf(s, type, current).Database;
 }
 
+an::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings& recipe, const QDate& today) {
+  an::AnalysisPeriod period = an::PeriodOf(recipe.ABA, recipe.Date, recipe.NoOfDays, today, an::PeriodUse::Analysis);
+  // A stored recipe reaches NOOFDAYS days past DATE, one day more than the analysis window's
+  // period after the date: an empty recipe (NOOFDAYS 1) analyses today and tomorrow.
+  if (period.ABA == an::kPeriodAfter) period.Last = recipe.Date.addDays(recipe.NoOfDays);
+  return period;
+}
+
 void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types,
                             const std::function<void(const QString&)>& status) {
   if (types.empty()) return;
@@ -73,8 +81,7 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
       continue;
     }
     status(QStringLiteral("Analyse for: ") + Typed(type));
-    const an::AnalysisPeriod period =
-        an::PeriodOf(recipe.ABA, recipe.Date, recipe.NoOfDays, QDate::currentDate(), an::PeriodUse::Analysis);
+    const an::AnalysisPeriod period = ReanalysisPeriod(recipe, QDate::currentDate());
     if (!session::TrimBlanks(recipe.Calendar).isEmpty()) s.Case.CurrentCalendarId = recipe.Calendar;
 
     an::AnalysisRequest r = an::RecipeRequest(s, recipe, period, true);

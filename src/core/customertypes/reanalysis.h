@@ -6,7 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "analysis/analyse_dialog.h"
 #include "customertypes/name_text.h"
+#include "session/model_writers.h"
 #include "session/session.h"
 
 namespace kw::customertypes {
@@ -14,6 +16,10 @@ namespace kw::customertypes {
 // The metered database the analysis window opens on for a type: its recipe's DATABASE, else
 // `current` (the session's metered database).
 QString RecipeDatabase(session::Session& s, const CustomerTypeKey& type, const QString& current);
+
+// The days a stored recipe analyses, both ends included: ABA 0 from DATE − NOOFDAYS to DATE, ABA 1
+// from DATE to DATE + NOOFDAYS, ABA 2 the 18 250 days before `today` up to today.
+analysis::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings& recipe, const QDate& today);
 
 // Analyses each type in turn, as the analysis window would with the type's recipe: the current
 // case is read again (its climate for the analysis), then per type its metered database (the

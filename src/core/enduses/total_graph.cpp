@@ -46,8 +46,8 @@ common::GraphRequest RequestOf(const estimation::SegmentationGraph& g) {
 
 }  // namespace
 
-TotalGraphStart ReadTotalGraphStart(Session& s, const QString& customerId, const QString& tariffId) {
-  TotalGraphStart out;
+TotalGraphType ReadTotalGraphType(Session& s, const QString& customerId, const QString& tariffId) {
+  TotalGraphType out;
   try {
     out.Name = model::ReadTotalloadName(s, s.Case.CurrentCountryId, customerId, tariffId).Name;
   } catch (const session::DbError& e) {
@@ -59,6 +59,11 @@ TotalGraphStart ReadTotalGraphStart(Session& s, const QString& customerId, const
                     ".\n For selected daytypes, seasons, and a selected day period of the year, you can investigate "
                     "how different end-uses contribute to the energy demand, and to  the power demand during the "
                     "day.\n");
+  return out;
+}
+
+TotalGraphStart ReadTotalGraphStart(Session& s) {
+  TotalGraphStart out;
   s.ErrorContext = QStringLiteral("Error in reading case");
   session::ReadCase(s.MainConnection, s.prompter(), s.Case, s.EconomicsEnabled);
   if (!model::ReadCalendar(s)) return out;

@@ -14,10 +14,18 @@
 
 namespace kw::enduses {
 
-// What the window shows when it opens.
+// The customer type the window shows.
+struct TotalGraphType {
+  QString Name;     // NAME of the customer type (empty without one)
+  QString Heading;  // the window's explanation, naming the type
+};
+
+// The name and heading of a customer type and tariff of the current country; a name row that
+// cannot be read is reported and gives an empty name.
+TotalGraphType ReadTotalGraphType(session::Session& s, const QString& customerId, const QString& tariffId);
+
+// What the window offers when it opens.
 struct TotalGraphStart {
-  QString Name;           // NAME of the customer type (empty without one)
-  QString Heading;        // the window's explanation
   bool Calendar = false;  // the calendar could be read; without it the lists stay empty
   QStringList Daytypes;   // "*", then the calendar's day types
   QStringList Seasons;    // "*", then its seasons
@@ -25,9 +33,9 @@ struct TotalGraphStart {
   QString DaysText;       // the days of the case year
 };
 
-// Reads the case, the customer type's name and the calendar for the window of a customer type and
-// tariff; the selection's current day type and season become "WORK" and "HIGHL".
-TotalGraphStart ReadTotalGraphStart(session::Session& s, const QString& customerId, const QString& tariffId);
+// Reads the case and the calendar for the window; the selection's current day type and season
+// become "WORK" and "HIGHL".
+TotalGraphStart ReadTotalGraphStart(session::Session& s);
 
 // What the user chose.
 struct TotalGraphChoice {

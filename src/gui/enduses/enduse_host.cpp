@@ -37,7 +37,12 @@ frmEndUse* EndUseHost::ShowProfileEditor(session::Session& session) {
 }
 
 FrmCalibEndUse* EndUseHost::ShowTotalGraph(session::Session& session) {
-  return frame_.ShowOnce(totalGraph_, [&] { return new FrmCalibEndUse(session, *this); });
+  const bool open = totalGraph_ && !totalGraph_->isHidden();
+  FrmCalibEndUse* window = frame_.ShowOnce(totalGraph_, [&] { return new FrmCalibEndUse(session, *this); });
+  // Shown for another customer type while it is open, the window turns to that type, so that its
+  // heading and its graphs agree with the type the user asked for.
+  if (open) window->ShowCustomerType();
+  return window;
 }
 
 }  // namespace kw::gui::enduses

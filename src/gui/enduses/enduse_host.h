@@ -29,6 +29,7 @@ class EndUseHost : public QObject {
   // names when it opens.
   FrmEnduseType* ShowEndUseTypes(session::Session& session);
   frmEndUse* ShowProfileEditor(session::Session& session);
+  // The total graph, open already, turns to the customer type of the selection.
   FrmCalibEndUse* ShowTotalGraph(session::Session& session);
 
   // The open windows, or null.

@@ -132,16 +132,12 @@ void FrmCalibEndUse::UpdateCommands() {
 
 void FrmCalibEndUse::Load() {
   setWindowIcon(host_.Frame().windowIcon());
-  customer_.CustomerId = session_.Selection.CurrentCustomerId;
-  customer_.TariffId = session_.Selection.CurrentTariffId;
-  customer_.Multiple = session_.Selection.CurrentMultiple;
+  Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
+  ShowCustomerType();
   const kw::enduses::TotalGraphStart start = [this] {
     const session::BusyCursor busy;
-    return kw::enduses::ReadTotalGraphStart(session_, customer_.CustomerId, customer_.TariffId);
+    return kw::enduses::ReadTotalGraphStart(session_);
   }();
-  customer_.Description = start.Name;
-  Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
-  Label1->setText(start.Heading);
   if (start.Calendar) {
     for (QComboBox* list : {Combo1, Combo2})
       list->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 10, true));
@@ -151,6 +147,18 @@ void FrmCalibEndUse::Load() {
     Text2->setText(start.DaysText);
   }
   UpdateCommands();
+}
+
+void FrmCalibEndUse::ShowCustomerType() {
+  customer_.CustomerId = session_.Selection.CurrentCustomerId;
+  customer_.TariffId = session_.Selection.CurrentTariffId;
+  customer_.Multiple = session_.Selection.CurrentMultiple;
+  const kw::enduses::TotalGraphType type = [this] {
+    const session::BusyCursor busy;
+    return kw::enduses::ReadTotalGraphType(session_, customer_.CustomerId, customer_.TariffId);
+  }();
+  customer_.Description = type.Name;
+  Label1->setText(type.Heading);
 }
 
 void FrmCalibEndUse::ShowGraph(int mode) {

@@ -33,6 +33,9 @@ class FrmCalibEndUse : public QWidget {
   // The window's load: the customer type, tariff and multiple of the selection, the heading, the
   // lists of day types and seasons and the case year as the period.
   void Load();
+  // Takes the customer type, tariff and multiple of the selection: the heading names that type, and
+  // the graphs and the copy that follow are its own. Also for a window that is open already.
+  void ShowCustomerType();
 
   // Commands.
   void AverageDayProfile();   // "Average day profile"
@@ -75,7 +78,7 @@ class FrmCalibEndUse : public QWidget {
 
   session::Session& session_;
   EndUseHost& host_;
-  kw::enduses::OneCustomer customer_;  // the customer type the window was opened for
+  kw::enduses::OneCustomer customer_;  // the customer type the window was last shown for
 };
 
 }  // namespace kw::gui::enduses

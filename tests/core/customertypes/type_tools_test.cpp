@@ -1,5 +1,5 @@
 // The computing tools of the customer-type library: copying a type, its profile chart, the
-// completeness check and the temperature sensitivity.
+// completeness check, the temperature sensitivity and the period a re-analysis covers.
 
 #include <QStringList>
 #include <cmath>
@@ -8,7 +8,9 @@
 #include "customertypes/copy_type.h"
 #include "customertypes/profile_chart.h"
 #include "customertypes/profile_check.h"
+#include "customertypes/reanalysis.h"
 #include "customertypes_fixture.h"
+#include "model/analysis_settings.h"
 
 namespace kw::test {
 namespace {
@@ -281,6 +283,42 @@ TEST_F(CaseDaysTest, MissingClimateEndsBothCommands) {
   EXPECT_FALSE(customertypes::TemperatureSensitivity(s(), {"H", "T"}).has_value());
   EXPECT_EQ(prompter().messages(),
             (QStringList{"Missing climatedata for CLIMATEID  :NONE", "Missing climatedata for CLIMATEID  :NONE"}));
+}
+
+// ---- Re-analysis period ------------------------------------------------------------------------
+
+using ReanalysisPeriodTest = CustomerTypesFixture;
+
+// Both ends count: a recipe's NOOFDAYS days before or after DATE and DATE itself.
+TEST_F(ReanalysisPeriodTest, DateAndNoOfDaysBeforeOrAfterIt) {
+  const QDate today = QDate::currentDate();
+  // A recipe whose every column is null: ABA 1, NOOFDAYS 1, DATE today.
+  f.addTotalloadName("NUL", "T");
+  const session::StoredAnalysisSettings empty =
+      model::ReadProfileAnalysisSettings(s(), "NUL", "T", QString(), true, QString(), 0);
+  const analysis::AnalysisPeriod tomorrow = customertypes::ReanalysisPeriod(empty, today);
+  EXPECT_EQ(tomorrow.First, today);
+  EXPECT_EQ(tomorrow.Last, today.addDays(1));
+
+  const struct {
+    int aba;
+    QDate date;
+    int days;
+    QDate first, last;
+  } cases[] = {
+      {0, QDate(2005, 1, 31), 30, QDate(2005, 1, 1), QDate(2005, 1, 31)},
+      {1, QDate(2005, 1, 3), 6, QDate(2005, 1, 3), QDate(2005, 1, 9)},
+      {2, QDate(2005, 1, 3), 6, today.addDays(-18250), today},
+  };
+  for (const auto& c : cases) {
+    session::StoredAnalysisSettings recipe;
+    recipe.ABA = c.aba;
+    recipe.Date = c.date;
+    recipe.NoOfDays = c.days;
+    const analysis::AnalysisPeriod p = customertypes::ReanalysisPeriod(recipe, today);
+    EXPECT_EQ(p.First, c.first) << "ABA " << c.aba;
+    EXPECT_EQ(p.Last, c.last) << "ABA " << c.aba;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "../../core/customertypes/customertypes_fixture.h"
 #include "analysis_fixture.h"
+#include "customertypes/calibrate_type.h"
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
 #include "gui/common/frm_graph.h"
@@ -90,7 +91,36 @@ TEST_F(CalibrateCommandTest, SetsMultipleFromTheKnownEnergyAndShowsTheTable) {
   EXPECT_EQ(Multiple("H0"), "2");
   EXPECT_EQ(
       prompter().messages(),
-      QStringList{"The customer type H0/T has no known energy demand above 0 (ENERGY); MULTIPLE is not changed."});
+      QStringList{"The customer type H0/T has no known energy demand (ENERGY is empty); MULTIPLE is not changed."});
+}
+
+// ENERGY 0 (a new row's default) or below, or no name row at all (multiple 1, ENERGY 0): the type is
+// simulated all the same, its table shown, and its MULTIPLE stays.
+TEST_F(CalibrateCommandTest, WithoutAKnownEnergyAboveZeroTheTableIsShownAndMultipleKept) {
+  f.addTotalloadName("HZ", "T", {{"MULTIPLE", 2}, {"ENERGY", 0}});
+  f.addTotalloadName("HN", "T", {{"MULTIPLE", 2}, {"ENERGY", -5}});
+  for (const char* type : {"HZ", "HN", "HX"}) f.addProfile(type, "T", "*", "*", "*", "B", std::vector<float>(24, 1));
+  FrmCustomerType* w = Open();
+  for (const auto& [type, energy] : {std::pair{"HZ", "0.0"}, std::pair{"HN", "-5.0"}}) {
+    SCOPED_TRACE(type);
+    prompter().clearLog();
+    w->TDBGrid1->SetCurrentCell(Row(w, type), 1);
+    prompter().answer(Button::Ok);
+    w->Command7->click();
+    EXPECT_TRUE(prompter().messages().isEmpty()) << Lines(prompter().messages());
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString("Customerid\tTariffid\tMULTIPLE\tEnergy in profile\tCalibrated energy\r\n") + type +
+                  "\tT\t2.000\t8760.0\t" + energy + "\r\n");
+    EXPECT_EQ(Multiple(type), "2");
+    EXPECT_EQ(w->TDBGrid1->Text(Row(w, type), w->TDBGrid1->ColumnIndex("MULTIPLE")), "2.00");
+  }
+  prompter().clearLog();
+  prompter().answer(Button::Ok);
+  const auto none = customertypes::CalibrateCustomerType(s(), {"HX", "T"});
+  ASSERT_TRUE(none.has_value()) << Lines(prompter().messages());
+  EXPECT_FALSE(none->Calibrated);
+  EXPECT_EQ(none->Table,
+            "Customerid\tTariffid\tMULTIPLE\tEnergy in profile\tCalibrated energy\r\nHX\tT\t1.000\t8760.0\t0.0\r\n");
 }
 
 TEST_F(CalibrateCommandTest, TheTableReplacesTheOneAnOpenSpreadsheetHolds) {
@@ -130,7 +160,8 @@ TEST_F(CalibrateCommandTest, TheChartButtonAsksAndOpensAGraphOfTheRowsType) {
 
 // The fixture's metered customers in `single.db`, and the same customers with twice the load in
 // `double.db`. Types CT/H1 (recipe on double.db), CT3/H1 (no DATABASE) and CT9/H1 (ABA 7), each
-// over 3 … 8 January 2005.
+// over 3 … 5 January 2005, DATE and the 2 days after it: the MILD days. A's third MILD day, the
+// last of the period, gives it a regression; with two days it would have none and MILD no profile.
 class ReanalysisTest : public ::testing::Test {
  protected:
   ReanalysisTest() {
@@ -145,7 +176,7 @@ class ReanalysisTest : public ::testing::Test {
       AddMeteredDay(twice, {}, 2, AnalysisFixture::Day(d), TwoLevelDay(2 * v));
     twice.close();
     f.metered().close();
-    const QVariantMap recipe{{"ABA", 1}, {"NoOfDays", 6}, {"Date", "2005-01-03"}, {"Calendar", "CAL"}};
+    const QVariantMap recipe{{"ABA", 1}, {"NoOfDays", 2}, {"Date", "2005-01-03"}, {"Calendar", "CAL"}};
     QVariantMap onDouble = recipe;
     onDouble["DATABASE"] = doublePath;
     f.addTotalloadName("CT", "H1", onDouble);
@@ -200,8 +231,8 @@ TEST_F(ReanalysisTest, EachSelectedTypeIsAnalysedOnItsOwnDatabaseWithItsRecipe) 
     recipes << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                            q.value(3).toString(), q.value(4).toString(), q.value(5).toString()}
                    .join('|');
-  EXPECT_EQ(recipes, (QStringList{"CT|" + doublePath + "|2|1|6|2005-01-03",
-                                  "CT3|" + f.meteredPath + "|2|1|6|2005-01-03", "CT9|||7|6|2005-01-03"}));
+  EXPECT_EQ(recipes, (QStringList{"CT|" + doublePath + "|2|1|2|2005-01-03",
+                                  "CT3|" + f.meteredPath + "|2|1|2|2005-01-03", "CT9|||7|2|2005-01-03"}));
   EXPECT_EQ(f.s.MeteredLoadDbPath, f.meteredPath);
   EXPECT_FALSE(f.s.SingleCustConnection.isOpen());
 }

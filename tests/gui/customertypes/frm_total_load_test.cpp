@@ -31,6 +31,18 @@ TEST_F(FrmTotalLoadTest, ShowsTheTypesCurvesUnderHourCaptions) {
   EXPECT_TRUE(prompter().log.empty()) << prompter().texts().join("\n").toStdString();
 }
 
+// The editor opens maximised, room for every interval column; shown again while it is open, it
+// keeps the state the user gave it.
+TEST_F(FrmTotalLoadTest, OpensMaximised) {
+  frmTotalLoad* w = OpenEditor("C1", "T1");
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(sub->isMaximized());
+  sub->showNormal();
+  EXPECT_EQ(OpenEditor("C2", "T1"), w);
+  EXPECT_FALSE(sub->isMaximized());
+}
+
 // Moving a row onto another stored row's keys asks; No leaves both rows as stored.
 TEST_F(FrmTotalLoadTest, AKeyChangeOntoAStoredRowAsks) {
   frmTotalLoad* w = OpenEditor("C1", "T1");

@@ -38,16 +38,17 @@ class EndUsesOnDemo : public ::testing::Test {
   session::Connection& db() { return o.session.MainConnection; }
   gui::enduses::EndUseHost& host() { return gui::enduses::EndUseHost::Of(o.frame); }
 
-  // The end-use window of HOUSE_EH, opened from its row of the customer-type window.
-  FrmEnduseType* OpenHouseholdEndUses() {
+  // The end-use window of a customer type, opened from its row of the customer-type window.
+  FrmEnduseType* OpenEndUses(const QString& customer) {
     o.frame.mainWindow()->Command2->click();
     auto* types = gui::customertypes::CustomerTypeHost::Of(o.frame).CustomerTypes();
     for (int r = 0; r < types->TDBGrid1->RowCount(); ++r) {
-      if (types->TDBGrid1->Value(r, "CUSTOMERID").toString() == "HOUSE_EH")
+      if (types->TDBGrid1->Value(r, "CUSTOMERID").toString() == customer)
         types->ButtonClick(gui::customertypes::FrmCustomerType::kEndUses, r);
     }
     return host().EndUseTypes();
   }
+  FrmEnduseType* OpenHouseholdEndUses() { return OpenEndUses("HOUSE_EH"); }
   // The graph windows that are open, oldest first.
   QList<gui::common::FrmGraph*> Graphs() {
     QList<gui::common::FrmGraph*> out;
@@ -146,6 +147,51 @@ TEST_F(EndUsesOnDemo, TotalGraphInBothModesAndColumnKinds) {
 
   EXPECT_EQ(gui::reports::ReportHost::Of(o.frame).State().LastEstimation, estimation);
   EXPECT_EQ(estimation->NumCustomerTypes(), lines);
+}
+
+// "Total Graph" clicked for another customer type while the total graph is open: the open window
+// turns to that type, its heading, its graphs and its copy alike.
+TEST_F(EndUsesOnDemo, TheOpenTotalGraphTurnsToTheTypeOfTheNextClick) {
+  ASSERT_TRUE(o.started);
+  FrmEnduseType* household = OpenHouseholdEndUses();
+  ASSERT_NE(household, nullptr);
+  household->Command8->click();
+  FrmCalibEndUse* w = host().TotalGraph();
+  ASSERT_NE(w, nullptr);
+  w->Command3->click();
+  ASSERT_EQ(Graphs().size(), 1);
+  const QString electricFooter = Graphs().back()->plot().Footer;
+
+  household->Command1->click();  // "Exit"
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FrmEnduseType* other = OpenEndUses("HOUSE_NH");
+  ASSERT_NE(other, nullptr);
+  other->Command8->click();
+  ASSERT_EQ(host().TotalGraph(), w);
+  EXPECT_TRUE(
+      w->Label1->text().contains("Overview of end uses connected to HOUSE_NH Household, district or wood "
+                                 "heating."));
+
+  w->Command3->click();
+  ASSERT_EQ(Graphs().size(), 2) << prompter().messages().join("\n").toStdString();
+  const common::GraphPlot& plot = Graphs().back()->plot();
+  EXPECT_EQ(plot.Title, "End-use segmentation for customer type: Household, district or wood heating");
+  const QVariant multiple =
+      db().scalar("SELECT MULTIPLE FROM TOTALLOADNAME WHERE CUSTOMERID = 'HOUSE_NH' AND TARIFFID = 'H1'");
+  const enduses::OneCustomer expected{"HOUSE_NH", "H1", multiple.isNull() ? 1.0 : multiple.toDouble(),
+                                      "Household, district or wood heating"};
+  const auto graph = enduses::EndUseTotalGraph(
+      o.session, expected, {w->Text1->text(), w->Text2->text(), "*", "*", false}, enduses::kAverageDayProfile);
+  ASSERT_TRUE(graph.has_value());
+  EXPECT_EQ(plot.Footer, graph->GraphFooter);
+  EXPECT_NE(plot.Footer, electricFooter);
+
+  prompter().answer(Button::Ok);
+  w->Command5->click();
+  EXPECT_GT(db().scalar("SELECT COUNT(*) FROM ENDUSEDATA WHERE ENDUSEID = 'TOTAL' AND CUSTOMERID = 'HOUSE_NH'").toInt(),
+            0);
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ENDUSEDATA WHERE ENDUSEID = 'TOTAL' AND CUSTOMERID = 'HOUSE_EH'").toInt(),
+            0);
 }
 
 // "Customer->end-use" copies every plane of every load type into the end use TOTAL; the class id
