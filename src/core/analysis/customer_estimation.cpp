@@ -148,10 +148,11 @@ class Run {
     }
     if (s_.MeteredDataUsesAlias) alias_ = info.Alias;
 
-    // A metered span that reaches into the period, even by its first or last day, is analysed.
+    // The metered span must begin before the period's last day and end after its first one: a
+    // span that meets the period only on its first or last day is not analysed.
     QDate start = r_.PeriodStart;
     QDate end = r_.PeriodEnd;
-    if (info.FirstDate == session::ZeroDate || info.FirstDate > r_.PeriodEnd || info.LastDate < r_.PeriodStart)
+    if (info.FirstDate == session::ZeroDate || info.FirstDate >= r_.PeriodEnd || info.LastDate <= r_.PeriodStart)
       throw Dropped{QStringLiteral("Missing values")};
     if (info.FirstDate > start) start = info.FirstDate;
     if (info.LastDate < end) end = info.LastDate;
@@ -200,7 +201,12 @@ class Run {
     const int c = results.Count();
     progress.ShowProgress(kCaption, QStringLiteral("Analysis: ") + QString::number(c), static_cast<double>(c) / base);
 
-    const LoadTypeDays days = SortDaysByLoadType(period_, numLoadTypes_, r_.QualityCheck);
+    const SortedDays sorted = SortDaysByLoadType(period_, numLoadTypes_, r_.QualityCheck);
+    if (sorted.LimitReached)
+      s_.prompter().message(QStringLiteral("The number of days is too large: single customer ") + id +
+                            QStringLiteral(" has more than ") + QString::number(MaxLoadTypeDays) +
+                            QStringLiteral(" days of one load type.\nPlease define a shorter period."));
+    const LoadTypeDays& days = sorted.ByLoadType;
     if (r_.ShowData) ListDays(id, days);
     float correlation = RegressionAnalysis(period_, days, 1.0f, result);
 

@@ -16,15 +16,21 @@ void CustomerPeriod::Reset(const QDate& start, int days, int intervals) {
   LoadTypes.assign(n, 0);
 }
 
-LoadTypeDays SortDaysByLoadType(const CustomerPeriod& period, int numLoadTypes, int qualityCheck) {
-  LoadTypeDays days(static_cast<std::size_t>(std::max(numLoadTypes, 0)));
+SortedDays SortDaysByLoadType(const CustomerPeriod& period, int numLoadTypes, int qualityCheck) {
+  SortedDays out;
+  out.ByLoadType.resize(static_cast<std::size_t>(std::max(numLoadTypes, 0)));
   for (int d = 0; d < period.Days(); ++d) {
     const int lt = period.LoadTypes[static_cast<std::size_t>(d)];
     if (lt < 1 || lt > numLoadTypes) continue;
     if (model::CheckDayValues(qualityCheck, period.Day(d), 1, period.Intervals, 0)) continue;
-    days[static_cast<std::size_t>(lt - 1)].push_back(d);
+    std::vector<int>& days = out.ByLoadType[static_cast<std::size_t>(lt - 1)];
+    if (static_cast<int>(days.size()) >= MaxLoadTypeDays) {
+      out.LimitReached = true;
+      break;
+    }
+    days.push_back(d);
   }
-  return days;
+  return out;
 }
 
 namespace {

@@ -34,9 +34,20 @@ struct CustomerPeriod {
 // The usable days (those the day test accepts) of every load type, in date order: [lt − 1].
 using LoadTypeDays = std::vector<std::vector<int>>;
 
-// The days of the period that pass the day test of `qualityCheck`, by load type. A day whose load
-// type lies outside 1 … numLoadTypes is passed over.
-LoadTypeDays SortDaysByLoadType(const CustomerPeriod& period, int numLoadTypes, int qualityCheck);
+// The most days of one load type a customer's regression takes.
+inline constexpr int MaxLoadTypeDays = 2000;
+
+struct SortedDays {
+  LoadTypeDays ByLoadType;
+  // A load type already held MaxLoadTypeDays days when another usable day of it came: that day and
+  // every later day of the period were left out.
+  bool LimitReached = false;
+};
+
+// The days of the period that pass the day test of `qualityCheck`, by load type, taken in date
+// order until a load type would get more than MaxLoadTypeDays. A day whose load type lies outside
+// 1 … numLoadTypes is passed over.
+SortedDays SortDaysByLoadType(const CustomerPeriod& period, int numLoadTypes, int qualityCheck);
 
 // Regresses, for every load type and interval, the customer's values × `scale` (negative products
 // taken as 0) on the days' temperatures over the load type's days, into `result`:

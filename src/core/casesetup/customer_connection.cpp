@@ -49,6 +49,8 @@ void FillAllocationRowDefaults(Session& s, QVariantMap& row) {
   const QString caseId = session::TrimBlanks(c.CurrentCaseId);
   SetIfEmpty(row, QStringLiteral("COUNTRYID"), country);
   SetIfEmpty(row, QStringLiteral("CASEID"), caseId);
+  // The estimation of the case reads the lines of its year only.
+  SetIfEmpty(row, QStringLiteral("YEAR"), QString::number(c.CaseYear));
   SetIfEmpty(row, QStringLiteral("LEVELID"), QStringLiteral("1"));
   SetIfEmpty(row, QStringLiteral("CLIMATEID"), c.CurrentClimateId);
   if (RowIsEmpty(row, QStringLiteral("TARIFFID"))) {

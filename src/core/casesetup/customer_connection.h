@@ -31,8 +31,8 @@ AllocationColumns AllocationVisibility(const QString& caseInputMode, bool casePa
 // The explanatory text above the grid; a partial-period case is named a simple case.
 QString ConnectionExplanatoryText(bool casePartialPeriod);
 
-// Fills the empty cells of a line about to be written: COUNTRYID, CASEID and CLIMATEID of the
-// current case, LEVELID 1, the tariff of the line's customer type (its first TOTALLOADNAME row
+// Fills the empty cells of a line about to be written: COUNTRYID, CASEID, YEAR and CLIMATEID of
+// the current case, LEVELID 1, the tariff of the line's customer type (its first TOTALLOADNAME row
 // in the current country), ENERGY, SERVICECOST and NUMBER 0.00, and LINENO one more than the
 // case's largest. A step that cannot be done (the database refuses a lookup) is left out and the
 // others still run.

@@ -1,5 +1,7 @@
 #include "model/case_records.h"
 
+#include <QSqlRecord>
+
 #include "model/reader_support.h"
 #include "session/text.h"
 
@@ -24,6 +26,37 @@ QString RequiredText(const QSqlQuery& q, int i) {
   return Text(q, i);
 }
 
+// The values of one customer line; a value the line cannot do without that is missing or no
+// number is reported with its column and the line it stands in, so the user can find the cell.
+class AllocationValues {
+ public:
+  explicit AllocationValues(const QSqlQuery& q) : q_(q) {}
+  double Required(int i) const {
+    return Named(i, [&] { return kw::model::Required(q_, i); });
+  }
+  QString RequiredText(int i) const {
+    return Named(i, [&] { return kw::model::RequiredText(q_, i); });
+  }
+
+ private:
+  template <typename Read>
+  auto Named(int i, Read read) const -> decltype(read()) {
+    try {
+      return read();
+    } catch (const DbError& e) {
+      throw DbError(e.description() + QStringLiteral(" in column ") + q_.record().fieldName(i) +
+                    QStringLiteral(" of ") + Line());
+    }
+  }
+  // The line by its LINENO, or by its description when it has none.
+  QString Line() const {
+    const QVariant lineNo = q_.value(0);
+    if (!session::IsNull(lineNo)) return QStringLiteral("line ") + lineNo.toString();
+    return QStringLiteral("the line \"") + Text(q_, 10) + QLatin1Char('"');
+  }
+  const QSqlQuery& q_;
+};
+
 }  // namespace
 
 std::optional<AllocationRead> ReadCustomerAllocation(Session& s, const QString& countryId, const QString& caseId,
@@ -41,21 +74,22 @@ std::optional<AllocationRead> ReadCustomerAllocation(Session& s, const QString& 
   try {
     QSqlQuery q = s.MainConnection.query(sql, values);
     while (q.next()) {
+      const AllocationValues v(q);
       CustomerTypeRow r;
-      r.LineNo = RoundHalfEven(Required(q, 0));
-      r.Energy = static_cast<float>(Required(q, 1) * 1e9);
-      r.LevelId = RoundHalfEven(Required(q, 2));
+      r.LineNo = RoundHalfEven(v.Required(0));
+      r.Energy = static_cast<float>(v.Required(1) * 1e9);
+      r.LevelId = RoundHalfEven(v.Required(2));
       out.HighestLevel = std::max(out.HighestLevel, r.LevelId);
-      r.Number = Required(q, 3);
-      r.CustomerId = RequiredText(q, 4);
-      r.TariffId = RequiredText(q, 5);
+      r.Number = v.Required(3);
+      r.CustomerId = v.RequiredText(4);
+      r.TariffId = v.RequiredText(5);
       if (s.EconomicsEnabled) r.ServiceCost = static_cast<float>(Number(q, 6));
       r.ClimateId = Text(q, 7);
       r.UsesCaseClimate = r.ClimateId.isEmpty();
       if (r.UsesCaseClimate) r.ClimateId = s.Case.CurrentClimateId;
       const QString year = session::TrimBlanks(Text(q, 8));
       r.Year = year.isEmpty() ? s.Case.CaseYear : RoundHalfEven(session::ToNumber(year));
-      r.EnergyTCorr = static_cast<float>(Required(q, 9));
+      r.EnergyTCorr = static_cast<float>(v.Required(9));
       r.Description = Text(q, 10);
       out.Lines.rows.push_back(std::move(r));
     }

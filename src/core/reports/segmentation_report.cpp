@@ -169,6 +169,8 @@ class Segmentation {
  private:
   Step LoadEndUses();
   Step AskForPeriod();
+  // Cuts the period to the days of the case; false when none is left.
+  bool KeepCaseDays();
   Step ReadSingleCustomer();
   void WriteHead();
   void LayOutColumns();
@@ -290,10 +292,19 @@ Step Segmentation::AskForPeriod() {
   endUseColumns_ = EndUses() + (p.CalcResidual && p.ShowResidual ? 1 : 0);
   losses_ = p.CalcLosses;
   singleCustomer_ = req_.Calibrated && p.UseSingleCustData;
+  first_ = p.SelectedDate;
+  last_ = p.SelectedDate.addDays(p.NumberOfDays - 1);
+  // A single customer's metered days may still change the period.
+  if (singleCustomer_) return Step::Go;
+  return KeepCaseDays() ? Step::Go : Step::Quiet;
+}
+
+bool Segmentation::KeepCaseDays() {
   // Only days the estimation covers can be segmented.
-  first_ = std::max(p.SelectedDate, caseStart);
-  last_ = std::min(p.SelectedDate.addDays(p.NumberOfDays - 1), caseStart.addDays(caseDays - 1));
-  return first_ <= last_ ? Step::Go : Step::Quiet;
+  const QDate caseStart = r_.CaseStartDate();
+  first_ = std::max(first_, caseStart);
+  last_ = std::min(last_, caseStart.addDays(r_.CaseNoOfDays() - 1));
+  return first_ <= last_;
 }
 
 Step Segmentation::ReadSingleCustomer() {
@@ -312,10 +323,15 @@ Step Segmentation::ReadSingleCustomer() {
   const model::SingleCustInfo info = model::ReadSingleCustInfo(s_, db, customerId, false);
   if (!info.Found) return Step::Fail;
 
-  // The period is cut to the days the customer was metered.
-  if (info.FirstDate.isValid() && info.FirstDate > first_) first_ = info.FirstDate;
-  if (info.LastDate < last_) last_ = info.LastDate;
-  if (last_ < first_) {
+  // A period reaching outside the customer's metered days becomes the customer's whole metered
+  // range, of which the days the estimation covers are segmented.
+  const bool widened = first_ < info.FirstDate || last_ > info.LastDate;
+  if (widened) {
+    first_ = info.FirstDate;
+    last_ = info.LastDate;
+  }
+  if (!KeepCaseDays()) {
+    if (!widened) return Step::Quiet;
     s_.prompter().message(QStringLiteral("The single customer ") + customerId +
                           QStringLiteral(" has no metered values within the period."));
     return Step::Fail;

@@ -108,12 +108,13 @@ bool UpdateCustomerAllocation(Session& s, const QString& countryId, int index, c
     }
     const std::optional<Where> row = FindFirstRow(db, kTable, search);
     if (row) {
-      if (!overwrite) return false;
+      // A line found by its year and name takes the row's number, also when it may not overwrite.
       if (line.LineNo == 0) {
         for (const Condition& c : row->conditions()) {
           if (c.column.compare(kLineNo, Qt::CaseInsensitive) == 0) line.LineNo = c.value.toInt();
         }
       }
+      if (!overwrite) return false;
       UpdateRows(db, kTable, Joined({{kLineNo, line.LineNo}}, LineColumns(s, line)), *row);
       return true;
     }

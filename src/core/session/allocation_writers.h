@@ -33,11 +33,11 @@ bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QS
                                   bool* failed = nullptr);
 
 // Writes line number `index` of the case's table to its row: found by LINENO, or by YEAR and
-// DESCRIPTION when the line's LineNo is 0 (the row's LINENO is then copied into the line). A found
-// row is overwritten only when `overwrite` is set (else false, nothing written); a missing row
-// is added under the line's LineNo. A line without a number of its own whose case already holds
-// LINENO 0 is added under the case's largest LINENO plus 1, which the line then takes. True when
-// the row was stored.
+// DESCRIPTION when the line's LineNo is 0 (the row's LINENO is then copied into the line, whether
+// or not it is overwritten). A found row is overwritten only when `overwrite` is set (else false,
+// nothing written); a missing row is added under the line's LineNo. A line without a number of
+// its own whose case already holds LINENO 0 is added under the case's largest LINENO plus 1, which
+// the line then takes. True when the row was stored.
 bool UpdateCustomerAllocation(Session& s, const QString& countryId, int index, const QString& caseId,
                               AllocationLine& line, bool overwrite, bool* failed = nullptr);
 

@@ -154,33 +154,69 @@ TEST(EstExpectedValuesEC, RegressesEveryCustomerPerLoadTypeAndInterval) {
   EXPECT_TRUE(run.report.contains("1\tA\t6\t440\t6.5\t0.00\t4121.69\r\n")) << run.report.toStdString();
 }
 
-TEST(EstExpectedValuesEC, KeepsSpansTouchingThePeriodAndTakesNoClimateAsZeroDegrees) {
+TEST(EstExpectedValuesEC, TakesNoClimateAsZeroDegrees) {
   AnalysisFixture f(false);
   // E has no climate station: every day at 0 degrees, in COLD (the first band holding 0).
   f.addCustomer("E", 5, QString());
   const float eDays[] = {1, 2, 6};
   for (int d = 0; d < 3; ++d) f.addDay(5, AnalysisFixture::Day(d), eDays[d]);
-  // F's days end on the period's first day, G's begin on its last.
-  f.addCustomer("F", 6);
-  f.addDay(6, AnalysisFixture::Day(-1), 9);
-  f.addDay(6, AnalysisFixture::Day(0), 1.5f);
-  f.addCustomer("G", 7);
-  f.addDay(7, AnalysisFixture::Day(5), 4);
-  f.addDay(7, AnalysisFixture::Day(6), 9);
   const Estimated run = Estimate(f);
-  ASSERT_EQ(run.est.Results.Count(), 3);
+  ASSERT_EQ(run.est.Results.Count(), 1);
   const CustomerResult& e = run.est.Results.Customers[0];
   // No slope at one temperature; the mean 3, and √(Σ(y − 3)² / (3 − 2)) = √14.
   EXPECT_EQ(e.DaysOf(AnalysisFixture::Cold), 3);
   EXPECT_NEAR(e.Gradient[e.Cell(AnalysisFixture::Cold, 0)], 0, 1e-6);
   EXPECT_NEAR(e.ValueAt0[e.Cell(AnalysisFixture::Cold, 0)], 3, 1e-4);
   EXPECT_NEAR(e.ResidualSd[e.Cell(AnalysisFixture::Cold, 0)], std::sqrt(14.0), 1e-4);
-  const CustomerResult& fc = run.est.Results.Customers[1];
-  EXPECT_EQ(fc.Days, (std::vector<int>{0, 0, 1}));
-  EXPECT_NEAR(fc.ValueAt0[fc.Cell(AnalysisFixture::Mild, 0)], 1.5, 1e-4);
-  const CustomerResult& g = run.est.Results.Customers[2];
-  EXPECT_EQ(g.Days, (std::vector<int>{0, 1, 0}));
-  EXPECT_NEAR(g.ValueAt0[g.Cell(AnalysisFixture::Cold, 0)], 4, 1e-4);
+}
+
+// A customer is analysed only when its first metered day lies before the period's last day and its
+// last metered day after the period's first day; meeting the period on one of its ends is not
+// enough.
+TEST(EstExpectedValuesEC, AnalysesOnlySpansThatOverlapThePeriodStrictly) {
+  struct Case {
+    int first, last;  // the metered span in days from the period's first day (the period is 0 … 5)
+    bool analysed;
+  };
+  const Case cases[] = {
+      {-2, -1, false}, {-1, 0, false}, {-1, 1, true}, {4, 5, true},
+      {5, 6, false},   {6, 7, false},  {-1, 6, true}, {0, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " … " << c.last);
+    AnalysisFixture f(false);
+    f.addCustomer("X", 9);
+    for (int d = c.first; d <= c.last; ++d) f.addDay(9, AnalysisFixture::Day(d), 1);
+    const Estimated run = Estimate(f);
+    EXPECT_TRUE(run.est.AnalysisOk);
+    EXPECT_EQ(run.est.Results.Count(), c.analysed ? 1 : 0);
+    EXPECT_EQ(run.report.contains("9\tX\tMissing values\r\n"), !c.analysed) << run.report.toStdString();
+  }
+}
+
+// A load type takes at most 2000 days of a customer: at the first usable day beyond them the user
+// is told to choose a shorter period, and no later day counts.
+TEST(EstExpectedValuesEC, ALoadTypeKeeps2000DaysAndTheUserIsToldToShortenThePeriod) {
+  AnalysisFixture f(false);
+  f.addCustomer("L", 5, QString());  // no station: every day in COLD
+  const int days = 2003;
+  f.metered().beginTransaction();
+  for (int d = 0; d < days; ++d) f.addDay(5, AnalysisFixture::Day(d), d < 2000 ? 1.0f : 50.0f);
+  f.metered().commit();
+  CustomerEstimationRequest r;
+  r.PeriodStart = AnalysisFixture::Day(0);
+  r.PeriodEnd = AnalysisFixture::Day(days - 1);
+  const Estimated run = Estimate(f, r);
+  ASSERT_TRUE(run.est.AnalysisOk);
+  ASSERT_EQ(run.est.Results.Count(), 1);
+  const CustomerResult& l = run.est.Results.Customers[0];
+  EXPECT_EQ(l.DaysOf(AnalysisFixture::Cold), 2000);
+  EXPECT_NEAR(l.ValueAt0[l.Cell(AnalysisFixture::Cold, 0)], 1, 1e-5) << "the days past the limit are left out";
+  EXPECT_NEAR(l.ValueAt0[l.Cell(AnalysisFixture::Cold, 1)], 2, 1e-5);
+  EXPECT_EQ(f.prompter().messages(),
+            QStringList{"The number of days is too large: single customer L has more than 2000 days of one load "
+                        "type.\nPlease define a shorter period."});
+  EXPECT_TRUE(run.report.contains("\tL\t2003\t")) << "the report line counts the days read";
 }
 
 TEST(EstExpectedValuesEC, DropsCustomersThatFailACheck) {
@@ -197,21 +233,21 @@ TEST(EstExpectedValuesEC, DropsCustomersThatFailACheck) {
        [](AnalysisFixture& f) {
          std::vector<float> day(24, -4);
          day[0] = 100;
-         f.addDay(9, AnalysisFixture::Day(0), day);
+         f.addDay(9, AnalysisFixture::Day(1), day);
        }},
-      {"Too low annual consumpt", -5000, [](AnalysisFixture& f) { f.addDay(9, AnalysisFixture::Day(0), 1); }},
-      {"Pmax too high", 50, [](AnalysisFixture& f) { f.addDay(9, AnalysisFixture::Day(0), 60); }},
+      {"Too low annual consumpt", -5000, [](AnalysisFixture& f) { f.addDay(9, AnalysisFixture::Day(1), 1); }},
+      {"Pmax too high", 50, [](AnalysisFixture& f) { f.addDay(9, AnalysisFixture::Day(1), 60); }},
       // A day of -22 kWh (it passes no day test but the absent one) under a peak of 1: no energy
       // is a load factor below the limit, and that check comes before the one for a day's data.
       {"Too low load factor", 0,
        [](AnalysisFixture& f) {
          std::vector<float> day(24, -1);
          day[0] = 1;
-         f.addDay(9, AnalysisFixture::Day(0), day);
+         f.addDay(9, AnalysisFixture::Day(1), day);
        }},
       {"Too short data period!", 1,
        [](AnalysisFixture& f) {
-         f.addDay(9, AnalysisFixture::Day(0), 1);
+         f.addDay(9, AnalysisFixture::Day(1), 1);
          f.metered().exec("DROP TABLE METEREDDATA");
        }},
       // A station with temperatures around the customer's days but none on them.

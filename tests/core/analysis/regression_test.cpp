@@ -44,7 +44,7 @@ TEST(RegressionAnalysis, FitsEachLoadTypeAndIntervalOverItsOwnDays) {
   const CustomerPeriod p =
       Period({2, 4, 6, -3, 1, 1}, {1, 1, 1, 2, 3, 3}, {1, 2, 2.6f, 7, 1, 1}, {2, 3, 3.6f, -1, 1, 1});
   CustomerResult r(QStringLiteral("A"), 2, 4);
-  const float correlation = RegressionAnalysis(p, SortDaysByLoadType(p, 4, 0), 1.0f, r);
+  const float correlation = RegressionAnalysis(p, SortDaysByLoadType(p, 4, 0).ByLoadType, 1.0f, r);
 
   // ȳ = 1.8667, Sxx = 8, Sxy = 3.2: slope 0.4, intercept 0.2667; residuals -1/15, 2/15, -1/15.
   ExpectCell(r, 1, 0, {0.4f, 0.266667f, 0.163299f});
@@ -64,7 +64,7 @@ TEST(RegressionAnalysis, DaysWithoutTemperatureCountButDoNotEnterTheLine) {
   // Four days of load type 1, one without a temperature: the line runs through the other three.
   const CustomerPeriod p = Period({2, Missing, 4, 6}, {1, 1, 1, 1}, {1, 50, 2, 2.6f}, {1, 1, 1, 1});
   CustomerResult r(QStringLiteral("A"), 2, 1);
-  RegressionAnalysis(p, SortDaysByLoadType(p, 1, 0), 1.0f, r);
+  RegressionAnalysis(p, SortDaysByLoadType(p, 1, 0).ByLoadType, 1.0f, r);
   ExpectCell(r, 1, 0, {0.4f, 0.266667f, 0.163299f});
   EXPECT_EQ(r.DaysOf(1), 4);
 }
@@ -73,7 +73,7 @@ TEST(RegressionAnalysis, WithoutClimateEveryDayIsAtZeroDegrees) {
   // All temperatures 0: no slope, the mean as value, the deviation with divisor days − 2.
   const CustomerPeriod p = Period({0, 0, 0, 0}, {1, 1, 1, 1}, {1, 2, 3, 6}, {1, 1, 1, 1});
   CustomerResult r(QStringLiteral("A"), 2, 1);
-  EXPECT_EQ(RegressionAnalysis(p, SortDaysByLoadType(p, 1, 0), 1.0f, r), 0.0f);
+  EXPECT_EQ(RegressionAnalysis(p, SortDaysByLoadType(p, 1, 0).ByLoadType, 1.0f, r), 0.0f);
   // Σ (y − 3)² = 4 + 1 + 0 + 9 = 14; √(14 / 2).
   ExpectCell(r, 1, 0, {0, 3, 2.645751f});
 }
@@ -81,13 +81,13 @@ TEST(RegressionAnalysis, WithoutClimateEveryDayIsAtZeroDegrees) {
 TEST(RegressionAnalysis, ScaleDividesTheLoadBeforeTheFit) {
   const CustomerPeriod p = Period({2, 4, 6}, {1, 1, 1}, {1, 2, 2.6f}, {1, 1, 1});
   CustomerResult r(QStringLiteral("A"), 2, 1);
-  RegressionAnalysis(p, SortDaysByLoadType(p, 1, 0), 0.5f, r);
+  RegressionAnalysis(p, SortDaysByLoadType(p, 1, 0).ByLoadType, 0.5f, r);
   ExpectCell(r, 1, 0, {0.2f, 0.133333f, 0.0816497f});
 }
 
 TEST(RegressionAnalysis, TheDayTestKeepsUnusableDaysOut) {
   // Day 2 sums to 0 (refused by the day test 1), day 3 holds a missing value (refused always).
   const CustomerPeriod p = Period({2, 4, 6, 8}, {1, 1, 1, 1}, {1, 0, 2.6f, Missing}, {1, 0, 1, 1});
-  EXPECT_EQ(SortDaysByLoadType(p, 1, 1), (LoadTypeDays{{0, 2}}));
-  EXPECT_EQ(SortDaysByLoadType(p, 1, 0), (LoadTypeDays{{0, 1, 2}}));
+  EXPECT_EQ(SortDaysByLoadType(p, 1, 1).ByLoadType, (LoadTypeDays{{0, 2}}));
+  EXPECT_EQ(SortDaysByLoadType(p, 1, 0).ByLoadType, (LoadTypeDays{{0, 1, 2}}));
 }

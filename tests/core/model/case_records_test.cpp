@@ -39,9 +39,27 @@ TEST(ReadCustomerAllocation, ReadsTheLinesOfTheCaseYearInLineOrder) {
   EXPECT_EQ(all->Lines[3].Year, 2005);  // an empty YEAR is the case's year
 
   EXPECT_EQ(ReadCustomerAllocation(f.s, "NO", "OTHER", "Case")->Lines.NumCustomerTypes(), 0);
-  f.db().exec("UPDATE CUSTOMERALLOCATION SET NUMBER = NULL WHERE LINENO = 5");
-  EXPECT_FALSE(ReadCustomerAllocation(f.s, "NO", "TEST", "Case"));
-  EXPECT_EQ(f.prompter().messages(), QStringList{"Error reading customer type data: Invalid use of Null"});
+}
+
+// A value the estimation cannot do without is named by its column and line when it is missing.
+TEST(ReadCustomerAllocation, AnEmptyOrWrongValueNamesItsLineAndColumn) {
+  const struct {
+    const char* update;
+    const char* message;
+  } cases[] = {
+      {"UPDATE CUSTOMERALLOCATION SET ENERGYTCORR = NULL WHERE LINENO = 5",
+       "Error reading customer type data: Invalid use of Null in column ENERGYTCORR of line 5"},
+      {"UPDATE CUSTOMERALLOCATION SET NUMBER = 'many' WHERE LINENO = 1",
+       "Error reading customer type data: Type mismatch in column NUMBER of line 1"},
+  };
+  for (const auto& c : cases) {
+    ModelFixture f;
+    f.addCustomerLine(5, "HOUSE", "T1", 2, 1.0, 10);
+    f.addCustomerLine(1, "SHOP", "T2", 3, 0.5, 0);
+    f.db().exec(c.update);
+    EXPECT_FALSE(ReadCustomerAllocation(f.s, "NO", "TEST", "Case"));
+    EXPECT_EQ(f.prompter().messages(), QStringList{c.message});
+  }
 }
 
 TEST(ReadVoltageLevels, OwnGridThenStandardThenGeneratedLevels) {

@@ -312,44 +312,97 @@ TEST(SegmentationReport, CalibratedToTheCasesMeteredLoad) {
   EXPECT_EQ(f.prompter().messages(), QStringList{"Missing Metered load for date: 1/2/05"});
 }
 
-TEST(SegmentationReport, CalibratedToASingleCustomersMeteredDays) {
+namespace {
+
+// The customer segmentation of a half-hourly case from 1 January 2005, calibrated to the metered
+// days of the single customer "C7" (2 kWh/h over each half hour: 1000 Wh per interval), for the
+// period the user chooses.
+struct SingleCustomerRun {
   test::TestEnv env;
   session::Session& s = env.session;
-  s.Case.IntervalsPerDay = 48;
-  s.Case.IntegrationMinutes = 30;
-  s.MeteredDataUsesAlias = true;  // the session's own metered database is keyed by ALIAS
-  s.MeteredLoadDbPath = test::NewMeteredDatabase(env, "single_old.db", false);
-  {
+  int caseDays = 2;
+  SingleCustomerRun() {
+    s.Case.IntervalsPerDay = 48;
+    s.Case.IntegrationMinutes = 30;
+    s.MeteredDataUsesAlias = true;  // the session's own metered database is keyed by ALIAS
+    s.MeteredLoadDbPath = test::NewMeteredDatabase(env, "single_old.db", false);
+  }
+  void addDays(const QDate& first, const QDate& last) {
     session::Connection db;
     db.open(s.MeteredLoadDbPath);
-    test::AddRow(db, "SINGLECUSTINFO", {{"SINGLECUSTID", "C7"}, {"CLIMATEID", "C1"}});
-    // 2 kWh/h over each half hour of 2 January only: 1000 Wh per interval.
-    test::AddMeteredDay(db, "C7", -1, kFirst.addDays(1), std::vector<float>(48, 2.0f));
+    if (!db.scalar("SELECT COUNT(*) FROM SINGLECUSTINFO").toInt())
+      test::AddRow(db, "SINGLECUSTINFO", {{"SINGLECUSTID", "C7"}, {"CLIMATEID", "C1"}});
+    for (QDate d = first; d <= last; d = d.addDays(1))
+      test::AddMeteredDay(db, "C7", -1, d, std::vector<float>(48, 2.0f));
   }
-  estimation::EstimationResult r = Segmented(48);
-  r.VoltageLevels[1].ConstantLoss = 0;
-  ReportPeriod period;
+  SegmentationOutcome operator()(Dialog& dialog, const QDate& chosen = {}, int chosenDays = 0) {
+    estimation::EstimationResult r = Segmented(48, caseDays);
+    r.VoltageLevels[1].ConstantLoss = 0;
+    ReportPeriod period;
+    dialog.answer = [=](ReportPeriod& p) {
+      p.UseSingleCustData = true;
+      p.CalcLosses = false;
+      if (chosen.isValid()) p.SelectedDate = chosen;
+      if (chosenDays > 0) p.NumberOfDays = chosenDays;
+    };
+    SegmentationRequest request = Mode(reports::kCustomerSegmentation);
+    request.Calibrated = true;
+    request.ShowSingleCustomerOption = true;
+    env.prompter.answerText("C7");
+    return reports::ReportSegmentation(s, r, estimation::SelectDisplayUnits(0, 48), period, dialog.Ask(), request);
+  }
+};
+
+}  // namespace
+
+TEST(SegmentationReport, CalibratedToASingleCustomersMeteredDays) {
+  SingleCustomerRun run;
+  run.addDays(kFirst.addDays(1), kFirst.addDays(1));  // 2 January only
   Dialog dialog;
-  dialog.answer = [](ReportPeriod& p) {
-    p.UseSingleCustData = true;
-    p.CalcLosses = false;
-  };
-  SegmentationRequest request = Mode(reports::kCustomerSegmentation);
-  request.Calibrated = true;
-  request.ShowSingleCustomerOption = true;
-  env.prompter.answerText("C7");
-  const SegmentationOutcome out =
-      reports::ReportSegmentation(s, r, estimation::SelectDisplayUnits(0, 48), period, dialog.Ask(), request);
-  ASSERT_TRUE(out.Ok && out.ShowGraph) << env.prompter.messages().join("\n").toStdString();
+  const SegmentationOutcome out = run(dialog);
+  ASSERT_TRUE(out.Ok && out.ShowGraph) << run.env.prompter.messages().join("\n").toStdString();
   EXPECT_TRUE(dialog.shown.ShowSingleCustdata);
-  ASSERT_EQ(env.prompter.log[0].text, "Give ID of Single customer that should be used for calibration");
-  EXPECT_EQ(env.prompter.log[0].defaultText, "TINY");
-  // The period is cut to the customer's metered day.
+  ASSERT_EQ(run.env.prompter.log[0].text, "Give ID of Single customer that should be used for calibration");
+  EXPECT_EQ(run.env.prompter.log[0].defaultText, "TINY");
+  // The period of the whole case starts before the customer's metered day: it becomes that day.
   EXPECT_EQ(out.Graph.GraphValues.points(), 48);
   EXPECT_TRUE(out.Graph.GraphFooter.endsWith(" Time: 1/2/05"));
   const std::vector<double> first = Point(out.Graph, 1);
   EXPECT_NEAR(first[0] + first[1], 1000, 1e-3);
-  EXPECT_TRUE(s.MeteredDataUsesAlias) << "the session's setting is left as it was";
+  EXPECT_TRUE(run.s.MeteredDataUsesAlias) << "the session's setting is left as it was";
+}
+
+// A period that starts before the customer's first metered day or ends after its last becomes the
+// customer's whole metered range, of which only the days of the case are read.
+TEST(SegmentationReport, ACalibrationPeriodOutsideTheMeteredDaysBecomesTheMeteredRange) {
+  struct Case {
+    int chosen, chosenDays;  // from 1 January 2005, in a case of 5 days
+    int metered, meteredLast;
+    int first, last;  // the days segmented
+  };
+  const Case cases[] = {
+      {2, 1, 1, 3, 2, 2},   // within the metered days: as chosen
+      {0, 1, 1, 3, 1, 3},   // starts before them
+      {3, 2, 1, 3, 1, 3},   // ends after them
+      {1, 3, -2, 2, 0, 2},  // ends after them, and they begin before the case
+      {0, 5, 1, 3, 1, 3},   // the whole case
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chosen << "+" << c.chosenDays);
+    SingleCustomerRun run;
+    run.caseDays = 5;
+    run.addDays(kFirst.addDays(c.metered), kFirst.addDays(c.meteredLast));
+    Dialog dialog;
+    const SegmentationOutcome out = run(dialog, kFirst.addDays(c.chosen), c.chosenDays);
+    ASSERT_TRUE(out.Ok) << run.env.prompter.messages().join("\n").toStdString();
+    EXPECT_EQ(out.Graph.GraphValues.points(), 48 * (c.last - c.first + 1));
+    const QString footer = c.first == c.last ? " Time: " + session::GeneralDate(kFirst.addDays(c.first))
+                                             : " Time period: " + session::GeneralDate(kFirst.addDays(c.first)) + "-" +
+                                                   session::GeneralDate(kFirst.addDays(c.last));
+    EXPECT_TRUE(out.Graph.GraphFooter.endsWith(footer)) << out.Graph.GraphFooter.toStdString();
+    const std::vector<double> last = Point(out.Graph, out.Graph.GraphValues.points());
+    EXPECT_NEAR(last[0] + last[1], 1000, 1e-3) << "every day segmented is a metered day";
+  }
 }
 
 TEST(SegmentationReport, TheReportWindowKeepsTheEndUseProfilesOfItsEstimation) {

@@ -288,7 +288,10 @@ TEST(AllocationWriters, UpdateFindsItsRowByNumberOrByYearAndName) {
   b.Number = 300;
   EXPECT_FALSE(UpdateCustomerAllocation(f.s, "NO", 2, "TWO", b, false));
   EXPECT_TRUE(UpdateCustomerAllocation(f.s, "NO", 2, "TWO", b, true));
-  // By year and name: the line takes the row's number.
+  // By year and name: the line takes the row's number, also when it may not overwrite it.
+  AllocationLine kept = Line(" B ", 4);
+  EXPECT_FALSE(UpdateCustomerAllocation(f.s, "NO", 2, "TWO", kept, false));
+  EXPECT_EQ(kept.LineNo, 1);
   AllocationLine again = Line(" B ", 3);
   EXPECT_TRUE(UpdateCustomerAllocation(f.s, "NO", 2, "TWO", again, true));
   EXPECT_EQ(again.LineNo, 1);

@@ -201,4 +201,37 @@ TEST_F(ConnectionWindowTest, CalculateShowsTheReportsAfterTheDemoCaseEstimates) 
   EXPECT_FALSE(w->Label2->text().isEmpty());
 }
 
+// A line typed without a year is a line of the case's year, which Calculate estimates; an empty cell
+// the estimation needs is named by its line and column.
+TEST_F(ConnectionWindowTest, ANewLineWithoutYearIsCalculatedWithTheCase) {
+  Start(true);
+  FrmCustomerConnection* w = Open();
+  w->Command3->click();
+  ASSERT_NE(reports().State().LastEstimation, nullptr) << env.prompter.messages().join("\n").toStdString();
+  const int lines = reports().State().LastEstimation->NumCustomerTypes();
+
+  kw::gui::session::DataGrid& g = *w->TDBGrid1;
+  const int row = g.RowCount();
+  ASSERT_TRUE(Type(g, row, "CUSTOMERID", "CABIN"));
+  ASSERT_TRUE(Type(g, row, "DESCRIPTION", "More cabins"));
+  ASSERT_TRUE(Type(g, row, "LEVELID", "3"));
+  ASSERT_TRUE(Type(g, row, "NUMBER", "100"));
+  ASSERT_TRUE(g.CommitPendingRow()) << env.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(Rows("SELECT YEAR FROM CUSTOMERALLOCATION WHERE DESCRIPTION = 'More cabins'"), QStringList{"2025"});
+
+  env.prompter.clearLog();
+  w->Command3->click();
+  EXPECT_EQ(env.prompter.messages().value(0),
+            "Error reading customer type data: Invalid use of Null in column ENERGYTCORR of line 9")
+      << env.prompter.messages().join("\n").toStdString();
+
+  ASSERT_TRUE(Type(g, row, "ENERGYTCORR", "0"));
+  ASSERT_TRUE(g.CommitPendingRow());
+  env.prompter.clearLog();
+  w->Command3->click();
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+  ASSERT_EQ(reports().State().LastEstimation->NumCustomerTypes(), lines + 1);
+  EXPECT_EQ(reports().State().LastEstimation->CustomerAllocation[lines + 1].Description, "More cabins");
+}
+
 }  // namespace kw::test
