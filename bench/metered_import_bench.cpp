@@ -1,6 +1,9 @@
 // The metered imports over large files: a year of quarter-hour values of 50 and of 500 customers,
 // in the program's day format (folded to hourly means) and in GS2 (stored at 96 values a day),
 // into an empty metered database keyed by ALIAS ("new") and again over the same days ("again").
+// NewCustomers: 1 000 customers new to a register of 20 000, in both key layouts, with ids that
+// begin with a letter beyond A to Z ("Ø") and with one within ("X"): the register costs the same
+// for both.
 //
 //   metered_import_bench [--benchmark_filter=...]
 //
@@ -13,6 +16,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "bench_support.h"
 #include "metered/day_file_readers.h"
@@ -128,6 +132,24 @@ void NewDatabase(session::Session& s, const QString& path) {
   s.MeteredDataUsesAlias = true;
 }
 
+using ReadFile = std::function<void(metered::DayWriter&, metered::ImportProgress&)>;
+
+// Imports the file once per iteration, timing the import alone: `prepare` sets up the database
+// before it, untimed. A failed import ends the run with its message.
+void TimeImports(benchmark::State& state, session::Session& s, const bench::QuietPrompter& prompter,
+                 const QString& path, const ReadFile& read, const std::function<void()>& prepare) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    const metered::FileOutcome outcome = metered::ImportFile(s, path, {}, read);
+    if (outcome != metered::FileOutcome::Stored || prompter.messages > 0) {
+      state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
+      break;
+    }
+  }
+}
+
 enum class Format { Day, Gs2 };
 
 void Import(benchmark::State& state, Format format, int customers, bool again) {
@@ -146,21 +168,94 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
     }
     days = writer.Written();
   };
-  for (auto _ : state) {
-    state.PauseTiming();
+  TimeImports(state, s, prompter, path, read, [&] {
     NewDatabase(s, database);
     if (again) metered::ImportFile(s, path, {}, read);
-    state.ResumeTiming();
-    const metered::FileOutcome outcome = metered::ImportFile(s, path, {}, read);
-    if (outcome != metered::FileOutcome::Stored || prompter.messages > 0) {
-      state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
-      break;
-    }
-  }
+  });
   state.counters["customer_days/s"] =
       benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["max_rss_MB"] = MaxRssMegabytes();
 }
+
+// ---- New customers against a large register
+
+constexpr int kRegistered = 20000;
+constexpr int kNewCustomers = 1000;
+
+// A metered database of either layout whose register holds `kRegistered` customers R00000 …, ids of
+// the same length as the new ones.
+void RegisteredDatabase(session::Session& s, const QString& path, bool byAlias) {
+  s.SingleCustConnection.close();
+  QFile::remove(path);
+  session::Connection& db = s.SingleCustConnection;
+  if (byAlias) {
+    session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
+    db.open(path);
+  } else {
+    // The older layout: days and register keyed by SINGLECUSTID, no ALIAS.
+    db.create(path);
+    db.exec(QStringLiteral(
+        "CREATE TABLE METEREDDATA (DATO DATE NOT NULL, SINGLECUSTID VARCHAR(50) COLLATE NOCASE NOT NULL, "
+        "HMAX FLOAT, HMIN FLOAT, HVECTOR BLOB(192), INTERVALS SMALLINT, ESTIMATED BOOLEAN DEFAULT 0, "
+        "PRIMARY KEY (SINGLECUSTID, DATO))"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE SINGLECUSTINFO (SINGLECUSTID VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+        "NAME VARCHAR(50) COLLATE NOCASE, CLIMATEID VARCHAR(8) COLLATE NOCASE, TARIFFID VARCHAR(20) COLLATE NOCASE, "
+        "ADRESS VARCHAR(50) COLLATE NOCASE, ENDUSEID VARCHAR(20) COLLATE NOCASE, BuildingType VARCHAR(20) COLLATE "
+        "NOCASE)"));
+  }
+  s.MeteredDataUsesAlias = byAlias;
+  db.beginTransaction();
+  for (int c = 0; c < kRegistered; ++c) {
+    const QString id = QStringLiteral("R%1").arg(c, 5, 10, QLatin1Char('0'));
+    if (byAlias) {
+      db.exec(QStringLiteral("INSERT INTO SINGLECUSTINFO (SINGLECUSTID, NAME, ALIAS) VALUES (?, ?, ?)"),
+              {id, id, c + 1});
+    } else {
+      db.exec(QStringLiteral("INSERT INTO SINGLECUSTINFO (SINGLECUSTID, NAME) VALUES (?, ?)"), {id, id});
+    }
+  }
+  db.commit();
+}
+
+// A day file of one day of each of `kNewCustomers` customers whose ids begin with `first`.
+QString WriteNewCustomerFile(const QString& path, const std::string& first) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "SINGLECUSTID\tDATE";
+  for (int h = 1; h <= 24; ++h) out += "\t" + std::to_string(h);
+  out += "\r\n";
+  for (int c = 0; c < kNewCustomers; ++c) {
+    const std::string number = std::to_string(100000 + c).substr(1);
+    out += first + number + "\t2005-01-01";
+    for (int h = 0; h < 24; ++h) {
+      out += '\t';
+      AppendValue(out, c, 0, h);
+    }
+    out += "\r\n";
+  }
+  return path;
+}
+
+void NewCustomers(benchmark::State& state, bool byAlias, const std::string& first) {
+  Files& files = TheFiles();
+  const QString path = WriteNewCustomerFile(files.dir.filePath(QStringLiteral("new_customers.txt")), first);
+  const QString database = files.dir.filePath(QStringLiteral("register.db"));
+  bench::QuietPrompter prompter;
+  session::Session s{prompter};
+  const auto read = [&](metered::DayWriter& writer, metered::ImportProgress& progress) {
+    metered::TextSource source(path);
+    metered::ReadDayFile(source, 1, writer, progress);
+  };
+  TimeImports(state, s, prompter, path, read, [&] { RegisteredDatabase(s, database, byAlias); });
+  state.counters["customers/s"] =
+      benchmark::Counter(static_cast<double>(kNewCustomers), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void NewCustomersByAliasBeyondAToZ(benchmark::State& state) { NewCustomers(state, true, "\xC3\x98"); }
+void NewCustomersByAliasAToZ(benchmark::State& state) { NewCustomers(state, true, "X"); }
+void NewCustomersByIdBeyondAToZ(benchmark::State& state) { NewCustomers(state, false, "\xC3\x98"); }
+void NewCustomersByIdAToZ(benchmark::State& state) { NewCustomers(state, false, "X"); }
 
 void DayFormatNew(benchmark::State& state) { Import(state, Format::Day, static_cast<int>(state.range(0)), false); }
 void DayFormatAgain(benchmark::State& state) { Import(state, Format::Day, static_cast<int>(state.range(0)), true); }
@@ -171,6 +266,10 @@ BENCHMARK(DayFormatNew)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(DayFormatAgain)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2New)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2Again)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(NewCustomersByAliasBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(NewCustomersByAliasAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(NewCustomersByIdBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(NewCustomersByIdAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

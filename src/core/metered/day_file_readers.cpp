@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -426,11 +425,36 @@ std::optional<Stamp> ReadStamp(const QString& text) {
   return Stamp{day->date(), hour, minute};
 }
 
+// The labels of an hour file: its whole first line, cut at tabs (at ";" where no tab is left), each
+// trimmed and in upper case as ids are (UpperCaseId). Every label is read, and empty ones after the
+// last label are passed over, so that no column is dropped without a word: an empty label between
+// labels, or one holding a comma, is refused naming its column.
+QStringList ReadHourLabels(TextSource& source) {
+  if (!source.Next()) throw ImportError(NoFields(source));
+  std::string_view rest = source.Line();
+  QStringList labels;
+  for (bool last = false; !last && !rest.empty();)
+    labels << session::UpperCaseId(session::TrimBlanks(source.Text(NextTokenCell(rest, '\t', ';', &last))));
+  while (!labels.isEmpty() && labels.last().isEmpty()) labels.removeLast();
+  if (labels.isEmpty() || labels.first().isEmpty()) throw ImportError(NoFields(source));
+  const QString labelLine = source.LineText();
+  for (qsizetype c = 1; c < labels.size(); ++c) {
+    if (labels[c].isEmpty())
+      throw source.LineError(QStringLiteral("Column %1 has no label, though columns after it have").arg(c + 1), 1,
+                             labelLine);
+    if (labels[c].contains(QLatin1Char(',')))
+      throw source.LineError(QStringLiteral("The label %1 of column %2 holds a comma, which no customer id holds")
+                                 .arg(labels[c])
+                                 .arg(c + 1),
+                             1, labelLine);
+  }
+  return labels;
+}
+
 }  // namespace
 
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
-  // Every label is read, so that a column the reader cannot take is refused, never dropped.
-  const QStringList labels = ReadLabels(source, std::numeric_limits<int>::max());
+  const QStringList labels = ReadHourLabels(source);
   const QString labelLine = source.LineText();
   const auto refuse = [&](const QString& what) { return source.LineError(what, 1, labelLine); };
   if (labels.size() > kHourFileColumns)
@@ -497,6 +521,12 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       if (rest.empty() && before.find('\t') == std::string_view::npos) break;
     }
     if (cells[0].empty()) break;
+    // Empty cells past the last label (trailing tabs) are nothing; a value there belongs to no
+    // customer.
+    for (std::size_t at = static_cast<std::size_t>(labels.size()); at < cells.size(); ++at) {
+      if (!cells[at].empty())
+        throw source.LineError(QStringLiteral("Column %1 holds a value, but has no label").arg(at + 1));
+    }
     ++rows;
     if (cells[0] != lastStampText) {
       const std::optional<Stamp> s = ReadStamp(source.Text(cells[0]));

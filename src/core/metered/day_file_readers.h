@@ -30,8 +30,10 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // 1 … INTERVALS must be given. An empty date, year, week or weekday cell ends the data.
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress);
 
-// An hour file: labels DATE and one SINGLECUSTID per further column, at most 99 customers (a
-// further column, or a customer given twice, is refused naming its column); each line a time
+// An hour file: labels DATE and one SINGLECUSTID per further column, in upper case as ids are, at
+// most 99 customers (a further column, a customer given twice, an empty label before the last one,
+// a label holding a comma, or a value in a column without a label is refused naming its column;
+// no column is dropped); each line a time
 // stamp (the end of its interval; the date in the short-date pattern or ISO, the time hh:mm, 24:00
 // allowed) and one value per customer, cells cut at every tab. A customer's hour is the mean of
 // its lines in that clock hour, × factor; an hour without a value is -100. A day is stored when

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "model/metered_data.h"
 #include "session/busy.h"
 #include "session/metered_writers.h"
 #include "session/table_rows.h"
@@ -74,7 +73,8 @@ DayWriter::DayWriter(session::Session& s, NewCustomer defaults)
       defaults_(std::move(defaults)),
       byAlias_(s.MeteredDataUsesAlias),
       q_(std::make_unique<Statements>(s.SingleCustConnection,
-                                      byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"))) {
+                                      byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"))),
+      register_(std::make_unique<session::CustomerRegister>(s, s.SingleCustConnection)) {
   QStringList key;
   for (const session::ColumnInfo& c : s.SingleCustConnection.columns(QStringLiteral("METEREDDATA"))) {
     if (c.isKey) key << c.name.toUpper();
@@ -92,39 +92,48 @@ const DayWriter::Known& DayWriter::Resolve(const QString& customerId, const QStr
   if (customerId == lastId_ && !lastId_.isEmpty()) return last_;
   const QString id = session::TrimBlanks(customerId);
   if (id.isEmpty()) throw DayRefused(QStringLiteral("The customer id is empty"));
-  // The register compares ids without regard to letter case.
-  const QString folded = session::CaselessId(id);
-  auto it = keys_.constFind(folded);
+  auto it = keys_.constFind(id);
   if (it == keys_.constEnd()) {
-    Known k;
-    const QString newName = name.isEmpty() ? defaults_.name : name;
     // A register that cannot be read or written fails the file with the database's reason. The
-    // days go under the spelling of the register row, whichever spelling the file gave.
-    QString spelling;
-    if (byAlias_) {
-      k.key = model::RegisterSingleCustAlias(s_, id, defaults_.climateId, defaults_.tariffId, newName,
-                                             defaults_.enduseId, {}, defaults_.buildingType);
-      spelling = session::RegisterSpelling(s_.SingleCustConnection, id);
-    } else {
-      int added = 0;
-      QString registerName = newName;
-      QString address;
-      spelling = session::WriteSingleCustInfo(s_, s_.SingleCustConnection, id, added, defaults_.climateId,
-                                              defaults_.tariffId, -1, registerName, defaults_.enduseId, address,
-                                              defaults_.buildingType);
-      k.key = -1;
+    // days go under the spelling of the register row: the one the file gives where the register
+    // holds it, else one that differs in letter case only.
+    const std::optional<session::RegisterRow> found = register_->Find(id);
+    const QString spelling = found ? found->spelling : id;
+    auto same = bySpelling_.constFind(spelling);
+    if (same == bySpelling_.constEnd()) {
+      Known k = Register(id, found, name.isEmpty() ? defaults_.name : name);
+      if (keyedByDay_) {
+        BindKey(q_->any, 1, k);
+        k.fresh = !q_->any.hasRow();
+      }
+      same = bySpelling_.insert(spelling, k);
+      customers_ << spelling;
     }
-    k.spelling = spelling.toUtf8();
-    if (keyedByDay_) {
-      BindKey(q_->any, 1, k);
-      k.fresh = !q_->any.hasRow();
-    }
-    it = keys_.insert(folded, k);
-    customers_ << spelling;
+    it = keys_.insert(id, *same);
   }
   lastId_ = customerId;
   last_ = *it;
   return last_;
+}
+
+DayWriter::Known DayWriter::Register(const QString& id, const std::optional<session::RegisterRow>& found,
+                                     const QString& name) {
+  Known k;
+  if (byAlias_ && found && !session::IsNull(found->alias) && found->alias.toInt() >= 0) {
+    k.key = found->alias.toInt();
+    k.spelling = found->spelling.toUtf8();
+    return k;
+  }
+  // A new customer, or in a database keyed by ALIAS one whose row has none yet.
+  k.key = byAlias_ ? register_->NextAlias() : -1;
+  int added = 0;
+  QString registerName = name;
+  QString address;
+  k.spelling = register_
+                   ->Write(id, found, added, defaults_.climateId, defaults_.tariffId, k.key, registerName,
+                           defaults_.enduseId, address, defaults_.buildingType)
+                   .toUtf8();
+  return k;
 }
 
 void DayWriter::BindKey(RowStatement& q, int index, const Known& k) {

@@ -6,11 +6,13 @@
 // changes?"). Any error rolls the file back and is shown as one message naming the file and, for
 // a bad line, its number and text: a file is stored whole or not at all.
 //
-// The writer finds each customer's key once per file — its ALIAS in a database keyed by it
-// (`GetSingleCustAlias`, which registers a new customer), else its SINGLECUSTID as the register
+// The writer finds each customer's key once per file — its ALIAS in a database keyed by it (as
+// `GetSingleCustAlias` does, registering a new customer), else its SINGLECUSTID as the register
 // spells it, a missing register row being added; ids that differ in letter case only are one
-// customer — and stores the days by prepared statements in the row layout of
-// `Update_metereddata` (the same packing, HMAX, HMIN, HVECTOR, INTERVALS and ESTIMATED).
+// customer, unless the register holds each spelling as a row of its own — asking the register one
+// question per customer whatever its letters, and stores the days by prepared statements in the
+// row layout of `Update_metereddata` (the same packing, HMAX, HMIN, HVECTOR, INTERVALS and
+// ESTIMATED).
 
 #include <QDate>
 #include <QHash>
@@ -24,6 +26,7 @@
 
 #include "metered/import_source.h"
 #include "session/hvector.h"
+#include "session/metered_writers.h"
 #include "session/row_reader.h"
 #include "session/session.h"
 
@@ -108,12 +111,16 @@ class DayWriter {
   };
   void BindKey(session::RowStatement& q, int index, const Known& k);
   const Known& Resolve(const QString& customerId, const QString& name);
+  // The key of a customer first met, registered where the register lacks it (or its ALIAS).
+  Known Register(const QString& id, const std::optional<session::RegisterRow>& found, const QString& name);
   session::Session& s_;
   NewCustomer defaults_;
   bool byAlias_;
   bool keyedByDay_ = false;  // the table's primary key is the customer's key and DATO
   std::unique_ptr<Statements> q_;
-  QHash<QString, Known> keys_;
+  std::unique_ptr<session::CustomerRegister> register_;
+  QHash<QString, Known> keys_;        // by the id as the file spells it (trimmed)
+  QHash<QString, Known> bySpelling_;  // by the id as the register spells it
   QString lastId_;
   Known last_;
   QSet<qint64> checkedDays_;  // the days (Julian numbers) that passed the check

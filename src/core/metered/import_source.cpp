@@ -103,8 +103,8 @@ FileEncoding DetectEncoding(FileBytes& bytes, int skipLines) {
       part.remove_prefix(end + 1);
       --skipLines;
     }
+    // The whole file counts: a stray byte in its last line may still outweigh its UTF-8 characters.
     scan.Feed(part);
-    if (scan.Mixed()) break;
   }
   scan.Finish();
   bytes.Rewind();

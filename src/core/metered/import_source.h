@@ -2,7 +2,7 @@
 // Reading an import file piece by piece, so that a file of any size is read in the memory of a few
 // lines: its bytes in chunks, cut into lines at CR, LF or CR LF (a last line without a line end
 // counts), its encoding decided once for the whole file (session/text_file.h: UTF-8, Windows-1252,
-// or refused when it mixes the two; a UTF-8 mark is dropped). Numbers and dates are read straight from the
+// or refused as damaged UTF-8; a UTF-8 mark is dropped). Numbers and dates are read straight from the
 // bytes; only the texts a reader keeps (ids, labels, a line for a message) are decoded.
 //
 // A file that holds bytes no text file holds (control characters other than tab, CR and LF) is
@@ -54,7 +54,7 @@ class FileBytes {
 
 // Whether a file is read as UTF-8 or as Windows-1252 (session::EncodingScan: read once, in chunks,
 // after its first `skipLines` lines), and how many bytes of a UTF-8 mark it begins with (0 or 3).
-// Throws ImportError, naming the line, for a file of mixed encoding.
+// Throws ImportError, naming the line of its first stray byte, for a file of damaged UTF-8.
 struct FileEncoding {
   bool utf8 = true;
   int mark = 0;
@@ -68,7 +68,7 @@ class TextSource {
  public:
   // Opens the file and decides its encoding. The first `uncheckedLines` lines may hold any bytes (a
   // binary header that a reader passes over; they do not count for the encoding). Throws
-  // ImportError when the file cannot be read or mixes encodings.
+  // ImportError when the file cannot be read or is damaged UTF-8.
   explicit TextSource(const QString& path, int uncheckedLines = 0);
 
   // Steps to the next line; false after the last. Throws ImportError for a line holding bytes no

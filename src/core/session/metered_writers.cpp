@@ -31,53 +31,166 @@ ColumnValues ContractColumns(const SingleCustRegisterEntry& e) {
 }
 
 // Writes the register columns over the row the search finds, or adds a row with `newRowKeys`
-// first when there is none and adding is allowed. Reports a failure and returns false.
-bool WriteRegister(Session& s, Connection& db, const Where& search, const ColumnValues& newRowKeys,
-                   const ColumnValues& values, bool addWhenMissing) {
-  try {
-    const std::optional<Where> row = FindFirstRow(db, kInfo, search);
-    if (row) {
-      UpdateRows(db, kInfo, values, *row);
-    } else if (addWhenMissing) {
-      InsertRow(db, kInfo, Joined(newRowKeys, values));
-    }
-    return true;
-  } catch (const DbError& e) {
-    ReportRegisterError(s, e);
-    return false;
+// first when there is none and adding is allowed. Throws DbError.
+void WriteRegister(Connection& db, const Where& search, const ColumnValues& newRowKeys, const ColumnValues& values,
+                   bool addWhenMissing) {
+  const std::optional<Where> row = FindFirstRow(db, kInfo, search);
+  if (row) {
+    if (!values.empty()) UpdateRows(db, kInfo, values, *row);
+  } else if (addWhenMissing) {
+    InsertRow(db, kInfo, Joined(newRowKeys, values));
   }
 }
 
-// The register's spelling of an id; nothing after the failure was reported.
-std::optional<QString> SpellingOf(Session& s, const Connection& db, const QString& singleCustId) {
-  try {
-    return RegisterSpelling(db, singleCustId);
-  } catch (const DbError& e) {
-    ReportRegisterError(s, e);
-    return std::nullopt;
+// An id that a NOCASE key compares as a whole: nothing in it beyond ASCII.
+bool IsAscii(const QString& id) {
+  return std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+RegisterRow RowOf(const QSqlQuery& q, bool withAlias) {
+  return {TrimBlanks(TextOf(q.value(0))), withAlias ? q.value(1) : QVariant()};
+}
+
+QString RegisterSelect(bool withAlias) {
+  return withAlias ? QStringLiteral("SELECT SINGLECUSTID, ALIAS FROM SINGLECUSTINFO")
+                   : QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO");
+}
+
+// The rows that the key's own comparison (A to Z folded) finds for the id: the one spelled
+// exactly so wins, else the first.
+std::optional<RegisterRow> SameKey(const Connection& db, const QString& id, bool withAlias) {
+  QSqlQuery q = db.query(RegisterSelect(withAlias) + QStringLiteral(" WHERE SINGLECUSTID = ?"), {id});
+  std::optional<RegisterRow> first;
+  while (q.next()) {
+    RegisterRow row = RowOf(q, withAlias);
+    if (row.spelling == id) return row;
+    if (!first) first = std::move(row);
   }
+  return first;
+}
+
+QString MissingColumn(const QString& column) {
+  return QStringLiteral("The table %1 has no column %2.").arg(kInfo, column);
 }
 
 }  // namespace
 
 QString RegisterSpelling(const Connection& db, const QString& singleCustId) {
+  RegisterIndex index(db, false);
+  const std::optional<RegisterRow> found = index.Find(singleCustId);
+  return found ? found->spelling : TrimBlanks(singleCustId);
+}
+
+// ---- RegisterIndex
+
+RegisterIndex::RegisterIndex(const Connection& db, bool withAlias) : db_(db), withAlias_(withAlias) {}
+
+std::optional<RegisterRow> RegisterIndex::Find(const QString& singleCustId) {
   const QString id = TrimBlanks(singleCustId);
-  if (id.isEmpty()) return id;
-  // The key's own comparison finds every spelling that differs in A to Z only.
-  const QVariant same =
-      db.scalar(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE SINGLECUSTID = ? LIMIT 1"), {id});
-  if (same.isValid()) return TrimBlanks(TextOf(same));
-  if (std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c.unicode() < 0x80; })) return id;
-  // Other letters are compared here. Folding keeps the number of characters, which narrows the
-  // rows read.
-  const QString sought = CaselessId(id);
-  QSqlQuery q = db.query(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE LENGTH(SINGLECUSTID) = ?"),
-                         {static_cast<qlonglong>(id.toUcs4().size())});
-  while (q.next()) {
-    const QString stored = TrimBlanks(TextOf(q.value(0)));
-    if (CaselessId(stored) == sought) return stored;
+  if (std::optional<RegisterRow> same = SameKey(db_, id, withAlias_)) return same;
+  if (IsAscii(id)) return std::nullopt;
+  const QString folded = CaselessId(id);
+  // An id whose folded letters are all within A to Z (a Kelvin sign, a long s) can equal only ids of
+  // such letters, which the key's own comparison finds.
+  if (IsAscii(folded)) return SameKey(db_, folded, withAlias_);
+  if (!folded_) {
+    // The other ids can equal only ids holding a letter beyond ASCII: those, more bytes long than
+    // they have characters, are read once.
+    folded_.emplace();
+    QSqlQuery q = db_.query(RegisterSelect(withAlias_) +
+                            QStringLiteral(" WHERE LENGTH(CAST(SINGLECUSTID AS BLOB)) > LENGTH(SINGLECUSTID)"));
+    while (q.next()) Added(RowOf(q, withAlias_));
   }
-  return id;
+  const auto it = folded_->constFind(folded);
+  if (it == folded_->constEnd()) return std::nullopt;
+  return *it;
+}
+
+void RegisterIndex::Added(const RegisterRow& row) {
+  if (!folded_ || IsAscii(row.spelling)) return;
+  // The first row of a folded id stands for it, as the database lists them.
+  const QString key = CaselessId(row.spelling);
+  if (!folded_->contains(key)) folded_->insert(key, row);
+}
+
+// ---- CustomerRegister
+
+CustomerRegister::CustomerRegister(Session& s, Connection& db) : s_(s), db_(db), index_(db, s.MeteredDataUsesAlias) {}
+
+int CustomerRegister::NextAlias() {
+  if (!nextAlias_) {
+    const QVariant highest = db_.scalar(QStringLiteral("SELECT MAX(ALIAS) FROM SINGLECUSTINFO"));
+    nextAlias_ = IsNull(highest) ? 1 : highest.toInt() + 1;
+  }
+  return (*nextAlias_)++;
+}
+
+const ColumnInfo* CustomerRegister::Column(const QString& column) {
+  if (!columns_) columns_ = db_.columns(kInfo);
+  for (const ColumnInfo& c : *columns_) {
+    if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
+  }
+  return nullptr;
+}
+
+bool CustomerRegister::Has(const QString& column) {
+  // A register that the catalog does not show at all fails at its statement, with the database's
+  // reason.
+  return Column(column) || columns_->empty();
+}
+
+QString CustomerRegister::Spelling(const QString& singleCustId) {
+  const std::optional<RegisterRow> found = index_.Find(singleCustId);
+  return found ? found->spelling : TrimBlanks(singleCustId);
+}
+
+ColumnValues CustomerRegister::Present(const ColumnValues& values) {
+  ColumnValues out;
+  for (const auto& value : values) {
+    if (Has(value.first)) {
+      out.push_back(value);
+    } else if (!reported_.contains(value.first.toUpper())) {
+      reported_.insert(value.first.toUpper());
+      ReportRegisterError(s_, DbError(MissingColumn(value.first)));
+    }
+  }
+  return out;
+}
+
+int CustomerRegister::EndUseLength() {
+  // The end use id is cut to the column's defined size (none where the column is missing, which
+  // Present reports).
+  const ColumnInfo* c = Column(QStringLiteral("ENDUSEID"));
+  return c && c->type == ColumnType::Text ? c->size : 0;
+}
+
+QString CustomerRegister::Write(const QString& id, const std::optional<RegisterRow>& found, int& added,
+                                const QString& climateId, const QString& tariffId, int alias, QString& name,
+                                const QString& endUseId, QString& address, const QString& buildingType) {
+  const QString spelling = found ? found->spelling : TrimBlanks(id);
+  ColumnValues values;
+  if (!found) {
+    if (name.isEmpty()) name = spelling;
+    if (address.isEmpty()) address = QStringLiteral("?");
+    values = {{QStringLiteral("NAME"), name.left(kNameLength)},
+              {QStringLiteral("CLIMATEID"), climateId},
+              {QStringLiteral("TARIFFID"), tariffId},
+              {QStringLiteral("ADRESS"), address}};
+  }
+  if (s_.MeteredDataUsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
+  if (!endUseId.isEmpty()) values.emplace_back(QStringLiteral("ENDUSEID"), endUseId.left(EndUseLength()));
+  if (!buildingType.isEmpty()) values.emplace_back(QStringLiteral("BuildingType"), buildingType);
+  values = Present(values);
+  if (found) {
+    if (values.empty()) return spelling;
+    if (const std::optional<Where> row = FindFirstRow(db_, kInfo, Where().eq(kSingleCustId, spelling)))
+      UpdateRows(db_, kInfo, values, *row);
+  } else {
+    InsertRow(db_, kInfo, Joined({{kSingleCustId, spelling}}, values));
+    ++added;
+    index_.Added({spelling, s_.MeteredDataUsesAlias ? QVariant(alias) : QVariant()});
+  }
+  return spelling;
 }
 
 void AddSingleCustClass(Session& s, const QString& customerId, const QString& tariffId, const QString& singleCustId,
@@ -99,32 +212,11 @@ void AddSingleCustClass(Session& s, const QString& customerId, const QString& ta
 }
 
 QString WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
-                         const QString& climateId, const QString& tariffId, int alias, QString& name,
-                         const QString& endUseId, QString& address, const QString& buildingType) {
-  const QString id = RegisterSpelling(db, singleCustId);
-  const std::optional<Where> row = FindFirstRow(db, kInfo, Where().eq(kSingleCustId, id));
-  ColumnValues values;
-  if (!row) {
-    if (name.isEmpty()) name = id;
-    if (address.isEmpty()) address = QStringLiteral("?");
-    values = {{kSingleCustId, id},
-              {QStringLiteral("NAME"), name.left(kNameLength)},
-              {QStringLiteral("CLIMATEID"), climateId},
-              {QStringLiteral("TARIFFID"), tariffId},
-              {QStringLiteral("ADRESS"), address}};
-  }
-  if (s.MeteredDataUsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
-  if (!endUseId.isEmpty()) {
-    values.emplace_back(QStringLiteral("ENDUSEID"), endUseId.left(GetFieldLength(db, kInfo, QStringLiteral("ENDUSEID"))));
-  }
-  if (!buildingType.isEmpty()) values.emplace_back(QStringLiteral("BuildingType"), buildingType);
-  if (row) {
-    UpdateRows(db, kInfo, values, *row);
-  } else {
-    InsertRow(db, kInfo, values);
-    ++added;
-  }
-  return id;
+                            const QString& climateId, const QString& tariffId, int alias, QString& name,
+                            const QString& endUseId, QString& address, const QString& buildingType) {
+  CustomerRegister reg(s, db);
+  return reg.Write(singleCustId, reg.Find(singleCustId), added, climateId, tariffId, alias, name, endUseId, address,
+                   buildingType);
 }
 
 bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
@@ -142,28 +234,44 @@ bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustI
 void ReportRegisterError(Session& s, const DbError& e) { s.prompter().message(kRegisterError + e.description()); }
 
 bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegisterEntry& entry) {
-  const std::optional<QString> spelled = SpellingOf(s, db, entry.SingleCustId);
-  if (!spelled) return false;
-  const QString& id = *spelled;
-  const ColumnValues values =
-      Joined(Joined(AddressColumns(entry), {{QStringLiteral("ADRESSE_1"), entry.Adresse1}}), ContractColumns(entry));
-  return WriteRegister(s, db, Where().eq(kSingleCustId, id), {{kSingleCustId, id}}, values, true);
+  try {
+    CustomerRegister reg(s, db);
+    const QString id = reg.Spelling(entry.SingleCustId);
+    const ColumnValues values =
+        Joined(Joined(AddressColumns(entry), {{QStringLiteral("ADRESSE_1"), entry.Adresse1}}), ContractColumns(entry));
+    // This writer stores all of its fields or nothing: a column the database lacks stops it.
+    for (const auto& value : values) {
+      if (!reg.Has(value.first)) throw DbError(MissingColumn(value.first));
+    }
+    WriteRegister(db, Where().eq(kSingleCustId, id), {{kSingleCustId, id}}, values, true);
+    return true;
+  } catch (const DbError& e) {
+    ReportRegisterError(s, e);
+    return false;
+  }
 }
 
 bool UpdateSingleCustRegisterByEan(Session& s, Connection& db, const SingleCustRegisterEntry& entry,
                                    bool addWhenMissing, const QString& ean) {
-  const std::optional<QString> spelled = SpellingOf(s, db, entry.SingleCustId);
-  if (!spelled) return false;
-  const QString& id = *spelled;
-  const QString eanKey = TrimBlanks(ean);
-  const ColumnValues values = Joined(
-      Joined(Joined(AddressColumns(entry), {{QStringLiteral("GATENR"), entry.GateNr}}), ContractColumns(entry)),
-      {{QStringLiteral("KUNDENR"), entry.KundeNr}, {QStringLiteral("SluttDato"), DateColumnValue(entry.SluttDato)}});
-  if (eanKey.isEmpty())
-    return WriteRegister(s, db, Where().eq(kSingleCustId, id), {{kSingleCustId, id}}, values, addWhenMissing);
-  // A row added for a metering point keeps its EAN, so that the next update finds it again.
-  return WriteRegister(s, db, Where().eq(QStringLiteral("EAN"), eanKey),
-                       {{kSingleCustId, id}, {QStringLiteral("EAN"), eanKey}}, values, addWhenMissing);
+  try {
+    CustomerRegister reg(s, db);
+    const QString id = reg.Spelling(entry.SingleCustId);
+    const QString eanKey = TrimBlanks(ean);
+    const ColumnValues values = reg.Present(Joined(
+        Joined(Joined(AddressColumns(entry), {{QStringLiteral("GATENR"), entry.GateNr}}), ContractColumns(entry)),
+        {{QStringLiteral("KUNDENR"), entry.KundeNr}, {QStringLiteral("SluttDato"), DateColumnValue(entry.SluttDato)}}));
+    if (eanKey.isEmpty()) {
+      WriteRegister(db, Where().eq(kSingleCustId, id), {{kSingleCustId, id}}, values, addWhenMissing);
+    } else {
+      // A row added for a metering point keeps its EAN, so that the next update finds it again.
+      WriteRegister(db, Where().eq(QStringLiteral("EAN"), eanKey),
+                    {{kSingleCustId, id}, {QStringLiteral("EAN"), eanKey}}, values, addWhenMissing);
+    }
+    return true;
+  } catch (const DbError& e) {
+    ReportRegisterError(s, e);
+    return false;
+  }
 }
 
 }  // namespace kw::session

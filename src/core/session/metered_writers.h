@@ -6,9 +6,14 @@
 // A row is written in one statement, so a failure stores nothing of it.
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <optional>
+#include <vector>
 
 #include "session/database.h"
+#include "session/table_rows.h"
 
 namespace kw::session {
 
@@ -20,25 +25,98 @@ class Session;
 void AddSingleCustClass(Session& s, const QString& customerId, const QString& tariffId, const QString& singleCustId,
                         int alias, const QString& name, const QString& endUseId);
 
-// The SINGLECUSTID under which the register holds a customer: that of the register row whose id
-// equals `singleCustId` with letter case ignored in every alphabet (CaselessId), or the id trimmed
-// when the register has none. The writers and readers of a customer's days and register row key
-// them by this spelling, so that "øst" and "ØST" are one customer under one key. Throws DbError.
+// A register row as a look-up finds it: its SINGLECUSTID as stored (trimmed) and its ALIAS (Null
+// where it has none, invalid where the look-up did not read it).
+struct RegisterRow {
+  QString spelling;
+  QVariant alias;
+};
+
+// The SINGLECUSTID under which the register holds a customer: the register row whose id is
+// `singleCustId` exactly, else one whose id equals it with letter case ignored in every alphabet
+// (CaselessId); the id trimmed when the register has none. The writers and readers of a
+// customer's days and register row key them by this spelling, so that "øst" and "ØST" are one
+// customer under one key, while a register that holds both spellings keeps each one's own row.
+// Throws DbError.
 QString RegisterSpelling(const Connection& db, const QString& singleCustId);
+
+// Ids sought in the register by the one rule of RegisterSpelling: each id is one question to the
+// database (by the key's own comparison, which folds A to Z, an exact spelling winning); an id
+// with other letters is then compared, letter case ignored, with the register's ids that hold
+// such letters, read and folded once for all the ids sought.
+class RegisterIndex {
+ public:
+  // `withAlias`: the rows found carry their ALIAS.
+  RegisterIndex(const Connection& db, bool withAlias);
+  // The row of an id (trimmed). Throws DbError.
+  std::optional<RegisterRow> Find(const QString& singleCustId);
+  // A row written since (so that later ids find it folded).
+  void Added(const RegisterRow& row);
+
+ private:
+  const Connection& db_;
+  bool withAlias_;
+  std::optional<QHash<QString, RegisterRow>> folded_;  // CaselessId → the first row of that id
+};
+
+// The customer register as an import meets it, customer after customer: ids sought by a
+// RegisterIndex, rows written as updatesinglecustinfo writes them. The catalog of SINGLECUSTINFO is
+// read once, the largest ALIAS at the first new customer: the import's own rows are the only ones
+// added meanwhile.
+class CustomerRegister {
+ public:
+  CustomerRegister(Session& s, Connection& db);
+
+  // The row of an id (trimmed), with its ALIAS where the database is keyed by it. Throws DbError.
+  std::optional<RegisterRow> Find(const QString& singleCustId) { return index_.Find(singleCustId); }
+  // Its spelling: that of the row found, else the id trimmed.
+  QString Spelling(const QString& singleCustId);
+  // The ALIAS a new customer gets: the largest in the register + 1 (1 in an empty register), counting
+  // on from the last one given. Throws DbError.
+  int NextAlias();
+
+  // updatesinglecustinfo's write of the customer `id`, given the row Find returned for it: a missing
+  // customer is added (NAME, CLIMATEID, TARIFFID, ADRESS), a known one gets only ALIAS (where the
+  // database is keyed by it); both get ENDUSEID and BuildingType when given. A column that the
+  // database lacks is a step that fails on its own: "Error in updatesinglecustinfo: " and the
+  // reason, once per column and register, and the other columns are still written. Returns the
+  // spelling the row is stored under; throws DbError when the row cannot be written.
+  QString Write(const QString& id, const std::optional<RegisterRow>& found, int& added, const QString& climateId,
+                const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
+                const QString& buildingType);
+
+  // Whether SINGLECUSTINFO has the column (letter case aside); also true when the catalog shows
+  // no such table, whose statements then fail with the database's reason. Throws DbError.
+  bool Has(const QString& column);
+  // The columns of `values` that the database has; each missing one is reported as above.
+  ColumnValues Present(const ColumnValues& values);
+
+ private:
+  const ColumnInfo* Column(const QString& column);
+  int EndUseLength();
+  Session& s_;
+  Connection& db_;
+  RegisterIndex index_;
+  std::optional<std::vector<ColumnInfo>> columns_;
+  QSet<QString> reported_;  // missing columns said (upper case)
+  std::optional<int> nextAlias_;
+};
 
 // SINGLECUSTINFO: adds a customer that is missing (sought by RegisterSpelling; NAME the single
 // customer id when the name is empty, ADRESS "?" when the address is empty, both also in the caller's variables;
 // CLIMATEID, TARIFFID), or sets only ALIAS on a known one. For both, a non-empty end use id goes to ENDUSEID cut to
 // that column's defined size, and a non-empty building type to BuildingType. The counter grows by 1 for a stored new
-// row. A failure shows "Error in updatesinglecustinfo: " and the reason and returns false.
+// row. A column the database lacks shows "Error in updatesinglecustinfo: " and the reason, and the rest of the row is
+// still stored. Any other failure shows the same message with its reason and returns false.
 bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
                           const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
                           const QString& buildingType);
-// The same, throwing DbError instead of reporting it, for a caller whose own message names what
-// was being stored; returns the id as the register spells it.
+// The same, throwing DbError instead of reporting it (a missing column is still reported and
+// passed over), for a caller whose own message names what was being stored; returns the id as the
+// register spells it.
 QString WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
-                         const QString& climateId, const QString& tariffId, int alias, QString& name,
-                         const QString& endUseId, QString& address, const QString& buildingType);
+                            const QString& climateId, const QString& tariffId, int alias, QString& name,
+                            const QString& endUseId, QString& address, const QString& buildingType);
 // Shows "Error in updatesinglecustinfo: " and the reason.
 void ReportRegisterError(Session& s, const DbError& e);
 
@@ -61,14 +139,16 @@ struct SingleCustRegisterEntry {
 
 // SINGLECUSTINFO by SINGLECUSTID: adds the customer when missing, then writes NAME, ADRESS,
 // ADRESSE_1, POSTNR, POSTSTED, Styring, Kundetype, Kraft and Nettariff (also empty texts). A
-// failure shows "Error in updatesinglecustinfo: " and the reason and returns false.
+// failure, a column the database lacks among them, shows "Error in updatesinglecustinfo: " and the
+// reason, stores nothing and returns false.
 bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegisterEntry& entry);
 
 // SINGLECUSTINFO by EAN (by SINGLECUSTID when the EAN is empty): writes NAME, ADRESS, GATENR,
 // POSTNR, POSTSTED, Styring, Kundetype, Kraft, Nettariff, KUNDENR and SluttDato over the row found.
 // A missing row is added (with its SINGLECUSTID, and its EAN when found by EAN) only when
-// `addWhenMissing` is set; otherwise nothing happens. A failure shows "Error in
-// updatesinglecustinfo: " and the reason and returns false.
+// `addWhenMissing` is set; otherwise nothing happens. A column the database lacks shows "Error in
+// updatesinglecustinfo: " and the reason, and the other fields are still written. Any other failure
+// shows the same message with its reason and returns false.
 bool UpdateSingleCustRegisterByEan(Session& s, Connection& db, const SingleCustRegisterEntry& entry,
                                    bool addWhenMissing, const QString& ean);
 

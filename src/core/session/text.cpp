@@ -75,6 +75,17 @@ QString TrimBlanks(const QString& text) {
 
 QString CaselessId(const QString& id) { return TrimBlanks(id).toCaseFolded(); }
 
+QString UpperCaseId(const QString& id) {
+  QString out;
+  out.reserve(id.size());
+  for (const char32_t c : id.toUcs4()) {
+    const char32_t upper = QChar::toUpper(c);
+    const char32_t kept = QChar::toCaseFolded(upper) == QChar::toCaseFolded(c) ? upper : c;
+    out.append(QString::fromUcs4(&kept, 1));
+  }
+  return out;
+}
+
 QString FoldCase(const QString& text) {
   QString out = text;
   for (QChar& c : out) {

@@ -20,6 +20,10 @@ QStringView TrimmedBlanks(QStringView text);
 // An id as ids are compared: trimmed of blanks, letter case folded in every alphabet (the
 // database's own comparison of text keys folds A to Z only), so "øst" and "ØST" give one key.
 QString CaselessId(const QString& id);
+// An id in upper case by the rule ids are compared by: each letter by its own upper case (never
+// "ß" to "SS"), where that folds as the letter does, so that CaselessId of the result is CaselessId
+// of the id.
+QString UpperCaseId(const QString& id);
 // A key value as a NOCASE column compares it: A to Z folded, every other character as it is.
 QString FoldCase(const QString& text);
 

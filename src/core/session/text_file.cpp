@@ -66,6 +66,7 @@ QString DecodeText(const QByteArray& bytes) {
 void EncodingScan::Feed(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
+  if (offset_ == 0 && bytes.substr(0, 3) == "\xEF\xBB\xBF") marked_ = true;
   std::size_t i = 0;
   while (i < n) {
     if (need_ == 0) {
@@ -110,7 +111,7 @@ void EncodingScan::Feed(std::string_view bytes) {
     lo_ = 0x80;
     hi_ = 0xBF;
     ++i;
-    if (--need_ == 0) multiByte_ = true;
+    if (--need_ == 0) ++multiByte_;
   }
   offset_ += static_cast<qint64>(n);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Reading and writing text files: bytes that are valid UTF-8 are read as UTF-8, bytes without
-// any UTF-8 character of two or more bytes as Windows-1252 (the code page older files were
-// written in); files are written as UTF-8. A file that holds UTF-8 characters of two or more
-// bytes and also a byte that is no UTF-8 is damaged, or pieced together from two encodings:
-// either reading would garble a part of it, so it is refused, naming the line of that byte.
+// Reading and writing text files: bytes that are valid UTF-8 are read as UTF-8, any others as
+// Windows-1252 (the code page older files were written in); files are written as UTF-8. Many
+// Windows-1252 texts hold a pair of bytes that happens to be a UTF-8 character (a capital accented
+// letter before « » – ° or a no-break space), so such a pair alone says nothing. A file is taken
+// for damaged UTF-8, and refused naming the line of its first stray byte, only when it is evidently
+// UTF-8: it begins with a UTF-8 mark, or its UTF-8 characters of two or more bytes outnumber its
+// bytes that are no UTF-8. Read as either encoding, such a file would garble a part of it.
 
 #include <QByteArray>
 #include <QString>
@@ -22,21 +24,24 @@ class EncodingScan {
   void Finish();
   // Valid UTF-8 throughout.
   bool Utf8() const { return firstBad_ < 0; }
-  // UTF-8 characters of two or more bytes beside a byte that is no UTF-8; once seen, further bytes
-  // change nothing.
-  bool Mixed() const { return multiByte_ && firstBad_ >= 0; }
+  // Evidently UTF-8, yet holding a byte that is no UTF-8: a UTF-8 mark first, or more UTF-8
+  // characters of two or more bytes than stray bytes. Known only once the whole file has been fed.
+  bool Mixed() const { return firstBad_ >= 0 && (marked_ || multiByte_ > stray_); }
   // The offset (from the first byte fed) of the first byte that is no UTF-8, or -1.
   qint64 FirstBad() const { return firstBad_; }
 
  private:
   void Bad(qint64 at) {
     if (firstBad_ < 0) firstBad_ = at;
+    ++stray_;
   }
   qint64 offset_ = 0;                    // of the next byte fed
   qint64 start_ = 0;                     // of the character being read
   int need_ = 0;                         // its bytes still to come
   unsigned char lo_ = 0x80, hi_ = 0xBF;  // the range of its next byte
-  bool multiByte_ = false;
+  bool marked_ = false;                  // the first bytes fed are a UTF-8 mark
+  qint64 multiByte_ = 0;                 // UTF-8 characters of two or more bytes
+  qint64 stray_ = 0;                     // bytes (or broken-off characters) that are no UTF-8
   qint64 firstBad_ = -1;
 };
 
@@ -52,7 +57,7 @@ class LineEnds {
   bool afterCr_ = false;
 };
 
-// The refusal of a file of mixed encoding, naming the file and the line of the stray byte.
+// The refusal of a file of damaged UTF-8, naming the file and the line of the stray byte.
 QString MixedEncodingMessage(const QString& path, qint64 line);
 class MixedEncoding : public std::runtime_error {
  public:
@@ -67,7 +72,7 @@ QString FromWindows1252(const QByteArray& bytes);
 QByteArray ToWindows1252(const QString& text);
 
 // Reads a whole text file; throws std::runtime_error with the reason on failure (MixedEncoding for a
-// file of mixed encoding).
+// file of damaged UTF-8).
 QString ReadTextFile(const QString& path);
 // Writes a whole text file as UTF-8 (replacing it); throws on failure.
 void WriteTextFile(const QString& path, const QString& text);

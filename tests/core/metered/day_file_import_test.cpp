@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <algorithm>
+#include <cstring>
 
 #include "../session/session_fixture.h"
 #include "import_fixture.h"
@@ -190,15 +195,29 @@ TEST(DayFormatImport, EndsAtAnEmptyDateAndReadsTheFileInItsOwnEncoding) {
   EXPECT_EQ(kw::test::RegisterValue(f.db(), QString::fromUtf8("Å2"), "NAME"), QString::fromUtf8("Å2"));
 }
 
+TEST(DayFormatImport, AWindows1252FileWhoseLettersFormUtf8PairsIsReadAsWindows1252) {
+  ImportFixture f;
+  // "Stasjon «Å»" holds the valid UTF-8 pair Å» among the stray bytes « and ø.
+  QByteArray bytes = ImportFixture::lines({Labels(24), DayLine("A", "2005-01-01", 24), DayLine("B", "2005-01-01", 24)});
+  bytes.replace("A\t", "Stasjon \xAB\xC5\xBB\t");
+  bytes.replace("B\t", "Troms\xF8\t");
+  ASSERT_EQ(f.import(f.file("cp1252.txt", bytes), DayReader()), FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  EXPECT_EQ(kw::test::RowTexts(f.db(), "SELECT SINGLECUSTID FROM SINGLECUSTINFO ORDER BY 1"),
+            (QStringList{QString::fromUtf8("Stasjon «Å»"), QString::fromUtf8("Tromsø")}));
+  EXPECT_EQ(f.values(QString::fromUtf8("Tromsø"), kJan1), Series(24, 1, 1));
+}
+
 TEST(DayFormatImport, AStrayByteAmongUtf8CharactersRefusesTheFileNamingItsLine) {
   ImportFixture f;
   const QString id = QString::fromUtf8("øst");
   f.addCustomer(id, 1);
   f.addDays(id, 1, kJan1, 1, std::vector<float>(24, 9));
   const QStringList before = f.dump();
-  // Line 3 spells the customer in Windows-1252: read as either encoding, a part of the file would
-  // land under a garbled customer.
-  QByteArray bytes = ImportFixture::lines({Labels(24), DayLine(id, "2005-01-02", 24), DayLine("X", "2005-01-03", 24)});
+  // Line 3 spells the customer in Windows-1252 between lines of UTF-8: read as either encoding, a
+  // part of the file would land under a garbled customer.
+  QByteArray bytes = ImportFixture::lines(
+      {Labels(24), DayLine(id, "2005-01-02", 24), DayLine("X", "2005-01-03", 24), DayLine(id, "2005-01-04", 24)});
   bytes.replace("X", "\xF8st");
   const QString path = f.file("stray.txt", bytes);
   EXPECT_EQ(f.import(path, DayReader()), FileOutcome::Failed);
@@ -235,5 +254,107 @@ TEST(DayFormatImport, IdsDifferingInLetterCaseOnlyAreOneCustomerUnderTheRegister
       EXPECT_EQ(kw::model::ReadSingleCustInfo(f.s, f.db(), more[0], false).Count, 3);
       EXPECT_TRUE(f.messages().isEmpty());
     }
+  }
+}
+
+TEST(DayFormatImport, TwoSpellingsThatTheRegisterHoldsEachKeepTheirOwnDays) {
+  // Older versions, or the grid, left both spellings in the register: the exact one wins before
+  // the one that differs in letter case only, in either order of the file.
+  const QString lower = QString::fromUtf8("øst"), upper = QString::fromUtf8("ØST");
+  for (const bool byAlias : {true, false}) {
+    for (const bool upperFirst : {false, true}) {
+      SCOPED_TRACE(QString("%1, %2 first").arg(byAlias ? "alias" : "id", upperFirst ? upper : lower).toStdString());
+      ImportFixture f(byAlias);
+      f.addCustomer(lower, 1);
+      f.addCustomer(upper, 2);
+      f.addDays(lower, 1, kJan1, 1, std::vector<float>(24, 9));
+      f.addDays(upper, 2, kJan1, 1, std::vector<float>(24, 8));
+      QStringList lines{DayLine(lower, "2005-01-01", 24, 1, 0), DayLine(lower, "2005-01-02", 24, 2, 0),
+                        DayLine(upper, "2005-01-01", 24, 3, 0), DayLine(upper, "2005-01-02", 24, 4, 0)};
+      if (upperFirst) std::rotate(lines.begin(), lines.begin() + 2, lines.end());
+      lines.prepend(Labels(24));
+      ASSERT_EQ(f.import(f.file("both.txt", ImportFixture::lines(lines)), DayReader()), FileOutcome::Stored)
+          << f.messages().join('\n').toStdString();
+      EXPECT_EQ(f.values(lower, kJan1), std::vector<float>(24, 1));
+      EXPECT_EQ(f.values(lower, kJan1.addDays(1)), std::vector<float>(24, 2));
+      EXPECT_EQ(f.values(upper, kJan1), std::vector<float>(24, 3));
+      EXPECT_EQ(f.values(upper, kJan1.addDays(1)), std::vector<float>(24, 4));
+      EXPECT_EQ(f.rows(), 4);
+      EXPECT_EQ(kw::test::RowTexts(f.db(), "SELECT SINGLECUSTID FROM SINGLECUSTINFO ORDER BY 1"),
+                (QStringList{upper, lower}));
+    }
+  }
+}
+
+namespace {
+
+// Counts, while it lives, the statements that read the customer register and the rows they give.
+class RegisterReads {
+ public:
+  explicit RegisterReads(const kw::session::Connection& db) {
+    db_ = *static_cast<sqlite3* const*>(db.database().driver()->handle().constData());
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &RegisterReads::Trace, this);
+  }
+  ~RegisterReads() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  int statements = 0;
+  int rows = 0;
+
+ private:
+  static int Trace(unsigned type, void* self, void* statement, void*) {
+    auto* r = static_cast<RegisterReads*>(self);
+    if (!std::strstr(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)), "FROM SINGLECUSTINFO")) return 0;
+    ++(type == SQLITE_TRACE_STMT ? r->statements : r->rows);
+    return 0;
+  }
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+TEST(DayFormatImport, ANewCustomerIsOneQuestionToTheRegisterWhateverTheLettersOfItsId) {
+  // New ids of the same length as the registered ones, with letters beyond A to Z and without.
+  constexpr int kRegistered = 300, kNew = 20;
+  for (const bool byAlias : {true, false}) {
+    for (const QString& first : {QString::fromUtf8("Ø"), QString("X")}) {
+      SCOPED_TRACE(QString("%1, ids beginning %2").arg(byAlias ? "alias" : "id", first).toStdString());
+      ImportFixture f(byAlias);
+      f.db().beginTransaction();
+      for (int c = 0; c < kRegistered; ++c) f.addCustomer(QString("R%1").arg(c, 4, 10, QChar('0')), c + 1);
+      f.db().commit();
+      QStringList lines{Labels(24)};
+      for (int c = 0; c < kNew; ++c)
+        lines << DayLine(first + QString("%1").arg(c, 4, 10, QChar('0')), "2005-01-01", 24);
+      const QString path = f.file("new.txt", ImportFixture::lines(lines));
+      RegisterReads reads(f.db());
+      ASSERT_EQ(f.import(path, DayReader()), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+      // Beside one question per customer, the largest ALIAS and the register's ids, read once.
+      EXPECT_LE(reads.statements, kNew + 2);
+      EXPECT_LE(reads.rows, kRegistered + kNew + 1);
+      EXPECT_EQ(f.rows(), kNew);
+      EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM SINGLECUSTINFO").toInt(), kRegistered + kNew);
+      if (byAlias) {
+        EXPECT_EQ(f.db().scalar("SELECT MAX(ALIAS) FROM SINGLECUSTINFO").toInt(), kRegistered + kNew);
+      }
+    }
+  }
+}
+
+TEST(DayFormatImport, ARegisterLackingAColumnTheImportFillsStillRegistersItsCustomers) {
+  for (const bool byAlias : {true, false}) {
+    SCOPED_TRACE(byAlias ? "alias" : "id");
+    ImportFixture f(byAlias);
+    f.db().exec("ALTER TABLE SINGLECUSTINFO DROP COLUMN BuildingType");
+    FileImportOptions o;
+    o.customers.climateId = "1870";
+    o.customers.buildingType = "Villa";
+    const QString path = f.file(
+        "day.txt", ImportFixture::lines({Labels(24), DayLine("A", "2005-01-01", 24), DayLine("B", "2005-01-01", 24)}));
+    ASSERT_EQ(f.import(path, DayReader(), o), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+    EXPECT_EQ(kw::test::RowTexts(f.db(), "SELECT SINGLECUSTID, NAME, CLIMATEID, ADRESS FROM SINGLECUSTINFO ORDER BY 1"),
+              (QStringList{"A|A|1870|?", "B|B|1870|?"}));
+    EXPECT_EQ(f.rows(), 2);
+    // Said once for the file, not once per customer.
+    EXPECT_EQ(f.messages(),
+              QStringList{"Error in updatesinglecustinfo: The table SINGLECUSTINFO has no column BuildingType."});
   }
 }

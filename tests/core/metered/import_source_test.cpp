@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "fixtures.h"
+#include "session/text_file.h"
 
 using kw::metered::ImportError;
 using kw::metered::ParseNumber;
@@ -75,6 +76,32 @@ TEST(TextSource, DecidesTheEncodingOnceForTheWholeFile) {
   EXPECT_EQ(Read(Write(env, "\xFF\xC3\xA5\x03\r\n\xC3\xA5\n"), 1).texts.last(), QString::fromUtf8("å"));
 }
 
+TEST(TextSource, ReadsAFileAsWindows1252UnlessItIsEvidentlyUtf8) {
+  kw::test::TestEnv env;
+  // A capital accented letter before « » – ° or a no-break space is a valid UTF-8 pair; beside
+  // the file's other letters of Windows-1252 it is no sign of UTF-8.
+  const struct {
+    const char* oddity;
+    QByteArray bytes;
+    QStringList lines;
+  } cases[] = {
+      {"pairs among Windows-1252 letters",
+       "NAME\r\nStasjon \xAB\xC5\xBB\r\nTroms\xF8\r\n",
+       {"NAME", QString::fromUtf8("Stasjon «Å»"), QString::fromUtf8("Tromsø")}},
+      {"as many pairs as stray bytes",
+       "\xC9\xB0"
+       "C\t\xC5\xA0\r\n\xF8st\t\xE6\r\n",
+       {QString::fromUtf8("É°C\tÅ\u00A0"), QString::fromUtf8("øst\tæ")}},
+      {"a no-break space after a capital", "\xC6\xA0\xF8\r\n", {QString::fromUtf8("Æ\u00A0ø")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.oddity);
+    const QString path = Write(env, c.bytes);
+    EXPECT_EQ(Read(path).texts, c.lines);
+    EXPECT_EQ(kw::session::ReadTextFile(path).split("\r\n", Qt::SkipEmptyParts), c.lines);
+  }
+}
+
 TEST(TextSource, RefusesAFileOfUtf8CharactersAndAStrayByteNamingItsLine) {
   kw::test::TestEnv env;
   const struct {
@@ -82,12 +109,12 @@ TEST(TextSource, RefusesAFileOfUtf8CharactersAndAStrayByteNamingItsLine) {
     QByteArray bytes;
     int line;
   } cases[] = {
-      {"a Windows-1252 letter after UTF-8 ones", "\xC3\xB8st\r\nok\r\n\xF8st\r\n", 3},
-      {"the stray byte first", "a\n\xE5r\nb\n\xC3\xA5r\n", 2},
-      {"beyond the first chunk", "\xC3\x85R\n" + QByteArray(70000, 'b') + "\n\x80\n", 3},
-      {"lines ended by CR", "\xE2\x82\xAC\r\r\r\xA4", 4},
+      {"a Windows-1252 letter after UTF-8 ones", "\xC3\xB8st\r\n\xC3\xA5k\r\n\xF8st\r\n", 3},
+      {"the stray byte first", "a\n\xE5r\nb\n\xC3\xA5r \xC3\xB8\n", 2},
+      {"beyond the first chunk", "\xC3\x85R\xC3\x85\n" + QByteArray(70000, 'b') + "\n\x80\n", 3},
+      {"lines ended by CR", "\xE2\x82\xAC\r\xE2\x80\x93\r\r\xA4", 4},
       {"a UTF-8 mark", "\xEF\xBB\xBFid\n\xD8ST\n", 2},
-      {"a character cut by the file's end", "\xC3\xB8\n\xC3", 2},
+      {"a character cut by the file's end", "\xC3\xB8\xC3\xA6\n\xC3", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.oddity);
@@ -100,6 +127,7 @@ TEST(TextSource, RefusesAFileOfUtf8CharactersAndAStrayByteNamingItsLine) {
           e.message().startsWith(QString("Line %1 of the file %2 holds a byte that is no UTF-8").arg(c.line).arg(path)))
           << e.message().toStdString();
     }
+    EXPECT_THROW(kw::session::ReadTextFile(path), kw::session::MixedEncoding);
   }
 }
 

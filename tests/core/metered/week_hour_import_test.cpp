@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../session/session_fixture.h"
 #include "import_fixture.h"
 #include "metered/day_file_readers.h"
 #include "session/dates.h"
@@ -154,18 +155,40 @@ TEST(HourFileImport, LeavesOutDaysTheFileDoesNotCoverAndRefusesUnreadableStamps)
 }
 
 TEST(HourFileImport, AColumnTheReaderCannotTakeIsRefusedNamingIt) {
-  // DATE and 104 customers; C1 twice (once in another letter case) among three.
+  // DATE and 104 customers; C1 twice (once in another letter case) among three; an empty label
+  // between labels; a label holding a comma (which would stand for customer C1); a value in a
+  // column after the last label.
   QStringList wide{"DATE"};
   for (int c = 1; c <= 104; ++c) wide << QString("C%1").arg(c);
   const struct {
     const char* oddity;
     QStringList labels;
+    int values;  // per data line
     QString message;
+    QString line;
   } cases[] = {
-      {"105 columns", wide, "Column 101 (C100) is one too many: an hour file holds at most 99 customer columns"},
+      {"105 columns", wide, 104, "Column 101 (C100) is one too many: an hour file holds at most 99 customer columns",
+       "1 Line: DATE\t"},
       {"a label twice",
        {"DATE", "C1", "C2", "c1"},
-       "The customer C1 of column 4 is given twice: column 2 holds it already"},
+       3,
+       "The customer C1 of column 4 is given twice: column 2 holds it already",
+       "1 Line: DATE\t"},
+      {"an empty label",
+       {"DATE", "C1", "", "C2"},
+       3,
+       "Column 3 has no label, though columns after it have",
+       "1 Line: DATE\t"},
+      {"a comma",
+       {"DATE", "C1,X", "C2"},
+       2,
+       "The label C1,X of column 2 holds a comma, which no customer id holds",
+       "1 Line: DATE\t"},
+      {"a value without a label",
+       {"DATE", "C1", "C2"},
+       3,
+       "Column 4 holds a value, but has no label",
+       "2 Line: 2005-02-01 1:00\t"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.oddity);
@@ -175,12 +198,30 @@ TEST(HourFileImport, AColumnTheReaderCannotTakeIsRefusedNamingIt) {
     const QStringList before = f.dump();
     QStringList lines{c.labels.join('\t')};
     for (int h = 1; h <= 24; ++h)
-      lines << QString("2005-02-01 %1:00").arg(h) + QString("\t%1").arg(h).repeated(c.labels.size() - 1);
+      lines << QString("2005-02-01 %1:00").arg(h) + QString("\t%1").arg(h).repeated(c.values);
     const QString path = f.file("wide.txt", ImportFixture::lines(lines));
     EXPECT_EQ(f.import(path, HourReader()), FileOutcome::Failed);
     EXPECT_EQ(f.dump(), before);
     ASSERT_EQ(f.messages().size(), 1);
-    EXPECT_TRUE(f.messages().front().startsWith(c.message + " in file: " + path + "\n Lineno :1 Line: DATE\t"))
+    EXPECT_TRUE(f.messages().front().startsWith(c.message + " in file: " + path + "\n Lineno :" + c.line))
         << f.messages().front().toStdString();
   }
+}
+
+TEST(HourFileImport, EmptyCellsPastTheLastLabelAreNothingAndLabelsFoldAsIdsDo) {
+  // A day file registers "straße"; the hour file's label in upper case is the same customer, and
+  // its trailing tabs (on the label line too) hold nothing.
+  ImportFixture f;
+  const QString street = QString::fromUtf8("straße");
+  ASSERT_EQ(f.import(f.file("d.txt",
+                            ImportFixture::lines({"SINGLECUSTID\tDATE\tINTERVALS\t1", street + "\t2005-01-01\t1\t5"})),
+                     [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); }),
+            FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  QStringList lines{"DATE\t" + street + "\t\t"};
+  for (int h = 1; h <= 24; ++h) lines << QString("2005-02-01 %1:00\t%2\t\t").arg(h).arg(h);
+  ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader()), FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  EXPECT_EQ(kw::test::RowTexts(f.db(), "SELECT SINGLECUSTID FROM SINGLECUSTINFO"), QStringList{street});
+  EXPECT_EQ(f.values(street, QDate(2005, 2, 1)), Series(1));
 }

@@ -78,13 +78,43 @@ TEST(MeteredWriters, ARegisterWithoutAliasGetsNone) {
   EXPECT_EQ(f.rows("SINGLECUSTINFO", "SINGLECUSTID, ENDUSEID"), QStringList{"C1|HEAT"});
   EXPECT_EQ(f.rows("SINGLECUSTCLASS", "CUSTOMERID, SINGLECUSTID"), QStringList{"HH|C1"});
   EXPECT_TRUE(f.env.prompter.log.empty());
+}
 
-  // A building type this register cannot hold: reported, nothing stored, nothing counted.
-  EXPECT_FALSE(f.info("C2", added, 0, "", "", "", "Villa"));
+TEST(MeteredWriters, AColumnTheRegisterLacksFailsOnItsOwnAndTheRowIsStillWritten) {
+  // An older register: no BuildingType, no register fields, and here no ENDUSEID either.
+  Fixture f(false);
+  f.db.exec("ALTER TABLE SINGLECUSTINFO DROP COLUMN ENDUSEID");
+  const auto missing = [](const QString& column) {
+    return "Error in updatesinglecustinfo: The table SINGLECUSTINFO has no column " + column + ".";
+  };
+  int added = 0;
+  EXPECT_TRUE(f.info("C1", added, 0, "", "HEAT", "", "Villa"));
   EXPECT_EQ(added, 1);
+  EXPECT_EQ(f.rows("SINGLECUSTINFO", "SINGLECUSTID, NAME, CLIMATEID, TARIFFID, ADRESS"),
+            QStringList{"C1|C1|18700|T|?"});
+  EXPECT_EQ(f.env.prompter.messages(), (QStringList{missing("ENDUSEID"), missing("BuildingType")}));
+
+  // By EAN (here by id): each field the register lacks is its own failing step; NAME and ADRESS
+  // are written.
+  f.env.prompter.log.clear();
+  SingleCustRegisterEntry e;
+  e.SingleCustId = "C1";
+  e.Name = "Owner";
+  e.Adress = "Street 1";
+  EXPECT_TRUE(UpdateSingleCustRegisterByEan(f.s, f.db, e, false, ""));
+  EXPECT_EQ(f.rows("SINGLECUSTINFO", "SINGLECUSTID, NAME, ADRESS"), QStringList{"C1|Owner|Street 1"});
+  QStringList fields;
+  for (const char* c :
+       {"GATENR", "POSTNR", "POSTSTED", "Styring", "Kundetype", "Kraft", "Nettariff", "KUNDENR", "SluttDato"})
+    fields << missing(c);
+  EXPECT_EQ(f.env.prompter.messages(), fields);
+
+  // UpdateSingleCustRegister stops at the first, storing nothing.
+  f.env.prompter.log.clear();
+  e.SingleCustId = "C2";
+  EXPECT_FALSE(UpdateSingleCustRegister(f.s, f.db, e));
   EXPECT_EQ(f.rows("SINGLECUSTINFO", "SINGLECUSTID"), QStringList{"C1"});
-  ASSERT_EQ(f.env.prompter.messages().size(), 1);
-  EXPECT_TRUE(f.env.prompter.messages()[0].startsWith("Error in updatesinglecustinfo: "));
+  EXPECT_EQ(f.env.prompter.messages(), QStringList{missing("ADRESSE_1")});
 }
 
 TEST(MeteredWriters, ClassMembersWithAndWithoutEndUse) {

@@ -237,7 +237,8 @@ TEST(TableText, AFileOfUtf8AndAStrayByteIsRefusedNamingTheLineOfThatByte) {
     file.write(bytes);
     return path;
   };
-  const QString mixed = write("mixed.txt", head + "\xC3\x98\t2004-01-01\t-3.5\r\n" + cp1252);
+  const QString mixed =
+      write("mixed.txt", head + "\xC3\x98\t2004-01-01\t-3.5\r\n" + cp1252 + "\xC3\x98\t2004-01-03\t2\r\n");
   f.env.prompter.answerFile(mixed);
   EXPECT_FALSE(ImportToTable(f.s, "CLIMATEDATA", false).committed);
   ASSERT_EQ(f.env.prompter.messages().size(), 1);
