@@ -129,16 +129,61 @@ std::optional<GraphTimeAxis> GraphTimeAxisFor(const QStringList& labels, int poi
   return axis;
 }
 
-bool GraphTimeLabelsShowTime(const GraphTimeAxis& axis, int points) {
-  constexpr qint64 kDay = 86400;
-  return axis.stepSeconds < kDay && static_cast<qint64>(std::max(points - 1, 0)) * axis.stepSeconds <= 2 * kDay;
+namespace {
+
+constexpr qint64 kHourSeconds = 3600;
+constexpr qint64 kDaySeconds = 24 * kHourSeconds;
+
+const QString kLocaleDateAndTime = QStringLiteral("%c");
+
+// What a label format tells apart, finest first.
+enum class LabelDetail { Time, Day, Month, Year };
+
+LabelDetail DetailOf(const QString& format) {
+  if (format == kLocaleDateAndTime) return LabelDetail::Time;
+  if (format.contains(QLatin1String("%d")) || format.contains(QLatin1String("%A"))) return LabelDetail::Day;
+  if (format.contains(QLatin1String("%b"))) return LabelDetail::Month;
+  return LabelDetail::Year;
+}
+
+// The locale's pattern of a format without "%c": day of the month, abbreviated month name,
+// four-digit year, full weekday name.
+QString LocalePattern(QString format) {
+  format.replace(QLatin1String("%d"), QLatin1String("dd"));
+  format.replace(QLatin1String("%b"), QLatin1String("MMM"));
+  format.replace(QLatin1String("%Y"), QLatin1String("yyyy"));
+  format.replace(QLatin1String("%A"), QLatin1String("dddd"));
+  return format;
+}
+
+}  // namespace
+
+QString GraphTimeFormat(const GraphTimeAxis& axis, int points) {
+  const QString dayMonthYear = QStringLiteral("%d %b %Y");
+  switch (axis.unit) {
+    case GraphTimeUnit::Week:
+      return dayMonthYear;
+    case GraphTimeUnit::Day:
+      return points < 93 ? dayMonthYear : points < 1460 ? QStringLiteral("%b %Y") : QStringLiteral("%Y");
+    case GraphTimeUnit::Hour:
+      break;
+  }
+  // An hourly axis has as many hours as points; quarter hours and other steps count the hours
+  // they span, so that a day of quarter hours reads like a day of hours.
+  const qint64 hours = (static_cast<qint64>(points) * axis.stepSeconds + kHourSeconds / 2) / kHourSeconds;
+  if (hours <= 24) return kLocaleDateAndTime;
+  if (hours < 168) return QStringLiteral("%d %b");
+  if (hours == 168) return QStringLiteral("%A");
+  return dayMonthYear;
 }
 
 QString GraphTimeLabel(const GraphTimeAxis& axis, int points, int point) {
   const QLocale locale;
-  QString format = locale.dateFormat(QLocale::ShortFormat);
-  if (GraphTimeLabelsShowTime(axis, points)) format += QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat);
-  return locale.toString(axis.PointTime(point), format);
+  const QString format = GraphTimeFormat(axis, points);
+  const QString pattern = format == kLocaleDateAndTime ? locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+                                                             locale.timeFormat(QLocale::ShortFormat)
+                                                       : LocalePattern(format);
+  return locale.toString(axis.PointTime(point), pattern);
 }
 
 namespace {
@@ -152,21 +197,20 @@ struct LabelStep {
 
 // The points (1 …) whose times are round for `step`; stops counting past `limit`.
 std::vector<int> RoundPoints(const GraphTimeAxis& axis, int points, LabelStep step, size_t limit) {
-  constexpr qint64 kDay = 86400;
   const qint64 start = axis.origin.time().msecsSinceStartOfDay() / 1000;
   std::vector<int> found;
   for (int j = 1; j <= points && found.size() <= limit; ++j) {
     const qint64 since = start + static_cast<qint64>(j - 1) * axis.stepSeconds;  // from the origin's midnight
     bool round = false;
     if (step.months > 0) {
-      if (since % kDay == 0) {
-        const QDate date = axis.origin.date().addDays(since / kDay);
+      if (since % kDaySeconds == 0) {
+        const QDate date = axis.origin.date().addDays(since / kDaySeconds);
         round = date.day() == 1 && (date.year() * 12 + date.month() - 1) % step.months == 0;
       }
-    } else if (step.seconds < kDay) {
-      round = (since % kDay) % step.seconds == 0;
+    } else if (step.seconds < kDaySeconds) {
+      round = (since % kDaySeconds) % step.seconds == 0;
     } else {
-      round = since % kDay == 0 && (since / kDay) % (step.seconds / kDay) == 0;
+      round = since % kDaySeconds == 0 && (since / kDaySeconds) % (step.seconds / kDaySeconds) == 0;
     }
     if (round) found.push_back(j);
   }
@@ -176,18 +220,21 @@ std::vector<int> RoundPoints(const GraphTimeAxis& axis, int points, LabelStep st
 }  // namespace
 
 std::vector<GraphAxisLabel> GraphTimeLabels(const GraphTimeAxis& axis, int points, int maxLabels) {
-  constexpr qint64 kHour = 3600;
-  constexpr qint64 kDay = 24 * kHour;
   const size_t most = static_cast<size_t>(std::max(maxLabels, 1));
+  // Labels stand only at times that their format tells apart, so that no two read the same and
+  // each names the time it stands at: the time of day, the day, the month or the year.
+  const LabelDetail detail = DetailOf(GraphTimeFormat(axis, points));
   std::vector<LabelStep> steps;
-  // Labels without the time of day stand a day apart at least, so that no two read the same.
-  if (GraphTimeLabelsShowTime(axis, points))
-    for (const qint64 s : {900LL, 1800LL, kHour, 2 * kHour, 3 * kHour, 4 * kHour, 6 * kHour, 12 * kHour})
+  if (detail == LabelDetail::Time)
+    for (const qint64 s : {900LL, 1800LL, kHourSeconds, 2 * kHourSeconds, 3 * kHourSeconds, 4 * kHourSeconds,
+                           6 * kHourSeconds, 12 * kHourSeconds})
       steps.push_back({s, 0});
-  for (const qint64 s : {kDay, 2 * kDay, 7 * kDay, 14 * kDay}) steps.push_back({s, 0});
+  if (detail <= LabelDetail::Day)
+    for (const qint64 s : {kDaySeconds, 2 * kDaySeconds, 7 * kDaySeconds, 14 * kDaySeconds}) steps.push_back({s, 0});
   // Month starts are points only on axes of days or finer.
-  if (axis.stepSeconds <= kDay)
-    for (const int m : {1, 2, 3, 6, 12, 24, 60, 120, 240, 600}) steps.push_back({0, m});
+  if (axis.stepSeconds <= kDaySeconds)
+    for (const int m : {1, 2, 3, 6, 12, 24, 60, 120, 240, 600})
+      if (detail != LabelDetail::Year || m % 12 == 0) steps.push_back({0, m});
 
   std::vector<int> chosen;
   for (const LabelStep& step : steps) {

@@ -168,13 +168,19 @@ struct GraphAxisLabel {
   QString text;
 };
 
-// Every graph kind labels a time axis alike: with the locale's short date, and the short time
-// after it when the points lie less than a day apart within two days at most.
-bool GraphTimeLabelsShowTime(const GraphTimeAxis& axis, int points);
+// The format of a time axis's labels, in the notation of the C library's strftime, chosen by the
+// unit and the number of points: weeks "%d %b %Y"; days below 93 "%d %b %Y", 93 to 1459
+// "%b %Y", 1460 and more "%Y"; hours up to 24 "%c" (the locale's date and time), 25 to 167
+// "%d %b", exactly 168 "%A", more "%d %b %Y". An axis of times a step other than an hour apart
+// counts the hours it spans.
+QString GraphTimeFormat(const GraphTimeAxis& axis, int points);
+// The label of point `point` in the axis's format; every graph kind labels a time axis alike.
 QString GraphTimeLabel(const GraphTimeAxis& axis, int points, int point);
 // The labels of a time axis of P points, at most `maxLabels` of them (at least one): at the points
-// whose times are round for the smallest step that keeps within the number (a quarter hour, an
-// hour, …, a day, a week, a month, a year), else at every n-th point from the first.
+// whose times are round for the smallest step that keeps within the number and that the format
+// tells apart (a quarter hour, an hour, … where it shows the time of day; a day, a week where it
+// shows the day; the first of a month, of every n-th month, where it shows the month; the first
+// of a year where it shows the year alone), else at every n-th point from the first.
 std::vector<GraphAxisLabel> GraphTimeLabels(const GraphTimeAxis& axis, int points, int maxLabels);
 
 // ---- The "Spreadsheet" source ----------------------------------------------------------------------

@@ -214,12 +214,4 @@ void PrintPointTariff(session::ReportText& text, const estimation::EstimationRes
   text.AppendReportText(PointTariffWriter(r, currency).Write());
 }
 
-ReportDefinition PointTariffReport() {
-  ReportDefinition d;
-  d.Caption = QStringLiteral("Point tariff");
-  d.KeepsSpreadsheet = true;
-  d.Run = [](ReportJob& job) { PrintPointTariff(job.Text, job.Estimation, job.Session.LocalCurrency); };
-  return d;
-}
-
 }  // namespace kw::reports

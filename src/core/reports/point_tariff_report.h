@@ -7,16 +7,11 @@
 #include <QString>
 
 #include "estimation/estimation_result.h"
-#include "reports/report_frame.h"
 #include "session/report_text.h"
 
 namespace kw::reports {
 
 // Appends the report on r.PointTariffs to `text`; amounts in `currency`. Lines end in CR LF.
 void PrintPointTariff(session::ReportText& text, const estimation::EstimationResult& r, const QString& currency);
-
-// The report as the report frame runs it (the head first, then the report, to the spreadsheet
-// window), on the job's estimation in the session's currency.
-ReportDefinition PointTariffReport();
 
 }  // namespace kw::reports

@@ -171,14 +171,6 @@ void ReportLoadResearchData(ReportJob& job) {
     }
     if (windows > 0) estimation::detail::CheckProfileStore(r);
     if (RefuseGraphCount(job, windows)) return;
-    if (windows > kAskBeforeGraphWindows &&
-        job.Session.prompter().ask(
-            QString::number(windows) + QStringLiteral(" graphs will now be generated (all customer types for all "
-                                                      "seasons and day types). Do you want to proceed?"),
-            session::Buttons::OkCancel) != session::Button::Ok) {
-      job.Ok = false;
-      return;
-    }
 
     const common::GraphRequest graph = CurveGraph(QStringLiteral("kW"), perDay);
     // Stored energy per interval (Wh) to kW.
@@ -224,16 +216,10 @@ void ReportEnduseProfiles(ReportJob& job) {
     const int rows = r.NumCustomerTypes();
     const int classes = store.NoOfEnduseClasses();
 
-    int windows = 0;
-    for (int t = 1; t <= d.MaxLoadType; ++t) {
-      if (!Used(d, t)) continue;
-      for (int j = 1; j <= rows; ++j)
-        for (int c = 1; c <= classes; ++c) windows += CurveSum(store, c, j, t, perDay) != 0;
-    }
-    if (RefuseGraphCount(job, windows)) return;
-
     const common::GraphRequest graph = CurveGraph(QStringLiteral("W"), perDay);
     out.Text += CurvesHead(QStringLiteral("End-Use Profiles "), QStringLiteral("W"), QString());
+    // The question names an upper bound: only used load types and curves that are not all zero
+    // get a window.
     const qint64 upperBound = static_cast<qint64>(classes) * d.MaxLoadType * rows;
     if (job.Session.prompter().ask(
             QString::number(upperBound) + QStringLiteral(" graphs will now be generated (all end-uses for all seasons "
@@ -242,6 +228,13 @@ void ReportEnduseProfiles(ReportJob& job) {
       job.Ok = false;
       return;
     }
+    int windows = 0;
+    for (int t = 1; t <= d.MaxLoadType; ++t) {
+      if (!Used(d, t)) continue;
+      for (int j = 1; j <= rows; ++j)
+        for (int c = 1; c <= classes; ++c) windows += CurveSum(store, c, j, t, perDay) != 0;
+    }
+    if (RefuseGraphCount(job, windows)) return;
     // Stored energy per interval (Wh) to W.
     const double toW = 60.0 / IntervalMinutes(perDay);
     ForEachLineOfUsedLoadTypes(out, r, [&](int t, int j) {

@@ -8,14 +8,16 @@
 
 namespace kw::reports {
 
-// Above this many graph windows the load-research report asks before it opens them.
-inline constexpr int kAskBeforeGraphWindows = 20;
-// More graph windows than this are not opened: the report refuses with a message.
+// More graph windows than this are not opened: each holds a chart of its own, and a frame with
+// thousands of them runs out of memory. A report that would open more refuses with a message and
+// opens none.
 inline constexpr int kMaxGraphWindows = 500;
 
+// Opens its graphs without asking (as many as the ceiling allows).
 void ReportLoadResearchData(ReportJob& job);
 // Reads the end-use store when the report state asks for it (or holds none for these lines),
-// asks before it opens the graphs, and clears the job's Ok on Cancel or a failed read.
+// asks before it opens the graphs, naming the classes × load types × lines, whatever their
+// number, and clears the job's Ok on Cancel, on a failed read or above the ceiling.
 void ReportEnduseProfiles(ReportJob& job);
 
 }  // namespace kw::reports

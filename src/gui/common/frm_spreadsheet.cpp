@@ -129,6 +129,8 @@ FrmSpreadsheet::FrmSpreadsheet(session::Session& session, SpreadsheetHost& host,
   session::ConnectGuarded(MnuSelectPrinter, &QAction::triggered, this, session_, &FrmSpreadsheet::SelectPrinter);
   session::ConnectGuarded(MnuSaveFile, &QAction::triggered, this, session_, &FrmSpreadsheet::Save);
   session::ConnectGuarded(MnuCopy, &QAction::triggered, this, session_, [this] { CopyTable(); });
+  // Ctrl+C in the grid is the Edit menu's Copy, which also clears the question at closing.
+  Grid1->SetCopyCommand([this] { MnuCopy->trigger(); });
   session::ConnectGuarded(MnuPaste, &QAction::triggered, this, session_, &FrmSpreadsheet::Paste);
   session::PasteOnCtrlV(this, MnuPaste);
   session::ConnectGuarded(MnuReplace, &QAction::triggered, this, session_, &FrmSpreadsheet::ShowReplace);

@@ -375,14 +375,16 @@ void FrmAdjustTariff::NewEstimation() {
 
 void FrmAdjustTariff::ShowReport() {
   session::CloseGraphWindows(session_.prompter());
-  kw::reports::ReportState state;
-  state.LastEstimation = estimation_;
-  kw::reports::ReportOutcome outcome;
+  // The point-tariff text alone: no head of the estimated case goes before it.
+  kw::session::ReportText text;
   {
     const session::BusyCursor cursor;
-    outcome =
-        kw::reports::RunReport(session_, state, kw::reports::PointTariffReport(), [](kw::reports::ReportPeriod&) {});
+    kw::reports::PrintPointTariff(text, *estimation_, session_.LocalCurrency);
   }
+  kw::reports::ReportOutcome outcome;
+  outcome.Text = text.Text();
+  outcome.ShowSpreadsheet = true;
+  outcome.Ok = true;
   reports::ReportHost::Of(frame_).ShowOutcome(session_, outcome);
 }
 

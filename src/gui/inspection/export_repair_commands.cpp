@@ -1,6 +1,7 @@
 #include "gui/inspection/export_repair_commands.h"
 
 #include "gui/metered/frm_single_cust.h"
+#include "gui/reports/report_host.h"
 #include "gui/session/frm_pick_date.h"
 #include "gui/session/guarded.h"
 #include "inspection/estimated_days.h"
@@ -11,9 +12,14 @@
 
 namespace kw::gui::inspection {
 
-ExportRepairCommands::ExportRepairCommands(metered::FrmSingleCust& w, session::Session& s) : QObject(&w), w_(w), s_(s) {
+ExportRepairCommands::ExportRepairCommands(metered::FrmSingleCust& w, session::Session& s, session::FrmStartup* frame)
+    : QObject(&w), w_(w), s_(s) {
   setObjectName(QStringLiteral("ExportRepairCommands"));
-  ChoosePeriod = [this](const TariffPeriodRequest& r) { return PickTariffPeriod(&w_, s_, r); };
+  ChoosePeriod = [this, frame](const TariffPeriodRequest& r) {
+    // The peak of the estimation the reports read, as when the dialog opens.
+    const QDate peakTime = frame ? reports::ReportHost::Of(*frame).PeakTime() : kw::session::ZeroDate;
+    return PickTariffPeriod(&w_, s_, r, peakTime);
+  };
   auto on = [this](QAction* action, auto handler) {
     actions_ << action;
     session::ConnectGuarded(action, &QAction::triggered, &w_, s_, [this, handler] {
@@ -43,8 +49,9 @@ void ExportRepairCommands::UpdateCommands() {
   w_.Command5->setEnabled(free);
 }
 
-std::optional<TariffPeriod> PickTariffPeriod(QWidget* parent, session::Session& s, const TariffPeriodRequest& r) {
-  session::FrmPickDate dialog(s.prompter(), session::ZeroDate, parent);
+std::optional<TariffPeriod> PickTariffPeriod(QWidget* parent, session::Session& s, const TariffPeriodRequest& r,
+                                             const QDate& peakTime) {
+  session::FrmPickDate dialog(s.prompter(), peakTime, parent);
   dialog.MsgText = r.MsgText;
   dialog.SetStartDate(r.StartDate);
   dialog.EndDate = r.EndDate;

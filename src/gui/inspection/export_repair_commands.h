@@ -14,6 +14,9 @@
 namespace kw::gui::metered {
 class FrmSingleCust;
 }
+namespace kw::gui::session {
+class FrmStartup;
+}
 
 namespace kw::gui::inspection {
 
@@ -24,8 +27,9 @@ class ExportRepairCommands : public QObject {
   // Binds the window's items "Export", "Export MeteredData", "Export in PVE format", "Export in
   // XML format", "Mark estimated Days", "RemoveEstimatedValues", "ShiftHours", "Quality (week
   // count)" and the button "Annual cost" (`Command5`) to their commands, enabled while no long
-  // work runs.
-  ExportRepairCommands(metered::FrmSingleCust& w, session::Session& s);
+  // work runs. The date picker's "Select peak day" shows the peak day of the last estimation that
+  // `frame` holds (none without a frame).
+  ExportRepairCommands(metered::FrmSingleCust& w, session::Session& s, session::FrmStartup* frame = nullptr);
 
   // Asks for the tariff period: the date picker; tests put their answer here.
   TariffPeriodChooser ChoosePeriod;
@@ -38,6 +42,8 @@ class ExportRepairCommands : public QObject {
 };
 
 // The date picker over the request: the first day and the number of days; nullopt on Cancel.
-std::optional<TariffPeriod> PickTariffPeriod(QWidget* parent, session::Session& s, const TariffPeriodRequest& r);
+// "Select peak day" puts `peakTime` into the date field.
+std::optional<TariffPeriod> PickTariffPeriod(QWidget* parent, session::Session& s, const TariffPeriodRequest& r,
+                                             const QDate& peakTime);
 
 }  // namespace kw::gui::inspection

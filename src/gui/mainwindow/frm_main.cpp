@@ -366,7 +366,10 @@ void frmMain::SetOwner() {
 void frmMain::ShowSpreadsheet() { common::SpreadsheetHost::Of(frame_).Show(session_); }
 
 void frmMain::ChangeScreenSize() {
-  // The dialog opens on the window's font at the screen font size.
+  // First the window is brought to the stored screen font size, where Cancel leaves it; the
+  // dialog opens on the window's font at that size.
+  if (session::GetFormFontSize(this) != static_cast<float>(session_.ScreenFontSize))
+    session::ScaleForm(this, session_.ScreenFontSize);
   const QFont shown = font();
   session::FontChoice current{shown.family(),
                               session_.ScreenFontSize,

@@ -265,7 +265,7 @@ void FrmSingleCust::Connect() {
   connect(MnuWindows, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindows, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSingleCust::UpdateCommands);
   inspection::ConnectInspectionCommands(*this, session_, frame_);
-  new inspection::ExportRepairCommands(*this, session_);
+  new inspection::ExportRepairCommands(*this, session_, frame_);
 }
 
 void FrmSingleCust::UpdateCommands() {

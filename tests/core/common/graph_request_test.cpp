@@ -80,15 +80,19 @@ TEST(GraphTimeLabels, RoundTimesWithinTheRoomInOneFormat) {
   const GraphTimeAxis days{midnight, GraphTimeUnit::Day, 86400};
   const GraphTimeAxis weeks{midnight, GraphTimeUnit::Week, 7 * 86400};
   const GraphTimeAxis halfPast{midnight.addSecs(1800), GraphTimeUnit::Hour, 3600};
+  const GraphTimeAxis fromMarch{QDateTime(QDate(2006, 3, 5), QTime(0, 0), Qt::UTC), GraphTimeUnit::Day, 86400};
   const std::vector<TimeLabelCase> cases = {
       {"a day of hours", hours, 24, 4, {1, 7, 13, 19}, "1/1/25 12:00 AM"},
       {"a day of hours, room for all", hours, 24, 24, {}, "1/1/25 12:00 AM"},
-      {"two days of hours keep the time", hours, 48, 2, {1, 25}, "1/1/25 12:00 AM"},
-      {"three days of hours show dates at midnight", hours, 72, 10, {1, 25, 49}, "1/1/25"},
-      {"a year of hours by two months", hours, 8760, 8, {1, 1417, 2881, 4345, 5833, 7297}, "1/1/25"},
+      {"two days of hours at midnights", hours, 48, 2, {1, 25}, "01 Jan"},
+      {"three days of hours", hours, 72, 10, {1, 25, 49}, "01 Jan"},
+      {"a week of hours by weekday", hours, 168, 10, {1, 25, 49, 73, 97, 121, 145}, "Wednesday"},
+      {"a year of hours by two months", hours, 8760, 8, {1, 1417, 2881, 4345, 5833, 7297}, "01 Jan 2025"},
       {"a day of quarter hours", quarters, 96, 5, {1, 25, 49, 73}, "1/1/25 12:00 AM"},
-      {"a year of days by month", days, 365, 12, {1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}, "1/1/25"},
-      {"weeks: every n-th", weeks, 52, 8, {1, 8, 15, 22, 29, 36, 43, 50}, "1/1/25"},
+      {"a year of days by month", days, 365, 12, {1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}, "Jan 2025"},
+      {"months from the first month start", fromMarch, 400, 5, {28, 119, 211, 303, 393}, "Apr 2006"},
+      {"years at their first days", fromMarch, 1500, 10, {303, 668, 1034, 1399}, "2007"},
+      {"weeks: every n-th", weeks, 52, 8, {1, 8, 15, 22, 29, 36, 43, 50}, "01 Jan 2025"},
       {"no round hour: every n-th", halfPast, 24, 4, {1, 7, 13, 19}, "1/1/25 12:30 AM"},
       {"no room: one label", hours, 24, 0, {1}, "1/1/25 12:00 AM"},
   };
@@ -108,6 +112,50 @@ TEST(GraphTimeLabels, RoundTimesWithinTheRoomInOneFormat) {
       EXPECT_EQ(label.text, GraphTimeLabel(c.axis, c.points, label.point)) << "one format for the whole axis";
   }
   EXPECT_EQ(GraphTimeLabel(hours, 24, 15), "1/1/25 2:00 PM");
+}
+
+TEST(GraphTimeLabels, FormatFollowsTheUnitAndTheNumberOfPoints) {
+  struct Case {
+    GraphTimeUnit unit;
+    int points;
+    const char* format;
+    const char* label;  // of the first point
+  };
+  // The first point is Wednesday 1 January 2025 at midnight.
+  const Case cases[] = {
+      {GraphTimeUnit::Week, 1, "%d %b %Y", "01 Jan 2025"},
+      {GraphTimeUnit::Week, 52, "%d %b %Y", "01 Jan 2025"},
+      {GraphTimeUnit::Day, 31, "%d %b %Y", "01 Jan 2025"},
+      {GraphTimeUnit::Day, 92, "%d %b %Y", "01 Jan 2025"},
+      {GraphTimeUnit::Day, 93, "%b %Y", "Jan 2025"},
+      {GraphTimeUnit::Day, 364, "%b %Y", "Jan 2025"},
+      {GraphTimeUnit::Day, 365, "%b %Y", "Jan 2025"},
+      {GraphTimeUnit::Day, 1459, "%b %Y", "Jan 2025"},
+      {GraphTimeUnit::Day, 1460, "%Y", "2025"},
+      {GraphTimeUnit::Hour, 1, "%c", "1/1/25 12:00 AM"},
+      {GraphTimeUnit::Hour, 24, "%c", "1/1/25 12:00 AM"},
+      {GraphTimeUnit::Hour, 25, "%d %b", "01 Jan"},
+      {GraphTimeUnit::Hour, 48, "%d %b", "01 Jan"},
+      {GraphTimeUnit::Hour, 167, "%d %b", "01 Jan"},
+      {GraphTimeUnit::Hour, 168, "%A", "Wednesday"},
+      {GraphTimeUnit::Hour, 169, "%d %b %Y", "01 Jan 2025"},
+  };
+  const QDateTime start(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+  for (const Case& c : cases) {
+    const qint64 step = c.unit == GraphTimeUnit::Week ? 7 * 86400 : c.unit == GraphTimeUnit::Day ? 86400 : 3600;
+    const GraphTimeAxis axis{start, c.unit, step};
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.unit)) + " unit, " + std::to_string(c.points) + " points");
+    EXPECT_EQ(GraphTimeFormat(axis, c.points), c.format);
+    EXPECT_EQ(GraphTimeLabel(axis, c.points, 1), c.label);
+  }
+  // A week of hours names each day by its weekday; quarter hours count the hours they span.
+  const GraphTimeAxis hours{start, GraphTimeUnit::Hour, 3600};
+  EXPECT_EQ(GraphTimeLabel(hours, 168, 168), "Tuesday");
+  EXPECT_EQ(GraphTimeFormat(GraphTimeAxis{start, GraphTimeUnit::Hour, 900}, 672), "%A");
+  // Labels read from dated texts take the format of their axis.
+  const std::optional<GraphTimeAxis> march = GraphTimeAxisFor(DailyLabels(QDate(2006, 3, 1), 400), 400);
+  ASSERT_TRUE(march.has_value());
+  EXPECT_EQ(GraphTimeLabel(*march, 400, 1), "Mar 2006");
 }
 
 TEST(GraphTimeAxis, OriginKeepsTheWholeFirstLabelAndLabelsNeedWholeDates) {

@@ -1,5 +1,5 @@
 // The point-tariff report: the text of a hand-computed case, what merges and manual changes do
-// to its sections, a case without central-network prices, no rows, and a run through the frame.
+// to its sections, a case without central-network prices and no rows.
 #include "reports/point_tariff_report.h"
 
 #include <gtest/gtest.h>
@@ -142,17 +142,4 @@ TEST(PointTariffReport, NoRowsAndALevelNoLinePasses) {
                            "\r\nTotal income per tariff term in mill.NOK:      \t\t\t\t\t     0.0\t     0.0\t"
                            "     0.0\r\n\r\n"
                            "Annual income, mill. in mill.NOK:              \t\t\t\t\t     0.0\r\n"));
-}
-
-TEST(PointTariffReport, RunsInTheReportFrameAfterTheHead) {
-  ModelFixture f;
-  test::AddTariffCentralNetwork(f.db());
-  f.s.LocalCurrency = "NOK";
-  reports::ReportState state;
-  state.LastEstimation = std::make_shared<EstimationResult>(Estimated(f));
-  const reports::ReportOutcome outcome =
-      reports::RunReport(f.s, state, reports::PointTariffReport(), [](reports::ReportPeriod&) {});
-  EXPECT_TRUE(outcome.ToSpreadsheet());
-  const QString head = reports::ReportHead(f.s, *state.LastEstimation, QDate::currentDate());
-  EXPECT_EQ(outcome.Text, head + Report(*state.LastEstimation));
 }

@@ -1,6 +1,6 @@
 // The profile reports: the load-research curves of the load types in use at 96 intervals, the
-// question before many graph windows and the refusal of too many, and the end-use curves read
-// once per opening of the report window.
+// end-use question for any number of graphs, the refusal of more graph windows than the frame
+// holds, and the end-use curves read once per opening of the report window.
 #include "reports/profile_reports.h"
 
 #include <gtest/gtest.h>
@@ -82,37 +82,63 @@ TEST(LoadResearchReport, TheCurvesOfTheLoadTypesInUseAtQuarterHours) {
   EXPECT_TRUE(env.prompter.log.empty());
 }
 
-TEST(LoadResearchReport, AsksBeforeManyGraphWindowsAndRefusesTooMany) {
+TEST(LoadResearchReport, AsksNothingAndRefusesMoreWindowsThanTheFrameHolds) {
   struct Case {
     int windows;
-    std::optional<Button> answer;  // to the question, when one is asked
     bool refused;
-    std::size_t graphs;
   };
-  const Case cases[] = {
-      {reports::kAskBeforeGraphWindows, std::nullopt, false, 20},
-      {reports::kAskBeforeGraphWindows + 1, Button::Ok, false, 21},
-      {reports::kAskBeforeGraphWindows + 1, Button::Cancel, false, 0},
-      {reports::kMaxGraphWindows + 1, std::nullopt, true, 0},
-  };
+  const Case cases[] = {{21, false}, {reports::kMaxGraphWindows, false}, {reports::kMaxGraphWindows + 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.windows);
     test::TestEnv env;
-    if (c.answer) env.prompter.answer(*c.answer);
     ReportState state = StateOf(Lines(c.windows));
     const reports::PeriodDialog none;
     ReportJob job(env.session, state, none);
     reports::ReportLoadResearchData(job);
-    EXPECT_EQ(job.Graphs.size(), c.graphs);
-    EXPECT_EQ(job.Ok, c.graphs > 0);
-    EXPECT_EQ(job.Text.IsEmpty(), c.graphs == 0) << "nothing half-built";
-    if (c.answer)
-      EXPECT_EQ(env.prompter.questions(),
-                QStringList{QString::number(c.windows) + " graphs will now be generated (all customer types for all "
-                                                         "seasons and day types). Do you want to proceed?"});
-    else
-      EXPECT_TRUE(env.prompter.questions().isEmpty());
-    EXPECT_EQ(env.prompter.messages().size(), c.refused ? 1 : 0);
+    EXPECT_EQ(job.Graphs.size(), c.refused ? 0u : static_cast<std::size_t>(c.windows));
+    EXPECT_EQ(job.Ok, !c.refused);
+    EXPECT_EQ(job.Text.IsEmpty(), c.refused) << "nothing half-built";
+    EXPECT_TRUE(env.prompter.questions().isEmpty());
+    EXPECT_EQ(env.prompter.messages(),
+              c.refused ? QStringList{"501 graphs would be generated, more than the 500 graph windows that can be "
+                                      "shown at once. No graph was generated."}
+                        : QStringList{});
+  }
+}
+
+TEST(EnduseProfilesReport, AsksForAnyNumberOfGraphsThenRefusesMoreWindowsThanTheFrameHolds) {
+  // 2 classes × 3 load types × 251 lines, of which one load type is in use: 502 curves.
+  estimation::EstimationResult r = test::HandRecords(24, 1, 251, 1, 3);
+  r.Dobject.LoadTypeUsed[2] = r.Dobject.LoadTypeUsed[3] = false;
+  model::EnduseProfiles store;
+  for (const QString& id : {QStringLiteral("HEAT"), QStringLiteral("LIGHT")}) {
+    model::EnduseClassRow c;
+    c.Id = id;
+    store.EnduseClasses.push_back(c);
+    std::array<model::ProfileCube, 3> planes;
+    for (model::ProfileCube& p : planes) p = model::ProfileCube(251, 3, 24);
+    for (int line = 1; line <= 251; ++line) planes[model::PlaneB].Curve(line, 1)[0] = 100;
+    store.Columns.push_back(planes);
+  }
+  const QString question =
+      "1506 graphs will now be generated (all end-uses for all seasons and day types). Do you want to proceed?";
+  for (const Button answer : {Button::Cancel, Button::Ok}) {
+    test::TestEnv env;
+    ReportState state = StateOf(r);
+    state.EnduseProfiles = std::make_shared<const model::EnduseProfiles>(store);
+    state.EnduseProfilesFor = state.LastEstimation;
+    state.ReloadEnduseProfiles = false;
+    env.prompter.answer(answer);
+    const reports::PeriodDialog none;
+    ReportJob job(env.session, state, none);
+    reports::ReportEnduseProfiles(job);
+    EXPECT_EQ(env.prompter.questions(), QStringList{question});
+    EXPECT_FALSE(job.Ok);
+    EXPECT_TRUE(job.Graphs.empty());
+    EXPECT_EQ(env.prompter.messages(),
+              answer == Button::Ok ? QStringList{"502 graphs would be generated, more than the 500 graph windows that "
+                                                 "can be shown at once. No graph was generated."}
+                                   : QStringList{});
   }
 }
 

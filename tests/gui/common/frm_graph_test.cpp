@@ -311,41 +311,50 @@ TEST_F(FrmGraphTest, AYearOfQuarterHoursInThreeSeriesIsDrawnWhole) {
 }
 
 TEST_F(FrmGraphTest, TimeLabelsStandAtThePointsWholeAndAlikeInEveryKind) {
-  GraphRequest r = Request(24, 2);
+  struct Axis {
+    int points;
+    qint64 stepSeconds;
+    QString first;  // the first label drawn
+  };
+  // A day of hours in the locale's date and time, a week of hours by weekday, 400 days by month.
+  const Axis axes[] = {{24, 3600, "1/1/25 12:00 AM"}, {168, 3600, "Wednesday"}, {400, 86400, "Jan 2025"}};
   const QDateTime start(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
-  for (int h = 0; h < 24; ++h)
-    r.GraphXLabels << start.addSecs(3600 * h).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  QStringList firstKindLabels;
-  for (const int kind : {1, 3, kGraphXY}) {
-    SCOPED_TRACE(kind);
-    r.GraphType = kind;
-    FrmGraph g(env.session, r);
-    g.show();
-    QCoreApplication::processEvents();
-    auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0));
-    ASSERT_NE(axis, nullptr);
-    const QStringList labels = axis->categoriesLabels();
-    ASSERT_GE(labels.size(), 2);
-    if (firstKindLabels.isEmpty()) firstKindLabels = labels;
-    EXPECT_EQ(labels, firstKindLabels) << "one format and one choice for every kind";
+  for (const Axis& a : axes) {
+    GraphRequest r = Request(a.points, 2);
+    for (int j = 0; j < a.points; ++j)
+      r.GraphXLabels << start.addSecs(a.stepSeconds * j).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QStringList firstKindLabels;
+    for (const int kind : {1, 3, kGraphXY}) {
+      SCOPED_TRACE(std::to_string(a.points) + " points, kind " + std::to_string(kind));
+      r.GraphType = kind;
+      FrmGraph g(env.session, r);
+      g.show();
+      QCoreApplication::processEvents();
+      auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0));
+      ASSERT_NE(axis, nullptr);
+      const QStringList labels = axis->categoriesLabels();
+      ASSERT_GE(labels.size(), 2);
+      if (firstKindLabels.isEmpty()) firstKindLabels = labels;
+      EXPECT_EQ(labels, firstKindLabels) << "one format and one choice for every kind";
+      EXPECT_EQ(labels.front(), a.first);
 
-    const QFontMetricsF metrics(axis->labelsFont());
-    QAbstractSeries* anchor = g.valueSeries().front();
-    double previousRight = -1e9;
-    for (const QString& label : labels) {
-      // A label stands at its point's time: a bar's centre, a line's point.
-      const double at = axis->endValue(label);
-      EXPECT_EQ(at, std::round(at));
-      EXPECT_EQ(label, GraphTimeLabel(*g.plot().TimeAxis, 24, static_cast<int>(at)));
-      // Whole: each label has room beside the next one and its share of the axis.
-      const double centre = g.chart()->mapToPosition(QPointF(at, 0), anchor).x();
-      const double width = metrics.horizontalAdvance(label);
-      EXPECT_GE(centre - width / 2, previousRight) << label.toStdString();
-      previousRight = centre + width / 2;
-      EXPECT_LE(width * (labels.size() + 1), g.chart()->plotArea().width());
+      const QFontMetricsF metrics(axis->labelsFont());
+      QAbstractSeries* anchor = g.valueSeries().front();
+      double previousRight = -1e9;
+      for (const QString& label : labels) {
+        // A label stands at its point's time: a bar's centre, a line's point.
+        const double at = axis->endValue(label);
+        EXPECT_EQ(at, std::round(at));
+        EXPECT_EQ(label, GraphTimeLabel(*g.plot().TimeAxis, a.points, static_cast<int>(at)));
+        // Whole: each label has room beside the next one and its share of the axis.
+        const double centre = g.chart()->mapToPosition(QPointF(at, 0), anchor).x();
+        const double width = metrics.horizontalAdvance(label);
+        EXPECT_GE(centre - width / 2, previousRight) << label.toStdString();
+        previousRight = centre + width / 2;
+        EXPECT_LE(width * (labels.size() + 1), g.chart()->plotArea().width());
+      }
     }
   }
-  EXPECT_TRUE(firstKindLabels.front().startsWith(QStringLiteral("1/1/25 12:00 AM")));
 }
 
 }  // namespace

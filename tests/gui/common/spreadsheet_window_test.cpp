@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -92,6 +93,20 @@ TEST_F(SpreadsheetWindowTest, ReplaceChangesOnlySelectedRows) {
   env.prompter.answer(Button::Cancel);
   EXPECT_FALSE(window->close());
   EXPECT_EQ(env.prompter.questions(), QStringList{"Do you want to copy edited text before exiting"});
+}
+
+TEST_F(SpreadsheetWindowTest, CtrlCInTheGridIsTheEditMenusCopy) {
+  ASSERT_TRUE(window->Grid1->SetText(2, 2, "edited"));
+  EXPECT_TRUE(window->TextAltered());
+  window->Grid1->SelectRows({2});
+  QApplication::clipboard()->clear();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(window->Grid1->view(), &press);
+  EXPECT_EQ(QApplication::clipboard()->text(), "x\ty\tedited");
+  // Copied: closing asks nothing.
+  EXPECT_FALSE(window->TextAltered());
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(env.prompter.questions().isEmpty());
 }
 
 TEST_F(SpreadsheetWindowTest, DeleteColumnsAndRows) {

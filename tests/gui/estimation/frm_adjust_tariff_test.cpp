@@ -18,6 +18,7 @@
 #include "gui/mainwindow/frm_main.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/frm_startup.h"
+#include "reports/point_tariff_report.h"
 #include "session/demo_database.h"
 
 using namespace kw;
@@ -252,7 +253,9 @@ TEST(AdjustTariffWindow, ShowReportCopyAndExit) {
   a.env.session.Graph.GraphTitle = "An earlier graph";
   w.Command2->click();
   const QString report = QApplication::clipboard()->text();
-  EXPECT_TRUE(report.startsWith("\r\n\r\nRESULTS FROM KWENTRA \r\n")) << "the report frame's head first";
+  kw::session::ReportText alone;
+  kw::reports::PrintPointTariff(alone, *a.r, "NOK");
+  EXPECT_EQ(report, alone.Text()) << "the point-tariff text alone, without the head of the estimated case";
   EXPECT_TRUE(
       report.contains("Estimated tariff for customer : H1\r\nName of tariff:   H1\r\nTerm\tPrice\tUnits\tTotal\r\n"
                       "Constant term [NOK/customer]:\t     60.00\t    100.00\t   6000.00\r\n"))

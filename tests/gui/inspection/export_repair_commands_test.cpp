@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include "../metered/metered_program.h"
 #include "gui/common/frm_graph.h"
+#include "gui/reports/report_host.h"
+#include "gui/session/frm_pick_date.h"
 #include "session/format.h"
 
 using kw::gui::metered::FrmSingleCust;
@@ -132,4 +139,34 @@ TEST(ExportRepairCommands, EachCommandOfTheMeteredDataWindowOnItsSelectedCustome
   }
   EXPECT_TRUE(w.MnuExport->isEnabled());
   EXPECT_TRUE(p.prompter.allAnswered());
+}
+
+TEST(ExportRepairCommands, SelectPeakDayInTheTariffPeriodPickerGivesThePeakOfTheLastEstimation) {
+  MeteredProgram p(true, 60, Customers);
+  FrmSingleCust& w = p.open();
+  // An estimation whose peak fell on A's second Monday.
+  const QDate peak = kMonday.addDays(7);
+  kw::estimation::EstimationResult estimated;
+  estimated.PeakTime = peak;
+  kw::gui::reports::ReportHost::Of(p.frame).SetLastEstimation(std::move(estimated));
+
+  w.TDBGrid1->SetCurrentCell(Row(w, "A"), 0);
+  p.prompter.clearLog();
+  QDate shown;
+  bool accepted = false;
+  QTimer::singleShot(0, [&] {
+    auto* picker = qobject_cast<kw::gui::session::FrmPickDate*>(QApplication::activeModalWidget());
+    ASSERT_NE(picker, nullptr) << "no date picker";
+    picker->findChild<QPushButton*>("Command3")->click();
+    shown = picker->findChild<QDateEdit*>("DTPicker1")->date();
+    picker->findChild<QLineEdit*>("Text1")->setText("7");
+    picker->findChild<QPushButton*>("Command1")->click();
+    accepted = picker->result() == QDialog::Accepted;
+    if (!accepted) picker->reject();
+  });
+  w.Command5->click();
+  EXPECT_EQ(shown, peak);
+  EXPECT_TRUE(accepted) << "Ok takes the peak day: it lies within the metered days";
+  for (const QString& m : p.prompter.messages())
+    EXPECT_FALSE(m.startsWith("The date selected is outside allowed range")) << m.toStdString();
 }

@@ -107,6 +107,21 @@ TEST(MainWindow, ChangeScreenSizeAndShowUsedDatabase) {
   EXPECT_EQ(r.env.prompter.messages().back(), "Name of databasefile is:" + r.first);
 }
 
+TEST(MainWindow, CancelInTheFontDialogLeavesTheWindowAtTheStoredScreenSize) {
+  Running r;
+  // The stored size differs from the one the window was scaled to.
+  EXPECT_FLOAT_EQ(GetFormFontSize(&r.main()), 14);
+  r.env.session.ScreenFontSize = 21;
+  QFile::remove(r.env.session.IniPath);
+  r.env.prompter.cancel();
+  r.main().MnuFontJust->trigger();
+  ASSERT_EQ(r.env.prompter.log.size(), 1u);
+  EXPECT_EQ(r.env.prompter.log[0].text, "21") << "the dialog opens at the stored size";
+  EXPECT_FLOAT_EQ(GetFormFontSize(&r.main()), 21) << "the window is scaled to the stored size";
+  EXPECT_DOUBLE_EQ(r.env.session.ScreenFontSize, 21);
+  EXPECT_FALSE(QFile::exists(r.env.session.IniPath)) << "nothing saved";
+}
+
 TEST(MainWindow, TheFontDialogsFaceStyleAndColourGoToTheWindowAndItsSizeScalesIt) {
   Running r;
   const kw::session::FontChoice chosen{"DejaVu Serif", 20, true, true, true, true, 0x800000};

@@ -36,8 +36,8 @@ const std::vector<Expected>& Reports() {
   const auto none = [](test::ScriptedPrompter&) {};
   static const std::vector<Expected> reports = {
       {0, none, 0, true, 0, " INPUT DATA"},
-      // More graph windows than the profile reports open unasked: the question is answered Ok.
-      {1, [](test::ScriptedPrompter& p) { p.answer(test::Button::Ok); }, 0, false, 176, {}},
+      // The load-research graphs open unasked; the end-use question is answered Ok.
+      {1, none, 0, false, 176, {}},
       {2, [](test::ScriptedPrompter& p) { p.answer(test::Button::Ok); }, 0, false, 88, {}},
       {3, none, 0, false, 1, {}},
       {4, none, 0, false, 1, {}},

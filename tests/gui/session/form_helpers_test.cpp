@@ -4,11 +4,13 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "fixtures.h"
 #include "gui/session/frm_startup.h"
@@ -18,6 +20,16 @@ namespace {
 
 QString Resolved(const QFont& font) { return QFontInfo(font).family(); }
 
+// Whether a font draws every glyph equally wide: a fixed face, whatever its file says of itself
+// (some monospaced families are not flagged fixed-pitch).
+bool EqualGlyphWidths(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const double width = metrics.horizontalAdvance(QLatin1Char('M'));
+  for (const QChar c : QStringLiteral("il.W0m "))
+    if (std::abs(metrics.horizontalAdvance(c) - width) > 0.01) return false;
+  return true;
+}
+
 TEST(DesktopFonts, DesignFacesMapToTheDesktopFamiliesKeepingSizeAndWeight) {
   const QString ui = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
@@ -26,12 +38,12 @@ TEST(DesktopFonts, DesignFacesMapToTheDesktopFamiliesKeepingSizeAndWeight) {
     EXPECT_EQ(DesktopFontFamily(QString::fromLatin1(sans)), ui);
   }
   EXPECT_EQ(DesktopFontFamily(QStringLiteral("Courier New")), fixed);
-  EXPECT_TRUE(QFontInfo(DesignFont(QStringLiteral("Courier New"), 10)).fixedPitch());
+  EXPECT_TRUE(EqualGlyphWidths(DesignFont(QStringLiteral("Courier New"), 10)));
 
   const QFont serif = DesignFont(QStringLiteral("Times New Roman"), 12, true);
   EXPECT_NE(Resolved(serif), Resolved(DesignFont(QStringLiteral("Arial"), 12, true)));
   EXPECT_NE(Resolved(serif), Resolved(DesignFont(QStringLiteral("Courier New"), 12, true)));
-  EXPECT_FALSE(QFontInfo(serif).fixedPitch());
+  EXPECT_FALSE(EqualGlyphWidths(serif));
 
   const QFont big = DesignFont(QStringLiteral("Arial"), 24, true);
   EXPECT_EQ(big.pointSizeF(), 24);
