@@ -1,6 +1,8 @@
 #include "inspection/day_series_graphs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/sorting.h"
 #include "metered/customer_commands.h"
@@ -44,14 +46,15 @@ common::GraphRequest DurationGraph(const MeteredSeries& series, int checkMode, c
   r.GraphType = common::kGraphLine;
   r.GraphSource = common::kGraphSourceArray;
   r.GraphValues = common::GraphValueArray(100, 1);
-  const double step = n > 1 ? (n - 1) / 99.0 : 0.0;
+  // Fewer than 100 values are each one point: the step never drops below 1, and the points past
+  // the last value stay open (NaN, drawn as no point).
+  const double step = std::max((n - 1) / 99.0, 1.0);
   double position = 1;
   for (int k = 1; k <= 100; ++k) {
     r.GraphXLabels << session::Format(k, QStringLiteral("####"));
-    if (n > 0) {
-      const int p = std::clamp(static_cast<int>(std::nearbyint(position)), 1, n);
-      r.GraphValues(k, 1) = counted[static_cast<size_t>(p - 1)] / units.DisplayPowerDivisor;
-    }
+    const int p = static_cast<int>(std::nearbyint(position));
+    r.GraphValues(k, 1) = p <= n ? counted[static_cast<size_t>(p - 1)] / units.DisplayPowerDivisor
+                                 : std::numeric_limits<double>::quiet_NaN();
     position += step;
   }
   return r;

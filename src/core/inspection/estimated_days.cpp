@@ -49,10 +49,17 @@ class CustomerSavepoint {
   ~CustomerSavepoint() {
     if (!open_) return;
     try {
-      db_.exec(QStringLiteral("ROLLBACK TO customer"));
-      db_.exec(QStringLiteral("RELEASE customer"));
+      // After an error that ended the whole transaction there is no savepoint to go back to.
+      if (!db_.transactionEnded()) {
+        db_.exec(QStringLiteral("ROLLBACK TO customer"));
+        db_.exec(QStringLiteral("RELEASE customer"));
+        return;
+      }
     } catch (const DbError&) {
     }
+    // The customer's writes cannot be undone alone: the whole transaction goes, and its holder
+    // sees it gone.
+    db_.rollback();
   }
   CustomerSavepoint(const CustomerSavepoint&) = delete;
   CustomerSavepoint& operator=(const CustomerSavepoint&) = delete;
@@ -132,6 +139,26 @@ int MarkEstimatedDays(Session& s, int alias, const QDate& start, const QDate& en
   return flags.Matched;
 }
 
+namespace {
+
+// A customer marked inside the command's transaction.
+struct MarkedCustomer {
+  QString Id;
+  int Alias = 0;
+};
+
+// Marks the customers again in a transaction of their own, after the database lost the one that
+// held their flags: the flags are worked out from the days alone, so this stores the same. Throws
+// DbError (the customers as they were before the command).
+void MarkAgain(Session& s, const std::vector<MarkedCustomer>& customers, const QDate& start, const QDate& end) {
+  if (customers.empty()) return;
+  session::TransactionScope again(s.SingleCustConnection);
+  for (const MarkedCustomer& c : customers) MarkEstimatedDays(s, c.Alias, start, end);
+  again.Commit();
+}
+
+}  // namespace
+
 void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   Session& s = w.MeteredSession();
   session::Prompter& p = s.prompter();
@@ -162,34 +189,59 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   // of them may end the program, which rolls back what is not committed) and at the end; a commit
   // per customer would cost a write to disk each.
   std::optional<session::TransactionScope> transaction;
+  std::vector<MarkedCustomer> uncommitted;  // marked since the last commit
+  QString current;                          // the customer being marked; empty between customers
   QElapsedTimer sinceYield;
   sinceYield.start();
   try {
     transaction.emplace(db);
     for (const int row : w.SelectedRows()) {
+      current = CustomerIdOf(w, row);
       const QVariant aliasCell = w.RowValue(row, QStringLiteral("ALIAS"));
       bool whole = false;
       const int alias = aliasCell.toInt(&whole);
       if (session::IsNull(aliasCell) || !whole)
-        throw DbError(QStringLiteral("The customer ") + CustomerIdOf(w, row) +
-                      QStringLiteral(" has no ALIAS: estimated days are found only in databases keyed by ALIAS."));
-      w.SetText1(CustomerIdOf(w, row));
+        throw DbError(QStringLiteral("it has no ALIAS: estimated days are found only in databases keyed by ALIAS."));
+      w.SetText1(current);
       if (sinceYield.elapsed() >= yieldEveryMs) {
         transaction->Commit();
+        uncommitted.clear();
         p.yield();
         transaction.emplace(db);
         sinceYield.restart();
       }
       total += MarkEstimatedDays(s, alias, start->date(), end->date());
+      uncommitted.push_back({current, alias});
+      current.clear();
     }
     transaction->Commit();
   } catch (const DbError& e) {
-    // The customers done before the failure keep their flags.
-    QString text = e.description();
-    try {
-      if (db.inTransaction()) db.commit();
-    } catch (const DbError& c) {
-      text += QLatin1Char('\n') + c.description();
+    // The customers done before the failure keep their flags; the one it struck and those after it
+    // are left as they were.
+    QString text = current.isEmpty() ? e.description()
+                                     : QStringLiteral("Mark estimated Days stopped at the customer ") + current +
+                                           QStringLiteral(": ") + e.description();
+    bool kept = false;
+    if (db.inTransaction() && !db.transactionEnded()) {
+      try {
+        db.commit();
+        kept = true;
+      } catch (const DbError& c) {
+        text += QLatin1Char('\n') + c.description();
+      }
+    }
+    // The database ended the transaction on the error (a trigger's rollback, a full disk, an I/O
+    // or busy error), or its commit failed: the customers it held are marked again.
+    db.rollback();
+    if (!kept) {
+      try {
+        MarkAgain(s, uncommitted, start->date(), end->date());
+      } catch (const DbError& again) {
+        QStringList ids;
+        for (const MarkedCustomer& c : uncommitted) ids << c.Id;
+        text += QStringLiteral("\nThe customers ") + ids.join(QStringLiteral(", ")) +
+                QStringLiteral(" keep the flags they had: ") + again.description();
+      }
     }
     w.Requery();
     p.message(text);

@@ -41,9 +41,11 @@ EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days);
 int MarkEstimatedDays(session::Session& s, int alias, const QDate& start, const QDate& end);
 
 // "Mark estimated Days": asks for the period, marks the selected customers and says how many days
-// repeat an earlier one. A failure stops it with its description; customers done keep their flags,
-// the customer it struck and those after it are untouched. Pending events are let in between two
-// customers once `yieldEveryMs` have passed since they last were, after what is done is stored.
+// repeat an earlier one. A failure stops it with its description and the customer it struck;
+// customers done keep their flags (marked again when the database ended the whole transaction on
+// the error), the customer it struck and those after it are untouched. Pending events are let in
+// between two customers once `yieldEveryMs` have passed since they last were, after what is done
+// is stored.
 void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs = 250);
 
 // "RemoveEstimatedValues": switches whether the day counts leave estimated days out, and says so.

@@ -36,15 +36,15 @@ std::pair<QString, QVariant> DayKeyOf(const session::Session& s, const metered::
 }
 
 // The input box of both quality commands, `firstLine` saying which: the period, or nothing when
-// the user cancels or clears the box.
+// the user cancels or clears the box (or, with `badDateEnds`, types a field that is no date).
 std::optional<QualityPeriod> AskQualityPeriod(session::Session& s, const QString& firstLine, const QDateTime& now,
-                                              const QString& errorLead) {
+                                              const QString& errorLead, bool badDateEnds) {
   const std::optional<QString> answer = s.prompter().input(
       firstLine + QStringLiteral("\nSpecify starting date and end date, to reduce calculation time.\n"
                                  "Specify if estimated values should be removed:"),
       kQualityTitle, QualityPeriodDefault(s, now));
   if (!answer || answer->isEmpty()) return std::nullopt;
-  return ReadQualityPeriod(s, *answer, now, errorLead);
+  return ReadQualityPeriod(s, *answer, now, errorLead, badDateEnds);
 }
 
 }  // namespace
@@ -54,8 +54,8 @@ QString QualityPeriodDefault(const session::Session& s, const QDateTime& now) {
          QStringLiteral(",Y");
 }
 
-QualityPeriod ReadQualityPeriod(session::Session& s, const QString& answer, const QDateTime& now,
-                                const QString& errorLead) {
+std::optional<QualityPeriod> ReadQualityPeriod(session::Session& s, const QString& answer, const QDateTime& now,
+                                               const QString& errorLead, bool badDateEnds) {
   QualityPeriod p{QDate(now.date().year(), 1, 1), ProposedEnd(now), true};
   QStringView text = answer;
   const QString start = session::NextField(text, QStringLiteral(","));
@@ -66,6 +66,7 @@ QualityPeriod ReadQualityPeriod(session::Session& s, const QString& answer, cons
       *target = *d;
     } else {
       s.prompter().message(errorLead + QStringLiteral("Type mismatch"));
+      if (badDateEnds) return std::nullopt;
     }
   }
   p.RemoveEstimated = estimated.trimmed().toUpper() == QStringLiteral("Y");
@@ -95,8 +96,9 @@ WeekAvailability WeeklyAvailability(const MeteredSeries& series, const QDate& sp
 
 std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const QDateTime& now) {
   session::Session& s = w.MeteredSession();
-  std::optional<QualityPeriod> asked = AskQualityPeriod(
-      s, QStringLiteral("Calculate quality of metered load per week, can be time consuming"), now, kPerWeekError);
+  std::optional<QualityPeriod> asked =
+      AskQualityPeriod(s, QStringLiteral("Calculate quality of metered load per week, can be time consuming"), now,
+                       kPerWeekError, false);
   if (!asked) return std::nullopt;
   QualityPeriod& period = *asked;
   const std::optional<QList<int>> rows = SelectedOrAllRows(w);
@@ -188,7 +190,7 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
 void QualityOfMeteredEnergy(metered::MeteredWindow& w, const QDateTime& now) {
   session::Session& s = w.MeteredSession();
   const std::optional<QualityPeriod> asked =
-      AskQualityPeriod(s, QStringLiteral("Calculate quality of metered energy reading"), now, kEnergyError);
+      AskQualityPeriod(s, QStringLiteral("Calculate quality of metered energy reading"), now, kEnergyError, true);
   if (!asked) return;
   const QualityPeriod& period = *asked;
   const std::optional<QList<int>> rows = SelectedOrAllRows(w);

@@ -19,9 +19,10 @@ struct QualityPeriod {
 };
 // The box's proposal: 1 January of this year, today (tomorrow from noon on), "Y".
 QString QualityPeriodDefault(const session::Session& s, const QDateTime& now);
-// Fields that are no date keep the proposal's dates (after a message of `errorLead`).
-QualityPeriod ReadQualityPeriod(session::Session& s, const QString& answer, const QDateTime& now,
-                                const QString& errorLead);
+// A field that is no date is said with `errorLead` and "Type mismatch"; it keeps the proposal's
+// date, or, with `badDateEnds`, ends the command (nullopt).
+std::optional<QualityPeriod> ReadQualityPeriod(session::Session& s, const QString& answer, const QDateTime& now,
+                                               const QString& errorLead, bool badDateEnds);
 
 // One customer's weeks: stored days from the first Monday on, `weeks` weeks.
 struct WeekAvailability {
@@ -38,7 +39,7 @@ WeekAvailability WeeklyAvailability(const MeteredSeries& series, const QDate& sp
 std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const QDateTime& now);
 
 // "Quality of Metered energy": asks the period and says which share of the selected customers has
-// a stored day for every day of its span in the period.
+// a stored day for every day of its span in the period. A period field that is no date ends it.
 void QualityOfMeteredEnergy(metered::MeteredWindow& w, const QDateTime& now);
 
 // "SjekkStyring": asks a day and draws the summed day profiles of the customers with and without

@@ -77,9 +77,11 @@ MeteredOpening OpenMeteredDatabase(Session& s) {
     CheckMeteredDatabase(db);
   } catch (const DbError& e) {
     db.close();
-    s.prompter().message(QStringLiteral("Feil i form load!") + e.description());
+    s.prompter().message(QStringLiteral("Feil i form load!") + session::NumberAndDescription(e));
     return MeteredOpening::Failed;
   }
+  // The next start opens the same file, also one the user has just picked.
+  s.SaveDefaults();
   AddEstimatedColumn(s, db);
   s.MeteredDataUsesAlias = DetectAliasMode(db);
   const int intervals = s.Case.IntervalsPerDay;

@@ -35,9 +35,10 @@ enum class MeteredOpening {
 };
 
 // Opens the metered database for the metered-data window: the file of MeteredDatabaseToOpen (the
-// user picks one when it is a pattern or cannot be opened), which becomes `MeteredLoadDbPath`;
-// adds the column ESTIMATED where it is missing, checks the curves' capacity and sets
-// `MeteredDataUsesAlias`.
+// user picks one when it is a pattern or cannot be opened), which becomes `MeteredLoadDbPath` and
+// is written to the settings file; adds the column ESTIMATED where it is missing, checks the
+// curves' capacity and sets `MeteredDataUsesAlias`. A failure shows "Feil i form load!" with the
+// error's number, a blank and its description.
 MeteredOpening OpenMeteredDatabase(session::Session& s);
 
 // Switches the metered database to `newPath` (the user picks a file when it is empty), after

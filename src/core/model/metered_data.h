@@ -91,7 +91,8 @@ inline constexpr int kDayError = -1;
 // Writes one day (1 … 96 values) keyed by ALIAS, or by SINGLECUSTID (the register's spelling,
 // session::RegisterSpelling) when the alias is -1: a new row, or over an existing one when
 // `overwrite` is set (else kDayKept). A failure, also the zero date or an invalid date, shows
-// "Error in Update_metereddata: " and the description and stores nothing (kDayError).
+// "Error in Update_metereddata: " with the error's number (a database engine's failure has one),
+// a blank and the description, and stores nothing (kDayError).
 int Update_metereddata(session::Session& s, session::Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated);
 

@@ -1,11 +1,14 @@
 #include "session/database.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
@@ -19,11 +22,13 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
-QString ErrorText(const QSqlError& e) {
+// The engine's description and its primary result code (the driver reports the code as text).
+DbError ErrorOf(const QSqlError& e) {
   QString t = e.databaseText().trimmed();
   if (t.isEmpty()) t = e.text().trimmed();
   if (t.isEmpty()) t = QStringLiteral("unknown database error");
-  return t;
+  const int code = e.nativeErrorCode().toInt();
+  return DbError(t, code > 0 ? code & 0xff : 0);
 }
 
 void BindAll(QSqlQuery& q, const QVariantList& values) {
@@ -237,7 +242,7 @@ void Connection::openFile(const QString& path, const QString& options) {
                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(path);
   db.setConnectOptions(options);
-  if (!db.open()) throw DbError(ErrorText(db.lastError()));
+  if (!db.open()) throw ErrorOf(db.lastError());
   path_ = path;
   try {
     scalar(QStringLiteral("PRAGMA schema_version"));
@@ -254,7 +259,7 @@ void Connection::create(const QString& path) {
                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(path);
   db.setConnectOptions({});  // a read-only open before leaves its options on the connection
-  if (!db.open()) throw DbError(ErrorText(db.lastError()));
+  if (!db.open()) throw ErrorOf(db.lastError());
   path_ = path;
   // Writes the file header so that the file is a database even before its first table.
   exec(QStringLiteral("PRAGMA user_version = 1"));
@@ -266,7 +271,7 @@ void Connection::openMemory() {
                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(QStringLiteral(":memory:"));
   db.setConnectOptions({});
-  if (!db.open()) throw DbError(ErrorText(db.lastError()));
+  if (!db.open()) throw ErrorOf(db.lastError());
   path_ = QStringLiteral(":memory:");
 }
 
@@ -292,7 +297,7 @@ void Connection::beginTransaction() {
   ensureOpen();
   if (inTransaction_) throw DbError(QStringLiteral("A transaction is already open."));
   QSqlDatabase db = database();
-  if (!db.transaction()) throw DbError(ErrorText(db.lastError()));
+  if (!db.transaction()) throw ErrorOf(db.lastError());
   inTransaction_ = true;
 }
 
@@ -301,10 +306,10 @@ void Connection::commit() {
   if (!inTransaction_) throw DbError(QStringLiteral("No transaction is open."));
   QSqlDatabase db = database();
   if (!db.commit()) {
-    const QString e = ErrorText(db.lastError());
+    const DbError e = ErrorOf(db.lastError());
     db.rollback();
     inTransaction_ = false;
-    throw DbError(e);
+    throw e;
   }
   inTransaction_ = false;
 }
@@ -315,13 +320,29 @@ void Connection::rollback() {
   if (isOpen()) database().rollback();
 }
 
+bool Connection::transactionEnded() const {
+  // Outside a transaction the engine is in autocommit mode.
+  return inTransaction_ && isOpen() && sqlite3_get_autocommit(SqliteHandle(*this)) != 0;
+}
+
+sqlite3* SqliteHandle(const Connection& db) {
+  const QString closed = QStringLiteral("Operation is not allowed when the object is closed.");
+  if (!db.isOpen()) throw DbError(closed);
+  const QVariant handle = db.database().driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    throw DbError(QStringLiteral("The database driver gives no SQLite handle."));
+  sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+  if (!h) throw DbError(closed);
+  return h;
+}
+
 QSqlQuery Connection::query(const QString& sql, const QVariantList& values) const {
   ensureOpen();
   QSqlQuery q(database());
   q.setForwardOnly(true);
-  if (!q.prepare(sql)) throw DbError(ErrorText(q.lastError()));
+  if (!q.prepare(sql)) throw ErrorOf(q.lastError());
   BindAll(q, values);
-  if (!q.exec()) throw DbError(ErrorText(q.lastError()));
+  if (!q.exec()) throw ErrorOf(q.lastError());
   return q;
 }
 
@@ -380,6 +401,11 @@ void Connection::addColumn(const QString& table, const QString& column, ColumnTy
 
 void Connection::renameTable(const QString& from, const QString& to) {
   exec(QStringLiteral("ALTER TABLE ") + QuoteIdent(from) + QStringLiteral(" RENAME TO ") + QuoteIdent(to));
+}
+
+QString NumberAndDescription(const DbError& e) {
+  if (e.number() == 0) return e.description();
+  return QString::number(e.number()) + QLatin1Char(' ') + e.description();
 }
 
 QString TextOf(const QVariant& v, const QString& fallback) {

@@ -11,14 +11,27 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3;
+
 namespace kw::session {
 
 // A failure of the database or of a statement; what() is the description shown to the user.
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& description) : std::runtime_error(description.toStdString()) {}
+  explicit DbError(const QString& description, int number = 0)
+      : std::runtime_error(description.toStdString()), number_(number) {}
   QString description() const { return QString::fromStdString(what()); }
+  // The database engine's result code for a failure it reported (5 busy, 10 I/O error, 13 disk
+  // full, 19 a constraint or a trigger refused, …); 0 for a failure the program found itself.
+  int number() const { return number_; }
+
+ private:
+  int number_ = 0;
 };
+
+// The error's number, a blank and its description, as the messages that carry the number show
+// an error; the description alone for an error without a number.
+QString NumberAndDescription(const DbError& e);
 
 // Column types by the numbers the program has always used for them.
 enum class ColumnType : int {
@@ -106,6 +119,10 @@ class Connection {
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
+  // True when the database itself has ended the transaction begun here, on an error that rolls
+  // back a whole transaction (a trigger's RAISE(ROLLBACK), a full disk, an I/O error): what it
+  // held is gone and statements now run outside any transaction. rollback() clears the state.
+  bool transactionEnded() const;
 
   // Runs a statement with bound values; returns the rows it changed.
   int exec(const QString& sql, const QVariantList& values = {});
@@ -137,6 +154,9 @@ class Connection {
   QString path_;
   bool inTransaction_ = false;
 };
+
+// The SQLite handle behind an open connection; throws DbError when it is closed.
+sqlite3* SqliteHandle(const Connection& db);
 
 // Holds a transaction of a connection for a scope: whatever is not committed when the scope
 // ends (a return on the way, an exception) is rolled back. Nesting is refused as by the connection.

@@ -4,8 +4,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 
 #include "session/dates.h"
 #include "session/storable.h"
@@ -14,27 +12,17 @@ namespace kw::session {
 
 namespace {
 
-// The SQLite handle behind a Qt connection (the driver hands it out for this use).
-sqlite3* HandleOf(const Connection& db) {
-  if (!db.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-  const QVariant handle = db.database().driver()->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-    throw DbError(QStringLiteral("The database driver gives no SQLite handle."));
-  sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-  if (!h) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-  return h;
-}
-
-QString ErrorOf(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+// The engine's description of its last failure, with its primary result code.
+DbError ErrorOf(sqlite3* db) { return DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db) & 0xff); }
 
 // The statement prepared; throws DbError when the database refuses it.
 sqlite3_stmt* Prepare(sqlite3* db, const QString& sql) {
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
-    const QString error = ErrorOf(db);
+    const DbError error = ErrorOf(db);
     sqlite3_finalize(statement);
-    throw DbError(error);
+    throw error;
   }
   return statement;
 }
@@ -75,13 +63,13 @@ bool Digits(std::string_view s, std::size_t from, std::size_t count, int& value)
 }  // namespace
 
 RowReader::RowReader(const Connection& db, const QString& sql, const QVariantList& values)
-    : db_(HandleOf(db)), statement_(Prepare(db_, sql)) {
+    : db_(SqliteHandle(db)), statement_(Prepare(db_, sql)) {
   for (int i = 0; i < values.size(); ++i) {
     if (Bind(statement_, i + 1, values[i]) != SQLITE_OK) {
-      const QString error = ErrorOf(db_);
+      const DbError error = ErrorOf(db_);
       sqlite3_finalize(statement_);
       statement_ = nullptr;
-      throw DbError(error);
+      throw error;
     }
   }
 }
@@ -92,7 +80,7 @@ bool RowReader::next() {
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  throw DbError(ErrorOf(db_));
+  throw ErrorOf(db_);
 }
 
 bool RowReader::isNull(int i) const { return sqlite3_column_type(statement_, i) == SQLITE_NULL; }
@@ -129,12 +117,12 @@ QDate RowReader::date(int i) const {
 }
 
 RowStatement::RowStatement(const Connection& db, const QString& sql)
-    : db_(HandleOf(db)), statement_(Prepare(db_, sql)) {}
+    : db_(SqliteHandle(db)), statement_(Prepare(db_, sql)) {}
 
 RowStatement::~RowStatement() { sqlite3_finalize(statement_); }
 
 void RowStatement::check(int rc) {
-  if (rc != SQLITE_OK) throw DbError(ErrorOf(db_));
+  if (rc != SQLITE_OK) throw ErrorOf(db_);
 }
 
 void RowStatement::bindNull(int i) { check(sqlite3_bind_null(statement_, i)); }
@@ -170,23 +158,23 @@ int RowStatement::step() {
 }
 
 int RowStatement::run() {
-  if (step() != SQLITE_DONE) throw DbError(error_);
+  if (step() != SQLITE_DONE) throw *error_;
   return sqlite3_changes(db_);
 }
 
 bool RowStatement::runUnlessConstrained() {
   const int rc = step();
   if ((rc & 0xff) == SQLITE_CONSTRAINT) return false;
-  if (rc != SQLITE_DONE) throw DbError(error_);
+  if (rc != SQLITE_DONE) throw *error_;
   return true;
 }
 
 bool RowStatement::hasRow() {
   const int rc = sqlite3_step(statement_);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    const QString error = ErrorOf(db_);
+    const DbError error = ErrorOf(db_);
     sqlite3_reset(statement_);
-    throw DbError(error);
+    throw error;
   }
   sqlite3_reset(statement_);
   return rc == SQLITE_ROW;

@@ -13,6 +13,7 @@
 #include <QStringView>
 #include <QVariantList>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -86,7 +87,7 @@ class RowStatement {
   int step();
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;
-  QString error_;
+  std::optional<DbError> error_;
 };
 
 // One statement run once per row of texts and numbers: the texts are used in place and every

@@ -187,6 +187,8 @@ void FrmSingleCust::BuildControls() {
   TDBGrid1->SetFilterBarVisible(true);
   TDBGrid1->SetFilterRule(session::FilterRule::WildcardsOrExact);
   TDBGrid1->SetCopyCommand([this] { Copy(); });
+  // The tips over the customers (their metered days) show after the pointer has rested 100 ms.
+  TDBGrid1->SetCellTipDelay(100);
   // A double click draws the customer's load; typing or F2 edits a register cell.
   TDBGrid1->view()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   TDBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -303,7 +305,7 @@ void FrmSingleCust::Load() {
   try {
     BindCustomers();
   } catch (const session::DbError& e) {
-    session_.prompter().message(QStringLiteral("Feil i form load!") + e.description());
+    session_.prompter().message(QStringLiteral("Feil i form load!") + session::NumberAndDescription(e));
     return;
   }
   session_.RemoveEstimatedDays = true;

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include "gui/common/frm_graph.h"
@@ -33,16 +32,6 @@ namespace {
 const QString kClimateId = QStringLiteral("CLIMATEID");
 const QString kDate = QStringLiteral("DATE");
 const QString kTemperature = QStringLiteral("TEMPERATURE");
-
-// The tips over the stations show after the pointer has rested 100 ms.
-class TipDelayStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == QStyle::SH_ToolTip_WakeUpDelay) return 100;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-};
 
 }  // namespace
 
@@ -102,10 +91,8 @@ void FrmClimate::BuildControls() {
   Frame1 = session::MakeFrame(this, "Frame1", QStringLiteral("Climate"));
   TDBGrid1 = MakeModelGrid(session_, Frame1, "TDBGrid1");
   TDBGrid1->SetFilterRule(kw::session::FilterRule::WildcardsOrExact);
-  // The window keeps the style: made after the grid, it is deleted after the grid that uses it.
-  auto* tipStyle = new TipDelayStyle;
-  tipStyle->setParent(this);
-  TDBGrid1->view()->viewport()->setStyle(tipStyle);
+  // The tips over the stations show after the pointer has rested 100 ms.
+  TDBGrid1->SetCellTipDelay(100);
   CmdShowTempData = session::MakeButton(Frame1, "CmdShowTempData", QStringLiteral("Present temperature data"));
   Command2 = session::MakeButton(Frame1, "Command2", QStringLiteral("Delete temperature data"));
   auto* stationButtons = new QHBoxLayout;

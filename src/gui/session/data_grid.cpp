@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -136,6 +137,31 @@ void DataGrid::hideEvent(QHideEvent* event) {
 }
 
 void DataGrid::SetCellTips(std::function<QString(int row, int column)> tips) { model_->SetTips(std::move(tips)); }
+
+namespace {
+
+// The style of the cells, which says how long the pointer rests before a tip shows.
+class TipDelayStyle : public QProxyStyle {
+ public:
+  explicit TipDelayStyle(int ms) : ms_(ms) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ToolTip_WakeUpDelay) return ms_;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+ private:
+  int ms_;
+};
+
+}  // namespace
+
+void DataGrid::SetCellTipDelay(int ms) {
+  auto* style = new TipDelayStyle(ms);
+  // Made after the view, the grid deletes it after the cells that use it.
+  style->setParent(this);
+  view_->viewport()->setStyle(style);
+}
 
 // ---- Binding
 

@@ -270,6 +270,8 @@ class DataGrid : public QWidget {
 
   // ---- Cell tips -------------------------------------------------------------------------
   void SetCellTips(std::function<QString(int row, int column)> tips);
+  // The tips show once the pointer has rested `ms` milliseconds over a cell.
+  void SetCellTipDelay(int ms);
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fake_metered_window.h"
 #include "metered_fixture.h"
 #include "session/format.h"
@@ -109,11 +111,15 @@ TEST(MarkEstimatedDays, RewritesThePeriodBetweenTheBoundsPerCustomer) {
 
 TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUntouched) {
   // A, B and C hold the same days X A B B B C X from 28 February; B and C are all flagged before.
+  enum class Strike { RefusedAtB, EndedAtC, Stop };
   const struct {
     const char* what;
-    bool stop;             // the program ends at the yield before C; else B's flags are refused
+    Strike strike;
     const char* flagsOfB;  // after the command
-  } cases[] = {{"a flag of B refused", false, "TTTTTTT"}, {"the program ended before C", true, "T.TTT.T"}};
+    const char* stoppedAt;
+  } cases[] = {{"a flag of B refused", Strike::RefusedAtB, "TTTTTTT", "B"},
+               {"the database ended the whole transaction at C", Strike::EndedAtC, "T.TTT.T", "C"},
+               {"the program ended before C", Strike::Stop, "T.TTT.T", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MeteredFixture f;
@@ -126,31 +132,40 @@ TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUnto
     FakeMeteredWindow w(f.s);
     w.selected = {w.rowOf("A"), w.rowOf("B"), w.rowOf("C")};
     int yields = 0;
-    if (c.stop) {
+    const bool stop = c.strike == Strike::Stop;
+    if (stop) {
       f.prompter().onYield = [&] {
         if (++yields < 3) return;
         f.s.EndProgram();
         throw kw::session::ProgramEnding{};
       };
-    } else {
+    } else if (c.strike == Strike::RefusedAtB) {
       // B's first change (1 March) is written, its second refused: both are undone.
       f.db().exec(
           "CREATE TRIGGER T BEFORE UPDATE OF ESTIMATED ON METEREDDATA WHEN NEW.ALIAS = 2 AND NEW.DATO >= '2005-03-05' "
           "BEGIN SELECT RAISE(ABORT, 'flag refused'); END");
+    } else {
+      // The database throws away the whole transaction, A's and B's flags with it.
+      f.db().exec(
+          "CREATE TRIGGER T BEFORE UPDATE OF ESTIMATED ON METEREDDATA WHEN NEW.ALIAS = 3 "
+          "BEGIN SELECT RAISE(ROLLBACK, 'flag refused'); END");
     }
     f.prompter().answerText(kw::session::Format(QDate(2005, 2, 28), "Short Date") + "," +
                             kw::session::Format(QDate(2005, 3, 6), "Short Date"));
     try {
-      FindEstimatedDaysCommand(w, 0);
-      EXPECT_FALSE(c.stop);
+      // No commit between the customers when the database ends the transaction.
+      FindEstimatedDaysCommand(w, c.strike == Strike::EndedAtC ? std::numeric_limits<int>::max() : 0);
+      EXPECT_FALSE(stop);
     } catch (const kw::session::ProgramEnding&) {
-      EXPECT_TRUE(c.stop);
+      EXPECT_TRUE(stop);
     }
-    if (c.stop) {
+    if (stop) {
       EXPECT_TRUE(f.prompter().messages().isEmpty());
     } else {
-      ASSERT_EQ(f.prompter().messages().size(), 1);
-      EXPECT_TRUE(f.prompter().messages()[0].contains("flag refused")) << "no count after a failure";
+      EXPECT_EQ(f.prompter().messages(),
+                QStringList{QString("Mark estimated Days stopped at the customer ") + c.stoppedAt + ": flag refused"})
+          << "no count after a failure";
+      EXPECT_FALSE(f.db().inTransaction());
     }
     // Read as another program finds the file.
     kw::session::Connection file("check");

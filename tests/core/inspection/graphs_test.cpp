@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "fake_metered_window.h"
 #include "inspection/day_series_graphs.h"
@@ -34,10 +35,11 @@ TEST(EnergyDuration, SortsOnlyTheCountedValuesInAHundredPoints) {
   struct Case {
     int days;      // stored days of ramps 1, 2, … (×0.05 kWh/h: watts on the axis)
     int point;     // point looked at
-    double watts;  // its value
+    double watts;  // its value; NaN for an open point
   };
-  // 2 days: 48 values, positions 1 + (k − 1) × 47/99 repeat. 5 days: 120 values, step 119/99.
-  const Case cases[] = {{2, 1, 2400}, {2, 2, 2400}, {2, 3, 2350},  {2, 100, 50},
+  const double open = std::numeric_limits<double>::quiet_NaN();
+  // 2 days: 48 values, one per point, points 49 to 100 open. 5 days: 120 values, step 119/99.
+  const Case cases[] = {{2, 1, 2400}, {2, 2, 2350}, {2, 48, 50},   {2, 49, open}, {2, 100, open},
                         {5, 1, 6000}, {5, 2, 5950}, {5, 51, 3000}, {5, 100, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.days << " days, point " << c.point);
@@ -59,8 +61,28 @@ TEST(EnergyDuration, SortsOnlyTheCountedValuesInAHundredPoints) {
     EXPECT_EQ(g.GraphXTitle, "Percent of time");
     ASSERT_EQ(g.GraphValues.points(), 100);
     EXPECT_EQ(g.GraphXLabels.at(99), "100");
-    EXPECT_NEAR(g.GraphValues(c.point, 1), c.watts, 0.01);
+    if (std::isnan(c.watts)) {
+      EXPECT_TRUE(std::isnan(g.GraphValues(c.point, 1)));
+    } else {
+      EXPECT_NEAR(g.GraphValues(c.point, 1), c.watts, 0.01);
+    }
   }
+}
+
+TEST(EnergyDuration, FewerThanAHundredValuesAreThePointsThemselves) {
+  // 30 values of 0.1 to 3 kWh/h, five days of six intervals, out of order.
+  MeteredSeries series;
+  series.Intervals = 6;
+  series.Days = 5;
+  series.Stored.assign(5, 1);
+  for (int i = 0; i < 30; ++i) series.Values.push_back(static_cast<float>((i * 7) % 30 + 1) / 10);
+  series.Read.Count = 30;
+  series.Read.PeakValue = 3;
+  const kw::common::GraphRequest g = DurationGraph(series, 0, "Shop");
+  ASSERT_EQ(g.GraphValues.points(), 100);
+  for (int k = 1; k <= 30; ++k) EXPECT_NEAR(g.GraphValues(k, 1), (31 - k) * 100.0, 1e-3) << "point " << k;
+  for (int k = 31; k <= 100; ++k) EXPECT_TRUE(std::isnan(g.GraphValues(k, 1))) << "point " << k;
+  EXPECT_EQ(g.GraphXLabels.size(), 100);
 }
 
 TEST(EnergyDemandGraph, CancelDrawsNothingAndYesRemovesEstimatedDays) {

@@ -102,6 +102,22 @@ TEST(QualityOfMeteredEnergy, SharesOfCompleteCustomersInBothKeySchemes) {
   }
 }
 
+TEST(QualityOfMeteredEnergy, APeriodFieldThatIsNoDateEndsTheCommand) {
+  MeteredFixture f;
+  f.addCustomer("A", 1);
+  f.addDays("A", 1, QDate(2020, 1, 3), 10, Flat(1));
+  FakeMeteredWindow w(f.s);
+  const QString date = ShortDate(f.s, QDate(2020, 1, 1));
+  for (const QString& answer : {"x," + date + ",Y", date + ",later,N"}) {
+    SCOPED_TRACE(answer.toStdString());
+    f.prompter().clearLog();
+    f.prompter().answerText(answer);
+    QualityOfMeteredEnergy(w, kNow);
+    EXPECT_EQ(f.prompter().messages(), QStringList{"Error when calculating quality of metered energy: Type mismatch"});
+    EXPECT_TRUE(w.selected.isEmpty()) << "ended before the rows are taken";
+  }
+}
+
 TEST(CheckLoadControl, PerUnitProfilesOfTheTwoGroups) {
   MeteredFixture f;
   f.addCustomer("A", 1, {{"Styring", "SMS  "}});

@@ -65,6 +65,32 @@ TEST(OpenMeteredDatabase, CurvesTooShortForTheCaseAreSaidAndStopTheLoad) {
   EXPECT_TRUE(f.prompter().log.empty());
 }
 
+TEST(OpenMeteredDatabase, TheOpenedFileIsSavedForTheNextStartAndAFailureCarriesItsNumber) {
+  MeteredFixture f;
+  f.db().close();
+  // A pattern: the user picks the file, which the settings file then names.
+  f.s.MeteredLoadDbPath = "single*.db";
+  f.prompter().answerFile(f.path);
+  EXPECT_EQ(OpenMeteredDatabase(f.s), MeteredOpening::Opened);
+  kw::session::Session fresh(f.prompter());
+  fresh.IniPath = f.s.IniPath;
+  kw::session::ReadRemainingSettings(fresh);
+  EXPECT_EQ(fresh.MeteredLoadDbPath, f.path);
+
+  // A file that only begins like a database, picked again when it fails: the database's error
+  // number (26, not a database) before the description.
+  f.db().close();
+  QFile damaged(f.model.env.path("damaged.db"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x'));
+  damaged.close();
+  f.s.MeteredLoadDbPath = damaged.fileName();
+  f.prompter().clearLog();
+  f.prompter().answerFile(damaged.fileName());
+  EXPECT_EQ(OpenMeteredDatabase(f.s), MeteredOpening::Failed);
+  EXPECT_EQ(f.prompter().messages(), QStringList{"Feil i form load!26 file is not a database"});
+}
+
 TEST(OpenMeteredDatabase, PatternOrEmptyPathOpensTheDemoBesideTheMainDatabase) {
   MeteredFixture f;
   const QString demo = f.s.MainConnection.path().section('/', 0, -2) + "/single_demo.db";

@@ -162,6 +162,12 @@ TEST(MeteredDays, RegisterSpanWritesAndEstimatedFlags) {
     EXPECT_EQ(Update_metereddata(m.f.s, m.db(), D1.addDays(7), "CUST", Ramp(97), true, m.alias(), false), kDayError);
     EXPECT_EQ(m.f.prompter().messages().size(), 1);
     EXPECT_TRUE(m.f.prompter().messages().front().startsWith("Error in Update_metereddata: "));
+    // A failure of the database carries the database's error number (19: a trigger refused).
+    m.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON METEREDDATA BEGIN SELECT RAISE(ABORT, 'day refused'); END");
+    m.f.prompter().clearLog();
+    EXPECT_EQ(Update_metereddata(m.f.s, m.db(), D1.addDays(8), "CUST", Ramp(24), true, m.alias(), false), kDayError);
+    EXPECT_EQ(m.f.prompter().messages(), QStringList{"Error in Update_metereddata: 19 day refused"});
+    m.db().exec("DROP TRIGGER refuse");
 
     info = ReadSingleCustInfo(m.f.s, m.db(), "CUST", false);
     EXPECT_EQ(info.FirstDate, D1);

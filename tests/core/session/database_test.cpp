@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "session/dates.h"
+#include "session/row_reader.h"
 #include "session/schema.h"
 #include "session/table_rows.h"
 
@@ -36,4 +37,38 @@ TEST(Database, TheZeroDateAndAnInvalidDateBindAsNull) {
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM T WHERE D IS NULL").toInt(), missing.size());
   InsertRow(db, "T", {{"N", 9}, {"D", QDate(2005, 1, 2)}});
   EXPECT_EQ(db.scalar("SELECT D FROM T WHERE N = 9").toString(), "2005-01-02");
+}
+
+// A failure the database reports carries its result code, by either road a statement takes; one
+// that ends the whole transaction leaves the connection knowing it, until it rolls back.
+TEST(Database, ErrorNumbersAndATransactionTheDatabaseEnded) {
+  Connection db;
+  db.openMemory();
+  db.exec("CREATE TABLE T (N INTEGER PRIMARY KEY)");
+  db.exec("CREATE TRIGGER R BEFORE INSERT ON T WHEN NEW.N = 3 BEGIN SELECT RAISE(ROLLBACK, 'three refused'); END");
+  try {
+    db.exec("INSERT INTO NOSUCH VALUES (1)");
+    ADD_FAILURE();
+  } catch (const DbError& e) {
+    EXPECT_EQ(NumberAndDescription(e), "1 no such table: NOSUCH");
+  }
+  EXPECT_EQ(NumberAndDescription(DbError("found by the program")), "found by the program");
+
+  db.beginTransaction();
+  db.exec("INSERT INTO T VALUES (1)");
+  EXPECT_FALSE(db.transactionEnded());
+  RowStatement insert(db, "INSERT INTO T VALUES (?)");
+  insert.bindInteger(1, 3);
+  try {
+    insert.run();
+    ADD_FAILURE();
+  } catch (const DbError& e) {
+    EXPECT_EQ(NumberAndDescription(e), "19 three refused");
+  }
+  EXPECT_TRUE(db.inTransaction());
+  EXPECT_TRUE(db.transactionEnded());
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM T").toInt(), 0) << "row 1 went with the transaction";
+  db.rollback();
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_FALSE(db.transactionEnded());
 }

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QStyle>
 
 #include "gui/common/frm_graph.h"
 #include "gui/session/form_helpers.h"
@@ -83,6 +84,8 @@ TEST(FrmSingleCust, OpensTheDatabaseOfTheSettingsWithItsComputedColumnsEitherWay
     EXPECT_EQ(g.view()->model()->data(tipCell, Qt::ToolTipRole).toString(),
               "Data for customer EVERY registered from : " + kw::session::GeneralDate(kJan1) + " to " +
                   kw::session::GeneralDate(QDate(2004, 1, 10)));
+    QWidget* cells = g.view()->viewport();
+    EXPECT_EQ(cells->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, cells), 100) << "tips after 100 ms";
     EXPECT_EQ(w.DayReads(), 1) << "the computed cells were read in one query";
     EXPECT_TRUE(p.prompter.log.empty()) << p.prompter.texts().join("\n").toStdString();
   }
