@@ -497,7 +497,11 @@ QString GraphValuesText(const GraphPlot& plot) {
     } else {
       text += session::GeneralNumber(plot.X[j - 1]);
     }
-    for (int i = 1; i <= series; ++i) text += kTab + session::GeneralNumber(plot.y(i, j));
+    // An open point (no value) is an empty cell, as a missing value is in every table text.
+    for (int i = 1; i <= series; ++i) {
+      const double v = plot.y(i, j);
+      text += kTab + (std::isnan(v) ? QString() : session::GeneralNumber(v));
+    }
     if (points > 1) text += CrLf;
   }
   return text;

@@ -298,8 +298,8 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
               QStringLiteral("\n All updates from the import are canceled."));
   } catch (const DbError& e) {
     rollBack();
-    p.message(QStringLiteral("Error in Update_metereddata: ") + e.description() + QStringLiteral("\nFile: ") + path +
-              QStringLiteral("\n All updates from the import are canceled."));
+    p.message(QStringLiteral("Error in Update_metereddata: ") + session::NumberAndDescription(e) +
+              QStringLiteral("\nFile: ") + path + QStringLiteral("\n All updates from the import are canceled."));
   }
   return FileOutcome::Failed;
 }

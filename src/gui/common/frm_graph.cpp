@@ -621,8 +621,11 @@ QAbstractSeries* FrmGraph::MakeStackedArea(int series, std::vector<double>& stac
   top.reserve(points);
   bottom.reserve(points);
   for (int j = 0; j < points; ++j) {
+    // An open point is left out of this area and adds nothing to the stack.
+    const double v = plot_.y(series, j + 1);
+    if (std::isnan(v)) continue;
     bottom.append(QPointF(plot_.X[j], stacked[j]));
-    stacked[j] += plot_.y(series, j + 1);
+    stacked[j] += v;
     top.append(QPointF(plot_.X[j], stacked[j]));
   }
   auto* area = new QAreaSeries;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace kw::common {
 namespace {
@@ -285,7 +286,8 @@ TEST(GraphValuesText, HeadingTitlesNamesAndPointLines) {
   GraphRequest r = ArrayRequest(2, 3, {QStringLiteral("1.5"), QStringLiteral("2.5")});
   r.GraphSeriesNames = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
   r.GraphValues(2, 3) = 0.125;
-  EXPECT_EQ(GraphValuesText(Open(r)), "Title\r\nY\r\nX\tA\tB\tC\r\n1.5\t11\t21\t31\r\n2.5\t12\t22\t0.125\r\n");
+  r.GraphValues(1, 2) = std::numeric_limits<double>::quiet_NaN();  // an open point: an empty cell
+  EXPECT_EQ(GraphValuesText(Open(r)), "Title\r\nY\r\nX\tA\tB\tC\r\n1.5\t11\t\t31\r\n2.5\t12\t22\t0.125\r\n");
 
   // One series, one point: the column is headed "1" and the point line has no line end.
   EXPECT_EQ(GraphValuesText(Open(ArrayRequest(1, 1, {QStringLiteral("A")}))), "Title\r\nY\r\nX\t1\r\n1\t11");

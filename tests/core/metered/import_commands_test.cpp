@@ -249,14 +249,14 @@ TEST(ImportCommands, ADatabaseErrorFailsTheFileByNameThenTheSelectionGoesOnOrSto
   // The first file (customer A, 1 January) meets a database error; the second (B, 2 January) none.
   const struct {
     const char* what;
-    const char* reason;
-    const char* setup;  // statement run before the import; empty: the database locked by another program
+    const char* reason;  // the database's error number, a blank and its description
+    const char* setup;   // statement run before the import; empty: the database locked by another program
   } cases[] = {
-      {"locked from the first statement on", "database is locked", ""},
-      {"register row refused", "register refused",
+      {"locked from the first statement on", "5 database is locked", ""},
+      {"register row refused", "19 register refused",
        "CREATE TRIGGER T BEFORE INSERT ON SINGLECUSTINFO WHEN NEW.SINGLECUSTID = 'A' BEGIN SELECT RAISE(ABORT, "
        "'register refused'); END"},
-      {"day row refused", "day refused",
+      {"day row refused", "19 day refused",
        "CREATE TRIGGER T BEFORE INSERT ON METEREDDATA WHEN NEW.DATO < '2005-01-02' BEGIN SELECT RAISE(ABORT, "
        "'day refused'); END"},
   };

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QValueAxis>
+#include <limits>
 #include <memory>
 
 #include "estimation/estimation_driver.h"
@@ -162,6 +163,13 @@ TEST_F(FrmGraphTest, EveryKindOpensFromAnArray) {
   // The stacked areas reach the sum of the series.
   FrmGraph area(env.session, Request(3, 2, 5));
   EXPECT_EQ(static_cast<QAreaSeries*>(area.valueSeries().at(1))->upperSeries()->at(2).y(), 13 + 23);
+  {  // An open point of the first series is left out of its area and adds nothing to the second.
+    GraphRequest open = Request(3, 2, 5);
+    open.GraphValues(3, 1) = std::numeric_limits<double>::quiet_NaN();
+    FrmGraph holed(env.session, open);
+    EXPECT_EQ(static_cast<QAreaSeries*>(holed.valueSeries().at(0))->upperSeries()->count(), 2);
+    EXPECT_EQ(static_cast<QAreaSeries*>(holed.valueSeries().at(1))->upperSeries()->at(2).y(), 23);
+  }
   // The kind list redraws the same data as another kind.
   area.findChild<QComboBox*>("List1")->setCurrentIndex(3);
   EXPECT_EQ(area.graphKind(), 3);
