@@ -69,8 +69,7 @@ struct DayWriter::Statements {
 };
 
 DayWriter::DayWriter(session::Session& s, NewCustomer defaults)
-    : s_(s),
-      defaults_(std::move(defaults)),
+    : defaults_(std::move(defaults)),
       byAlias_(s.MeteredDataUsesAlias),
       q_(std::make_unique<Statements>(s.SingleCustConnection,
                                       byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"))),

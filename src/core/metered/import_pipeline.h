@@ -113,7 +113,6 @@ class DayWriter {
   const Known& Resolve(const QString& customerId, const QString& name);
   // The key of a customer first met, registered where the register lacks it (or its ALIAS).
   Known Register(const QString& id, const std::optional<session::RegisterRow>& found, const QString& name);
-  session::Session& s_;
   NewCustomer defaults_;
   bool byAlias_;
   bool keyedByDay_ = false;  // the table's primary key is the customer's key and DATO
