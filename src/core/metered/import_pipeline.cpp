@@ -118,8 +118,9 @@ const DayWriter::Known& DayWriter::Resolve(const QString& customerId, const QStr
 DayWriter::Known DayWriter::Register(const QString& id, const std::optional<session::RegisterRow>& found,
                                      const QString& name) {
   Known k;
-  if (byAlias_ && found && !session::IsNull(found->alias) && found->alias.toInt() >= 0) {
-    k.key = found->alias.toInt();
+  const std::optional<int> stored = session::CustomerRegister::StoredAlias(found);
+  if (byAlias_ && stored) {
+    k.key = *stored;
     k.spelling = found->spelling.toUtf8();
     return k;
   }

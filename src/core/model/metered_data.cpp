@@ -180,15 +180,13 @@ SingleCustInfo ReadSingleCustInfoForPeriod(Session& s, Connection& db, const QSt
 
 int RegisterSingleCustAlias(Session& s, const QString& customerId, const QString& climateId, const QString& tariffId,
                             QString name, const QString& enduseId, QString address, const QString& buildingType) {
-  Connection& db = s.SingleCustConnection;
-  const QString id = session::RegisterSpelling(db, customerId);
-  const QVariant known = db.scalar(QStringLiteral("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"), {id});
-  if (!session::IsNull(known) && known.toInt() >= 0) return known.toInt();
-  const QVariant highest = db.scalar(QStringLiteral("SELECT MAX(ALIAS) FROM SINGLECUSTINFO"));
-  const int alias = session::IsNull(highest) ? 1 : highest.toInt() + 1;
+  // The register is asked once, by the same rule as the imports ask it.
+  session::CustomerRegister reg(s, s.SingleCustConnection);
+  const std::optional<session::RegisterRow> found = reg.Find(customerId);
+  if (const std::optional<int> stored = session::CustomerRegister::StoredAlias(found)) return *stored;
+  const int alias = reg.NextAlias();
   int added = 0;
-  session::WriteSingleCustInfo(s, db, id, added, climateId, tariffId, alias, name, enduseId, address,
-                               buildingType);
+  reg.Write(customerId, found, added, climateId, tariffId, alias, name, enduseId, address, buildingType);
   return alias;
 }
 

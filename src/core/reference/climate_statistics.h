@@ -22,7 +22,7 @@ struct DegreeDayYear {
   double lowest = 99;     // the lowest mean of a stored day and the next two stored days, the
                           // year's first days following its last; 99 with fewer than three
   int missing = 0;        // the year's days without a stored temperature
-  float average = 0;      // the mean of the stored days
+  float average = 0;      // the sum of the stored days divided by 365, also in a leap year
 };
 
 // One entry for each year that has stored days, in year order.

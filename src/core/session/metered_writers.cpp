@@ -125,6 +125,11 @@ int CustomerRegister::NextAlias() {
   return (*nextAlias_)++;
 }
 
+std::optional<int> CustomerRegister::StoredAlias(const std::optional<RegisterRow>& found) {
+  if (!found || IsNull(found->alias) || found->alias.toInt() < 0) return std::nullopt;
+  return found->alias.toInt();
+}
+
 const ColumnInfo* CustomerRegister::Column(const QString& column) {
   if (!columns_) columns_ = db_.columns(kInfo);
   for (const ColumnInfo& c : *columns_) {

@@ -74,6 +74,8 @@ class CustomerRegister {
   // The ALIAS a new customer gets: the largest in the register + 1 (1 in an empty register), counting
   // on from the last one given. Throws DbError.
   int NextAlias();
+  // The ALIAS of a row Find returned, when it has one (Null or below 0 is none).
+  static std::optional<int> StoredAlias(const std::optional<RegisterRow>& found);
 
   // updatesinglecustinfo's write of the customer `id`, given the row Find returned for it: a missing
   // customer is added (NAME, CLIMATEID, TARIFFID, ADRESS), a known one gets only ALIAS (where the
