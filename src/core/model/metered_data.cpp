@@ -165,6 +165,7 @@ MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> value
     Tell(s, QStringLiteral("Error when retrieving data for single customer:") + customerId + QLatin1Char(' ') +
                 e.description());
     out.Status = -1;
+    out.Failed = true;
   }
   return out;
 }

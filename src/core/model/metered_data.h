@@ -37,6 +37,7 @@ struct MeteredPeriod {
   float PeakValue = 0;  // largest value of a usable day
   QDate PeakDate;       // its day (the zero date when none)
   int PeakHour = 0;     // its interval as an hour of the day
+  bool Failed = false;  // an error stopped the read (reported), as against a period without days
 };
 // Reads the customer's days from `first` to `last` (only the unestimated ones when asked), each
 // brought to the case's IntervalsPerDay; days without a row keep `fill`. The days that

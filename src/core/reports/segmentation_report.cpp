@@ -342,7 +342,8 @@ Step Segmentation::ReadSingleCustomer() {
   meteredValues_.assign(static_cast<std::size_t>(first_.daysTo(last_) + 1) * static_cast<std::size_t>(n), 0.0f);
   const model::MeteredPeriod read =
       model::ReadMeteredData(s_, db, meteredValues_, customerId, info.Alias, first_, last_, -1.0f, 0, false);
-  if (read.Status != 0) return Step::Fail;
+  // A period without metered days is no error: every interval keeps the fill value.
+  if (read.Failed || read.Status == -2) return Step::Fail;
   // Stored kWh per hour become Wh per interval of the case; intervals without a value stay
   // negative, which the calibration leaves uncalibrated.
   const double toWh = 1000.0 * r_.Case.IntegrationMinutes / 60.0;

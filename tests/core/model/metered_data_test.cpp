@@ -102,6 +102,7 @@ TEST(ReadMeteredData, ReadsDaysUnderEitherKeySchemeWithTheDayCheck) {
 
     p = m.read(values, D1.addDays(20), D1.addDays(21), 1, false);
     EXPECT_EQ(p.Status, -1);
+    EXPECT_FALSE(p.Failed) << "a period without days is no error";
     EXPECT_EQ(p.Count, 0);
     EXPECT_TRUE(m.f.prompter().messages().isEmpty());
   }
@@ -134,7 +135,9 @@ TEST(ReadMeteredData, RepeatsHourlyDaysAtQuarterHoursAndRoundsThePeakHourToEven)
           {"HVECTOR", QByteArray(40, 1)},
           {"INTERVALS", 24}});
   std::vector<float> three(288);
-  EXPECT_EQ(m.read(three, D1, D1.addDays(2), 1, false).Status, -1);
+  p = m.read(three, D1, D1.addDays(2), 1, false);
+  EXPECT_EQ(p.Status, -1);
+  EXPECT_TRUE(p.Failed);
   ASSERT_EQ(m.f.prompter().messages().size(), 1);
   EXPECT_TRUE(m.f.prompter().messages().front().startsWith("Error when retrieving data for single customer:CUST "));
 }

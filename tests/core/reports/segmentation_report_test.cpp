@@ -405,6 +405,23 @@ TEST(SegmentationReport, ACalibrationPeriodOutsideTheMeteredDaysBecomesTheMetere
   }
 }
 
+// A period that falls in a gap of the customer's metered days is no error: its intervals have
+// nothing to calibrate to, so the report shows the estimate (factor 1).
+TEST(SegmentationReport, ACalibrationPeriodInAGapOfTheMeteredDaysShowsTheEstimate) {
+  SingleCustomerRun run;
+  run.caseDays = 5;
+  run.addDays(kFirst, kFirst);
+  run.addDays(kFirst.addDays(3), kFirst.addDays(3));
+  Dialog dialog;
+  const SegmentationOutcome out = run(dialog, kFirst.addDays(1), 2);
+  ASSERT_TRUE(out.Ok && out.ShowGraph);
+  EXPECT_TRUE(run.env.prompter.messages().isEmpty()) << run.env.prompter.messages().join("\n").toStdString();
+  ASSERT_EQ(out.Graph.GraphValues.points(), 96);
+  EXPECT_TRUE(out.Graph.GraphFooter.endsWith(" Time period: 1/2/05-1/3/05")) << out.Graph.GraphFooter.toStdString();
+  EXPECT_EQ(Point(out.Graph, 1), (std::vector<double>{1000, 500}));
+  EXPECT_EQ(Point(out.Graph, 96), (std::vector<double>{1000 + 10 * 47, 500}));
+}
+
 TEST(SegmentationReport, TheReportWindowKeepsTheEndUseProfilesOfItsEstimation) {
   test::TestEnv env;
   reports::ReportState state;
