@@ -137,6 +137,7 @@ class Segmentation {
   SegmentationResult& out_;
   EstimationResult& r_;
   QString text_;
+  double graphPowerDivisor_ = 1;  // what turns a load per interval into the power unit of the graph's Y title
 };
 
 // The case's climate over the period into the row's temperatures; false after a message.
@@ -226,6 +227,7 @@ void Segmentation::WriteHeader(const QDate& start, const QDate& end, int mode, c
   out_.Units = SelectDisplayUnits(0, intervals);
   g.GraphXTitle = QStringLiteral("Interval");
   g.GraphYTitle = out_.Units.DisplayPowerUnit;
+  graphPowerDivisor_ = out_.Units.DisplayPowerDivisor;
   g.GraphType = mode == kSegmentationMeanDay ? 5 : 6;
   const int columns = EndUses() + 1;
   out_.EnduseEnergyTable = EnduseEnergy(r_.NumCustomerTypes(), columns);
@@ -359,8 +361,10 @@ void Segmentation::Finish(int mode) {
   out_.ReportText = kCrLf + text_;
   SegmentationGraph& g = out_.Graph;
   if (mode == kSegmentationEnergy) g.GraphType = 6;
+  // The peak is shown as a power in the unit of the graph's Y title that follows it.
   g.GraphFooter =
-      QStringLiteral("Peak power: ") + session::Format(out_.PeriodPeak, QStringLiteral("###########.00")) +
+      QStringLiteral("Peak power: ") +
+      session::Format(static_cast<float>(out_.PeriodPeak / graphPowerDivisor_), QStringLiteral("###########.00")) +
       QStringLiteral(" ") + g.GraphYTitle + QStringLiteral("  Energy consumption: ") +
       session::Format(out_.PeriodEnergy / out_.Units.DisplayEnergyDivisor, QStringLiteral("###########.00")) +
       QStringLiteral(" ") + out_.Units.DisplayEnergyUnit;

@@ -8,6 +8,7 @@
 
 #include "common/sorting.h"
 #include "estimation/level_losses.h"
+#include "reports/energy_points.h"
 #include "reports/fixed_width_table.h"
 #include "session/clipboard_table.h"
 #include "session/dates.h"
@@ -87,11 +88,12 @@ std::vector<float> LevelLoad(EstimationResult& own, bool withLosses, float loadF
 // hour ("h/h" for power summed to energy, "/h" for a percentage).
 void GroupAxisTitles(common::GraphRequest& g, int perDay, int n, const QString& unit, const QString& perHour,
                      const QString& perDayText) {
-  if (n == perDay) {
-    g.GraphXTitle = QStringLiteral("Day");
+  const EnergyPoints span = EnergyPointsOf(perDay, n, unit);
+  if (span.Kind == EnergyPoints::Day) {
+    g.GraphXTitle = span.XTitle;
     g.GraphYTitle = unit + perDayText;
-  } else if ((perDay == 24 && n == 1) || (perDay == 48 && n == 2)) {
-    g.GraphXTitle = QStringLiteral("Hour");
+  } else if (span.Kind == EnergyPoints::Hour) {
+    g.GraphXTitle = span.XTitle;
     g.GraphYTitle = unit + perHour;
   } else if (perDay == 48 && n == 1) {
     g.GraphXTitle = QStringLiteral("30 minutes interval");
@@ -99,10 +101,25 @@ void GroupAxisTitles(common::GraphRequest& g, int perDay, int n, const QString& 
   }
 }
 
-// The graph's points from the period's values, grouped, maybe sorted, into the request.
+// The expected load's axis titles for `n` intervals a point, and what a point's sum of powers is
+// multiplied by. A day, an hour and any group of several intervals of a case that is not hourly
+// are energies (the sum × the interval's hours); one interval alone is its power; the other
+// groups of an hourly case keep the power titles, their sums being the energies of their hours.
+double ExpectedLoadAxisTitles(common::GraphRequest& g, int perDay, int n, const QString& unit) {
+  GroupAxisTitles(g, perDay, n, unit, QStringLiteral("h/h"), QStringLiteral("h/day"));
+  const EnergyPoints span = EnergyPointsOf(perDay, n, unit);
+  if (span.Kind == EnergyPoints::Group && (n == 1 || perDay == 24)) return 1;
+  g.GraphXTitle = span.XTitle;
+  g.GraphYTitle = span.YTitle;
+  return span.Hours;
+}
+
+// The graph's points from the period's values, grouped, each multiplied by `scale`, maybe sorted,
+// into the request.
 GraphPoints FillPoints(common::GraphRequest& g, const std::vector<float>& values, const QStringList& labels,
-                       const ChosenPeriod& period, bool mean) {
+                       const ChosenPeriod& period, bool mean, float scale = 1) {
   GraphPoints points = GroupPoints(values, labels, period.Compression, mean);
+  for (float& v : points.Values) v *= scale;
   if (period.Sort) SortPoints(points);
   const int count = static_cast<int>(points.Values.size());
   g.GraphValues = common::GraphValueArray(count, 1);
@@ -217,10 +234,11 @@ void ecpectedloadwithlosses(ReportJob& job) {
       text += CrLf;
     }
 
-    GroupAxisTitles(g, perDay, period->Compression, u.DisplayPowerUnit, QStringLiteral("h/h"), QStringLiteral("h/day"));
-    const GraphPoints points = FillPoints(g, values, labels, *period, false);
+    const double scale = ExpectedLoadAxisTitles(g, perDay, period->Compression, u.DisplayPowerUnit);
+    const GraphPoints points = FillPoints(g, values, labels, *period, false, static_cast<float>(scale));
     const float peak = points.Largest();
-    const float energy = points.Sum();
+    // The period's energy: its powers' sum × the interval's hours, whatever a point shows.
+    const float energy = points.Sum() * static_cast<float>(24.0 / perDay / scale);
     g.GraphFooter = QStringLiteral("Peak power: ") + session::Format(peak, kTotalPicture) + QStringLiteral(" ") +
                     g.GraphYTitle + QStringLiteral("  Energy consumption: ") + session::Format(energy, kTotalPicture) +
                     QStringLiteral(" ") + u.DisplayPowerUnit + QStringLiteral("h");

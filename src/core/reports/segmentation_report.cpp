@@ -11,6 +11,7 @@
 #include "model/metered_data.h"
 #include "model/metered_load.h"
 #include "reports/calibration_tables.h"
+#include "reports/energy_points.h"
 #include "session/clipboard_table.h"
 #include "session/format.h"
 #include "session/open_database.h"
@@ -88,20 +89,11 @@ void CompressGraph(common::GraphRequest& g, const Compression& c, const estimati
   const int every = std::max(c.Every, 1);
   const int n = c.IntervalsPerDay;
   const QString& unit = units.DisplayPowerUnit;
-  if (every == n) {
-    g.GraphXTitle = QStringLiteral("Day");
-    g.GraphYTitle = unit + QStringLiteral("h/day");
-  } else if ((n == 24 && every == 1) || (n == 48 && every == 2)) {
-    g.GraphXTitle = QStringLiteral("Hour");
-    g.GraphYTitle = unit + QStringLiteral("h/h");
-  } else {
-    g.GraphXTitle = session::Format(24.0 / n * every, QStringLiteral("#.##")) + QStringLiteral(" hour intervals");
-    g.GraphYTitle = unit + QStringLiteral("h per interval");
-  }
-
-  // The values are powers; a sum over several intervals becomes an energy only with the
-  // interval's length in hours (1 for hourly cases).
-  const double hours = 24.0 / n;
+  // The values are powers: every point, whatever its length, is an energy.
+  const EnergyPoints shown = EnergyPointsOf(n, every, unit);
+  g.GraphXTitle = shown.XTitle;
+  g.GraphYTitle = shown.YTitle;
+  const double hours = shown.Hours;
   const int points = g.GraphValues.points();
   const int series = g.GraphValues.series();
   std::vector<std::vector<double>> sums;  // [compressed point][series − 1]

@@ -114,7 +114,7 @@ TEST(EndUseSegmentation, EnergyDistributionOfTheClasses) {
   EXPECT_NEAR(s.Graph.GraphValues[0][1], 75, 1e-4);
   EXPECT_EQ(s.Graph.GraphTitle, "End-use segmentation for customer type: House");
   EXPECT_EQ(s.Graph.GraphType, 6);
-  EXPECT_EQ(s.Graph.GraphFooter, "Peak power: 12000.00 W  Energy consumption: .05 MWh");
+  EXPECT_EQ(s.Graph.GraphFooter, "Peak power: 1000.00 W  Energy consumption: .05 MWh");
   EXPECT_TRUE(s.ReportText.contains("ENERGY CONSUMPTION FOR DIFFERENT END-USES BY CUSTOMER TYPE ***\r\n"));
   EXPECT_TRUE(s.ReportText.contains("LIGHT               \t             0.0\t           75.00\r\n"))
       << s.ReportText.toStdString();
@@ -137,4 +137,23 @@ TEST(EndUseSegmentation, MeanDayInTheSmallestPowerUnitAndNoDaysActive) {
                                                      "*", "SUNDAY", false, HouseRow());
   EXPECT_EQ(f.prompter().messages(), QStringList{"No days active"});
   EXPECT_EQ(none.DaysTaken, 0);
+}
+
+// The footer shows the peak of 1 kW as a power in the unit of the graph's title, and the two days'
+// energy of 48 kWh, at every interval length.
+TEST(EndUseSegmentation, FooterPeakAndEnergyAtEveryResolution) {
+  for (const int minutes : {720, 60, 30, 15}) {
+    for (const int mode : {kSegmentationMeanDay, kSegmentationEnergy}) {
+      SCOPED_TRACE(testing::Message() << minutes << " minutes, mode " << mode);
+      kw::test::ModelFixture f({{"INTEGRATIONPERIOD", minutes}, {"NOOFDAYS", 2}});
+      HouseWithEndUses(f);
+      const SegmentationResult s =
+          EndUseSegmentation(f.s, QDate(2005, 1, 1), QDate(2005, 1, 2), mode, "*", "*", false, HouseRow());
+      ASSERT_TRUE(s.Ok) << f.prompter().messages().join("|").toStdString();
+      // The energy's unit follows the peak per interval in mode 3 (12 000 Wh at 720 minutes).
+      const QString energy = mode == kSegmentationEnergy && minutes == 720 ? ".05 MWh" : "48.00 kWh";
+      EXPECT_EQ(s.Graph.GraphFooter.toStdString(),
+                ("Peak power: 1000.00 W  Energy consumption: " + energy).toStdString());
+    }
+  }
 }

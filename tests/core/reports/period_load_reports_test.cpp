@@ -177,6 +177,53 @@ TEST(ExpectedLoadReport, QuarterHoursStepTheLabelsAndTheHeading) {
   EXPECT_EQ(job.Graphs[0].GraphXLabels[1], "1/1/05 12:15:00 AM");
 }
 
+// A constant 1 kW over one day is 24 kWh at every resolution: the footer's energy and every point
+// titled per day, per hour or per interval are the powers' sums × the interval's hours; a point of
+// one interval is its power.
+TEST(ExpectedLoadReport, EnergiesOfADayAtEveryResolution) {
+  struct Case {
+    int perDay;
+    int every;
+    QString xTitle;
+    QString yTitle;
+    int points;
+    double first;
+    QString peak;
+  };
+  const Case cases[] = {
+      {24, 24, "Day", "kWh/day", 1, 24, "24.00 kWh/day"},
+      {48, 48, "Day", "kWh/day", 1, 24, "24.00 kWh/day"},
+      {96, 96, "Day", "kWh/day", 1, 24, "24.00 kWh/day"},
+      {24, 1, "Hour", "kWh/h", 24, 1, "1.00 kWh/h"},
+      {48, 2, "Hour", "kWh/h", 24, 1, "1.00 kWh/h"},
+      {48, 1, "30 minutes interval", "kW", 48, 1, "1.00 kW"},
+      {96, 1, "Interval no", "kW", 96, 1, "1.00 kW"},
+      {96, 2, ".5 hour intervals", "kWh per interval", 48, 0.5, ".50 kWh per interval"},
+      {48, 3, "1.5 hour intervals", "kWh per interval", 16, 1.5, "1.50 kWh per interval"},
+      // An hourly group without a title row of its own keeps the power titles.
+      {24, 3, "Interval no", "kW", 8, 3, "3.00 kW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.perDay << " a day, " << c.every << " a point");
+    test::TestEnv env;
+    ReportState state;
+    state.LastEstimation =
+        std::make_shared<const estimation::EstimationResult>(ConstantLoad(c.perDay, 1, 24000.0f / c.perDay));
+    state.Units = estimation::SelectDisplayUnits(1e6, c.perDay);
+    Dialog dialog(QDate(2005, 1, 1), 1, c.every);
+    const reports::PeriodDialog ask = dialog.fn();
+    ReportJob job(env.session, state, ask);
+    reports::ecpectedloadwithlosses(job);
+    ASSERT_EQ(job.Graphs.size(), 1u);
+    const common::GraphRequest& g = job.Graphs[0];
+    EXPECT_EQ(g.GraphXTitle.toStdString(), c.xTitle.toStdString());
+    EXPECT_EQ(g.GraphYTitle.toStdString(), c.yTitle.toStdString());
+    ASSERT_EQ(g.GraphValues.points(), c.points);
+    EXPECT_NEAR(g.GraphValues(1, 1), c.first, 1e-5);
+    EXPECT_EQ(g.GraphFooter.toStdString(), ("Peak power: " + c.peak + "  Energy consumption: 24.00 kWh").toStdString());
+  }
+}
+
 TEST(MarginalLossesReport, ALoadDependentLossOfTenPercent) {
   // Loss k·P² with k fitted to 10 % of the energy at the estimated load: the losses grow by
   // 2.01 % of k·P² for a load 1 % higher, so the marginal loss is 201 × 10 / 90 = 22.33 %.
