@@ -1,5 +1,7 @@
 #include "import_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -84,5 +86,22 @@ QStringList ImportFixture::dump() {
 }
 
 int ImportFixture::rows() { return db().scalar("SELECT COUNT(*) FROM METEREDDATA").toInt(); }
+
+QString LowerSpelling() { return QString::fromUtf8("øst"); }
+QString UpperSpelling() { return QString::fromUtf8("ØST"); }
+
+void ForTwoRegisteredSpellings(const std::function<void(ImportFixture& f, bool upperFirst)>& run) {
+  for (const bool byAlias : {true, false}) {
+    for (const bool upperFirst : {false, true}) {
+      SCOPED_TRACE(QString("%1, %2 first")
+                       .arg(byAlias ? "alias" : "id", upperFirst ? UpperSpelling() : LowerSpelling())
+                       .toStdString());
+      ImportFixture f(byAlias);
+      f.addCustomer(LowerSpelling(), 1);
+      f.addCustomer(UpperSpelling(), 2);
+      run(f, upperFirst);
+    }
+  }
+}
 
 }  // namespace kw::test

@@ -51,4 +51,13 @@ struct ImportFixture : MeteredFixture {
   QStringList messages() { return prompter().messages(); }
 };
 
+// One id in two spellings, "øst" and "ØST", which older versions (or the grid) may have left in
+// the register as rows of their own.
+QString LowerSpelling();
+QString UpperSpelling();
+// Runs the case for each key layout and each order of a file (the upper-case spelling first, or
+// the lower-case one), on a fixture whose register holds both spellings: "øst" with ALIAS 1,
+// "ØST" with ALIAS 2.
+void ForTwoRegisteredSpellings(const std::function<void(ImportFixture& f, bool upperFirst)>& run);
+
 }  // namespace kw::test

@@ -25,7 +25,9 @@ void CustomerDayTable::Clear() {
 void CustomerDayTable::Read(session::Session& s) {
   Clear();
   byAlias_ = s.MeteredDataUsesAlias;
-  const bool unestimatedOnly = byAlias_ && s.RemoveEstimatedDays;
+  // Estimated days leave the count in both key layouts, as they leave the count of the register
+  // reader, so that one customer's days show one count.
+  const bool unestimatedOnly = s.RemoveEstimatedDays;
   const QString key = byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
   const QString count = unestimatedOnly
                             ? QStringLiteral("SUM(CASE WHEN ESTIMATED = 0 OR ESTIMATED IS NULL THEN 1 ELSE 0 END)")

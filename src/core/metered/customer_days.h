@@ -14,7 +14,7 @@ namespace kw::metered {
 
 // The metered days of one customer.
 struct CustomerDays {
-  int Count = 0;  // days (in alias mode with RemoveEstimatedDays only the unestimated ones)
+  int Count = 0;  // days (with RemoveEstimatedDays only the unestimated ones)
   QDate First;    // first and last metered day over all days; the zero date when there is none
   QDate Last;
 };

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/statistics.h"
@@ -425,16 +426,16 @@ std::optional<Stamp> ReadStamp(const QString& text) {
   return Stamp{day->date(), hour, minute};
 }
 
-// The labels of an hour file: its whole first line, cut at tabs (at ";" where no tab is left), each
+// The labels of an hour file: its whole first line, cut at tabs only, as its data lines are, each
 // trimmed and in upper case as ids are (UpperCaseId). Every label is read, and empty ones after the
 // last label are passed over, so that no column is dropped without a word: an empty label between
-// labels, or one holding a comma, is refused naming its column.
+// labels, or one holding a comma or a semicolon (two ids run together, whose data would stand in
+// one column), is refused naming its column.
 QStringList ReadHourLabels(TextSource& source) {
   if (!source.Next()) throw ImportError(NoFields(source));
   std::string_view rest = source.Line();
   QStringList labels;
-  for (bool last = false; !last && !rest.empty();)
-    labels << session::UpperCaseId(session::TrimBlanks(source.Text(NextTokenCell(rest, '\t', ';', &last))));
+  while (!rest.empty()) labels << session::UpperCaseId(session::TrimBlanks(source.Text(NextCell(rest, '\t'))));
   while (!labels.isEmpty() && labels.last().isEmpty()) labels.removeLast();
   if (labels.isEmpty() || labels.first().isEmpty()) throw ImportError(NoFields(source));
   const QString labelLine = source.LineText();
@@ -442,11 +443,12 @@ QStringList ReadHourLabels(TextSource& source) {
     if (labels[c].isEmpty())
       throw source.LineError(QStringLiteral("Column %1 has no label, though columns after it have").arg(c + 1), 1,
                              labelLine);
-    if (labels[c].contains(QLatin1Char(',')))
-      throw source.LineError(QStringLiteral("The label %1 of column %2 holds a comma, which no customer id holds")
-                                 .arg(labels[c])
-                                 .arg(c + 1),
-                             1, labelLine);
+    for (const auto& [mark, name] : {std::pair{',', "a comma"}, std::pair{';', "a semicolon"}}) {
+      if (labels[c].contains(QLatin1Char(mark)))
+        throw source.LineError(QStringLiteral("The label %1 of column %2 holds %3, which no customer id holds")
+                                   .arg(labels[c], QString::number(c + 1), QLatin1String(name)),
+                               1, labelLine);
+    }
   }
   return labels;
 }

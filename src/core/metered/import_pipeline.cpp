@@ -87,6 +87,8 @@ DayWriter::~DayWriter() = default;
 
 int DayWriter::Key(const QString& customerId, const QString& name) { return Resolve(customerId, name).key; }
 
+QString DayWriter::Spelling(const QString& customerId) { return QString::fromUtf8(Resolve(customerId, {}).spelling); }
+
 const DayWriter::Known& DayWriter::Resolve(const QString& customerId, const QString& name) {
   if (customerId == lastId_ && !lastId_.isEmpty()) return last_;
   const QString id = session::TrimBlanks(customerId);

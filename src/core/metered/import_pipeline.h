@@ -81,6 +81,10 @@ class DayWriter {
   // writer; `name` is the register name of a new customer (the defaults' when empty). Throws
   // DayRefused for an empty id, DbError when the register could not be read or written.
   int Key(const QString& customerId, const QString& name = {});
+  // The customer whose days the id's days are, as the register spells its row (found, or
+  // registered, as Key does): ids that differ in letter case only give one spelling, unless the
+  // register holds each as a row of its own. Throws as Key.
+  QString Spelling(const QString& customerId);
 
   // Checks and stores a day: a new row, or over the stored row of that customer and day when
   // `overwrite` is set (else the stored row is kept). Returns true when it was written. Throws

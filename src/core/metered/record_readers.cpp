@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "model/reader_support.h"
 #include "session/dates.h"
@@ -40,16 +42,19 @@ void FillMissing(ImportDay& d, int intervals) {
 void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
   ImportDay d;
   bool open = false;
-  QString dayId;
-  QHash<QString, QDate> closed;  // each customer's last stored day
+  // Customers as the writer tells them apart (by the register's spelling, so that two spellings
+  // the register holds as two rows keep their own days): that of the open day, and the last
+  // stored day of each.
+  QString dayCustomer;
+  QHash<QString, QDate> closed;
   const auto close = [&] {
     if (!open) return;
     StoreAt(w, d, source);
-    closed.insert(d.customerId.toUpper(), d.day);
+    closed.insert(dayCustomer, d.day);
     open = false;
   };
-  std::string lastId;
-  QString id;
+  std::optional<std::string> lastId;
+  QString id, customer;
   while (source.Next()) {
     progress.Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) break;
@@ -60,10 +65,6 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       field[static_cast<std::size_t>(fields++)] = NextTokenCell(rest, '*', ';', &last);
     if (fields < 3) throw source.LineError(QStringLiteral("The record has fewer than its four fields"));
     const std::string_view idCell = field[0], dateCell = field[1], hourCell = field[2], valueCell = field[3];
-    if (idCell != lastId) {
-      lastId.assign(idCell);
-      id = source.Text(idCell);
-    }
     const QDate day = session::MakeDate(2000 + LeadingDigits(Piece(dateCell, 6, 2)),
                                         LeadingDigits(Piece(dateCell, 3, 2)), LeadingDigits(Piece(dateCell, 0, 2)));
     if (day == session::ZeroDate || dateCell.size() < 8)
@@ -71,12 +72,22 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     const std::optional<long long> hour = ParseWhole(hourCell);
     if (!hour || *hour < 0 || *hour > 23)
       throw source.LineError(QStringLiteral("Illegal hour: %1").arg(source.Text(hourCell)));
-    if (open && (day != d.day || id.compare(d.customerId, Qt::CaseInsensitive) != 0)) close();
+    if (!lastId || idCell != *lastId) {
+      id = source.Text(idCell);
+      try {
+        customer = w.Spelling(id);
+      } catch (const DayRefused& e) {
+        throw source.LineError(e.what_());
+      }
+      lastId.emplace(idCell);
+    }
+    if (open && (day != d.day || customer != dayCustomer)) close();
     if (!open) {
-      const auto before = closed.constFind(id.toUpper());
+      const auto before = closed.constFind(customer);
       if (before != closed.constEnd() && day <= *before)
         throw source.LineError(QStringLiteral("The records of %1 are not in order of time: %2 comes after %3")
                                    .arg(id, session::GeneralDate(day), session::GeneralDate(*before)));
+      dayCustomer = customer;
       d.customerId = id;
       d.day = day;
       FillMissing(d, 24);

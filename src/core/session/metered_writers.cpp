@@ -163,10 +163,11 @@ ColumnValues CustomerRegister::Present(const ColumnValues& values) {
 }
 
 int CustomerRegister::EndUseLength() {
-  // The end use id is cut to the column's defined size (none where the column is missing, which
-  // Present reports).
+  // The end use id is cut to the column's defined size; a column declared without one (plain TEXT,
+  // as another program may make it) takes the whole id, and so does a missing column, which Present
+  // reports.
   const ColumnInfo* c = Column(QStringLiteral("ENDUSEID"));
-  return c && c->type == ColumnType::Text ? c->size : 0;
+  return c && c->type == ColumnType::Text && c->size > 0 ? c->size : -1;
 }
 
 QString CustomerRegister::Write(const QString& id, const std::optional<RegisterRow>& found, int& added,

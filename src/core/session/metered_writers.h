@@ -95,6 +95,7 @@ class CustomerRegister {
 
  private:
   const ColumnInfo* Column(const QString& column);
+  // The size an end use id is cut to, -1 for none.
   int EndUseLength();
   Session& s_;
   Connection& db_;
@@ -107,9 +108,10 @@ class CustomerRegister {
 // SINGLECUSTINFO: adds a customer that is missing (sought by RegisterSpelling; NAME the single
 // customer id when the name is empty, ADRESS "?" when the address is empty, both also in the caller's variables;
 // CLIMATEID, TARIFFID), or sets only ALIAS on a known one. For both, a non-empty end use id goes to ENDUSEID cut to
-// that column's defined size, and a non-empty building type to BuildingType. The counter grows by 1 for a stored new
-// row. A column the database lacks shows "Error in updatesinglecustinfo: " and the reason, and the rest of the row is
-// still stored. Any other failure shows the same message with its reason and returns false.
+// that column's defined size (whole where it is declared without one), and a non-empty building type to BuildingType.
+// The counter grows by 1 for a stored new row. A column the database lacks shows "Error in updatesinglecustinfo: " and
+// the reason, and the rest of the row is still stored. Any other failure shows the same message with its reason and
+// returns false.
 bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
                           const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
                           const QString& buildingType);

@@ -16,6 +16,15 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// A whole UTF-8 character (its lead byte, its second byte where it has three, its last byte) that
+// Windows-1252 text does not hold. Read so, a pair led by C2 or C3 is "Â" or "Ã" before a sign of
+// 80–BF ("Ã¸" for "ø"); a quote, dash or ellipsis E2 80 xx is "â€" before a sign, the euro sign
+// E2 82 AC is "â‚¬".
+bool TellsUtf8(unsigned char lead, unsigned char second, unsigned char last) {
+  if (lead == 0xC2 || lead == 0xC3) return true;
+  return lead == 0xE2 && (second == 0x80 || (second == 0x82 && last == 0xAC));
+}
+
 }  // namespace
 
 QString FromWindows1252(const QByteArray& bytes) {
@@ -82,6 +91,8 @@ void EncodingScan::Feed(std::string_view bytes) {
       const unsigned char c = p[i];
       if (c >= 0x80) {
         start_ = offset_ + static_cast<qint64>(i);
+        lead_ = c;
+        second_ = 0;
         lo_ = 0x80;
         hi_ = 0xBF;
         if (c >= 0xC2 && c <= 0xDF) {
@@ -111,7 +122,11 @@ void EncodingScan::Feed(std::string_view bytes) {
     lo_ = 0x80;
     hi_ = 0xBF;
     ++i;
-    if (--need_ == 0) ++multiByte_;
+    if (second_ == 0) second_ = b;
+    if (--need_ == 0) {
+      ++multiByte_;
+      if (TellsUtf8(lead_, second_, b)) ++telling_;
+    }
   }
   offset_ += static_cast<qint64>(n);
 }

@@ -4,8 +4,11 @@
 // Windows-1252 texts hold a pair of bytes that happens to be a UTF-8 character (a capital accented
 // letter before « » – ° or a no-break space), so such a pair alone says nothing. A file is taken
 // for damaged UTF-8, and refused naming the line of its first stray byte, only when it is evidently
-// UTF-8: it begins with a UTF-8 mark, or its UTF-8 characters of two or more bytes outnumber its
-// bytes that are no UTF-8. Read as either encoding, such a file would garble a part of it.
+// UTF-8: it begins with a UTF-8 mark; or it holds a UTF-8 character that Windows-1252 text does
+// not hold, one led by C2 or C3 (as Windows-1252 "Â" or "Ã" before a sign of 80–BF, as in "Ã¸")
+// or a quote, dash or euro sign of three bytes (E2 80 xx, E2 82 AC); or its UTF-8 characters of
+// two or more bytes outnumber its bytes that are no UTF-8. Read as either encoding, such a file
+// would garble a part of it.
 
 #include <QByteArray>
 #include <QString>
@@ -24,9 +27,10 @@ class EncodingScan {
   void Finish();
   // Valid UTF-8 throughout.
   bool Utf8() const { return firstBad_ < 0; }
-  // Evidently UTF-8, yet holding a byte that is no UTF-8: a UTF-8 mark first, or more UTF-8
-  // characters of two or more bytes than stray bytes. Known only once the whole file has been fed.
-  bool Mixed() const { return firstBad_ >= 0 && (marked_ || multiByte_ > stray_); }
+  // Evidently UTF-8, yet holding a byte that is no UTF-8: a UTF-8 mark first, a character that
+  // Windows-1252 text does not hold, or more UTF-8 characters of two or more bytes than stray bytes.
+  // Known only once the whole file has been fed.
+  bool Mixed() const { return firstBad_ >= 0 && (marked_ || telling_ > 0 || multiByte_ > stray_); }
   // The offset (from the first byte fed) of the first byte that is no UTF-8, or -1.
   qint64 FirstBad() const { return firstBad_; }
 
@@ -39,8 +43,10 @@ class EncodingScan {
   qint64 start_ = 0;                     // of the character being read
   int need_ = 0;                         // its bytes still to come
   unsigned char lo_ = 0x80, hi_ = 0xBF;  // the range of its next byte
+  unsigned char lead_ = 0, second_ = 0;  // its first two bytes
   bool marked_ = false;                  // the first bytes fed are a UTF-8 mark
   qint64 multiByte_ = 0;                 // UTF-8 characters of two or more bytes
+  qint64 telling_ = 0;                   // of them, those that Windows-1252 text does not hold
   qint64 stray_ = 0;                     // bytes (or broken-off characters) that are no UTF-8
   qint64 firstBad_ = -1;
 };

@@ -18,10 +18,10 @@ const QDate kJan1(2004, 1, 1);
 }  // namespace
 
 TEST(CustomerDayTable, CountQualityAndEndDateOfEachCustomerFromOneRead) {
-  for (const bool byAlias : {true, false}) {
-    SCOPED_TRACE(byAlias ? "alias" : "id");
+  for (const auto& [byAlias, removeEstimated] : {std::pair{true, true}, {false, true}, {true, false}, {false, false}}) {
+    SCOPED_TRACE(std::string(byAlias ? "alias" : "id") + (removeEstimated ? ", estimated days removed" : ""));
     MeteredFixture f(byAlias);
-    f.s.RemoveEstimatedDays = true;
+    f.s.RemoveEstimatedDays = removeEstimated;
     f.addCustomer("EVERY", 1);
     f.addCustomer("HALF", 2);
     f.addCustomer("NONE", 3);
@@ -41,16 +41,19 @@ TEST(CustomerDayTable, CountQualityAndEndDateOfEachCustomerFromOneRead) {
       QString quality;
       QDate last;
     };
-    // Estimated days leave the count only where the days are keyed by ALIAS.
-    const Case cases[] = {{"EVERY", 1, 10, "100.00", QDate(2004, 1, 10)},
-                          {"half ", 2, 5, "50.00", QDate(2004, 1, 10)},
-                          {"NONE", 3, 0, "0.00", kw::session::ZeroDate},
-                          {"ESTIM", 4, byAlias ? 8 : 10, byAlias ? "80.00" : "100.00", QDate(2004, 1, 10)}};
+    // Estimated days leave the count (not the span) in both key layouts, as they leave the
+    // register reader's count.
+    const Case cases[] = {
+        {"EVERY", 1, 10, "100.00", QDate(2004, 1, 10)},
+        {"half ", 2, 5, "50.00", QDate(2004, 1, 10)},
+        {"NONE", 3, 0, "0.00", kw::session::ZeroDate},
+        {"ESTIM", 4, removeEstimated ? 8 : 10, removeEstimated ? "80.00" : "100.00", QDate(2004, 1, 10)}};
     for (const Case& c : cases) {
       const CustomerDays d = table.Of(byAlias ? QVariant(c.alias) : QVariant(), c.id);
       EXPECT_EQ(d.Count, c.count) << c.id.toStdString();
       EXPECT_EQ(QualityText(d), c.quality) << c.id.toStdString();
       EXPECT_EQ(EndDateText(d), kw::session::GeneralDate(c.last)) << c.id.toStdString();
+      EXPECT_EQ(d.Count, kw::model::ReadSingleCustInfo(f.s, f.db(), c.id, removeEstimated).Count) << c.id.toStdString();
     }
     EXPECT_EQ(table.Reads(), 1) << "looking customers up reads nothing";
     EXPECT_EQ(CustomerDaysText("EVERY", table.Of(1, "EVERY")),

@@ -227,6 +227,22 @@ TEST(DayFormatImport, AStrayByteAmongUtf8CharactersRefusesTheFileNamingItsLine) 
       << f.messages().front().toStdString();
 }
 
+TEST(DayFormatImport, OneUtf8LetterBesideOneStrayByteRefusesTheFile) {
+  // "Bodø" in Windows-1252, "Tromsø" in UTF-8: read as Windows-1252 the file would register a
+  // customer "TromsÃ¸", which no Windows-1252 text holds.
+  ImportFixture f;
+  const QStringList before = f.dump();
+  QByteArray bytes = ImportFixture::lines({Labels(24), DayLine("A", "2005-01-01", 24), DayLine("B", "2005-01-01", 24)});
+  bytes.replace("A\t", "Bod\xF8\t");
+  bytes.replace("B\t", "Troms\xC3\xB8\t");
+  const QString path = f.file("mixed.txt", bytes);
+  EXPECT_EQ(f.import(path, DayReader()), FileOutcome::Failed);
+  EXPECT_EQ(f.dump(), before);
+  ASSERT_EQ(f.messages().size(), 1);
+  EXPECT_TRUE(f.messages().front().startsWith("Line 2 of the file " + path + " holds a byte that is no UTF-8"))
+      << f.messages().front().toStdString();
+}
+
 TEST(DayFormatImport, IdsDifferingInLetterCaseOnlyAreOneCustomerUnderTheRegistersSpelling) {
   // The three spellings differ in a letter beyond A to Z, which the database's own comparison of
   // ids tells apart.
@@ -260,30 +276,24 @@ TEST(DayFormatImport, IdsDifferingInLetterCaseOnlyAreOneCustomerUnderTheRegister
 TEST(DayFormatImport, TwoSpellingsThatTheRegisterHoldsEachKeepTheirOwnDays) {
   // Older versions, or the grid, left both spellings in the register: the exact one wins before
   // the one that differs in letter case only, in either order of the file.
-  const QString lower = QString::fromUtf8("øst"), upper = QString::fromUtf8("ØST");
-  for (const bool byAlias : {true, false}) {
-    for (const bool upperFirst : {false, true}) {
-      SCOPED_TRACE(QString("%1, %2 first").arg(byAlias ? "alias" : "id", upperFirst ? upper : lower).toStdString());
-      ImportFixture f(byAlias);
-      f.addCustomer(lower, 1);
-      f.addCustomer(upper, 2);
-      f.addDays(lower, 1, kJan1, 1, std::vector<float>(24, 9));
-      f.addDays(upper, 2, kJan1, 1, std::vector<float>(24, 8));
-      QStringList lines{DayLine(lower, "2005-01-01", 24, 1, 0), DayLine(lower, "2005-01-02", 24, 2, 0),
-                        DayLine(upper, "2005-01-01", 24, 3, 0), DayLine(upper, "2005-01-02", 24, 4, 0)};
-      if (upperFirst) std::rotate(lines.begin(), lines.begin() + 2, lines.end());
-      lines.prepend(Labels(24));
-      ASSERT_EQ(f.import(f.file("both.txt", ImportFixture::lines(lines)), DayReader()), FileOutcome::Stored)
-          << f.messages().join('\n').toStdString();
-      EXPECT_EQ(f.values(lower, kJan1), std::vector<float>(24, 1));
-      EXPECT_EQ(f.values(lower, kJan1.addDays(1)), std::vector<float>(24, 2));
-      EXPECT_EQ(f.values(upper, kJan1), std::vector<float>(24, 3));
-      EXPECT_EQ(f.values(upper, kJan1.addDays(1)), std::vector<float>(24, 4));
-      EXPECT_EQ(f.rows(), 4);
-      EXPECT_EQ(kw::test::RowTexts(f.db(), "SELECT SINGLECUSTID FROM SINGLECUSTINFO ORDER BY 1"),
-                (QStringList{upper, lower}));
-    }
-  }
+  const QString lower = kw::test::LowerSpelling(), upper = kw::test::UpperSpelling();
+  kw::test::ForTwoRegisteredSpellings([&](ImportFixture& f, bool upperFirst) {
+    f.addDays(lower, 1, kJan1, 1, std::vector<float>(24, 9));
+    f.addDays(upper, 2, kJan1, 1, std::vector<float>(24, 8));
+    QStringList lines{DayLine(lower, "2005-01-01", 24, 1, 0), DayLine(lower, "2005-01-02", 24, 2, 0),
+                      DayLine(upper, "2005-01-01", 24, 3, 0), DayLine(upper, "2005-01-02", 24, 4, 0)};
+    if (upperFirst) std::rotate(lines.begin(), lines.begin() + 2, lines.end());
+    lines.prepend(Labels(24));
+    ASSERT_EQ(f.import(f.file("both.txt", ImportFixture::lines(lines)), DayReader()), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.values(lower, kJan1), std::vector<float>(24, 1));
+    EXPECT_EQ(f.values(lower, kJan1.addDays(1)), std::vector<float>(24, 2));
+    EXPECT_EQ(f.values(upper, kJan1), std::vector<float>(24, 3));
+    EXPECT_EQ(f.values(upper, kJan1.addDays(1)), std::vector<float>(24, 4));
+    EXPECT_EQ(f.rows(), 4);
+    EXPECT_EQ(kw::test::RowTexts(f.db(), "SELECT SINGLECUSTID FROM SINGLECUSTINFO ORDER BY 1"),
+              (QStringList{upper, lower}));
+  });
 }
 
 namespace {

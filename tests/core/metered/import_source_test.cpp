@@ -115,6 +115,14 @@ TEST(TextSource, RefusesAFileOfUtf8CharactersAndAStrayByteNamingItsLine) {
       {"lines ended by CR", "\xE2\x82\xAC\r\xE2\x80\x93\r\r\xA4", 4},
       {"a UTF-8 mark", "\xEF\xBB\xBFid\n\xD8ST\n", 2},
       {"a character cut by the file's end", "\xC3\xB8\xC3\xA6\n\xC3", 2},
+      // One UTF-8 character that Windows-1252 text does not hold ("Ã¸", "Â°", "â€“", "â‚¬") tells
+      // the file's encoding, however many stray bytes it holds.
+      {"a UTF-8 letter after the stray byte", "id\r\nBod\xF8\r\nTroms\xC3\xB8\r\n", 2},
+      {"a UTF-8 letter before the stray byte", "Troms\xC3\xB8\r\nBod\xF8\r\n", 2},
+      {"more stray bytes than UTF-8 letters", "\xD8st\r\n\xE6\xF8\r\n\xC3\x98st\r\n", 1},
+      {"a degree sign", "12 \xC2\xB0 C\n54 \xB0 F\n", 2},
+      {"a dash", "a \xE2\x80\x93 b\n\xF8\n", 2},
+      {"a euro sign", "\x80 5\n\xE2\x82\xAC 5\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.oddity);

@@ -4,6 +4,7 @@
 #include "metered/day_file_readers.h"
 #include "metered/exchange_readers.h"
 #include "metered/record_readers.h"
+#include "session/format.h"
 
 using namespace kw::metered;
 using kw::test::ImportFixture;
@@ -65,6 +66,41 @@ TEST(StarRecordImport, ClosesADayAfterHour23OrAtANewCustomerOrDate) {
   EXPECT_TRUE(f.messages()[0].startsWith("Illegal hour: 24 in file: "));
   EXPECT_TRUE(f.messages()[1].startsWith("The records of S1 are not in order of time"))
       << f.messages()[1].toStdString();
+}
+
+TEST(StarRecordImport, TwoSpellingsThatTheRegisterHoldsEachKeepTheirOwnDays) {
+  // The register holds "øst" and "ØST" as two rows: each spelling's days are its own, in either order
+  // of the file. A register holding one of them only makes the file's two spellings one customer.
+  const QString lower = kw::test::LowerSpelling(), upper = kw::test::UpperSpelling();
+  const auto day = [](const QString& id, const QString& date, const QString& value) {
+    QStringList records;
+    for (int h = 0; h <= 23; ++h) records << Star(id, date, h, value);
+    return records;
+  };
+  kw::test::ForTwoRegisteredSpellings([&](ImportFixture& f, bool upperFirst) {
+    const QStringList a = day(lower, "01.01.05", "1") + day(lower, "02.01.05", "3"), b = day(upper, "01.01.05", "2");
+    ASSERT_EQ(f.import(f.file("both.txt", ImportFixture::lines(upperFirst ? b + a : a + b)), StarReader()),
+              FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.values(lower, QDate(2005, 1, 1)), std::vector<float>(24, 1));
+    EXPECT_EQ(f.values(lower, QDate(2005, 1, 2)), std::vector<float>(24, 3));
+    EXPECT_EQ(f.values(upper, QDate(2005, 1, 1)), std::vector<float>(24, 2));
+    EXPECT_EQ(f.rows(), 3);
+  });
+  for (const bool byAlias : {true, false}) {
+    ImportFixture f(byAlias);
+    f.addCustomer(lower, 1);
+    const QStringList lines = day(upper, "01.01.05", "1") + day(lower, "02.01.05", "2") + day(upper, "01.01.05", "3");
+    const QString path = f.file("one.txt", ImportFixture::lines(lines));
+    EXPECT_EQ(f.import(path, StarReader()), FileOutcome::Failed);
+    ASSERT_EQ(f.messages().size(), 1);
+    EXPECT_TRUE(f.messages().front().startsWith(
+        QString::fromUtf8("The records of ØST are not in order of time: %1 comes after %2")
+            .arg(kw::session::GeneralDate(QDate(2005, 1, 1)), kw::session::GeneralDate(QDate(2005, 1, 2)))))
+        << f.messages().front().toStdString();
+    EXPECT_TRUE(f.messages().front().contains(" Lineno :49 ")) << f.messages().front().toStdString();
+    EXPECT_EQ(f.rows(), 0);
+  }
 }
 
 TEST(NordPoolImport, StoresTheFbLinesOfTheNordicAreasOnTheirIsoWeekDays) {

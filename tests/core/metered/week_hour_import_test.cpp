@@ -156,8 +156,9 @@ TEST(HourFileImport, LeavesOutDaysTheFileDoesNotCoverAndRefusesUnreadableStamps)
 
 TEST(HourFileImport, AColumnTheReaderCannotTakeIsRefusedNamingIt) {
   // DATE and 104 customers; C1 twice (once in another letter case) among three; an empty label
-  // between labels; a label holding a comma (which would stand for customer C1); a value in a
-  // column after the last label.
+  // between labels; a label holding a comma (which would stand for customer C1) or a semicolon
+  // (which would register a customer X without a column of values); a value in a column after the
+  // last label.
   QStringList wide{"DATE"};
   for (int c = 1; c <= 104; ++c) wide << QString("C%1").arg(c);
   const struct {
@@ -183,6 +184,11 @@ TEST(HourFileImport, AColumnTheReaderCannotTakeIsRefusedNamingIt) {
        {"DATE", "C1,X", "C2"},
        2,
        "The label C1,X of column 2 holds a comma, which no customer id holds",
+       "1 Line: DATE\t"},
+      {"a semicolon",
+       {"DATE", "C1", "C2;X"},
+       2,
+       "The label C2;X of column 3 holds a semicolon, which no customer id holds",
        "1 Line: DATE\t"},
       {"a value without a label",
        {"DATE", "C1", "C2"},

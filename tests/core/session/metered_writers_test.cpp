@@ -80,6 +80,26 @@ TEST(MeteredWriters, ARegisterWithoutAliasGetsNone) {
   EXPECT_TRUE(f.env.prompter.log.empty());
 }
 
+TEST(MeteredWriters, AnEndUseIdIsCutOnlyToASizeTheRegisterDeclares) {
+  // Registers made by other programs may declare ENDUSEID without a size.
+  const struct {
+    const char* declared;
+    QString stored;
+  } cases[] = {{"VARCHAR(4)", "HEAT"}, {"TEXT", "HEATING-FLOOR"}, {"", "HEATING-FLOOR"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.declared);
+    Fixture f(false);
+    f.db.exec("ALTER TABLE SINGLECUSTINFO DROP COLUMN ENDUSEID");
+    f.db.exec(QString("ALTER TABLE SINGLECUSTINFO ADD COLUMN ENDUSEID %1").arg(c.declared));
+    int added = 0;
+    ASSERT_TRUE(f.info("C1", added, 0, "", "HEATING-FLOOR"));
+    ASSERT_TRUE(f.info("C2", added, 0));
+    ASSERT_TRUE(f.info("C2", added, 0, "", "HEATING-FLOOR"));
+    EXPECT_EQ(f.rows("SINGLECUSTINFO", "SINGLECUSTID, ENDUSEID"), (QStringList{"C1|" + c.stored, "C2|" + c.stored}));
+    EXPECT_TRUE(f.env.prompter.log.empty());
+  }
+}
+
 TEST(MeteredWriters, AColumnTheRegisterLacksFailsOnItsOwnAndTheRowIsStillWritten) {
   // An older register: no BuildingType, no register fields, and here no ENDUSEID either.
   Fixture f(false);

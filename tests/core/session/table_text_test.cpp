@@ -246,6 +246,16 @@ TEST(TableText, AFileOfUtf8AndAStrayByteIsRefusedNamingTheLineOfThatByte) {
                                                            " holds a byte that is no UTF-8"))
       << f.env.prompter.messages().front().toStdString();
   EXPECT_TRUE(f.rows("CLIMATEDATA", "DATE").isEmpty());
+  // One "Ø" of each: read as Windows-1252, the UTF-8 one would be the station "Ã˜".
+  f.env.prompter.log.clear();
+  const QString tie = write("tie.txt", head + cp1252 + "\xC3\x98\t2004-01-01\t-3.5\r\n");
+  f.env.prompter.answerFile(tie);
+  EXPECT_FALSE(ImportToTable(f.s, "CLIMATEDATA", false).committed);
+  ASSERT_EQ(f.env.prompter.messages().size(), 1);
+  EXPECT_TRUE(f.env.prompter.messages().front().startsWith("An error occurred, :Line 2 of the file " + tie +
+                                                           " holds a byte that is no UTF-8"))
+      << f.env.prompter.messages().front().toStdString();
+  EXPECT_TRUE(f.rows("CLIMATEDATA", "DATE").isEmpty());
   // Without any UTF-8 character the file is Windows-1252.
   f.env.prompter.answerFile(write("old.txt", head + cp1252));
   EXPECT_TRUE(ImportToTable(f.s, "CLIMATEDATA", false).committed);
