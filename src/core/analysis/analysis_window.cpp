@@ -102,10 +102,11 @@ AnalysisRequest RecipeRequest(const session::Session& s, const session::StoredAn
   return r;
 }
 
-bool ReadCaseForAnalysis(session::Session& s) {
+bool ReadCaseForAnalysis(session::Session& s, QString* caseCalendar) {
   session::CurrentCase c = s.Case;
   if (session::ReadCase(s.MainConnection, s.prompter(), c) == session::kCaseFailed) return false;
   s.Selection.SelectedClimateId = c.CurrentClimateId;
+  if (caseCalendar) *caseCalendar = c.CurrentCalendarId;
   c.CurrentClimateId = s.Case.CurrentClimateId;
   c.CurrentCalendarId = s.Case.CurrentCalendarId;
   s.Case = c;

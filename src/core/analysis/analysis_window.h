@@ -49,8 +49,8 @@ AnalysisRequest RecipeRequest(const session::Session& s, const session::StoredAn
                               const AnalysisPeriod& period, bool customerMode);
 
 // Reads the current case again for an analysis: its climate goes to SelectedClimateId (the
-// current climate stays) and the analysis calendar stays current. False when the case could not
-// be read (said why).
-bool ReadCaseForAnalysis(session::Session& s);
+// current climate stays) and the analysis calendar stays current; `caseCalendar`, when given,
+// gets the case's own calendar. False when the case could not be read (said why).
+bool ReadCaseForAnalysis(session::Session& s, QString* caseCalendar = nullptr);
 
 }  // namespace kw::analysis

@@ -44,6 +44,33 @@ QString DayLineMessage(const QString& head, int lineNo, QStringView line) {
          line.toString() + kCanceled;
 }
 
+// The lines of `rest` that hold more than blanks.
+int LinesWithText(QStringView rest) {
+  int count = 0;
+  while (!rest.isEmpty()) {
+    if (!session::TrimmedBlanks(session::CutLine(rest)).isEmpty()) ++count;
+  }
+  return count;
+}
+
+// The day lines are numbered from 1; the text's own lines count the label line too.
+QString EmptyLineName(int lineNo, const QString& source) {
+  return QStringLiteral("Lineno :") + QString::number(lineNo) + QStringLiteral(" (line ") +
+         QString::number(lineNo + 1) + QStringLiteral(" of the ") + source + QLatin1Char(')');
+}
+
+QString EmptyPastedLine(int lineNo) {
+  return QStringLiteral("Empty line in the pasted text: \n ") + EmptyLineName(lineNo, QStringLiteral("text")) +
+         kCanceled;
+}
+
+QString LinesNotRead(int lineNo, int after) {
+  return QStringLiteral("The file ends at its empty line, ") + EmptyLineName(lineNo, QStringLiteral("file")) +
+         QStringLiteral(": ") + QString::number(after) +
+         (after == 1 ? QStringLiteral(" line after it was not read.")
+                     : QStringLiteral(" lines after it were not read."));
+}
+
 QString IntervalNumber(int j) { return QStringLiteral(" ") + QString::number(j); }
 
 QString MissingInterval(int j, int lineNo, QStringView line) {
@@ -199,7 +226,7 @@ MeteredLoadImport ImportMeteredLoad(Session& s, bool fromClipboard, const QStrin
       p.message(QStringLiteral("Clipboard empty"));
       return {};
     }
-    return ImportMeteredLoadText(s, clipboardText);
+    return ImportMeteredLoadText(s, clipboardText, true);
   }
   session::FileDialogRequest request;
   request.title = QStringLiteral("Import METEREDLOAD data");
@@ -218,7 +245,7 @@ MeteredLoadImport ImportMeteredLoad(Session& s, bool fromClipboard, const QStrin
   return ImportMeteredLoadText(s, text);
 }
 
-MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text) {
+MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pasted) {
   session::Prompter& p = s.prompter();
   QStringView rest(text);
   QString labelLine = session::CutLine(rest).toString();
@@ -239,9 +266,22 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text) {
     day.CountryId = session::TrimBlanks(s.Case.CurrentCountryId);
     day.CaseId = session::TrimBlanks(s.Case.CurrentCaseId);
     int lineNo = 0;
+    QString notRead;
     while (!rest.isEmpty()) {
       const QStringView line = session::CutLine(rest);
-      if (session::TrimmedBlanks(line).isEmpty()) break;
+      if (session::TrimmedBlanks(line).isEmpty()) {
+        // Nothing but line ends left: the text is over (a copied text ends so). An empty line
+        // before further lines refuses a paste; a file ends there, its lines after it counted.
+        const int after = LinesWithText(rest);
+        if (after == 0) break;
+        if (pasted) {
+          s.MainConnection.rollback();
+          p.message(EmptyPastedLine(lineNo + 1));
+          return {};
+        }
+        notRead = LinesNotRead(lineNo + 1, after);
+        break;
+      }
       ++lineNo;
       p.yield();
       const QString refusal = reader.ReadDay(line, lineNo, day);
@@ -253,6 +293,7 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text) {
       const std::span<const float> values(day.Values.data(), static_cast<size_t>(day.Count));
       if (writer.Save(day.CountryId, day.CaseId, day.Date, values, true) != 0) return {};
     }
+    if (!notRead.isEmpty()) p.message(notRead);
     if (p.ask(QStringLiteral("Save all changes?"), session::Buttons::YesNo, QString(), session::Button::Yes) !=
         session::Button::Yes) {
       s.MainConnection.rollback();

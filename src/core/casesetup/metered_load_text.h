@@ -72,12 +72,14 @@ struct MeteredLoadImport {
 // Imports METEREDLOAD.TXT into METEREDLOAD in one transaction that the user commits ("Save all
 // changes?") or discards. With `fromClipboard` the text is `clipboardText` ("Clipboard empty"
 // when there is none); else the user picks a file ("Import METEREDLOAD data"; cancelling ends
-// quietly). The text stops at its end or at its first empty line. Each day is stored under the
-// ids its line gives (the current case's where it gives none), overwriting a stored day; the
-// current case stays as it is. A refused line stops the import with a message naming it, and the
-// table is as it was. Holds the session busy.
+// quietly). Pasted text is read to its end, and an empty line before further lines is a refused
+// line; a file ends at its first empty line, and the lines after it that were not read are
+// counted in a message before the question. Empty lines at the very end end either text. Each day
+// is stored under the ids its line gives (the current case's where it gives none), overwriting a
+// stored day; the current case stays as it is. A refused line stops the import with a message
+// naming it, and the table is as it was. Holds the session busy.
 MeteredLoadImport ImportMeteredLoad(session::Session& s, bool fromClipboard, const QString& clipboardText = {});
-// The same for a text at hand.
-MeteredLoadImport ImportMeteredLoadText(session::Session& s, const QString& text);
+// The same for a text at hand, read as a file's text unless `pasted`.
+MeteredLoadImport ImportMeteredLoadText(session::Session& s, const QString& text, bool pasted = false);
 
 }  // namespace kw::casesetup

@@ -57,7 +57,8 @@ an::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings& recip
 void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types,
                             const std::function<void(const QString&)>& status) {
   if (types.empty()) return;
-  if (!an::ReadCaseForAnalysis(s)) return;
+  QString caseCalendar;
+  if (!an::ReadCaseForAnalysis(s, &caseCalendar)) return;
   const SessionKeeper keep(s);
   const QString startDatabase = s.MeteredLoadDbPath;
   // The analysis window may hold the session's metered connection open on another database.
@@ -65,6 +66,9 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
   for (const CustomerTypeKey& type : types) {
     s.Selection.CurrentCustomerId = type.CustomerId;
     s.Selection.CurrentTariffId = type.TariffId;
+    // Every type is analysed under the case's calendar, whatever an earlier type's recipe named;
+    // a recipe without a CALENDAR is stored back with it.
+    s.Case.CurrentCalendarId = caseCalendar;
     session::StoredAnalysisSettings recipe = RecipeOf(s, type, startDatabase);
     if (recipe.ABA != an::kPeriodBefore && recipe.ABA != an::kPeriodAfter && recipe.ABA != an::kPeriodAll) {
       s.prompter().message(QStringLiteral("The customer type ") + type.CustomerId + QStringLiteral("/") +
@@ -82,7 +86,6 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
     }
     status(QStringLiteral("Analyse for: ") + Typed(type));
     const an::AnalysisPeriod period = ReanalysisPeriod(recipe, QDate::currentDate());
-    if (!session::TrimBlanks(recipe.Calendar).isEmpty()) s.Case.CurrentCalendarId = recipe.Calendar;
 
     an::AnalysisRequest r = an::RecipeRequest(s, recipe, period, true);
     r.EndUseId.clear();

@@ -25,12 +25,12 @@ analysis::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings&
 // case is read again (its climate for the analysis), then per type its metered database (the
 // recipe's DATABASE, else the one the session held when the run started) is opened on a
 // connection of the run's own, the period follows from ABA, DATE and NOOFDAYS, the analysis
-// calendar is the recipe's CALENDAR, and the recipe is stored back with the number of customers
-// the analysis settled on and the database used. A type whose ABA is not 0, 1 or 2 is passed over
-// with a message. A database that cannot be opened ends the run there. `status` gets "Analyse
-// for: " and "Analyse performed for: " with the customer id, "-" and the tariff id. Afterwards the
-// session's metered database is the last one used; its current calendar and metered connection
-// are as they were.
+// calendar is the case's (the recipe's CALENDAR is only stored back), and the recipe is stored
+// back with the number of customers the analysis settled on and the database used. A type whose
+// ABA is not 0, 1 or 2 is passed over with a message. A database that cannot be opened ends the
+// run there. `status` gets "Analyse for: " and "Analyse performed for: " with the customer id,
+// "-" and the tariff id. Afterwards the session's metered database is the last one used; its
+// current calendar and metered connection are as they were.
 void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types,
                             const std::function<void(const QString&)>& status);
 

@@ -109,31 +109,39 @@ int SaveTotalloadConfidence(Session& s, const QString& countryId, const QString&
   }
 }
 
-int AddMissingProfileKeys(Session& s) {
+namespace {
+
+// The key rows that the end-use profiles of one country use and lack. Throws DbError.
+void AddMissingKeysOf(Session& s, const QString& country, int& added) {
+  auto distinct = [&](const QString& columns) {
+    return s.MainConnection.query(QStringLiteral("SELECT DISTINCT ") + columns +
+                                      QStringLiteral(" FROM ENDUSEDATA WHERE COUNTRYID = ? ORDER BY ") + columns,
+                                  {country});
+  };
+  QSqlQuery tariffs = distinct(QStringLiteral("TARIFFID"));
+  while (tariffs.next()) {
+    if (!IsNull(tariffs, 0)) session::AddTariff(s, country, Text(tariffs, 0), added);
+  }
+  QSqlQuery daytypes = distinct(QStringLiteral("DAYTYPEID"));
+  while (daytypes.next()) session::AddDayTypeDef(s, country, Text(daytypes, 0), added);
+  QSqlQuery seasons = distinct(QStringLiteral("SEASONID"));
+  while (seasons.next()) {
+    QString calendar;
+    QString name;
+    session::AddSeasonDef(s, country, Text(seasons, 0), added, calendar, name);
+  }
+  QSqlQuery bands = distinct(QStringLiteral("TEMPBANDID, SEASONID"));
+  while (bands.next()) {
+    session::AddTempBand(s, country, Text(bands, 0), Text(bands, 1), s.Case.CurrentCalendarId, added);
+  }
+}
+
+}  // namespace
+
+int AddMissingProfileKeys(Session& s, const QStringList& countries) {
   int added = 0;
-  const QString country = Key(s.Case.CurrentCountryId);
   try {
-    auto distinct = [&](const QString& columns) {
-      return s.MainConnection.query(QStringLiteral("SELECT DISTINCT ") + columns +
-                                        QStringLiteral(" FROM ENDUSEDATA WHERE COUNTRYID = ? ORDER BY ") + columns,
-                                    {country});
-    };
-    QSqlQuery tariffs = distinct(QStringLiteral("TARIFFID"));
-    while (tariffs.next()) {
-      if (!IsNull(tariffs, 0)) session::AddTariff(s, country, Text(tariffs, 0), added);
-    }
-    QSqlQuery daytypes = distinct(QStringLiteral("DAYTYPEID"));
-    while (daytypes.next()) session::AddDayTypeDef(s, country, Text(daytypes, 0), added);
-    QSqlQuery seasons = distinct(QStringLiteral("SEASONID"));
-    while (seasons.next()) {
-      QString calendar;
-      QString name;
-      session::AddSeasonDef(s, country, Text(seasons, 0), added, calendar, name);
-    }
-    QSqlQuery bands = distinct(QStringLiteral("TEMPBANDID, SEASONID"));
-    while (bands.next()) {
-      session::AddTempBand(s, country, Text(bands, 0), Text(bands, 1), s.Case.CurrentCalendarId, added);
-    }
+    for (const QString& id : countries) AddMissingKeysOf(s, Key(id), added);
   } catch (const session::DbError& e) {
     Tell(s, QStringLiteral("Error in AddMissingProfileKeys: ") + e.description());
     return -1;

@@ -3,6 +3,7 @@
 // any other here): the row is inserted when missing and overwritten only when the caller allows.
 
 #include <QString>
+#include <QStringList>
 #include <span>
 
 #include "session/session.h"
@@ -38,9 +39,9 @@ int SaveTotalloadConfidence(session::Session& s, const QString& countryId, const
                             const QString& bandId, int days, bool overwrite);
 
 // Adds the tariffs, day types, seasons (of the current calendar) and bands (with the limits their
-// ids name) that the end-use profiles of the current country use and the reference tables lack,
+// ids name) that the end-use profiles of each of `countries` use and the reference tables lack,
 // and reports the count: n " rows added in TARIFF, DAYTYPEDEF, SEASONDEF and TEMPBAND tables.".
 // Returns the count; -1 after "Error in AddMissingProfileKeys: ".
-int AddMissingProfileKeys(session::Session& s);
+int AddMissingProfileKeys(session::Session& s, const QStringList& countries);
 
 }  // namespace kw::model

@@ -187,12 +187,14 @@ void frmEndUse::Delete() {
   TDBGRID6->DeleteRow(row);
 }
 
-void frmEndUse::Update() {
+void frmEndUse::Update() { AddKeyRows({session::TrimBlanks(session_.Case.CurrentCountryId)}); }
+
+void frmEndUse::AddKeyRows(const QStringList& countries) {
   if (session_.prompter().ask(QStringLiteral("Update all dependent tables according to the Imported profiles?"),
                               Buttons::OkCancel) == Button::Cancel)
     return;
   const session::BusyCursor busy;
-  model::AddMissingProfileKeys(session_);
+  model::AddMissingProfileKeys(session_, countries);
 }
 
 void frmEndUse::Copy() {
@@ -234,7 +236,8 @@ void frmEndUse::ImportText(bool fromClipboard) {
   const kw::enduses::ProfileImport result = kw::enduses::ImportEndUseDataText(
       session_, fromClipboard, answer == Button::Yes, fromClipboard ? QApplication::clipboard()->text() : QString());
   if (!result.Result) return;
-  Update();
+  // The text may hold other countries' profiles, which the current country stays apart from.
+  AddKeyRows(result.Countries);
   // The rows shown are read anew: an edit of a row read before the import would overwrite it.
   Query(rows_->Filter());
 }

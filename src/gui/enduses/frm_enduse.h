@@ -41,7 +41,7 @@ class frmEndUse : public QWidget {
 
   // Commands.
   void Delete();           // Edit > Delete: the current row, after a question
-  void Update();           // Update: the key rows the profiles refer to
+  void Update();           // Update: the key rows the current country's profiles refer to
   void Copy();             // Edit > Copy
   void Graph();            // Graph: the rows in the spreadsheet window, with graph titles
   void ShowSpreadsheet();  // Spreadsheet
@@ -92,6 +92,8 @@ class frmEndUse : public QWidget {
   void FilterChanged();
   // ENDUSEDATA.TXT from a file or the clipboard, then the key rows and the rows anew.
   void ImportText(bool fromClipboard);
+  // After its question, the key rows that the profiles of `countries` refer to.
+  void AddKeyRows(const QStringList& countries);
   void UpdateCommands();
 
   session::Session& session_;

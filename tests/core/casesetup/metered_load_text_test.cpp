@@ -196,7 +196,44 @@ TEST_F(MeteredLoadTextTest, AFileIsPickedReadToItsFirstEmptyLineAndMayBeCancelle
 
   env.prompter.answerFile(path).answer(Button::Yes);
   EXPECT_TRUE(ImportMeteredLoad(s, false).Ok);
-  EXPECT_EQ(env.prompter.messages(), QStringList{"1 records are updated in METEREDLOAD"});
+  EXPECT_EQ(
+      env.prompter.messages(),
+      (QStringList{"The file ends at its empty line, Lineno :2 (line 3 of the file): 1 line after it was not read.",
+                   "1 records are updated in METEREDLOAD"}));
   ASSERT_EQ(storedDays().size(), 1);
   EXPECT_TRUE(storedDays()[0].startsWith("TWO 2025-01-02 24 1.50 2.50 "));
+}
+
+// Pasted text is read to its end: an empty line before further days refuses the paste naming it,
+// while line ends at the very end are no line. A file ends at its first empty line and says how
+// many lines with text it left unread, before the question.
+TEST_F(MeteredLoadTextTest, PastedTextHasNoEmptyLineAndAFileSaysWhatItLeftUnread) {
+  const QString second = "NO\tTWO\t1/3/2025\t1\t5\r\n";
+  const QString head = "COUNTRYID\tCASEID\tDATE\tINTERVALS\t1\r\nNO\tTWO\t1/2/2025\t1\t4\r\n";
+  for (const QString& gap : {QString("\r\n"), QString("   \n")}) {
+    env.prompter.clearLog();
+    EXPECT_FALSE(ImportMeteredLoad(s, true, head + gap + second).Ok);
+    EXPECT_EQ(env.prompter.messages(),
+              QStringList{"Empty line in the pasted text: \n Lineno :2 (line 3 of the text)\n Please correct the "
+                          "error. \n All updates from the import are canceled."});
+    EXPECT_TRUE(env.prompter.questions().isEmpty());
+    EXPECT_TRUE(storedDays().isEmpty());
+  }
+  for (const QString& end : {QString(), QString("\r\n"), QString("\r\n  \r\n\r\n"), QString("\n\n")}) {
+    env.prompter.clearLog();
+    env.prompter.answer(Button::Yes);
+    EXPECT_TRUE(ImportMeteredLoad(s, true, head + second + end).Ok) << env.prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(env.prompter.messages(), QStringList{"2 records are updated in METEREDLOAD"});
+  }
+  EXPECT_EQ(storedDays().size(), 2);
+
+  s.MainConnection.exec("DELETE FROM METEREDLOAD");
+  env.prompter.clearLog();
+  env.prompter.answer(Button::No);
+  EXPECT_FALSE(ImportMeteredLoadText(s, head + "\r\n" + second + " \r\n" + second + "\r\n\r\n").Ok);
+  EXPECT_EQ(
+      env.prompter.messages(),
+      (QStringList{"The file ends at its empty line, Lineno :2 (line 3 of the file): 2 lines after it were not read.",
+                   "No records are updated in METEREDLOAD"}));
+  EXPECT_EQ(env.prompter.questions(), QStringList{"Save all changes?"});
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "analysis_fixture.h"
 #include "common/statistics.h"
 #include "customertypes/copy_type.h"
 #include "customertypes/profile_chart.h"
@@ -318,6 +319,42 @@ TEST_F(ReanalysisPeriodTest, DateAndNoOfDaysBeforeOrAfterIt) {
     const analysis::AnalysisPeriod p = customertypes::ReanalysisPeriod(recipe, today);
     EXPECT_EQ(p.First, c.first) << "ABA " << c.aba;
     EXPECT_EQ(p.Last, c.last) << "ABA " << c.aba;
+  }
+}
+
+// ---- Re-analysis calendar ----------------------------------------------------------------------
+
+// Two types over the fixture's MILD days, one whose recipe names the calendar OTHER (no seasons,
+// no day types) and one without a CALENDAR: each is analysed under the case's calendar CAL in
+// either order, and each recipe keeps its own CALENDAR.
+TEST(ReanalysisCalendarTest, EveryTypeIsAnalysedUnderTheCasesCalendar) {
+  const std::vector<CustomerTypeKey> orders[] = {{{"OWN", "H1"}, {"NONE", "H1"}}, {{"NONE", "H1"}, {"OWN", "H1"}}};
+  for (const std::vector<CustomerTypeKey>& order : orders) {
+    SCOPED_TRACE(order.front().CustomerId.toStdString() + " first");
+    AnalysisFixture f;
+    f.metered().close();
+    f.s.MeteredLoadDbPath = f.meteredPath;
+    const QVariantMap recipe{{"ABA", 1}, {"NoOfDays", 2}, {"Date", "2005-01-03"}};
+    QVariantMap own = recipe;
+    own["Calendar"] = "OTHER";
+    f.addTotalloadName("OWN", "H1", own);
+    f.addTotalloadName("NONE", "H1", recipe);
+
+    customertypes::ReanalyseCustomerTypes(f.s, order, [](const QString&) {});
+
+    // Rows of two columns joined by "|".
+    const auto pairs = [&](const QString& sql) {
+      QSqlQuery q = f.db().query(sql);
+      QStringList out;
+      while (q.next()) out << q.value(0).toString() + "|" + q.value(1).toString();
+      return out;
+    };
+    EXPECT_TRUE(f.prompter().messages().isEmpty()) << f.prompter().messages().join("\n").toStdString();
+    EXPECT_EQ(pairs("SELECT CUSTOMERID, TYPE FROM TOTALLOADDATA WHERE TEMPBANDID = 'MILD' AND TYPE = 'B' ORDER BY 1"),
+              (QStringList{"NONE|B", "OWN|B"}));
+    EXPECT_EQ(pairs("SELECT CUSTOMERID, CALENDAR FROM TOTALLOADNAME ORDER BY CUSTOMERID"),
+              (QStringList{"NONE|CAL", "OWN|OTHER"}));
+    EXPECT_EQ(f.s.Case.CurrentCalendarId, "CAL");
   }
 }
 

@@ -141,6 +141,25 @@ TEST_F(FrmEndUseTest, CopyThenPaste) {
   EXPECT_EQ(w->TDBGRID6->RowCount(), 3);
 }
 
+// A paste of two countries' profiles adds the key rows each country lacks, while the current
+// country stays: Norway's band "*" of the winter, and Sweden's day type, season and band.
+TEST_F(FrmEndUseTest, PastedProfilesOfAnotherCountryGetTheirKeyRows) {
+  frmEndUse* w = OpenEditor("HEAT", "C1");
+  QApplication::clipboard()->setText(
+      "COUNTRYID\tENDUSEID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tTEMPBANDID\tINTERVALS\t1\r\n"
+      "NO\tHEAT\tWORK\tWINTER\tB\tC2\t*\t1\t5\r\n"
+      "SE\tHEAT\tHOLI\tSUMMER\tB\tC2\t5:20\t1\t6\r\n");
+  prompter().answer(Button::No).answer(Button::Yes).answer(Button::Ok);
+  w->MnuPaste->trigger();
+  EXPECT_EQ(Lines(prompter().messages()),
+            Lines({"2 records are updated in ENDUSEDATA",
+                   "4 rows added in TARIFF, DAYTYPEDEF, SEASONDEF and TEMPBAND tables."}));
+  EXPECT_EQ(rows("SELECT DAYTYPEID FROM DAYTYPEDEF WHERE COUNTRYID = 'SE'"), QStringList{"HOLI"});
+  EXPECT_EQ(rows("SELECT SEASONID, CALID FROM SEASONDEF WHERE COUNTRYID = 'SE'"), QStringList{"SUMMER|CAL"});
+  EXPECT_EQ(rows("SELECT TEMPBANDID, SEASONID FROM TEMPBAND WHERE COUNTRYID = 'SE'"), QStringList{"5:20|SUMMER"});
+  EXPECT_EQ(s().Case.CurrentCountryId, "NO");
+}
+
 TEST_F(FrmEndUseTest, ExportWritesTheCountrysRows) {
   frmEndUse* w = OpenEditor("HEAT", "C1");
   const QString path = f.env.path("export.txt");
