@@ -361,7 +361,8 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::Connection& met
   } catch (const WriteFailed&) {
     return out;
   } catch (const std::exception& e) {
-    s.prompter().message(QStringLiteral("Error when analysing metered load: ") + QString::fromStdString(e.what()));
+    // The number runs straight into the description in this message.
+    s.prompter().message(QStringLiteral("Error when analysing metered load: ") + session::NumberAndDescription(e, {}));
     return out;
   }
   out.NoOfCustomers = n;

@@ -396,9 +396,6 @@ GraphOpening OpenGraph(GraphRequest request, const QString& clipboardText, const
         plot.PointLabels.append(labels.at(j - 1));
       }
     }
-    // Labels that are all empty would leave the axis blank: the point numbers show instead.
-    if (std::all_of(plot.PointLabels.begin(), plot.PointLabels.end(), [](const QString& l) { return l.isEmpty(); }))
-      plot.PointLabels.clear();
 
     // A single series is not named; names beyond the request's list stay empty.
     for (int i = 1; i <= series; ++i)

@@ -132,19 +132,21 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
   }
   const bool moved = stored && !stored->Keys.SameRow(k);
   session::Connection& db = s.MainConnection;
+  // A failing step of the write shows "Error: " with the error's number; the store itself tells
+  // the description alone, as the profile writers do.
   try {
     if ((!stored || moved) && session::RowExists(db, table.Name, ProfileKeyWhere(table, k))) {
       const QString question = QStringLiteral("A profile is stored under ") + k.Text() +
                                QStringLiteral(" already. Replace it with this row?");
       if (p.ask(question, Buttons::YesNo, QString(), Button::No) != Button::Yes) return RowCommit::Kept;
     }
-  } catch (const session::DbError& e) {
-    p.message(e.description());
-    return RowCommit::Failed;
-  }
-  try {
     session::TransactionScope transaction(db);
-    ProfileRowWriter(db, table).Save(k, row.Values, true);
+    try {
+      ProfileRowWriter(db, table).Save(k, row.Values, true);
+    } catch (const std::exception& e) {
+      p.message(QString::fromStdString(e.what()));
+      return RowCommit::Failed;
+    }
     if (moved) {
       ProfileKeys old = stored->Keys;
       old[ProfileKeys::Country] = k[ProfileKeys::Country];
@@ -153,7 +155,7 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
     }
     transaction.Commit();
   } catch (const std::exception& e) {
-    p.message(QString::fromStdString(e.what()));
+    p.message(QStringLiteral("Error: ") + session::NumberAndDescription(e));
     return RowCommit::Failed;
   }
   row.StoredIntervals = n;

@@ -233,11 +233,8 @@ int Update_metereddata(Session& s, Connection& db, const QDate& day, const QStri
     const QString keyId = alias >= 0 ? Key(customerId) : session::RegisterSpelling(db, customerId);
     const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated);
     return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
-  } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in Update_metereddata: ") + session::NumberAndDescription(e));
-    return kDayError;
   } catch (const std::exception& e) {
-    Tell(s, QStringLiteral("Error in Update_metereddata: ") + QString::fromStdString(e.what()));
+    Tell(s, QStringLiteral("Error in Update_metereddata: ") + session::NumberAndDescription(e));
     return kDayError;
   }
 }

@@ -29,9 +29,8 @@ bool AskForPeriod(ReportJob& job) {
     p.ShowBeforeAfter = false;
     p.ShowNumberOfDays = true;
     p.ShowResidual = false;
-    // The boxes this report does not read stay hidden, whatever the dialog's last caller showed.
-    p.ShowIntervals = false;
-    p.ShowSingleCustdata = false;
+    // The interval and single-customer boxes, which this report does not read, show as the
+    // dialog's last caller left them.
     p.ShowLosses = true;
     p.NumberOfDays = r.CaseNoOfDays();
     p.ShowSort = false;

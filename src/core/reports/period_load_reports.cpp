@@ -49,14 +49,8 @@ std::optional<ChosenPeriod> AskLoadPeriod(ReportJob& job, bool expectedLoad) {
     p.ShowBeforeAfter = false;
     p.ShowNumberOfDays = true;
     p.ShowLosses = expectedLoad;
-    // The prompt and the boxes are this report's own, not those the dialog's last caller left.
-    p.MsgText = expectedLoad ? kExpectedLoadPeriodPrompt
-                             : QStringLiteral(
-                                   "Give Start date and number of days in period to be considered when estimating "
-                                   "marginal losses:");
-    p.ShowIntervals = true;
-    p.ShowResidual = false;
-    p.ShowSingleCustdata = false;
+    // The prompt and the other boxes show as the dialog's last caller left them.
+    if (expectedLoad) p.ShowIntervals = true;
     job.AskPeriod(p);
     if (p.Status == kPeriodCancelled) {
       job.Ok = false;

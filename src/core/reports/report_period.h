@@ -45,7 +45,7 @@ struct ReportPeriod {
   }
 };
 
-// The prompt of the reports that estimate the expected load over a period the user chooses.
+// The prompt of the period distribution of expected demand.
 inline const QString kExpectedLoadPeriodPrompt =
     QStringLiteral("Give Start date and number of days in period to be considered when estimating expected load:");
 

@@ -403,9 +403,13 @@ void Connection::renameTable(const QString& from, const QString& to) {
   exec(QStringLiteral("ALTER TABLE ") + QuoteIdent(from) + QStringLiteral(" RENAME TO ") + QuoteIdent(to));
 }
 
-QString NumberAndDescription(const DbError& e) {
-  if (e.number() == 0) return e.description();
-  return QString::number(e.number()) + QLatin1Char(' ') + e.description();
+QString NumberAndDescription(const std::exception& e, QStringView between) {
+  const QString description = QString::fromStdString(e.what());
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  if (!db || db->number() == 0) return description;
+  QString message = QString::number(db->number());
+  message += between;
+  return message + description;
 }
 
 QString TextOf(const QVariant& v, const QString& fallback) {

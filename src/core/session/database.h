@@ -29,9 +29,10 @@ class DbError : public std::runtime_error {
   int number_ = 0;
 };
 
-// The error's number, a blank and its description, as the messages that carry the number show
-// an error; the description alone for an error without a number.
-QString NumberAndDescription(const DbError& e);
+// The error's number, `between` (a blank unless a message runs them together) and its
+// description, as the messages that carry the number show an error; the description alone for an
+// error without a number, one the program found itself.
+QString NumberAndDescription(const std::exception& e, QStringView between = u" ");
 
 // Column types by the numbers the program has always used for them.
 enum class ColumnType : int {

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <cmath>
@@ -362,7 +361,7 @@ void FrmAnalyseSCust::ChangeDatabase() {
       session::CloseDocumentWindow(this);
       return;
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
+    session::FrmStartup::Maximize(this);
     ShowTexts();
     (AnalyseCustomerData ? session_.MeteredLoadDbPath : session_.EndUseMeteredLoadDbPath) = LdbMeteredLoad;
     if (!BindGrid()) return;

@@ -1,7 +1,5 @@
 #include "gui/customertypes/customer_type_host.h"
 
-#include <QMdiSubWindow>
-
 #include "gui/customertypes/frm_customer_type.h"
 #include "gui/customertypes/frm_total_load.h"
 #include "gui/session/frm_startup.h"
@@ -27,17 +25,12 @@ FrmCustomerType* CustomerTypeHost::ShowCustomerTypes(session::Session& session) 
 }
 
 frmTotalLoad* CustomerTypeHost::ShowProfileEditor(session::Session& session, const QString& numberFormat) {
-  const bool opening = !editor_ || editor_->isHidden();
-  frmTotalLoad* editor = frame_.ShowOnce(editor_, [&] {
+  // The editor opens maximised, room for up to 96 interval columns.
+  return frame_.ShowOnceMaximized(editor_, [&] {
     auto* made = new frmTotalLoad(session, *this);
     made->Numberformat = numberFormat;
     return made;
   });
-  // The editor opens maximised, room for up to 96 interval columns; shown again it keeps its state.
-  if (opening) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) sub->showMaximized();
-  }
-  return editor;
 }
 
 }  // namespace kw::gui::customertypes

@@ -33,7 +33,8 @@ FrmEnduseType* EndUseHost::ShowEndUseTypes(session::Session& session) {
 }
 
 frmEndUse* EndUseHost::ShowProfileEditor(session::Session& session) {
-  return frame_.ShowOnce(editor_, [&] { return new frmEndUse(session, *this); });
+  // The editor opens maximised, room for up to 96 interval columns.
+  return frame_.ShowOnceMaximized(editor_, [&] { return new frmEndUse(session, *this); });
 }
 
 FrmCalibEndUse* EndUseHost::ShowTotalGraph(session::Session& session) {

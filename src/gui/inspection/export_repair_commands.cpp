@@ -51,7 +51,9 @@ void ExportRepairCommands::UpdateCommands() {
 
 std::optional<TariffPeriod> PickTariffPeriod(QWidget* parent, session::Session& s, const TariffPeriodRequest& r,
                                              const QDate& peakTime) {
-  session::FrmPickDate dialog(s.prompter(), peakTime, parent);
+  // The program's one date picker: the number of days shows as its last use left it.
+  session::FrmPickDate& dialog = session::FrmPickDate::Of(parent, s.prompter());
+  dialog.SetPeakTime(peakTime);
   dialog.MsgText = r.MsgText;
   dialog.SetStartDate(r.StartDate);
   dialog.EndDate = r.EndDate;

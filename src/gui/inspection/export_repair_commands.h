@@ -41,8 +41,9 @@ class ExportRepairCommands : public QObject {
   QList<QAction*> actions_;
 };
 
-// The date picker over the request: the first day and the number of days; nullopt on Cancel.
-// "Select peak day" puts `peakTime` into the date field.
+// The program's date picker (in the frame of `parent`) over the request: the first day and the
+// number of days, which it proposes as its last use left it; nullopt on Cancel. "Select peak day"
+// puts `peakTime` into the date field.
 std::optional<TariffPeriod> PickTariffPeriod(QWidget* parent, session::Session& s, const TariffPeriodRequest& r,
                                              const QDate& peakTime);
 

@@ -487,7 +487,7 @@ void FrmSingleCust::ShowSpreadsheet(const QString& text) {
 bool FrmSingleCust::OpenMeteredDBFile(const QString& DatabaseFilnavn, const QString& Prompt) {
   if (!kw::metered::SwitchMeteredDatabase(session_, DatabaseFilnavn, Prompt)) return false;
   ShowCaption();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
+  session::FrmStartup::Maximize(this);
   try {
     Label1->setText(HelpText());
     BindCustomers();

@@ -237,7 +237,7 @@ bool FrmClimate::ShowDays(const QString& climateId, const DayPeriod& period) {
                                      {{kDate}}};
     if (!TDBGrid2->Bind(session_.MainConnection, source)) return false;
   } catch (const session::DbError& e) {
-    session_.prompter().message(QStringLiteral("Error retrieving data: ") + e.description());
+    session_.prompter().message(QStringLiteral("Error retrieving data: ") + session::NumberAndDescription(e));
     return false;
   }
   dayStation_ = climateId;

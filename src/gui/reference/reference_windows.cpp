@@ -1,7 +1,5 @@
 #include "gui/reference/reference_windows.h"
 
-#include <QMdiSubWindow>
-
 #include "gui/reference/frm_calendar.h"
 #include "gui/reference/frm_classification.h"
 #include "gui/reference/frm_climate.h"
@@ -34,12 +32,7 @@ FrmClassification* ReferenceWindows::ShowClassification(session::Session& sessio
 }
 
 FrmClimate* ReferenceWindows::ShowClimate(session::Session& session) {
-  const bool opening = !climate_ || climate_->isHidden();
-  FrmClimate* window = frame_.ShowOnce(climate_, [&] { return new FrmClimate(session, *this); });
-  if (opening) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->showMaximized();
-  }
-  return window;
+  return frame_.ShowOnceMaximized(climate_, [&] { return new FrmClimate(session, *this); });
 }
 
 FrmClimateCoeff* ReferenceWindows::ShowClimateCoeff(session::Session& session) {

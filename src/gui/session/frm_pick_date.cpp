@@ -12,6 +12,7 @@
 
 #include "gui/session/form_helpers.h"
 #include "gui/session/guarded.h"
+#include "session/dates.h"
 
 namespace kw::gui::session {
 
@@ -88,6 +89,12 @@ FrmPickDate::FrmPickDate(Prompter& prompter, const QDate& peakTime, QWidget* par
   text1_->setGeometry(Twips(240, 360, 1695, 375));
   FilterDaysField(text1_, u'A');
   WidenToCaptions(this);
+}
+
+FrmPickDate& FrmPickDate::Of(QWidget* owner, Prompter& prompter) {
+  QWidget* frame = owner->window();
+  auto* dialog = frame->findChild<FrmPickDate*>(QStringLiteral("FrmPickDate"), Qt::FindDirectChildrenOnly);
+  return dialog ? *dialog : *new FrmPickDate(prompter, kw::session::ZeroDate, frame);
 }
 
 void FrmPickDate::showEvent(QShowEvent* event) {

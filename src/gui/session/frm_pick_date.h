@@ -5,7 +5,8 @@
 // A caller sets StartDate (SetStartDate, which also sets SelectedDate), EndDate, MsgText and the
 // two Show… flags, optionally SelectedDate and NumberOfDays, runs the dialog modally (exec), and
 // reads Status (0 after "Ok", 1 after "Cancel" or the close box) and, after "Ok", SelectedDate,
-// PeriodBefore and NumberOfDays.
+// PeriodBefore and NumberOfDays. The program has one dialog (Of), whose values stay from one use
+// to the next: what a caller does not set shows as the last use left it.
 
 #include <QDate>
 #include <QDialog>
@@ -27,6 +28,13 @@ class FrmPickDate : public QDialog {
   // `peakTime` is what "Select peak day" puts into the date field: the peak day of the current
   // case's last estimation, or the zero date (30 December 1899) when none has run.
   FrmPickDate(Prompter& prompter, const QDate& peakTime, QWidget* parent = nullptr);
+
+  // The one dialog of the program: made on first use in the frame that holds `owner` (the top
+  // window of `owner`), found there afterwards with its values as the last use left them.
+  static FrmPickDate& Of(QWidget* owner, Prompter& prompter);
+
+  // What "Select peak day" puts into the date field from now on.
+  void SetPeakTime(const QDate& peakTime) { peakTime_ = peakTime; }
 
   // The largest number of days the number field accepts.
   static constexpr int kMaxNumberOfDays = 32767;

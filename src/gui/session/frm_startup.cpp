@@ -80,6 +80,10 @@ void FrmStartup::BringForward(QWidget* window) {
   window->raise();
 }
 
+void FrmStartup::Maximize(QWidget* window) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->showMaximized();
+}
+
 void FrmStartup::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (main_) main_->FitToFrame();

@@ -44,6 +44,17 @@ class FrmStartup : public QMainWindow {
     AddChild(created);
     return created;
   }
+  // ShowOnce for a window that opens maximised; brought forward while open, it keeps the state
+  // the user gave it.
+  template <typename Window, typename Make>
+  Window* ShowOnceMaximized(QPointer<Window>& window, Make make) {
+    const bool opening = !window || window->isHidden();
+    Window* shown = ShowOnce(window, make);
+    if (opening) Maximize(shown);
+    return shown;
+  }
+  // Maximises a document window in the frame.
+  static void Maximize(QWidget* window);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

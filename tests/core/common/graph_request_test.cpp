@@ -244,11 +244,13 @@ TEST(GraphOpening, SpreadsheetSourceTakesSeriesFromLinesAndPointsFromColumns) {
   EXPECT_EQ(plot.PointLabels, (QStringList{"Jan", "Feb"}));
   EXPECT_EQ(plot.Y, (std::vector<double>{1, 2, 3, 4}));
 
-  // Numeric headings are data: the heading line is a series of its own.
+  // Numeric headings are data: the heading line is a series of its own, and the points' labels
+  // are empty.
   plot = Open(r, QStringLiteral("Cust\t1\t2\t3\r\nC1\t5\t6\t7"));
   EXPECT_EQ(plot.SeriesNames, (QStringList{"Cust", "C1"}));
   EXPECT_EQ(plot.Y, (std::vector<double>{1, 2, 3, 5, 6, 7}));
-  EXPECT_TRUE(plot.PointLabels.isEmpty());
+  EXPECT_EQ(plot.X, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(plot.PointLabels, (QStringList{"", "", ""}));
 
   // Two label columns (one numeric) and two heading lines; blank trailing lines are dropped.
   const ClipboardCells cells =

@@ -254,29 +254,38 @@ TEST(MarginalLossesReport, ALoadDependentLossOfTenPercent) {
   EXPECT_EQ(state.Units.DisplayPowerUnit, "W") << "the run's units stay";
 }
 
-TEST(PeriodReports, EachAsksWithItsOwnPromptAndBoxesWhateverTheLastCallerLeft) {
+// The period dialog is shared: each report sets the prompt and boxes it relies on, and every other
+// value shows as the dialog's last caller left it.
+TEST(PeriodReports, EachSetsWhatItReliesOnAndLeavesTheRestAsTheLastCallerLeftIt) {
+  const QString left = "Give Start and end date of segmentation period:";
+  const QString distribution =
+      "Give Start date and number of days in period to be considered when estimating expected load:";
   struct Case {
     int entry;
+    bool leftIntervals;  // the interval box as the last caller left it
     QString prompt;
     bool intervals;
+    bool residual;
+    bool losses;
   };
-  const QString expected =
-      "Give Start date and number of days in period to be considered when estimating expected load:";
   const Case cases[] = {
-      {10, expected, true},   // expected load including losses
-      {17, expected, false},  // period distribution of energy demand
-      {18, "Give Start date and number of days in period to be considered when estimating marginal losses:", true},
+      {10, false, left, true, true, true},            // expected load: the interval and losses boxes
+      {18, false, left, false, true, false},          // marginal losses: no losses box
+      {18, true, left, true, true, false},            //
+      {17, true, distribution, true, false, true},    // period distribution: its prompt, no residual
+      {17, false, distribution, false, false, true},  //
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry);
+    SCOPED_TRACE(testing::Message() << c.entry << (c.leftIntervals ? " after intervals" : ""));
     test::TestEnv env;
     ReportState state;
     state.LastEstimation = std::make_shared<const estimation::EstimationResult>(ConstantLoad(24, 2, 1000));
     // What an earlier use of the dialog left.
-    state.Period.MsgText = "Give Start and end date of segmentation period:";
-    state.Period.ShowIntervals = !c.intervals;
+    state.Period.MsgText = left;
+    state.Period.ShowIntervals = c.leftIntervals;
     state.Period.ShowResidual = true;
     state.Period.ShowSingleCustdata = true;
+    state.Period.ShowLosses = !c.losses;
     Dialog dialog(QDate(2005, 1, 1), 1);
     dialog.cancel = true;
     reports::RunReport(env.session, state, reports::ReportList()[static_cast<std::size_t>(c.entry)], dialog.fn());
@@ -284,8 +293,12 @@ TEST(PeriodReports, EachAsksWithItsOwnPromptAndBoxesWhateverTheLastCallerLeft) {
     const ReportPeriod& asked = dialog.shown[0];
     EXPECT_EQ(asked.MsgText, c.prompt);
     EXPECT_EQ(asked.ShowIntervals, c.intervals);
-    EXPECT_FALSE(asked.ShowResidual);
-    EXPECT_FALSE(asked.ShowSingleCustdata);
+    EXPECT_EQ(asked.ShowResidual, c.residual);
+    EXPECT_EQ(asked.ShowLosses, c.losses);
+    EXPECT_TRUE(asked.ShowSingleCustdata);
+    EXPECT_EQ(asked.NumberOfDays, 2);
+    EXPECT_FALSE(asked.ShowBeforeAfter);
+    EXPECT_TRUE(asked.ShowNumberOfDays);
   }
 }
 

@@ -26,10 +26,12 @@
 
 #include "estimation/estimation_driver.h"
 #include "fixtures.h"
+#include "gui/common/frm_spreadsheet.h"
 #include "gui/session/frm_startup.h"
 #include "inspection/distribution.h"
 #include "reports/report_list.h"
 #include "session/demo_database.h"
+#include "window_list.h"
 
 namespace kw::gui::common {
 namespace {
@@ -472,6 +474,31 @@ TEST_F(FrmGraphTest, ALegendOfManySeriesNamesEveryOneWhole) {
   EXPECT_TRUE(QRectF(QPointF(), many.chart()->size()).contains(drawn));
   EXPECT_GE(drawn.left(), many.chart()->plotArea().right());
   EXPECT_LE(drawn.bottom(), many.chart()->plotArea().bottom() + 1);
+}
+
+// A table whose heading cells are numbers: the heading line is a series of its own and the points'
+// labels are empty, so the X axis has no texts (not the point numbers).
+TEST(GraphOfATable, EmptyPointLabelsLeaveTheAxisWithoutTexts) {
+  test::Opened o(test::DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  QGuiApplication::clipboard()->setText(QStringLiteral("Cust\t1\t2\t3\r\nC1\t5\t6\t7\r\n"));
+  FrmSpreadsheet* sheet = SpreadsheetHost::Of(o.frame).Show(o.session);
+  ASSERT_NE(sheet, nullptr);
+  sheet->MnuGraph->trigger();
+  FrmGraph* g = nullptr;
+  for (QMdiSubWindow* sub : o.frame.mdiArea()->subWindowList())
+    if (auto* graph = qobject_cast<FrmGraph*>(sub->widget())) g = graph;
+  ASSERT_NE(g, nullptr);
+  QCoreApplication::processEvents();
+  const QList<QAbstractSeries*> series = g->valueSeries();
+  ASSERT_EQ(series.size(), 2);
+  EXPECT_EQ(series.at(0)->name(), "Cust");
+  EXPECT_EQ(static_cast<QLineSeries*>(series.at(1))->points(), (QList<QPointF>{{1, 5}, {2, 6}, {3, 7}}));
+  auto* axis = qobject_cast<QCategoryAxis*>(g->chart()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(axis, nullptr) << "the X axis shows numbers";
+  for (QString label : axis->categoriesLabels())
+    EXPECT_TRUE(label.remove(QChar(0x200B)).isEmpty()) << label.toStdString();
+  EXPECT_TRUE(AxisNumbers(*g, Qt::Horizontal).empty());
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include "gui/customertypes/frm_customer_type.h"
 #include "gui/enduses/enduse_host.h"
 #include "gui/enduses/frm_calib_enduse.h"
+#include "gui/enduses/frm_enduse.h"
 #include "gui/enduses/frm_enduse_type.h"
 #include "gui/mainwindow/frm_main.h"
 #include "gui/reports/report_host.h"
+#include "gui/session/form_helpers.h"
 #include "session/demo_database.h"
 #include "session/format.h"
 #include "window_list.h"
@@ -49,6 +51,13 @@ class EndUsesOnDemo : public ::testing::Test {
     return host().EndUseTypes();
   }
   FrmEnduseType* OpenHouseholdEndUses() { return OpenEndUses("HOUSE_EH"); }
+  // The profile editor of the household's first end use, as its "Edit" button opens it.
+  gui::enduses::frmEndUse* OpenHouseholdEditor() {
+    FrmEnduseType* types = OpenHouseholdEndUses();
+    if (!types) return nullptr;
+    types->ButtonClick(FrmEnduseType::kEdit, 0);
+    return host().ProfileEditor();
+  }
   // The graph windows that are open, oldest first.
   QList<gui::common::FrmGraph*> Graphs() {
     QList<gui::common::FrmGraph*> out;
@@ -275,6 +284,53 @@ TEST_F(EndUsesOnDemo, AnalyseHandsTheEndUsesDatabaseToTheAnalysisWindow) {
     EXPECT_EQ(o.session.Selection.CurrentEndUseId, w->TDBGrid1->Value(c.row, "ENDUSEID").toString());
     EXPECT_EQ(o.session.MeteredLoadDbPath, sessionPath);
   }
+}
+
+// The profile editor opens maximised, with room for the day's interval columns, and scaled to the
+// screen font size; another "Edit" while it is open leaves it as the user made it.
+TEST_F(EndUsesOnDemo, TheProfileEditorOpensMaximised) {
+  gui::enduses::frmEndUse* editor = OpenHouseholdEditor();
+  ASSERT_NE(editor, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(sub->isMaximized());
+  EXPECT_FLOAT_EQ(gui::session::GetFormFontSize(editor), static_cast<float>(o.session.ScreenFontSize));
+  sub->showNormal();
+  host().EndUseTypes()->ButtonClick(FrmEnduseType::kEdit, 1);
+  EXPECT_EQ(host().ProfileEditor(), editor);
+  EXPECT_FALSE(sub->isMaximized());
+}
+
+// A row write that the database refuses tells the database's error number; the row shows what is
+// stored, and the stored rows are as they were.
+TEST_F(EndUsesOnDemo, ARefusedRowWriteOfTheProfileEditorTellsTheErrorNumber) {
+  gui::enduses::frmEndUse* editor = OpenHouseholdEditor();
+  ASSERT_NE(editor, nullptr);
+  gui::session::DataGrid* g = editor->TDBGRID6;
+  ASSERT_GT(g->RowCount(), 0);
+  const int band = g->ColumnIndex("TEMPBANDID");
+  const QString stored = g->Text(0, band);
+  // A band of the calendar under which the row's other keys hold no profile.
+  QVariantList keys;
+  for (const char* key : {"ENDUSEID", "CUSTOMERID", "DAYTYPEID", "SEASONID", "TYPE"})
+    keys << g->Text(0, g->ColumnIndex(key));
+  const QString other = db().scalar(
+                                "SELECT TEMPBANDID FROM TEMPBAND WHERE TEMPBANDID NOT IN (SELECT TEMPBANDID FROM "
+                                "ENDUSEDATA WHERE ENDUSEID = ? AND CUSTOMERID = ? AND DAYTYPEID = ? AND "
+                                "SEASONID = ? AND TYPE = ?)",
+                                keys)
+                            .toString();
+  ASSERT_FALSE(other.isEmpty());
+  const auto count = [this] { return db().scalar("SELECT COUNT(*) FROM ENDUSEDATA").toInt(); };
+  const int rows = count();
+  db().exec("CREATE TRIGGER keep BEFORE DELETE ON ENDUSEDATA BEGIN SELECT RAISE(ABORT, 'profiles are kept'); END");
+  prompter().clearLog();
+  // The row moves to another band: its row under the old keys cannot be removed.
+  ASSERT_TRUE(g->SetText(0, band, other)) << prompter().texts().join("\n").toStdString();
+  g->CommitPendingRow();
+  EXPECT_EQ(prompter().messages(), QStringList{"Error: 19 profiles are kept"});
+  EXPECT_EQ(g->Text(0, band), stored);
+  EXPECT_EQ(count(), rows);
 }
 
 // The main window's hidden "End-Use profiles..." opens the end uses stored for every customer type.

@@ -11,9 +11,11 @@
 
 #include "../metered/metered_program.h"
 #include "gui/common/frm_graph.h"
+#include "gui/metered/metered_host.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/frm_pick_date.h"
 #include "session/format.h"
+#include "window_list.h"
 
 using kw::gui::metered::FrmSingleCust;
 using kw::session::Button;
@@ -169,4 +171,35 @@ TEST(ExportRepairCommands, SelectPeakDayInTheTariffPeriodPickerGivesThePeakOfThe
   EXPECT_TRUE(accepted) << "Ok takes the peak day: it lies within the metered days";
   for (const QString& m : p.prompter.messages())
     EXPECT_FALSE(m.startsWith("The date selected is outside allowed range")) << m.toStdString();
+}
+
+// The program has one date picker, whose values stay from one use to the next: the annual cost,
+// which proposes no number of days, finds in the days field the number of the picker's last use.
+TEST(ExportRepairCommands, TheDatePickerShowsTheDaysOfItsLastUse) {
+  kw::test::Opened o(kw::test::DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  FrmSingleCust* w = kw::gui::metered::MeteredHost::Of(o.frame).ShowSingleCust(o.session);
+  ASSERT_NE(w, nullptr);
+  ASSERT_GT(w->TDBGrid1->RowCount(), 0);
+  w->TDBGrid1->SetCurrentCell(0, 0);
+  QStringList shown;
+  const auto pick = [&](const QString& days) {
+    QTimer::singleShot(0, [&shown, days] {
+      auto* picker = qobject_cast<kw::gui::session::FrmPickDate*>(QApplication::activeModalWidget());
+      ASSERT_NE(picker, nullptr) << "no date picker";
+      auto* field = picker->findChild<QLineEdit*>("Text1");
+      shown << field->text();
+      if (days.isEmpty()) {
+        picker->findChild<QPushButton*>("Command2")->click();
+        return;
+      }
+      field->setText(days);
+      picker->findChild<QPushButton*>("Command1")->click();
+      if (picker->isVisible()) picker->reject();
+    });
+    w->Command5->click();
+  };
+  pick("10");
+  pick({});
+  EXPECT_EQ(shown, (QStringList{"0", "10"}));
 }

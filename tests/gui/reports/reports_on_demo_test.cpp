@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -101,4 +104,53 @@ TEST(ReportsOnDemo, EveryBuiltReportRunsFromItsButtonWithoutAMessage) {
       EXPECT_TRUE(QApplication::clipboard()->text().split("\r\n").contains(e.textHolds)) << caption.toStdString();
     }
   }
+}
+
+// The period dialog is shared by the period reports: each sets what it relies on, and the prompt
+// and the boxes it does not set show as the dialog's last caller left them.
+TEST(ReportsOnDemo, ThePeriodDialogShowsWhatAReportDoesNotSetAsTheLastCallerLeftIt) {
+  test::Opened o(test::DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  o.frame.mainWindow()->Command10->click();
+  gui::reports::FrmSelectReport* window = gui::reports::ReportHost::Of(o.frame).Window();
+  ASSERT_NE(window, nullptr);
+
+  struct Shown {
+    QString prompt;
+    bool intervals = false;
+    bool losses = false;
+  };
+  // Runs a report and cancels its dialog, noting what the dialog showed.
+  const auto ask = [&](int report) {
+    Shown shown;
+    QTimer::singleShot(0, [&shown] {
+      auto* d = qobject_cast<FrmSegmentationDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr) << "no period dialog";
+      shown = {d->Label1->text(), d->Text2->isVisibleTo(d), d->Check3->isVisibleTo(d)};
+      d->Command2->click();
+    });
+    window->Command[static_cast<std::size_t>(report)]->click();
+    return shown;
+  };
+  const QString energy = "Give Start and end date of period to be considered:";
+  const QString distribution =
+      "Give Start date and number of days in period to be considered when estimating expected load:";
+  // The period energy of end uses hides the interval box.
+  EXPECT_EQ(ask(16).prompt, energy);
+  // Marginal losses: the prompt and the interval box as left; no losses box.
+  Shown marginal = ask(18);
+  EXPECT_EQ(marginal.prompt, energy);
+  EXPECT_FALSE(marginal.intervals);
+  EXPECT_FALSE(marginal.losses);
+  // Expected load: the interval and losses boxes, the prompt as left.
+  Shown expected = ask(10);
+  EXPECT_EQ(expected.prompt, energy);
+  EXPECT_TRUE(expected.intervals);
+  EXPECT_TRUE(expected.losses);
+  // Period distribution: its own prompt, the interval box as left.
+  Shown period = ask(17);
+  EXPECT_EQ(period.prompt, distribution);
+  EXPECT_TRUE(period.intervals);
+  EXPECT_TRUE(period.losses);
+  EXPECT_TRUE(o.env.prompter.messages().isEmpty()) << o.env.prompter.messages().join("\n").toStdString();
 }
