@@ -63,6 +63,7 @@ class BenchWindow : public metered::MeteredWindow {
   }
   void Requery() override {}
   void SetText1(const QString&) override {}
+  void HideText1() override {}
   void SetText2(const QString&) override {}
   metered::TimeSeriesParameters& TimeSeries() override { return series_; }
   int AskTimeSeries(metered::TimeSeriesParameters& p) override { return p.Status; }

@@ -37,6 +37,10 @@ QByteArray CompoundFileBytes(const QString& streamName, const QByteArray& stream
 bool WriteZipFile(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& parts,
                   bool deflate = true);
 
+// Writes an .xlsx workbook of one sheet whose row `firstRow` + i holds the numbers rows[i].first
+// in column A and rows[i].second in column B; false when it cannot be written.
+bool WriteTwoColumnWorkbook(const QString& path, const std::vector<std::pair<double, double>>& rows, int firstRow);
+
 QByteArray ReadFileBytes(const QString& path);
 bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 

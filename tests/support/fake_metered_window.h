@@ -35,7 +35,11 @@ class FakeMeteredWindow : public metered::MeteredWindow {
     }
     ++requeries;
   }
-  void SetText1(const QString& text) override { text1 = text; }
+  void SetText1(const QString& text) override {
+    text1 = text;
+    text1Shown = true;
+  }
+  void HideText1() override { text1Shown = false; }
   void SetText2(const QString& text) override { text2 = text; }
   metered::TimeSeriesParameters& TimeSeries() override { return timeSeries; }
   // The dialog: `onAsk` answers it (sets the files, factor, climate id) where given.
@@ -61,6 +65,7 @@ class FakeMeteredWindow : public metered::MeteredWindow {
   int current = -1;
   int requeries = 0;
   QString text1;
+  bool text1Shown = false;
   QString text2;
   metered::TimeSeriesParameters timeSeries;
   std::vector<common::GraphRequest> graphs;

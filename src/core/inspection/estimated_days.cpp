@@ -25,7 +25,7 @@ bool SameCurve(const StoredDay& a, const StoredDay& b) {
 
 // The days of the period and, beside them, their ESTIMATED as stored (Null as not set).
 std::vector<StoredDay> ReadPeriod(Session& s, int alias, const QDate& start, const QDate& end,
-                                  std::vector<char>& flagged) {
+                                  std::vector<char>& flagged, const std::function<void(const QDate&)>& onDay) {
   std::vector<StoredDay> days;
   // Both bounds are left out: the days strictly after the start and strictly before the end.
   session::RowReader q(s.SingleCustConnection,
@@ -38,6 +38,7 @@ std::vector<StoredDay> ReadPeriod(Session& s, int alias, const QDate& start, con
                     QByteArray(reinterpret_cast<const char*>(codes.data()), static_cast<qsizetype>(codes.size())),
                     static_cast<int>(q.integer(4))});
     flagged.push_back(q.isNull(5) ? char(-1) : char(q.integer(5) != 0));
+    if (onDay) onDay(days.back().Day);
   }
   return days;
 }
@@ -108,10 +109,11 @@ EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days) {
   return out;
 }
 
-int MarkEstimatedDays(Session& s, int alias, const QDate& start, const QDate& end) {
+int MarkEstimatedDays(Session& s, int alias, const QDate& start, const QDate& end,
+                      const std::function<void(const QDate&)>& onDay) {
   session::Connection& db = s.SingleCustConnection;
   std::vector<char> stored;
-  const std::vector<StoredDay> days = ReadPeriod(s, alias, start, end, stored);
+  const std::vector<StoredDay> days = ReadPeriod(s, alias, start, end, stored, onDay);
   const EstimatedDayFlags flags = FindEstimatedDays(days);
   // Every day of the period gets its flag; a day that has it already needs no write, and a
   // customer whose days all have theirs no transaction.
@@ -202,7 +204,6 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
       const int alias = aliasCell.toInt(&whole);
       if (session::IsNull(aliasCell) || !whole)
         throw DbError(QStringLiteral("it has no ALIAS: estimated days are found only in databases keyed by ALIAS."));
-      w.SetText1(current);
       if (sinceYield.elapsed() >= yieldEveryMs) {
         transaction->Commit();
         uncommitted.clear();
@@ -210,7 +211,10 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
         transaction.emplace(db);
         sinceYield.restart();
       }
-      total += MarkEstimatedDays(s, alias, start->date(), end->date());
+      // The customer and the day row under way.
+      const QString shown = current + QLatin1Char(' ');
+      total += MarkEstimatedDays(s, alias, start->date(), end->date(),
+                                 [&](const QDate& day) { w.SetText1(shown + ShortDate(s, day)); });
       uncommitted.push_back({current, alias});
       current.clear();
     }
@@ -244,10 +248,12 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
       }
     }
     w.Requery();
+    w.HideText1();
     p.message(text);
     return;
   }
   w.Requery();
+  w.HideText1();
   p.message(QStringLiteral("Number of identified estimated days: ") + QString::number(total));
 }
 

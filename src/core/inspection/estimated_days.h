@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -36,16 +37,19 @@ EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days);
 
 // Sets the flag of every day of one customer (by ALIAS) strictly between `start` and `end`, all or
 // none: inside the transaction the caller holds, or in one of its own when none is open (days
-// whose stored flag is already right are left alone); returns the days flagged as repeats. Throws
+// whose stored flag is already right are left alone); returns the days flagged as repeats.
+// `onDay`, when given, is told the date of each day row as it is read, in date order. Throws
 // DbError (the customer's days as they were).
-int MarkEstimatedDays(session::Session& s, int alias, const QDate& start, const QDate& end);
+int MarkEstimatedDays(session::Session& s, int alias, const QDate& start, const QDate& end,
+                      const std::function<void(const QDate&)>& onDay = {});
 
-// "Mark estimated Days": asks for the period, marks the selected customers and says how many days
-// repeat an earlier one. A failure stops it with its description and the customer it struck;
-// customers done keep their flags (marked again when the database ended the whole transaction on
-// the error), the customer it struck and those after it are untouched. Pending events are let in
-// between two customers once `yieldEveryMs` have passed since they last were, after what is done
-// is stored.
+// "Mark estimated Days": asks for the period, marks the selected customers, showing each customer
+// and day row it examines in Text1, and says how many days repeat an earlier one. A failure stops
+// it with its description and the customer it struck; customers done keep their flags (marked
+// again when the database ended the whole transaction on the error), the customer it struck and
+// those after it are untouched. Pending events are let in between two customers once
+// `yieldEveryMs` have passed since they last were, after what is done is stored. Text1 is hidden
+// again before the closing message.
 void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs = 250);
 
 // "RemoveEstimatedValues": switches whether the day counts leave estimated days out, and says so.

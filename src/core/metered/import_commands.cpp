@@ -522,17 +522,19 @@ void ImportExcelFiles(MeteredWindow& w) {
     // The customer is the workbook's name.
     const QString id = QFileInfo(path).completeBaseName();
     QList<QDate> leftOut;
-    const FileOutcome outcome = ImportFile(s, path, Options(QStringLiteral("?"), QStringLiteral("?")),
-                                           [&](DayWriter& writer, ImportProgress& progress) {
-                                             common::ExcelWorkbook book;
-                                             try {
-                                               book = common::OpenExcelWorkbook(path);
-                                             } catch (const common::ExcelError& e) {
-                                               throw ImportError(e.description());
-                                             }
-                                             writer.Key(id);
-                                             leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
-                                           });
+    FileImportOptions options = Options(QStringLiteral("?"), QStringLiteral("?"));
+    options.progressCaption = QStringLiteral("Import single customer demand");
+    options.progressText = QStringLiteral("Single customer id: ") + id;
+    const FileOutcome outcome = ImportFile(s, path, options, [&](DayWriter& writer, ImportProgress& progress) {
+      common::ExcelWorkbook book;
+      try {
+        book = common::OpenExcelWorkbook(path);
+      } catch (const common::ExcelError& e) {
+        throw ImportError(e.description());
+      }
+      writer.Key(id);
+      leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
+    });
     // Also a workbook whose days were all left out says which they were.
     if (outcome != FileOutcome::Failed && !leftOut.isEmpty()) {
       QStringList days;

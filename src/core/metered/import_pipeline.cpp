@@ -230,13 +230,20 @@ bool DayWriter::HasDays(const QString& customerId, const QDate& first, const QDa
 // ---- Progress
 
 ImportProgress::ImportProgress(session::Session& s, const QString& path)
-    : reporter_(s.prompter().progress(QStringLiteral("Import metered load"))),
-      unit_(QStringLiteral("Reading : ") + QFileInfo(path).fileName()) {}
+    : ImportProgress(s, QStringLiteral("Import metered load"),
+                     QStringLiteral("Reading : ") + QFileInfo(path).fileName()) {}
+
+ImportProgress::ImportProgress(session::Session& s, const QString& caption, const QString& text)
+    : reporter_(s.prompter().progress(caption)), caption_(caption), unit_(text) {}
 
 void ImportProgress::Show(double fraction) {
-  if (!reporter_ || fraction < shown_ + 0.01) return;
+  if (fraction >= shown_ + 0.01) ShowNow(fraction);
+}
+
+void ImportProgress::ShowNow(double fraction) {
+  if (!reporter_) return;
   shown_ = fraction;
-  reporter_->ShowProgress(QStringLiteral("Import metered load"), unit_, fraction);
+  reporter_->ShowProgress(caption_, unit_, fraction);
 }
 
 // ---- One file
@@ -271,7 +278,9 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
     transaction.emplace(db);
     qint64 days = 0;
     {
-      ImportProgress progress(s, path);
+      ImportProgress progress = options.progressCaption.isEmpty()
+                                    ? ImportProgress(s, path)
+                                    : ImportProgress(s, options.progressCaption, options.progressText);
       DayWriter writer(s, options.customers);
       read(writer, progress);
       progress.Show(1);

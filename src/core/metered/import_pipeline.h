@@ -135,15 +135,22 @@ class DayWriter {
 // A file's progress through the prompt interface, shown about a hundred times over the file.
 class ImportProgress {
  public:
+  // Captioned "Import metered load", with "Reading : " and the file's name.
   ImportProgress(session::Session& s, const QString& path);
+  // With a caption and text of its own.
+  ImportProgress(session::Session& s, const QString& caption, const QString& text);
   // Called once per line (or record); shows `fraction` now and then.
   void Tick(double fraction) {
     if (++ticks_ % 512 == 0) Show(fraction);
   }
+  // Shows `fraction` when it has grown by a hundredth since it was last shown.
   void Show(double fraction);
+  // Shows `fraction` now.
+  void ShowNow(double fraction);
 
  private:
   std::unique_ptr<session::ProgressReporter> reporter_;
+  QString caption_;
   QString unit_;
   long long ticks_ = 0;
   double shown_ = -1;
@@ -155,6 +162,9 @@ struct FileImportOptions {
   // Ask "Save all changes?" before the commit; No rolls back and says "No records are updated in
   // SINGLECUSTOMER".
   bool askSave = false;
+  // The progress display's caption and text; empty for "Import metered load" and the file's name.
+  QString progressCaption;
+  QString progressText;
 };
 
 // What became of a file: stored; not saved (No to "Save all changes?"); read through without a

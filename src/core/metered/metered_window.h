@@ -36,8 +36,10 @@ class MeteredWindow {
   virtual void Requery() = 0;
 
   // ---- Status boxes ----
-  // The one-line box, shown while a long command runs; hidden again when the window is activated.
+  // The one-line box, shown while a long command runs; hidden again when the window is activated
+  // or the command hides it.
   virtual void SetText1(const QString& text) = 0;
+  virtual void HideText1() = 0;
   // The multi-line box of the imports.
   virtual void SetText2(const QString& text) = 0;
 

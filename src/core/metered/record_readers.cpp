@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -349,6 +350,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   d.customerId = customerId;
   bool open = false;  // a day has hour rows not yet closed by a midnight row
   double sum = 0;
+  int stored = 0;
   const auto cellError = [&](int row, const QString& column, const QString& what) {
     return ImportError(what + QStringLiteral(" in file: ") + path + QStringLiteral("\n Row :") + QString::number(row) +
                        QStringLiteral(" Column: ") + column +
@@ -356,7 +358,6 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   };
   const int lastRow = std::max(sheet.LastRow(), 10);
   for (int row = 10; row <= lastRow + 1; ++row) {
-    progress.Tick(static_cast<double>(row) / (lastRow + 1));
     const common::ExcelCell& a = sheet.Cell(row, 1);
     if (a.IsEmpty()) break;
     std::optional<QDateTime> t = sheet.DateTimeAt(row, 1);
@@ -402,6 +403,8 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         } catch (const DayRefused& e) {
           throw cellError(row, QStringLiteral("A"), e.what_());
         }
+        ++stored;
+        progress.ShowNow(std::min(stored / 365.0, 1.0));
       }
       open = false;
     }

@@ -64,8 +64,9 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 
 // A customer workbook's first sheet: from row 10, column A the end of each hour, column B its
 // value. A midnight row closes the day before as its hour 24; hours without a value are -100; a
-// day whose values sum to 0 or less is passed over. Returns the days left out because no midnight
-// row closed them.
+// day whose values sum to 0 or less is passed over. Each stored day shows how much of a year of
+// days is stored (full from the 365th day on). Returns the days left out because no midnight row
+// closed them.
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path);
 

@@ -48,7 +48,8 @@ FrmCentralNetwork* CaseSetupWindows::ShowCentralNetwork(session::Session& sessio
 }
 
 FrmCalibrate* CaseSetupWindows::ShowCalibrate(session::Session& session) {
-  return frame_.ShowOnce(calibrate_, [&] { return new FrmCalibrate(session, frame_); });
+  return frame_.ShowOnce(
+      calibrate_, [&] { return new FrmCalibrate(session, frame_); }, session::FrmStartup::Border::FixedSingle);
 }
 
 }  // namespace kw::gui::casesetup

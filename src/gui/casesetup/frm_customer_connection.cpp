@@ -11,6 +11,7 @@
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/mainwindow/calculate_case.h"
+#include "gui/mainwindow/frm_main.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
@@ -217,10 +218,9 @@ void FrmCustomerConnection::DeleteLines() {
 void FrmCustomerConnection::Freeze() {
   if (session_.Busy.IsBusy()) return;
   const session::BusyCursor cursor;
-  FreezeCustomerLines(session_, [this](const QString& step) {
-    Label2->setText(step);
-    repaint();
-  });
+  // The estimation runs as the main window's: its steps show in the main window's status label.
+  FreezeCustomerLines(session_,
+                      mainwindow::StatusIn(frame_.mainWindow() ? frame_.mainWindow()->ShowStatus() : nullptr));
 }
 
 void FrmCustomerConnection::Copy() { CopyRows(true); }

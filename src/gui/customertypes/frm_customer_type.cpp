@@ -74,8 +74,7 @@ void FrmCustomerType::BuildMenus() {
   MnuMeteredData = session::MakeAction(MnuTest, "MnuMeteredData", QStringLiteral("MeteredData ..."));
   MnuAnalyseSelectedCT =
       session::MakeAction(MnuTest, "MnuAnalyseSelectedCT", QStringLiteral("Selected customer types"));
-  MnuTemperatureSensitivity =
-      session::MakeAction(MnuTest, "MnuTemperatureSensitivity", QStringLiteral("Temperature sensitivity"));
+  MnuTempSens = session::MakeAction(MnuTest, "MnuTempSens", QStringLiteral("Temperature sensitivity"));
   MnuTest->menuAction()->setVisible(false);
   MnuHelp = menuBar->addAction(QStringLiteral("Help"));
   MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
@@ -144,7 +143,7 @@ void FrmCustomerType::Connect() {
   on(Command6, &QPushButton::clicked, &FrmCustomerType::AskGraph);
   on(MnuShowGraph, &QAction::triggered, &FrmCustomerType::AskGraph);
   on(Command4, &QPushButton::clicked, &FrmCustomerType::CheckProfiles);
-  on(MnuTemperatureSensitivity, &QAction::triggered, &FrmCustomerType::TemperatureSensitivity);
+  on(MnuTempSens, &QAction::triggered, &FrmCustomerType::TemperatureSensitivity);
   on(MnuMeteredData, &QAction::triggered, &FrmCustomerType::OpenAnalysis);
   on(MnuAnalyseSelectedCT, &QAction::triggered, &FrmCustomerType::AnalyseSelected);
   on(MnuImport, &QAction::triggered, &FrmCustomerType::Import);

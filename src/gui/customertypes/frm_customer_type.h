@@ -75,7 +75,7 @@ class FrmCustomerType : public QWidget {
   QMenu* MnuTest;
   QAction* MnuMeteredData;
   QAction* MnuAnalyseSelectedCT;
-  QAction* MnuTemperatureSensitivity;
+  QAction* MnuTempSens;
   QAction* MnuHelp;
 
   QPushButton* Command1;   // Exit

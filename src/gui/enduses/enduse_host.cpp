@@ -21,15 +21,8 @@ frmEndUse* EndUseHost::ProfileEditor() const { return editor_; }
 FrmCalibEndUse* EndUseHost::TotalGraph() const { return totalGraph_; }
 
 FrmEnduseType* EndUseHost::ShowEndUseTypes(session::Session& session) {
-  const bool open = types_ && !types_->isHidden();
-  FrmEnduseType* window = frame_.ShowOnce(types_, [&] { return new FrmEnduseType(session, *this); });
-  // A fixed border without minimise and maximise buttons.
-  if (auto* sub = window->parentWidget(); sub && !open) {
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
-    sub->show();
-  }
-  return window;
+  return frame_.ShowOnce(
+      types_, [&] { return new FrmEnduseType(session, *this); }, session::FrmStartup::Border::FixedSingle);
 }
 
 frmEndUse* EndUseHost::ShowProfileEditor(session::Session& session) {

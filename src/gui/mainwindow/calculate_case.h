@@ -6,6 +6,7 @@
 
 #include <QLabel>
 
+#include "estimation/estimation_result.h"
 #include "gui/layer_names.h"
 #include "session/session.h"
 
@@ -14,6 +15,10 @@ class FrmStartup;
 }
 
 namespace kw::gui::mainwindow {
+
+// The step texts of an estimation shown in `status` (none when it is null), its window repainted
+// at each step.
+kw::estimation::StatusText StatusIn(QLabel* status);
 
 // Estimates the current case under the hourglass, its steps in `status` (the label's window is
 // repainted between steps). On success the result becomes the reports' last estimation. Returns

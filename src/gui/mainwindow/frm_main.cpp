@@ -316,11 +316,15 @@ bool frmMain::OnRecentFilesList(const QString& path) const { return session::OnR
 
 void frmMain::UpdateFileMenu(const QString& path) { session::UpdateFileMenu(kRecentSection, MnuRecentFile, path); }
 
-void frmMain::Calculate() {
-  if (session_.Busy.IsBusy()) return;
+QLabel* frmMain::ShowStatus() {
   StatusFrame->setVisible(true);
   repaint();
-  CalculateCase(session_, frame_, Label2);
+  return Label2;
+}
+
+void frmMain::Calculate() {
+  if (session_.Busy.IsBusy()) return;
+  CalculateCase(session_, frame_, ShowStatus());
 }
 
 void frmMain::EstimateNetworkTariff() {

@@ -39,6 +39,9 @@ class frmMain : public QWidget {
   // Sizes the window to the frame: its full width less a margin, down to the frame's bottom.
   void FitToFrame();
   void RebuildCaption();
+  // The status label into which an estimation run as this window's writes its step texts: its
+  // "Status" frame is shown from now on.
+  QLabel* ShowStatus();
 
   // The recent-database list of the File menu.
   void GetRecentFiles();

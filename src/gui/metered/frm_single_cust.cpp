@@ -460,8 +460,19 @@ QVariant FrmSingleCust::RowValue(int row, const QString& column) const {
 
 void FrmSingleCust::SetText1(const QString& text) {
   Text1->setText(text);
-  Text1->setVisible(true);
+  if (Text1->isHidden()) {
+    Text1->setVisible(true);
+    // Placed at once: long work that shows its steps here lets no events in meanwhile.
+    layout()->activate();
+  }
+  // Painted now, at most every 50 ms, so that the box keeps up with such work without slowing it.
+  if (!text1Painted_.isValid() || text1Painted_.hasExpired(50)) {
+    Text1->repaint();
+    text1Painted_.start();
+  }
 }
+
+void FrmSingleCust::HideText1() { Text1->setVisible(false); }
 
 void FrmSingleCust::SetText2(const QString& text) { Text2->setPlainText(text); }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,7 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   QVariant RowValue(int row, const QString& column) const override;
   void Requery() override;
   void SetText1(const QString& text) override;
+  void HideText1() override;
   void SetText2(const QString& text) override;
   kw::metered::TimeSeriesParameters& TimeSeries() override { return timeSeries_; }
   int AskTimeSeries(kw::metered::TimeSeriesParameters& p) override;
@@ -217,6 +219,7 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   int aliasColumn_ = -1;
   int idColumn_ = -1;
   QList<QAction*> busyCommands_;
+  QElapsedTimer text1Painted_;
 };
 
 }  // namespace kw::gui::metered

@@ -62,10 +62,13 @@ bool FrmStartup::Load(const QString& databaseOverride) {
   return true;
 }
 
-QMdiSubWindow* FrmStartup::AddChild(QWidget* window) {
+QMdiSubWindow* FrmStartup::AddChild(QWidget* window, Border border) {
   auto* sub = new DocumentFrame(mdi_->currentSubWindow());
   sub->setWidget(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  if (border == Border::FixedSingle)
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
   mdi_->addSubWindow(sub);
   window->show();
   PlaceChildWindow(sub);

@@ -25,15 +25,18 @@ class FrmStartup : public QMainWindow {
 
   QMdiArea* mdiArea() const { return mdi_; }
   kw::gui::mainwindow::frmMain* mainWindow() const { return main_; }
+  // How a document window is framed: a sizable border with minimise and maximise buttons, or a
+  // fixed single border without them.
+  enum class Border { Sizable, FixedSingle };
   // Adds a document window to the frame.
-  QMdiSubWindow* AddChild(QWidget* window);
+  QMdiSubWindow* AddChild(QWidget* window, Border border = Border::Sizable);
   // Brings an open document window to the front, as it is.
   void BringForward(QWidget* window);
   // The one window of a kind: an open one only comes forward; otherwise `make` builds a new one,
   // which is loaded and added to the frame. A window closed a moment ago counts as gone, also
   // while its deletion is still pending.
   template <typename Window, typename Make>
-  Window* ShowOnce(QPointer<Window>& window, Make make) {
+  Window* ShowOnce(QPointer<Window>& window, Make make, Border border = Border::Sizable) {
     if (window && !window->isHidden()) {
       BringForward(window);
       return window;
@@ -41,7 +44,7 @@ class FrmStartup : public QMainWindow {
     Window* created = make();
     window = created;
     created->Load();
-    AddChild(created);
+    AddChild(created, border);
     return created;
   }
   // ShowOnce for a window that opens maximised; brought forward while open, it keeps the state

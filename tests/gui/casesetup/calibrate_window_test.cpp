@@ -38,9 +38,11 @@ class CalibrateWindowTest : public CaseWindowsTest {
     for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = 1 + 0.5f * static_cast<float>(i);
     return v;
   }
-  static bool HasMinMaxButtons(const QWidget* w) {
-    const Qt::WindowFlags both = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
-    return (w->parentWidget()->windowFlags() & both) == both;
+  // A fixed single border: a title with its close box, no minimise or maximise button.
+  static bool HasFixedSingleBorder(const QWidget* w) {
+    const Qt::WindowFlags flags = w->parentWidget()->windowFlags();
+    return !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) && (flags & Qt::WindowTitleHint) &&
+           (flags & Qt::WindowCloseButtonHint);
   }
   static QStringList Captions(const gui::session::DataGrid& g) {
     QStringList out;
@@ -57,7 +59,8 @@ TEST_F(CalibrateWindowTest, IntervalColumnsAndDaysOfAnotherResolution) {
   FrmCalibrate* w = Open();
   EXPECT_EQ(w->windowTitle(), "Metered load");
   EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(HasMinMaxButtons(w));
+  EXPECT_TRUE(w->parentWidget()->isVisible());
+  EXPECT_TRUE(HasFixedSingleBorder(w));
   EXPECT_EQ(w->GridCaption->text(), "Metered load, data in MW");
   gui::session::DataGrid& g = *w->TDBGrid1;
   QStringList captions = Captions(g);
@@ -172,7 +175,7 @@ TEST_F(CalibrateWindowTest, MakeTestProfileWritesTheEstimatedDaysOnlyWhenConfirm
   EXPECT_TRUE(days.back().startsWith("TWO 2025-12-31 24 "));
   EXPECT_EQ(w->TDBGrid1->RowCount(), 365);
   // The first hour of the year: the estimated infeed in Wh per hour is the mean power in W. The
-  // grid read anew keeps its columns' format and the window its buttons.
+  // grid read anew keeps its columns' format and the window its border.
   const auto& r = *reports().State().LastEstimation;
   const std::pair<QString, double> shown[] = {{w->TDBGrid1->Text(0, 3), r.InfeedLoadPerInterval[0]},
                                               {w->TDBGrid1->Text(364, 26), r.InfeedLoadPerInterval[365 * 24 - 1]}};
@@ -180,7 +183,7 @@ TEST_F(CalibrateWindowTest, MakeTestProfileWritesTheEstimatedDaysOnlyWhenConfirm
     EXPECT_NEAR(text.toDouble(), wh / 1e6, 2e-3);
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d{3}$").match(text).hasMatch()) << text.toStdString();
   }
-  EXPECT_TRUE(HasMinMaxButtons(w));
+  EXPECT_TRUE(HasFixedSingleBorder(w));
 }
 
 TEST_F(CalibrateWindowTest, SegmentationsRunThroughTheReportsHookCalibratedToTheMeteredLoad) {

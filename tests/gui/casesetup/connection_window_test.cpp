@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QWindow>
 #include <memory>
 
 #include "case_windows_fixture.h"
@@ -190,6 +192,39 @@ TEST_F(ConnectionWindowTest, FreezeAfterAFailedEstimationWritesNothing) {
   EXPECT_FALSE(env.prompter.messages().isEmpty()) << "the estimation said why it stopped";
   EXPECT_EQ(Rows("SELECT * FROM CUSTOMERALLOCATION"), before);
   EXPECT_EQ(Rows("SELECT CUSTOMERNO FROM CASEDATA WHERE CASEID = 'TWO'"), QStringList{"N"});
+}
+
+// Freeze runs the estimation with the main window as its progress form: the step texts are painted
+// in the main window's status label, none in the connection window's.
+TEST_F(ConnectionWindowTest, FreezeShowsTheEstimationStepsInTheMainWindow) {
+  Start(true);
+  FrmCustomerConnection* w = Open();
+  // The texts a label shows each time it is painted.
+  struct PaintedTexts : QObject {
+    QStringList texts;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        const QString text = static_cast<QLabel*>(watched)->text();
+        if (!text.isEmpty() && (texts.isEmpty() || texts.back() != text)) texts << text;
+      }
+      return false;
+    }
+  } inMain, inWindow;
+  // Painting needs the frame on the screen.
+  QApplication::processEvents();
+  ASSERT_TRUE(frame.windowHandle() && frame.windowHandle()->isExposed());
+  main().Label2->installEventFilter(&inMain);
+  w->Label2->installEventFilter(&inWindow);
+  env.prompter.clearLog();
+  w->Command2->click();
+  main().Label2->removeEventFilter(&inMain);
+  w->Label2->removeEventFilter(&inWindow);
+  ASSERT_GE(inMain.texts.size(), 2) << inMain.texts.join("\n").toStdString();
+  EXPECT_EQ(inMain.texts.back(), main().Label2->text());
+  EXPECT_TRUE(inWindow.texts.isEmpty()) << inWindow.texts.join("\n").toStdString();
+  EXPECT_TRUE(w->Label2->text().isEmpty());
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(Rows("SELECT CUSTOMERNO FROM CASEDATA WHERE CASEID = 'TWO'"), QStringList{"E"});
 }
 
 TEST_F(ConnectionWindowTest, CalculateShowsTheReportsAfterTheDemoCaseEstimates) {

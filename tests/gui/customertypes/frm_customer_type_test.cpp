@@ -1,5 +1,8 @@
 #include "gui/customertypes/frm_customer_type.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QMdiSubWindow>
 
@@ -218,13 +221,22 @@ TEST_F(QuarterHourRoundTripTest, HourlyCurvesInAQuarterHourCase) {
   EXPECT_EQ(count("TOTALLOADDATA WHERE INTERVALS = 96"), 3);
 }
 
-// The main window's button and menu item open the one window.
-TEST(CustomerTypeWindowFromMain, ButtonAndMenuOpenTheWindowOnce) {
+// The program started on the demo database.
+class CustomerTypeWindowFromMain : public ::testing::Test {
+ protected:
+  CustomerTypeWindowFromMain() {
+    const QString path = env.path("kwentra_demo.db");
+    session::CreateDemoDatabase(path);
+    started = frame.Load(path);
+  }
   TestEnv env;
   gui::session::FrmStartup frame{env.session};
-  const QString path = env.path("kwentra_demo.db");
-  session::CreateDemoDatabase(path);
-  ASSERT_TRUE(frame.Load(path));
+  bool started = false;
+};
+
+// The main window's button and menu item open the one window.
+TEST_F(CustomerTypeWindowFromMain, ButtonAndMenuOpenTheWindowOnce) {
+  ASSERT_TRUE(started);
   frame.mainWindow()->Command2->click();
   auto& host = gui::customertypes::CustomerTypeHost::Of(frame);
   ASSERT_NE(host.CustomerTypes(), nullptr);
@@ -233,6 +245,27 @@ TEST(CustomerTypeWindowFromMain, ButtonAndMenuOpenTheWindowOnce) {
   int open = 0;
   for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) open += sub->widget() == host.CustomerTypes();
   EXPECT_EQ(open, 1);
+}
+
+// The hidden "Temperature sensitivity" of the Analyse menu is found by its name and reports on
+// the current row's type.
+TEST_F(CustomerTypeWindowFromMain, TemperatureSensitivityIsMnuTempSens) {
+  ASSERT_TRUE(started);
+  frame.mainWindow()->Command2->click();
+  FrmCustomerType* w = gui::customertypes::CustomerTypeHost::Of(frame).CustomerTypes();
+  ASSERT_NE(w, nullptr);
+  auto* item = w->findChild<QAction*>("MnuTempSens");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "Temperature sensitivity");
+  int row = 0;
+  while (row < w->TDBGrid1->RowCount() && w->TDBGrid1->Value(row, "CUSTOMERID").toString() != "HOUSE_EH") ++row;
+  ASSERT_LT(row, w->TDBGrid1->RowCount());
+  w->TDBGrid1->SetCurrentCell(row, 0);
+  env.prompter.clearLog();
+  item->trigger();
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Temperature sensitivity for customer/tariffid: HOUSE_EH/"))
+      << QApplication::clipboard()->text().toStdString();
 }
 
 }  // namespace

@@ -160,37 +160,9 @@ TEST(FrmSingleCustImports, HiddenImportsRunThroughTheirActions) {
   // A customer workbook: hours from row 10, the customer its name.
   const QString book = p.env.path("XL42.xlsx");
   {
-    QByteArray sheet =
-        "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<sheetData>";
-    for (int h = 1; h <= 24; ++h) {
-      sheet += QString("<row r=\"%1\"><c r=\"A%1\"><v>%2</v></c><c r=\"B%1\"><v>%3</v></c></row>")
-                   .arg(9 + h)
-                   .arg(38353 + h / 24.0, 0, 'f', 10)
-                   .arg(h)
-                   .toUtf8();
-    }
-    sheet += "</sheetData></worksheet>";
-    ASSERT_TRUE(kw::test::WriteZipFile(
-        book, {{"[Content_Types].xml",
-                "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-                "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
-               {"_rels/.rels",
-                "<?xml version=\"1.0\"?><Relationships "
-                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-               {"xl/workbook.xml",
-                "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
-                "name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-               {"xl/_rels/workbook.xml.rels",
-                "<?xml version=\"1.0\"?><Relationships "
-                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-               {"xl/worksheets/sheet1.xml", sheet}}));
+    std::vector<std::pair<double, double>> hours;
+    for (int h = 1; h <= 24; ++h) hours.emplace_back(38353 + h / 24.0, h);
+    ASSERT_TRUE(kw::test::WriteTwoColumnWorkbook(book, hours, 10));
   }
   prompter.answerFiles({book});
   emit w.MnuImportExcel->triggered();
