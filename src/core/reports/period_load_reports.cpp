@@ -100,9 +100,11 @@ void GroupAxisTitles(common::GraphRequest& g, int perDay, int n, const QString& 
 // are energies (the sum × the interval's hours); one interval alone is its power; the other
 // groups of an hourly case keep the power titles, their sums being the energies of their hours.
 double ExpectedLoadAxisTitles(common::GraphRequest& g, int perDay, int n, const QString& unit) {
-  GroupAxisTitles(g, perDay, n, unit, QStringLiteral("h/h"), QStringLiteral("h/day"));
   const EnergyPoints span = EnergyPointsOf(perDay, n, unit);
-  if (span.Kind == EnergyPoints::Group && (n == 1 || perDay == 24)) return 1;
+  if (span.Kind == EnergyPoints::Group && (n == 1 || perDay == 24)) {
+    GroupAxisTitles(g, perDay, n, unit, QStringLiteral("h/h"), QStringLiteral("h/day"));
+    return 1;
+  }
   g.GraphXTitle = span.XTitle;
   g.GraphYTitle = span.YTitle;
   return span.Hours;
