@@ -119,7 +119,8 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
         keys_[c.key] = field;
         if (c.key == ProfileKeys::Type && !TypeAccepted(field)) {
           return QStringLiteral("Invalid type of data ") + field + QStringLiteral("\n in line:") + line +
-                 QLatin1Char('\n') + LineReference(lineNo_, line) + kCanceledTail;
+                 (table_.NumberedLabelAndTypeMessages ? QLatin1Char('\n') + LineReference(lineNo_, line) : QString()) +
+                 kCanceledTail;
         }
         break;
       case Column::Kind::Unstored:
@@ -152,7 +153,10 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
                QStringLiteral(
                    "\n The errors are found in the first line of the file,  \n where the column labels "
                    "are found. Consult the manual.  \n The file should be in ") +
-               table_.TextName() + QStringLiteral(" format.\n") + LineReference(lineNo_, labelLine_) + kCanceledTail;
+               table_.TextName() + QStringLiteral(" format.\n") +
+               (table_.NumberedLabelAndTypeMessages ? LineReference(lineNo_, labelLine_)
+                                                    : QStringLiteral(" Line: ") + labelLine_) +
+               kCanceledTail;
     }
   }
   for (int i = 1; i <= n_; ++i) {

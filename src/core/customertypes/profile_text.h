@@ -35,6 +35,8 @@ struct ProfileTable {
   // Messages write an interval number with the place of a sign before it.
   bool SignedIntervalNumbers = false;
   bool EmptySeasonIsAny = false;  // a line without a season is stored under "*"
+  // The messages of a refused plane letter and of an unknown label name the line's number too.
+  bool NumberedLabelAndTypeMessages = true;
 
   // "TOTALLOADDATA.TXT": the layout's name in messages.
   QString TextName() const { return Name + QStringLiteral(".TXT"); }

@@ -36,7 +36,8 @@ const ProfileTable& EndUseTable() {
       {QStringLiteral("TARIFFID"), QStringLiteral("ENVID"), QStringLiteral("TECHID")},
       107,
       true,
-      true};
+      true,
+      false};
   return table;
 }
 

@@ -484,9 +484,10 @@ ClimateReading ReadMonthlyClimateFixedFile(QStringView text) {
   return ReadMonthlyRows(
       text,
       [&part](QStringView line) {
+        // The file numbers its stations ten times their ids, small numbers too: 04780 is 478.
         const auto number = WholeField(part(line, 1, 5));
-        return MonthRow{number && *number >= 0 ? QString::number(FourDigitStation(*number)) : QString(),
-                        WholeInt(part(line, 7, 4)), WholeInt(part(line, 12, 2))};
+        return MonthRow{number && *number >= 0 ? QString::number(*number / 10) : QString(), WholeInt(part(line, 7, 4)),
+                        WholeInt(part(line, 12, 2))};
       },
       [&part](QStringView line, int d) { return part(line, 19 + 7 * (d - 1), 7); });
 }

@@ -40,7 +40,8 @@ class CoincidentPeak {
   QDateTime TimeOf(int k) const {
     return QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).addSecs(60LL * minutes_ * k);
   }
-  // A load factor in %: the energy of a year over what the peak (Wh per interval) would give.
+  // A load factor in %: the energy of the period over what the peak (Wh per interval) would give
+  // in as many hours; the customer types, the input node and the level lines alike.
   double LoadFactor(double energy, double peak) const { return energy / years_ / (peak * 60 / minutes_) / 8760 * 100; }
   QString RowLine(const model::CustomerTypeRow& row, double peak) const;
   double Responsibility(const model::CustomerTypeRow& row, double peak) const;
@@ -117,12 +118,12 @@ QString CoincidentPeak::Losses() const {
     text += Line({QStringLiteral("Lost max.power and energy and load factor: "),
                   FormatFinite((infed - useful) / pd, QStringLiteral("####.##")),
                   FormatFinite((infedEnergy - usefulEnergy) / ed, one),
-                  FormatFinite((infedEnergy - usefulEnergy) / (infed - useful) / 87.6, one)});
+                  FormatFinite(LoadFactor(infedEnergy - usefulEnergy, infed - useful), one)});
   }
   text += Line({QStringLiteral("Useful max.power and energy : "), FormatFinite(useful / pd, one),
-                FormatFinite(usefulEnergy / ed, one), FormatFinite(usefulEnergy / useful / 87.6, one)});
+                FormatFinite(usefulEnergy / ed, one), FormatFinite(LoadFactor(usefulEnergy, useful), one)});
   text += Line({QStringLiteral("Infed max.power and energy : "), FormatFinite(infed / pd, one),
-                FormatFinite(infedEnergy / ed, one), FormatFinite(infedEnergy / infed / 87.6, one)});
+                FormatFinite(infedEnergy / ed, one), FormatFinite(LoadFactor(infedEnergy, infed), one)});
   const QString two = QStringLiteral("###.##");
   text += CrLf;
   text += Line({QStringLiteral("Marginal loss coefficient %: "), FormatFinite((infed - useful) / useful * 100, two)});

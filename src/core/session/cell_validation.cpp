@@ -164,10 +164,12 @@ bool NumericInBounds(const QString& value, const Rule& rule) {
 bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn,
                    const QString& value, const QString& editedTable) {
   try {
-    const auto type = GetFieldType(db, owningTable, keyColumn);
+    const auto type = GetFieldType(db, s.prompter(), owningTable, keyColumn);
+    // A table the database lacks has been reported by the catalog query; no lookup can find the key.
+    if (!type && !db.hasTable(owningTable)) return false;
     QVariant key;
     if (!type || *type == ColumnType::Text || *type == ColumnType::Memo) {
-      const int size = GetFieldLength(db, owningTable, keyColumn);
+      const int size = GetFieldLength(db, s.prompter(), owningTable, keyColumn);
       if (size > 0 && value.size() > size) return false;
       key = TrimBlanks(value);
     } else {

@@ -220,6 +220,18 @@ void Connection::swap(Connection& other) {
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
 
+namespace {
+
+// A double-quoted name that names no column is an error, never the text of the name, so a
+// misspelt column fails with the engine's message instead of reading as a constant. Schemas
+// written by other programs are still read as they are: only statements are held to it.
+void RefuseQuotedTexts(const Connection& db) {
+  if (sqlite3_db_config(SqliteHandle(db), SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK)
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(SqliteHandle(db))));
+}
+
+}  // namespace
+
 void Connection::open(const QString& path) { openFile(path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")); }
 
 void Connection::openReadOnly(const QString& path) {
@@ -245,6 +257,7 @@ void Connection::openFile(const QString& path, const QString& options) {
   if (!db.open()) throw ErrorOf(db.lastError());
   path_ = path;
   try {
+    RefuseQuotedTexts(*this);
     scalar(QStringLiteral("PRAGMA schema_version"));
   } catch (const DbError&) {
     close();
@@ -261,6 +274,7 @@ void Connection::create(const QString& path) {
   db.setConnectOptions({});  // a read-only open before leaves its options on the connection
   if (!db.open()) throw ErrorOf(db.lastError());
   path_ = path;
+  RefuseQuotedTexts(*this);
   // Writes the file header so that the file is a database even before its first table.
   exec(QStringLiteral("PRAGMA user_version = 1"));
 }
@@ -273,6 +287,7 @@ void Connection::openMemory() {
   db.setConnectOptions({});
   if (!db.open()) throw ErrorOf(db.lastError());
   path_ = QStringLiteral(":memory:");
+  RefuseQuotedTexts(*this);
 }
 
 void Connection::close() {

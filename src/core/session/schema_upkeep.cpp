@@ -110,21 +110,41 @@ std::vector<ColumnInfo> GetFieldsInTable(const Connection& db, const QString& ta
   return db.columns(table);
 }
 
-std::optional<ColumnType> GetFieldType(Connection& db, const QString& table, const QString& column) {
-  if (!IsPlainIdentifier(table) || !db.hasTable(table)) return std::nullopt;
-  const auto c = db.column(table, column);
-  if (!c) return std::nullopt;
-  return c->type;
+namespace {
+
+// The catalog's column of a table; a table the database lacks is an error, a column it lacks is
+// none.
+std::optional<ColumnInfo> CatalogColumn(const Connection& db, const QString& table, const QString& column) {
+  if (!IsPlainIdentifier(table) || !db.hasTable(table)) throw DbError(QStringLiteral("no such table: ") + table);
+  return db.column(table, column);
 }
 
-int GetFieldLength(Connection& db, const QString& table, const QString& column) {
-  if (!IsPlainIdentifier(table) || !db.hasTable(table)) return 0;
-  const auto c = db.column(table, column);
-  return c && c->type == ColumnType::Text ? c->size : 0;
+}  // namespace
+
+std::optional<ColumnType> GetFieldType(Connection& db, Prompter& prompter, const QString& table,
+                                       const QString& column) {
+  try {
+    const auto c = CatalogColumn(db, table, column);
+    if (!c) return std::nullopt;
+    return c->type;
+  } catch (const DbError& e) {
+    prompter.message(QStringLiteral("Error in GetFieldType:") + e.description());
+    return std::nullopt;
+  }
 }
 
-QVariant GetFieldValueList(Connection& db, const QString& table, const QString& column) {
-  const auto type = GetFieldType(db, table, column);
+int GetFieldLength(Connection& db, Prompter& prompter, const QString& table, const QString& column) {
+  try {
+    const auto c = CatalogColumn(db, table, column);
+    return c && c->type == ColumnType::Text ? c->size : 0;
+  } catch (const DbError& e) {
+    prompter.message(QStringLiteral("Error in GetFieldLength:") + e.description());
+    return 0;
+  }
+}
+
+QVariant GetFieldValueList(Connection& db, Prompter& prompter, const QString& table, const QString& column) {
+  const auto type = GetFieldType(db, prompter, table, column);
   QString sql = QStringLiteral("SELECT ") + QuoteIdent(column) + QStringLiteral(" FROM ") + QuoteIdent(table);
   QVariantList values;
   if (type && *type == ColumnType::Text) {

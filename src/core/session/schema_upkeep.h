@@ -32,13 +32,15 @@ bool RenameCaseTable(Connection& db);
 // table does not exist. Throws DbError when the catalog cannot be read (a locked or closed
 // database): that is no empty table, and a caller must not go on as if it were.
 std::vector<ColumnInfo> GetFieldsInTable(const Connection& db, const QString& table);
-// The type of a column, or nullopt when the table has no such column.
-std::optional<ColumnType> GetFieldType(Connection& db, const QString& table, const QString& column);
-// The defined size of a text column (0 for other types or a missing column).
-int GetFieldLength(Connection& db, const QString& table, const QString& column);
+// The type of a column, or nullopt when the table has no such column. A table the database lacks
+// or a catalog it cannot read shows "Error in GetFieldType:" and the reason, and gives nullopt.
+std::optional<ColumnType> GetFieldType(Connection& db, Prompter& prompter, const QString& table, const QString& column);
+// The defined size of a text column (0 for other types or a missing column). A table the database
+// lacks or a catalog it cannot read shows "Error in GetFieldLength:" and the reason, and gives 0.
+int GetFieldLength(Connection& db, Prompter& prompter, const QString& table, const QString& column);
 // The column's value in the first row (text columns: the first row that is not "*"); the empty
 // text when there is none.
-QVariant GetFieldValueList(Connection& db, const QString& table, const QString& column);
+QVariant GetFieldValueList(Connection& db, Prompter& prompter, const QString& table, const QString& column);
 // The largest value of the column among the rows the condition selects; 0 when none match.
 QVariant GetMaxFieldValue(Connection& db, const QString& table, const QString& column, const Where& where = {});
 

@@ -19,7 +19,7 @@ void AnalysisHost::AskParameters(session::Session& session, kw::analysis::Analys
 }
 
 FrmAnalyseSCust* AnalysisHost::ShowAnalysis(session::Session& session, bool customerMode, const QString& path) {
-  if (window_ && !window_->isHidden()) {
+  if (session::FrmStartup::IsOpen(window_)) {
     window_->AnalyseCustomerData = customerMode;
     frame_.BringForward(window_);
     return window_;

@@ -32,9 +32,8 @@ frmVoltageLevel* CaseSetupWindows::ShowVoltageLevel(session::Session& session) {
 }
 
 FrmCentralNetwork* CaseSetupWindows::ShowCentralNetwork(session::Session& session) {
-  if (centralNetwork_ && !centralNetwork_->isHidden()) {
-    centralNetwork_->raise();
-    centralNetwork_->activateWindow();
+  if (session::FrmStartup::IsOpen(centralNetwork_)) {
+    frame_.BringForward(centralNetwork_);
     return centralNetwork_;
   }
   // Its own window, deleted when it closes or with the frame.

@@ -31,7 +31,7 @@ frmEndUse* EndUseHost::ShowProfileEditor(session::Session& session) {
 }
 
 FrmCalibEndUse* EndUseHost::ShowTotalGraph(session::Session& session) {
-  const bool open = totalGraph_ && !totalGraph_->isHidden();
+  const bool open = session::FrmStartup::IsOpen(totalGraph_);
   FrmCalibEndUse* window = frame_.ShowOnce(totalGraph_, [&] { return new FrmCalibEndUse(session, *this); });
   // Shown for another customer type while it is open, the window turns to that type, so that its
   // heading and its graphs agree with the type the user asked for.

@@ -337,7 +337,7 @@ void frmMain::EstimateNetworkTariff() {
   for (int k = 1; k <= r->PointTariffs.NoOfPointTariffs(); ++k)
     r->PointTariffs[k].MergeKey = r->PointTariffs[k].TariffId;
   // An open window shows the new estimate afresh and comes forward.
-  if (adjustTariff_ && !adjustTariff_->isHidden()) adjustTariff_->SetEstimation(r);
+  if (session::FrmStartup::IsOpen(adjustTariff_)) adjustTariff_->SetEstimation(r);
   frame_.ShowOnce(adjustTariff_, [&] { return new estimation::FrmAdjustTariff(session_, frame_, r); });
 }
 

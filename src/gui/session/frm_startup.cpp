@@ -17,7 +17,23 @@ namespace {
 // window it came from in turn.
 class DocumentFrame : public QMdiSubWindow {
  public:
-  explicit DocumentFrame(QMdiSubWindow* opener) : opener_(opener) {}
+  explicit DocumentFrame(QMdiSubWindow* opener) : opener_(opener) {
+    // A minimised window forgets whether it was maximised; it is kept here for its return.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+      if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized))
+        maximisedBefore_ = (before & Qt::WindowMaximized) != 0;
+    });
+  }
+
+  // Brings a minimised window back in the state it had before.
+  void Restore() {
+    if (!isMinimized()) return;
+    if (maximisedBefore_) {
+      showMaximized();
+    } else {
+      showNormal();
+    }
+  }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -34,6 +50,7 @@ class DocumentFrame : public QMdiSubWindow {
 
  private:
   QPointer<QMdiSubWindow> opener_;
+  bool maximisedBefore_ = false;
 };
 
 }  // namespace
@@ -78,9 +95,26 @@ QMdiSubWindow* FrmStartup::AddChild(QWidget* window, Border border) {
   return sub;
 }
 
+bool FrmStartup::IsOpen(const QWidget* window) {
+  if (!window) return false;
+  if (!window->isHidden()) return true;
+  const auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget());
+  return sub && sub->isMinimized() && !sub->isHidden();
+}
+
 void FrmStartup::BringForward(QWidget* window) {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) mdi_->setActiveSubWindow(sub);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+    if (auto* frame = dynamic_cast<DocumentFrame*>(sub)) {
+      frame->Restore();
+    } else if (sub->isMinimized()) {
+      sub->showNormal();
+    }
+    mdi_->setActiveSubWindow(sub);
+  } else if (window->isMinimized()) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  }
   window->raise();
+  if (window->isWindow()) window->activateWindow();
 }
 
 void FrmStartup::Maximize(QWidget* window) {

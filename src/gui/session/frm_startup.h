@@ -30,14 +30,18 @@ class FrmStartup : public QMainWindow {
   enum class Border { Sizable, FixedSingle };
   // Adds a document window to the frame.
   QMdiSubWindow* AddChild(QWidget* window, Border border = Border::Sizable);
-  // Brings an open document window to the front, as it is.
+  // Brings an open window to the front and makes it active; a minimised one comes back in the
+  // state it had before it was minimised.
   void BringForward(QWidget* window);
+  // Whether a window is open: shown, or minimised in the frame (a minimised document window hides
+  // what it frames). A window closed a moment ago counts as gone, also while its deletion is
+  // still pending.
+  static bool IsOpen(const QWidget* window);
   // The one window of a kind: an open one only comes forward; otherwise `make` builds a new one,
-  // which is loaded and added to the frame. A window closed a moment ago counts as gone, also
-  // while its deletion is still pending.
+  // which is loaded and added to the frame.
   template <typename Window, typename Make>
   Window* ShowOnce(QPointer<Window>& window, Make make, Border border = Border::Sizable) {
-    if (window && !window->isHidden()) {
+    if (IsOpen(window)) {
       BringForward(window);
       return window;
     }
@@ -51,7 +55,7 @@ class FrmStartup : public QMainWindow {
   // the user gave it.
   template <typename Window, typename Make>
   Window* ShowOnceMaximized(QPointer<Window>& window, Make make) {
-    const bool opening = !window || window->isHidden();
+    const bool opening = !IsOpen(window);
     Window* shown = ShowOnce(window, make);
     if (opening) Maximize(shown);
     return shown;

@@ -51,10 +51,10 @@ TEST_F(EndUseTextTest, RefusedTextsSayWhyAndKeepNothing) {
       {"empty first label", "\tENDUSEID\r\nNO\tHEAT\r\n", "No fields in file !"},
       {"invalid label", labelLine + "\r\nNO\tHEAT\tWORK\tWINTER\tB\tC2\t*\tx\t24\r\n",
        "Invalid Field in file: NAME\n The errors are found in the first line of the file,  \n where the column labels "
-       "are found. Consult the manual.  \n The file should be in ENDUSEDATA.TXT format.\n Lineno :1 Line: " +
+       "are found. Consult the manual.  \n The file should be in ENDUSEDATA.TXT format.\n Line: " +
            labelLine + kTail},
       {"invalid type", Labels(24) + good + "\r\n" + badType + "\r\n",
-       "Invalid type of data X\n in line:" + badType + "\n Lineno :2 Line: " + badType + kTail},
+       "Invalid type of data X\n in line:" + badType + kTail},
       {"missing interval", gap + "\r\n" + hourly + "\r\n",
        "Missing data for interval no  7 in file: \n Lineno :1 Line: " + hourly + kTail},
       {"illegal interval", Labels(96) + quarter + "\r\n",

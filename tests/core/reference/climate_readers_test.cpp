@@ -158,7 +158,8 @@ TEST(MonthlyClimateRows, WriteTheDaysGivenUncheckedUpToTheLastLine) {
   r = ReadMonthlyClimateTabFile(tabs + "\r\n" + month("ab12\t2006\t2", february));
   EXPECT_EQ(Fault(r), "2: Invalid date in file: ") << "a value on 30 February";
 
-  // Fixed width: station 18700 in characters 1-5; day 5 blank, day 6 2.5.
+  // Fixed width: station 18700 in characters 1-5, a tenth of it the id, also of smaller numbers;
+  // day 5 blank, day 6 2.5.
   const auto fixed = [](const QString& station, const QString& yearMonth, const QStringList& values) {
     QString line = station.leftJustified(6) + yearMonth;
     line = line.leftJustified(18);
@@ -166,10 +167,10 @@ TEST(MonthlyClimateRows, WriteTheDaysGivenUncheckedUpToTheLastLine) {
     return line;
   };
   const QString file = "heading\n" + fixed("18700", "2006 04", {"1.0", "-99.9", "3", "4", "", "2,5"}) + "\n\n" +
-                       fixed(" 9870", "2006 05", {"1"});
+                       fixed(" 9870", "2006 05", {"1"}) + "\n" + fixed("04780", "2006 06", {"2"});
   r = ReadMonthlyClimateFixedFile(file);
   EXPECT_EQ(Days(r), QStringList({"1870 2006-04-01=1", "1870 2006-04-02=-99.9", "1870 2006-04-03=3",
-                                  "1870 2006-04-04=4", "1870 2006-04-06=2.5", "9870 2006-05-01=1"}));
+                                  "1870 2006-04-04=4", "1870 2006-04-06=2.5", "987 2006-05-01=1", "478 2006-06-01=2"}));
   QStringList thirtyOne(31, "1");
   EXPECT_EQ(Fault(ReadMonthlyClimateFixedFile(QString("heading\n") + fixed("18700", "2006 04", thirtyOne))),
             "1: Invalid date in file: ");

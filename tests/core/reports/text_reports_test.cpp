@@ -1,7 +1,9 @@
 // The two pure text reports on the tiny case, compared with text worked out by hand.
 #include <gtest/gtest.h>
 
+#include "../estimation/engine_fixture.h"
 #include "estimation/display_units.h"
+#include "estimation/estimation_driver.h"
 #include "fixtures.h"
 #include "reports/coincident_peak_report.h"
 #include "reports/input_data_report.h"
@@ -163,9 +165,9 @@ TEST(CoincidentPeakReport, PeaksLoadFactorsAndLossesOfTheInputLevel) {
       "\r\n"
       "\r\n"
       " \tPower[kW] \tEnergy [MWh]\tLoad factor\r\n"
-      "Lost max.power and energy and load factor: \t4.\t.1\t.2\r\n"
-      "Useful max.power and energy : \t150.\t1.4\t.1\r\n"
-      "Infed max.power and energy : \t154.\t1.5\t.1\r\n"
+      "Lost max.power and energy and load factor: \t4.\t.1\t31.3\r\n"
+      "Useful max.power and energy : \t150.\t1.4\t20.\r\n"
+      "Infed max.power and energy : \t154.\t1.5\t20.3\r\n"
       "\r\n"
       "Marginal loss coefficient %: \t2.67\r\n"
       "Mean loss coefficient %: \t4.17\r\n"
@@ -190,6 +192,56 @@ TEST(CoincidentPeakReport, FixedUnitsTimesAtQuarterHoursAndLevelsWithoutLosses) 
   EXPECT_TRUE(lines.contains("Houses                             \t        \t04:30   \t5.0     \t0.0     \t.0      "));
   const qsizetype heading = lines.indexOf(" \tPower[kW] \tEnergy [MWh]\tLoad factor");
   EXPECT_TRUE(lines[heading + 1].startsWith("Useful max.power and energy : ")) << "no line of lost power";
+}
+
+// A flat load has a load factor of 100 % in every line of the input level, whatever the length of
+// the intervals and of the period; the energies are the period's: 10 customers of 1 kW at level 1,
+// whose losses (5 % of the infeed varying with the load, 2 % constant) are flat as well.
+TEST(CoincidentPeakReport, AFlatLoadHasLevelLoadFactorsOfAHundredAtEveryResolution) {
+  struct Case {
+    int minutes;
+    int days;
+  };
+  for (const Case c : {Case{60, 365}, Case{30, 365}, Case{15, 365}, Case{60, 30}, Case{15, 30}}) {
+    SCOPED_TRACE(testing::Message() << c.minutes << " minutes, " << c.days << " days");
+    test::ModelFixture f({{"INTEGRATIONPERIOD", c.minutes}, {"NOOFDAYS", c.days}});
+    test::AddSimpleCalendar(f);
+    test::AddClimate(f, QDate(2004, 12, 30), std::vector<float>(static_cast<size_t>(c.days) + 2, 0.0f));
+    test::AddRow(f.db(), "VOLTAGELEVEL",
+                 {{"COUNTRYID", "NO"},
+                  {"GRIDID", f.s.Case.CurrentGridId},
+                  {"LEVELID", 1},
+                  {"VARIABLEPERCENT", 5.0},
+                  {"CONSTPERCENT", 2.0},
+                  {"NumberOfTrafos", 1.0},
+                  {"NAME", "1"}});
+    f.addCustomerLine(1, "FLAT", "T", 1, 0, 10);
+    f.addTotalloadName("FLAT", "T");
+    f.addProfile("FLAT", "*", "*", "*", "*", "B", std::vector<float>(24, 1.0f));
+    const estimation::EstimationOutcome out = estimation::EstimateCaseLoad(f.s, false, "Case");
+    ASSERT_EQ(out.Result, 0) << f.prompter().messages().join("|").toStdString();
+    ASSERT_TRUE(out.Estimation.has_value());
+    const QStringList lines = Lines(reports::CoincidentPeakText(*out.Estimation));
+
+    const double useful = 10.0 * 24 * c.days / 1000;  // MWh
+    const double infed = useful * (1 + 2.0 / 98 + 5.0 / 95);
+    const struct {
+      const char* label;
+      double energy;
+    } levels[] = {{"Lost max.power and energy and load factor: ", infed - useful},
+                  {"Useful max.power and energy : ", useful},
+                  {"Infed max.power and energy : ", infed}};
+    for (const auto& level : levels) {
+      SCOPED_TRACE(level.label);
+      const auto line =
+          std::find_if(lines.begin(), lines.end(), [&level](const QString& l) { return l.startsWith(level.label); });
+      ASSERT_NE(line, lines.end());
+      const QStringList cells = line->split('\t');
+      ASSERT_EQ(cells.size(), 4);
+      EXPECT_NEAR(cells[2].toDouble(), level.energy, 0.051) << cells[2].toStdString();
+      EXPECT_NEAR(cells[3].toDouble(), 100.0, 0.051) << cells[3].toStdString();
+    }
+  }
 }
 
 TEST(TextReports, NoEstimationNoReport) {

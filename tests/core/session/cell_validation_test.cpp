@@ -145,6 +145,13 @@ TEST(CellValidation, NamesWithoutARuleAndFailingLookupsAreTold) {
   EXPECT_EQ(m[0], "Error in validfield , no code for field: NOSUCHFIELD");
   EXPECT_EQ(m[1], "Error in validfield , no code for field: h-12");
   EXPECT_TRUE(m[2].contains("COUNTRY")) << m[2].toStdString();
+
+  // An older database without the table of a key: the catalog query tells, once.
+  f.env.prompter.clearLog();
+  f.db.exec("DROP TABLE TECHNOLOGY");
+  EXPECT_FALSE(f.valid("TECHID", "HEATPUMP", "ENDUSEDATA"));
+  EXPECT_TRUE(f.valid("TECHID", "*", "ENDUSEDATA"));
+  EXPECT_EQ(f.env.prompter.messages(), QStringList{"Error in GetFieldType:no such table: TECHNOLOGY"});
 }
 
 TEST(CellValidation, AnInvalidEntryIsRefusedWhateverTheOldValue) {

@@ -1,6 +1,10 @@
 #include "session/database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+#include <functional>
 
 #include "session/dates.h"
 #include "session/row_reader.h"
@@ -71,4 +75,60 @@ TEST(Database, ErrorNumbersAndATransactionTheDatabaseEnded) {
   db.rollback();
   EXPECT_FALSE(db.inTransaction());
   EXPECT_FALSE(db.transactionEnded());
+}
+
+// A name in double quotes is a column or nothing: on every connection the program opens, one that
+// names no column fails with the database's message instead of reading as its own text. A file
+// another program wrote with such a text in its schema (a column's default) still opens and reads.
+TEST(Database, AQuotedNameThatNamesNoColumnFailsOnEveryConnection) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString foreign = dir.filePath("foreign.db");
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE DATATYPE (DATATYPEID TEXT, NAME TEXT DEFAULT \"unnamed\");"
+                           "INSERT INTO DATATYPE (DATATYPEID) VALUES ('B');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  const struct {
+    const char* how;
+    std::function<void(Connection&)> open;
+  } ways[] = {
+      {"memory",
+       [](Connection& db) {
+         db.openMemory();
+         db.exec("CREATE TABLE DATATYPE (DATATYPEID TEXT, NAME TEXT)");
+         db.exec("INSERT INTO DATATYPE VALUES ('B', 'unnamed')");
+       }},
+      {"new file",
+       [&dir](Connection& db) {
+         db.create(dir.filePath("new.db"));
+         db.exec("CREATE TABLE DATATYPE (DATATYPEID TEXT, NAME TEXT)");
+         db.exec("INSERT INTO DATATYPE VALUES ('B', 'unnamed')");
+       }},
+      {"file", [&foreign](Connection& db) { db.open(foreign); }},
+      {"file read-only", [&foreign](Connection& db) { db.openReadOnly(foreign); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    Connection db;
+    way.open(db);
+    EXPECT_EQ(db.scalar("SELECT \"NAME\" FROM DATATYPE WHERE \"DATATYPEID\" = ?", {"B"}).toString(), "unnamed");
+    try {
+      db.scalar("SELECT \"TYPE\" FROM DATATYPE");
+      ADD_FAILURE() << "a name of no column read as a text";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.description(), "no such column: TYPE");
+    }
+    EXPECT_THROW(db.scalar("SELECT NAME FROM DATATYPE WHERE DATATYPEID = \"B\""), DbError);
+  }
+  // Rows added later still take the schema's default.
+  Connection db;
+  db.open(foreign);
+  db.exec("INSERT INTO DATATYPE (DATATYPEID) VALUES ('S')");
+  EXPECT_EQ(db.scalar("SELECT NAME FROM DATATYPE WHERE DATATYPEID = 'S'").toString(), "unnamed");
 }

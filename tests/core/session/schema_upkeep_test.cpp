@@ -40,7 +40,7 @@ TEST(SchemaUpkeep, OlderDatabaseGetsItsColumnsAndTablesOnce) {
   env.prompter.clearLog();
   EXPECT_FALSE(createNewField(db, env.prompter, "CASEDATA", "ncl", ColumnType::Double, 0));
   EXPECT_TRUE(createNewField(db, env.prompter, "CASEDATA", "EXTRA", ColumnType::Text, 12));
-  EXPECT_EQ(GetFieldLength(db, "CASEDATA", "EXTRA"), 12);
+  EXPECT_EQ(GetFieldLength(db, env.prompter, "CASEDATA", "EXTRA"), 12);
   EXPECT_TRUE(env.prompter.log.empty());
 }
 
@@ -64,18 +64,25 @@ TEST(CatalogQueries, FieldsTypesLengthsValuesAndMaxima) {
   EXPECT_EQ(keys, (QStringList{"COUNTRYID", "CASEID"}));
   EXPECT_TRUE(GetFieldsInTable(db, "NOSUCHTABLE").empty());
 
-  EXPECT_EQ(GetFieldType(db, "CASEDATA", "YEAR"), ColumnType::Integer);
-  EXPECT_EQ(GetFieldType(db, "CASEDATA", "NOSUCH"), std::nullopt);
-  EXPECT_EQ(GetFieldLength(db, "CUSTENDUSE", "ENDUSEID"), 20);
-  EXPECT_EQ(GetFieldLength(db, "CUSTOMERALLOCATION", "CLIMATEID"), 8);
-  EXPECT_EQ(GetFieldLength(db, "CASEDATA", "NOSUCH"), 0);
+  EXPECT_EQ(GetFieldType(db, env.prompter, "CASEDATA", "YEAR"), ColumnType::Integer);
+  EXPECT_EQ(GetFieldType(db, env.prompter, "CASEDATA", "NOSUCH"), std::nullopt);
+  EXPECT_EQ(GetFieldLength(db, env.prompter, "CUSTENDUSE", "ENDUSEID"), 20);
+  EXPECT_EQ(GetFieldLength(db, env.prompter, "CUSTOMERALLOCATION", "CLIMATEID"), 8);
+  EXPECT_EQ(GetFieldLength(db, env.prompter, "CASEDATA", "NOSUCH"), 0);
+  EXPECT_TRUE(env.prompter.log.empty()) << "a column the table lacks is no fault";
+  // A table the database lacks is.
+  EXPECT_EQ(GetFieldType(db, env.prompter, "TECHNOLOGY2", "TECHID"), std::nullopt);
+  EXPECT_EQ(GetFieldLength(db, env.prompter, "TECHNOLOGY2", "TECHID"), 0);
+  EXPECT_EQ(env.prompter.messages(), QStringList({"Error in GetFieldType:no such table: TECHNOLOGY2",
+                                                  "Error in GetFieldLength:no such table: TECHNOLOGY2"}));
+  env.prompter.clearLog();
 
-  EXPECT_EQ(GetFieldValueList(db, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "");
+  EXPECT_EQ(GetFieldValueList(db, env.prompter, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "");
   db.exec("INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID, TOTALLOADCLASSID) VALUES ('NO', 'H', '*', '*')");
-  EXPECT_EQ(GetFieldValueList(db, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "");
+  EXPECT_EQ(GetFieldValueList(db, env.prompter, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "");
   db.exec(
       "INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID, TOTALLOADCLASSID) VALUES ('NO', 'I', '*', 'RES')");
-  EXPECT_EQ(GetFieldValueList(db, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "RES");
+  EXPECT_EQ(GetFieldValueList(db, env.prompter, "TOTALLOADNAME", "TOTALLOADCLASSID").toString(), "RES");
 
   const Where grid = Where().eq("GRIDID", "G1");
   EXPECT_EQ(GetMaxFieldValue(db, "VOLTAGELEVEL", "LEVELID", grid).toInt(), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "gui/reports/frm_select_report.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/form_helpers.h"
+#include "gui/session/frm_progress_bar.h"
 #include "window_list.h"
 
 namespace kw::test {
@@ -152,6 +154,45 @@ TEST(DocumentWindows, AWindowOpenedFromAClosedOneGivesTheFocusToTheWindowBeforeI
   second->ExitMenu();
   Settle();
   EXPECT_EQ(area->currentSubWindow(), customers);
+}
+
+// Every window that exists once comes back when it is asked for while minimised: restored to the
+// state it had before, active, and never built a second time beside the first.
+TEST(DocumentWindows, AMinimisedWindowAskedForAgainComesBackInsteadOfASecondOne) {
+  int checked = 0;
+  for (const ProgramWindow& entry : ProgramWindows()) {
+    Opened o(DefaultScreenFontSize());
+    ASSERT_TRUE(o.started);
+    QWidget* window = entry.open(o);
+    ASSERT_NE(window, nullptr) << entry.name.toStdString();
+    // Dialogs, graph and progress windows (a new one for every graph or run) and the main window
+    // are not of this kind.
+    if (qobject_cast<QDialog*>(window) || qobject_cast<gui::common::FrmGraph*>(window) ||
+        qobject_cast<gui::session::frmProgressBar*>(window) || window == o.frame.mainWindow())
+      continue;
+    SCOPED_TRACE(entry.name.toStdString());
+    ++checked;
+    QMdiSubWindow* sub = SubOf(window);
+    QWidget* framed = sub ? static_cast<QWidget*>(sub) : window;
+    const bool maximised = framed->isMaximized();
+    framed->showMinimized();
+    Settle();
+    ASSERT_TRUE(framed->isMinimized());
+
+    EXPECT_EQ(entry.open(o), window);
+    Settle();
+    int copies = 0;
+    for (QMdiSubWindow* s : o.frame.mdiArea()->subWindowList())
+      copies += s->widget() && s->widget()->metaObject() == window->metaObject();
+    EXPECT_EQ(copies, sub ? 1 : 0);
+    EXPECT_FALSE(framed->isMinimized());
+    EXPECT_EQ(framed->isMaximized(), maximised);
+    EXPECT_TRUE(window->isVisible());
+    if (sub) {
+      EXPECT_EQ(o.frame.mdiArea()->activeSubWindow(), sub);
+    }
+  }
+  EXPECT_GE(checked, 20);
 }
 
 }  // namespace
