@@ -32,6 +32,21 @@ QString RowChangedText(const QString& table) {
       .arg(table);
 }
 
+// The columns of a table named in `names`, in that order, as the catalog spells them. Throws
+// DbError for a name the table has no column of.
+std::vector<ColumnInfo> NamedColumns(const QString& table, const std::vector<ColumnInfo>& tableColumns,
+                                     const QStringList& names) {
+  std::vector<ColumnInfo> out;
+  for (const QString& name : names) {
+    const auto c = std::find_if(tableColumns.begin(), tableColumns.end(), [&name](const ColumnInfo& info) {
+      return info.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (c == tableColumns.end()) throw DbError(QStringLiteral("The table %1 has no column %2.").arg(table, name));
+    out.push_back(*c);
+  }
+  return out;
+}
+
 DbError Mismatch(const ColumnInfo& column, const QString& text) {
   return DbError(QStringLiteral("The value \"%1\" does not fit the column %2.").arg(text, column.name));
 }
@@ -54,15 +69,7 @@ BoundTable::BoundTable(Connection& db, GridSource source)
   table_ = db_.tableName(source_.table);
   if (table_.isEmpty()) throw DbError(QStringLiteral("The table %1 does not exist.").arg(source_.table));
   tableColumns_ = db_.columns(table_);
-  if (source_.columns.isEmpty()) {
-    columns_ = tableColumns_;
-  } else {
-    for (const QString& name : source_.columns) {
-      const ColumnInfo* c = tableColumn(name);
-      if (!c) throw DbError(QStringLiteral("The table %1 has no column %2.").arg(table_, name));
-      columns_.push_back(*c);
-    }
-  }
+  columns_ = source_.columns.isEmpty() ? tableColumns_ : NamedColumns(table_, tableColumns_, source_.columns);
   for (const ColumnInfo& c : tableColumns_) {
     if (c.isKey) key_ << c.name;
   }
@@ -336,22 +343,26 @@ QString GridWriteMessage(const QString& databaseText) {
 
 namespace kw::session {
 
-std::vector<ListItem> LookupList(const Connection& db, const QString& table, const QString& valueColumn,
-                                 const QString& textColumn, const Where& where) {
-  const QString v = QuoteIdent(valueColumn);
-  QString sql;
-  if (textColumn.isEmpty()) {
-    sql = QStringLiteral("SELECT DISTINCT ") + v + QStringLiteral(" FROM ") + QuoteIdent(table) + where.sql();
-  } else {
-    sql = QStringLiteral("SELECT ") + v + QStringLiteral(", MIN(") + QuoteIdent(textColumn) +
-          QStringLiteral(") FROM ") + QuoteIdent(table) + where.sql() + QStringLiteral(" GROUP BY ") + v;
-  }
-  sql += QStringLiteral(" ORDER BY ") + v;
+std::vector<ListItem> LookupList(const Connection& db, const QString& table, const QStringList& columns,
+                                 const Where& where) {
+  if (columns.isEmpty()) throw DbError(QStringLiteral("A list of the table %1 names no column.").arg(table));
+  const QString name = db.tableName(table);
+  if (name.isEmpty()) throw DbError(QStringLiteral("The table %1 does not exist.").arg(table));
+  const std::vector<ColumnInfo> listed = NamedColumns(name, db.columns(name), columns);
+  QStringList quoted;
+  for (const ColumnInfo& c : listed) quoted << QuoteIdent(c.name);
+  const QString shown = quoted.join(QStringLiteral(", "));
+  // Rows alike in every listed column would be entries the user cannot tell apart.
+  QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT ") + shown + QStringLiteral(" FROM ") + QuoteIdent(name) +
+                             where.sql() + QStringLiteral(" ORDER BY ") + shown,
+                         where.values());
   std::vector<ListItem> out;
-  QSqlQuery q = db.query(sql, where.values());
   while (q.next()) {
     if (IsNull(q.value(0))) continue;
-    out.push_back(ListItem{q.value(0).toString(), textColumn.isEmpty() ? QString() : TextOf(q.value(1))});
+    ListItem item{BoundTable::TextOfValue(listed.front(), q.value(0))};
+    for (int i = 1; i < static_cast<int>(listed.size()); ++i)
+      item.texts << BoundTable::TextOfValue(listed[static_cast<size_t>(i)], q.value(i));
+    out.push_back(std::move(item));
   }
   return out;
 }

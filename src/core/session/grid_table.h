@@ -125,14 +125,16 @@ namespace kw::session {
 
 // One entry of a column's drop-down list.
 struct ListItem {
-  QString value;   // what the cell stores
-  QString text{};  // what the list shows beside the value (may be empty)
+  QString value;        // what the cell stores
+  QStringList texts{};  // what the list shows beside the value, one text per describing column
 };
 
-// A drop-down list read from a table: the distinct values of `valueColumn` (with the first
-// `textColumn` beside each when given) of the rows that `where` selects, ordered by value.
-// Throws DbError.
-std::vector<ListItem> LookupList(const Connection& db, const QString& table, const QString& valueColumn,
-                                 const QString& textColumn = {}, const Where& where = {});
+// A drop-down list read from a table: the rows that `where` selects, each with the value the cell
+// takes from the first of `columns` and the other columns as its texts (numbers in their shortest
+// form). Rows alike in every listed column are listed once; rows that differ in any are entries of
+// their own, so one value may stand in several entries. Ordered by the columns in turn. Throws
+// DbError, also for a table or column the database does not hold.
+std::vector<ListItem> LookupList(const Connection& db, const QString& table, const QStringList& columns,
+                                 const Where& where = {});
 
 }  // namespace kw::session

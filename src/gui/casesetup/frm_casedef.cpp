@@ -104,16 +104,17 @@ void FrmCasedef::Load() {
     kw::session::Connection& db = session_.MainConnection;
     TDBGrid1->SetColumnList(
         TDBGrid1->ColumnIndex(QStringLiteral("COUNTRYID")),
-        kw::session::LookupList(db, QStringLiteral("COUNTRY"), QStringLiteral("COUNTRYID"), QStringLiteral("NAME")));
+        kw::session::LookupList(db, QStringLiteral("COUNTRY"), {QStringLiteral("COUNTRYID"), QStringLiteral("NAME")}));
     TDBGrid1->SetColumnList(
         TDBGrid1->ColumnIndex(QStringLiteral("CLIMATEID")),
-        kw::session::LookupList(db, QStringLiteral("CLIMATE"), QStringLiteral("CLIMATEID"), QStringLiteral("NAME")));
+        kw::session::LookupList(db, QStringLiteral("CLIMATE"),
+                                {QStringLiteral("CLIMATEID"), QStringLiteral("NAME"), QStringLiteral("TYPE")}));
     TDBGrid1->SetColumnList(TDBGrid1->ColumnIndex(QStringLiteral("CALID")),
-                            kw::session::LookupList(db, QStringLiteral("SEASONDEF"), QStringLiteral("CALID")));
+                            kw::session::LookupList(db, QStringLiteral("SEASONDEF"), {QStringLiteral("CALID")}));
     TDBGrid1->SetColumnList(TDBGrid1->ColumnIndex(QStringLiteral("CUSTOMERNO")),
-                            {{QStringLiteral("N"), QStringLiteral("N(umber)")},
-                             {QStringLiteral("B"), QStringLiteral("B(oth)")},
-                             {QStringLiteral("E"), QStringLiteral("E(nergy)")}});
+                            {{QStringLiteral("N"), {QStringLiteral("N(umber)")}},
+                             {QStringLiteral("B"), {QStringLiteral("B(oth)")}},
+                             {QStringLiteral("E"), {QStringLiteral("E(nergy)")}}});
     TDBGrid1->SetCellTips([this](int, int column) { return CaseCellTip(TDBGrid1->DataField(column)); });
     TDBGrid1->SetRowHook([this](session::GridRow& row) {
       kw::casesetup::FillCaseRowDefaults(row.values, session_.Case.CurrentCountryId, QDate::currentDate().year());

@@ -141,22 +141,24 @@ void FrmCustomerConnection::Load() {
     kw::session::Connection& db = session_.MainConnection;
     const kw::session::Where inCountry = kw::session::Where().eq(QStringLiteral("COUNTRYID"), country);
     g.SetColumnList(col(QStringLiteral("CASEID")),
-                    kw::session::LookupList(db, QStringLiteral("CASEDATA"), QStringLiteral("CASEID"),
-                                            QStringLiteral("DESCRIPTION"), inCountry));
+                    kw::session::LookupList(db, QStringLiteral("CASEDATA"),
+                                            {QStringLiteral("CASEID"), QStringLiteral("DESCRIPTION")}, inCountry));
     g.SetColumnList(
         col(QStringLiteral("LEVELID")),
         kw::session::LookupList(
-            db, QStringLiteral("VOLTAGELEVEL"), QStringLiteral("LEVELID"), QStringLiteral("NAME"),
+            db, QStringLiteral("VOLTAGELEVEL"), {QStringLiteral("LEVELID"), QStringLiteral("NAME")},
             kw::session::Where(inCountry).eq(QStringLiteral("GRIDID"), kw::session::TrimBlanks(c.CurrentGridId))));
+    // A customer type is listed once per tariff it has, with the tariff beside it.
     g.SetColumnList(col(QStringLiteral("CUSTOMERID")),
-                    kw::session::LookupList(db, QStringLiteral("TOTALLOADNAME"), QStringLiteral("CUSTOMERID"),
-                                            QStringLiteral("NAME"), inCountry));
+                    kw::session::LookupList(
+                        db, QStringLiteral("TOTALLOADNAME"),
+                        {QStringLiteral("CUSTOMERID"), QStringLiteral("TARIFFID"), QStringLiteral("NAME")}, inCountry));
     g.SetColumnList(col(QStringLiteral("TARIFFID")),
-                    kw::session::LookupList(db, QStringLiteral("TARIFF"), QStringLiteral("TARIFFID"),
-                                            QStringLiteral("TARNAME"), inCountry));
+                    kw::session::LookupList(db, QStringLiteral("TARIFF"),
+                                            {QStringLiteral("TARIFFID"), QStringLiteral("TARNAME")}, inCountry));
     g.SetColumnList(
         col(QStringLiteral("CLIMATEID")),
-        kw::session::LookupList(db, QStringLiteral("CLIMATE"), QStringLiteral("CLIMATEID"), QStringLiteral("NAME")));
+        kw::session::LookupList(db, QStringLiteral("CLIMATE"), {QStringLiteral("CLIMATEID"), QStringLiteral("NAME")}));
     g.SetRowHook([this](session::GridRow& row) {
       FillAllocationRowDefaults(session_, row.values);
       return true;

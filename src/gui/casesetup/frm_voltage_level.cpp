@@ -99,7 +99,7 @@ void frmVoltageLevel::LoadLevels(int requiredLevels) {
   g.SetColumnVisible(g.ColumnIndex(QStringLiteral("RESISTANCECOEFF")), false);
   g.SetColumnList(g.ColumnIndex(QStringLiteral("COUNTRYID")),
                   kw::session::LookupList(session_.MainConnection, QStringLiteral("COUNTRY"),
-                                          QStringLiteral("COUNTRYID"), QStringLiteral("NAME")));
+                                          {QStringLiteral("COUNTRYID"), QStringLiteral("NAME")}));
   g.SetInsertDefaults({{QStringLiteral("COUNTRYID"), kw::session::TrimBlanks(c.CurrentCountryId)},
                        {QStringLiteral("GRIDID"), kw::session::TrimBlanks(c.CurrentGridId)}});
   g.SetRowHook([this](session::GridRow& row) {

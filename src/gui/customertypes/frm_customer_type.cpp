@@ -205,7 +205,7 @@ void FrmCustomerType::SetUpColumns() {
   session::DataGrid& g = *TDBGrid1;
   g.SetColumnList(g.ColumnIndex(QStringLiteral("TOTALLOADCLASSID")),
                   session::LookupList(session_.MainConnection, QStringLiteral("TOTALLOADCLASS"),
-                                      QStringLiteral("TOTALLOADCLASSID"), QStringLiteral("NAME"),
+                                      {QStringLiteral("TOTALLOADCLASSID"), QStringLiteral("NAME")},
                                       session::Where().eq(QStringLiteral("COUNTRYID"),
                                                           session::TrimBlanks(session_.Case.CurrentCountryId))));
   g.SetColumnVisible(g.ColumnIndex(QStringLiteral("COUNTRYID")), false);

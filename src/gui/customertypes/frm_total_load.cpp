@@ -139,7 +139,14 @@ void frmTotalLoad::Load() {
   rows_ = new ProfileGrid(session_, *TDBGrid1, kw::customertypes::TotalLoadTable(), QStringLiteral("####0.000"),
                           Numberformat);
   rows_->AfterStore = [this](const EditorProfile*, const EditorProfile& row) { editorKeys_ = row.Keys; };
-  rows_->Bind([this](const EditorProfile* stored, EditorProfile& row) {
+  // A temperature band is listed with its limits and typical temperature.
+  std::vector<ProfileGrid::KeyList> lists = ProfileGrid::SharedKeyLists();
+  lists.push_back({"TARIFFID", "TARIFF", {"TARIFFID", "TARNAME"}, ProfileGrid::KeyList::Rows::OfCountry});
+  lists.push_back({"TEMPBANDID",
+                   "TEMPBAND",
+                   {"TEMPBANDID", "TLOW", "THIGH", "TYPICALTEMP"},
+                   ProfileGrid::KeyList::Rows::OfCalendar});
+  rows_->Bind(lists, [this](const EditorProfile* stored, EditorProfile& row) {
     return kw::customertypes::CommitProfileRow(session_, stored, row);
   });
   TDBGrid1->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });

@@ -36,7 +36,13 @@ int ProfileGrid::Intervals() const {
   return std::clamp(session_.Case.IntervalsPerDay, 1, session::MaxHVectorIntervals);
 }
 
-void ProfileGrid::Bind(Commit commit) {
+std::vector<ProfileGrid::KeyList> ProfileGrid::SharedKeyLists() {
+  return {{"DAYTYPEID", "DAYTYPEDEF", {"DAYTYPEID", "NAME"}, KeyList::Rows::OfCountry},
+          {"SEASONID", "SEASONDEF", {"SEASONID", "NAME"}, KeyList::Rows::OfCalendar},
+          {"TYPE", "DATATYPE", {"DATATYPEID", "NAME"}}};
+}
+
+void ProfileGrid::Bind(const std::vector<KeyList>& lists, Commit commit) {
   commit_ = std::move(commit);
   cells_.ReDim(0, kKeyColumns + Intervals());
   grid_.BindArray(cells_);
@@ -53,13 +59,13 @@ void ProfileGrid::Bind(Commit commit) {
   grid_.SetAllowAddNew(true);
   grid_.SetFilterBarVisible(true);
   try {
-    SetUpColumns();
+    SetUpColumns(lists);
   } catch (const session::DbError& e) {
     session_.prompter().message(QStringLiteral("An error occurred: ") + e.description());
   }
 }
 
-void ProfileGrid::SetUpColumns() {
+void ProfileGrid::SetUpColumns(const std::vector<KeyList>& lists) {
   session::DataGrid& g = grid_;
   const QStringList captions =
       kw::customertypes::EditorKeyCaptions(table_) + kw::customertypes::IntervalCaptions(Intervals());
@@ -81,29 +87,19 @@ void ProfileGrid::SetUpColumns() {
       });
     }
   }
-  const session::Connection& db = session_.MainConnection;
   const session::Where ofCountry =
       session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId));
   session::Where ofCalendar = ofCountry;
   ofCalendar.eq(QStringLiteral("CALID"), session::TrimBlanks(session_.Case.CurrentCalendarId));
-  struct List {
-    const char* column;
-    const char* table;
-    const char* name;
-    const session::Where& where;
-  };
-  const session::Where all;
-  const List lists[] = {{"TARIFFID", "TARIFF", "TARNAME", ofCountry},
-                        {"ENDUSEID", "ENDUSENAME", "NAME", ofCountry},
-                        {"DAYTYPEID", "DAYTYPEDEF", "NAME", ofCountry},
-                        {"SEASONID", "SEASONDEF", "NAME", ofCalendar},
-                        {"TYPE", "DATATYPE", "NAME", all},
-                        {"TEMPBANDID", "TEMPBAND", "", ofCalendar}};
-  for (const List& list : lists) {
+  for (const KeyList& list : lists) {
     const int column = static_cast<int>(captions.indexOf(QLatin1String(list.column)));
     if (column < 0 || column >= kKeyColumns) continue;
-    g.SetColumnList(column, session::LookupList(db, QLatin1String(list.table), QLatin1String(list.column),
-                                                QLatin1String(list.name), list.where));
+    QStringList shown;
+    for (const char* field : list.shown) shown << QLatin1String(field);
+    const session::Where rows = list.rows == KeyList::Rows::OfCalendar  ? ofCalendar
+                                : list.rows == KeyList::Rows::OfCountry ? ofCountry
+                                                                        : session::Where();
+    g.SetColumnList(column, session::LookupList(session_.MainConnection, QLatin1String(list.table), shown, rows));
   }
 }
 

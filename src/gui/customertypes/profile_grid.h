@@ -25,14 +25,26 @@ class ProfileGrid : public QObject {
   using Commit = std::function<kw::customertypes::RowCommit(const kw::customertypes::EditorProfile* stored,
                                                             kw::customertypes::EditorProfile& row)>;
 
+  // The drop-down list of a key column: rows of a table, the id the cell takes first and the
+  // columns that describe it beside it.
+  struct KeyList {
+    enum class Rows { All, OfCountry, OfCalendar };  // OfCalendar: of the current country and calendar
+    const char* column;                              // the key column's caption
+    const char* table;
+    std::vector<const char*> shown;  // the id column, then the columns that describe it
+    Rows rows = Rows::All;
+  };
+  // The lists both editors give their day type, season and plane columns.
+  static std::vector<KeyList> SharedKeyLists();
+
   // `cellPicture` writes the values into the cells (empty: the general number format);
   // `shownPicture` shows them.
   ProfileGrid(session::Session& session, session::DataGrid& grid, const kw::customertypes::ProfileTable& table,
               QString cellPicture, QString shownPicture);
 
   // Binds the grid to the window's cells at the case's intervals per day and sets up its columns:
-  // captions, widths, pictures and the keys' drop-down lists. `commit` stores edited rows.
-  void Bind(Commit commit);
+  // captions, widths, pictures and the key columns' drop-down `lists`. `commit` stores edited rows.
+  void Bind(const std::vector<KeyList>& lists, Commit commit);
   // The picture the values are shown in, from the next filling of the grid on.
   void SetShownPicture(const QString& picture) { shownPicture_ = picture; }
 
@@ -51,7 +63,7 @@ class ProfileGrid : public QObject {
       AfterStore;
 
  private:
-  void SetUpColumns();
+  void SetUpColumns(const std::vector<KeyList>& lists);
   bool CommitRow(session::GridRow& row);
   void RemoveDeletedRows();
 

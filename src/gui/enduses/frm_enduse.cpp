@@ -151,7 +151,11 @@ void frmEndUse::Load() {
     if (before && !before->Keys.SameRow(after.Keys))
       lastStatement_ = kw::enduses::EndUseDeleteStatement(session_, before->Keys);
   };
-  rows_->Bind([this](const EditorProfile* stored, EditorProfile& row) {
+  using KeyList = customertypes::ProfileGrid::KeyList;
+  std::vector<KeyList> lists = customertypes::ProfileGrid::SharedKeyLists();
+  lists.push_back({"ENDUSEID", "ENDUSENAME", {"ENDUSEID", "NAME"}, KeyList::Rows::OfCountry});
+  lists.push_back({"TEMPBANDID", "TEMPBAND", {"TEMPBANDID"}, KeyList::Rows::OfCalendar});
+  rows_->Bind(lists, [this](const EditorProfile* stored, EditorProfile& row) {
     return kw::enduses::CommitEndUseRow(session_, stored, row, enduseId_);
   });
   TDBGRID6->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });

@@ -225,9 +225,9 @@ void FrmEnduseType::SetUpColumns() {
       session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId));
   try {
     g.SetColumnList(g.ColumnIndex(kEndUse), session::LookupList(session_.MainConnection, QStringLiteral("ENDUSENAME"),
-                                                                kEndUse, QStringLiteral("NAME"), ofCountry));
+                                                                {kEndUse, QStringLiteral("NAME")}, ofCountry));
     g.SetColumnList(kClass, session::LookupList(session_.MainConnection, QStringLiteral("ENDUSECLASS"),
-                                                QStringLiteral("ENDUSECLASSID"), QStringLiteral("NAME"), ofCountry));
+                                                {QStringLiteral("ENDUSECLASSID"), QStringLiteral("NAME")}, ofCountry));
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
   }

@@ -334,7 +334,7 @@ void FrmSingleCust::BindCustomers() {
   if (climate >= 0) {
     try {
       TDBGrid1->SetColumnList(climate, session::LookupList(session_.MainConnection, QStringLiteral("CLIMATE"),
-                                                           QStringLiteral("CLIMATEID"), QStringLiteral("NAME")));
+                                                           {QStringLiteral("CLIMATEID"), QStringLiteral("NAME")}));
     } catch (const session::DbError&) {
       // Without the main database's stations the column is edited as text.
     }

@@ -178,14 +178,14 @@ void FrmCalendar::BindCountryGrids() {
 void FrmCalendar::ReadSeasonList() {
   session::Where rows = CountryRows(session_);
   rows.eq(kCalendar, kw::session::TrimBlanks(session_.Case.CurrentCalendarId));
-  TDBGrid1->SetColumnList(
-      TDBGrid1->ColumnIndex(kSeason),
-      session::LookupList(session_.MainConnection, QStringLiteral("SEASONDEF"), kSeason, QStringLiteral("NAME"), rows));
+  TDBGrid1->SetColumnList(TDBGrid1->ColumnIndex(kSeason),
+                          session::LookupList(session_.MainConnection, QStringLiteral("SEASONDEF"),
+                                              {kSeason, QStringLiteral("NAME")}, rows));
 }
 
 void FrmCalendar::ReadDaytypeList() {
   const std::vector<session::ListItem> items = session::LookupList(
-      session_.MainConnection, QStringLiteral("DAYTYPEDEF"), kDaytype, QStringLiteral("NAME"), CountryRows(session_));
+      session_.MainConnection, QStringLiteral("DAYTYPEDEF"), {kDaytype, QStringLiteral("NAME")}, CountryRows(session_));
   for (DataGrid* grid : {TDBGrid2, TDBGrid3, TDBGrid4, TDBGrid7, TDBGrid8})
     grid->SetColumnList(grid->ColumnIndex(kDaytype), items);
 }

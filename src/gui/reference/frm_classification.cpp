@@ -64,7 +64,7 @@ void FrmClassification::BindClassGrid(DataGrid* grid, const QString& table, cons
   });
   grid->SetColumnList(grid->ColumnIndex(QStringLiteral("COUNTRYID")),
                       session::LookupList(session_.MainConnection, QStringLiteral("COUNTRY"),
-                                          QStringLiteral("COUNTRYID"), QStringLiteral("NAME")));
+                                          {QStringLiteral("COUNTRYID"), QStringLiteral("NAME")}));
 }
 
 void FrmClassification::Print() {

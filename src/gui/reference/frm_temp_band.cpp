@@ -102,7 +102,7 @@ void FrmTempBand::Load() {
   seasons.eq(QStringLiteral("CALID"), kw::session::TrimBlanks(calendar));
   TDBGrid1->SetColumnList(TDBGrid1->ColumnIndex(QStringLiteral("SEASONID")),
                           session::LookupList(session_.MainConnection, QStringLiteral("SEASONDEF"),
-                                              QStringLiteral("SEASONID"), QStringLiteral("NAME"), seasons));
+                                              {QStringLiteral("SEASONID"), QStringLiteral("NAME")}, seasons));
   UpdateCommands();
 }
 

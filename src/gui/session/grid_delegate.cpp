@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <algorithm>
+#include <vector>
 
 namespace kw::gui::session {
 
@@ -56,15 +58,24 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    // A drop-down grid: the key in the first column, what it stands for beside it. Only the key
-    // goes into the cell's editor, so picking any entry stores its key.
-    auto* items = new QStandardItemModel(0, 2, combo);
-    bool texts = false;
+    // A drop-down grid: the key in the first column, the columns that describe it beside it. Only
+    // the key goes into the cell's editor, so picking any entry stores its key, also where several
+    // entries share one.
+    int columns = 1;
+    for (const ListItem& item : col->list) columns = std::max(columns, 1 + static_cast<int>(item.texts.size()));
+    auto* items = new QStandardItemModel(0, columns, combo);
+    std::vector<bool> filled(static_cast<size_t>(columns), false);
+    filled[0] = true;
     for (const ListItem& item : col->list) {
       auto* key = new QStandardItem(item.value);
       key->setData(item.value, Qt::UserRole);  // what the entry stores
-      items->appendRow({key, new QStandardItem(item.text)});
-      texts = texts || !item.text.isEmpty();
+      QList<QStandardItem*> cells{key};
+      for (int c = 1; c < columns; ++c) {
+        const QString text = item.texts.value(c - 1);
+        cells << new QStandardItem(text);
+        if (!text.isEmpty()) filled[static_cast<size_t>(c)] = true;
+      }
+      items->appendRow(cells);
     }
     auto* list = new QTableView(combo);
     list->horizontalHeader()->hide();
@@ -76,12 +87,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     combo->setModel(items);
     combo->setView(list);
     combo->setModelColumn(0);
-    list->setColumnHidden(1, !texts);
+    for (int c = 0; c < columns; ++c) list->setColumnHidden(c, !filled[static_cast<size_t>(c)]);
     list->resizeColumnsToContents();
     list->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // The list opens at least as wide as its widest entry.
     int width = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    for (int c = 0; c < items->columnCount(); ++c) {
+    for (int c = 0; c < columns; ++c) {
       if (!list->isColumnHidden(c)) width += list->columnWidth(c);
     }
     list->setMinimumWidth(width);

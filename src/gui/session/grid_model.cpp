@@ -196,7 +196,9 @@ QString GridModel::DisplayText(int row, int c) const {
   const QString text = EditTextOf(row, c, value);
   if (col.translate) {
     for (const ListItem& item : col.list) {
-      if (item.value.compare(text, Qt::CaseInsensitive) == 0 && !item.text.isEmpty()) return item.text;
+      // The first describing text stands for the value.
+      if (item.value.compare(text, Qt::CaseInsensitive) == 0 && !item.texts.value(0).isEmpty())
+        return item.texts.front();
     }
   }
   if (col.format && !text.isEmpty()) return col.format(value);

@@ -149,3 +149,28 @@ TEST(BoundTable, RefusesToFollowASwitchedConnection) {
   t.update(0, {{"NAME", "Oslo-Blindern"}});
   EXPECT_EQ(first.scalar("SELECT NAME FROM CLIMATE").toString(), "Oslo-Blindern");
 }
+
+// A list holds a row per entry the user can tell apart: the id first, then the describing
+// columns as stored (numbers in their shortest form), ordered by them in turn. A column the table
+// lacks is an error, never a text.
+TEST(LookupList, ListsTheRowsWithTheirDescribingColumns) {
+  Connection db;
+  db.openMemory();
+  CreateSchema(db, DatabaseKind::Main);
+  db.exec(
+      "INSERT INTO TEMPBAND (COUNTRYID, CALID, SEASONID, TEMPBANDID, TLOW, THIGH, TYPICALTEMP) VALUES "
+      "('NO', 'STD', 'WINTER', 'MILD', 0, 50, 3.1), ('NO', 'STD', 'SUMMER', 'MILD', 10, 50, 13), "
+      "('NO', 'STD', 'SPRING', 'MILD', 0, 50, 3.1), ('NO', 'STD', 'WINTER', 'COLD', -10, 0, -5), "
+      "('SE', 'STD', 'WINTER', 'ICY', -50, -10, -14)");
+  const auto texts = [](const std::vector<ListItem>& items) {
+    QStringList out;
+    for (const ListItem& item : items) out << (QStringList{item.value} + item.texts).join(QLatin1Char('|'));
+    return out.join(QLatin1Char(' ')).toStdString();
+  };
+  const Where norway = Where().eq("COUNTRYID", "NO");
+  EXPECT_EQ(texts(LookupList(db, "TEMPBAND", {"TEMPBANDID", "TLOW", "THIGH", "TYPICALTEMP"}, norway)),
+            "COLD|-10|0|-5 MILD|0|50|3.1 MILD|10|50|13");
+  EXPECT_EQ(texts(LookupList(db, "tempband", {"tempbandid"}, norway)), "COLD MILD");
+  EXPECT_THROW(LookupList(db, "DATATYPE", {"TYPE", "NAME"}), DbError);
+  EXPECT_THROW(LookupList(db, "NOSUCHTABLE", {"ID"}), DbError);
+}
