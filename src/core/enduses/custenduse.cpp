@@ -5,6 +5,7 @@
 #include "model/calendar.h"
 #include "model/enduse_profiles.h"
 #include "session/clipboard_table.h"
+#include "session/schema_upkeep.h"
 #include "session/table_rows.h"
 #include "session/text.h"
 
@@ -17,6 +18,17 @@ using session::Where;
 namespace {
 
 const QString kCountry = QStringLiteral("COUNTRYID");
+
+// A class id as a name row stores it: trimmed and cut to fit the name row and the class table
+// alike, or the name row would name a class the class table cannot hold.
+QString StoredClassId(session::Connection& db, const QString& classId) {
+  QString id = TrimBlanks(classId);
+  for (const QString& table : {QStringLiteral("ENDUSENAME"), QStringLiteral("ENDUSECLASS")}) {
+    const int size = session::GetFieldLength(db, table, QStringLiteral("ENDUSECLASSID"));
+    if (size > 0) id.truncate(size);
+  }
+  return id;
+}
 
 QString NameKey(const QString& customerId, const QString& enduseId) {
   return TrimBlanks(customerId).toCaseFolded() + QLatin1Char('\t') + TrimBlanks(enduseId).toCaseFolded();
@@ -46,7 +58,7 @@ void StoreEndUseName(Session& s, const QString& customerId, const QString& endus
   const QString customer = TrimBlanks(customerId);
   const QString enduse = TrimBlanks(enduseId);
   const session::ColumnValues named = {{QStringLiteral("NAME"), TrimBlanks(name)},
-                                       {QStringLiteral("ENDUSECLASSID"), TrimBlanks(classId)}};
+                                       {QStringLiteral("ENDUSECLASSID"), StoredClassId(s.MainConnection, classId)}};
   session::InsertOrOverwrite(
       s.MainConnection, QStringLiteral("ENDUSENAME"),
       Where().eq(kCountry, country).eq(QStringLiteral("CUSTOMERID"), customer).eq(QStringLiteral("ENDUSEID"), enduse),

@@ -26,7 +26,8 @@ class EndUseNames {
 
 // Writes the ENDUSENAME row of an end use of a customer type in the current country: NAME and
 // ENDUSECLASSID of the row there is, or a new row with them and the calendar "1 season". The name
-// is stored as typed. Throws DbError.
+// is stored as typed (trimmed); the class id is cut to what both the name row and the class table
+// hold. Throws DbError.
 void StoreEndUseName(session::Session& s, const QString& customerId, const QString& enduseId, const QString& name,
                      const QString& classId);
 

@@ -26,8 +26,7 @@ struct Rule {
     Codes,            // one of `codes`, letter case ignored
     Date,             // a date in the user's notation
     Reference,        // a key of refTable.refKey (with the exceptions below)
-    Energy,           // numeric; at least 0 except in CUSTOMERALLOCATION
-    TariffId,         // in TARIFF anything but "*"; elsewhere a key of TARIFF
+    NotStar,          // anything but "*"
     Always,
   };
   Kind kind = Kind::Always;
@@ -40,6 +39,7 @@ struct Rule {
   QString refKey{};
   bool starAllowed = false;   // "*" (exactly) is valid without a lookup
   bool blankAllowed = false;  // empty or blank text is valid without a lookup
+  bool mustExist = true;      // false: a key that fits refTable.refKey is valid whether or not it is there
 };
 
 Rule Numeric(double lo = -kInf, double hi = kInf, bool loOpen = false, bool hiOpen = false) {
@@ -49,6 +49,12 @@ Rule ByToNumber(double lo, bool loOpen) { return {Rule::Kind::ToNumber, lo, kInf
 Rule Codes(const QStringList& codes) { return {Rule::Kind::Codes, -kInf, kInf, false, false, codes}; }
 Rule Ref(const QString& table, const QString& key, bool star = false, bool blank = false) {
   return {Rule::Kind::Reference, -kInf, kInf, false, false, {}, table, key, star, blank};
+}
+// A key that fits the column that owns it, stored there or not.
+Rule Fits(const QString& table, const QString& key, bool star = false) {
+  Rule rule = Ref(table, key, star);
+  rule.mustExist = false;
+  return rule;
 }
 Rule Of(Rule::Kind kind) { return {kind}; }
 
@@ -78,7 +84,7 @@ const QHash<QString, Rule>& Rules() {
     set({"YESTERDAY", "TODAY", "DAYBEFOREYESTERDAY"}, Numeric(0, 1));
     set({"YEAR"}, Numeric(1900, kInf, true));
     set({"INTERVALS"}, Numeric());
-    set({"ENERGY"}, Of(Rule::Kind::Energy));
+    set({"ENERGY"}, Numeric(0));
     set({"COSPHI", "NUMBEROFTRAFOS", "REACTIVEPOWERPRICE"}, ByToNumber(0, true));
     set({"ENERGYPRICEPR", "POWERPRICEPR"}, ByToNumber(0, false));
     set({"RESISTANCECOEFF"}, {Rule::Kind::EmptyOrToNumber, 0});
@@ -100,15 +106,17 @@ const QHash<QString, Rule>& Rules() {
     set({"TEMPBANDID"}, Ref("TEMPBAND", "TEMPBANDID", true));
     set({"TOTALLOADCLASSID"}, Ref("TOTALLOADCLASS", "TOTALLOADCLASSID"));
     set({"TYPE", "CTYPE"}, Ref("DATATYPE", "DATATYPEID"));
-    set({"TARIFFID"}, Of(Rule::Kind::TariffId));
-    set({"CALID",    "CLIMATECORR", "CUSTENDUSE.ENDUSEID",
-         "DATABASE", "DEFAULT",     "DESCRIPTION",
-         "ENDUSE",   "ENVID",       "EXPLANATION",
-         "HMAX",     "HMIN",        "HVECTOR",
-         "NAME",     "NORMALISE",   "QUALITYCHECK",
-         "SNLE",     "SPECIAL",     "SQLSTMT",
-         "TARNAME",  "TEXT",        "SHTEXT"},
+    set({"TARIFFID"}, Ref("TARIFF", "TARIFFID"));
+    set({"CALID",       "CLIMATECORR", "DATABASE", "DEFAULT", "DESCRIPTION", "ENDUSE",    "ENVID",
+         "EXPLANATION", "HMAX",        "HMIN",     "HVECTOR", "NAME",        "NORMALISE", "QUALITYCHECK",
+         "SNLE",        "SPECIAL",     "SQLSTMT",  "TARNAME", "TEXT",        "SHTEXT"},
         Of(Rule::Kind::Always));
+    // Rules of one table's column ("TABLE.COLUMN"), which hold over the column's own rule there.
+    // A customer type may be given an end use, or be given to one, before either is defined.
+    set({"CUSTOMERALLOCATION.ENERGY"}, Numeric());
+    set({"TARIFF.TARIFFID"}, Of(Rule::Kind::NotStar));
+    set({"CUSTENDUSE.ENDUSEID"}, Fits("ENDUSENAME", "ENDUSEID"));
+    set({"CUSTENDUSE.CUSTOMERID"}, Fits("TOTALLOADNAME", "CUSTOMERID", true));
     return r;
   }();
   return rules;
@@ -161,8 +169,13 @@ bool NumericInBounds(const QString& value, const Rule& rule) {
 
 }  // namespace
 
-bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn,
-                   const QString& value, const QString& editedTable) {
+namespace {
+
+// Whether `value` can be a key of owningTable.keyColumn (a text no longer than the column, a
+// number for a number column) and, with `lookUp`, whether the table holds it. A failing step
+// shows the database's description and counts as not valid.
+bool KeyCheck(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn, const QString& value,
+              bool lookUp) {
   try {
     const auto type = GetFieldType(db, s.prompter(), owningTable, keyColumn);
     // A table the database lacks has been reported by the catalog query; no lookup can find the key.
@@ -177,7 +190,7 @@ bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const
       if (!number) return false;  // a number key cannot hold a text
       key = *number;
     }
-    if (owningTable == editedTable) return true;
+    if (!lookUp) return true;
     const Where where = Where().eq(keyColumn, key);
     return db
         .scalar(QStringLiteral("SELECT 1 FROM ") + QuoteIdent(owningTable) + where.sql() + QStringLiteral(" LIMIT 1"),
@@ -189,9 +202,17 @@ bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const
   }
 }
 
+}  // namespace
+
+bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn,
+                   const QString& value, const QString& editedTable) {
+  return KeyCheck(s, db, owningTable, keyColumn, value, owningTable != editedTable);
+}
+
 bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table) {
   const auto& rules = Rules();
-  const auto it = rules.constFind(column.toUpper());
+  auto it = table.isEmpty() ? rules.constEnd() : rules.constFind(table + QLatin1Char('.') + column.toUpper());
+  if (it == rules.constEnd()) it = rules.constFind(column.toUpper());
   if (it == rules.constEnd()) {
     if (LocaleNumber(column)) return EmptyOrNumber(value);
     if (column.startsWith(QLatin1String("H-"))) return true;
@@ -211,16 +232,12 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
       return rule.codes.contains(value, Qt::CaseInsensitive);
     case Rule::Kind::Date:
       return LocaleDate(value).has_value();
-    case Rule::Kind::Energy:
-      return table == QLatin1String("CUSTOMERALLOCATION") ? LocaleNumber(value).has_value()
-                                                          : NumericInBounds(value, Numeric(0));
-    case Rule::Kind::TariffId:
-      if (table == QLatin1String("TARIFF")) return value != QLatin1String("*");
-      return ExistsInTable(s, db, QStringLiteral("TARIFF"), QStringLiteral("TARIFFID"), value, table);
+    case Rule::Kind::NotStar:
+      return value != QLatin1String("*");
     case Rule::Kind::Reference:
       if (rule.starAllowed && value == QLatin1String("*")) return true;
       if (rule.blankAllowed && TrimBlanks(value).isEmpty()) return true;
-      return ExistsInTable(s, db, rule.refTable, rule.refKey, value, table);
+      return KeyCheck(s, db, rule.refTable, rule.refKey, value, rule.mustExist && rule.refTable != table);
     case Rule::Kind::Always:
       return true;
   }

@@ -15,8 +15,10 @@ namespace kw::session {
 class Session;
 
 // True when `value` is valid for the column (its name compared without regard to letter case).
-// `table` is the table being edited or imported into ("" when there is none); it matters for
-// ENERGY, TARIFFID and the key references, which are looked up on `db`. Names that are numbers
+// `table` is the table being edited or imported into ("" when there is none); a rule given for
+// that table's column holds there over the column's own rule (ENERGY of CUSTOMERALLOCATION,
+// TARIFFID of TARIFF, the ids of CUSTENDUSE), and a key reference to `table` itself only has to
+// fit its column. Key references are looked up on `db`. Names that are numbers
 // (hour and interval columns) take empty text or a number; names that begin with "H-" take
 // anything; any other column of the schema without a rule of its own takes what its type holds
 // (of `table`'s column of that name, else of the first table that has one). A name that no table

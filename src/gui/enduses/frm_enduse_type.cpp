@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "enduses/enduse_calibration.h"
 #include "enduses/enduse_text.h"
@@ -177,7 +178,17 @@ void FrmEnduseType::Load() {
     // The end use's name row goes with the link, under the link's own customer type.
     const QString customer = session::TextOf(row.values.value(kCustomer));
     const QString enduse = session::TextOf(row.values.value(kEndUse));
-    const model::EnduseName name = names_.Find(customer, enduse);
+    model::EnduseName name = names_.Find(customer, enduse);
+    if (row.isNew) {
+      // A new row takes the name and class typed beside it (a cell left alone keeps what a stored
+      // name row holds). They are stored once the link is, so a link refused leaves them as they were.
+      for (const auto& [column, value] : {std::pair{kName, &name.Name}, std::pair{kClass, &name.ClassId}}) {
+        const auto typed = row.values.constFind(TDBGrid1->Caption(column));
+        if (typed != row.values.constEnd()) *value = session::TextOf(*typed);
+      }
+      newRowName_ = name;
+      return true;
+    }
     try {
       kw::enduses::StoreEndUseName(session_, customer, enduse, name.Name, name.ClassId);
       names_.Read(session_);
@@ -185,6 +196,12 @@ void FrmEnduseType::Load() {
       session_.prompter().message(e.description());
     }
     return true;
+  });
+  connect(TDBGrid1, &session::DataGrid::AfterInsert, this, [this](int row) {
+    if (const auto name = std::exchange(newRowName_, std::nullopt)) {
+      session::Guarded(session_, [&] { StoreName(row, name->Name, name->ClassId); });
+      TDBGrid1->view()->viewport()->update();
+    }
   });
   TDBGrid1->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });
   TDBGrid1->SetAllowAddNew(true);

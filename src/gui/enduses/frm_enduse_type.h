@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 #include "enduses/custenduse.h"
 #include "gui/layer_names.h"
@@ -112,6 +113,8 @@ class FrmEnduseType : public QWidget {
   session::Session& session_;
   EndUseHost& host_;
   kw::enduses::EndUseNames names_;
+  // The name and class of the row on the new-row line, between the row hook and the insert.
+  std::optional<model::EnduseName> newRowName_;
   QString customerId_;
   QString tariffId_;
   double multiple_ = 1;

@@ -134,8 +134,9 @@ class DataGrid : public QWidget {
   // A drop-down list for a column; with `translate` the cell shows an item's text for its value.
   void SetColumnList(int column, std::vector<ListItem> items, bool translate = false);
   // An unbound column whose cells are computed for each row when shown; returns its index. With
-  // `edit`, its cells of stored rows take typed input, which the cell validator judges and `edit`
-  // stores (false: refused).
+  // `edit`, its cells take typed input, which the cell validator judges: `edit` stores it for a
+  // stored row (false: refused); on the new-row line the text stays with the new row and reaches
+  // the row hook under the column's name, and is not written to the table.
   int InsertComputedColumn(int position, const QString& caption, std::function<QVariant(int row)> value,
                            std::function<bool(int row, const QString& text)> edit = {});
   // An unbound column with a button labelled `buttonText` in every row (ButtonClick on click).

@@ -136,6 +136,8 @@ bool DataGrid::CommitCell(int row, int column, const QString& text) {
       model_->RowChanged(row);
       return false;
     }
+    // A new row takes the text with its other cells; the row hook finds it under the column's name.
+    if (model_->IsNewLine(row)) return StorePendingCell(row, column, model_->Column(column), *entered);
     const bool stored = edit(row, entered->toString());
     model_->RowChanged(row);
     if (stored) emit AfterColUpdate(row, column);
@@ -188,6 +190,10 @@ bool DataGrid::InsertValues(QVariantMap values, bool fromPending) {
   GridRow r{model_->StoredRows(), true, values};
   if (rowHook_ && !rowHook_(r)) return false;
   if (table_) {
+    // What was typed into computed columns went to the hook; the table has no place for it.
+    for (const GridColumn& c : model_->Columns()) {
+      if (c.computed && !table_->hasTableColumn(c.name())) r.values.remove(c.name());
+    }
     try {
       table_->insert(TypedValues(r.values));
     } catch (const DbError& e) {

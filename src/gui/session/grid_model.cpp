@@ -173,9 +173,9 @@ void GridModel::ClearPendingRow() { pending_.clear(); }
 QVariant GridModel::Value(int row, int c) const {
   if (!ValidColumn(c)) return {};
   const GridColumn& col = Column(c);
-  if (col.computed) return IsNewLine(row) ? QVariant() : col.computed(row);
   if (col.isButton) return IsNewLine(row) ? QVariant() : QVariant(col.buttonText);
   if (IsNewLine(row)) return pending_.value(col.name());
+  if (col.computed) return col.computed(row);
   if (row < 0 || row >= storedRows_) return {};
   if (table_) return col.source < 0 ? QVariant() : table_->value(row, col.source);
   if (cells_) return cells_->Cell(row, c);
@@ -208,7 +208,7 @@ QString GridModel::DisplayText(int row, int c) const {
 bool GridModel::Editable(int row, int c) const {
   if (!ValidColumn(c)) return false;
   const GridColumn& col = Column(c);
-  if (col.computedEdit) return allowUpdate_ && !col.locked && row >= 0 && row < storedRows_;
+  if (col.computedEdit) return !col.locked && (IsNewLine(row) || (allowUpdate_ && row >= 0 && row < storedRows_));
   const bool writable = IsNewLine(row) || allowUpdate_;
   return writable && !col.unbound() && !col.locked && (cells_ || col.source >= 0);
 }

@@ -120,6 +120,42 @@ TEST(CellValidation, RulesOfTheModelColumns) {
   EXPECT_TRUE(f.valid("TARIFFID", "*", "TOTALLOADNAME"));
 }
 
+// A rule given for one table's column holds when that table is edited, over the column's own rule;
+// a key of the edited table itself only has to fit its column.
+TEST(CellValidation, ATablesOwnRulesHoldInThatTable) {
+  struct Case {
+    QString column, value, table;
+    bool valid;
+  };
+  const QString tooLong(21, 'X');
+  const Case cases[] = {
+      {"ENDUSEID", "SAUNA", "CUSTENDUSE", true},
+      {"enduseid", "SAUNA", "CUSTENDUSE", true},
+      {"ENDUSEID", tooLong, "CUSTENDUSE", false},
+      {"ENDUSEID", "SAUNA", "ENDUSEDATA", false},
+      {"CUSTOMERID", "NEWTYPE", "CUSTENDUSE", true},
+      {"CUSTOMERID", "*", "CUSTENDUSE", true},
+      {"CUSTOMERID", tooLong, "CUSTENDUSE", false},
+      {"CUSTOMERID", "NEWTYPE", "ENDUSEDATA", false},
+      {"CUSTOMERID", "NEWTYPE", "TOTALLOADNAME", true},
+      {"MULTIPLE", "-1", "CUSTENDUSE", false},
+      {"ENERGY", "-5", "CUSTOMERALLOCATION", true},
+      {"ENERGY", "abc", "CUSTOMERALLOCATION", false},
+      {"TARIFFID", "*", "TARIFF", false},
+      {"TARIFFID", "NEW", "TARIFF", true},
+      {"TARIFFID", "NEW", "TOTALLOADNAME", false},
+      {"SEASONID", "NEW", "SEASONDEF", true},
+      {"SEASONID", "NEW", "SEASON", false},
+      {"SEASONID", tooLong, "SEASONDEF", false},
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    EXPECT_EQ(f.valid(c.column, c.value, c.table), c.valid)
+        << c.column.toStdString() << " = '" << c.value.toStdString() << "' in " << c.table.toStdString();
+  }
+  EXPECT_TRUE(f.env.prompter.log.empty()) << f.env.prompter.texts().join("\n").toStdString();
+}
+
 // Every column of either database has a rule, its own or its type's.
 TEST(CellValidation, EveryColumnOfTheSchemaHasARule) {
   Fixture f;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "enduses/total_graph.h"
@@ -331,6 +332,32 @@ TEST_F(EndUsesOnDemo, ARefusedRowWriteOfTheProfileEditorTellsTheErrorNumber) {
   EXPECT_EQ(prompter().messages(), QStringList{"Error: 19 profiles are kept"});
   EXPECT_EQ(g->Text(0, band), stored);
   EXPECT_EQ(count(), rows);
+}
+
+// A new end use no table holds yet, typed on the new-row line with its name and class, is stored
+// with both.
+TEST_F(EndUsesOnDemo, ANewEndUseIsStoredWithItsNameAndClass) {
+  FrmEnduseType* w = OpenEndUses("HOUSE_NH");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM ENDUSENAME WHERE ENDUSEID = 'SAUNA'").toInt(), 0);
+  auto* g = w->TDBGrid1;
+  const int fresh = g->RowCount();
+  const std::pair<int, QString> typed[] = {{g->ColumnIndex("ENDUSEID"), "SAUNA"},
+                                           {g->ColumnIndex("MULTIPLE"), "1"},
+                                           {FrmEnduseType::kName, "Sauna"},
+                                           {FrmEnduseType::kClass, "HEAT"}};
+  for (const auto& [column, text] : typed) EXPECT_TRUE(g->SetText(fresh, column, text)) << text.toStdString();
+  EXPECT_TRUE(g->CommitPendingRow());
+  EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
+  EXPECT_EQ(
+      db().scalar("SELECT MULTIPLE FROM CUSTENDUSE WHERE CUSTOMERID = 'HOUSE_NH' AND ENDUSEID = 'SAUNA'").toDouble(),
+      1.0);
+  QSqlQuery q = db().query(
+      "SELECT NAME, ENDUSECLASSID, CALENDAR FROM ENDUSENAME WHERE COUNTRYID = ? AND CUSTOMERID = 'HOUSE_NH' "
+      "AND ENDUSEID = 'SAUNA'",
+      {o.session.Case.CurrentCountryId});
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString(), "Sauna|HEAT|1 season");
 }
 
 // The main window's hidden "End-Use profiles..." opens the end uses stored for every customer type.

@@ -65,6 +65,54 @@ TEST_F(FrmEnduseTypeTest, ANewLinkAndANameWithAnApostrophe) {
   EXPECT_EQ(count("ENDUSENAME WHERE ENDUSEID = 'FAN'"), 2);
 }
 
+// A row entered on the new-row line stores the name and class typed beside its id with it; a
+// cell left alone keeps what the end use's name row holds, and a link that cannot be stored
+// leaves the name row as it was.
+TEST_F(FrmEnduseTypeTest, ANewRowTakesTheNameAndClassTypedBesideIt) {
+  struct Case {
+    QString enduse, name, classId;  // a null text: the cell is left alone
+    bool stored;
+    QString shown;  // the row's name and class in the grid
+  };
+  const Case cases[] = {
+      {"SAUNA", " Sauna heater ", "HEAT", true, "Sauna heater|HEAT"},
+      {"HEAT", {}, {}, true, "Heaters|HEAT"},  // linked again after its link was deleted
+      {"FAN", {}, "APPL", true, "|APPL"},
+      {"DRYER", "Dryer", QString(25, 'C'), true, "Dryer|" + QString(20, 'C')},
+      {"LAMP", "Other lamps", "HEAT", false, {}},  // C1 has LAMP already
+  };
+  db().exec("DELETE FROM CUSTENDUSE WHERE CUSTOMERID = 'C1' AND ENDUSEID = 'HEAT'");
+  FrmEnduseType* w = OpenEndUses("C1");
+  auto* g = w->TDBGrid1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enduse.toStdString());
+    prompter().clearLog();
+    const int fresh = g->RowCount();
+    ASSERT_TRUE(g->SetText(fresh, g->ColumnIndex("ENDUSEID"), c.enduse));
+    for (const auto& [column, text] :
+         {std::pair{FrmEnduseType::kName, c.name}, std::pair{FrmEnduseType::kClass, c.classId}}) {
+      if (!text.isNull()) {
+        EXPECT_TRUE(g->SetText(fresh, column, text));
+      }
+    }
+    EXPECT_EQ(g->Text(fresh, FrmEnduseType::kName), c.name);
+    EXPECT_EQ(g->CommitPendingRow(), c.stored);
+    EXPECT_EQ(prompter().messages().isEmpty(), c.stored) << Lines(prompter().messages());
+    if (!c.stored) {
+      g->CancelPendingRow();
+      continue;
+    }
+    const int row = Row(w, c.enduse);
+    EXPECT_EQ(g->Text(row, FrmEnduseType::kName) + "|" + g->Text(row, FrmEnduseType::kClass), c.shown);
+  }
+  EXPECT_EQ(rows("SELECT ENDUSEID, NAME, ENDUSECLASSID, CALENDAR FROM ENDUSENAME WHERE CUSTOMERID = 'C1' "
+                 "ORDER BY ENDUSEID"),
+            (QStringList{"DRYER|Dryer|" + QString(20, 'C') + "|1 season", "FAN||APPL|1 season", "HEAT|Heaters|HEAT|",
+                         "LAMP|Lamps|LIGT|", "SAUNA|Sauna heater|HEAT|1 season"}));
+  EXPECT_EQ(rows("SELECT ENDUSEID FROM CUSTENDUSE WHERE CUSTOMERID = 'C1' ORDER BY ENDUSEID"),
+            (QStringList{"DRYER", "FAN", "HEAT", "LAMP", "SAUNA"}));
+}
+
 TEST_F(FrmEnduseTypeTest, UnitsAreCheckedAndTheEnergyIsNot) {
   auto* g = OpenEndUses("C1")->TDBGrid1;
   const int multiple = g->ColumnIndex("MULTIPLE");
