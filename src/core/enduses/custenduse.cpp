@@ -21,10 +21,10 @@ const QString kCountry = QStringLiteral("COUNTRYID");
 
 // A class id as a name row stores it: trimmed and cut to fit the name row and the class table
 // alike, or the name row would name a class the class table cannot hold.
-QString StoredClassId(session::Connection& db, const QString& classId) {
+QString StoredClassId(Session& s, const QString& classId) {
   QString id = TrimBlanks(classId);
   for (const QString& table : {QStringLiteral("ENDUSENAME"), QStringLiteral("ENDUSECLASS")}) {
-    const int size = session::GetFieldLength(db, table, QStringLiteral("ENDUSECLASSID"));
+    const int size = session::GetFieldLength(s.MainConnection, s.prompter(), table, QStringLiteral("ENDUSECLASSID"));
     if (size > 0) id.truncate(size);
   }
   return id;
@@ -58,7 +58,7 @@ void StoreEndUseName(Session& s, const QString& customerId, const QString& endus
   const QString customer = TrimBlanks(customerId);
   const QString enduse = TrimBlanks(enduseId);
   const session::ColumnValues named = {{QStringLiteral("NAME"), TrimBlanks(name)},
-                                       {QStringLiteral("ENDUSECLASSID"), StoredClassId(s.MainConnection, classId)}};
+                                       {QStringLiteral("ENDUSECLASSID"), StoredClassId(s, classId)}};
   session::InsertOrOverwrite(
       s.MainConnection, QStringLiteral("ENDUSENAME"),
       Where().eq(kCountry, country).eq(QStringLiteral("CUSTOMERID"), customer).eq(QStringLiteral("ENDUSEID"), enduse),
