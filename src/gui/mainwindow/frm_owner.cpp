@@ -10,7 +10,7 @@
 namespace kw::gui::mainwindow {
 
 frmOWNER::frmOWNER(kw::session::Session& session, QLabel* organisationLabel, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent),
       session_(session),
       organisationLabel_(organisationLabel) {
   setObjectName(QStringLiteral("frmOWNER"));
@@ -40,6 +40,7 @@ frmOWNER::frmOWNER(kw::session::Session& session, QLabel* organisationLabel, QWi
   layout->addStretch(2);
   layout->addWidget(picButtons);
   session::SetDesignSize(this, 6330, 2595);
+  session::SetDialogBorder(this, session::Border::FixedSingle);
 
   session::ConnectGuarded(cmdUpdate, &QPushButton::clicked, this, session_, [this] { Update(); });
   session::ConnectGuarded(cmdRefresh, &QPushButton::clicked, this, session_, [this] { Refresh(); });
