@@ -10,9 +10,7 @@
 namespace kw::gui::mainwindow {
 
 frmOWNER::frmOWNER(kw::session::Session& session, QLabel* organisationLabel, QWidget* parent)
-    : QDialog(parent),
-      session_(session),
-      organisationLabel_(organisationLabel) {
+    : QDialog(parent), session_(session), organisationLabel_(organisationLabel) {
   setObjectName(QStringLiteral("frmOWNER"));
   setWindowTitle(QStringLiteral("OWNER"));
 
