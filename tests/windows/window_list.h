@@ -1,14 +1,15 @@
 #pragma once
 // Every window of the program, opened offscreen on the demo database as a user would meet it: the
-// layout check runs over this list and scripts/screenshots.sh photographs it.
+// layout and border checks run over this list and scripts/screenshots.sh photographs it.
 //
 // A new window joins with one line in ProgramWindows() (window_list.cpp):
 //
 //   {"my-window", [](Opened& o) { return Show(new MyWindow(o.session), o); }},
 //
 // where the lambda opens the window as its caller in the program does (a document window of the
-// frame, a dialog shown modeless) and returns it. Several lines may show one window with
-// different content (a graph of a day and of a year).
+// frame, a dialog shown modeless) and returns it, and with one line in the border check's table
+// (tests/gui/layout/window_border_test.cpp). Several lines may show one window with different
+// content (a graph of a day and of a year).
 
 #include <QString>
 #include <functional>

@@ -118,7 +118,7 @@ FrmAnalyseDialog::FrmAnalyseDialog(session::Session& session, AnalyseDialogValue
   layout->addWidget(Frame4);
   layout->addWidget(Frame3);
   layout->addWidget(Frame6);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  session::SetDialogBorder(this, session::Border::Sizable);
 
   session::ConnectGuarded(Command1, &QPushButton::clicked, this, session_, &FrmAnalyseDialog::Ok);
   session::ConnectGuarded(Command2, &QPushButton::clicked, this, session_, &FrmAnalyseDialog::Cancel);

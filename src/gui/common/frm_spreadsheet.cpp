@@ -268,6 +268,7 @@ void FrmSpreadsheet::closeEvent(QCloseEvent* event) {
 FrmReplace::FrmReplace(SpreadsheetHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("FrmReplace"));
   setWindowTitle(QStringLiteral("Replace"));
+  session::SetDialogBorder(this, session::Border::Sizable);
   setModal(false);
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
   Label1 = new QLabel(QStringLiteral("Replace"), this);

@@ -10,9 +10,7 @@
 namespace kw::gui::mainwindow {
 
 frmOWNER::frmOWNER(kw::session::Session& session, QLabel* organisationLabel, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      session_(session),
-      organisationLabel_(organisationLabel) {
+    : QDialog(parent), session_(session), organisationLabel_(organisationLabel) {
   setObjectName(QStringLiteral("frmOWNER"));
   setWindowTitle(QStringLiteral("OWNER"));
 
@@ -40,6 +38,7 @@ frmOWNER::frmOWNER(kw::session::Session& session, QLabel* organisationLabel, QWi
   layout->addStretch(2);
   layout->addWidget(picButtons);
   session::SetDesignSize(this, 6330, 2595);
+  session::SetDialogBorder(this, session::Border::FixedSingle);
 
   session::ConnectGuarded(cmdUpdate, &QPushButton::clicked, this, session_, [this] { Update(); });
   session::ConnectGuarded(cmdRefresh, &QPushButton::clicked, this, session_, [this] { Refresh(); });

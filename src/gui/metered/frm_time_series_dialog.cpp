@@ -43,6 +43,7 @@ FrmTimeSeriesDialog::FrmTimeSeriesDialog(session::Session& session, kw::metered:
     : QDialog(parent), session_(session), p_(p) {
   setObjectName(QStringLiteral("FrmTimeSeriesDialog"));
   setWindowTitle(QStringLiteral("Set time series parameters"));
+  session::SetDialogBorder(this, session::Border::Sizable);
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12));
   Command1 = session::MakeButton(this, "Command1", QStringLiteral("Ok"));
   Command1->setDefault(true);

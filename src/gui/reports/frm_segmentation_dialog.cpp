@@ -59,7 +59,7 @@ FrmSegmentationDialog::FrmSegmentationDialog(session::Prompter& prompter, Report
   setWindowTitle(QStringLiteral("Select period etc."));
   Sized(this, kDialogPoints);
   session::SetDesignSize(this, 7710, 5610);
-  setFixedSize(size());
+  session::SetDialogBorder(this, session::Border::Sizable);
 
   Command1 = Place(new QPushButton(QStringLiteral("Ok"), this), "Command1", 120, 120, 1095, 735);
   Command1->setDefault(true);
@@ -158,7 +158,7 @@ void FrmSegmentationDialog::FitPrompt() {
         it.key()->move(it.value().topLeft() + QPoint(0, grow));
     }
   }
-  setFixedSize(width(), designHeight_ + grow);
+  resize(width(), designHeight_ + grow);
 }
 
 void FrmSegmentationDialog::showEvent(QShowEvent* event) {

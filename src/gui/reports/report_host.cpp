@@ -35,7 +35,8 @@ QDate ReportHost::PeakTime() const {
 FrmSelectReport* ReportHost::Window() const { return window_; }
 
 FrmSelectReport* ReportHost::ShowSelectReport(session::Session& session) {
-  return frame_.ShowOnce(window_, [&] { return new FrmSelectReport(session, *this); });
+  return frame_.ShowOnce(
+      window_, [&] { return new FrmSelectReport(session, *this); }, session::FrmStartup::Border::FixedSingle);
 }
 
 void ReportHost::ShowOutcome(session::Session& session, ReportOutcome& outcome) {

@@ -33,7 +33,7 @@ QFrame* Divider(QWidget* parent, const char* name) {
 }  // namespace
 
 AbSplash::AbSplash(Prompter& prompter, const VersionInfo& info, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), prompter_(prompter) {
+    : QDialog(parent), prompter_(prompter) {
   setObjectName(QStringLiteral("AbSplash"));
   setFont(DesignFont(QStringLiteral("Arial"), 8.25));
   imgIcon = new QLabel(this);
@@ -110,6 +110,7 @@ AbSplash::AbSplash(Prompter& prompter, const VersionInfo& info, QWidget* parent)
   const QFileInfo exe(QCoreApplication::applicationFilePath());
   lblPathEXE->setText(exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QLatin1Char(' '));
   SetDesignSize(this, 6360, 4965);
+  SetDialogBorder(this, Border::FixedSingle);
 }
 
 void AbSplash::Prepare(QWidget* parent, const QString& userName, const QString& userInfo) {
@@ -123,6 +124,8 @@ void AbSplash::Prepare(QWidget* parent, const QString& userName, const QString& 
     lblUserName->setText(RegisteredUserName());
     lblUserInfo->setText(RegisteredCompanyName());
   }
+  // A long user name widens the box.
+  FixSize(this);
 }
 
 void AbSplash::About(QWidget* parent, const QString& userName, const QString& userInfo) {

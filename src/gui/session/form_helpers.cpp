@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -340,6 +341,24 @@ QSize WantedSize(const QWidget* form) {
 }
 
 void OpenAtWholeDesignSize(QWidget* form) { form->setProperty(kWholeDesignSize, true); }
+
+Qt::WindowFlags BorderHints(Border border) {
+  const Qt::WindowFlags always =
+      Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  return always | (border == Border::Sizable ? Qt::WindowMinMaxButtonsHint : Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void SetDialogBorder(QWidget* dialog, Border border) {
+  dialog->setWindowFlags(Qt::Dialog | BorderHints(border));
+  if (border == Border::Sizable) return;
+  if (auto* box = qobject_cast<QDialog*>(dialog)) box->setSizeGripEnabled(false);
+  FixSize(dialog);
+}
+
+void FixSize(QWidget* window) {
+  if (window->layout()) window->layout()->activate();
+  window->setFixedSize(window->size().expandedTo(window->minimumSizeHint()));
+}
 
 void PlaceChildWindow(QMdiSubWindow* sub) {
   QWidget* window = sub ? sub->widget() : nullptr;

@@ -91,6 +91,21 @@ QSize WantedSize(const QWidget* form);
 // A window that opens at its whole design size also in a frame too small to show it (a graph): it
 // then lies at the frame's top left and reaches beyond the visible area.
 void OpenAtWholeDesignSize(QWidget* form);
+// How a window is framed. Sizable: the user drags its edges to size it, and its title bar has
+// minimise and maximise buttons. FixedSingle: the user cannot change its size, and the title bar
+// has neither button; the program still sizes the window itself (scaling it to the screen font,
+// fitting it to the frame).
+enum class Border { Sizable, FixedSingle };
+// The title-bar hints of a border: a title, the window menu and the close box, with the minimise
+// and maximise buttons of a sizable border. A fixed border also asks for a fixed size, which keeps
+// the document frame from sizing the window at its edges.
+Qt::WindowFlags BorderHints(Border border);
+// Frames a dialog (or any other top-level window) so. A fixed one keeps its present size, grown to
+// what its layout needs (FixSize), and shows no size grip: give it its design size first.
+void SetDialogBorder(QWidget* dialog, Border border);
+// Keeps a top-level window at its present size, grown to what its layout needs now; call it again
+// after the window's texts or fonts have changed.
+void FixSize(QWidget* window);
 // Sizes and places a document window in its frame: at least the size its window asks for and its
 // layout needs, no larger than the frame's visible area (unless it opens at its whole design
 // size), and lying inside that area as far as it fits.

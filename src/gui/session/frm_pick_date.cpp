@@ -43,7 +43,7 @@ FrmPickDate::FrmPickDate(Prompter& prompter, const QDate& peakTime, QWidget* par
   setWindowTitle(QStringLiteral("Pick a date"));
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 12));
   SetDesignSize(this, 7500, 4365);
-  setFixedSize(size());
+  SetDialogBorder(this, Border::Sizable);
 
   label1_ = new QLabel(QStringLiteral("Starting date :"), this);
   label1_->setObjectName(QStringLiteral("Label1"));

@@ -73,7 +73,7 @@ FrmStartup::FrmStartup(Session& session, QWidget* parent) : QMainWindow(parent),
 bool FrmStartup::Load(const QString& databaseOverride) {
   if (!Startup(session_, databaseOverride)) return false;
   main_ = new kw::gui::mainwindow::frmMain(session_, *this);
-  AddChild(main_);
+  AddChild(main_, Border::FixedSingle);
   main_->Load();
   main_->FitToFrame();
   return true;
@@ -83,9 +83,9 @@ QMdiSubWindow* FrmStartup::AddChild(QWidget* window, Border border) {
   auto* sub = new DocumentFrame(mdi_->currentSubWindow());
   sub->setWidget(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
-  if (border == Border::FixedSingle)
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
+  // The frame keeps a fixed-size window from being sized at its edges or through its window menu,
+  // while the program may still size it.
+  if (border == Border::FixedSingle) sub->setWindowFlags(Qt::SubWindow | BorderHints(border));
   mdi_->addSubWindow(sub);
   window->show();
   PlaceChildWindow(sub);

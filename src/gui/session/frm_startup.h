@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "gui/layer_names.h"
+#include "gui/session/form_helpers.h"
 #include "session/session.h"
 
 namespace kw::gui::mainwindow {
@@ -25,9 +26,8 @@ class FrmStartup : public QMainWindow {
 
   QMdiArea* mdiArea() const { return mdi_; }
   kw::gui::mainwindow::frmMain* mainWindow() const { return main_; }
-  // How a document window is framed: a sizable border with minimise and maximise buttons, or a
-  // fixed single border without them.
-  enum class Border { Sizable, FixedSingle };
+  // How a document window is framed (form_helpers.h).
+  using Border = kw::gui::session::Border;
   // Adds a document window to the frame.
   QMdiSubWindow* AddChild(QWidget* window, Border border = Border::Sizable);
   // Brings an open window to the front and makes it active; a minimised one comes back in the
