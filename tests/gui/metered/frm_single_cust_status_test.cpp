@@ -3,21 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QTimer>
 
-#include "excel_files.h"
-#include "gui/metered/frm_time_series_dialog.h"
 #include "import_fixture.h"
 #include "metered_program.h"
 #include "session/format.h"
 
 using kw::gui::metered::FrmSingleCust;
-using kw::gui::metered::FrmTimeSeriesDialog;
 using kw::session::Button;
 using kw::test::MeteredProgram;
 using kw::test::ScriptedPrompter;
@@ -56,14 +50,6 @@ class StatusRecorder : public QObject {
   std::optional<QString> last_[2];
 };
 
-QString Write(MeteredProgram& p, const QString& name, const QStringList& lines) {
-  const QString path = p.env.path(name);
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write((lines.join("\r\n") + "\r\n").toUtf8());
-  return path;
-}
-
 // A load-shape database of one day of each shape; `shapes` in RegShapes, A and B in the index.
 QString ShapeDatabase(MeteredProgram& p, const QString& name, const QStringList& shapes) {
   const QString path = p.env.path(name);
@@ -84,16 +70,6 @@ QString ShapeDatabase(MeteredProgram& p, const QString& name, const QStringList&
 }
 
 QString Day(int y, int m, int d) { return kw::session::GeneralDate(QDate(y, m, d)); }
-
-// Presses Select file and Ok in the time-series dialog that the next command shows.
-void ChooseInDialog() {
-  QTimer::singleShot(0, [] {
-    auto* d = qobject_cast<FrmTimeSeriesDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr) << "no time-series dialog";
-    d->Command3->click();
-    d->Command1->click();
-  });
-}
 
 }  // namespace
 
@@ -118,9 +94,8 @@ TEST(FrmSingleCustStatus, EachImportShowsItsStepsAndHidesBothBoxesAfterSuccessAn
        Ask::Dialog,
        false,
        [](MeteredProgram& p, bool good) {
-         return Write(p, "day.txt",
-                      {(good ? "SINGLECUSTID" : "") + QString("\tDATE\t") + kw::test::HourValues(),
-                       "DAY1\t2005-01-01\t" + kw::test::HourValues()});
+         return p.write("day.txt", {(good ? "SINGLECUSTID" : "") + QString("\tDATE\t") + kw::test::HourValues(),
+                                    "DAY1\t2005-01-01\t" + kw::test::HourValues()});
        },
        {},
        {}},
@@ -133,7 +108,7 @@ TEST(FrmSingleCustStatus, EachImportShowsItsStepsAndHidesBothBoxesAfterSuccessAn
          QStringList lines{good ? "DATE\tHOUR1" : "\tHOUR1"};
          for (const int day : {2, 3})
            for (int h = 1; h <= 24; ++h) lines << QString("2005-01-0%1 %2:00\t%3").arg(day).arg(h).arg(h);
-         return Write(p, "hour.txt", lines);
+         return p.write("hour.txt", lines);
        },
        {"", "Date: " + Day(2005, 1, 2), "Date: " + Day(2005, 1, 3)},
        {}},
@@ -146,7 +121,7 @@ TEST(FrmSingleCustStatus, EachImportShowsItsStepsAndHidesBothBoxesAfterSuccessAn
          QStringList lines;
          for (const char* day : {"03.01.05", "04.01.05"})
            for (int h = 0; h <= 23; ++h) lines << QString("STAR*%1*%2*1").arg(day).arg(good ? QString::number(h) : "x");
-         return Write(p, "star.txt", lines);
+         return p.write("star.txt", lines);
        },
        {"", "STAR- " + Day(2005, 1, 3), "STAR- " + Day(2005, 1, 4)},
        {"%1"}},
@@ -156,10 +131,10 @@ TEST(FrmSingleCustStatus, EachImportShowsItsStepsAndHidesBothBoxesAfterSuccessAn
        Ask::Dialog,
        false,
        [](MeteredProgram& p, bool good) {
-         return Write(p, "s.gs2",
-                      {"##START-MESSAGE", "##TIME-SERIES", good ? "#REFERENCE=GS2.1" : "#PLANT=7",
-                       "#START=2006-01-01.00:00:00", "#STOP=2006-01-03.00:00:00",
-                       "#VALUE=<" + kw::test::HourValues(1, " ") + " " + kw::test::HourValues(1, " ") + ">"});
+         return p.write("s.gs2",
+                        {"##START-MESSAGE", "##TIME-SERIES", good ? "#REFERENCE=GS2.1" : "#PLANT=7",
+                         "#START=2006-01-01.00:00:00", "#STOP=2006-01-03.00:00:00",
+                         "#VALUE=<" + kw::test::HourValues(1, " ") + " " + kw::test::HourValues(1, " ") + ">"});
        },
        {" ", "GS2- " + Day(2006, 1, 1), "GS2- " + Day(2006, 1, 2), "No of lines interpreted: 5"},
        {" ", "Reading : %1", bytesRead}},
@@ -169,7 +144,7 @@ TEST(FrmSingleCustStatus, EachImportShowsItsStepsAndHidesBothBoxesAfterSuccessAn
        Ask::Dialog,
        false,
        [](MeteredProgram& p, bool good) {
-         return Write(p, "m.dat", {"UNH+1+MSCONS'", good ? "QTY+220:5'" : "QTY+220:five'", "UNT+3+1'"});
+         return p.write("m.dat", {"UNH+1+MSCONS'", good ? "QTY+220:5'" : "QTY+220:five'", "UNT+3+1'"});
        },
        {" ", "No of lines interpreted: 3"},
        {" ", "Reading : %1", bytesRead}},
@@ -189,10 +164,9 @@ TEST(FrmSingleCustStatus, EachImportShowsItsStepsAndHidesBothBoxesAfterSuccessAn
        Ask::CommonIds,
        false,
        [](MeteredProgram& p, bool good) {
-         return Write(p, "w.csv",
-                      {"TIDSSERIE ID;YEAR;WEEKNO;DAYINWEEK;" + kw::test::HourValues(1, ";"),
-                       "TRESAN;2005;1;1;" + kw::test::HourValues(1, ";"),
-                       "TRESAN;2005;1;" + QString(good ? "2" : "x") + ";" + kw::test::HourValues(1, ";")});
+         return p.write("w.csv", {"TIDSSERIE ID;YEAR;WEEKNO;DAYINWEEK;" + kw::test::HourValues(1, ";"),
+                                  "TRESAN;2005;1;1;" + kw::test::HourValues(1, ";"),
+                                  "TRESAN;2005;1;" + QString(good ? "2" : "x") + ";" + kw::test::HourValues(1, ";")});
        },
        {"", "TRESAN- " + Day(2005, 1, 3), "TRESAN- " + Day(2005, 1, 4)},
        {"", "%1"}},
@@ -202,7 +176,7 @@ TEST(FrmSingleCustStatus, EachImportShowsItsStepsAndHidesBothBoxesAfterSuccessAn
        Ask::CommonIds,
        false,
        [](MeteredProgram& p, bool good) {
-         return Write(p, "w.pve", {"PV,E01,2005,1," + QString(good ? "1," : "x,") + kw::test::HourValues(1, ",")});
+         return p.write("w.pve", {"PV,E01,2005,1," + QString(good ? "1," : "x,") + kw::test::HourValues(1, ",")});
        },
        {""},
        {"", "%1"}},
@@ -223,7 +197,7 @@ TEST(FrmSingleCustStatus, EachImportShowsItsStepsAndHidesBothBoxesAfterSuccessAn
         prompter.answerFiles({path});
       }
       if (good && i.asksToSave) prompter.answer(Button::Yes);
-      if (i.ask == Ask::Dialog) ChooseInDialog();
+      if (i.ask == Ask::Dialog) MeteredProgram::ChooseInDialog();
       StatusRecorder recorder(w);
       emit(w.*i.item)->triggered();
       EXPECT_TRUE(prompter.allAnswered()) << prompter.messages().join('\n').toStdString();
