@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "gui/common/frm_graph.h"
@@ -288,6 +289,11 @@ QString FrmSingleCust::HelpText() {
 
 void FrmSingleCust::Load() {
   session::ScaleForm(this, session_.ScreenFontSize);
+  // The multi-line box holds three lines beside the help text, as drawn: showing the status boxes
+  // moves nothing below them.
+  // (The box counts a pixel beyond its margins as part of the room its lines need.)
+  Text2->setFixedHeight(3 * Text2->fontMetrics().lineSpacing() +
+                        2 * (Text2->frameWidth() + qRound(Text2->document()->documentMargin())) + 1);
   GetRecentFiles();
   session_.Graph.GraphType = 3;
   CountStartDate = QDate(2004, 12, 27);

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include "import_fixture.h"
 #include "metered_program.h"
@@ -253,4 +255,22 @@ TEST(FrmSingleCustStatus, TheDayTextExportShowsEachCustomerAndHidesText1AtItsEnd
   EXPECT_EQ(recorder.shown[0], (QStringList{"E1", "E2"}));
   EXPECT_TRUE(hiddenAtMessage);
   EXPECT_TRUE(w.Text1->isHidden());
+}
+
+// The boxes stand beside the help text, the multi-line one three lines high, as drawn: showing
+// them moves nothing below them.
+TEST(FrmSingleCustStatus, TheBoxesStandBesideTheHelpTextThreeLinesHigh) {
+  MeteredProgram p;
+  FrmSingleCust& w = p.open();
+  p.frame.show();
+  QApplication::processEvents();
+  const int gridTop = w.TDBGrid1->mapTo(&w, QPoint()).y();
+  w.SetText2("Bytes read: 1 from file: \r\n/tmp/a.gs2\r\nUpdating database.");
+  w.SetText1("A- 1");
+  QApplication::processEvents();
+  EXPECT_EQ(w.TDBGrid1->mapTo(&w, QPoint()).y(), gridTop);
+  EXPECT_EQ(w.Text2->verticalScrollBar()->maximum(), 0) << "all three lines in sight";
+  w.SetText2("1\n2\n3\n4");
+  QApplication::processEvents();
+  EXPECT_EQ(w.Text2->verticalScrollBar()->maximum(), 1) << "a fourth line is scrolled to";
 }
