@@ -65,6 +65,8 @@ class BenchWindow : public metered::MeteredWindow {
   void SetText1(const QString&) override {}
   void HideText1() override {}
   void SetText2(const QString&) override {}
+  void HideText2() override {}
+  void WriteText2(const QString&) override {}
   metered::TimeSeriesParameters& TimeSeries() override { return series_; }
   int AskTimeSeries(metered::TimeSeriesParameters& p) override { return p.Status; }
   void OpenGraph(const common::GraphRequest&) override {}

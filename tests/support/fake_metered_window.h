@@ -40,7 +40,12 @@ class FakeMeteredWindow : public metered::MeteredWindow {
     text1Shown = true;
   }
   void HideText1() override { text1Shown = false; }
-  void SetText2(const QString& text) override { text2 = text; }
+  void SetText2(const QString& text) override {
+    text2 = text;
+    text2Shown = true;
+  }
+  void HideText2() override { text2Shown = false; }
+  void WriteText2(const QString& text) override { text2 = text; }
   metered::TimeSeriesParameters& TimeSeries() override { return timeSeries; }
   // The dialog: `onAsk` answers it (sets the files, factor, climate id) where given.
   int AskTimeSeries(metered::TimeSeriesParameters& p) override {
@@ -67,6 +72,7 @@ class FakeMeteredWindow : public metered::MeteredWindow {
   QString text1;
   bool text1Shown = false;
   QString text2;
+  bool text2Shown = false;
   metered::TimeSeriesParameters timeSeries;
   std::vector<common::GraphRequest> graphs;
   std::optional<QString> spreadsheet;

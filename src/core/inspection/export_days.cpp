@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "inspection/inspection_common.h"
@@ -271,11 +272,17 @@ bool WriteExportFile(metered::MeteredWindow& w, const std::vector<ExportCustomer
     return false;
   }
   DayExportResult result;
+  std::optional<QString> failure;
   try {
     result = WriteCustomerDays(s, customers, format, ids, file, QLocale(), [&w](const QString& id) { w.SetText1(id); });
   } catch (const std::exception& e) {
+    failure = QString::fromStdString(e.what());
+  }
+  // The box showed the customer being written; what follows is told in messages.
+  w.HideText1();
+  if (failure) {
     file.cancelWriting();
-    p.message(failurePrefix + QString::fromStdString(e.what()));
+    p.message(failurePrefix + *failure);
     return false;
   }
   if (!file.commit()) {

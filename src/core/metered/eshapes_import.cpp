@@ -196,7 +196,8 @@ std::optional<QString> HeatId(const QString& sectId, long long protoId) {
   return list[static_cast<qsizetype>(protoId - 1)];
 }
 
-bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor) {
+bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor,
+                   const std::function<void(const ImportDay&)>& showDay) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   session::Prompter& p = s.prompter();
   session::Connection& main = s.MainConnection;
@@ -269,6 +270,7 @@ bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor
     NewCustomer customers;
     customers.tariffId = kTariff;
     DayWriter writer(s, customers);
+    writer.ShowEachDay(showDay);
     QString previous;
     ImportDay d;
     d.intervals = 24;
@@ -393,6 +395,9 @@ bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor
 
 void ImportEShapesDatabase(MeteredWindow& w) {
   session::Session& s = w.MeteredSession();
+  // The box shows the shape of each row read, from the choice of the file to the end.
+  const StatusBoxesShown shown(w);
+  w.SetText1(QString());
   session::FileDialogRequest r;
   r.title = QStringLiteral("Database file");
   r.filter = AccessFilesReadable() ? QStringLiteral("eShapes databases (*.mdb *.accdb *.db)")
@@ -408,8 +413,9 @@ void ImportEShapesDatabase(MeteredWindow& w) {
     s.prompter().message(e.description());
     return;
   }
-  w.SetText1(QString());
-  if (ImportEShapes(s, *tables, 1.0)) w.Requery();
+  const bool saved = ImportEShapes(s, *tables, 1.0, [&w](const ImportDay& d) { w.SetText1(d.customerId); });
+  w.HideText1();
+  if (saved) w.Requery();
 }
 
 }  // namespace kw::metered

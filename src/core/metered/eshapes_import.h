@@ -14,6 +14,8 @@
 
 namespace kw::metered {
 
+struct ImportDay;
+
 // The tables of a load-shape database as the import reads them: an Access file (through libmdb,
 // where the program is built with it) or an SQLite file holding the same tables. Values come as
 // the database gives them (texts, numbers, dates); read only.
@@ -44,7 +46,8 @@ std::optional<QString> HeatId(const QString& sectId, long long protoId);
 // the import) and says how many rows were read and how many empty hour cells were stored as
 // missing (-100); No, or any error, leaves both as they were. A shape without a SegID keeps the
 // sector of its index row and is classed by the first four characters of its ShapeID. True when
-// saved.
-bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor = 1);
+// saved. `showDay` is called with each row's day before it is stored (the window shows its shape).
+bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor = 1,
+                   const std::function<void(const ImportDay&)>& showDay = {});
 
 }  // namespace kw::metered

@@ -77,7 +77,10 @@ FileImportOptions Options(const QString& climateId, const QString& tariffId = QS
   return o;
 }
 
-void Reading(MeteredWindow& w, const QString& path) { w.SetText2(QStringLiteral("Reading : ") + path); }
+QString Reading(const QString& path) { return QStringLiteral("Reading : ") + path; }
+
+// The status text of a day stored: its customer, "- " and the day.
+QString CustomerDay(const ImportDay& d) { return d.customerId + QStringLiteral("- ") + session::GeneralDate(d.day); }
 
 QString SummaryLine(const FileSummary& f) {
   return f.customerId + QLatin1Char('\t') + session::Format(f.first, QStringLiteral("Short Date")) + QLatin1Char('\t') +
@@ -159,7 +162,8 @@ void ImportDayFormatFiles(MeteredWindow& w) {
   Session& s = w.MeteredSession();
   const double factor = p.MultiplicationFactor;
   ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
-    Reading(w, path);
+    // Named in the multi-line box, which this import leaves as it is.
+    w.WriteText2(Reading(path));
     return ImportTextFile(s, path, Options(p.CLIMATEID),
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
                             ReadDayFile(source, factor, writer, progress);
@@ -177,10 +181,15 @@ void ImportHourFiles(MeteredWindow& w) {
   const double factor = p.MultiplicationFactor;
   FileImportOptions options = Options(p.CLIMATEID);
   options.askSave = true;
+  options.showDay = [&w](const ImportDay& d) { w.SetText1(QStringLiteral("Date: ") + session::GeneralDate(d.day)); };
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     qint64 rows = 0;
     const FileOutcome outcome =
         ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+          // The box shows the days while the file is read; it is hidden before the question
+          // whether to save them, or the message why the file failed.
+          const StatusBoxesShown shown(w);
+          w.SetText1(QString());
           rows = ReadHourFile(source, factor, writer, progress);
         });
     if (outcome == FileOutcome::Stored)
@@ -195,15 +204,18 @@ void ImportStarRecordFiles(MeteredWindow& w) {
   Session& s = w.MeteredSession();
   const std::optional<CommonIds> ids = AskCommonIds(s);
   if (!ids) return;
+  const StatusBoxesShown shown(w);
+  w.SetText1(QString());
   const QStringList files = PickFiles(w, QStringLiteral("Import Fjarnoss data"), QStringLiteral("Txt files (*.txt)"),
                                       QStringLiteral("*.TXT"), QStringLiteral("txt"));
   if (files.isEmpty()) return;
+  FileImportOptions options = Options(ids->climateId, ids->tariffId);
+  options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
-    Reading(w, path);
-    return ImportTextFile(s, path, Options(ids->climateId, ids->tariffId),
-                          [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadStarRecordFile(source, ids->factor, writer, progress);
-                          });
+    w.SetText2(path);
+    return ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+      ReadStarRecordFile(source, ids->factor, writer, progress);
+    });
   });
 }
 
@@ -272,6 +284,8 @@ std::optional<QStringList> AskExchangeFiles(MeteredWindow& w, const QString& tit
   return files;
 }
 
+QString LinesInterpreted(qint64 lines) { return QStringLiteral("No of lines interpreted: ") + QString::number(lines); }
+
 QString BytesRead(qint64 bytes, const QString& path) {
   return QStringLiteral("Bytes read: ") + QString::number(bytes) + QStringLiteral(" from file: ") + kCrLf + path +
          kCrLf + QStringLiteral("Updating database.");
@@ -290,33 +304,38 @@ void ImportGs2Files(MeteredWindow& w) {
   QString report = kCustomerListHeading;
   QStringList listed;
   const double factor = p.MultiplicationFactor;
-  ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
-    Reading(w, path);
-    Gs2Reading reading;
-    const FileOutcome outcome = ImportTextFile(s, path, Options(p.CLIMATEID),
-                                               [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                                                 reading = ReadGs2File(source, factor, writer, progress);
-                                               });
-    if (outcome == FileOutcome::Failed) return outcome;
-    if (outcome == FileOutcome::Stored) {
-      w.SetText2(BytesRead(QFileInfo(path).size(), path));
-      w.SetText1(QStringLiteral("No of lines interpreted: ") + QString::number(reading.lines));
-      for (const QString& id : reading.customers) {
-        if (listed.contains(id)) continue;
-        listed << id;
-        report += id + kCrLf;
+  FileImportOptions options = Options(p.CLIMATEID);
+  options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
+  {
+    const StatusBoxesShown shown(w);
+    ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
+      w.SetText2(Reading(path));
+      Gs2Reading reading;
+      const FileOutcome outcome =
+          ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+            w.SetText2(BytesRead(QFileInfo(path).size(), path));
+            reading = ReadGs2File(source, factor, writer, progress);
+          });
+      if (outcome == FileOutcome::Failed) return outcome;
+      if (outcome == FileOutcome::Stored) {
+        w.SetText1(LinesInterpreted(reading.lines));
+        for (const QString& id : reading.customers) {
+          if (listed.contains(id)) continue;
+          listed << id;
+          report += id + kCrLf;
+        }
       }
-    }
-    // Also a file of nothing but such series says which they were.
-    if (!reading.skipped.isEmpty()) {
-      s.prompter().message(
-          QStringLiteral("These time series of the file %1 are not stored, as their step is not 15, 30 "
-                         "or 60 minutes:\n")
-              .arg(path) +
-          reading.skipped.join(QLatin1Char('\n')));
-    }
-    return outcome;
-  });
+      // Also a file of nothing but such series says which they were.
+      if (!reading.skipped.isEmpty()) {
+        s.prompter().message(
+            QStringLiteral("These time series of the file %1 are not stored, as their step is not 15, 30 "
+                           "or 60 minutes:\n")
+                .arg(path) +
+            reading.skipped.join(QLatin1Char('\n')));
+      }
+      return outcome;
+    });
+  }
   w.ShowSpreadsheet(report);
 }
 
@@ -328,15 +347,18 @@ void ImportMsconsFiles(MeteredWindow& w) {
   if (!files) return;
   Session& s = w.MeteredSession();
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
-  for (const QString& path : *files) {
-    Reading(w, path);
-    try {
-      ImportProgress progress(s, path);
-      const MsconsReading reading = CheckMsconsFile(path, progress);
-      w.SetText2(BytesRead(reading.bytes, path));
-      w.SetText1(QStringLiteral("No of lines interpreted: ") + QString::number(reading.segments));
-    } catch (const ImportError& e) {
-      s.prompter().message(e.message());
+  {
+    const StatusBoxesShown shown(w);
+    for (const QString& path : *files) {
+      w.SetText2(Reading(path));
+      try {
+        ImportProgress progress(s, path);
+        const MsconsReading reading = CheckMsconsFile(path, progress);
+        w.SetText2(BytesRead(reading.bytes, path));
+        w.SetText1(LinesInterpreted(reading.segments));
+      } catch (const ImportError& e) {
+        s.prompter().message(e.message());
+      }
     }
   }
   s.prompter().message(QStringLiteral("MSCONS files are checked only: nothing of them was stored."));
@@ -496,7 +518,9 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
   Session& s = w.MeteredSession();
   const std::optional<CommonIds> ids = AskCommonIds(s);
   if (!ids) return;
+  const StatusBoxesShown shown(w);
   w.SetText1(QString());
+  w.SetText2(QString());
   const QStringList files =
       pve ? PickFiles(w, QStringLiteral("Import pve files"),
                       QStringLiteral("Pve files (*.PVE);;exp files (*.exp);;txt files (*.txt)"),
@@ -504,12 +528,14 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
           : PickFiles(w, QStringLiteral("Import csv Tresan files"), QStringLiteral("CSV files (*.CSV)"),
                       QStringLiteral("*.csv"), QStringLiteral("csv"));
   if (files.isEmpty()) return;
+  FileImportOptions options = Options(ids->climateId, ids->tariffId);
+  // Each line's customer and day, where the days are keyed by ALIAS.
+  if (s.MeteredDataUsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     w.SetText2(path);
-    return ImportTextFile(s, path, Options(ids->climateId, ids->tariffId),
-                          [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadWeekDayFile(source, pve, ids->factor, writer, progress);
-                          });
+    return ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+      ReadWeekDayFile(source, pve, ids->factor, writer, progress);
+    });
   });
 }
 

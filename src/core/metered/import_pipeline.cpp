@@ -170,6 +170,7 @@ void BindPeriod(RowStatement& q, int index, const QDate& first, const QDate& las
 }  // namespace
 
 bool DayWriter::Store(const ImportDay& d, bool overwrite) {
+  if (showDay_) showDay_(d);
   // Each date is checked once per file.
   if (!checkedDays_.contains(d.day.toJulianDay())) {
     CheckDate(d.day);
@@ -282,6 +283,7 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
                                     ? ImportProgress(s, path)
                                     : ImportProgress(s, options.progressCaption, options.progressText);
       DayWriter writer(s, options.customers);
+      writer.ShowEachDay(options.showDay);
       read(writer, progress);
       progress.Show(1);
       days = writer.Given();

@@ -94,6 +94,10 @@ class DayWriter {
   // What the customers registered from now on get (an import whose customers differ in climate).
   NewCustomer& Defaults() { return defaults_; }
 
+  // Called with every day handed to Store, before it is stored: the command shows it in the
+  // window's status box.
+  void ShowEachDay(std::function<void(const ImportDay&)> show) { showDay_ = std::move(show); }
+
   // Whether the customer has a stored day from `first` to `last`.
   bool HasDays(const QString& customerId, const QDate& first, const QDate& last);
 
@@ -118,6 +122,7 @@ class DayWriter {
   // The key of a customer first met, registered where the register lacks it (or its ALIAS).
   Known Register(const QString& id, const std::optional<session::RegisterRow>& found, const QString& name);
   NewCustomer defaults_;
+  std::function<void(const ImportDay&)> showDay_;
   bool byAlias_;
   bool keyedByDay_ = false;  // the table's primary key is the customer's key and DATO
   std::unique_ptr<Statements> q_;
@@ -165,6 +170,8 @@ struct FileImportOptions {
   // The progress display's caption and text; empty for "Import metered load" and the file's name.
   QString progressCaption;
   QString progressText;
+  // Shows each day before it is stored (DayWriter::ShowEachDay); empty for none.
+  std::function<void(const ImportDay&)> showDay;
 };
 
 // What became of a file: stored; not saved (No to "Save all changes?"); read through without a

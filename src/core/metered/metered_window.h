@@ -36,12 +36,16 @@ class MeteredWindow {
   virtual void Requery() = 0;
 
   // ---- Status boxes ----
-  // The one-line box, shown while a long command runs; hidden again when the window is activated
-  // or the command hides it.
+  // Text1, the one-line box, and Text2, the multi-line box beside it, into which long commands
+  // write their steps. Writing a text shows the box; the window paints the boxes at most every
+  // 50 ms, so that a command may write a text for every day it stores without being slowed.
+  // Text1 is hidden again when the window is activated, both when the command hides them.
   virtual void SetText1(const QString& text) = 0;
   virtual void HideText1() = 0;
-  // The multi-line box of the imports.
   virtual void SetText2(const QString& text) = 0;
+  virtual void HideText2() = 0;
+  // Writes Text2's text and leaves the box shown or hidden as it is.
+  virtual void WriteText2(const QString& text) = 0;
 
   // ---- Dialogs and other windows ----
   // The values of the time-series dialog, kept from one use to the next.
@@ -52,6 +56,22 @@ class MeteredWindow {
   virtual void OpenGraph(const common::GraphRequest& request) = 0;
   // Puts a tab-separated text on the clipboard and shows the spreadsheet window.
   virtual void ShowSpreadsheet(const QString& text) = 0;
+};
+
+// Hides both status boxes when the command that showed them ends, however it ends (a refused
+// file, a read error, a cancelled dialog, an exception).
+class StatusBoxesShown {
+ public:
+  explicit StatusBoxesShown(MeteredWindow& w) : w_(w) {}
+  ~StatusBoxesShown() {
+    w_.HideText1();
+    w_.HideText2();
+  }
+  StatusBoxesShown(const StatusBoxesShown&) = delete;
+  StatusBoxesShown& operator=(const StatusBoxesShown&) = delete;
+
+ private:
+  MeteredWindow& w_;
 };
 
 }  // namespace kw::metered

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "gui/common/frm_graph.h"
@@ -288,6 +289,11 @@ QString FrmSingleCust::HelpText() {
 
 void FrmSingleCust::Load() {
   session::ScaleForm(this, session_.ScreenFontSize);
+  // The multi-line box holds three lines beside the help text, as drawn: showing the status boxes
+  // moves nothing below them.
+  // (The box counts a pixel beyond its margins as part of the room its lines need.)
+  Text2->setFixedHeight(3 * Text2->fontMetrics().lineSpacing() +
+                        2 * (Text2->frameWidth() + qRound(Text2->document()->documentMargin())) + 1);
   GetRecentFiles();
   session_.Graph.GraphType = 3;
   CountStartDate = QDate(2004, 12, 27);
@@ -459,22 +465,36 @@ QVariant FrmSingleCust::RowValue(int row, const QString& column) const {
 }
 
 void FrmSingleCust::SetText1(const QString& text) {
-  Text1->setText(text);
-  if (Text1->isHidden()) {
-    Text1->setVisible(true);
-    // Placed at once: long work that shows its steps here lets no events in meanwhile.
-    layout()->activate();
-  }
-  // Painted now, at most every 50 ms, so that the box keeps up with such work without slowing it.
-  if (!text1Painted_.isValid() || text1Painted_.hasExpired(50)) {
-    Text1->repaint();
-    text1Painted_.start();
-  }
+  if (Text1->text() != text) Text1->setText(text);
+  ShowStatusBox(Text1);
 }
 
 void FrmSingleCust::HideText1() { Text1->setVisible(false); }
 
-void FrmSingleCust::SetText2(const QString& text) { Text2->setPlainText(text); }
+void FrmSingleCust::SetText2(const QString& text) {
+  WriteText2(text);
+  ShowStatusBox(Text2);
+}
+
+void FrmSingleCust::HideText2() { Text2->setVisible(false); }
+
+void FrmSingleCust::WriteText2(const QString& text) {
+  if (Text2->toPlainText() != text) Text2->setPlainText(text);
+}
+
+void FrmSingleCust::ShowStatusBox(QWidget* box) {
+  if (box->isHidden()) {
+    box->setVisible(true);
+    // Placed at once: long work that shows its steps here lets no events in meanwhile.
+    layout()->activate();
+  }
+  // Painted now, at most every 50 ms for both boxes, so that they keep up with such work without
+  // slowing it; a text written meanwhile is painted with the next one, or when events come in.
+  if (!statusPainted_.isValid() || statusPainted_.hasExpired(50)) {
+    box->repaint();
+    statusPainted_.start();
+  }
+}
 
 int FrmSingleCust::AskTimeSeries(kw::metered::TimeSeriesParameters& p) {
   FrmTimeSeriesDialog dialog(session_, p, this);

@@ -61,6 +61,8 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   void SetText1(const QString& text) override;
   void HideText1() override;
   void SetText2(const QString& text) override;
+  void HideText2() override;
+  void WriteText2(const QString& text) override;
   kw::metered::TimeSeriesParameters& TimeSeries() override { return timeSeries_; }
   int AskTimeSeries(kw::metered::TimeSeriesParameters& p) override;
   void OpenGraph(const kw::common::GraphRequest& request) override;
@@ -208,6 +210,8 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   void ShowGroupingArea();
   void ShowHeaderMenu(const QPoint& at);
   void ShowCaption();
+  // Shows a status box and paints it (the one throttle of both boxes).
+  void ShowStatusBox(QWidget* box);
 
   session::Session& session_;
   session::FrmStartup* frame_;
@@ -219,7 +223,7 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   int aliasColumn_ = -1;
   int idColumn_ = -1;
   QList<QAction*> busyCommands_;
-  QElapsedTimer text1Painted_;
+  QElapsedTimer statusPainted_;
 };
 
 }  // namespace kw::gui::metered

@@ -2,42 +2,19 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include "excel_files.h"
 #include "gui/common/frm_spreadsheet.h"
-#include "gui/metered/frm_time_series_dialog.h"
 #include "import_fixture.h"
 #include "metered_program.h"
 #include "session/dates.h"
 
 using kw::gui::metered::FrmSingleCust;
-using kw::gui::metered::FrmTimeSeriesDialog;
 using kw::session::Button;
 using kw::test::MeteredProgram;
 
 namespace {
-
-QString Write(MeteredProgram& p, const QString& name, const QStringList& lines) {
-  const QString path = p.env.path(name);
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write((lines.join("\r\n") + "\r\n").toUtf8());
-  return path;
-}
-
-// Presses Select file and Ok in the time-series dialog that the next command shows; the scripted
-// prompter answers the file dialog with what the test queued.
-void ChooseInDialog() {
-  QTimer::singleShot(0, [] {
-    auto* d = qobject_cast<FrmTimeSeriesDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr) << "no time-series dialog";
-    d->Command3->click();
-    d->Command1->click();
-  });
-}
 
 QStringList Customers(const FrmSingleCust& w) {
   return MeteredProgram::ColumnTexts(*w.TDBGrid1, w.TDBGrid1->ColumnIndex("SINGLECUSTID"));
@@ -53,28 +30,27 @@ TEST(FrmSingleCustImports, EveryVisibleImportRunsFromItsMenuItem) {
     kw::test::ScriptedPrompter& prompter = p.prompter;
 
     // File > Import: a day-format file.
-    const QString day = Write(p, "day.txt",
-                              {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(),
-                               "DAY1\t2005-01-01\t24\t" + kw::test::HourValues()});
+    const QString day = p.write("day.txt", {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(),
+                                            "DAY1\t2005-01-01\t24\t" + kw::test::HourValues()});
     prompter.answerFiles({day});
-    ChooseInDialog();
+    MeteredProgram::ChooseInDialog();
     w.MnuImport->trigger();
     EXPECT_TRUE(Customers(w).contains("DAY1"));
 
     // File > Import Hour file: asks to save.
     QStringList hours{"DATE\tHOUR1"};
     for (int h = 1; h <= 24; ++h) hours << QString("2005-01-02 %1:00\t%2").arg(h).arg(h);
-    prompter.answerFiles({Write(p, "hour.txt", hours)}).answer(Button::Yes);
-    ChooseInDialog();
+    prompter.answerFiles({p.write("hour.txt", hours)}).answer(Button::Yes);
+    MeteredProgram::ChooseInDialog();
     w.MnuImportTimeFile->trigger();
     EXPECT_TRUE(Customers(w).contains("HOUR1"));
     EXPECT_EQ(prompter.messages().last(), "24 records are updated in SINGLECUSTOMER");
 
     // File > Import GS2 TimeSeries: the customer list in the spreadsheet window.
-    prompter.answerFiles({Write(p, "s.gs2",
-                                {"##START-MESSAGE", "##TIME-SERIES", "#REFERENCE=GS2.1", "#START=2006-01-01.00:00:00",
-                                 "#STOP=2006-01-02.00:00:00", "#VALUE=<" + kw::test::HourValues(1, " ") + ">"})});
-    ChooseInDialog();
+    prompter.answerFiles(
+        {p.write("s.gs2", {"##START-MESSAGE", "##TIME-SERIES", "#REFERENCE=GS2.1", "#START=2006-01-01.00:00:00",
+                           "#STOP=2006-01-02.00:00:00", "#VALUE=<" + kw::test::HourValues(1, " ") + ">"})});
+    MeteredProgram::ChooseInDialog();
     w.MnuImportGS2TS->trigger();
     EXPECT_TRUE(Customers(w).contains("GS2"));
     EXPECT_EQ(QApplication::clipboard()->text(), "LIST OF CUSTOMERS READ \r\nGS2\r\n");
@@ -82,8 +58,8 @@ TEST(FrmSingleCustImports, EveryVisibleImportRunsFromItsMenuItem) {
 
     // File > Import MSCONS: checked, nothing stored, and said so.
     const int rows = w.TDBGrid1->RowCount();
-    prompter.answerFiles({Write(p, "m.dat", {"UNH+1+MSCONS'", "QTY+220:5'", "UNT+3+1'"})});
-    ChooseInDialog();
+    prompter.answerFiles({p.write("m.dat", {"UNH+1+MSCONS'", "QTY+220:5'", "UNT+3+1'"})});
+    MeteredProgram::ChooseInDialog();
     w.MnuImportMSCONS->trigger();
     EXPECT_EQ(w.TDBGrid1->RowCount(), rows);
     EXPECT_EQ(prompter.messages().last(), "MSCONS files are checked only: nothing of them was stored.");
@@ -94,8 +70,8 @@ TEST(FrmSingleCustImports, EveryVisibleImportRunsFromItsMenuItem) {
       const QDateTime t = kw::session::WallClock(QDate(2004, 3, 7), QTime(14, 0)).addSecs(h * 3600);
       hobo << t.toString("MM/dd/yy HH:mm") + "\t2";
     }
-    prompter.answerFiles({Write(p, "hobo.txt", hobo)});
-    ChooseInDialog();
+    prompter.answerFiles({p.write("hobo.txt", hobo)});
+    MeteredProgram::ChooseInDialog();
     w.MnuImportHobo->trigger();
     EXPECT_TRUE(Customers(w).contains("HOBO-1/2004-03-7"));
     EXPECT_TRUE(prompter.messages().last().startsWith("Data read from date:"));
@@ -106,8 +82,8 @@ TEST(FrmSingleCustImports, EveryVisibleImportRunsFromItsMenuItem) {
       const QDateTime t = kw::session::WallClock(QDate(2004, 4, 7)).addSecs(h * 3600);
       asc << t.toString("yyyy-MM-dd HH:mm") + ";1;2;3";
     }
-    prompter.answerFiles({Write(p, "LOG7.asc", asc)});
-    ChooseInDialog();
+    prompter.answerFiles({p.write("LOG7.asc", asc)});
+    MeteredProgram::ChooseInDialog();
     w.MnuImportSmartreader->trigger();
     for (int c = 1; c <= 3; ++c) EXPECT_TRUE(Customers(w).contains(QString("LOG7-%1/2004-04-7").arg(c))) << c;
     EXPECT_TRUE(prompter.allAnswered());
@@ -123,16 +99,16 @@ TEST(FrmSingleCustImports, HiddenImportsRunThroughTheirActions) {
   // Star records and week-day files ask the common ids first.
   QStringList star;
   for (int h = 0; h <= 23; ++h) star << QString("STAR*03.01.05*%1*1").arg(h);
-  prompter.answerDefault().answerFiles({Write(p, "star.txt", star)});
+  prompter.answerDefault().answerFiles({p.write("star.txt", star)});
   emit w.MnuImportFjarnossFile->triggered();
-  prompter.answerDefault().answerFiles({Write(p, "w.csv",
-                                              {"TIDSSERIE ID;YEAR;WEEKNO;DAYINWEEK;" + kw::test::HourValues(1, ";"),
-                                               "TRESAN;2005;1;1;" + kw::test::HourValues(1, ";")})});
+  prompter.answerDefault().answerFiles(
+      {p.write("w.csv", {"TIDSSERIE ID;YEAR;WEEKNO;DAYINWEEK;" + kw::test::HourValues(1, ";"),
+                         "TRESAN;2005;1;1;" + kw::test::HourValues(1, ";")})});
   emit w.MnuImportTresan->triggered();
-  prompter.answerDefault().answerFiles({Write(p, "w.pve", {"PV,E01,2005,1,1," + kw::test::HourValues(1, ",")})});
+  prompter.answerDefault().answerFiles({p.write("w.pve", {"PV,E01,2005,1,1," + kw::test::HourValues(1, ",")})});
   emit w.MnuImportPVE->triggered();
   prompter.answerText("NORD,1870,H4")
-      .answerFiles({Write(p, "n.sdv", {"FB;PO;2005;1;1;SE;SEK;" + kw::test::HourValues(1, ";")})});
+      .answerFiles({p.write("n.sdv", {"FB;PO;2005;1;1;SE;SEK;" + kw::test::HourValues(1, ";")})});
   emit w.MnuImportNordpool->triggered();
 
   QByteArray cabin("head\r\n");
@@ -143,7 +119,7 @@ TEST(FrmSingleCustImports, HiddenImportsRunThroughTheirActions) {
 
   QString abb = QString("ABB1").leftJustified(20, ' ') + "kWh  ";
   for (int h = 0; h < 24; ++h) abb += QString::number(h).rightJustified(7, ' ');
-  prompter.answerFiles({Write(p, "150304.txt", {abb})});
+  prompter.answerFiles({p.write("150304.txt", {abb})});
   emit w.MnuImportABB->triggered();
 
   const QByteArray header = QByteArray(

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTimer>
 
 #include "fixtures.h"
 #include "gui/mainwindow/frm_main.h"
 #include "gui/metered/frm_scust_metered_load.h"
 #include "gui/metered/frm_single_cust.h"
+#include "gui/metered/frm_time_series_dialog.h"
 #include "gui/metered/metered_host.h"
 #include "gui/session/frm_startup.h"
 #include "metered_fixture.h"
@@ -59,6 +63,26 @@ struct MeteredProgram {
     ASSERT_NE(edit, nullptr);
     edit->setText(text);
     emit edit->textEdited(text);
+  }
+
+  // Writes a file of the test's folder, lines ended by CR LF; its path.
+  QString write(const QString& name, const QStringList& lines) {
+    const QString path = env.path(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write((lines.join("\r\n") + "\r\n").toUtf8());
+    return path;
+  }
+
+  // Presses Select file and Ok in the time-series dialog that the next command shows; the
+  // scripted prompter answers the file dialog with what the test queued.
+  static void ChooseInDialog() {
+    QTimer::singleShot(0, [] {
+      auto* d = qobject_cast<gui::metered::FrmTimeSeriesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr) << "no time-series dialog";
+      d->Command3->click();
+      d->Command1->click();
+    });
   }
 
   // The grid's texts of a column, row by row.
