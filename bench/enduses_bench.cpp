@@ -109,7 +109,7 @@ void BM_EndUseEditorQuery_5000Rows(benchmark::State& state) {
 
   gui::session::DataGrid grid(w.prompter);
   gui::customertypes::ProfileGrid rows(w.s, grid, enduses::EndUseTable(), QString(), QStringLiteral("#####0"));
-  rows.Bind({}, [](const customertypes::EditorProfile*, customertypes::EditorProfile&) {
+  rows.Bind([](const customertypes::EditorProfile*, customertypes::EditorProfile&) {
     return customertypes::RowCommit::Kept;
   });
   const session::Where all = enduses::EndUseFilter({});

@@ -146,9 +146,15 @@ void frmTotalLoad::Load() {
                    "TEMPBAND",
                    {"TEMPBANDID", "TLOW", "THIGH", "TYPICALTEMP"},
                    ProfileGrid::KeyList::Rows::OfCalendar});
-  rows_->Bind(lists, [this](const EditorProfile* stored, EditorProfile& row) {
+  rows_->Bind([this](const EditorProfile* stored, EditorProfile& row) {
     return kw::customertypes::CommitProfileRow(session_, stored, row);
   });
+  // A list that cannot be read is told, and the lists after it are left out.
+  try {
+    for (const ProfileGrid::KeyList& list : lists) rows_->AttachList(list);
+  } catch (const session::DbError& e) {
+    session_.prompter().message(QStringLiteral("An error occurred: ") + e.description());
+  }
   TDBGrid1->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });
   Query(session::Where()
             .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(customerId_))

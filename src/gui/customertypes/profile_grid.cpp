@@ -42,7 +42,7 @@ std::vector<ProfileGrid::KeyList> ProfileGrid::SharedKeyLists() {
           {"TYPE", "DATATYPE", {"DATATYPEID", "NAME"}}};
 }
 
-void ProfileGrid::Bind(const std::vector<KeyList>& lists, Commit commit) {
+void ProfileGrid::Bind(Commit commit) {
   commit_ = std::move(commit);
   cells_.ReDim(0, kKeyColumns + Intervals());
   grid_.BindArray(cells_);
@@ -58,14 +58,10 @@ void ProfileGrid::Bind(const std::vector<KeyList>& lists, Commit commit) {
           [this] { session::Guarded(session_, [this] { RemoveDeletedRows(); }); });
   grid_.SetAllowAddNew(true);
   grid_.SetFilterBarVisible(true);
-  try {
-    SetUpColumns(lists);
-  } catch (const session::DbError& e) {
-    session_.prompter().message(QStringLiteral("An error occurred: ") + e.description());
-  }
+  SetUpColumns();
 }
 
-void ProfileGrid::SetUpColumns(const std::vector<KeyList>& lists) {
+void ProfileGrid::SetUpColumns() {
   session::DataGrid& g = grid_;
   const QStringList captions =
       kw::customertypes::EditorKeyCaptions(table_) + kw::customertypes::IntervalCaptions(Intervals());
@@ -87,20 +83,19 @@ void ProfileGrid::SetUpColumns(const std::vector<KeyList>& lists) {
       });
     }
   }
-  const session::Where ofCountry =
-      session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId));
-  session::Where ofCalendar = ofCountry;
-  ofCalendar.eq(QStringLiteral("CALID"), session::TrimBlanks(session_.Case.CurrentCalendarId));
-  for (const KeyList& list : lists) {
-    const int column = static_cast<int>(captions.indexOf(QLatin1String(list.column)));
-    if (column < 0 || column >= kKeyColumns) continue;
-    QStringList shown;
-    for (const char* field : list.shown) shown << QLatin1String(field);
-    const session::Where rows = list.rows == KeyList::Rows::OfCalendar  ? ofCalendar
-                                : list.rows == KeyList::Rows::OfCountry ? ofCountry
-                                                                        : session::Where();
-    g.SetColumnList(column, session::LookupList(session_.MainConnection, QLatin1String(list.table), shown, rows));
-  }
+}
+
+void ProfileGrid::AttachList(const KeyList& list) {
+  const int column = static_cast<int>(kw::customertypes::EditorKeyCaptions(table_).indexOf(QLatin1String(list.column)));
+  if (column < 0 || column >= grid_.ColumnCount()) return;
+  QStringList shown;
+  for (const char* field : list.shown) shown << QLatin1String(field);
+  session::Where rows;
+  if (list.rows != KeyList::Rows::All)
+    rows.eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId));
+  if (list.rows == KeyList::Rows::OfCalendar)
+    rows.eq(QStringLiteral("CALID"), session::TrimBlanks(session_.Case.CurrentCalendarId));
+  grid_.SetColumnList(column, session::LookupList(session_.MainConnection, QLatin1String(list.table), shown, rows));
 }
 
 bool ProfileGrid::Query(const session::Where& filter) {

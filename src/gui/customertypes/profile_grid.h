@@ -43,8 +43,11 @@ class ProfileGrid : public QObject {
               QString cellPicture, QString shownPicture);
 
   // Binds the grid to the window's cells at the case's intervals per day and sets up its columns:
-  // captions, widths, pictures and the key columns' drop-down `lists`. `commit` stores edited rows.
-  void Bind(const std::vector<KeyList>& lists, Commit commit);
+  // captions, widths and pictures. `commit` stores edited rows.
+  void Bind(Commit commit);
+  // Reads a key column's drop-down list and gives it to the column. Throws DbError, the column
+  // keeping the list it had; each window tells a failure in its own words.
+  void AttachList(const KeyList& list);
   // The picture the values are shown in, from the next filling of the grid on.
   void SetShownPicture(const QString& picture) { shownPicture_ = picture; }
 
@@ -63,7 +66,7 @@ class ProfileGrid : public QObject {
       AfterStore;
 
  private:
-  void SetUpColumns(const std::vector<KeyList>& lists);
+  void SetUpColumns();
   bool CommitRow(session::GridRow& row);
   void RemoveDeletedRows();
 

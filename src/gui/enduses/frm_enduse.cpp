@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <exception>
+#include <functional>
 
 #include "enduses/enduse_rows.h"
 #include "enduses/enduse_text.h"
@@ -131,6 +133,15 @@ void frmEndUse::UpdateCommands() {
 }
 
 void frmEndUse::Load() {
+  // A step of the load that fails is told, and the load goes on with the next one, so that one
+  // missing table leaves the rest of the window working.
+  const auto step = [this](const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      session_.prompter().message(QStringLiteral("Error in form load: ") + QString::fromStdString(e.what()));
+    }
+  };
   setWindowIcon(host_.Frame().windowIcon());
   session::SetGridDefaults(this);
   // The Delete key asks this window's question (Edit > Delete), not the grid's.
@@ -151,20 +162,27 @@ void frmEndUse::Load() {
     if (before && !before->Keys.SameRow(after.Keys))
       lastStatement_ = kw::enduses::EndUseDeleteStatement(session_, before->Keys);
   };
-  using KeyList = customertypes::ProfileGrid::KeyList;
-  std::vector<KeyList> lists = customertypes::ProfileGrid::SharedKeyLists();
-  lists.push_back({"ENDUSEID", "ENDUSENAME", {"ENDUSEID", "NAME"}, KeyList::Rows::OfCountry});
-  lists.push_back({"TEMPBANDID", "TEMPBAND", {"TEMPBANDID"}, KeyList::Rows::OfCalendar});
-  rows_->Bind(lists, [this](const EditorProfile* stored, EditorProfile& row) {
-    return kw::enduses::CommitEndUseRow(session_, stored, row, enduseId_);
+  step([this] {
+    rows_->Bind([this](const EditorProfile* stored, EditorProfile& row) {
+      return kw::enduses::CommitEndUseRow(session_, stored, row, enduseId_);
+    });
   });
   TDBGRID6->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });
-  Query(session::Where()
-            .eq(QStringLiteral("ENDUSEID"), session::TrimBlanks(enduseId_))
-            .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(customerId_)));
+  using KeyList = customertypes::ProfileGrid::KeyList;
+  std::vector<KeyList> lists{{"ENDUSEID", "ENDUSENAME", {"ENDUSEID", "NAME"}, KeyList::Rows::OfCountry}};
+  for (const KeyList& shared : customertypes::ProfileGrid::SharedKeyLists()) lists.push_back(shared);
+  lists.push_back({"TEMPBANDID", "TEMPBAND", {"TEMPBANDID"}, KeyList::Rows::OfCalendar});
+  for (const KeyList& list : lists) step([&] { rows_->AttachList(list); });
+  step([this] {
+    Query(session::Where()
+              .eq(QStringLiteral("ENDUSEID"), session::TrimBlanks(enduseId_))
+              .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(customerId_)));
+  });
   // The filter bar shows the conditions the rows were chosen by.
-  TDBGRID6->SetFilterText(0, session::TrimBlanks(enduseId_));
-  TDBGRID6->SetFilterText(1, session::TrimBlanks(customerId_));
+  step([this] {
+    TDBGRID6->SetFilterText(0, session::TrimBlanks(enduseId_));
+    TDBGRID6->SetFilterText(1, session::TrimBlanks(customerId_));
+  });
   UpdateCommands();
 }
 

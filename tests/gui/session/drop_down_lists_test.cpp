@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTableView>
+#include <memory>
+#include <vector>
 
 #include "gui/session/data_grid.h"
 #include "window_list.h"
@@ -136,6 +138,43 @@ TEST(DropDownLists, APickedEntryStoresItsId) {
     EXPECT_TRUE(w.g->CommitPendingRow());
     EXPECT_TRUE(w.o.env.prompter.messages().isEmpty()) << w.o.env.prompter.messages().join("\n").toStdString();
     EXPECT_EQ(db.scalar(QString::fromLatin1(c.stored)).toInt(), 1);
+  }
+}
+
+// On a database without the table of one list, the end-use editor's load tells the failure once
+// in its own words and goes on, so the other key columns still offer their lists; the
+// customer-type editor tells it in its own words too.
+TEST(DropDownLists, AListWithoutItsTableIsToldOnceAndTheOthersStay) {
+  const struct {
+    const char* window;
+    const char* grid;
+    const char* message;
+    std::vector<const char*> listed;  // key columns that still offer a list
+  } cases[] = {
+      {"enduse-profiles",
+       "TDBGRID6",
+       "Error in form load: The table DATATYPE does not exist.",
+       {"ENDUSEID", "DAYTYPEID", "SEASONID", "TEMPBANDID"}},
+      {"profile-editor",
+       "TDBGrid1",
+       "An error occurred: The table DATATYPE does not exist.",
+       {"DAYTYPEID", "SEASONID"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    OpenGrid w(c.window, c.grid, "DROP TABLE DATATYPE");
+    ASSERT_NE(w.g, nullptr);
+    EXPECT_EQ(w.o.env.prompter.messages().join(QLatin1Char('\n')).toStdString(), c.message);
+    QAbstractItemDelegate* delegate = w.g->view()->itemDelegate();
+    for (const char* column : c.listed) {
+      SCOPED_TRACE(column);
+      const QModelIndex cell = w.g->view()->model()->index(0, w.Column(column));
+      const std::unique_ptr<QWidget> editor(
+          delegate->createEditor(w.g->view()->viewport(), QStyleOptionViewItem(), cell));
+      const auto* combo = qobject_cast<const QComboBox*>(editor.get());
+      ASSERT_NE(combo, nullptr);
+      EXPECT_FALSE(Entries(combo).isEmpty());
+    }
   }
 }
 
