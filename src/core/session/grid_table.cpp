@@ -74,9 +74,18 @@ BoundTable::BoundTable(Connection& db, GridSource source)
     if (c.isKey) key_ << c.name;
   }
   if (key_.isEmpty()) key_ << kRowId;
-  for (const SortKey& k : source_.orderBy) {
+  checkOrder(source_.orderBy);
+}
+
+void BoundTable::checkOrder(const std::vector<SortKey>& order) const {
+  for (const SortKey& k : order) {
     if (!tableColumn(k.column)) throw DbError(QStringLiteral("The table %1 has no column %2.").arg(table_, k.column));
   }
+}
+
+void BoundTable::setOrder(std::vector<SortKey> order) {
+  checkOrder(order);
+  source_.orderBy = std::move(order);
 }
 
 const ColumnInfo* BoundTable::tableColumn(const QString& field) const {

@@ -58,6 +58,9 @@ class BoundTable {
   void select(const Where& filter = {});
   // Reads the rows again with the filter in force.
   void requery() { select(filter_); }
+  // The order every later reading gives the rows (the source's order until changed). Throws
+  // DbError for a column the table does not hold, the order unchanged.
+  void setOrder(std::vector<SortKey> order);
   const Where& filter() const { return filter_; }
 
   int rowCount() const { return static_cast<int>(rows_.size()); }
@@ -98,6 +101,8 @@ class BoundTable {
   QString selectSql() const;
   // Throws DbError when the connection no longer holds the database the table was opened on.
   void checkDatabase() const;
+  // Throws DbError for a sort column the table does not hold.
+  void checkOrder(const std::vector<SortKey>& order) const;
   Where keyWhere(const Row& row) const;
   Row readRow(const QSqlQuery& q) const;
   const ColumnInfo* tableColumn(const QString& field) const;

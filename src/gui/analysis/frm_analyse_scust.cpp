@@ -109,7 +109,6 @@ FrmAnalyseSCust::FrmAnalyseSCust(session::Session& session, AnalysisHost& host, 
   TDBGrid2->setObjectName(QStringLiteral("TDBGrid2"));
   TDBGrid2->SetAutoFilter(false);
   TDBGrid2->SetFilterRule(session::FilterRule::WildcardsOrExact);
-  TDBGrid2->SetFilterBarVisible(true);
   TDBGrid2->SetCopyCommand([this] { Copy(); });
 
   auto* buttons = new QHBoxLayout;
@@ -162,11 +161,15 @@ void FrmAnalyseSCust::ShowTexts() {
 bool FrmAnalyseSCust::BindGrid() {
   session::GridSource source{QStringLiteral("SINGLECUSTINFO"), {}, {}, {{QStringLiteral("SINGLECUSTID")}}};
   try {
-    return TDBGrid2->Bind(session_.SingleCustConnection, source);
+    if (!TDBGrid2->Bind(session_.SingleCustConnection, source)) return false;
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
     return false;
   }
+  // The register is shown in the grid's group view, with its filter bar.
+  TDBGrid2->SetGroupView(true, QStringLiteral("customers"));
+  TDBGrid2->SetFilterBarVisible(true);
+  return true;
 }
 
 void FrmAnalyseSCust::FillLists() {

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -180,9 +179,6 @@ void FrmSingleCust::BuildControls() {
   count->addWidget(Command9);
   Frame2->setVisible(false);
 
-  GroupingArea = new QLabel(this);
-  GroupingArea->setObjectName(QStringLiteral("GroupingArea"));
-  GroupingArea->setFrameShape(QFrame::StyledPanel);
   TDBGrid1 = new session::DataGrid(session_.prompter(), this);
   TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
   TDBGrid1->SetFilterBarVisible(true);
@@ -193,8 +189,8 @@ void FrmSingleCust::BuildControls() {
   // A double click draws the customer's load; typing or F2 edits a register cell.
   TDBGrid1->view()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   TDBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-  TDBGrid1->view()->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-  ShowGroupingArea();
+  TDBGrid1->SetGroupView(true, QStringLiteral("customers"));
+  GroupingArea = TDBGrid1->GroupingBar();
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Command1, Command2, Command11, Command3, Command7, Command6, Command10, Command4, Command5})
@@ -212,7 +208,6 @@ void FrmSingleCust::BuildControls() {
   layout->setMenuBar(menuBar);
   layout->addLayout(buttons);
   layout->addLayout(middle);
-  layout->addWidget(GroupingArea);
   layout->addWidget(TDBGrid1, 1);
   session::SetDesignSize(this, kDesignWidth, kDesignHeight);
   // It ends 1000 twips above the frame's bottom.
@@ -263,8 +258,6 @@ void FrmSingleCust::Connect() {
   on(MnuUpdateMVS, &QAction::triggered, [this] { UpdateMvs(); });
   on(TDBGrid1->view(), &QAbstractItemView::doubleClicked, [this] { ShowCurrentGraph(); });
   on(TDBGrid1->view(), &QWidget::customContextMenuRequested, [this] { ShowRowText(); });
-  connect(TDBGrid1->view()->horizontalHeader(), &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { session::Guarded(session_, [&] { ShowHeaderMenu(at); }); });
   connect(MnuWindows, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindows, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSingleCust::UpdateCommands);
   inspection::ConnectInspectionCommands(*this, session_, frame_);
@@ -326,15 +319,9 @@ void FrmSingleCust::BindCustomers() {
   for (int c = 0; c < TDBGrid1->ColumnCount(); ++c) {
     if (!TDBGrid1->FilterText(c).isEmpty()) filters.append({TDBGrid1->Caption(c), TDBGrid1->FilterText(c)});
   }
-  session::Connection& db = session_.SingleCustConnection;
-  // A database keyed by SINGLECUSTID has no ALIAS to sort by.
-  std::vector<session::SortKey> order;
-  for (const session::SortKey& k : sortOrder_) {
-    if (db.column(kRegister, k.column)) order.push_back(k);
-  }
-  if (order.empty())
-    order.push_back({session_.MeteredDataUsesAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID")});
-  TDBGrid1->Bind(db, session::GridSource{kRegister, {}, {}, order});
+  // A database keyed by SINGLECUSTID has no ALIAS to sort by; the grid's grouping comes first.
+  const QString order = session_.MeteredDataUsesAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
+  TDBGrid1->Bind(session_.SingleCustConnection, session::GridSource{kRegister, {}, {}, {{order}}});
 
   const int climate = TDBGrid1->ColumnIndex(QStringLiteral("CLIMATEID"));
   if (climate >= 0) {
@@ -403,46 +390,7 @@ void FrmSingleCust::Requery() {
   TDBGrid1->Rebind();
 }
 
-void FrmSingleCust::SetGrouping(const QStringList& fields) {
-  grouping_.clear();
-  for (const QString& f : fields) {
-    if (TDBGrid1->ColumnIndex(f) >= 0 && !TDBGrid1->DataField(TDBGrid1->ColumnIndex(f)).isEmpty()) grouping_ << f;
-  }
-  ShowGroupingArea();
-  // An empty grouping keeps the order the rows have.
-  if (grouping_.isEmpty() || !bound_) return;
-  sortOrder_.clear();
-  for (const QString& f : grouping_) sortOrder_.push_back({f});
-  BindCustomers();
-}
-
-void FrmSingleCust::ShowGroupingArea() {
-  GroupingArea->setText(grouping_.isEmpty()
-                            ? QStringLiteral("Right-click a column heading to group the customers by that column.")
-                            : QStringLiteral("Grouped by: ") + grouping_.join(QStringLiteral(", ")));
-}
-
-void FrmSingleCust::ShowHeaderMenu(const QPoint& at) {
-  const int column = TDBGrid1->view()->horizontalHeader()->logicalIndexAt(at);
-  const QString field = TDBGrid1->DataField(column);
-  QMenu menu(this);
-  QAction* toggle = nullptr;
-  if (!field.isEmpty()) {
-    toggle = menu.addAction(grouping_.contains(field) ? QStringLiteral("Remove %1 from the grouping").arg(field)
-                                                      : QStringLiteral("Group by %1").arg(field));
-  }
-  QAction* clear = menu.addAction(QStringLiteral("Clear the grouping"));
-  clear->setEnabled(!grouping_.isEmpty());
-  QAction* chosen = menu.exec(TDBGrid1->view()->horizontalHeader()->mapToGlobal(at));
-  if (!chosen) return;
-  QStringList fields = grouping_;
-  if (chosen == clear) {
-    fields.clear();
-  } else if (chosen == toggle) {
-    if (!fields.removeOne(field)) fields << field;
-  }
-  SetGrouping(fields);
-}
+void FrmSingleCust::SetGrouping(const QStringList& fields) { TDBGrid1->SetGrouping(fields); }
 
 // ---- MeteredWindow
 

@@ -83,7 +83,7 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   void UpdateGrid();
   // The columns the grid is grouped by (a sort order); an empty list keeps the sort order.
   void SetGrouping(const QStringList& fields);
-  QStringList Grouping() const { return grouping_; }
+  QStringList Grouping() const { return TDBGrid1->Grouping(); }
   // The days of the customer of a grid row, as the computed columns show them.
   kw::metered::CustomerDays DaysOfRow(int row) const;
   // How many times the customers' days were read from the database.
@@ -182,7 +182,7 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   QLabel* Label2;
   QDateEdit* DTPicker1;
   QPushButton* Command9;
-  QLabel* GroupingArea;
+  QLabel* GroupingArea;  // the grid's grouping bar
   session::DataGrid* TDBGrid1;
 
   // Shows the analysis parameter dialog on the values for "Sum Curve" (the frame's dialog; a test
@@ -207,8 +207,6 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   // SINGLECUSTID), with the climate list, the computed columns and the filter texts kept.
   void BindCustomers();
   void ReadDays();
-  void ShowGroupingArea();
-  void ShowHeaderMenu(const QPoint& at);
   void ShowCaption();
   // Shows a status box and paints it (the one throttle of both boxes).
   void ShowStatusBox(QWidget* box);
@@ -217,8 +215,6 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   session::FrmStartup* frame_;
   kw::metered::CustomerDayTable days_;
   kw::metered::TimeSeriesParameters timeSeries_;
-  QStringList grouping_;
-  std::vector<session::SortKey> sortOrder_;
   bool bound_ = false;
   int aliasColumn_ = -1;
   int idColumn_ = -1;

@@ -169,7 +169,20 @@ bool DataGrid::Bind(Connection& db, const GridSource& source) {
   askedWidths_.clear();  // the columns are new
   if (!CommitPendingRow()) return false;
   auto table = std::make_unique<BoundTable>(db, source);
+  // The grouping, and the order it gave, stay as far as the new table shows their columns.
+  QStringList grouping;
+  for (const QString& field : grouping_) {
+    if (table->columnIndex(field) >= 0) grouping << field;
+  }
+  std::vector<SortKey> groupOrder;
+  for (const SortKey& key : groupOrder_) {
+    if (table->columnIndex(key.column) >= 0) groupOrder.push_back(key);
+  }
+  if (!groupOrder.empty()) table->setOrder(groupOrder);
   table->select();
+  grouping_ = std::move(grouping);
+  groupOrder_ = std::move(groupOrder);
+  ShowGroupingBar();
   std::vector<GridColumn> columns;
   for (size_t i = 0; i < table->columns().size(); ++i) {
     const ColumnInfo& c = table->columns()[i];

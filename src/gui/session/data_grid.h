@@ -54,6 +54,7 @@
 #include "session/session.h"
 
 class QKeyEvent;
+class QLabel;
 class QPrinter;
 
 namespace kw::gui::session {
@@ -235,6 +236,20 @@ class DataGrid : public QWidget {
   // Puts the keyboard into a filter cell.
   void EditFilterCell(int column);
 
+  // ---- Group view ------------------------------------------------------------------------
+  // The group view (grid_grouping.cpp): a bar above the header names the columns the rows are
+  // grouped by, and a right click on a column heading offers to group by the column, to remove it
+  // from the grouping or to clear the grouping. `rows` names the rows in the bar's hint.
+  void SetGroupView(bool on, const QString& rows = QStringLiteral("rows"));
+  bool GroupView() const;
+  // Groups a bound grid's rows by table columns, in order: they become the order the rows are read
+  // in, which filters, new readings and a new binding whose table shows the columns keep. Columns
+  // without a field are left out; an empty grouping keeps the order the rows have.
+  void SetGrouping(const QStringList& fields);
+  QStringList Grouping() const { return grouping_; }
+  // The bar of the group view (null until the view is first turned on).
+  QLabel* GroupingBar() const { return groupBar_; }
+
   // ---- Column footers -------------------------------------------------------------------
   // A line under the rows with a text below each column (grid_footer.cpp); hidden until shown.
   void SetColumnFooters(bool visible);
@@ -329,6 +344,8 @@ class DataGrid : public QWidget {
   void TrackColumnSelection(int section, bool extend);
   bool InsertValues(QVariantMap values, bool fromPending);
   void ApplyColumnSettings();
+  void ShowGroupingBar();
+  void ShowGroupMenu(const QPoint& at);
 
   Prompter& prompter_;
   GridModel* model_;
@@ -339,6 +356,11 @@ class DataGrid : public QWidget {
   void FitColumn(int column);
   FilterBar* filterBar_;
   FooterBar* footerBar_ = nullptr;
+  QLabel* groupBar_ = nullptr;
+  QString groupRows_;
+  QStringList grouping_;
+  // The order the last grouping gave, which an empty grouping keeps.
+  std::vector<SortKey> groupOrder_;
   std::unique_ptr<BoundTable> table_;
   bool allowDelete_ = false;
   bool autoFilter_ = true;

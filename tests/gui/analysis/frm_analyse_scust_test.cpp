@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -100,6 +101,28 @@ TEST_F(FrmAnalyseSCustTest, OpensInEitherMode) {
             "to find a load profile.");
   // The end use's recipe defaults: all data.
   EXPECT_EQ(e->Settings().ABA, 2);
+}
+
+TEST_F(FrmAnalyseSCustTest, ShowsTheCustomersInTheGroupViewWithTheFilterBar) {
+  {
+    kw::session::Connection db;
+    db.open(f.meteredPath);
+    kw::test::AddRow(db, "SINGLECUSTINFO", {{"SINGLECUSTID", "C"}, {"ALIAS", 3}, {"TARIFFID", "H0"}});
+  }
+  FrmAnalyseSCust* w = Open();
+  kw::gui::session::DataGrid& g = *w->TDBGrid2;
+  ASSERT_TRUE(g.GroupView());
+  EXPECT_TRUE(g.FilterBarVisible());
+  EXPECT_EQ(g.GroupingBar()->text(), "Right-click a column heading to group the customers by that column.");
+  EXPECT_EQ(g.view()->horizontalHeader()->contextMenuPolicy(), Qt::CustomContextMenu);
+
+  // Grouped by tariff, the selection keeps the order.
+  g.SetGrouping({"TARIFFID", "SINGLECUSTID"});
+  EXPECT_EQ(g.GroupingBar()->text(), "Grouped by: TARIFFID, SINGLECUSTID");
+  TypeFilter(w, "TARIFFID", "H0 OR H1");
+  QStringList ids;
+  for (int r = 0; r < g.RowCount(); ++r) ids << g.Text(r, g.ColumnIndex("SINGLECUSTID"));
+  EXPECT_EQ(ids, QStringList({"C", "A", "B"}));
 }
 
 TEST_F(FrmAnalyseSCustTest, AnalysesTheFilteredCustomersAndStoresTheRecipe) {
