@@ -8,11 +8,14 @@ missing=()
 for tool in cmake g++ make pkg-config; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
-# Found only at run time: the SQLite driver and the screen plugins (offscreen for tests, xcb for a desktop).
+# Found only at run time: the SQLite driver, the screen plugins (offscreen for tests, xcb for a
+# desktop) and the SVG plugins that draw the program's icon.
 plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins
 [ -e "$plugins/sqldrivers/libqsqlite.so" ] || missing+=("libqt6sql6-sqlite (Qt's SQLite driver)")
 [ -e "$plugins/platforms/libqoffscreen.so" ] && [ -e "$plugins/platforms/libqxcb.so" ] \
   || missing+=("libqt6gui6 (Qt's screen plugins)")
+[ -e "$plugins/imageformats/libqsvg.so" ] && [ -e "$plugins/iconengines/libqsvgicon.so" ] \
+  || missing+=("libqt6svg6 (Qt's SVG image and icon plugins)")
 
 if command -v cmake >/dev/null 2>&1 && command -v g++ >/dev/null 2>&1; then
   probe="$(mktemp -d)"

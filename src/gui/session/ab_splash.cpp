@@ -114,7 +114,7 @@ AbSplash::AbSplash(Prompter& prompter, const VersionInfo& info, QWidget* parent)
 }
 
 void AbSplash::Prepare(QWidget* parent, const QString& userName, const QString& userInfo) {
-  if (parent) imgIcon->setPixmap(parent->windowIcon().pixmap(64, 64));
+  if (parent) imgIcon->setPixmap(parent->windowIcon().pixmap(imgIcon->size()));
   cmdOK->setEnabled(true);
   cmdSysInfo->setEnabled(true);
   if (!userName.isEmpty()) {

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "gui/session/data_grid.h"
 #include "session/database.h"
@@ -113,8 +115,97 @@ void FilterDaysField(QLineEdit* field, char16_t firstRefused) {
   field->installEventFilter(new DaysFieldFilter(field, firstRefused));
 }
 
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+namespace {
+
+// The application's pointer. Holds of the hourglass and modal dialogs are numbered in the order
+// they begin. The pointer is the hourglass while a hold is in force that began after the newest
+// dialog still open opened: a dialog shows the normal pointer over the work that showed it, work
+// that the dialog's own commands do shows the hourglass over it, and when the dialog closes the
+// hourglass of the work it interrupted, or of work of its own that goes on, is back. The dialogs
+// are seen as the application shows and hides them, so every way a command opens one (the
+// prompter's boxes, its own dialogs) counts; progress windows, which are not modal, stay under the
+// hourglass of the work they show.
+class PointerState : public QObject {
+ public:
+  // The application's state, made on first use; it lives as long as the application.
+  static PointerState& Of() {
+    if (!instance_) instance_ = new PointerState;
+    return *instance_;
+  }
+  static PointerState* Existing() { return instance_; }
+
+  // A hold of the hourglass; returns its number.
+  quint64 Hold() {
+    holds_.insert(++serial_);
+    Apply();
+    return serial_;
+  }
+  void Release(quint64 hold) {
+    holds_.erase(hold);
+    Apply();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      const auto* w = static_cast<const QWidget*>(watched);
+      const auto open = [w](const Dialog& d) { return d.window == w; };
+      if (w->isWindow() && w->isModal() && std::none_of(dialogs_.begin(), dialogs_.end(), open)) {
+        dialogs_.push_back({w, ++serial_});
+        // A dialog deleted while shown closes too.
+        connect(w, &QObject::destroyed, this, &PointerState::Close, Qt::UniqueConnection);
+        Apply();
+      }
+    } else if (event->type() == QEvent::Hide) {
+      Close(watched);
+    }
+    return false;
+  }
+
+ private:
+  struct Dialog {
+    const QObject* window;
+    quint64 opened;
+  };
+
+  PointerState() : QObject(QCoreApplication::instance()) { QCoreApplication::instance()->installEventFilter(this); }
+
+  void Close(QObject* window) {
+    const auto gone =
+        std::remove_if(dialogs_.begin(), dialogs_.end(), [window](const Dialog& d) { return d.window == window; });
+    if (gone == dialogs_.end()) return;
+    dialogs_.erase(gone, dialogs_.end());
+    Apply();
+  }
+
+  // The hourglass is the one override pointer of the application while it shows; otherwise
+  // there is none, and every control shows its own pointer.
+  void Apply() {
+    const quint64 newestDialog = dialogs_.empty() ? 0 : dialogs_.back().opened;
+    const bool wait = !holds_.empty() && *holds_.rbegin() > newestDialog;
+    if (wait == waiting_) return;
+    waiting_ = wait;
+    if (wait) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  }
+
+  static inline QPointer<PointerState> instance_;
+  std::set<quint64> holds_;
+  std::vector<Dialog> dialogs_;  // in the order they opened
+  quint64 serial_ = 0;
+  bool waiting_ = false;
+};
+
+}  // namespace
+
+BusyCursor::BusyCursor() : hold_(PointerState::Of().Hold()) {}
+
+BusyCursor::~BusyCursor() {
+  if (PointerState* state = PointerState::Existing()) state->Release(hold_);
+}
 
 namespace {
 

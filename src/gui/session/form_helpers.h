@@ -46,13 +46,20 @@ void FillWindowMenu(QMenu* menu, QWidget* window);
 // with a beep; digits, the signs before it and control keys pass.
 void FilterDaysField(QLineEdit* field, char16_t firstRefused);
 
-// The hourglass pointer for the length of a command.
+// The hourglass pointer for the length of a command; holds nest. While a modal dialog is open (a
+// question, a message, an input box, a file dialog, any dialog a command shows) the pointer is the
+// normal one whatever held the hourglass before it opened; work that the dialog's own commands do
+// under a BusyCursor shows the hourglass over it. When the dialog closes, the hourglass is back
+// for the work still holding it. The program sets its pointer through this class only.
 class BusyCursor {
  public:
   BusyCursor();
   ~BusyCursor();
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  quint64 hold_;
 };
 
 class DataGrid;

@@ -1,6 +1,8 @@
 #include "gui/session/frm_startup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -55,9 +57,16 @@ class DocumentFrame : public QMdiSubWindow {
 
 }  // namespace
 
+QIcon ProgramIcon() { return QIcon(QStringLiteral(":/icons/kwentra.svg")); }
+
 FrmStartup::FrmStartup(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
   setObjectName(QStringLiteral("FrmStartup"));
   setWindowTitle(QStringLiteral("Kwentra"));
+  // The program's icon, on the frame and on every window that has none of its own (its dialogs and
+  // message boxes).
+  const QIcon icon = ProgramIcon();
+  QApplication::setWindowIcon(icon);
+  setWindowIcon(icon);
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIClient"));
   // A window keeps its state when another one becomes active: a maximised window does not pass its

@@ -1,6 +1,7 @@
 #pragma once
 // The program's frame: the parent of every document window.
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -14,6 +15,9 @@ class frmMain;
 }
 
 namespace kw::gui::session {
+
+// The program's icon: a day's electric load curve.
+QIcon ProgramIcon();
 
 class FrmStartup : public QMainWindow {
   Q_OBJECT

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QSettings>
 #include <QTimer>
 
@@ -12,6 +15,7 @@
 #include "gui/mainwindow/frm_owner.h"
 #include "gui/reports/frm_select_report.h"
 #include "gui/reports/report_host.h"
+#include "gui/session/ab_splash.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "session/demo_database.h"
@@ -404,4 +408,31 @@ TEST(MainWindow, AFailedEstimationOpensNoReportWindow) {
   EXPECT_EQ(r.reports().State().LastEstimation, nullptr);
   EXPECT_FALSE(r.main().StatusFrame->isHidden()) << "the status frame stays";
   EXPECT_TRUE(r.main().Command10->isEnabled());
+}
+
+TEST(MainWindow, TheProgramsIconOnTheFrameTheApplicationTheWindowsAndTheAboutBox) {
+  // Drawn: a pixmap that is not wholly transparent.
+  const auto drawn = [](const QPixmap& pixmap) {
+    if (pixmap.isNull()) return false;
+    const QImage image = pixmap.toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) return true;
+    return false;
+  };
+  Running r;
+  EXPECT_TRUE(drawn(r.frame.windowIcon().pixmap(32, 32))) << "the frame";
+  EXPECT_TRUE(drawn(QApplication::windowIcon().pixmap(16, 16))) << "the application";
+  EXPECT_TRUE(drawn(r.main().windowIcon().pixmap(32, 32))) << "a window in the frame";
+
+  // Help > About shows it too.
+  QPixmap shown;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<AbSplash*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "no about box";
+    shown = box->imgIcon->pixmap();
+    box->cmdOK->click();
+  });
+  r.main().MnuAbout->trigger();
+  EXPECT_TRUE(drawn(shown)) << "the about box";
 }

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QRegularExpression>
+#include <QTimer>
+#include <optional>
 
 #include "excel_files.h"
 #include "gui/common/frm_spreadsheet.h"
@@ -88,6 +91,31 @@ TEST(FrmSingleCustImports, EveryVisibleImportRunsFromItsMenuItem) {
     for (int c = 1; c <= 3; ++c) EXPECT_TRUE(Customers(w).contains(QString("LOG7-%1/2004-04-7").arg(c))) << c;
     EXPECT_TRUE(prompter.allAnswered());
   }
+}
+
+TEST(FrmSingleCustImports, TheTimeSeriesDialogShowsTheNormalPointerAndTheImportGoesOnUnderTheHourglass) {
+  MeteredProgram p;
+  FrmSingleCust& w = p.open();
+  const auto pointer = [] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
+  };
+  p.prompter.answerFiles({p.write("day.txt", {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(),
+                                              "DAY1\t2005-01-01\t24\t" + kw::test::HourValues()})});
+  std::optional<Qt::CursorShape> open, closed;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<kw::gui::metered::FrmTimeSeriesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr) << "no time-series dialog";
+    open = pointer();
+    d->Command3->click();
+    d->Command1->click();
+    closed = pointer();
+  });
+  w.MnuImport->trigger();
+  EXPECT_EQ(open, Qt::ArrowCursor) << "the dialog asks with the normal pointer";
+  EXPECT_EQ(closed, Qt::WaitCursor) << "the import reads its files under the hourglass";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the import is done";
+  EXPECT_TRUE(Customers(w).contains("DAY1"));
 }
 
 TEST(FrmSingleCustImports, HiddenImportsRunThroughTheirActions) {
