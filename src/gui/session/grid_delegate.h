@@ -1,6 +1,7 @@
 #pragma once
 // How a data grid's cells are drawn and edited beyond plain text: drop-down lists for columns
-// that have one, and a push button in every row of a button column.
+// that have one, a push button in every row of a button column, and a check box, centred, in the
+// cells of a yes/no column, ticked and cleared by a click on it or the space key.
 
 #include <QStyledItemDelegate>
 #include <functional>
@@ -28,6 +29,8 @@ class GridDelegate : public QStyledItemDelegate {
   const GridColumn* ColumnOf(const QModelIndex& index) const;
   // A button cell of a stored row (the new-row line has no buttons).
   bool IsButton(const QModelIndex& index) const;
+  // A cell of a yes/no column.
+  bool IsCheckBox(const QModelIndex& index) const;
 
   const GridModel& model_;
   ButtonFunction clicked_;
