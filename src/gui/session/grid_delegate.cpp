@@ -198,4 +198,14 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
   QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+  // A check box cell typed into is a text cell while it is open: the editor covers the box too.
+  if (IsCheckBox(index)) {
+    editor->setGeometry(option.rect);
+    return;
+  }
+  QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+}
+
 }  // namespace kw::gui::session
