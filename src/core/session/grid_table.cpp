@@ -282,12 +282,9 @@ QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& type
   }
   switch (column.type) {
     case ColumnType::YesNo: {
-      const QString l = t.toLower();
-      if (l == QLatin1String("true") || l == QLatin1String("yes") || l == QLatin1String("on")) return 1;
-      if (l == QLatin1String("false") || l == QLatin1String("no") || l == QLatin1String("off")) return 0;
-      const auto d = LocaleNumber(t);
-      if (!d) throw Mismatch(column, text);
-      return *d != 0 ? 1 : 0;
+      const auto yes = YesNoOfText(t);
+      if (!yes) throw Mismatch(column, text);
+      return *yes ? 1 : 0;
     }
     case ColumnType::Date: {
       const auto stored = StoredDate(t);

@@ -161,6 +161,18 @@ QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
   return *number;
 }
 
+std::optional<bool> YesNoOfText(const QString& text) {
+  const QString t = TrimBlanks(text);
+  for (const char* yes : {"true", "yes", "on"}) {
+    if (t.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0) return true;
+  }
+  for (const char* no : {"false", "no", "off"}) {
+    if (t.compare(QLatin1String(no), Qt::CaseInsensitive) == 0) return false;
+  }
+  if (const auto number = LocaleNumber(t)) return *number != 0;
+  return std::nullopt;
+}
+
 QString LocaleDateText(const QDateTime& value) {
   const QString date = QLocale().toString(value.date(), FourDigitYearPattern());
   if (value.time() == QTime(0, 0)) return date;

@@ -1,7 +1,8 @@
 #pragma once
-// Numbers and dates as the user types them and as table text files carry them. These are the one
-// reading of typed numbers and dates: the cell rules, the grids, the table import and the graph
-// labels all use them, so that a value is checked as the same number or date that is stored.
+// Numbers, dates and yes/no values as the user types them and as table text files carry them.
+// These are the one reading of typed numbers, dates and yes/no values: the cell rules, the grids,
+// the table import and the graph labels all use them, so that a value is checked as the same
+// number, date or mark that is stored.
 // Numbers take "," or "." (or the locale's mark) as the decimal mark and no thousands separators;
 // dates take three numeric parts in the order of the locale's short date (year first when it has
 // four digits), the locale's short-date notation, or the ISO form, optionally followed by a time.
@@ -26,6 +27,11 @@ std::optional<double> LocaleNumber(const QString& text);
 // for a FLOAT column one within its range. Throws DbError naming the value and the column for
 // anything else, which the database would otherwise store rounded, cut, wrapped or as infinity.
 QVariant ColumnNumber(const ColumnInfo& column, const QString& text);
+
+// The yes or no of a text (blanks around it allowed): the words True, Yes and On, False, No and
+// Off in any letter case, or a number as LocaleNumber reads it, yes when it is not 0. nullopt for
+// any other text, the empty text included.
+std::optional<bool> YesNoOfText(const QString& text);
 
 // A date for a table text file or a grid: the locale's short date with a four-digit year, and the
 // time as HH:mm:ss after a blank when it is not midnight. The date-time is taken as wall clock.

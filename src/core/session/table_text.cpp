@@ -71,15 +71,15 @@ QVariant ImportValue(const ColumnInfo& column, const QString& text) {
       return *d;
     }
     case ColumnType::YesNo: {
-      if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return 1;
-      if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
+      // The marks as a grid takes them typed: True or False as the export writes them, the YES and
+      // NO of the check boxes, or a number.
       if (text.isEmpty()) return 0;
-      const auto number = LocaleNumber(text);
-      if (!number) {
-        throw DbError(
-            QStringLiteral("The value '%1' of column %2 is not True, False or a number.").arg(text, column.name));
+      const auto yes = YesNoOfText(text);
+      if (!yes) {
+        throw DbError(QStringLiteral("The value '%1' of column %2 is not True, False, Yes, No or a number.")
+                          .arg(text, column.name));
       }
-      return *number != 0 ? 1 : 0;
+      return *yes ? 1 : 0;
     }
     case ColumnType::Binary: {
       if (text.isEmpty()) return {};

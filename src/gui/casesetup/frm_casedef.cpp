@@ -111,10 +111,12 @@ void FrmCasedef::Load() {
                                 {QStringLiteral("CLIMATEID"), QStringLiteral("NAME"), QStringLiteral("TYPE")}));
     TDBGrid1->SetColumnList(TDBGrid1->ColumnIndex(QStringLiteral("CALID")),
                             kw::session::LookupList(db, QStringLiteral("SEASONDEF"), {QStringLiteral("CALID")}));
+    // The cells show what the stored code means.
     TDBGrid1->SetColumnList(TDBGrid1->ColumnIndex(QStringLiteral("CUSTOMERNO")),
                             {{QStringLiteral("N"), {QStringLiteral("N(umber)")}},
                              {QStringLiteral("B"), {QStringLiteral("B(oth)")}},
-                             {QStringLiteral("E"), {QStringLiteral("E(nergy)")}}});
+                             {QStringLiteral("E"), {QStringLiteral("E(nergy)")}}},
+                            true);
     TDBGrid1->SetCellTips([this](int, int column) { return CaseCellTip(TDBGrid1->DataField(column)); });
     TDBGrid1->SetRowHook([this](session::GridRow& row) {
       kw::casesetup::FillCaseRowDefaults(row.values, session_.Case.CurrentCountryId, QDate::currentDate().year());

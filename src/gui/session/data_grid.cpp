@@ -384,6 +384,8 @@ void DataGrid::SetCurrentCell(int row, int column) {
 
 QString DataGrid::Text(int row, int column) const { return model_->DisplayText(row, column); }
 
+QString DataGrid::ValueText(int row, int column) const { return model_->DisplayText(row, column, false); }
+
 QVariant DataGrid::Value(int row, int column) const { return model_->Value(row, column); }
 
 QVariant DataGrid::Value(int row, const QString& name) const {

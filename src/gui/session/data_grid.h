@@ -132,7 +132,8 @@ class DataGrid : public QWidget {
   void SetColumnLocked(int column, bool locked);
   // How a column shows its values (edited as plain text all the same).
   void SetColumnFormat(int column, std::function<QString(const QVariant&)> format);
-  // A drop-down list for a column; with `translate` the cell shows an item's text for its value.
+  // A drop-down list for a column; with `translate` the cell shows an item's first describing text
+  // for its value (and is edited and copied as the value).
   void SetColumnList(int column, std::vector<ListItem> items, bool translate = false);
   // An unbound column whose cells are computed for each row when shown; returns its index. With
   // `edit`, its cells take typed input, which the cell validator judges: `edit` stores it for a
@@ -152,6 +153,9 @@ class DataGrid : public QWidget {
   void SetCurrentCell(int row, int column);
   // The text a cell shows (formatted, lists translated).
   QString Text(int row, int column) const;
+  // The text of a cell's value: formatted as shown, but a translated list's cell as the value
+  // stored, not its describing text. Copies take it, so that they paste back.
+  QString ValueText(int row, int column) const;
   // The stored value (bound) or the cell text (cell array); a computed column's value.
   QVariant Value(int row, int column) const;
   QVariant Value(int row, const QString& name) const;

@@ -613,7 +613,7 @@ std::optional<QString> CopyGridToClipboard(DataGrid& grid, bool allRows, bool tr
     TableCells cells;
     for (const int r : rows) {
       QStringList line;
-      for (int c = first; c <= end; ++c) line << grid.Text(r, c);
+      for (int c = first; c <= end; ++c) line << grid.ValueText(r, c);
       cells.push_back(line);
     }
     const QString text = GridCopyText(headings, cells, transposed, withCaptions, end == last);

@@ -163,7 +163,8 @@ void FitRowsToFont(QTableView* table);
 
 // Copies the selected rows (every row when none is selected, or with `allRows`; they stay
 // selected) of the selected columns (all when none is selected) to the clipboard as a clipboard
-// table, optionally headed by the captions (or, with `fieldNames`, the field names). Returns
+// table of the cells' values (DataGrid::ValueText), optionally headed by the captions (or, with
+// `fieldNames`, the field names). Returns
 // the text copied; nullopt when nothing was copied (a grid without rows: "Select one or more
 // rows to be copied"), the clipboard then keeps what it held.
 std::optional<QString> CopyGridToClipboard(DataGrid& grid, bool allRows, bool transposed, bool withCaptions,

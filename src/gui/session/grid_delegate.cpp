@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,7 +26,49 @@ bool GridDelegate::IsButton(const QModelIndex& index) const {
   return col && col->isButton && !model_.IsNewLine(index.row());
 }
 
+bool GridDelegate::IsCheckBox(const QModelIndex& index) const { return model_.IsYesNo(index.column()); }
+
+namespace {
+
+QStyle* StyleOf(const QStyleOptionViewItem& option) {
+  return option.widget ? option.widget->style() : QApplication::style();
+}
+
+// Where a check box cell draws its box: in the middle of the cell.
+QRect CheckBoxRect(const QStyleOptionViewItem& option) {
+  QStyle* style = StyleOf(option);
+  const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget),
+                   style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget));
+  return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
+}
+
+// Ticks a check box cell that is clear and clears one that is ticked, when the cell takes input.
+bool Toggle(QAbstractItemModel* model, const QModelIndex& index) {
+  const Qt::ItemFlags flags = index.flags();
+  if (!(flags & Qt::ItemIsEnabled) || !(flags & Qt::ItemIsUserCheckable)) return false;
+  const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  return true;
+}
+
+}  // namespace
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (IsCheckBox(index)) {
+    // The cell as any other (background, selection, focus), with the box in place of its text.
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.text.clear();
+    cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    QStyle* style = StyleOf(cell);
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    QStyleOptionViewItem box = cell;
+    box.rect = CheckBoxRect(option);
+    box.state &= ~QStyle::State_HasFocus;
+    box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, cell.widget);
+    return;
+  }
   if (IsButton(index)) {
     QStyleOptionButton button;
     button.rect = option.rect.adjusted(1, 1, -1, -1);
@@ -39,6 +82,29 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index) {
+  if (IsCheckBox(index)) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease: {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton || !CheckBoxRect(option).contains(me->position().toPoint())) return false;
+        // A press makes the cell current as on any cell; the release ticks or clears the box; the
+        // second click of a double click does nothing more.
+        if (event->type() == QEvent::MouseButtonPress) return false;
+        if (event->type() == QEvent::MouseButtonDblClick) return true;
+        return Toggle(model, index);
+      }
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Any other key opens the cell for typing.
+        if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
+        return Toggle(model, index);
+      }
+      default:
+        return false;
+    }
+  }
   if (IsButton(index) && event->type() == QEvent::MouseButtonRelease) {
     const auto* me = static_cast<QMouseEvent*>(event);
     if (option.rect.contains(me->position().toPoint())) {
@@ -130,6 +196,16 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+  // A check box cell typed into is a text cell while it is open: the editor covers the box too.
+  if (IsCheckBox(index)) {
+    editor->setGeometry(option.rect);
+    return;
+  }
+  QStyledItemDelegate::updateEditorGeometry(editor, option, index);
 }
 
 }  // namespace kw::gui::session

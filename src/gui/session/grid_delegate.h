@@ -1,6 +1,7 @@
 #pragma once
 // How a data grid's cells are drawn and edited beyond plain text: drop-down lists for columns
-// that have one, and a push button in every row of a button column.
+// that have one, a push button in every row of a button column, and a check box, centred, in the
+// cells of a yes/no column, ticked and cleared by a click on it or the space key.
 
 #include <QStyledItemDelegate>
 #include <functional>
@@ -22,12 +23,16 @@ class GridDelegate : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
 
  private:
   // The column of a cell; nullptr outside the columns.
   const GridColumn* ColumnOf(const QModelIndex& index) const;
   // A button cell of a stored row (the new-row line has no buttons).
   bool IsButton(const QModelIndex& index) const;
+  // A cell of a yes/no column.
+  bool IsCheckBox(const QModelIndex& index) const;
 
   const GridModel& model_;
   ButtonFunction clicked_;

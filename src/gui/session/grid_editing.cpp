@@ -176,20 +176,33 @@ bool DataGrid::WriteArrayRow(int row) {
 
 // ---- New rows
 
+namespace {
+
+// Gives a column of a row its value when the row has none or an empty one; the name is matched
+// without regard to letter case, so that the row keeps one value for each column.
+void FillIfEmpty(QVariantMap& values, const QString& name, const QVariant& value) {
+  QString key = name;
+  for (auto v = values.keyBegin(); v != values.keyEnd(); ++v) {
+    if (v->compare(key, Qt::CaseInsensitive) == 0) key = *v;
+  }
+  const QVariant current = values.value(key);
+  if (IsNull(current) || current.toString().isEmpty()) values.insert(key, value);
+}
+
+}  // namespace
+
 bool DataGrid::InsertValues(QVariantMap values, bool fromPending) {
   for (auto it = insertDefaults_.begin(); it != insertDefaults_.end(); ++it) {
     const bool known = table_ ? table_->hasTableColumn(it.key()) : ColumnIndex(it.key()) >= 0;
     if (!known) continue;
-    QString key = it.key();
-    for (auto v = values.begin(); v != values.end(); ++v) {
-      if (v.key().compare(key, Qt::CaseInsensitive) == 0) key = v.key();
-    }
-    const QVariant current = values.value(key);
-    if (IsNull(current) || current.toString().isEmpty()) values.insert(key, *it);
+    FillIfEmpty(values, it.key(), *it);
   }
   GridRow r{model_->StoredRows(), true, values};
   if (rowHook_ && !rowHook_(r)) return false;
   if (table_) {
+    // A check box left clear on the new-row line stores no, as it shows.
+    for (int c = 0; c < ColumnCount(); ++c)
+      if (model_->IsYesNo(c)) FillIfEmpty(r.values, model_->Column(c).name(), 0);
     // What was typed into computed columns went to the hook; the table has no place for it.
     for (const GridColumn& c : model_->Columns()) {
       if (c.computed && !table_->hasTableColumn(c.name())) r.values.remove(c.name());

@@ -1,5 +1,7 @@
 #include "gui/session/grid_model.h"
 
+#include "session/locale_text.h"
+
 namespace kw::gui::session {
 
 GridModel::GridModel(CommitFunction commit, QObject* parent)
@@ -35,6 +37,11 @@ void GridModel::ResetAll(std::vector<GridColumn> columns, int rows) {
 const ColumnInfo* GridModel::Info(int c) const {
   if (!table_ || !ValidColumn(c) || Column(c).source < 0) return nullptr;
   return &table_->columns()[static_cast<size_t>(Column(c).source)];
+}
+
+bool GridModel::IsYesNo(int c) const {
+  const ColumnInfo* info = Info(c);
+  return info && info->type == ColumnType::YesNo;
 }
 
 void GridModel::InsertColumn(int position, GridColumn column) {
@@ -182,19 +189,27 @@ QVariant GridModel::Value(int row, int c) const {
   return {};
 }
 
-QString GridModel::EditText(int row, int c) const { return EditTextOf(row, c, Value(row, c)); }
+QString GridModel::EditText(int row, int c) const {
+  if (IsYesNo(c)) return Checked(row, c) ? QStringLiteral("YES") : QStringLiteral("NO");
+  return EditTextOf(row, c, Value(row, c));
+}
+
+bool GridModel::Checked(int row, int c) const {
+  const QVariant v = Value(row, c);
+  return !IsNull(v) && YesNoOfText(v.toString()).value_or(false);
+}
 
 QString GridModel::EditTextOf(int row, int c, const QVariant& v) const {
   if (const ColumnInfo* info = Info(c); info && !IsNewLine(row)) return BoundTable::TextOfValue(*info, v);
   return IsNull(v) ? QString() : v.toString();
 }
 
-QString GridModel::DisplayText(int row, int c) const {
+QString GridModel::DisplayText(int row, int c, bool translated) const {
   if (!ValidColumn(c)) return {};
   const GridColumn& col = Column(c);
   const QVariant value = Value(row, c);
   const QString text = EditTextOf(row, c, value);
-  if (col.translate) {
+  if (col.translate && translated) {
     for (const ListItem& item : col.list) {
       // The first describing text stands for the value.
       if (item.value.compare(text, Qt::CaseInsensitive) == 0 && !item.texts.value(0).isEmpty())
@@ -230,6 +245,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       return DisplayText(index.row(), index.column());
     case Qt::EditRole:
       return EditText(index.row(), index.column());
+    case Qt::CheckStateRole:
+      if (!IsYesNo(index.column())) return {};
+      return Checked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole:
       if (tips_ && !IsNewLine(index.row())) {
         const QString tip = tips_(index.row(), index.column());
@@ -242,14 +260,22 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!index.isValid() || role != Qt::EditRole) return false;
+  if (!index.isValid()) return false;
+  // A ticked or cleared check box is an entry of YES or NO, judged and stored as a typed one.
+  if (role == Qt::CheckStateRole && IsYesNo(index.column()))
+    return commit_(index.row(), index.column(),
+                   value.toInt() == Qt::Checked ? QStringLiteral("YES") : QStringLiteral("NO"));
+  if (role != Qt::EditRole) return false;
   return commit_(index.row(), index.column(), value.toString());
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (Editable(index.row(), index.column())) f |= Qt::ItemIsEditable;
+  if (Editable(index.row(), index.column())) {
+    f |= Qt::ItemIsEditable;
+    if (IsYesNo(index.column())) f |= Qt::ItemIsUserCheckable;
+  }
   return f;
 }
 

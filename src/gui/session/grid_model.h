@@ -61,6 +61,8 @@ class GridModel : public QAbstractTableModel {
   const std::vector<GridColumn>& Columns() const { return columns_; }
   // The table column a grid column shows; nullptr for unbound columns and cell arrays.
   const ColumnInfo* Info(int c) const;
+  // Whether a column shows a yes/no column of the table: its cells are check boxes.
+  bool IsYesNo(int c) const;
   void InsertColumn(int position, GridColumn column);
   void RemoveColumn(int c);
   void SetCaption(int c, const QString& caption);
@@ -100,10 +102,14 @@ class GridModel : public QAbstractTableModel {
 
   // ---- Cells ---------------------------------------------------------------------------------
   QVariant Value(int row, int c) const;
-  // The text a cell is edited as (stored values in their text form).
+  // The text a cell is edited as (stored values in their text form; a yes/no cell as YES or NO,
+  // the words every yes/no cell takes).
   QString EditText(int row, int c) const;
-  // The text a cell shows (formatted, lists translated).
-  QString DisplayText(int row, int c) const;
+  // The text of a cell: formatted, and with `translated` a list's describing text for its value.
+  QString DisplayText(int row, int c, bool translated = true) const;
+  // Whether a yes/no cell is ticked: the table holds yes (a row being entered: its text reads as
+  // yes). Empty and Null cells are not.
+  bool Checked(int row, int c) const;
   // Whether a cell takes typed input.
   bool Editable(int row, int c) const;
   void SetTips(TipFunction tips) { tips_ = std::move(tips); }

@@ -25,6 +25,11 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
   return QTableView::moveCursor(action, modifiers);
 }
 
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (trigger == DoubleClicked && (index.flags() & Qt::ItemIsUserCheckable)) return false;
+  return QTableView::edit(index, trigger, event);
+}
+
 void GridView::CommitEditor() {
   if (state() != EditingState) return;
   // The open editor is the viewport's child that is not hidden (closed editors are hidden until

@@ -22,8 +22,11 @@ class GridView : public QTableView {
   // Stores what the open cell editor holds and closes it, as leaving the cell would.
   void CommitEditor();
   bool Editing() const { return state() == EditingState; }
+  using QTableView::edit;
 
  protected:
+  // A check box cell is ticked with the mouse, not opened for typing by a double click.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;

@@ -1,7 +1,11 @@
 // The case editor driven offscreen: the defaults of a typed case, making a case current, and
 // calculating it.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QMdiSubWindow>
+#include <QStyleOptionViewItem>
 
 #include "case_windows_fixture.h"
 #include "gui/casesetup/frm_calibrate.h"
@@ -78,6 +82,45 @@ TEST_F(CaseWindowsTest, TheStartOfACaseIsADayOfTheCalendar) {
   EXPECT_FALSE(Type(g, g.RowCount(), "MONTH", "13"));
   EXPECT_FALSE(Type(g, g.RowCount(), "DAY", "31") && Type(g, g.RowCount(), "MONTH", "6"));
   g.CancelPendingRow();
+}
+
+// The customer-number cells of the demo case show what their code means; the code is what is
+// picked, stored and copied. The SNLE flag is a check box.
+TEST_F(CaseWindowsTest, CustomerNumberCellsShowTheMeaningOfTheirCode) {
+  Start(true);
+  FrmCasedef* w = windows().ShowCasedef(env.session);
+  kw::gui::session::DataGrid& g = *w->TDBGrid1;
+  const int row = g.CurrentRow();
+  ASSERT_EQ(g.Value(row, "CASEID").toString(), "TWO");
+  const int column = g.ColumnIndex("CUSTOMERNO");
+  EXPECT_EQ(g.Text(row, column), "E(nergy)");
+  const QModelIndex snle = g.view()->model()->index(row, g.ColumnIndex("SNLE"));
+  EXPECT_EQ(snle.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_TRUE(snle.flags() & Qt::ItemIsUserCheckable);
+
+  // The drop-down offers each code beside its meaning; picking "N(umber)" stores N.
+  QAbstractItemDelegate* delegate = g.view()->itemDelegate();
+  const QModelIndex cell = g.view()->model()->index(row, column);
+  std::unique_ptr<QWidget> editor(delegate->createEditor(g.view()->viewport(), QStyleOptionViewItem(), cell));
+  auto* combo = qobject_cast<QComboBox*>(editor.get());
+  ASSERT_NE(combo, nullptr);
+  delegate->setEditorData(combo, cell);
+  EXPECT_EQ(combo->currentText(), "E");
+  int number = -1;
+  for (int i = 0; i < combo->count(); ++i)
+    if (combo->model()->index(i, 1).data().toString() == "N(umber)") number = i;
+  ASSERT_GE(number, 0);
+  combo->setCurrentIndex(number);
+  delegate->setModelData(combo, g.view()->model(), cell);
+  EXPECT_EQ(db().scalar("SELECT CUSTOMERNO FROM CASEDATA WHERE CASEID = 'TWO'").toString(), "N");
+  EXPECT_EQ(g.Text(row, column), "N(umber)");
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+
+  // A copy carries the codes, which paste back.
+  w->MnuCopy->trigger();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains("\tN\t")) << copied.toStdString();
+  EXPECT_FALSE(copied.contains("(umber)")) << copied.toStdString();
 }
 
 TEST_F(CaseWindowsTest, SetAsCurrentCaseRenamesBothCaptionsAndWithoutARowChangesNothing) {
