@@ -56,8 +56,10 @@ frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
   setWindowTitle(QStringLiteral("Main form"));
   setStyleSheet(QStringLiteral("#frmMain { background-color: #C0C0C0; }"));
   setAttribute(Qt::WA_StyledBackground);
+  setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   BuildMenus();
   BuildControls();
+  session::ShareFormFont(this);
   Connect();
   UpdateCommands();
   resize(990, 710);
