@@ -56,8 +56,10 @@ frmMain::frmMain(session::Session& session, session::FrmStartup& frame)
   setWindowTitle(QStringLiteral("Main form"));
   setStyleSheet(QStringLiteral("#frmMain { background-color: #C0C0C0; }"));
   setAttribute(Qt::WA_StyledBackground);
+  setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   BuildMenus();
   BuildControls();
+  session::ShareFormFont(this);
   Connect();
   UpdateCommands();
   resize(990, 710);
@@ -225,7 +227,12 @@ void frmMain::Connect() {
   on(MnuClassification, &QAction::triggered, [this, &windows] { windows.ShowClassification(session_); });
   on(MnuTempBand, &QAction::triggered, [this, &windows] { windows.ShowTempBand(session_); });
   casesetup::CaseSetupWindows& cases = casesetup::CaseSetupWindows::Of(frame_);
-  on(Command12, &QPushButton::clicked, [this, &cases] { cases.ShowCasedef(session_); });
+  on(Command12, &QPushButton::clicked, [this, &cases] {
+    cases.ShowCasedef(session_);
+    // The current case may have changed since the caption was built (its row deleted, another
+    // read in its place).
+    RebuildCaption();
+  });
   on(MnuMaindata, &QAction::triggered, [this, &cases] { cases.ShowCasedef(session_); });
   on(Command13, &QPushButton::clicked, [this, &cases] { cases.ShowCustomerConnection(session_); });
   on(MnuKunder, &QAction::triggered, [this, &cases] { cases.ShowCustomerConnection(session_); });

@@ -109,6 +109,7 @@ void FrmSelectReport::Load() {
     Command.push_back(button);
   }
   rows->addStretch(1);
+  session::ShareFormFont(this);
   UpdateCommands();
 }
 

@@ -381,6 +381,17 @@ void UseDesktopFonts(QWidget* form) {
   }
 }
 
+void ShareFormFont(QWidget* form) {
+  if (!form) return;
+  QList<QWidget*> controls;
+  CollectControls(form, controls);
+  for (QWidget* w : controls) {
+    if (w->testAttribute(Qt::WA_SetFont) || qobject_cast<QMenuBar*>(w)) continue;
+    // A frame's controls take the window's font, not the frame's.
+    w->setFont(form->font());
+  }
+}
+
 namespace {
 
 // The width a control placed by hand needs to show its caption whole; 0 for controls without one.

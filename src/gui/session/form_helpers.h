@@ -78,6 +78,13 @@ inline constexpr double kDesignFontSize = 15.0;
 QString DesktopFontFamily(const QString& designFamily);
 // A design font on this desktop: the mapped family at the design's point size and weight.
 QFont DesignFont(const QString& designFamily, double pointSize, bool bold = false, bool italic = false);
+// Gives the controls of a window (those of its plain panels and frames too) that have no font of
+// their own the window's font as their own, as the controls of a window carry its design font and
+// its weight; a control with a design font of its own keeps it, and the menu bar keeps the
+// desktop's menu font. Call it once the window has its design font and its controls are made
+// (again for controls made later). A style sheet on a window keeps its controls from taking the
+// window's font otherwise.
+void ShareFormFont(QWidget* form);
 // Replaces the design families of the fonts that a window and its controls set themselves by
 // their desktop families, keeping size, weight and style. ScaleForm does it for the windows it
 // scales.

@@ -11,13 +11,16 @@
 #include <QTimer>
 
 #include "fixtures.h"
+#include "gui/casesetup/frm_casedef.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/mainwindow/frm_owner.h"
 #include "gui/reports/frm_select_report.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/ab_splash.h"
+#include "gui/session/data_grid.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
+#include "session/current_case.h"
 #include "session/demo_database.h"
 
 using namespace kw::gui::session;
@@ -67,6 +70,29 @@ TEST(MainWindow, StartsOnADatabaseWithCaptionAndText) {
   EXPECT_TRUE(r.main().Label1->text().contains("make a  calculation"));
   EXPECT_FALSE(r.main().MnuRecentFile[0]->isVisible());
   EXPECT_TRUE(r.env.prompter.log.empty()) << r.env.prompter.texts().join("\n").toStdString();
+}
+
+TEST(MainWindow, TheCaseButtonRenewsTheCaptionWithTheCaseNowCurrent) {
+  Running r;
+  TestEnv::addCase(r.env.session.MainConnection, "ONE");
+  r.main().Command12->click();
+  auto* cases = r.frame.findChild<kw::gui::casesetup::FrmCasedef*>();
+  ASSERT_NE(cases, nullptr);
+  EXPECT_EQ(r.main().windowTitle(), "Current Case: TWO Database: " + r.first);
+
+  // The current case's row is deleted, and the case window closed by its close box.
+  kw::gui::session::DataGrid& grid = *cases->TDBGrid1;
+  ASSERT_EQ(grid.Value(grid.CurrentRow(), "CASEID").toString(), "TWO");
+  r.env.prompter.answer(Button::Yes);
+  ASSERT_TRUE(grid.DeleteRows());
+  CloseDocumentWindow(cases);
+  // A command that reads the case anew (an estimation, a calibration) finds the case left.
+  kw::session::ReadCase(r.env.session.MainConnection, r.env.prompter, r.env.session.Case);
+  ASSERT_EQ(r.env.session.Case.CurrentCaseId, "ONE");
+
+  r.main().Command12->click();
+  EXPECT_EQ(r.main().windowTitle(), "Current Case: ONE Database: " + r.first);
+  EXPECT_NE(r.frame.findChild<kw::gui::casesetup::FrmCasedef*>(), nullptr) << "the case window is open";
 }
 
 TEST(MainWindow, SelectDatabaseSwitchesAndKeepsTheRecentList) {
