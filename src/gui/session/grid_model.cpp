@@ -186,7 +186,7 @@ QString GridModel::EditText(int row, int c) const { return EditTextOf(row, c, Va
 
 QString GridModel::EditTextOf(int row, int c, const QVariant& v) const {
   if (const ColumnInfo* info = Info(c); info && !IsNewLine(row)) return BoundTable::TextOfValue(*info, v);
-  return IsNull(v) ? QString() : v.toString();
+  return BoundTable::TextOfValue(v);
 }
 
 QString GridModel::DisplayText(int row, int c) const {
