@@ -21,17 +21,29 @@ struct Significant {
   int exponent = 0;
 };
 
-Significant SignificantDigits(double magnitude, int significant) {
-  char buf[64];
-  const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
-  const std::string text(buf, result.ptr);
+// The digits and exponent of a number in the exponent form "d.ddde±xx".
+Significant DigitsOfExponentForm(std::string_view text) {
   const auto e = text.find('e');
   Significant out;
   for (std::size_t i = 0; i < e; ++i) {
     if (text[i] != '.') out.digits += text[i];
   }
-  out.exponent = std::stoi(text.substr(e + 1));
+  out.exponent = std::stoi(std::string(text.substr(e + 1)));
   return out;
+}
+
+Significant SignificantDigits(double magnitude, int significant) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
+  return DigitsOfExponentForm(std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)));
+}
+
+// The fewest significant digits that read back as the same value of its own type (float or double).
+template <typename T>
+Significant ShortestDigits(T magnitude) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  return DigitsOfExponentForm(std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)));
 }
 
 // The magnitude rounded (half away from zero, on its significant digits) to `decimals` places:
@@ -68,16 +80,14 @@ std::pair<std::string, std::string> FixedDigits(double magnitude, int significan
   return {integer, s.substr(static_cast<std::size_t>(point))};
 }
 
-QString GeneralNumberText(double value, int significant, const QLocale& locale) {
-  if (!std::isfinite(value)) return QString::number(value);
-  if (value == 0) return QStringLiteral("0");
-  Significant sig = SignificantDigits(std::fabs(value), significant);
-  while (sig.digits.size() > 1 && sig.digits.back() == '0') sig.digits.pop_back();
+// Significant digits (without trailing zeros) written out: plain, or in the exponent form
+// "1.5E+15" of the general number.
+QString NumberOfDigits(bool negative, const Significant& sig, bool exponentForm, const QLocale& locale) {
   const QString mark = locale.decimalPoint();
-  QString out = value < 0 ? QStringLiteral("-") : QString();
+  QString out = negative ? QStringLiteral("-") : QString();
   const QString digits = QString::fromStdString(sig.digits);
   const int e = sig.exponent;
-  if (e >= significant || e < -4) {
+  if (exponentForm) {
     out += digits.left(1);
     if (digits.size() > 1) out += mark + digits.mid(1);
     out += QStringLiteral("E%1%2").arg(QChar(e < 0 ? u'-' : u'+')).arg(std::abs(e), 2, 10, QLatin1Char('0'));
@@ -88,6 +98,25 @@ QString GeneralNumberText(double value, int significant, const QLocale& locale) 
     out += QStringLiteral("0") + mark + QString(-e - 1, QLatin1Char('0')) + digits;
   }
   return out;
+}
+
+QString GeneralNumberText(double value, int significant, const QLocale& locale) {
+  if (!std::isfinite(value)) return QString::number(value);
+  if (value == 0) return QStringLiteral("0");
+  Significant sig = SignificantDigits(std::fabs(value), significant);
+  while (sig.digits.size() > 1 && sig.digits.back() == '0') sig.digits.pop_back();
+  return NumberOfDigits(value < 0, sig, sig.exponent >= significant || sig.exponent < -4, locale);
+}
+
+// Plain from 0.0001 up to 10^15, compared in the value's own precision: the float nearest to
+// 0.0001 lies below the double 0.0001, yet a single-precision 0.0001 is plain.
+template <typename T>
+QString ShortestNumberText(T value, const QLocale& locale) {
+  if (!std::isfinite(value)) return QString::number(value);
+  if (value == 0) return QStringLiteral("0");
+  const T magnitude = std::fabs(value);
+  const bool plain = magnitude >= static_cast<T>(1e-4) && magnitude < static_cast<T>(1e15);
+  return NumberOfDigits(value < 0, ShortestDigits(magnitude), !plain, locale);
 }
 
 // A quoted or escaped literal of a picture at `i` ("\x" or "..."): its text, with `i` moved to
@@ -416,6 +445,10 @@ QString FormatDateTime(const QDate& date, const QTime& time, const QString& pict
 QString GeneralNumber(double value, const QLocale& locale) { return GeneralNumberText(value, kDoubleDigits, locale); }
 
 QString GeneralNumber(float value, const QLocale& locale) { return GeneralNumberText(value, kFloatDigits, locale); }
+
+QString NumberText(double value, const QLocale& locale) { return ShortestNumberText(value, locale); }
+
+QString NumberText(float value, const QLocale& locale) { return ShortestNumberText(value, locale); }
 
 // In plain notation the general form is the shortest text of seven significant digits, as the
 // standard general format gives it; the exponent form, which it writes otherwise, goes the long way.

@@ -38,6 +38,13 @@ namespace kw::session {
 // form "1.5E+15" for very large or small magnitudes.
 QString GeneralNumber(double value, const QLocale& locale = QLocale());
 QString GeneralNumber(float value, const QLocale& locale = QLocale());
+// A stored number where the user reads it as a value and may type it back: grid cells and their
+// drop-down lists, grid copies, table text files. The fewest significant digits that read back
+// (LocaleNumber) as the same value in its own precision, a float for a single-precision column;
+// plain digits with the locale's decimal mark from 0.0001 up to 10^15 ("100000", "0,5"), the
+// general number's exponent form outside ("1E-05", "1.5E+15"); no thousands separators.
+QString NumberText(double value, const QLocale& locale = QLocale());
+QString NumberText(float value, const QLocale& locale = QLocale());
 // Appends GeneralNumber(value, locale) as UTF-8 without building a text per value, for files that
 // hold millions of numbers; `mark` is the locale's decimal mark in UTF-8.
 void AppendGeneralNumber(QByteArray& out, float value, const QByteArray& mark, const QLocale& locale = QLocale());

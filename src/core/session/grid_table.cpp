@@ -2,15 +2,14 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <map>
 
+#include "session/format.h"
 #include "session/grid_filter.h"
 #include "session/hvector.h"
 #include "session/locale_text.h"
@@ -49,17 +48,6 @@ std::vector<ColumnInfo> NamedColumns(const QString& table, const std::vector<Col
 
 DbError Mismatch(const ColumnInfo& column, const QString& text) {
   return DbError(QStringLiteral("The value \"%1\" does not fit the column %2.").arg(text, column.name));
-}
-
-// Shortest round-trip text of a number, with the user's decimal mark.
-template <typename T>
-QString ShortestText(T v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  QString s = QString::fromLatin1(buf, r.ptr - buf);
-  const QString mark = QLocale().decimalPoint();
-  if (mark != QLatin1String(".")) s.replace(QLatin1Char('.'), mark);
-  return s;
 }
 
 }  // namespace
@@ -308,23 +296,39 @@ QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& type
   }
 }
 
+QVariant BoundTable::EditedValue(const ColumnInfo& column, const QString& text, const QVariant& stored) {
+  if (!IsNull(stored) && text == TextOfValue(column, stored)) return stored;
+  return ValueFromText(column, text);
+}
+
 QString BoundTable::TextOfValue(const ColumnInfo& column, const QVariant& value) {
   if (IsNull(value)) return {};
   switch (column.type) {
     case ColumnType::Single: {
       bool ok = false;
       const double d = value.toDouble(&ok);
-      return ok ? ShortestText(static_cast<float>(d)) : value.toString();
+      return ok ? NumberText(static_cast<float>(d)) : value.toString();
     }
     case ColumnType::Double: {
       bool ok = false;
       const double d = value.toDouble(&ok);
-      return ok ? ShortestText(d) : value.toString();
+      return ok ? NumberText(d) : value.toString();
     }
     case ColumnType::Binary:
       return HVectorToHex(value.toByteArray());
     default:
       return value.toString();
+  }
+}
+
+QString BoundTable::TextOfValue(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Float:
+      return TextOfValue(ColumnInfo{{}, ColumnType::Single, 0, false}, value);
+    case QMetaType::Double:
+      return TextOfValue(ColumnInfo{{}, ColumnType::Double, 0, false}, value);
+    default:
+      return IsNull(value) ? QString() : value.toString();
   }
 }
 

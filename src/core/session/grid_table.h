@@ -84,14 +84,22 @@ class BoundTable {
   // and references live (the table text import and export trim them too); as typed otherwise.
   static QString EnteredText(const ColumnInfo& column, const QString& text);
   // The stored form of a text typed into a cell: numbers as ColumnNumber reads them (any decimal
-  // mark, whole and within the range of the column's type), dates ISO or the user's short date,
-  // yes/no 1/0, packed curves hexadecimal; an empty text is Null. Throws DbError for a text that
-  // the column cannot hold, naming the value and the column: too long, no number the column
-  // holds, an empty key.
+  // mark, whole and within the range of the column's type, a single-precision number as the cell
+  // will show it), dates ISO or the user's short date, yes/no 1/0, packed curves hexadecimal; an
+  // empty text is Null. Throws DbError for a text that the column cannot hold, naming the value
+  // and the column: too long, no number the column holds, an empty key.
   static QVariant ValueFromText(const ColumnInfo& column, const QString& text);
-  // The text of a stored value: numbers in their shortest form with the user's decimal mark,
+  // The stored form of a text entered over a stored value: the stored value itself when the text
+  // is the one its cell shows, so that a cell left as it was keeps its value to the last bit (a
+  // single-precision number that the program wrote reads back from its text only as near as its
+  // precision); ValueFromText of the text otherwise.
+  static QVariant EditedValue(const ColumnInfo& column, const QString& text, const QVariant& stored);
+  // The text of a stored value: numbers as NumberText writes them (a Single in float precision),
   // packed curves in hexadecimal, Null as empty text.
   static QString TextOfValue(const ColumnInfo& column, const QVariant& value);
+  // The text of a value of no table column (a computed cell): a float or double as TextOfValue
+  // writes a Single or a Double, anything else as it converts to text, Null as empty text.
+  static QString TextOfValue(const QVariant& value);
 
  private:
   struct Row {
@@ -135,8 +143,8 @@ struct ListItem {
 };
 
 // A drop-down list read from a table: the rows that `where` selects, each with the value the cell
-// takes from the first of `columns` and the other columns as its texts (numbers in their shortest
-// form). Rows alike in every listed column are listed once; rows that differ in any are entries of
+// takes from the first of `columns` and the other columns as its texts (numbers as the cells show
+// them). Rows alike in every listed column are listed once; rows that differ in any are entries of
 // their own, so one value may stand in several entries. Ordered by the columns in turn. Throws
 // DbError, also for a table or column the database does not hold.
 std::vector<ListItem> LookupList(const Connection& db, const QString& table, const QStringList& columns,

@@ -127,6 +127,17 @@ std::optional<QDateTime> PatternDate(const QLocale& locale, const QString& text,
   return WallClock(date, time);
 }
 
+// The number a single-precision cell shows for a value: the value at float precision, as the
+// shortest text of that float reads (0.123456789 shows and is stored as 0.12345679). A number
+// that float precision holds as typed, such as 0.1, stays as it is.
+double ShownSingle(double value) {
+  char buf[64];
+  const auto written = std::to_chars(buf, buf + sizeof buf, static_cast<float>(value));
+  double shown = value;
+  std::from_chars(buf, written.ptr, shown);
+  return shown;
+}
+
 }  // namespace
 
 std::optional<double> LocaleNumber(const QString& text) {
@@ -155,9 +166,12 @@ QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
     if (*number != std::trunc(*number) || *number < range.low || *number > range.high) throw refuse();
     return static_cast<qlonglong>(*number);
   }
-  if (column.type == ColumnType::Single && std::fabs(*number) > std::numeric_limits<float>::max())
-    throw DbError(
-        QStringLiteral("The value '%1' of column %2 is too large a number for the column.").arg(text, column.name));
+  if (column.type == ColumnType::Single) {
+    if (std::fabs(*number) > std::numeric_limits<float>::max())
+      throw DbError(
+          QStringLiteral("The value '%1' of column %2 is too large a number for the column.").arg(text, column.name));
+    return ShownSingle(*number);
+  }
   return *number;
 }
 

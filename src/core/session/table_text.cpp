@@ -53,7 +53,8 @@ QString ExportValue(const ColumnInfo& column, const QVariant& value) {
   bool ok = false;
   const double number = value.toDouble(&ok);
   if (!ok) return value.toString();
-  return column.type == ColumnType::Single ? GeneralNumber(static_cast<float>(number)) : GeneralNumber(number);
+  // The number as the grids show it, which the import reads back as the same value.
+  return column.type == ColumnType::Single ? NumberText(static_cast<float>(number)) : NumberText(number);
 }
 
 // A cell of an imported line as the column stores it; throws DbError for a value the column

@@ -101,9 +101,11 @@ bool DataGrid::StoreTableCell(int row, int column, const GridColumn& col, const 
   try {
     const QVariantMap before = table_->rowValues(row);
     GridRow r{row, false, before};
-    r.values.insert(col.name(), entered.typeId() == QMetaType::QString
-                                    ? BoundTable::ValueFromText(*model_->Info(column), entered.toString())
-                                    : entered);
+    // A cell left as it was keeps its stored value, not the value its text reads as.
+    r.values.insert(col.name(),
+                    entered.typeId() == QMetaType::QString
+                        ? BoundTable::EditedValue(*model_->Info(column), entered.toString(), model_->Value(row, column))
+                        : entered);
     if (rowHook_ && !rowHook_(r)) {
       model_->RowChanged(row);
       return false;

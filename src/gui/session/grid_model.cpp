@@ -201,7 +201,7 @@ bool GridModel::Checked(int row, int c) const {
 
 QString GridModel::EditTextOf(int row, int c, const QVariant& v) const {
   if (const ColumnInfo* info = Info(c); info && !IsNewLine(row)) return BoundTable::TextOfValue(*info, v);
-  return IsNull(v) ? QString() : v.toString();
+  return BoundTable::TextOfValue(v);
 }
 
 QString GridModel::DisplayText(int row, int c, bool translated) const {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 
+#include "scoped_environment.h"
 #include "session/grid_filter.h"
 #include "session/schema.h"
 
@@ -68,6 +70,90 @@ TEST(BoundTable, RowsFoundByKeyOrRowId) {
   EXPECT_THROW(BoundTable::ValueFromText(single, "abc"), DbError);
   EXPECT_EQ(BoundTable::TextOfValue(single, 12.300000190734863), "12.3");
   EXPECT_THROW(BoundTable::ValueFromText(ColumnInfo{"CLIMATEID", ColumnType::Text, 4, false}, "12345"), DbError);
+}
+
+// A number shows in plain digits from 0.0001 up to 10^15, with the fewest digits that read back
+// as the stored value in the column's precision and the user's decimal mark; in the exponent form
+// outside that range.
+TEST(BoundTable, NumbersShowInPlainDigitsWithTheFewestDigitsThatReadBack) {
+  const ColumnInfo single{"ANNUALCOST", ColumnType::Single, 0, false};
+  const ColumnInfo dbl{"ENERGY", ColumnType::Double, 0, false};
+  const struct {
+    const ColumnInfo& column;
+    QVariant stored;
+    QString shown;
+  } cases[] = {
+      {dbl, 100000.0, "100000"},
+      {dbl, 4000000.0, "4000000"},
+      {single, static_cast<double>(90000000.0f), "90000000"},
+      {single, static_cast<double>(1.6e8f), "160000000"},
+      {single, 1e14, "100000000000000"},  // not the float's own digits 100000000376832
+      {single, static_cast<double>(0.1f), "0.1"},
+      {single, static_cast<double>(0.0001f), "0.0001"},  // below the double 0.0001
+      {single, 16777217.0, "16777216"},                  // the nearest float
+      {dbl, 0.0001, "0.0001"},
+      {dbl, -0.0025, "-0.0025"},
+      {dbl, 0.1 + 0.2, "0.30000000000000004"},
+      {dbl, 123456789012345.67, "123456789012345.67"},
+      {dbl, 999999999999999.9, "999999999999999.9"},
+      {dbl, 1e15, "1E+15"},
+      {dbl, 1e-5, "1E-05"},
+      {dbl, -1.25e20, "-1.25E+20"},
+      {single, static_cast<double>(1e-5f), "1E-05"},
+      {single, static_cast<double>(1e15f), "1E+15"},
+      {dbl, 0.0, "0"},
+      {dbl, 25, "25"},  // a whole number the database hands back as an integer
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BoundTable::TextOfValue(c.column, c.stored), c.shown) << c.stored.toString().toStdString();
+  }
+  // A float or double that belongs to no column (a computed cell) shows alike.
+  EXPECT_EQ(BoundTable::TextOfValue(QVariant(100000.0)), "100000");
+  EXPECT_EQ(BoundTable::TextOfValue(QVariant(0.1f)), "0.1");
+  EXPECT_EQ(BoundTable::TextOfValue(QVariant(12)), "12");
+
+  // The user's decimal mark, also in the exponent form.
+  const kw::test::LocaleGuard norwegian(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+  EXPECT_EQ(BoundTable::TextOfValue(dbl, 0.5), "0,5");
+  EXPECT_EQ(BoundTable::TextOfValue(single, static_cast<double>(0.1f)), "0,1");
+  EXPECT_EQ(BoundTable::TextOfValue(dbl, 1.5e-7), "1,5E-07");
+  EXPECT_EQ(BoundTable::TextOfValue(dbl, 1250000.0), "1250000");
+}
+
+// What a cell shows reads back as what is stored: a Double to the last bit, a Single in float
+// precision; a Single typed with more digits than a float holds is stored as the number it then
+// shows. A cell left as it was keeps its stored value to the last bit.
+TEST(BoundTable, ACellStoresTheValueItShows) {
+  const ColumnInfo single{"ANNUALCOST", ColumnType::Single, 0, false};
+  const ColumnInfo dbl{"ENERGY", ColumnType::Double, 0, false};
+  const double values[] = {100000,  4e6,  9e7,  1.6e8, 0.1,        0.1 + 0.2, 1.0 / 3,
+                           -2.5e-3, 1e-4, 1e-5, 1e15,  3.14159e18, 1e300};
+  for (const QLocale& locale :
+       {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::NorwegianBokmal, QLocale::Norway),
+        QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+    const kw::test::LocaleGuard scoped(locale);
+    for (const double v : values) {
+      const std::string what = locale.name().toStdString() + " " + std::to_string(v);
+      EXPECT_EQ(BoundTable::ValueFromText(dbl, BoundTable::TextOfValue(dbl, v)).toDouble(), v) << what;
+      if (std::fabs(v) > 1e38) continue;
+      const QString shown = BoundTable::TextOfValue(single, v);
+      const double read = BoundTable::ValueFromText(single, shown).toDouble();
+      EXPECT_EQ(static_cast<float>(read), static_cast<float>(v)) << what;
+      EXPECT_EQ(BoundTable::TextOfValue(single, read), shown) << what;
+      const QVariant typed = BoundTable::ValueFromText(single, QString::number(v, 'g', 17));
+      EXPECT_EQ(BoundTable::ValueFromText(single, BoundTable::TextOfValue(single, typed)), typed) << what;
+    }
+  }
+  EXPECT_EQ(BoundTable::ValueFromText(single, "0.123456789").toDouble(), 0.12345679);
+  EXPECT_EQ(BoundTable::ValueFromText(single, "0.1").toDouble(), 0.1);
+
+  // The program writes a Single as a float, which reads back from its text "0.1" only as near as
+  // a float: left as it was, the cell keeps the float; changed, it takes the new number.
+  const QVariant written(static_cast<double>(0.1f));
+  EXPECT_EQ(BoundTable::EditedValue(single, "0.1", written), written);
+  EXPECT_EQ(BoundTable::EditedValue(single, "0.2", written).toDouble(), 0.2);
+  EXPECT_TRUE(IsNull(BoundTable::EditedValue(single, "", written)));
+  EXPECT_EQ(BoundTable::EditedValue(single, "0.1", QVariant()).toDouble(), 0.1);
 }
 
 TEST(BoundTable, TypedTextIsStoredAsTheColumnHoldsIt) {
@@ -171,6 +257,11 @@ TEST(LookupList, ListsTheRowsWithTheirDescribingColumns) {
   EXPECT_EQ(texts(LookupList(db, "TEMPBAND", {"TEMPBANDID", "TLOW", "THIGH", "TYPICALTEMP"}, norway)),
             "COLD|-10|0|-5 MILD|0|50|3.1 MILD|10|50|13");
   EXPECT_EQ(texts(LookupList(db, "tempband", {"tempbandid"}, norway)), "COLD MILD");
+  // Numbers as the cells show them.
+  db.exec(
+      "INSERT INTO VOLTAGELEVEL (COUNTRYID, GRIDID, LEVELID, ANNUALCOST) VALUES ('NO', 'STANDARD', 1, 25000000), "
+      "('NO', 'STANDARD', 2, 90000000)");
+  EXPECT_EQ(texts(LookupList(db, "VOLTAGELEVEL", {"LEVELID", "ANNUALCOST"})), "1|25000000 2|90000000");
   EXPECT_THROW(LookupList(db, "DATATYPE", {"TYPE", "NAME"}), DbError);
   EXPECT_THROW(LookupList(db, "NOSUCHTABLE", {"ID"}), DbError);
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QSqlQuery>
 
 #include "scoped_environment.h"
 #include "session/grid_table.h"
@@ -280,6 +281,45 @@ TEST(TableText, ATemperatureIsCheckedAsTheValueStored) {
         ImportToTable(f.s, "CLIMATEDATA", true, "CLIMATEID\tDATE\tTEMPERATURE\r\nA\t2004-01-01\t" + value + "\r\n");
     EXPECT_TRUE(r.committed) << value.toStdString() << ": " << f.env.prompter.texts().join("\n").toStdString();
     EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), QStringList{row}) << value.toStdString();
+  }
+}
+
+// An export writes numbers as the grids show them, in plain digits up to 10^15 with the digits
+// that read back: the import restores a Double to the last bit and a Single as its float.
+TEST(TableText, NumbersAreWrittenInPlainDigitsThatReadBackAsStored) {
+  Fixture f;
+  const struct {
+    double amount;
+    float share;
+    QString amountText;
+    QString shareText;
+  } cases[] = {
+      {100000, 90000000, "100000", "90000000"},
+      {0.1 + 0.2, 0.12345679f, "0.30000000000000004", "0.12345679"},
+      {1e-5, 1.6e8f, "1E-05", "160000000"},
+      {4e6, 0.1f, "4000000", "0.1"},
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    f.db.exec("INSERT INTO MIXED (COUNTRYID, ID, AMOUNT, SHARE) VALUES ('NO', ?, ?, ?)",
+              {++id, c.amount, static_cast<double>(c.share)});
+  }
+  const QString text = ExportTableToText(f.s, "MIXED", f.db);
+  const QStringList lines = text.split("\r\n");
+  ASSERT_EQ(lines.size(), 6) << text.toStdString();
+  for (int i = 0; i < 4; ++i) {
+    const QStringList cells = lines[i + 1].split('\t');
+    EXPECT_EQ(cells.value(3), cases[i].amountText);
+    EXPECT_EQ(cells.value(4), cases[i].shareText);
+  }
+
+  f.db.exec("DELETE FROM MIXED");
+  EXPECT_TRUE(ImportToTable(f.s, "MIXED", false, text).committed) << f.env.prompter.texts().join("\n").toStdString();
+  QSqlQuery q = f.db.query("SELECT AMOUNT, SHARE FROM MIXED ORDER BY ID");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), c.amount) << c.amountText.toStdString();
+    EXPECT_EQ(static_cast<float>(q.value(1).toDouble()), c.share) << c.shareText.toStdString();
   }
 }
 

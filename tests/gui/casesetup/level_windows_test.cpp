@@ -1,4 +1,7 @@
 // The voltage level and central-network editors driven offscreen.
+#include <QApplication>
+#include <QClipboard>
+
 #include "case_windows_fixture.h"
 #include "casesetup/voltage_level_setup.h"
 #include "gui/casesetup/frm_central_network.h"
@@ -63,6 +66,26 @@ TEST_F(LevelWindowTest, WithoutATemplateTheLastEstimationsLevelsAreNumberedOrNon
   EXPECT_EQ(CaseLevels(), (QStringList{"TWO|1|1", "TWO|2|2", "TWO|3|3"}));
   EXPECT_EQ(w->TDBGrid1->RowCount(), 3);
   EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+}
+
+// The demo's levels show their annual costs in plain digits, in the grid and in its copy.
+TEST_F(LevelWindowTest, AnnualCostsShowInPlainDigits) {
+  Start(true);
+  frmVoltageLevel* w = windows().ShowVoltageLevel(env.session);
+  kw::gui::session::DataGrid& g = *w->TDBGrid1;
+  const QStringList costs{"25000000", "90000000", "160000000"};
+  QStringList shown;
+  for (int r = 0; r < g.RowCount(); ++r) shown << g.Text(r, g.ColumnIndex("ANNUALCOST"));
+  EXPECT_EQ(shown, costs);
+
+  w->MnuCopy->trigger();
+  const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << QApplication::clipboard()->text().toStdString();
+  ASSERT_TRUE(lines[0].split('\t').value(g.ColumnIndex("ANNUALCOST")).startsWith("ANNUALCOST"))
+      << lines[0].toStdString();
+  QStringList copied;
+  for (qsizetype i = 1; i < lines.size(); ++i) copied << lines[i].split('\t').value(g.ColumnIndex("ANNUALCOST"));
+  EXPECT_EQ(copied, costs);
 }
 
 TEST_F(LevelWindowTest, CentralNetworkPricesAreStoredUnderTheCaseAndChecked) {

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "data_grid_fixture.h"
 #include "gui/session/data_grid.h"
+#include "gui/session/form_helpers.h"
 #include "session/cell_validation.h"
 #include "session/table_text.h"
 
@@ -323,4 +326,45 @@ TEST_F(DataGridTest, RowsAreAsTallAsTheirFont) {
     EXPECT_GE(grid.view()->rowHeight(0), line) << points;
     EXPECT_LE(grid.view()->rowHeight(0), line + 8) << points;
   }
+}
+
+// Numbers show in plain digits in the cells, in their editors and in the grid's copy, computed
+// cells too; a cell whose editor is left as it was keeps its stored value to the last bit, and a
+// typed number is stored as the cell then shows it.
+TEST_F(DataGridTest, NumbersShowInPlainDigitsAndACellLeftAsItWasKeepsItsValue) {
+  const double written = 0.1f;  // a Single as the program writes it: a float
+  db.exec(
+      "INSERT INTO VOLTAGELEVEL (COUNTRYID, GRIDID, LEVELID, VARIABLEPERCENT, ANNUALCOST) "
+      "VALUES ('NO', 'ONE', 1, ?, 90000000)",
+      {written});
+  grid.Bind(db, GridSource{"VOLTAGELEVEL", {"LEVELID", "VARIABLEPERCENT", "ANNUALCOST"}});
+  grid.InsertComputedColumn(3, "Energy", [](int) { return QVariant(100000.0); });
+  grid.InsertComputedColumn(4, "Share", [](int) { return QVariant(0.1f); });
+  QAbstractItemModel* model = grid.view()->model();
+  const QStringList shown{"1", "0.1", "90000000", "100000", "0.1"};
+  for (int c = 0; c < shown.size(); ++c) {
+    EXPECT_EQ(model->index(0, c).data(Qt::DisplayRole).toString(), shown[c]) << c;
+    EXPECT_EQ(model->index(0, c).data(Qt::EditRole).toString(), shown[c]) << c;
+  }
+  ASSERT_TRUE(CopyGridToClipboard(grid, false, false, false, false));
+  EXPECT_EQ(QApplication::clipboard()->text(), shown.join('\t'));
+
+  // The cell's editor opens on the text the cell shows; Enter on it stores nothing new.
+  grid.show();
+  QTableView* view = grid.view();
+  view->setCurrentIndex(cell(0, "VARIABLEPERCENT"));
+  view->edit(cell(0, "VARIABLEPERCENT"));
+  auto* editor = view->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "0.1");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  QApplication::processEvents();
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(db.scalar("SELECT VARIABLEPERCENT FROM VOLTAGELEVEL").toDouble(), written);
+
+  // More digits than a float holds: stored as the number the cell shows.
+  ASSERT_TRUE(model->setData(cell(0, "VARIABLEPERCENT"), "0,123456789"));
+  EXPECT_EQ(grid.Text(0, grid.ColumnIndex("VARIABLEPERCENT")), "0.12345679");
+  EXPECT_EQ(db.scalar("SELECT VARIABLEPERCENT FROM VOLTAGELEVEL").toDouble(), 0.12345679);
 }
