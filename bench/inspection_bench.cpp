@@ -29,6 +29,7 @@
 #include "inspection/sum_curve.h"
 #include "inspection/temperature_graphs.h"
 #include "inspection/temperature_sensitivity.h"
+#include "quiet_metered_window.h"
 #include "session/dates.h"
 #include "session/hvector.h"
 #include "session/schema.h"
@@ -43,13 +44,12 @@ const QDate kLast(2005, 12, 31);
 constexpr int kQualityCustomers = 500;
 
 // The metered-data window as the commands see it: a register read once, every row selectable.
-class BenchWindow : public metered::MeteredWindow {
+class BenchWindow : public bench::QuietMeteredWindow {
  public:
-  explicit BenchWindow(session::Session& s) : s_(s) {
+  explicit BenchWindow(session::Session& s) : QuietMeteredWindow(s) {
     QSqlQuery q = s.SingleCustConnection.query("SELECT SINGLECUSTID, ALIAS, NAME FROM SINGLECUSTINFO ORDER BY ALIAS");
     while (q.next()) rows_.push_back({q.value(0), q.value(1), q.value(2)});
   }
-  session::Session& MeteredSession() override { return s_; }
   QList<int> SelectedRows() const override { return selected; }
   int CurrentRow() const override { return rows_.empty() ? -1 : 0; }
   int RowCount() const override { return static_cast<int>(rows_.size()); }
@@ -61,22 +61,10 @@ class BenchWindow : public metered::MeteredWindow {
     if (column == "NAME") return r[2];
     return {};
   }
-  void Requery() override {}
-  void SetText1(const QString&) override {}
-  void HideText1() override {}
-  void SetText2(const QString&) override {}
-  void HideText2() override {}
-  void WriteText2(const QString&) override {}
-  metered::TimeSeriesParameters& TimeSeries() override { return series_; }
-  int AskTimeSeries(metered::TimeSeriesParameters& p) override { return p.Status; }
-  void OpenGraph(const common::GraphRequest&) override {}
-  void ShowSpreadsheet(const QString&) override {}
   QList<int> selected;
 
  private:
-  session::Session& s_;
   std::vector<std::array<QVariant, 3>> rows_;
-  metered::TimeSeriesParameters series_;
 };
 
 // Answers every input box with a fixed text and every question with Yes.
@@ -325,8 +313,8 @@ void Command_MarkEstimatedDays500CustomersOneYear(benchmark::State& state) {
   BenchWindow window(w.s);
   for (int row = 0; row < window.RowCount(); ++row) window.selected << row;
   w.prompter.answer = "2004-12-31,2006-01-01";
-  const QString reset = state.range(0) == 0 ? "UPDATE METEREDDATA SET ESTIMATED = 0"
-                                            : "UPDATE METEREDDATA SET ESTIMATED = NULL";
+  const QString reset =
+      state.range(0) == 0 ? "UPDATE METEREDDATA SET ESTIMATED = 0" : "UPDATE METEREDDATA SET ESTIMATED = NULL";
   for (auto _ : state) {
     state.PauseTiming();
     w.s.SingleCustConnection.exec(reset);

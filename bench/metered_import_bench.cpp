@@ -4,6 +4,9 @@
 // NewCustomers: 1 000 customers new to a register of 20 000, in both key layouts, with ids that
 // begin with a letter beyond A to Z ("Ø") and with one within ("X"): the register costs the same
 // for both.
+// Gs2Command: the File menu's GS2 import of 100 customers × a year, run through the metered-data
+// window (shown offscreen, its status boxes showing each day stored and its grid requeried) and
+// the same command without a window: what the window's boxes and grid add to the import.
 //
 //   metered_import_bench [--benchmark_filter=...]
 //
@@ -14,13 +17,18 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 #include "bench_support.h"
+#include "gui/metered/frm_single_cust.h"
 #include "metered/day_file_readers.h"
 #include "metered/exchange_readers.h"
+#include "metered/import_commands.h"
+#include "quiet_metered_window.h"
 #include "session/schema.h"
 #include "session/session.h"
 
@@ -262,6 +270,89 @@ void DayFormatAgain(benchmark::State& state) { Import(state, Format::Day, static
 void Gs2New(benchmark::State& state) { Import(state, Format::Gs2, static_cast<int>(state.range(0)), false); }
 void Gs2Again(benchmark::State& state) { Import(state, Format::Gs2, static_cast<int>(state.range(0)), true); }
 
+// ---- The GS2 command, through the window and without one
+
+constexpr int kCommandCustomers = 100;
+
+// The time-series dialog answered with the file, as the user would pick it.
+int ChooseFile(metered::TimeSeriesParameters& p, const QString& path) {
+  p.Filename = {path};
+  p.MultiplicationFactor = 1.0;
+  p.Status = 0;
+  return p.Status;
+}
+
+// The metered-data window with its dialog answered; everything else is the window's own.
+class BenchWindow : public gui::metered::FrmSingleCust {
+ public:
+  BenchWindow(session::Session& s, QString path) : FrmSingleCust(s, nullptr), path_(std::move(path)) {}
+  int AskTimeSeries(metered::TimeSeriesParameters& p) override { return ChooseFile(p, path_); }
+
+ private:
+  QString path_;
+};
+
+// The same command without a window: nothing shown, no grid to read again.
+class NoWindow : public bench::QuietMeteredWindow {
+ public:
+  NoWindow(session::Session& s, QString path) : QuietMeteredWindow(s), path_(std::move(path)) {}
+  int AskTimeSeries(metered::TimeSeriesParameters& p) override { return ChooseFile(p, path_); }
+
+ private:
+  QString path_;
+};
+
+// Runs the GS2 command once per iteration into a new, empty metered database; the window (when
+// `throughWindow`) is opened on it, shown and laid out before the timing starts.
+void Gs2Command(benchmark::State& state, bool throughWindow) {
+  Files& files = TheFiles();
+  const QString path = files.File(false, kCommandCustomers);
+  const QString database = files.dir.filePath(QStringLiteral("command.db"));
+  bench::QuietPrompter prompter;
+  session::Session s{prompter};
+  s.MeteredLoadDbPath = database;
+  s.Case.IntervalsPerDay = 24;
+  std::unique_ptr<BenchWindow> window;
+  NoWindow none(s, path);
+  qint64 days = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.reset();
+    NewDatabase(s, database);
+    if (throughWindow) {
+      window = std::make_unique<BenchWindow>(s, path);
+      window->resize(1400, 900);
+      window->show();
+      window->Load();
+      QApplication::processEvents();
+      if (!window->IsBound()) {
+        state.SkipWithError(("The window did not open: " + prompter.last.toStdString()).c_str());
+        break;
+      }
+    }
+    state.ResumeTiming();
+    if (window) {
+      window->MnuImportGS2TS->trigger();
+    } else {
+      metered::ImportGs2Files(none);
+    }
+    state.PauseTiming();
+    days = s.SingleCustConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM METEREDDATA")).toLongLong();
+    const bool failed = prompter.messages > 0 || days != qint64{kCommandCustomers} * kDays;
+    state.ResumeTiming();
+    if (failed) {
+      state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
+      break;
+    }
+  }
+  window.reset();
+  state.counters["customer_days/s"] =
+      benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Gs2CommandThroughWindow(benchmark::State& state) { Gs2Command(state, true); }
+void Gs2CommandWithoutWindow(benchmark::State& state) { Gs2Command(state, false); }
+
 BENCHMARK(DayFormatNew)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DayFormatAgain)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2New)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -270,7 +361,18 @@ BENCHMARK(NewCustomersByAliasBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(NewCustomersByAliasAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByIdBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByIdAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Gs2CommandWithoutWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Gs2CommandThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) { return kw::bench::RunBenchmarks(argc, argv); }
+// The window needs an application with widgets, offscreen unless told otherwise.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

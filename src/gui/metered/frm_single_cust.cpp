@@ -165,6 +165,11 @@ void FrmSingleCust::BuildControls() {
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setReadOnly(true);
   Text1->setVisible(false);
+  Status1 = new StatusText(
+      Text1, [this] { return Text1->text(); }, [this](const QString& text) { Text1->setText(text); });
+  Status2 = new StatusText(
+      Text2->viewport(), [this] { return Text2->toPlainText(); },
+      [this](const QString& text) { Text2->setPlainText(text); });
 
   Frame2 = session::MakeFrame(this, "Frame2", QStringLiteral("Count settings"));
   Label2 = new QLabel(QStringLiteral("Starting date for Count:"), Frame2);
@@ -413,7 +418,7 @@ QVariant FrmSingleCust::RowValue(int row, const QString& column) const {
 }
 
 void FrmSingleCust::SetText1(const QString& text) {
-  if (Text1->text() != text) Text1->setText(text);
+  Status1->Write(text);
   ShowStatusBox(Text1);
 }
 
@@ -427,7 +432,8 @@ void FrmSingleCust::SetText2(const QString& text) {
 void FrmSingleCust::HideText2() { Text2->setVisible(false); }
 
 void FrmSingleCust::WriteText2(const QString& text) {
-  if (Text2->toPlainText() != text) Text2->setPlainText(text);
+  // Kept as the box will hold it: its lines are paragraphs, whatever line ends the text brings.
+  Status2->Write(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 void FrmSingleCust::ShowStatusBox(QWidget* box) {
@@ -437,7 +443,8 @@ void FrmSingleCust::ShowStatusBox(QWidget* box) {
     layout()->activate();
   }
   // Painted now, at most every 50 ms for both boxes, so that they keep up with such work without
-  // slowing it; a text written meanwhile is painted with the next one, or when events come in.
+  // slowing it; a box takes its newest text when painted, so a text written meanwhile goes into
+  // it with the next paint, or when events come in.
   if (!statusPainted_.isValid() || statusPainted_.hasExpired(50)) {
     box->repaint();
     statusPainted_.start();

@@ -21,6 +21,7 @@
 
 #include "analysis/analyse_dialog.h"
 #include "gui/layer_names.h"
+#include "gui/metered/status_text.h"
 #include "gui/session/data_grid.h"
 #include "gui/session/recent_files.h"
 #include "metered/customer_days.h"
@@ -178,6 +179,9 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
   QLabel* Label1;
   QPlainTextEdit* Text2;
   QLineEdit* Text1;
+  // The texts written into Text1 and Text2, which go into the boxes when they are painted.
+  StatusText* Status1;
+  StatusText* Status2;
   QGroupBox* Frame2;
   QLabel* Label2;
   QDateEdit* DTPicker1;

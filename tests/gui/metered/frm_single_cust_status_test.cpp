@@ -25,8 +25,9 @@ namespace {
 class StatusRecorder : public QObject {
  public:
   explicit StatusRecorder(FrmSingleCust& w) : w_(w) {
-    connect(w.Text1, &QLineEdit::textChanged, this, [this] { Seen(0); });
-    connect(w.Text2, &QPlainTextEdit::textChanged, this, [this] { Seen(1); });
+    // The texts written, as the boxes take only the newest of them when they are painted.
+    connect(w.Status1, &kw::gui::metered::StatusText::Written, this, [this] { Seen(0); });
+    connect(w.Status2, &kw::gui::metered::StatusText::Written, this, [this] { Seen(1); });
     w.Text1->installEventFilter(this);
     w.Text2->installEventFilter(this);
   }
@@ -43,7 +44,7 @@ class StatusRecorder : public QObject {
  private:
   void Seen(int box) {
     if ((box == 0 ? static_cast<QWidget*>(w_.Text1) : w_.Text2)->isHidden()) return;
-    const QString text = box == 0 ? w_.Text1->text() : w_.Text2->toPlainText();
+    const QString text = (box == 0 ? w_.Status1 : w_.Status2)->Text();
     if (last_[box] == text) return;
     last_[box] = text;
     shown[box] << text;
@@ -72,6 +73,20 @@ QString ShapeDatabase(MeteredProgram& p, const QString& name, const QStringList&
 }
 
 QString Day(int y, int m, int d) { return kw::session::GeneralDate(QDate(y, m, d)); }
+
+// Counts a widget's paints and how often its text changed.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+  int paints = 0;
+  int changes = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -273,4 +288,34 @@ TEST(FrmSingleCustStatus, TheBoxesStandBesideTheHelpTextThreeLinesHigh) {
   w.SetText2("1\n2\n3\n4");
   QApplication::processEvents();
   EXPECT_EQ(w.Text2->verticalScrollBar()->maximum(), 1) << "a fourth line is scrolled to";
+}
+
+// Work that writes a text for every day it stores writes many between two paints of a box: the
+// box takes the newest text when it is painted, never the ones written in between, and shows the
+// newest once the events that the work let wait come in.
+TEST(FrmSingleCustStatus, ABoxTakesOnlyTheNewestTextWrittenAndThatWhenItIsPainted) {
+  MeteredProgram p;
+  FrmSingleCust& w = p.open();
+  p.frame.show();
+  QApplication::processEvents();
+  PaintCount one(w.Text1);
+  PaintCount two(w.Text2->viewport());
+  QObject::connect(w.Text1, &QLineEdit::textChanged, [&one] { ++one.changes; });
+  QObject::connect(w.Text2, &QPlainTextEdit::textChanged, [&two] { ++two.changes; });
+  QString last1;
+  QString last2;
+  for (int d = 0; d < 1000; ++d) {
+    last1 = "C1- " + kw::session::GeneralDate(QDate(2005, 1, 1).addDays(d));
+    last2 = "Customer: C1\nDay: " + QString::number(d);
+    w.SetText1(last1);
+    w.SetText2(last2);
+    ASSERT_EQ(w.Status1->Text(), last1);
+    ASSERT_EQ(w.Status2->Text(), last2);
+  }
+  EXPECT_GE(one.paints, 1) << "the box is painted when it shows";
+  EXPECT_LE(one.changes, one.paints) << "a text goes into the box only when it is painted";
+  EXPECT_LE(two.changes, two.paints);
+  QApplication::processEvents();
+  EXPECT_EQ(w.Text1->text(), last1);
+  EXPECT_EQ(w.Text2->toPlainText(), last2);
 }

@@ -42,7 +42,7 @@ TEST_F(SingleCustOnDemo, MarkEstimatedDaysShowsEachDayRowItPassesInText1) {
   ASSERT_GE(g.RowCount(), 2);
   g.SelectRows({0, 1});
   QStringList shown;
-  QObject::connect(w->Text1, &QLineEdit::textChanged, [&shown](const QString& text) { shown << text; });
+  QObject::connect(w->Status1, &gui::metered::StatusText::Written, [&shown](const QString& text) { shown << text; });
   bool hiddenAtMessage = false;
   prompter().onMessage = [&](const QString&) { hiddenAtMessage = w->Text1->isHidden(); };
 
