@@ -1,6 +1,9 @@
 #include "fixtures.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
+#include <vector>
 
 #include "session/schema.h"
 
@@ -34,6 +37,26 @@ void AddRow(session::Connection& db, const QString& table, const QVariantMap& va
   db.exec(QStringLiteral("INSERT INTO ") + session::QuoteIdent(table) + QStringLiteral(" (") + cols.join(',') +
               QStringLiteral(") VALUES (") + marks.join(',') + QStringLiteral(")"),
           vals);
+}
+
+void CopyCase(session::Connection& db, const QString& from, const QString& to) {
+  const std::pair<const char*, const char*> keyed[] = {{"CASEDATA", "CASEID"},
+                                                       {"CUSTOMERALLOCATION", "CASEID"},
+                                                       {"CENTRALNETWORK", "CASEID"},
+                                                       {"METEREDLOAD", "CASEID"},
+                                                       {"VOLTAGELEVEL", "GRIDID"}};
+  for (const auto& [table, key] : keyed) {
+    std::vector<QVariantMap> rows;
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {from});
+    while (q.next()) {
+      QVariantMap row;
+      for (int i = 0; i < q.record().count(); ++i) row[q.record().fieldName(i)] = q.value(i);
+      row[key] = to;
+      if (row.contains(QStringLiteral("GRIDID"))) row[QStringLiteral("GRIDID")] = to;
+      rows.push_back(row);
+    }
+    for (const QVariantMap& row : rows) AddRow(db, table, row);
+  }
 }
 
 void TestEnv::addCase(session::Connection& db, const QString& caseId, const QVariantMap& values) {

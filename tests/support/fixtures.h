@@ -13,6 +13,10 @@ namespace kw::test {
 // Inserts one row; `values` maps column names to values (dates as QDate, yes/no as bool).
 void AddRow(session::Connection& db, const QString& table, const QVariantMap& values);
 
+// Copies a case under another id with everything keyed by it: its lines, central network,
+// metered load and the voltage levels of its grid (a case's grid carries the case's id).
+void CopyCase(session::Connection& db, const QString& from, const QString& to);
+
 // A scratch folder that also holds the session's settings file.
 class TestEnv {
  public:

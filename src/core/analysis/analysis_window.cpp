@@ -103,13 +103,10 @@ AnalysisRequest RecipeRequest(const session::Session& s, const session::StoredAn
 }
 
 bool ReadCaseForAnalysis(session::Session& s, QString* caseCalendar) {
-  session::CurrentCase c = s.Case;
-  if (session::ReadCase(s.MainConnection, s.prompter(), c) == session::kCaseFailed) return false;
-  s.Selection.SelectedClimateId = c.CurrentClimateId;
-  if (caseCalendar) *caseCalendar = c.CurrentCalendarId;
-  c.CurrentClimateId = s.Case.CurrentClimateId;
-  c.CurrentCalendarId = s.Case.CurrentCalendarId;
-  s.Case = c;
+  session::CurrentCase read;
+  if (session::ReadCurrentCase(s, session::CaseKeep::ClimateAndCalendar, &read) == session::kCaseFailed) return false;
+  s.Selection.SelectedClimateId = read.CurrentClimateId;
+  if (caseCalendar) *caseCalendar = read.CurrentCalendarId;
   return true;
 }
 

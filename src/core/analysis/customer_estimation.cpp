@@ -83,9 +83,10 @@ class Run {
     auto progress = s_.prompter().progress(kCaption);
     normalise_ = r_.Normalise;
     if (normalise_) {
-      session::CurrentCase c = s_.Case;
-      const int status = session::ReadCase(s_.MainConnection, s_.prompter(), c);
-      common_ = status == session::kCaseFailed ? QString() : session::TrimBlanks(c.CurrentClimateId);
+      // The case's climate is the common one; the analysis keeps its own climate and calendar.
+      session::CurrentCase read;
+      const int status = session::ReadCurrentCase(s_, session::CaseKeep::ClimateAndCalendar, &read);
+      common_ = status == session::kCaseFailed ? QString() : session::TrimBlanks(read.CurrentClimateId);
       if (common_.isEmpty()) {
         s_.prompter().message(
             QStringLiteral("You have asked for normalisation of values to the normal place.\n"

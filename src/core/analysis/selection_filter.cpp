@@ -92,13 +92,15 @@ QString MatchColumn(const QString& name, const QStringList& columns) {
 // The cell a stored LIKE value came from. Only the "begins with" form loses its "%" (not after a
 // blank, as a cell ending in one asks for equality): any other pattern comes back as typed, and a
 // pattern without a wildcard asks for equality, so that the cell selects what the stored text
-// selected. The blanks around a pattern and after a value are dropped, as the cell drops them.
+// selected. The blanks around a pattern and after a value are dropped, as the cell drops them,
+// before the form is told: 'Ab% ' is the "begins with" of Ab, as the cell "Ab% " would build it.
 QString LikeCell(const QString& value) {
-  const QString stem = value.chopped(value.endsWith(QLatin1Char('%')) ? 1 : 0);
-  if (value.endsWith(QLatin1Char('%')) && !stem.isEmpty() && !HasWildcard(stem) && !stem.endsWith(QLatin1Char(' ')))
+  const QString kept = WithoutTrailingBlanks(value);
+  const QString stem = kept.chopped(kept.endsWith(QLatin1Char('%')) ? 1 : 0);
+  if (kept.endsWith(QLatin1Char('%')) && !stem.isEmpty() && !HasWildcard(stem) && !stem.endsWith(QLatin1Char(' ')))
     return stem;
-  if (HasWildcard(value)) return session::TrimBlanks(value);
-  return WithoutTrailingBlanks(value) + QLatin1Char(' ');
+  if (HasWildcard(kept)) return session::TrimBlanks(kept);
+  return kept + QLatin1Char(' ');
 }
 
 QString Unreadable(const QString& stored) {

@@ -78,7 +78,7 @@ QString CaseExplanatoryText(const QString& caseId) {
 
 int MakeCaseCurrent(session::Session& s, const QString& caseId) {
   s.Case.CurrentCaseId = caseId;
-  return session::ReadCase(s.MainConnection, s.prompter(), s.Case, s.EconomicsEnabled);
+  return session::ReadCurrentCase(s);
 }
 
 }  // namespace kw::casesetup

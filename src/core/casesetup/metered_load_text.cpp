@@ -199,7 +199,7 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
     if (j < 1 || j > kMaxDayValues) return IllegalInterval(j, lineNo, line);
     // A value beyond what a stored day holds would become infinite.
     const double v = CellNumber(cell);
-    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+    if (!session::SingleHolds(v))
       return BadCell(QStringLiteral("The value \"") + cell.toString() + QStringLiteral("\" of interval ") +
                          QString::number(j) + QStringLiteral(" is too large."),
                      lineNo, line);

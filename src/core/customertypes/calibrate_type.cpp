@@ -52,10 +52,7 @@ std::optional<TypeCalibration> CalibrateCustomerType(session::Session& s, const 
   row.Description = name.Name.isEmpty() ? type.CustomerId : name.Name;
   lines.rows.push_back(row);
 
-  session::CurrentCase c = s.Case;
-  if (session::ReadCase(s.MainConnection, s.prompter(), c, s.EconomicsEnabled) == session::kCaseFailed)
-    return std::nullopt;
-  s.Case = c;
+  if (session::ReadCurrentCase(s) == session::kCaseFailed) return std::nullopt;
   if (!model::ReadCalendar(s)) return std::nullopt;
   const QDate start(s.Case.CaseYear, 1, 1);
   const QDate end(s.Case.CaseYear, 12, 31);

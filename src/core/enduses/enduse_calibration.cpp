@@ -35,7 +35,7 @@ Link ReadLink(Session& s, const QString& enduseId, const QString& customerId) {
 
 std::optional<QString> CalibrateEndUses(Session& s, const QString& customerId, const QString& tariffId,
                                         bool calibrateMultiple) {
-  session::ReadCase(s.MainConnection, s.prompter(), s.Case, s.EconomicsEnabled);
+  session::ReadCurrentCase(s);
   OneCustomer customer{customerId, tariffId, 1, QString()};
   session::Connection& db = s.MainConnection;
   try {

@@ -65,7 +65,7 @@ TotalGraphType ReadTotalGraphType(Session& s, const QString& customerId, const Q
 TotalGraphStart ReadTotalGraphStart(Session& s) {
   TotalGraphStart out;
   s.ErrorContext = QStringLiteral("Error in reading case");
-  session::ReadCase(s.MainConnection, s.prompter(), s.Case, s.EconomicsEnabled);
+  session::ReadCurrentCase(s);
   if (!model::ReadCalendar(s)) return out;
   out.Calendar = true;
   s.Selection.CurrentDaytypeId = QStringLiteral("WORK");

@@ -165,7 +165,7 @@ bool Segmentation::ReadClimate(const QDate& start, int days) {
 
 bool Segmentation::Prepare(const QDate& start, const QDate& end, bool perCustomerType,
                            const model::CustomerAllocation& lines) {
-  session::ReadCase(s_.MainConnection, s_.prompter(), s_.Case, s_.EconomicsEnabled);
+  session::ReadCurrentCase(s_);
   const session::CurrentCase& c = s_.Case;
   r_.Case = c;
   r_.CustomerAllocation = lines;

@@ -55,8 +55,7 @@ int Driver::Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode,
   Step({}, QStringLiteral("Read from database"), QStringLiteral("Start of estimation: "), 0);
 
   s_.ErrorContext = QStringLiteral("Error in reading case");
-  if (session::ReadCase(s_.MainConnection, s_.prompter(), s_.Case, s_.EconomicsEnabled) == session::kCaseFailed)
-    return kEstimationStopped;
+  if (session::ReadCurrentCase(s_) == session::kCaseFailed) return kEstimationStopped;
   r.Case = c;
   r.Mode = mode;
 

@@ -42,7 +42,7 @@ double OneDecimal(float temperature) { return std::round(static_cast<double>(tem
 
 }  // namespace
 
-bool StorableTemperature(double temperature) { return std::fabs(temperature) <= std::numeric_limits<float>::max(); }
+bool StorableTemperature(double temperature) { return session::SingleHolds(temperature); }
 
 bool StorableStation(QStringView id) {
   static const int size = [] {

@@ -156,6 +156,27 @@ int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsE
   }
 }
 
+int ReadCurrentCase(Session& s, CaseKeep keep, CurrentCase* read) {
+  CurrentCase c = s.Case;
+  const int status = ReadCase(s.MainConnection, s.prompter(), c, s.EconomicsEnabled);
+  if (read) *read = c;
+  if (status != kCaseFailed) {
+    if (keep == CaseKeep::ClimateAndCalendar) {
+      c.CurrentClimateId = s.Case.CurrentClimateId;
+      c.CurrentCalendarId = s.Case.CurrentCalendarId;
+    }
+    s.Case = c;
+  }
+  // Also after a failure: the caller may have named the case to read, and that is current now.
+  emit s.CaseEvents.CaseRead();
+  return status;
+}
+
+void TakeCurrentCase(Session& s, const CurrentCase& c) {
+  s.Case = c;
+  emit s.CaseEvents.CaseRead();
+}
+
 QString CurrentCaseCaption(const Session& s) {
   return QStringLiteral("Current Case: ") + s.Case.CurrentCaseId + QStringLiteral(" Database: ") + s.MainDbPath;
 }

@@ -16,7 +16,26 @@ enum ReadCaseStatus : int {
 
 // Reads the case `c.CurrentCaseId` (trimmed; letter case ignored) into `c`, or the table's
 // first case when it does not exist. Adds the newer case columns to an older table first.
+// This reads a row only; the session's current case is read through ReadCurrentCase.
 int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsEnabled = true);
+
+// What a read of the session's current case leaves as it was: the analysis reads the case's
+// climate (and calendar) apart, for the analysis's own use.
+enum class CaseKeep {
+  Nothing,
+  ClimateAndCalendar,
+};
+
+// Reads the session's current case again (ReadCase on the main database): the case
+// `s.Case.CurrentCaseId`, or the table's first case when that row is gone, becomes the current
+// case, but for what `keep` names; a failed read leaves the case as it was. `read`, when given,
+// receives the row as read. Every read of the current case passes through here, so the windows
+// that name it are told at once (CaseEvents), whatever command read it. Returns ReadCase's status.
+int ReadCurrentCase(Session& s, CaseKeep keep = CaseKeep::Nothing, CurrentCase* read = nullptr);
+
+// Makes `c`, read by ReadCase from the database now open, the current case and tells the windows
+// that name it.
+void TakeCurrentCase(Session& s, const CurrentCase& c);
 
 // The caption of the windows that name the current case: "Current Case: <case> Database: <path>".
 QString CurrentCaseCaption(const Session& s);

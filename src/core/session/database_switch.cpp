@@ -47,7 +47,7 @@ bool SelectMainDatabase(Session& s, const QString& newPath, const QString& promp
     s.MainDbPath = path;
     s.UserOrganisation = owner.UserOrganisation;
     s.LocalCurrency = owner.LocalCurrency;
-    s.Case = c;
+    TakeCurrentCase(s, c);
     s.SaveDefaults();
     return true;
   } catch (const DbError& e) {

@@ -84,6 +84,8 @@ void AddCondition(Where& where, const Condition& c) {
 std::vector<Condition> NumberConditions(const QString& field, double d, ColumnType type) {
   using Op = Condition::Op;
   if (type != ColumnType::Single) return {Condition{field, Op::Eq, d}};
+  // A number that rounds to no finite float is shown by no cell (nor can a cell store it).
+  if (!SingleHolds(d)) return {Condition{field, Op::In, {}, {}}};
   const float f = static_cast<float>(d);
   const double below = std::nextafter(f, -std::numeric_limits<float>::infinity());
   const double above = std::nextafter(f, std::numeric_limits<float>::infinity());

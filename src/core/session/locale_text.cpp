@@ -152,6 +152,13 @@ std::optional<double> LocaleNumber(const QString& text) {
   return d;
 }
 
+bool SingleHolds(double value) {
+  // Halfway between the largest float and 2^128: from there on a value rounds to infinity (a tie
+  // goes to the even neighbour, and the largest float's significand is odd).
+  static const double kOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  return std::fabs(value) < kOverflow;
+}
+
 QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
   const NumberRange range = RangeOf(column.type);
   const auto refuse = [&] {
@@ -167,7 +174,7 @@ QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
     return static_cast<qlonglong>(*number);
   }
   if (column.type == ColumnType::Single) {
-    if (std::fabs(*number) > std::numeric_limits<float>::max())
+    if (!SingleHolds(*number))
       throw DbError(
           QStringLiteral("The value '%1' of column %2 is too large a number for the column.").arg(text, column.name));
     return ShownSingle(*number);

@@ -3,6 +3,7 @@
 // the current case. Owned by main and passed by reference to whatever needs it.
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -53,6 +54,14 @@ struct CurrentSelection {
   int SelectedAlias = -1;  // the ALIAS of SelectedSingleCustId (databases keyed by it)
 };
 
+// Tells the windows that name the current case (the main window's caption) that it was read
+// again: a read may find another case than the one asked for (its row was deleted), or none.
+class CurrentCaseEvents : public QObject {
+  Q_OBJECT
+ signals:
+  void CaseRead();
+};
+
 class Session {
  public:
   explicit Session(Prompter& prompter);
@@ -89,7 +98,9 @@ class Session {
   bool MeteredDataUsesAlias = false;
   bool RemoveEstimatedDays = true;
 
+  // Read through ReadCurrentCase (current_case.h), which tells CaseEvents.
   CurrentCase Case;
+  CurrentCaseEvents CaseEvents;
   CurrentSelection Selection;
 
   // The calendar in use (temperature bands and load types), rebuilt by kw::model::ReadCalendar.

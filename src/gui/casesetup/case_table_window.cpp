@@ -3,7 +3,6 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-#include "gui/mainwindow/frm_main.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "session/cell_validation.h"
@@ -69,10 +68,6 @@ void CaseTableWindow::ConnectWindowMenu(QMenu* menu) {
 }
 
 QString CaseTableWindow::CaseCaption() const { return kw::session::CurrentCaseCaption(session_); }
-
-void CaseTableWindow::RenewMainCaption() {
-  if (mainwindow::frmMain* main = frame_.mainWindow()) main->RebuildCaption();
-}
 
 void CaseTableWindow::FollowBusy(const std::function<void()>& update) {
   update();

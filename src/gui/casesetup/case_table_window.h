@@ -47,8 +47,6 @@ class CaseTableWindow : public QWidget {
   void ConnectWindowMenu(QMenu* menu);
   // The caption of the windows that name the current case and the database.
   QString CaseCaption() const;
-  // Renews the main window's caption after the current case changed.
-  void RenewMainCaption();
   // Runs `update` now and whenever long work begins or ends.
   void FollowBusy(const std::function<void()>& update);
 

@@ -11,7 +11,6 @@
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/mainwindow/calculate_case.h"
-#include "gui/mainwindow/frm_main.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
@@ -30,12 +29,6 @@ const QString kExplanation =
     QStringLiteral("Input no of days to be estimated in a separate field. ") +
     QStringLiteral("Metered data can be edited as wished in the table, or can be imported from file. ") +
     QStringLiteral("Metered data are entered in MW for each time interval. ") + QStringLiteral("\r\n");
-
-// Reads the current case afresh; should its row be gone, the case read instead names the main window.
-void ReadCurrentCase(session::Session& s, session::FrmStartup& frame) {
-  kw::session::ReadCase(s.MainConnection, s.prompter(), s.Case, s.EconomicsEnabled);
-  if (mainwindow::frmMain* main = frame.mainWindow()) main->RebuildCaption();
-}
 
 void ToClipboard(const QString& text) {
   QClipboard* clipboard = QApplication::clipboard();
@@ -155,7 +148,7 @@ void FrmCalibrate::Load() {
   g.SetCopyCommand([this] { Copy(); });
   session::SetGridDefaults(this);
   try {
-    ReadCurrentCase(session_, frame_);
+    kw::session::ReadCurrentCase(session_);
     OpenMeteredLoadGrid();
   } catch (const std::exception& e) {
     session_.prompter().message(QString::fromStdString(e.what()));
@@ -311,7 +304,7 @@ std::optional<kw::reports::ReportOutcome> FrmCalibrate::Segment(const kw::casese
   const kw::casesetup::ReportSegmentationFunction& run = kw::casesetup::ReportSegmentationHook();
   reports::ReportHost& reports = reports::ReportHost::Of(frame_);
   if (!run || session_.Busy.IsBusy() || !reports.State().LastEstimation) return std::nullopt;
-  ReadCurrentCase(session_, frame_);
+  kw::session::ReadCurrentCase(session_);
   const kw::reports::PeriodDialog ask = [this, &reports](kw::reports::ReportPeriod& period) {
     reports.AskPeriod(session_, period);
   };

@@ -162,7 +162,6 @@ bool FrmCasedef::MakeCurrentRowCurrent() {
 
 void FrmCasedef::ShowCurrentCase() {
   setWindowTitle(CaseCaption());
-  RenewMainCaption();
   Label1->setText(CaseExplanatoryText(session_.Case.CurrentCaseId));
 }
 
@@ -183,8 +182,7 @@ void FrmCasedef::Calculate() {
 void FrmCasedef::ExitWindow() {
   // The row being entered is stored first; then edits of the current case's own row take effect.
   if (!TDBGrid1->CommitPendingRow()) return;
-  kw::session::ReadCase(session_.MainConnection, session_.prompter(), session_.Case, session_.EconomicsEnabled);
-  RenewMainCaption();
+  kw::session::ReadCurrentCase(session_);
   session::CloseDocumentWindow(this);
 }
 

@@ -99,8 +99,7 @@ void FrmCustomerConnection::Load() {
   setWindowIcon(frame_.windowIcon());
   try {
     session::ScaleForm(this, session_.ScreenFontSize);
-    kw::session::ReadCase(session_.MainConnection, session_.prompter(), session_.Case, session_.EconomicsEnabled);
-    RenewMainCaption();
+    kw::session::ReadCurrentCase(session_);
     const kw::session::CurrentCase& c = session_.Case;
     Label1->setText(ConnectionExplanatoryText(c.CasePartialPeriod));
     const QString country = kw::session::TrimBlanks(c.CurrentCountryId);

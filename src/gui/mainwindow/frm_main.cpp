@@ -245,6 +245,9 @@ void frmMain::Connect() {
   on(MnuAbout, &QAction::triggered, [this] { ShowAbout(); });
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &frmMain::UpdateCommands);
+  // Whatever command reads the case again may find another case current (its row deleted): the
+  // caption names the case read.
+  connect(&session_.CaseEvents, &session::CurrentCaseEvents::CaseRead, this, &frmMain::RebuildCaption);
 }
 
 void frmMain::UpdateCommands() {
@@ -288,8 +291,8 @@ void frmMain::Load() {
   Dorvo_logo->setVisible(false);
   Pilma_logo->setVisible(false);
   Label1->setText(ExplanatoryText());
-  session::ReadCase(session_.MainConnection, session_.prompter(), session_.Case, session_.EconomicsEnabled);
-  RebuildCaption();
+  // Names the case read in the caption.
+  session::ReadCurrentCase(session_);
   session::ScaleForm(this, session_.ScreenFontSize);
   // The organisation shows from the start, not only after a database switch.
   if (session_.UserOrganisation.isEmpty()) {

@@ -71,7 +71,14 @@ DataGrid::DataGrid(Prompter& prompter, QWidget* parent) : QWidget(parent), promp
   FitRowsToFont(view_);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+  // ~QWidget hides the grid and deletes its parts only after this destructor has run, and the
+  // parts still send then (the header's geometry as it hides, the current cell, an editor that
+  // loses the focus): nothing may reach this grid's members any more, nor may the model read the
+  // table that goes with them.
+  for (QObject* part : findChildren<QObject*>()) part->disconnect(this);
+  model_->Detach();
+}
 
 QTableView* DataGrid::view() const { return view_; }
 

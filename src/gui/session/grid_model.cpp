@@ -32,6 +32,14 @@ void GridModel::ResetAll(std::vector<GridColumn> columns, int rows) {
   endResetModel();
 }
 
+void GridModel::Detach() {
+  commit_ = [](int, int, const QString&) { return false; };
+  tips_ = nullptr;
+  table_ = nullptr;
+  cells_ = nullptr;
+  ResetAll({}, 0);
+}
+
 // ---- Columns
 
 const ColumnInfo* GridModel::Info(int c) const {

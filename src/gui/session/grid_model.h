@@ -54,6 +54,9 @@ class GridModel : public QAbstractTableModel {
   CellArray* Cells() const { return cells_; }
   // Replaces the columns and the row count at once.
   void ResetAll(std::vector<GridColumn> columns, int rows);
+  // Shows nothing and takes no edit from now on: the grid that owns the source and stores the
+  // edits is going. An editor still open closes without storing.
+  void Detach();
 
   // ---- Columns -------------------------------------------------------------------------------
   bool ValidColumn(int c) const { return c >= 0 && c < static_cast<int>(columns_.size()); }

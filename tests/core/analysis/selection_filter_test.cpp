@@ -67,6 +67,8 @@ TEST(SelectionFilter, StoredTextComesBackAsTheCellsThatMadeIt) {
       {"NAME LIKE 'Ola %'", "Ola %"},
       {"NAME = 'x  '", "x "},
       {"NAME LIKE ' *x '", "*x"},
+      {"NAME LIKE 'Ab% '", "Ab"},  // the blank dropped, the cell "begins with" as it builds 'Ab%'
+      {"NAME LIKE ' Ab%'", " Ab"},
       {"(NAME = 'a ' OR NAME = 'b ')", "a OR b "},
   };
   for (const auto& c : cases) {

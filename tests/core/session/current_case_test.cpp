@@ -129,6 +129,47 @@ TEST(ReadCase, ADatabaseWithoutCaseTableFails) {
   EXPECT_EQ(env.session.Case.CurrentCaseId, "TWO");
 }
 
+// Every read of the session's case tells the windows that name it, whatever case it finds: the one
+// asked for, the first left, the defaults of an empty table, or none (the case stays as it was).
+TEST(ReadCurrentCase, TellsTheCaseReadWhateverTheReadFinds) {
+  TestEnv env;
+  Session& s = env.session;
+  s.MainConnection.open(env.newMainDatabase("main.db", {"ONE", "TWO"}));
+  QStringList told;
+  QObject::connect(&s.CaseEvents, &CurrentCaseEvents::CaseRead, [&] { told << s.Case.CurrentCaseId; });
+
+  s.Case.CurrentCaseId = "TWO";
+  EXPECT_EQ(ReadCurrentCase(s), kCaseRead);
+  s.MainConnection.exec("DELETE FROM CASEDATA WHERE CASEID = 'TWO'");
+  EXPECT_EQ(ReadCurrentCase(s), kCaseRead);
+  s.MainConnection.exec("DELETE FROM CASEDATA");
+  EXPECT_EQ(ReadCurrentCase(s), kCaseDefaults);
+  EXPECT_EQ(env.prompter.messages(), QStringList{"Non existing case: *"});
+  s.MainConnection.exec("DROP TABLE CASEDATA");
+  s.Case.CurrentCaseId = "GONE";
+  EXPECT_EQ(ReadCurrentCase(s), kCaseFailed);
+  EXPECT_EQ(told, (QStringList{"TWO", "ONE", "*", "GONE"}));
+  EXPECT_EQ(s.Case.CurrentCountryId, "NO") << "a failed read leaves the case as it was";
+}
+
+// The analysis reads the case's climate and calendar apart and keeps its own.
+TEST(ReadCurrentCase, KeepsTheClimateAndCalendarWhenAsked) {
+  TestEnv env;
+  Session& s = env.session;
+  s.MainConnection.open(env.newMainDatabase());
+  TestEnv::addCase(s.MainConnection, "TWO", {{"CLIMATEID", "1870"}, {"CALID", "CASECAL"}, {"YEAR", 2003}});
+  s.Case.CurrentCaseId = "TWO";
+  s.Case.CurrentClimateId = "OWN";
+  s.Case.CurrentCalendarId = "OWNCAL";
+  CurrentCase read;
+  EXPECT_EQ(ReadCurrentCase(s, CaseKeep::ClimateAndCalendar, &read), kCaseRead);
+  EXPECT_EQ(read.CurrentClimateId, "1870");
+  EXPECT_EQ(read.CurrentCalendarId, "CASECAL");
+  EXPECT_EQ(s.Case.CurrentClimateId, "OWN");
+  EXPECT_EQ(s.Case.CurrentCalendarId, "OWNCAL");
+  EXPECT_EQ(s.Case.CaseYear, 2003);
+}
+
 TEST(ReadCase, OlderCaseTableGetsItsColumnsOnceAndIsReadInTheSameCall) {
   TestEnv env;
   Connection db;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "scoped_environment.h"
 #include "session/grid_filter.h"
@@ -39,6 +40,24 @@ TEST(GridFilter, FilterTextsBecomeBoundConditions) {
   EXPECT_THROW(BuildGridFilter({{"", "Count", "10"}}, FilterRule::StartsWith), DbError);
   const Where w = BuildGridFilter({{"A", "A", "x"}, {"B", "B", ""}, {"C", "C", "y"}}, FilterRule::StartsWith);
   EXPECT_EQ(w.conditions().size(), 2u);
+}
+
+// A single-precision column's filter finds the values whose cells show the number typed, also at
+// the ends of the float range; a number beyond it finds none.
+TEST(GridFilter, ASingleColumnFindsTheFloatsAtTheEndsOfItsRange) {
+  Connection db;
+  db.openMemory();
+  CreateSchema(db, DatabaseKind::Main);
+  for (const double v : {3.4028235e38, static_cast<double>(std::numeric_limits<float>::max()), -3.4028235e38, 1.0})
+    db.exec("INSERT INTO CLIMATECOEFF (COUNTRYID, TODAY) VALUES ('NO', ?)", {v});
+  const auto found = [&](const QString& text) {
+    const Where w = BuildGridFilter({{"TODAY", "TODAY", text, ColumnType::Single}}, FilterRule::StartsWith);
+    return db.scalar("SELECT COUNT(*) FROM CLIMATECOEFF" + w.sql(), w.values()).toInt();
+  };
+  EXPECT_EQ(found("3.4028235E+38"), 2);
+  EXPECT_EQ(found("-3,4028235E+38"), 1);
+  EXPECT_EQ(found("3.5E+38"), 0);
+  EXPECT_EQ(found("1"), 1);
 }
 
 TEST(BoundTable, RowsFoundByKeyOrRowId) {
@@ -143,6 +162,14 @@ TEST(BoundTable, ACellStoresTheValueItShows) {
       const QVariant typed = BoundTable::ValueFromText(single, QString::number(v, 'g', 17));
       EXPECT_EQ(BoundTable::ValueFromText(single, BoundTable::TextOfValue(single, typed)), typed) << what;
     }
+  }
+  // The largest and the most negative float show a text just beyond them, which reads back.
+  for (const float extreme : {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()}) {
+    const QString shown = BoundTable::TextOfValue(single, static_cast<double>(extreme));
+    const QVariant typed = BoundTable::ValueFromText(single, shown);
+    EXPECT_EQ(static_cast<float>(typed.toDouble()), extreme) << shown.toStdString();
+    EXPECT_EQ(BoundTable::TextOfValue(single, typed), shown);
+    EXPECT_EQ(BoundTable::EditedValue(single, shown, typed), typed);
   }
   EXPECT_EQ(BoundTable::ValueFromText(single, "0.123456789").toDouble(), 0.12345679);
   EXPECT_EQ(BoundTable::ValueFromText(single, "0.1").toDouble(), 0.1);

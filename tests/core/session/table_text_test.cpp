@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QSqlQuery>
+#include <iterator>
+#include <limits>
 
 #include "scoped_environment.h"
 #include "session/grid_table.h"
@@ -298,6 +300,8 @@ TEST(TableText, NumbersAreWrittenInPlainDigitsThatReadBackAsStored) {
       {0.1 + 0.2, 0.12345679f, "0.30000000000000004", "0.12345679"},
       {1e-5, 1.6e8f, "1E-05", "160000000"},
       {4e6, 0.1f, "4000000", "0.1"},
+      {1.5, std::numeric_limits<float>::max(), "1.5", "3.4028235E+38"},
+      {-1.5, std::numeric_limits<float>::lowest(), "-1.5", "-3.4028235E+38"},
   };
   int id = 0;
   for (const auto& c : cases) {
@@ -306,8 +310,8 @@ TEST(TableText, NumbersAreWrittenInPlainDigitsThatReadBackAsStored) {
   }
   const QString text = ExportTableToText(f.s, "MIXED", f.db);
   const QStringList lines = text.split("\r\n");
-  ASSERT_EQ(lines.size(), 6) << text.toStdString();
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(lines.size(), std::size(cases) + 2) << text.toStdString();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
     const QStringList cells = lines[i + 1].split('\t');
     EXPECT_EQ(cells.value(3), cases[i].amountText);
     EXPECT_EQ(cells.value(4), cases[i].shareText);
@@ -379,6 +383,11 @@ TEST(TableText, ANumberCellHoldsOnlyWhatItsColumnTypeHolds) {
       {"AMOUNT", "nan", {}, "not a number."},
       {"AMOUNT", "1e300", 1e300},
       {"SHARE", "1e39", {}, "too large a number for the column."},
+      // The text of the largest float lies just beyond it and rounds to it; 3.5E+38 rounds to none.
+      {"SHARE", "3.4028235E+38", 3.4028235e38},
+      {"SHARE", "-3.4028235E+38", -3.4028235e38},
+      {"SHARE", "3.5E+38", {}, "too large a number for the column."},
+      {"SHARE", "-3.5E+38", {}, "too large a number for the column."},
       {"SHARE", "abc", {}, "not a number."},
       {"SHARE", "0,5", 0.5},
   };

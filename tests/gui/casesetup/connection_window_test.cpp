@@ -9,8 +9,11 @@
 
 #include "case_windows_fixture.h"
 #include "casesetup/customer_connection.h"
+#include "gui/casesetup/frm_casedef.h"
 #include "gui/casesetup/frm_customer_connection.h"
+#include "gui/reports/frm_select_report.h"
 
+using kw::gui::casesetup::FrmCasedef;
 using kw::gui::casesetup::FrmCustomerConnection;
 
 namespace kw::test {
@@ -234,6 +237,28 @@ TEST_F(ConnectionWindowTest, CalculateShowsTheReportsAfterTheDemoCaseEstimates) 
   EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
   EXPECT_NE(reports().Window(), nullptr);
   EXPECT_FALSE(w->Label2->text().isEmpty());
+}
+
+// The window's Calculate reads the case again: with the current case's row deleted meanwhile, the
+// first case left is estimated, and the main window's caption names it.
+TEST_F(ConnectionWindowTest, CalculateAfterTheCurrentCaseWasDeletedNamesTheCaseEstimated) {
+  Start(true);
+  CopyCase(db(), "TWO", "ONE");
+  FrmCustomerConnection* w = Open();
+  FrmCasedef* cases = windows().ShowCasedef(env.session);
+  gui::session::DataGrid& grid = *cases->TDBGrid1;
+  ASSERT_EQ(grid.Value(grid.CurrentRow(), "CASEID").toString(), "TWO");
+  env.prompter.answer(Button::Yes);
+  ASSERT_TRUE(grid.DeleteRows());
+  Close(cases);
+  ASSERT_EQ(main().windowTitle(), caption("TWO"));
+
+  w->Command3->click();
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(env.session.Case.CurrentCaseId, "ONE");
+  EXPECT_EQ(main().windowTitle(), caption("ONE"));
+  ASSERT_NE(reports().Window(), nullptr);
+  EXPECT_EQ(reports().Window()->windowTitle(), caption("ONE"));
 }
 
 // A line typed without a year is a line of the case's year, which Calculate estimates; an empty cell

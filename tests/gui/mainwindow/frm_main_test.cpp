@@ -95,6 +95,35 @@ TEST(MainWindow, TheCaseButtonRenewsTheCaptionWithTheCaseNowCurrent) {
   EXPECT_NE(r.frame.findChild<kw::gui::casesetup::FrmCasedef*>(), nullptr) << "the case window is open";
 }
 
+// Calculate reads the case again and, its row deleted, estimates the first case left: the caption
+// names that case as soon as it is read, as the report window does.
+TEST(MainWindow, CalculateOnADeletedCurrentCaseNamesTheCaseItEstimates) {
+  Running r(true);
+  kw::test::CopyCase(r.env.session.MainConnection, "TWO", "ONE");
+  r.main().Command12->click();
+  auto* cases = r.frame.findChild<kw::gui::casesetup::FrmCasedef*>();
+  ASSERT_NE(cases, nullptr);
+  kw::gui::session::DataGrid& grid = *cases->TDBGrid1;
+  ASSERT_EQ(grid.Value(grid.CurrentRow(), "CASEID").toString(), "TWO");
+  r.env.prompter.answer(Button::Yes);
+  ASSERT_TRUE(grid.DeleteRows());
+  CloseDocumentWindow(cases);
+  r.env.prompter.clearLog();
+
+  QString captionWhileEstimating;
+  r.env.prompter.onProgress = [&](const kw::test::PromptRecord& p) {
+    if (p.text == "Read climate data : ") captionWhileEstimating = r.main().windowTitle();
+  };
+  r.main().Command10->click();
+  r.env.prompter.onProgress = nullptr;
+  EXPECT_TRUE(r.env.prompter.messages().isEmpty()) << r.env.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(r.env.session.Case.CurrentCaseId, "ONE");
+  EXPECT_EQ(captionWhileEstimating, "Current Case: ONE Database: " + r.first);
+  EXPECT_EQ(r.main().windowTitle(), "Current Case: ONE Database: " + r.first);
+  ASSERT_NE(r.reports().Window(), nullptr);
+  EXPECT_EQ(r.reports().Window()->windowTitle(), "Current Case: ONE Database: " + r.first);
+}
+
 TEST(MainWindow, SelectDatabaseSwitchesAndKeepsTheRecentList) {
   Running r;
   const QString second = r.env.newMainDatabase("second.db", {"OTHER"});

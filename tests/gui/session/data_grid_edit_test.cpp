@@ -368,3 +368,26 @@ TEST_F(DataGridTest, NumbersShowInPlainDigitsAndACellLeftAsItWasKeepsItsValue) {
   EXPECT_EQ(grid.Text(0, grid.ColumnIndex("VARIABLEPERCENT")), "0.12345679");
   EXPECT_EQ(db.scalar("SELECT VARIABLEPERCENT FROM VOLTAGELEVEL").toDouble(), 0.12345679);
 }
+
+// A grid that goes while one of its cells is being edited, a window of its own that hides as it
+// goes, takes nothing more from its parts: the editor losing the focus stores nothing, and nothing
+// is told.
+TEST_F(DataGridTest, AGridThatGoesWhileACellIsEditedStoresNothingMore) {
+  auto* own = new DataGrid(env.prompter);
+  own->Bind(db, kw::session::GridSource{"CLIMATE", {}, {}, {{"CLIMATEID", false}}});
+  own->show();
+  QApplication::setActiveWindow(own);
+  QTableView* view = own->view();
+  const QModelIndex name = view->model()->index(0, own->ColumnIndex("NAME"));
+  view->setCurrentIndex(name);
+  view->edit(name);
+  auto* editor = view->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("Changed");
+  editor->setFocus();
+  QApplication::processEvents();
+  delete own;
+  QApplication::processEvents();
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM CLIMATE WHERE NAME = 'Changed'").toInt(), 0);
+  EXPECT_TRUE(env.prompter.log.empty()) << env.prompter.texts().join("\n").toStdString();
+}
