@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include "session/dates.h"
+#include "session/row_reader.h"
 #include "session/storable.h"
 
 namespace kw::session {
@@ -295,7 +296,14 @@ void Connection::close() {
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (db.isOpen()) {
     if (inTransaction_) db.rollback();
+    // A reader or writer of ours still open on the handle (a run that ends the program unwinds
+    // after the databases close) keeps the driver's close from closing it, and the driver lets go
+    // of it all the same: the handle and its file would stay open for good. It closes instead
+    // when the last of them is finished; until then they go on as they were.
+    sqlite3* const handle = SqliteHandle(*this);
+    const bool held = HasOpenRowStatements(handle);
     db.close();
+    if (held) sqlite3_close_v2(handle);
   }
   inTransaction_ = false;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <unordered_map>
 
 #include "session/dates.h"
 #include "session/storable.h"
@@ -11,6 +12,24 @@
 namespace kw::session {
 
 namespace {
+
+// How many statements of ours are open on each engine handle. The driver's close cannot close a
+// handle under them; Connection::close leaves it to the last of them instead.
+std::unordered_map<sqlite3*, int>& OpenStatements() {
+  static std::unordered_map<sqlite3*, int> open;
+  return open;
+}
+
+void Opened(sqlite3* db) { ++OpenStatements()[db]; }
+
+// Finalizes a statement counted by Opened. The handle may be gone after this (a connection closed
+// under the statement goes with its last one): it is only a key here.
+void Finalize(sqlite3* db, sqlite3_stmt* statement) {
+  if (!statement) return;
+  sqlite3_finalize(statement);
+  const auto it = OpenStatements().find(db);
+  if (it != OpenStatements().end() && --it->second == 0) OpenStatements().erase(it);
+}
 
 // The engine's description of its last failure, with its primary result code.
 DbError ErrorOf(sqlite3* db) { return DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db) & 0xff); }
@@ -62,6 +81,8 @@ bool Digits(std::string_view s, std::size_t from, std::size_t count, int& value)
 
 }  // namespace
 
+bool HasOpenRowStatements(sqlite3* db) { return OpenStatements().contains(db); }
+
 RowReader::RowReader(const Connection& db, const QString& sql, const QVariantList& values)
     : db_(SqliteHandle(db)), statement_(Prepare(db_, sql)) {
   for (int i = 0; i < values.size(); ++i) {
@@ -72,9 +93,10 @@ RowReader::RowReader(const Connection& db, const QString& sql, const QVariantLis
       throw error;
     }
   }
+  Opened(db_);
 }
 
-RowReader::~RowReader() { sqlite3_finalize(statement_); }
+RowReader::~RowReader() { Finalize(db_, statement_); }
 
 bool RowReader::next() {
   const int rc = sqlite3_step(statement_);
@@ -117,9 +139,11 @@ QDate RowReader::date(int i) const {
 }
 
 RowStatement::RowStatement(const Connection& db, const QString& sql)
-    : db_(SqliteHandle(db)), statement_(Prepare(db_, sql)) {}
+    : db_(SqliteHandle(db)), statement_(Prepare(db_, sql)) {
+  Opened(db_);
+}
 
-RowStatement::~RowStatement() { sqlite3_finalize(statement_); }
+RowStatement::~RowStatement() { Finalize(db_, statement_); }
 
 void RowStatement::check(int rc) {
   if (rc != SQLITE_OK) throw ErrorOf(db_);

@@ -24,6 +24,9 @@ struct sqlite3_stmt;
 
 namespace kw::session {
 
+// Whether a RowReader or RowStatement is open on the engine handle `db` (Connection::close).
+bool HasOpenRowStatements(sqlite3* db);
+
 class RowReader {
  public:
   // Prepares and starts the query; throws DbError (a closed connection, a statement the database

@@ -2,9 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include "session/dates.h"
 
 using namespace kw::session;
+
+namespace {
+
+// Whether this process holds the file open.
+bool HeldOpen(const QString& path) {
+  const QString target = QFileInfo(path).canonicalFilePath();
+  for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
+    if (fd.symLinkTarget() == target) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 TEST(RowReader, ReadsValuesInPlaceAndDatesAsDateFromSql) {
   Connection db;
@@ -53,4 +70,32 @@ TEST(RowReader, BindsTheZeroDateAsNullAsTheConnectionDoes) {
   ASSERT_TRUE(r.next());
   EXPECT_EQ(r.integer(0), 1);
   EXPECT_EQ(r.integer(1), 1);
+}
+
+// A connection closed under a reader (a run that ends the program unwinds after the databases
+// close) lets the reader read on, and lets go of its file when the reader is done.
+TEST(RowReader, AConnectionClosedUnderAReaderLetsGoOfItsFileWhenTheReaderIsDone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("held.db");
+  Connection db;
+  db.create(path);
+  db.exec("CREATE TABLE T (X INTEGER)");
+  db.exec("INSERT INTO T VALUES (1), (2)");
+  {
+    RowReader r(db, "SELECT X FROM T ORDER BY X");
+    RowStatement w(db, "SELECT 1");
+    ASSERT_TRUE(r.next());
+    db.close();
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_TRUE(HeldOpen(path));
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.integer(0), 2);
+    EXPECT_FALSE(r.next());
+  }
+  EXPECT_FALSE(HeldOpen(path));
+  // Closed with nothing open on it, the file goes at once.
+  db.open(path);
+  EXPECT_TRUE(HeldOpen(path));
+  db.close();
+  EXPECT_FALSE(HeldOpen(path));
 }
