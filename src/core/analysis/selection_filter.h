@@ -39,12 +39,12 @@ session::Where SelectionWhere(const std::vector<SelectionCell>& cells);
 // `columns` it stands on (catalog spelling), so that the cell selects what the condition
 // selected and builds back to it. A LIKE value that only ends in "%" (blanks after it aside)
 // comes back without it, any other pattern as it stands, a LIKE value without a wildcard and an
-// equality with one blank after it, an equality on a value holding a wildcard as "a* OR ", an OR pair as "a OR b" and a
-// blank (blanks after a value and around a pattern dropped, as the cells drop them). Reading ends
-// at a remainder without " LIKE " or " = " (Complete is then false); a condition that cannot be
-// read or that no cell asks for (a value holding " OR " where a cell would split it, an OR pair
-// with an empty second value), or one on a column that `columns` lacks, refuses the whole text
-// with the reason in Error.
+// equality with one blank after it, an equality on a value holding a wildcard as "a* OR ", an OR
+// pair as "a OR b" and a blank (blanks after a value and around a pattern dropped, as the cells
+// drop them). Reading ends at a remainder without " LIKE " or " = " (Complete is then false); a
+// condition that cannot be read or that no cell asks for (a value holding " OR " where a cell
+// would split it, an OR pair with an empty second value), or one on a column that `columns`
+// lacks, refuses the whole text with the reason in Error.
 struct SavedFilter {
   std::vector<SelectionCell> Cells;
   bool Complete = true;

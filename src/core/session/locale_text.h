@@ -28,10 +28,10 @@ bool SingleHolds(double value);
 // The value to store of a number typed or imported for a number column (IsNumberType): the number
 // LocaleNumber reads, for a whole-number column only a whole number within the column type's range
 // (SMALLINT -32768 to 32767, TINYINT 0 to 255, INTEGER 32 bits, as the program reads them back),
-// for a FLOAT column one that rounds to a finite float (SingleHolds), taken as its cell will show it: the number of the
-// shortest text of the nearest float (0.123456789 is stored as 0.12345679, 0.1 as 0.1). Throws
-// DbError naming the value and the column for anything else, which the database would otherwise
-// store rounded, cut, wrapped or as infinity.
+// for a FLOAT column one that rounds to a finite float (SingleHolds), taken as its cell will show
+// it: the number of the shortest text of the nearest float (0.123456789 is stored as 0.12345679,
+// 0.1 as 0.1). Throws DbError naming the value and the column for anything else, which the
+// database would otherwise store rounded, cut, wrapped or as infinity.
 QVariant ColumnNumber(const ColumnInfo& column, const QString& text);
 
 // The yes or no of a text (blanks around it allowed): the words True, Yes and On, False, No and
