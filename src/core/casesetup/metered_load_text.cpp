@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "casesetup/metered_load_days.h"
 #include "model/metered_load.h"

@@ -356,8 +356,8 @@ estimation::FrmAdjustTariff* frmMain::AdjustTariff() const { return adjustTariff
 void frmMain::SelectDatabase() {
   // A cancelled or failed switch leaves the list, the caption and the schema as they were.
   if (!session::SelectMainDatabase(session_, QString(), QStringLiteral("Select main database."))) return;
+  // The switch made the new database's case current, which renewed the caption.
   UpdateFileMenu(session_.MainDbPath);
-  RebuildCaption();
   Label7->setText(session_.UserOrganisation);
   session::UpdateDatabaseStructure(session_.MainConnection, session_.prompter());
 }
@@ -365,7 +365,6 @@ void frmMain::SelectDatabase() {
 void frmMain::OpenRecentFile(int index) {
   if (index < 1 || index > 4) return;
   if (!session::SelectMainDatabase(session_, MnuRecentFile[index]->text(), QString())) return;
-  RebuildCaption();
   Label7->setText(session_.UserOrganisation);
   GetRecentFiles();
   // A database of the list may be as old as any other: its schema is brought up to date too.
