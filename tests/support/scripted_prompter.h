@@ -67,6 +67,8 @@ class ScriptedPrompter : public session::Prompter {
   QStringList questions() const;  // ask() texts only
   std::vector<PromptRecord> progressLog() const;
   bool allAnswered() const { return answers_.empty(); }
+  // Drops the answers no question took: a command refused before it asked.
+  void clearAnswers() { answers_.clear(); }
   void clearLog() {
     log.clear();
     fileRequests.clear();

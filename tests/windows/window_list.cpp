@@ -366,4 +366,24 @@ QWidget* PictureOf(QWidget* window) {
   return window;
 }
 
+gui::analysis::FrmAnalyseSCust* ShowHouseholdAnalysis(Opened& o) {
+  o.session.Selection.CurrentCustomerId = QStringLiteral("HOUSE_EH");
+  o.session.Selection.CurrentTariffId = QStringLiteral("H1");
+  gui::analysis::FrmAnalyseSCust* w = gui::analysis::AnalysisHost::Of(o.frame).ShowAnalysis(
+      o.session, true, session::DemoMeteredDatabasePath(o.session.MainDbPath));
+  if (!w) return nullptr;
+  w->AskParameters = [](analysis::AnalyseDialogValues& v) {
+    v.Status = analysis::kDialogOk;
+    v.All = false;
+    v.PeriodBefore = false;
+    v.SelectedDate = QDate(2025, 1, 6);
+    v.NumberOfDays = 14;
+    v.QualityCheck = 1;
+    v.ClimateCorr = true;
+    v.Normalise = false;
+    v.Calendar = QStringLiteral("STANDARD");
+  };
+  return w;
+}
+
 }  // namespace kw::test

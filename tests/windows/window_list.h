@@ -18,6 +18,10 @@
 #include "fixtures.h"
 #include "gui/session/frm_startup.h"
 
+namespace kw::gui::analysis {
+class FrmAnalyseSCust;
+}
+
 namespace kw::test {
 
 // The program running on a fresh copy of the demo database at one screen font size, its frame
@@ -49,5 +53,9 @@ double LargestDialogFontSize();
 
 // The widget whose picture shows the window: its document frame when the frame holds it.
 QWidget* PictureOf(QWidget* window);
+
+// The analysis window of the households with electric heating (HOUSE_EH, tariff H1) on the demo's
+// metered database, its parameter dialog answered with the two weeks from 6 January 2025.
+gui::analysis::FrmAnalyseSCust* ShowHouseholdAnalysis(Opened& o);
 
 }  // namespace kw::test

@@ -52,8 +52,7 @@ DbError Mismatch(const ColumnInfo& column, const QString& text) {
 
 }  // namespace
 
-BoundTable::BoundTable(Connection& db, GridSource source)
-    : db_(db), connectionName_(db.name()), databasePath_(db.path()), source_(std::move(source)) {
+BoundTable::BoundTable(Connection& db, GridSource source) : db_(db), opened_(db), source_(std::move(source)) {
   table_ = db_.tableName(source_.table);
   if (table_.isEmpty()) throw DbError(QStringLiteral("The table %1 does not exist.").arg(source_.table));
   tableColumns_ = db_.columns(table_);
@@ -93,10 +92,10 @@ int BoundTable::columnIndex(const QString& field) const {
 bool BoundTable::hasTableColumn(const QString& field) const { return tableColumn(field) != nullptr; }
 
 void BoundTable::checkDatabase() const {
-  if (db_.name() == connectionName_ && db_.path() == databasePath_) return;
+  if (opened_.IsOpenIn(db_)) return;
   throw DbError(QStringLiteral("The table %1 was read from the database %2, which is no longer the open database. "
                                "Close the window and open it again.")
-                    .arg(table_, databasePath_));
+                    .arg(table_, opened_.path()));
 }
 
 QString BoundTable::selectSql() const {

@@ -5,7 +5,8 @@
 //
 // A table stays with the database it was opened on: when the connection is switched to another
 // file (the session's database switch exchanges the databases of two connection objects), every
-// read and write is refused with a message rather than done in the other file.
+// read and write is refused with a message rather than done in the other file, until the
+// connection holds that file again.
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "session/database.h"
+#include "session/opened_database.h"
 
 namespace kw::session {
 
@@ -79,6 +81,9 @@ class BoundTable {
   // when one cannot be deleted, none (DbError; RowChangedError when a row is no longer there).
   void removeRows(std::vector<int> rows);
   void remove(int row) { removeRows({row}); }
+  // Throws DbError when the connection no longer holds the database the table was opened on; every
+  // read and write checks it, and a caller checks it before work that leads to a write.
+  void checkDatabase() const;
 
   // A typed text as the column takes it: trimmed of blanks for a sized text column, where keys
   // and references live (the table text import and export trim them too); as typed otherwise.
@@ -107,8 +112,6 @@ class BoundTable {
     QVariantList key;
   };
   QString selectSql() const;
-  // Throws DbError when the connection no longer holds the database the table was opened on.
-  void checkDatabase() const;
   // Throws DbError for a sort column the table does not hold.
   void checkOrder(const std::vector<SortKey>& order) const;
   Where keyWhere(const Row& row) const;
@@ -116,8 +119,7 @@ class BoundTable {
   const ColumnInfo* tableColumn(const QString& field) const;
 
   Connection& db_;
-  QString connectionName_;  // the database the table was opened on
-  QString databasePath_;
+  OpenedDatabase opened_;
   GridSource source_;
   QString table_;
   std::vector<ColumnInfo> columns_;

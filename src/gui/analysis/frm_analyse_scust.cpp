@@ -54,7 +54,7 @@ const QString kChangeQuestion =
 }  // namespace
 
 FrmAnalyseSCust::FrmAnalyseSCust(session::Session& session, AnalysisHost& host, QWidget* parent)
-    : QWidget(parent), session_(session), host_(host) {
+    : QWidget(parent), session_(session), host_(host), openedOn_(session) {
   setObjectName(QStringLiteral("FrmAnalyseSCust"));
   setWindowTitle(QStringLiteral("Form1"));
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
@@ -260,13 +260,14 @@ an::AnalyseDialogValues& FrmAnalyseSCust::PrepareDialog() {
 }
 
 void FrmAnalyseSCust::SaveSettings() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const QString enduse = AnalyseCustomerData ? QString() : session_.Selection.CurrentEndUseId;
   model::SaveProfileAnalysisSettings(session_, session_.Selection.CurrentCustomerId, session_.Selection.CurrentTariffId,
                                      enduse, AnalyseCustomerData, settings_);
 }
 
 void FrmAnalyseSCust::Analysis() {
-  if (!loaded_ || session_.Busy.IsBusy()) return;
+  if (!loaded_ || session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   session::CloseGraphWindows(session_.prompter());
   if (!an::ReadCaseForAnalysis(session_)) return;
   if (Check1->isChecked()) {
@@ -419,7 +420,7 @@ void FrmAnalyseSCust::SingleCustomers() {
 }
 
 void FrmAnalyseSCust::FindTotalDemand() {
-  if (!loaded_ || session_.Busy.IsBusy()) return;
+  if (!loaded_ || session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   an::AnalyseDialogValues& v = PrepareDialog();
   AskParameters(v);
   if (v.Status == an::kDialogCancelled) return;

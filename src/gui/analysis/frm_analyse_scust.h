@@ -24,6 +24,7 @@
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "session/model_writers.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::analysis {
@@ -118,6 +119,8 @@ class FrmAnalyseSCust : public QWidget {
   QString savedCalendarId_;
   QString showSeasonId_;
   QString showDaytypeId_;
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::analysis

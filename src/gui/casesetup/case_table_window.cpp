@@ -13,7 +13,7 @@ namespace kw::gui::casesetup {
 
 CaseTableWindow::CaseTableWindow(session::Session& session, session::FrmStartup& frame, const char* name,
                                  const QString& title, QWidget* parent)
-    : QWidget(parent), session_(session), frame_(frame) {
+    : QWidget(parent), session_(session), frame_(frame), openedOn_(session) {
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(title);
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));

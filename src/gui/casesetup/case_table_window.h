@@ -11,6 +11,7 @@
 
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::session {
@@ -52,6 +53,8 @@ class CaseTableWindow : public QWidget {
 
   session::Session& session_;
   session::FrmStartup& frame_;
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::casesetup

@@ -39,7 +39,7 @@ void ToClipboard(const QString& text) {
 }  // namespace
 
 FrmCalibrate::FrmCalibrate(session::Session& session, session::FrmStartup& frame, QWidget* parent)
-    : QWidget(parent), session_(session), frame_(frame) {
+    : QWidget(parent), session_(session), frame_(frame), openedOn_(session) {
   setObjectName(QStringLiteral("FrmCalibrate"));
   setWindowTitle(QStringLiteral("Metered load"));
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -192,6 +192,7 @@ void FrmCalibrate::OpenMeteredLoadGrid() {
 }
 
 bool FrmCalibrate::StoreRow(session::GridRow& row) {
+  if (!openedOn_.MainStillOpen(session_)) return false;
   session::DataGrid& g = *TDBGrid1;
   QStringList cells;
   for (int c = 0; c < g.ColumnCount(); ++c) {
@@ -220,7 +221,7 @@ bool FrmCalibrate::StoreRow(session::GridRow& row) {
 }
 
 bool FrmCalibrate::DeleteDay(int row) {
-  if (row < 0 || static_cast<size_t>(row) >= days_.size()) return false;
+  if (row < 0 || static_cast<size_t>(row) >= days_.size() || !openedOn_.MainStillOpen(session_)) return false;
   try {
     kw::casesetup::DeleteMeteredDay(session_, days_[static_cast<size_t>(row)]);
   } catch (const std::exception& e) {
@@ -260,12 +261,12 @@ void FrmCalibrate::ExportToFile() {
 }
 
 void FrmCalibrate::ImportFromFile() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   if (kw::casesetup::ImportMeteredLoad(session_, false).Ok) OpenMeteredLoadGrid();
 }
 
 void FrmCalibrate::Paste() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   if (kw::casesetup::ImportMeteredLoad(session_, true, QApplication::clipboard()->text()).Ok) OpenMeteredLoadGrid();
 }
 
@@ -288,7 +289,7 @@ void FrmCalibrate::ShowGraph() {
 void FrmCalibrate::ShowSpreadsheet() { common::SpreadsheetHost::Of(frame_).Show(session_); }
 
 void FrmCalibrate::MakeTestProfile() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(kw::casesetup::kTestProfileQuestion, kw::session::Buttons::OkCancel) ==
       kw::session::Button::Cancel)
     return;

@@ -19,6 +19,7 @@
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "session/cell_array.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::session {
@@ -94,6 +95,8 @@ class FrmCalibrate : public QWidget {
   kw::session::CellArray cells_;
   std::vector<kw::casesetup::MeteredDayKey> days_;  // the stored day each grid row shows
   std::vector<int> deleting_;                       // rows whose days were deleted, until the grid drops them
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::casesetup

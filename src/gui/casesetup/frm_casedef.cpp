@@ -166,12 +166,12 @@ void FrmCasedef::ShowCurrentCase() {
 }
 
 void FrmCasedef::SetAsCurrentCase() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   MakeCurrentRowCurrent();
 }
 
 void FrmCasedef::Calculate() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   if (!MakeCurrentRowCurrent()) {
     session_.prompter().message(QStringLiteral("Select the case to calculate."));
     return;

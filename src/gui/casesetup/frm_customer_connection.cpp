@@ -200,12 +200,13 @@ void FrmCustomerConnection::ExitWindow() {
 }
 
 void FrmCustomerConnection::Calculate() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   TDBGrid1->Rebind();
   mainwindow::CalculateCase(session_, frame_, Label2);
 }
 
 void FrmCustomerConnection::DeleteLines() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(kDeleteLinesQuestion, kw::session::Buttons::YesNo, QString(), kw::session::Button::No) !=
       kw::session::Button::Yes)
     return;
@@ -217,7 +218,7 @@ void FrmCustomerConnection::DeleteLines() {
 }
 
 void FrmCustomerConnection::Freeze() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   const session::BusyCursor cursor;
   // The estimation runs as the main window's: its steps show in the main window's status label.
   FreezeCustomerLines(session_,
@@ -268,19 +269,19 @@ std::vector<QVariantMap> FrmCustomerConnection::SelectedLines() {
 }
 
 void FrmCustomerConnection::ImportYearlyEnergies() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   if (kw::casesetup::ImportYearlyEnergies(session_).Committed) Requery();
 }
 
 void FrmCustomerConnection::MakePrognosis() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   const session::BusyCursor cursor;
   // The lines go to the case "PROGN": those of this case, which the grid shows, stay as they are.
   kw::casesetup::Prognosis(session_);
 }
 
 void FrmCustomerConnection::HouseholdLines() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   const HouseholdOutcome outcome = HouseholdLinesFromStatistics(session_);
   if (!outcome.Written) return;
   common::SpreadsheetHost::Of(frame_).ShowTable(session_, outcome.Table);
@@ -294,7 +295,7 @@ void FrmCustomerConnection::OtherCarriers() {
 }
 
 void FrmCustomerConnection::CorrectTemperatures() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   const TemperatureCorrectionOutcome outcome = TemperatureCorrection(session_, SelectedLines());
   if (!outcome.Written) return;
   for (const common::GraphRequest& graph : outcome.Graphs) common::FrmGraph::Show(session_, graph, &frame_);

@@ -43,7 +43,7 @@ const QString kChartQuestion = QStringLiteral("Normalise=Y/N, Temperature ");
 }  // namespace
 
 FrmCustomerType::FrmCustomerType(session::Session& session, CustomerTypeHost& host, QWidget* parent)
-    : QWidget(parent), session_(session), host_(host) {
+    : QWidget(parent), session_(session), host_(host), openedOn_(session) {
   setObjectName(QStringLiteral("FrmCustomerType"));
   setWindowTitle(QStringLiteral("FrmCustomerType"));
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -280,6 +280,7 @@ bool FrmCustomerType::SelectCurrentRow(kw::customertypes::CustomerTypeKey& type)
 }
 
 void FrmCustomerType::Calibrate() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   kw::customertypes::CustomerTypeKey type;
   if (!SelectCurrentRow(type)) return;
   const int row = TDBGrid1->CurrentRow();
@@ -295,6 +296,7 @@ void FrmCustomerType::Calibrate() {
 }
 
 void FrmCustomerType::CopyType() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session::CloseGraphWindows(session_.prompter());
   kw::customertypes::CustomerTypeKey type;
   if (!SelectCurrentRow(type)) return;
@@ -367,6 +369,7 @@ void FrmCustomerType::OpenAnalysisOf(int row) {
 }
 
 void FrmCustomerType::AnalyseSelected() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const std::vector<kw::customertypes::CustomerTypeKey> types = SelectedTypes();
   Text1->setVisible(true);
   session::CloseGraphWindows(session_.prompter());
@@ -397,6 +400,7 @@ void FrmCustomerType::ShowProfiles() {
 void FrmCustomerType::OpenEditor() { host_.ShowProfileEditor(session_, kEditorFormat); }
 
 void FrmCustomerType::DeleteSelected() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(QStringLiteral("Do you really want to delete profiles from selected customer/tariff "
                                              "types? "),
                               Buttons::YesNo, QString(), Button::No) != Button::Yes)
@@ -421,6 +425,7 @@ void FrmCustomerType::DeleteSelected() {
 }
 
 void FrmCustomerType::Import() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const Button answer = session_.prompter().ask(QStringLiteral("Should existing records in the database be updated?"),
                                                 Buttons::YesNoCancel, QString(), Button::No);
   if (answer == Button::Cancel) return;
@@ -491,6 +496,7 @@ void FrmCustomerType::Copy() {
 }
 
 void FrmCustomerType::ImportLorpaData() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   {
     const session::BusyCursor busy;
     kw::customertypes::ImportLorpaData(session_);

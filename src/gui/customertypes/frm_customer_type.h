@@ -16,6 +16,7 @@
 #include "customertypes/name_text.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::customertypes {
@@ -117,6 +118,8 @@ class FrmCustomerType : public QWidget {
 
   session::Session& session_;
   CustomerTypeHost& host_;
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::customertypes

@@ -26,7 +26,7 @@ using session::Button;
 using session::Buttons;
 
 frmTotalLoad::frmTotalLoad(session::Session& session, CustomerTypeHost& host, QWidget* parent)
-    : QWidget(parent), session_(session), host_(host) {
+    : QWidget(parent), session_(session), host_(host), openedOn_(session) {
   setObjectName(QStringLiteral("frmTotalLoad"));
   setWindowTitle(QStringLiteral("Customer data"));
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -217,6 +217,7 @@ void frmTotalLoad::Paste() { ImportText(true); }
 void frmTotalLoad::Import() { ImportText(false); }
 
 void frmTotalLoad::ImportText(bool fromClipboard) {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const Button answer = session_.prompter().ask(QStringLiteral("Should existing records in the database be updated?"),
                                                 Buttons::YesNoCancel, QString(), Button::No);
   if (answer == Button::Cancel) return;
@@ -244,7 +245,10 @@ void frmTotalLoad::AddKeyRows(const QStringList& countries) {
   if (added.Done) session_.prompter().message(KeyRowsMessage(added));
 }
 
-void frmTotalLoad::Update() { AddKeyRows({session::TrimBlanks(session_.Case.CurrentCountryId)}); }
+void frmTotalLoad::Update() {
+  if (!openedOn_.MainStillOpen(session_)) return;
+  AddKeyRows({session::TrimBlanks(session_.Case.CurrentCountryId)});
+}
 
 void frmTotalLoad::Export() {
   const QString customer = session_.Selection.CurrentCustomerId;

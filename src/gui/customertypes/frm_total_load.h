@@ -19,6 +19,7 @@
 #include "gui/customertypes/profile_grid.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::customertypes {
@@ -97,6 +98,8 @@ class frmTotalLoad : public QWidget {
   kw::customertypes::ProfileKeys editorKeys_;
   QString customerId_;  // the customer type and tariff the window was opened for
   QString tariffId_;
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::customertypes

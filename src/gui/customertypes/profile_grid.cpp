@@ -30,7 +30,8 @@ ProfileGrid::ProfileGrid(session::Session& session, session::DataGrid& grid,
       grid_(grid),
       table_(table),
       cellPicture_(std::move(cellPicture)),
-      shownPicture_(std::move(shownPicture)) {}
+      shownPicture_(std::move(shownPicture)),
+      openedOn_(session) {}
 
 int ProfileGrid::Intervals() const {
   return std::clamp(session_.Case.IntervalsPerDay, 1, session::MaxHVectorIntervals);
@@ -51,6 +52,7 @@ void ProfileGrid::Bind(Commit commit) {
   });
   grid_.SetRowHook([this](session::GridRow& row) { return CommitRow(row); });
   grid_.SetDeleteHook([this](int row) {
+    if (!openedOn_.MainStillOpen(session_)) return false;
     deleting_.push_back(row);
     return true;
   });
@@ -127,7 +129,7 @@ bool ProfileGrid::CommitRow(session::GridRow& row) {
   EditorProfile edited = kw::customertypes::ProfileOfCells(cells, Intervals());
   const bool known = !row.isNew && row.row >= 0 && row.row < static_cast<int>(stored_.size());
   const EditorProfile* before = known ? &stored_[static_cast<size_t>(row.row)] : nullptr;
-  const RowCommit result = commit_(before, edited);
+  const RowCommit result = openedOn_.MainStillOpen(session_) ? commit_(before, edited) : RowCommit::Failed;
   if (result == RowCommit::Stored) {
     for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k)
       row.values.insert(grid_.DataField(k - 1), edited.Keys[k]);

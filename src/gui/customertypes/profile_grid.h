@@ -14,6 +14,7 @@
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "session/cell_array.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::customertypes {
@@ -80,6 +81,8 @@ class ProfileGrid : public QObject {
   std::vector<kw::customertypes::EditorProfile> stored_;
   std::vector<int> deleting_;
   session::Where filter_;
+  // The main database the rows were read from: edits and deletes are stored there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::customertypes

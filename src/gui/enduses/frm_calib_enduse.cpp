@@ -27,7 +27,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
 }  // namespace
 
 FrmCalibEndUse::FrmCalibEndUse(session::Session& session, EndUseHost& host, QWidget* parent)
-    : QWidget(parent), session_(session), host_(host) {
+    : QWidget(parent), session_(session), host_(host), openedOn_(session) {
   setObjectName(QStringLiteral("FrmCalibEndUse"));
   setWindowTitle(QStringLiteral("Total Graph of end uses"));
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -177,6 +177,7 @@ void FrmCalibEndUse::AverageDayProfile() { ShowGraph(kw::enduses::kAverageDayPro
 void FrmCalibEndUse::EnergyDistribution() { ShowGraph(kw::enduses::kEnergyDistribution); }
 
 void FrmCalibEndUse::CopyToEndUse() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(QStringLiteral("Make a copy of total load into an end use? \nThe profile can be used "
                                              "\n* To check if end-use segmentation is correct.\n* As a basis to "
                                              "estimating space heating."),

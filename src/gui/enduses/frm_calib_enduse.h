@@ -19,6 +19,7 @@
 
 #include "enduses/one_customer.h"
 #include "gui/layer_names.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::enduses {
@@ -79,6 +80,8 @@ class FrmCalibEndUse : public QWidget {
   session::Session& session_;
   EndUseHost& host_;
   kw::enduses::OneCustomer customer_;  // the customer type the window was last shown for
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::enduses

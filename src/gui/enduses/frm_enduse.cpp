@@ -28,7 +28,7 @@ using session::Button;
 using session::Buttons;
 
 frmEndUse::frmEndUse(session::Session& session, EndUseHost& host, QWidget* parent)
-    : QWidget(parent), session_(session), host_(host) {
+    : QWidget(parent), session_(session), host_(host), openedOn_(session) {
   setObjectName(QStringLiteral("frmEndUse"));
   setWindowTitle(QStringLiteral("End-use data"));
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -209,7 +209,10 @@ void frmEndUse::Delete() {
   TDBGRID6->DeleteRow(row);
 }
 
-void frmEndUse::Update() { AddKeyRows({session::TrimBlanks(session_.Case.CurrentCountryId)}); }
+void frmEndUse::Update() {
+  if (!openedOn_.MainStillOpen(session_)) return;
+  AddKeyRows({session::TrimBlanks(session_.Case.CurrentCountryId)});
+}
 
 void frmEndUse::AddKeyRows(const QStringList& countries) {
   if (session_.prompter().ask(QStringLiteral("Update all dependent tables according to the Imported profiles?"),
@@ -250,6 +253,7 @@ void frmEndUse::Import() { ImportText(false); }
 void frmEndUse::Paste() { ImportText(true); }
 
 void frmEndUse::ImportText(bool fromClipboard) {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const Button answer = session_.prompter().ask(QStringLiteral("Overwrite existing records in the database?"),
                                                 Buttons::YesNoCancel, QString(), Button::No);
   if (answer == Button::Cancel) return;
@@ -282,6 +286,7 @@ void frmEndUse::Export() {
 }
 
 void frmEndUse::ImportSpecial() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(
           QStringLiteral("Import special reads from a file having a special format. \nThe columns "
                          "HMAX,HMIN and HVECTOR must exist in the file, and specifies the profile."),

@@ -17,6 +17,7 @@
 
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::customertypes {
@@ -102,6 +103,8 @@ class frmEndUse : public QWidget {
   QString enduseId_;  // the end use and customer type the window was opened for
   QString customerId_;
   QString lastStatement_;
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::enduses

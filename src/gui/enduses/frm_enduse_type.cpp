@@ -37,7 +37,7 @@ const QString kCustomer = QStringLiteral("CUSTOMERID");
 }  // namespace
 
 FrmEnduseType::FrmEnduseType(session::Session& session, EndUseHost& host, QWidget* parent)
-    : QWidget(parent), session_(session), host_(host) {
+    : QWidget(parent), session_(session), host_(host), openedOn_(session) {
   setObjectName(QStringLiteral("FrmEnduseType"));
   setWindowTitle(QStringLiteral("END-USE TYPE"));
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -326,6 +326,7 @@ void FrmEnduseType::AnalyseMeteredLoad(int row) {
 }
 
 void FrmEnduseType::Calibrate(bool calibrateMultiple) {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (!TDBGrid1->CommitPendingRow()) return;
   std::optional<QString> table;
   {
@@ -365,6 +366,7 @@ void FrmEnduseType::ShowTotalGraph() {
 }
 
 void FrmEnduseType::CopyProfiles() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session::CloseGraphWindows(session_.prompter());
   const int row = TDBGrid1->CurrentRow();
   if (row < 0 || row >= TDBGrid1->RowCount()) return;
@@ -392,6 +394,7 @@ void FrmEnduseType::CopyProfiles() {
 }
 
 void FrmEnduseType::DeleteCurrentRow() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const int row = TDBGrid1->CurrentRow();
   if (row < 0 || row >= TDBGrid1->RowCount()) return;
   session_.Selection.CurrentEndUseId = EndUseOfRow(row);
@@ -445,6 +448,7 @@ void FrmEnduseType::Copy() {
 }
 
 void FrmEnduseType::Paste() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (!TDBGrid1->CommitPendingRow()) return;
   session::ImportToTable(session_, QStringLiteral("ENDUSENAME"), true, QApplication::clipboard()->text());
   Requery();
@@ -477,6 +481,7 @@ void FrmEnduseType::Export() {
 }
 
 void FrmEnduseType::Import() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const Button answer = session_.prompter().ask(QStringLiteral("Overwrite existing records in the database?"),
                                                 Buttons::YesNoCancel, QString(), Button::No);
   if (answer == Button::Cancel) return;

@@ -17,6 +17,7 @@
 #include "enduses/custenduse.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::enduses {
@@ -118,6 +119,8 @@ class FrmEnduseType : public QWidget {
   QString customerId_;
   QString tariffId_;
   double multiple_ = 1;
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::enduses

@@ -29,7 +29,8 @@ const QString kSeason = QStringLiteral("SEASONID");
 
 }  // namespace
 
-FrmCalendar::FrmCalendar(session::Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+FrmCalendar::FrmCalendar(session::Session& session, QWidget* parent)
+    : QWidget(parent), session_(session), openedOn_(session) {
   setObjectName(QStringLiteral("FrmCalendar"));
   setWindowTitle(QStringLiteral("Calendar definition"));
 
@@ -191,12 +192,13 @@ void FrmCalendar::ReadDaytypeList() {
 }
 
 void FrmCalendar::SelectCalendar(int index) {
-  if (index < 0 || index >= Combo1->count()) return;
+  if (index < 0 || index >= Combo1->count() || !openedOn_.MainStillOpen(session_)) return;
   session_.Case.CurrentCalendarId = Combo1->itemText(index);
   BindSeasonGrids();
 }
 
 void FrmCalendar::NewCalendar() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   QStringList listed;
   for (int i = 0; i < Combo1->count(); ++i) listed << Combo1->itemText(i);
   const int shown = Combo1->currentIndex();
@@ -218,6 +220,7 @@ void FrmCalendar::Export() {
 }
 
 void FrmCalendar::Import() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   {
     session::BusyCursor busy;
     kw::reference::ImportCalendar(session_);

@@ -16,6 +16,7 @@
 
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 class QPrinter;
@@ -79,6 +80,8 @@ class FrmCalendar : public QWidget {
 
   session::Session& session_;
   std::unique_ptr<QPrinter> printer_;
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::reference

@@ -36,7 +36,7 @@ const QString kTemperature = QStringLiteral("TEMPERATURE");
 }  // namespace
 
 FrmClimate::FrmClimate(session::Session& session, ReferenceWindows& windows, QWidget* parent)
-    : QWidget(parent), session_(session), windows_(windows) {
+    : QWidget(parent), session_(session), windows_(windows), openedOn_(session) {
   setObjectName(QStringLiteral("FrmClimate"));
   setWindowTitle(QStringLiteral("Climate data"));
   BuildMenus();
@@ -230,6 +230,8 @@ QString FrmClimate::StationTip(int row) {
 }
 
 bool FrmClimate::ShowDays(const QString& climateId, const DayPeriod& period) {
+  // The day grid's edits go to the database it reads: it reads only the window's own.
+  if (!openedOn_.MainStillOpen(session_)) return false;
   try {
     const session::GridSource source{QStringLiteral("CLIMATEDATA"),
                                      {kClimateId, kDate, kTemperature},
@@ -258,7 +260,7 @@ void FrmClimate::ShowPeriodInBoxes(const DayPeriod& period) {
 }
 
 void FrmClimate::ShowClimatePeriod(const QString& climateId) {
-  if (climateId.isEmpty()) return;
+  if (climateId.isEmpty() || !openedOn_.MainStillOpen(session_)) return;
   try {
     // A station without days leaves the boxes on the period shown before.
     if (const auto stored = StoredClimatePeriod(session_.MainConnection, climateId)) ShowPeriodInBoxes(*stored);
@@ -284,6 +286,7 @@ void FrmClimate::ShowSelectedPeriod() {
 }
 
 void FrmClimate::DeleteStation() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (!DeleteTemperatureData(session_, CurrentStationId())) return;
   DaysChanged();
   session_.prompter().yield();
@@ -292,6 +295,7 @@ void FrmClimate::DeleteStation() {
 }
 
 void FrmClimate::DeleteDates() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session_.Selection.SelectedClimateId = dayStation_;
   if (dayStation_.isEmpty() || TDBGrid2->RowCount() == 0) return;
   if (TDBGrid2->SelBookmarks().isEmpty()) TDBGrid2->SelectAllRows();
@@ -391,10 +395,13 @@ void FrmClimate::Spreadsheet() {
 }
 
 void FrmClimate::CopyStation() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (CopyStationData(session_, CurrentStationId())) DaysChanged();
 }
 
-void FrmClimate::Update() { UpdateStationTable(session_); }
+void FrmClimate::Update() {
+  if (openedOn_.MainStillOpen(session_)) UpdateStationTable(session_);
+}
 
 void FrmClimate::Print() {
   TDBGrid1->PrintSettings().headerLines = GridPrintHeading(QStringLiteral("Climate data"));
@@ -403,6 +410,7 @@ void FrmClimate::Print() {
 }
 
 void FrmClimate::DegreeDays() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   std::optional<DegreeDayResult> result;
   {
     session::BusyCursor busy;
@@ -415,6 +423,7 @@ void FrmClimate::DegreeDays() {
 }
 
 void FrmClimate::Average() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const AverageOutcome out = EstimateAverage(session_, CurrentStationId());
   if (out.stored) ShowPeriodInBoxes(*out.stored);
   if (out.seriesId.isEmpty()) return;
@@ -425,6 +434,7 @@ void FrmClimate::Average() {
 }
 
 void FrmClimate::MonthAverage() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   // The day grid shows the days averaged.
   if (const auto read = DrawStationGraph(&EstimateMonthAverage)) ShowDays(CurrentStationId(), *read);
 }
@@ -438,6 +448,7 @@ void FrmClimate::Imported() {
 }
 
 void FrmClimate::Import() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session::BusyCursor busy;
   if (!ImportClimateText(session_, QStringLiteral("CLIMATEDATA"))) return;
   UpdateStationTable(session_);
@@ -445,6 +456,7 @@ void FrmClimate::Import() {
 }
 
 void FrmClimate::ImportHour() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session::BusyCursor busy;
   if (!ImportHourClimateData(session_, session_.Case.CurrentClimateId)) return;
   session_.prompter().message(QStringLiteral("Climate data read from file. New station names must be added manually"));
@@ -452,6 +464,7 @@ void FrmClimate::ImportHour() {
 }
 
 void FrmClimate::ImportXml() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session::BusyCursor busy;
   if (!ImportClimateXml(session_)) return;
   UpdateStationTable(session_);
@@ -459,21 +472,25 @@ void FrmClimate::ImportXml() {
 }
 
 void FrmClimate::ImportExcel() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session::BusyCursor busy;
   if (ImportClimateExcel(session_)) Imported();
 }
 
 void FrmClimate::ImportGelmor() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session::BusyCursor busy;
   if (ImportGelmorSeries(session_)) Imported();
 }
 
 void FrmClimate::ImportSpecial(MonthlyLayout layout) {
+  if (!openedOn_.MainStillOpen(session_)) return;
   session::BusyCursor busy;
   if (ImportMonthlyClimate(session_, layout)) Imported();
 }
 
 void FrmClimate::Paste() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (kw::session::ImportToTable(session_, QStringLiteral("CLIMATEDATA"), true, QApplication::clipboard()->text())
           .committed)
     DaysChanged();

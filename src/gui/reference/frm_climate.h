@@ -21,6 +21,7 @@
 #include "reference/climate_days.h"
 #include "reference/climate_graphs.h"
 #include "reference/climate_imports.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::reference {
@@ -146,6 +147,8 @@ class FrmClimate : public QWidget {
   QDate periodStart_;
   QDate periodEnd_;
   ClimateTipCache tips_;
+  // The main database the window was opened on: its commands write there or nowhere.
+  kw::session::OpenedDatabase openedOn_;
 };
 
 }  // namespace kw::gui::reference

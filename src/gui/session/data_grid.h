@@ -98,8 +98,9 @@ class DataGrid : public QWidget {
   // Shows the rows of a table; the columns are the source's columns, captioned with their
   // field names. The validator is told the table's name (SetValidationTable changes it).
   // The table stays with the database `db` holds now: should `db` be switched to another file,
-  // the grid refuses to read or write rather than follow it. Throws DbError. False (the grid
-  // unchanged) when the row being entered could not be stored first.
+  // the grid refuses to read or write (its hooks do not run) rather than follow it, until `db`
+  // holds that file again. Throws DbError. False (the grid unchanged) when the row being entered
+  // could not be stored first.
   bool Bind(Connection& db, const GridSource& source);
   // Shows a cell array; one column per array column. False as for Bind.
   bool BindArray(CellArray& cells);
@@ -322,6 +323,9 @@ class DataGrid : public QWidget {
   // The values of a bound row that an edit and the row hook changed (the edited column always).
   static QVariantMap ChangedValues(const QVariantMap& before, const QVariantMap& after, const QString& edited);
   bool CommitCell(int row, int column, const QString& text);
+  // Whether a bound grid's table is still in the database it was read from; says why not. Checked
+  // before anything of a write runs: the hooks may write to other tables of the database.
+  bool TableStillOpen();
   // Shows why a write was refused; a row changed underneath makes the grid read its rows again.
   void ShowWriteError(const DbError& e);
   // Reads the bound rows again with the filter in force (the row being entered is dropped).

@@ -128,7 +128,22 @@ void DataGrid::ShowWriteError(const DbError& e) {
   if (dynamic_cast<const RowChangedError*>(&e)) RereadRows();
 }
 
+bool DataGrid::TableStillOpen() {
+  if (!table_) return true;
+  try {
+    table_->checkDatabase();
+  } catch (const DbError& e) {
+    ShowError(e.description());
+    return false;
+  }
+  return true;
+}
+
 bool DataGrid::CommitCell(int row, int column, const QString& text) {
+  if (!TableStillOpen()) {
+    model_->RowChanged(row);
+    return false;
+  }
   if (model_->ValidColumn(column) && model_->Column(column).computedEdit) {
     if (!model_->Editable(row, column)) return false;
     // A copy: storing may make the grid read its rows again.
@@ -200,6 +215,7 @@ bool DataGrid::InsertValues(QVariantMap values, bool fromPending) {
     FillIfEmpty(values, it.key(), *it);
   }
   GridRow r{model_->StoredRows(), true, values};
+  if (!TableStillOpen()) return false;
   if (rowHook_ && !rowHook_(r)) return false;
   if (table_) {
     // A check box left clear on the new-row line stores no, as it shows.
@@ -248,6 +264,7 @@ void DataGrid::CancelPendingRow() {
 
 bool DataGrid::DeleteRowsNow(const std::vector<int>& rows) {
   if (rows.empty() || rows.front() < 0 || rows.back() >= model_->StoredRows()) return false;
+  if (!TableStillOpen()) return false;
   if (deleteHook_) {
     for (const int r : rows) {
       if (!deleteHook_(r)) return false;
@@ -281,7 +298,7 @@ bool DataGrid::DeleteRow(int row) { return DeleteRowsNow({row}); }
 bool DataGrid::DeleteRows(const QString& question, const QString& title) {
   std::vector<int> rows = RowsTouched(view_->selectionModel()->selection(), RowCount());
   if (rows.empty() && CurrentRow() >= 0 && CurrentRow() < RowCount()) rows.push_back(CurrentRow());
-  if (rows.empty()) return false;
+  if (rows.empty() || !TableStillOpen()) return false;
   if (prompter_.ask(question, Buttons::YesNo, title, Button::No) != Button::Yes) return false;
   return DeleteRowsNow(rows);
 }
@@ -347,7 +364,7 @@ QString DataGrid::PasteRefusal(const QString& text) {
 
 bool DataGrid::Paste() {
   if (!importer_ || !table_) return false;
-  if (!CommitPendingRow()) return false;
+  if (!CommitPendingRow() || !TableStillOpen()) return false;
   const QString text = QApplication::clipboard()->text();
   if (const QString refusal = PasteRefusal(text); !refusal.isEmpty()) {
     QApplication::beep();

@@ -263,6 +263,45 @@ TEST(BoundTable, RefusesToFollowASwitchedConnection) {
   EXPECT_EQ(first.scalar("SELECT NAME FROM CLIMATE").toString(), "Oslo-Blindern");
 }
 
+// The session's switch opens the file chosen on a new connection: a table works again once the
+// connection holds its file again, however the path is spelt, and not in another file; two
+// databases in memory are two databases.
+TEST(BoundTable, WorksAgainOnItsFileOpenedAnew) {
+  QTemporaryDir dir;
+  const auto climate = [](Connection& db) {
+    CreateSchema(db, DatabaseKind::Main);
+    db.exec("INSERT INTO CLIMATE (CLIMATEID, NAME, TYPE) VALUES ('A1', 'Oslo', 'T')");
+  };
+  Connection main, other;
+  main.create(dir.filePath("first.db"));
+  other.create(dir.filePath("second.db"));
+  for (Connection* db : {&main, &other}) climate(*db);
+  BoundTable t(main, GridSource{"CLIMATE"});
+  t.select();
+  main.swap(other);
+  other.close();
+  EXPECT_THROW(t.update(0, {{"NAME", "Changed"}}), DbError);
+  EXPECT_EQ(main.scalar("SELECT NAME FROM CLIMATE").toString(), "Oslo");
+
+  Connection again;
+  again.open(dir.path() + "/./first.db");
+  main.swap(again);
+  again.close();
+  t.update(0, {{"NAME", "Oslo-Blindern"}});
+  EXPECT_EQ(main.scalar("SELECT NAME FROM CLIMATE").toString(), "Oslo-Blindern");
+
+  Connection memory, otherMemory;
+  memory.openMemory();
+  otherMemory.openMemory();
+  for (Connection* db : {&memory, &otherMemory}) climate(*db);
+  BoundTable inMemory(memory, GridSource{"CLIMATE"});
+  inMemory.select();
+  memory.swap(otherMemory);
+  EXPECT_THROW(inMemory.select(), DbError);
+  memory.swap(otherMemory);
+  EXPECT_NO_THROW(inMemory.select());
+}
+
 // A list holds a row per entry the user can tell apart: the id first, then the describing
 // columns as stored (numbers in their shortest form), ordered by them in turn. A column the table
 // lacks is an error, never a text.

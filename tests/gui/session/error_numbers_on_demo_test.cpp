@@ -5,11 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
 #include "gui/reference/frm_climate.h"
 #include "gui/reference/reference_windows.h"
-#include "session/demo_database.h"
 #include "window_list.h"
 
 namespace kw::test {
@@ -48,23 +46,9 @@ TEST_F(ErrorNumbersOnDemo, TheClimateWindowTellsTheErrorOfReadingTheDays) {
 // straight into its description.
 TEST_F(ErrorNumbersOnDemo, TheAnalysisOfMeteredLoadTellsTheErrorNumber) {
   ASSERT_TRUE(o.started);
-  o.session.Selection.CurrentCustomerId = QStringLiteral("HOUSE_EH");
-  o.session.Selection.CurrentTariffId = QStringLiteral("H1");
-  gui::analysis::FrmAnalyseSCust* w = gui::analysis::AnalysisHost::Of(o.frame).ShowAnalysis(
-      o.session, true, session::DemoMeteredDatabasePath(o.session.MainDbPath));
+  gui::analysis::FrmAnalyseSCust* w = ShowHouseholdAnalysis(o);
   ASSERT_NE(w, nullptr);
   ASSERT_GE(w->TDBGrid2->RowCount(), 2);
-  w->AskParameters = [](analysis::AnalyseDialogValues& v) {
-    v.Status = analysis::kDialogOk;
-    v.All = false;
-    v.PeriodBefore = false;
-    v.SelectedDate = QDate(2025, 1, 6);
-    v.NumberOfDays = 14;
-    v.QualityCheck = 1;
-    v.ClimateCorr = true;
-    v.Normalise = false;
-    v.Calendar = QStringLiteral("STANDARD");
-  };
   db().exec("CREATE TRIGGER keep BEFORE DELETE ON TOTALLOADDATA BEGIN SELECT RAISE(ABORT, 'profiles are kept'); END");
   const int rows = db().scalar("SELECT COUNT(*) FROM TOTALLOADDATA").toInt();
   prompter().clearLog();
