@@ -67,6 +67,18 @@ ClimateDays ReadClimateDays(const Connection& db, const QString& climateId, cons
   return days;
 }
 
+ClimateDays MeasuredDays(const ClimateDays& days) {
+  ClimateDays measured;
+  measured.day.reserve(days.size());
+  measured.temperature.reserve(days.size());
+  for (size_t k = 0; k < days.size(); ++k) {
+    if (days.temperature[k] == kMissingDayTemperature) continue;
+    measured.day.push_back(days.day[k]);
+    measured.temperature.push_back(days.temperature[k]);
+  }
+  return measured;
+}
+
 std::optional<DayPeriod> StoredClimatePeriod(const Connection& db, const QString& climateId) {
   const Where w = ClimateDaysWhere(climateId);
   QSqlQuery q = db.query(QStringLiteral("SELECT MIN(DATE), MAX(DATE) FROM CLIMATEDATA") + w.sql(), w.values());

@@ -27,6 +27,12 @@ struct ClimateDays {
   QDate date(size_t k) const { return QDate::fromJulianDay(day[k]); }
 };
 
+// The temperature stored for a day without a measurement.
+inline constexpr float kMissingDayTemperature = -100;
+
+// The days of `days` that hold a measured temperature: the days marked missing left out.
+ClimateDays MeasuredDays(const ClimateDays& days);
+
 // A period of days; a missing end is open (the series' own first or last day).
 struct DayPeriod {
   std::optional<QDate> first;

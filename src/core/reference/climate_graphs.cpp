@@ -38,10 +38,14 @@ std::optional<ClimateDays> ReadChosenDays(Session& s, const QString& climateId, 
     return std::nullopt;
   }
   if (days.empty()) {
-    p.message(QStringLiteral("There are no temperature data for ") + climateId + QStringLiteral(" in the period."));
+    p.message(NoTemperatureData(climateId));
     return std::nullopt;
   }
   return days;
+}
+
+QString NoTemperatureData(const QString& climateId) {
+  return QStringLiteral("There are no temperature data for ") + climateId + QStringLiteral(" in the period.");
 }
 
 GraphRequest TemperatureGraph(const QString& stationName, const QString& yTitle, const QString& seriesName) {
@@ -88,6 +92,15 @@ QString ClimateExportName(const QString& climateId) {
 
 std::optional<QString> ClimateExportText(Session& s, const QString& climateId) {
   s.Selection.SelectedClimateId = climateId;
+  // A file of the label line alone would pass for an export of the station.
+  if (session::TrimBlanks(climateId).isEmpty()) {
+    s.prompter().message(QStringLiteral("Select the station to export."));
+    return std::nullopt;
+  }
+  if (!StoredClimatePeriod(s.MainConnection, climateId)) {
+    s.prompter().message(QStringLiteral("There are no temperature data for ") + climateId + QStringLiteral("."));
+    return std::nullopt;
+  }
   if (s.prompter().ask(
           QStringLiteral("A copy of climatedata from the station ") + climateId + QStringLiteral(" will be made."),
           Buttons::OkCancel) != Button::Ok)

@@ -18,6 +18,9 @@ namespace kw::reference {
 std::optional<ClimateDays> ReadChosenDays(session::Session& s, const QString& climateId, const QString& startBox,
                                           const QString& endBox, bool warnWhenLong);
 
+// What the commands say of a period that holds no temperature of the station.
+QString NoTemperatureData(const QString& climateId);
+
 // A graph of a station's temperatures over dates: titled for the station, one named series, no
 // points yet.
 common::GraphRequest TemperatureGraph(const QString& stationName, const QString& yTitle, const QString& seriesName);
@@ -38,7 +41,8 @@ std::optional<ClimateGraph> ShowDayTemperatures(session::Session& s, const QStri
                                                 const QString& endBox);
 
 // The export of a station: its file name proposed ("Climatedata-" and the trimmed id) and, once
-// the user agreed, its days as table text.
+// the user agreed, its days as table text. No station, or a station without days, is said and
+// gives no text. Throws DbError.
 QString ClimateExportName(const QString& climateId);
 std::optional<QString> ClimateExportText(session::Session& s, const QString& climateId);
 

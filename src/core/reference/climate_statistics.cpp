@@ -57,7 +57,8 @@ double LowestThreeDayMean(const std::vector<float>& t, size_t begin, size_t end)
 
 // ---- Degree days ------------------------------------------------------------------------------
 
-std::vector<DegreeDayYear> DegreeDayYears(const ClimateDays& days) {
+std::vector<DegreeDayYear> DegreeDayYears(const ClimateDays& stored) {
+  const ClimateDays days = MeasuredDays(stored);
   std::vector<DegreeDayYear> years;
   const size_t n = days.size();
   size_t begin = 0;
@@ -75,10 +76,9 @@ std::vector<DegreeDayYear> DegreeDayYears(const ClimateDays& days) {
       sum += t;
     }
     y.lowest = LowestThreeDayMean(days.temperature, begin, end);
-    const int stored = static_cast<int>(end - begin);
-    y.missing = session::DaysInYear(year) - stored;
-    // Divided by 365 whatever the number of stored days, also in a leap year: the figure keeps the
-    // meaning it has always had in the tables users compare with.
+    y.missing = session::DaysInYear(year) - static_cast<int>(end - begin);
+    // Divided by 365 whatever the number of measured days, also in a leap year: the figure keeps
+    // the meaning it has always had in the tables users compare with.
     y.average = static_cast<float>(sum / kYearDays);
     years.push_back(y);
     begin = end;
@@ -122,7 +122,8 @@ std::optional<DegreeDayResult> EstimateDegreeDays(Session& s, const QString& cur
 
 // ---- Average year -----------------------------------------------------------------------------
 
-std::vector<std::optional<float>> AverageYear(const ClimateDays& days) {
+std::vector<std::optional<float>> AverageYear(const ClimateDays& stored) {
+  const ClimateDays days = MeasuredDays(stored);
   std::array<double, kYearDays> sum{};
   std::array<int, kYearDays> count{};
   for (size_t k = 0; k < days.size(); ++k) {
@@ -212,7 +213,8 @@ AverageOutcome EstimateAverage(Session& s, const QString& climateId) {
 
 // ---- Monthly means ----------------------------------------------------------------------------
 
-std::vector<MonthMean> MonthMeans(const ClimateDays& days) {
+std::vector<MonthMean> MonthMeans(const ClimateDays& stored) {
+  const ClimateDays days = MeasuredDays(stored);
   std::vector<MonthMean> months;
   int count = 0;
   int year = 0, month = 0;
@@ -250,7 +252,12 @@ std::optional<ClimateGraph> EstimateMonthAverage(Session& s, const QString& clim
   s.Selection.SelectedClimateId = climateId;
   const auto days = ReadChosenDays(s, climateId, startBox, endBox, false);
   if (!days) return std::nullopt;
-  return ClimateGraph{MonthAverageGraph(stationName, MonthMeans(*days)), {days->date(0), days->date(days->size() - 1)}};
+  const std::vector<MonthMean> means = MonthMeans(*days);
+  if (means.empty()) {
+    s.prompter().message(NoTemperatureData(climateId));
+    return std::nullopt;
+  }
+  return ClimateGraph{MonthAverageGraph(stationName, means), {days->date(0), days->date(days->size() - 1)}};
 }
 
 }  // namespace kw::reference

@@ -14,18 +14,19 @@ namespace kw::reference {
 
 // ---- Degree days ------------------------------------------------------------------------------
 
-// The figures of one calendar year of a station, from its stored days only.
+// The figures of one calendar year of a station, from its measured days only: a day stored with
+// the missing mark counts as a day without a row.
 struct DegreeDayYear {
   int year = 0;
   double degreeDays = 0;  // 17 − T summed over the days of January to June at or below 9 °C and
                           // of July to December at or below 11 °C
   double lowest = 99;     // the lowest mean of a stored day and the next two stored days, the
                           // year's first days following its last; 99 with fewer than three
-  int missing = 0;        // the year's days without a stored temperature
-  float average = 0;      // the sum of the stored days divided by 365, also in a leap year
+  int missing = 0;        // the year's days without a measured temperature
+  float average = 0;      // the sum of the measured days divided by 365, also in a leap year
 };
 
-// One entry for each year that has stored days, in year order.
+// One entry for each year that has measured days, in year order.
 std::vector<DegreeDayYear> DegreeDayYears(const ClimateDays& days);
 
 // The table: a header line and one line per year, tab-separated, every line ended by CR LF; the
@@ -46,8 +47,8 @@ std::optional<DegreeDayResult> EstimateDegreeDays(session::Session& s, const QSt
 // ---- Average year -----------------------------------------------------------------------------
 
 // The mean temperature of each day of a year over the whole series: days aligned by month and
-// day, 29 February left out. Entry n (0 … 364) is the n-th day of a year without 29 February;
-// nullopt where no year has that day stored.
+// day, 29 February left out, days marked missing left out. Entry n (0 … 364) is the n-th day of a
+// year without 29 February; nullopt where no year has that day measured.
 std::vector<std::optional<float>> AverageYear(const ClimateDays& days);
 
 struct AverageOutcome {
@@ -63,7 +64,8 @@ AverageOutcome EstimateAverage(session::Session& s, const QString& climateId);
 
 // ---- Monthly means ----------------------------------------------------------------------------
 
-// The mean of the stored days of each month that has any, in date order.
+// The mean of the measured days of each month that has any, in date order (days marked missing
+// left out).
 struct MonthMean {
   QDate month;  // the month's first day
   double mean = 0;
@@ -74,7 +76,8 @@ std::vector<MonthMean> MonthMeans(const ClimateDays& days);
 // name and year.
 common::GraphRequest MonthAverageGraph(const QString& stationName, const std::vector<MonthMean>& means);
 
-// "Month average": the graph of the station's monthly means over the boxes' period.
+// "Month average": the graph of the station's monthly means over the boxes' period; a period
+// without a measured day is said to have no temperature data.
 std::optional<ClimateGraph> EstimateMonthAverage(session::Session& s, const QString& climateId,
                                                  const QString& stationName, const QString& startBox,
                                                  const QString& endBox);

@@ -171,35 +171,49 @@ QStringList FirstLineLabels(NumberedLines& in, bool upperCase, QString& labelLin
 class HourSums {
  public:
   void Add(int station, qint64 day, int hour, double temperature) {
-    Sums& g = At(groups_, index_, station, day);
+    Sums& g = At(station, day);
     (hour == 0 ? g.zeroSum : g.sum) += temperature;
     ++(hour == 0 ? g.zeroCount : g.count);
+    g.hourOne = g.hourOne || hour == 1;
+    g.hour24 = g.hour24 || hour == 24;
     if (firstHour_ < 0) firstHour_ = hour;
     lastHour_ = hour;
     hour24_ = hour24_ || hour == 24;
   }
   bool empty() const { return groups_.empty(); }
 
-  // The mean of each calendar day. Hours numbered 1 to 24, where hour 24 is written as hour 0 of
-  // the next date, are told by an hour 24, or by a file that ends on an hour 0 without beginning
-  // on one; their hour-0 values belong to the date before.
-  void MeansInto(ImportedDays& days) const {
-    const bool fromOne = hour24_ || (lastHour_ == 0 && firstHour_ != 0);
-    std::vector<Sums> means;
-    QHash<QPair<int, qint64>, size_t> index;
+  // The mean of each whole calendar day; returns the hours those means hold. A day is whole when
+  // the file holds the line of its first hour and the hour-0 line of the next date, which closes
+  // it. Hours numbered 0 to 23: the day's own hour-0 line is its first hour, and the closing line
+  // is the next day's first hour. Hours numbered 1 to 24, where hour 24 is written as hour 0 of the
+  // next date: the hour-1 line is the first hour, and the closing line (or an hour 24 of the date
+  // itself) is its last. A file that ends within a day or with the next day's first hour, or
+  // begins within a day, thus leaves that day out rather than storing the mean of a part of it.
+  // Hours numbered 1 to 24 are told by an hour 24, by a file that begins on hour 1, or by one that
+  // ends on an hour 0 without beginning on one.
+  int MeansInto(ImportedDays& days) const {
+    const bool fromOne = hour24_ || firstHour_ == 1 || (lastHour_ == 0 && firstHour_ != 0);
+    int hours = 0;
     for (const Sums& g : groups_) {
-      if (g.zeroCount > 0) {
-        Sums& m = At(means, index, g.station, fromOne ? g.day - 1 : g.day);
-        m.sum += g.zeroSum;
-        m.count += g.zeroCount;
+      const Sums* next = Find(g.station, g.day + 1);
+      const bool closed = next && next->zeroCount > 0;
+      double sum = g.sum;
+      int count = g.count;
+      if (fromOne) {
+        if (!g.hourOne || !(closed || g.hour24)) continue;
+        if (closed) {
+          sum += next->zeroSum;
+          count += next->zeroCount;
+        }
+      } else {
+        if (g.zeroCount == 0 || !closed) continue;
+        sum += g.zeroSum;
+        count += g.zeroCount;
       }
-      if (g.count > 0) {
-        Sums& m = At(means, index, g.station, g.day);
-        m.sum += g.sum;
-        m.count += g.count;
-      }
+      days.Add(g.station, QDate::fromJulianDay(g.day), static_cast<float>(sum / count));
+      hours += count;
     }
-    for (const Sums& m : means) days.Add(m.station, QDate::fromJulianDay(m.day), static_cast<float>(m.sum / m.count));
+    return hours;
   }
 
  private:
@@ -210,16 +224,22 @@ class HourSums {
     int count = 0;
     double zeroSum = 0;
     int zeroCount = 0;
+    bool hourOne = false;
+    bool hour24 = false;
   };
   // The sums of a station and date, added when new; the last ones are found without a look-up.
-  static Sums& At(std::vector<Sums>& sums, QHash<QPair<int, qint64>, size_t>& index, int station, qint64 day) {
-    if (!sums.empty() && sums.back().station == station && sums.back().day == day) return sums.back();
+  Sums& At(int station, qint64 day) {
+    if (!groups_.empty() && groups_.back().station == station && groups_.back().day == day) return groups_.back();
     const auto key = qMakePair(station, day);
-    const auto it = index.constFind(key);
-    if (it != index.constEnd()) return sums[*it];
-    index.insert(key, sums.size());
-    sums.push_back({station, day});
-    return sums.back();
+    const auto it = index_.constFind(key);
+    if (it != index_.constEnd()) return groups_[*it];
+    index_.insert(key, groups_.size());
+    groups_.push_back({station, day});
+    return groups_.back();
+  }
+  const Sums* Find(int station, qint64 day) const {
+    const auto it = index_.constFind(qMakePair(station, day));
+    return it == index_.constEnd() ? nullptr : &groups_[*it];
   }
 
   std::vector<Sums> groups_;
@@ -323,7 +343,6 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
   int stationIndex = -1;
   QString current = station;
   std::vector<QStringView> fields;
-  int lines = 0;
   while (in.Next(true)) {
     // The labels are tested with the first line that has data for them.
     if (roles.empty()) {
@@ -389,7 +408,6 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
       }
     }
     if (end) break;
-    lines = in.Number();
     if (stationIndex < 0) {
       if (!StorableStation(current)) {
         out.fault = in.Fault(kInvalidStation, current, kClimateId);
@@ -399,12 +417,11 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
     }
     sums.Add(stationIndex, day, hour, temperature);
   }
-  out.lines = lines;
   if (sums.empty()) {
     out.fault = ImportFault{0, QStringLiteral("No data in file !")};
     return out;
   }
-  sums.MeansInto(out.days);
+  out.lines = sums.MeansInto(out.days);
   return out;
 }
 

@@ -25,8 +25,11 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
 
 // An hourly text file: labels DATE, CLIMATEID and TEMPERATURE (any letter case), then one hour a
 // line, the date and hour at fixed places ("2006-01-15 07"). The result holds one mean per
-// station and calendar day, for hours numbered 0 to 23 and for hours numbered 1 to 24 where
-// hour 24 is written as hour 0 of the next date. `lines` is the number of hours read.
+// station and whole calendar day, for hours numbered 0 to 23 and for hours numbered 1 to 24 where
+// hour 24 is written as hour 0 of the next date. A day is whole when the file holds its first
+// hour and the next date's hour-0 line, which closes it: hours 0 to 23 of the days D1 to Dn give
+// the means of D1 to Dn-1, and a day the file begins or ends within gives none. `lines` is the
+// number of hours the means hold.
 ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station);
 
 // Monthly rows under a heading line, one station and month a line with the values of days 1 to

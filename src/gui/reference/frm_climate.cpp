@@ -201,10 +201,20 @@ void FrmClimate::Load() {
   const QString current = session_.Case.CurrentClimateId;
   ShowDays(current, {});
   // The station grid starts on the current climate station, or after its last row without one.
-  int row = 0;
-  while (row < TDBGrid1->RowCount() && TDBGrid1->Text(row, TDBGrid1->ColumnIndex(kClimateId)) != current) ++row;
-  TDBGrid1->SetCurrentCell(row, 0);
+  GoToStation(current);
   UpdateCommands();
+}
+
+void FrmClimate::GoToStation(const QString& climateId) {
+  int row = 0;
+  while (row < TDBGrid1->RowCount() && TDBGrid1->Text(row, TDBGrid1->ColumnIndex(kClimateId)) != climateId) ++row;
+  TDBGrid1->SetCurrentCell(row, 0);
+}
+
+void FrmClimate::RebindStations() {
+  const QString current = CurrentStationId();
+  TDBGrid1->Rebind();
+  if (!current.isEmpty()) GoToStation(current);
 }
 
 QString FrmClimate::CurrentStationId() const {
@@ -429,7 +439,7 @@ void FrmClimate::Average() {
   if (out.seriesId.isEmpty()) return;
   DaysChanged();
   session_.prompter().yield();
-  TDBGrid1->Rebind();
+  RebindStations();
   TDBGrid2->Rebind();
 }
 
@@ -443,7 +453,7 @@ void FrmClimate::EditCoefficients() { windows_.ShowClimateCoeff(session_); }
 
 void FrmClimate::Imported() {
   DaysChanged();
-  TDBGrid1->Rebind();
+  RebindStations();
   TDBGrid2->Rebind();
 }
 

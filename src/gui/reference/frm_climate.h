@@ -126,6 +126,10 @@ class FrmClimate : public QWidget {
   // read, the grid then keeping what it showed.
   bool ShowDays(const QString& climateId, const DayPeriod& period);
   void ShowPeriodInBoxes(const DayPeriod& period);
+  // Makes the station's row current; without a row for it, the grid stands after its rows.
+  void GoToStation(const QString& climateId);
+  // Reads the station rows again, the station that was current staying current.
+  void RebindStations();
   // A station's name as stored.
   QString StationName(const QString& climateId) const;
   // Draws a graph of the current station over the boxes' period; the days drawn, or nullopt when

@@ -141,6 +141,7 @@ TEST_F(ClimateImports, TheWriterStoresWhatUpdateClimateDataStores) {
 TEST_F(ClimateImports, HourlyImportAsksBeforeItStores) {
   QByteArray text = "DATE\tCLIMATEID\tTEMPERATURE\r\n";
   for (int h = 0; h < 24; ++h) text += QString("2006-01-05 %1\tH1\t%2\r\n").arg(h, 2, 10, QChar('0')).arg(h).toUtf8();
+  text += "2006-01-06 00\tH1\t99\r\n";  // closes the day
   const QString path = Write("hours.txt", text);
   prompter().answerFile(path).answer(Button::No);
   EXPECT_FALSE(ImportHourClimateData(f.s, "C1"));

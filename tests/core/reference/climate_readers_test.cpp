@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <array>
 #include <map>
@@ -113,19 +114,59 @@ QString HourLines(const QDate& first, int days, bool fromOne, const QString& lab
 
 }  // namespace
 
-TEST(HourlyClimateFile, WritesEveryCalendarDaysMeanInEitherNumbering) {
+TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
   const QDate first(2006, 1, 30);
-  // Hours 0..23: means 11.5, 111.5, 211.5; hours 1..24: 12.5, 112.5, 212.5 — the last day too.
-  ClimateReading r = ReadHourlyClimateFile(HourLines(first, 3, false), "S");
-  EXPECT_EQ(Days(r), QStringList({"S 2006-01-30=11.5", "S 2006-01-31=111.5", "S 2006-02-01=211.5"}));
-  EXPECT_EQ(r.lines, 72);
-  r = ReadHourlyClimateFile(HourLines(first, 3, true, "date\tTemperature"), "S");
-  EXPECT_EQ(Days(r), QStringList({"S 2006-01-30=12.5", "S 2006-01-31=112.5", "S 2006-02-01=212.5"}));
+  // Hour h of day k holds 100 k + h: the mean of hours 0..23 of day k is 100 k + 11.5, of hours
+  // 1..24 100 k + 12.5. A day is written once the next date's hour-0 line closes it.
+  const QString next = "2006-02-02 00\t300\r\n";                        // the first hour of a fourth day
+  const QString noon = "2006-02-01 01\t201\r\n2006-02-01 12\t212\r\n";  // a third day cut at noon
+  struct Case {
+    const char* file;
+    QString text;
+    QStringList days;
+    int hours;  // the hours the means hold
+  };
+  const Case cases[] = {
+      // Three days of hours 0..23: the last is closed by nothing.
+      {"0-23, three days", HourLines(first, 3, false), {"S 2006-01-30=11.5", "S 2006-01-31=111.5"}, 48},
+      // ... and the fourth day's first hour, which closes the third and is no day of its own.
+      {"0-23, three days and the next hour 0",
+       HourLines(first, 3, false) + next,
+       {"S 2006-01-30=11.5", "S 2006-01-31=111.5", "S 2006-02-01=211.5"},
+       72},
+      // Begins at 7 on the first day and ends at noon on the third: only the second is whole.
+      {"0-23, begun and ended within a day",
+       HourLines(first, 2, false).remove(QRegularExpression("2006-01-30 0[0-6]\t\\d+\r\n")) + "2006-02-01 00\t200\r\n" +
+           noon,
+       {"S 2006-01-31=111.5"},
+       24},
+      // Hours 1..24: each day's hour 24 is the next date's hour 0, which closes it.
+      {"1-24, three days",
+       HourLines(first, 3, true, "date\tTemperature"),
+       {"S 2006-01-30=12.5", "S 2006-01-31=112.5", "S 2006-02-01=212.5"},
+       72},
+      {"1-24, two days and a third cut at noon",
+       HourLines(first, 2, true) + noon,
+       {"S 2006-01-30=12.5", "S 2006-01-31=112.5"},
+       48},
+      // Hours 1..24 written as 1 to 24 of the day itself.
+      {"1-24, hour 24 as written",
+       HourLines(first, 1, true).replace("2006-01-31 00\t24", "2006-01-30 24\t24"),
+       {"S 2006-01-30=12.5"},
+       24},
+  };
+  for (const Case& c : cases) {
+    const ClimateReading r = ReadHourlyClimateFile(c.text, "S");
+    ASSERT_TRUE(r.ok()) << c.file << ": " << Fault(r).toStdString();
+    EXPECT_EQ(Days(r), c.days) << c.file;
+    EXPECT_EQ(r.lines, c.hours) << c.file;
+  }
 
-  // Stations of a CLIMATEID column, dates with other separators and a missing hour.
-  r = ReadHourlyClimateFile(
+  // Stations of a CLIMATEID column, dates with other separators and an empty value (0); each
+  // station's day is closed by its own next hour 0.
+  const ClimateReading r = ReadHourlyClimateFile(
       u"climateid\tDATE\tTEMPERATURE\r\nA\t2006.01.01.00\t1\r\nA\t2006.01.01.01\t2\r\nB\t2006.01.01.00\t-4\r\n"
-      u"B\t2006.01.01.01\t\r\n",
+      u"B\t2006.01.01.01\t\r\nA\t2006.01.02.00\t50\r\nC\t2006.01.01.00\t7\r\nB\t2006.01.02.00\t50\r\n",
       "S");
   EXPECT_EQ(Days(r), QStringList({"A 2006-01-01=1.5", "B 2006-01-01=-2"}));
 

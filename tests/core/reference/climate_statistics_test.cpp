@@ -114,6 +114,48 @@ TEST(DegreeDays, OneLinePerYearWithStoredDaysInTheLocalesNumbers) {
   EXPECT_EQ(DegreeDayTable("6910", {}), "CLIMATEID\tYear\tDegree days\tLowest temperature\tMissing days\tAverage\r\n");
 }
 
+TEST(ClimateStatistics, ADayHoldingTheMissingMarkCountsAsMissing) {
+  // 2005: 1, 2 and 4 January 5, 5 and 8, 3 January and 1 March marked, 1 July 12; 2006: 1 and 3
+  // January -3 and 4, 2 January marked.
+  ClimateDays d = Days(QDate(2005, 1, 1), {5, 5, -100, 8});
+  Append(d, Days(QDate(2005, 3, 1), {-100}));
+  Append(d, Days(QDate(2005, 7, 1), {12}));
+  Append(d, Days(QDate(2006, 1, 1), {-3, -100, 4}));
+
+  // Degree days 2005: January (17 - 5) + (17 - 5) + (17 - 8) = 33, 12 in July is above 11 (the
+  // mark would add 17 + 100 = 117); lowest of the cyclic means of 5, 5, 8, 12: (5 + 5 + 8) / 3 = 6
+  // (the mark would give (5 + 5 - 100) / 3 = -30); missing 365 - 4 = 361; average 30 / 365.
+  // 2006: (17 + 3) + (17 - 4) = 33; two measured days, so 99; missing 363; average 1 / 365.
+  const std::vector<DegreeDayYear> years = DegreeDayYears(d);
+  ASSERT_EQ(years.size(), 2u);
+  EXPECT_DOUBLE_EQ(years[0].degreeDays, 33);
+  EXPECT_NEAR(years[0].lowest, 6, 1e-6);
+  EXPECT_EQ(years[0].missing, 361);
+  EXPECT_FLOAT_EQ(years[0].average, 30.0f / 365);
+  EXPECT_DOUBLE_EQ(years[1].degreeDays, 33);
+  EXPECT_EQ(years[1].lowest, 99);
+  EXPECT_EQ(years[1].missing, 363);
+  EXPECT_FLOAT_EQ(years[1].average, 1.0f / 365);
+  // A year of marks alone is a year without stored days.
+  EXPECT_TRUE(DegreeDayYears(Days(QDate(2007, 1, 1), {-100, -100, -100})).empty());
+
+  // Average year: 1 January (5 - 3) / 2 = 1, 2 January 5 (2006 marked), 3 January 4 (2005
+  // marked), 4 January 8, 1 July 12; 1 March is marked in every year: no day.
+  const std::vector<std::optional<float>> year = AverageYear(d);
+  std::vector<std::pair<int, float>> averaged;
+  for (size_t n = 0; n < year.size(); ++n)
+    if (year[n]) averaged.emplace_back(static_cast<int>(n), *year[n]);
+  EXPECT_EQ(averaged, (std::vector<std::pair<int, float>>{{0, 1}, {1, 5}, {2, 4}, {3, 8}, {181, 12}}));
+
+  // Months: January 2005 (5 + 5 + 8) / 3 = 6 (the mark would give -20.5), March only marked: no
+  // month; July 12; January 2006 (-3 + 4) / 2 = 0.5.
+  const std::vector<MonthMean> months = MonthMeans(d);
+  std::vector<std::pair<QDate, double>> means;
+  for (const MonthMean& m : months) means.emplace_back(m.month, m.mean);
+  EXPECT_EQ(means, (std::vector<std::pair<QDate, double>>{
+                       {QDate(2005, 1, 1), 6}, {QDate(2005, 7, 1), 12}, {QDate(2006, 1, 1), 0.5}}));
+}
+
 TEST(DegreeDays, TheCommandAsksForTheStationAndNamesTheLastYear) {
   ModelFixture f;
   f.addTemperatures("C1", QDate(2004, 12, 30), {1, 2, 3});
@@ -212,6 +254,10 @@ TEST(MonthAverage, ThePeriodBoxesChooseTheDays) {
 
   EXPECT_FALSE(EstimateMonthAverage(f.s, "C1", "Oslo", "2/30/2005", "*x"));
   EXPECT_FALSE(EstimateMonthAverage(f.s, "C1", "Oslo", "3/1/2006", "3/31/2006"));
+  // A period whose days are all marked missing has no temperature either.
+  f.addTemperatures("C1", QDate(2006, 3, 1), {-100, -100});
+  EXPECT_FALSE(EstimateMonthAverage(f.s, "C1", "Oslo", "3/1/2006", "3/31/2006"));
   EXPECT_EQ(f.prompter().messages(),
-            QStringList({"THIS IS NOT A DATE.", "There are no temperature data for C1 in the period."}));
+            QStringList({"THIS IS NOT A DATE.", "There are no temperature data for C1 in the period.",
+                         "There are no temperature data for C1 in the period."}));
 }

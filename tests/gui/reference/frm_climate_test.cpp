@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <cmath>
 
+#include "excel_files.h"
+#include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "reference/climate_graphs.h"
 #include "reference_fixture.h"
@@ -37,6 +39,28 @@ class ClimateWindow : public kw::test::ReferenceWindowTest {
   void Choose(FrmClimate* w, const QString& id) { w->TDBGrid1->SetCurrentCell(Row(w, id), 0); }
   int Days(const QString& id) {
     return f.db().scalar("SELECT COUNT(*) FROM CLIMATEDATA WHERE CLIMATEID = ?", {id}).toInt();
+  }
+  QString WriteFile(const QString& name, const QString& text) {
+    const QString path = f.env.path(name);
+    EXPECT_TRUE(kw::test::WriteFileBytes(path, text.toUtf8()));
+    return path;
+  }
+  // Imports days of a new station ("date<tab>temperature" each) through File > Import, naming the
+  // station when asked, and makes its row current.
+  void ImportStation(FrmClimate* w, const QString& id, const QString& name, const QStringList& days) {
+    QString text = "CLIMATEID\tDATE\tTEMPERATURE\r\n";
+    for (const QString& day : days) text += id + "\t" + day + "\r\n";
+    prompter().answerFile(WriteFile(id + ".txt", text)).answer(Button::Ok).answerText(name);
+    w->MnuImport->trigger();
+    Choose(w, id);
+    ASSERT_EQ(w->CurrentStationId(), id);
+  }
+  // A station's rows as stored, every digit of the temperature shown.
+  QStringList StoredRows(const QString& id) {
+    QStringList rows;
+    QSqlQuery q = f.db().query("SELECT DATE, TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? ORDER BY DATE", {id});
+    while (q.next()) rows << q.value(0).toString() + "=" + QString::number(q.value(1).toDouble(), 'g', 17);
+    return rows;
   }
   QStringList OpenWindows() {
     QStringList titles;
@@ -323,4 +347,132 @@ TEST_F(ClimateWindow, PastingTheExportBackRestoresAStationsDays) {
   EXPECT_EQ(Days("6911"), 3);
   EXPECT_EQ(w->StationTip(Row(w, "6911")), "Metered period for Climate Id: 6911 1/1/2005 to 1/3/2005");
   EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3"}));
+}
+
+TEST_F(ClimateWindow, HourlyImportStoresWholeDaysOnly) {
+  FrmClimate* w = Open();  // the day grid shows 6911: -1, -2 and -3 on 1 to 3 January 2005
+  // Hour h of 4 January holds h - 10 (mean (276 - 240) / 24 = 1.5), of 5 January 2 h (mean 23).
+  QString fourth = "date\ttemperature\r\n", fifth;
+  for (int h = 0; h < 24; ++h) {
+    fourth += QString("2005-01-04 %1\t%2\r\n").arg(h, 2, 10, QChar('0')).arg(h - 10);
+    fifth += QString("2005-01-05 %1\t%2\r\n").arg(h, 2, 10, QChar('0')).arg(2 * h);
+  }
+  struct Case {
+    const char* file;
+    QString text;
+    QStringList shown;
+    QString told;
+  };
+  const Case cases[] = {
+      // Whole days and the next day's first hour, which is no day of its own.
+      {"whole days",
+       fourth + fifth + "2005-01-06 00\t40\r\n",
+       {"-1", "-2", "-3", "1.5", "23"},
+       "48 records are read from file"},
+      // Cut at noon of 5 January: 4 January alone is whole.
+      {"cut at noon",
+       fourth + fifth.left(fifth.indexOf("2005-01-05 13")),
+       {"-1", "-2", "-3", "1.5"},
+       "24 records are read from file"},
+  };
+  for (const Case& c : cases) {
+    f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE > '2005-01-03'");
+    prompter().clearLog();
+    prompter().answerFile(WriteFile("hours.txt", c.text)).answer(Button::Yes);
+    w->MnuImportHour->trigger();
+    EXPECT_EQ(prompter().messages(),
+              QStringList({c.told, "Climate data read from file. New station names must be added manually"}))
+        << c.file;
+    EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), c.shown) << c.file;
+  }
+}
+
+TEST_F(ClimateWindow, DaysMarkedMissingCountAsMissingInTheStatistics) {
+  FrmClimate* w = Open();
+  ImportStation(w, "MARK", "Marked",
+                {"2005-01-01\t5", "2005-01-02\t5", "2005-01-03\t-100", "2005-01-04\t8", "2005-03-01\t-100",
+                 "2005-07-01\t12", "2006-01-01\t-3", "2006-01-02\t-100", "2006-01-03\t4"});
+
+  // 2005: January 12 + 12 + 9 = 33 degree days (the mark would add 117), 12 in July is above 11;
+  // the lowest of the means of 5, 5, 8 and 12 taken cyclically is (5 + 5 + 8) / 3 = 6 (the mark
+  // would give (5 + 5 - 100) / 3 = -30); 365 - 4 = 361 missing; average 30 / 365.
+  // 2006: 20 + 13 = 33; two measured days, so 99; 363 missing; average 1 / 365.
+  prompter().answerDefault();
+  w->MnuDegreeDays->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            "CLIMATEID\tYear\tDegree days\tLowest temperature\tMissing days\tAverage\r\n"
+            "MARK\t2005\t33.\t6.\t361\t0.08219178\r\n"
+            "MARK\t2006\t33.\t99.\t363\t0.002739726\r\n");
+
+  // Months: January 2005 (5 + 5 + 8) / 3 = 6 (the mark would give -20.5); March holds only a
+  // mark and is no month; July 12; January 2006 (-3 + 4) / 2 = 0.5.
+  w->Text1_0->setText("*");
+  w->MnuMonthAverage->trigger();
+  const auto graphs = frame.findChildren<kw::gui::common::FrmGraph*>();
+  ASSERT_EQ(graphs.size(), 1);
+  const kw::common::GraphPlot& plot = graphs.front()->plot();
+  EXPECT_EQ(plot.PointLabels, QStringList({"January 2005", "July 2005", "January 2006"}));
+  ASSERT_EQ(plot.PointCount, 3);
+  EXPECT_EQ(std::vector<double>({plot.y(1, 1), plot.y(1, 2), plot.y(1, 3)}), std::vector<double>({6, 12, 0.5}));
+
+  // The average year: 1 January (5 - 3) / 2 = 1, 2 January 5 (2006 marked), 3 January 4 (2005
+  // marked; with the mark (4 - 100) / 2 = -48), 4 January 8, 1 July 12; 1 March, marked in its
+  // only year, gets no day.
+  prompter().clearLog();
+  prompter().answerDefault().answerText("Marked average");
+  w->MnuEstimateAverage->trigger();
+  EXPECT_EQ(prompter().messages(), QStringList{"5 records inserted."});
+  EXPECT_EQ(StoredRows("MARK-ave"),
+            QStringList({"2005-01-01=1", "2005-01-02=5", "2005-01-03=4", "2005-01-04=8", "2005-07-01=12"}));
+}
+
+TEST_F(ClimateWindow, AfterAverageTheExportTakesTheStationStillCurrent) {
+  FrmClimate* w = Open();
+  Choose(w, "6911");
+  prompter().answerDefault().answerText("Bergen average");
+  w->MnuEstimateAverage->trigger();
+  EXPECT_EQ(w->CurrentStationId(), "6911");
+  EXPECT_NE(Row(w, "6911-ave"), -1);
+
+  const QString path = f.env.path("Climatedata-6911.txt");
+  prompter().clearLog();
+  prompter().answer(Button::Ok).answerFile(path);
+  w->MnuExport->trigger();
+  EXPECT_EQ(prompter().texts(),
+            QStringList({"A copy of climatedata from the station 6911 will be made.", "Text written to file " + path}));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(),
+            "CLIMATEID\tDATE\tTEMPERATURE\r\n6911\t1/1/2005\t-1\r\n6911\t1/2/2005\t-2\r\n6911\t1/3/2005\t-3\r\n\r\n");
+
+  // No station current, and a station without days: said, and no file asked for.
+  prompter().clearLog();
+  w->TDBGrid1->SetCurrentCell(w->TDBGrid1->RowCount(), 0);
+  w->MnuExport->trigger();
+  Choose(w, "7000");
+  w->MnuExport->trigger();
+  EXPECT_EQ(prompter().texts(),
+            QStringList({"Select the station to export.", "There are no temperature data for 7000."}));
+  EXPECT_TRUE(prompter().fileRequests.empty());
+}
+
+TEST_F(ClimateWindow, AnExportedStationImportsBackToTheSameRows) {
+  FrmClimate* w = Open();
+  // Days as the imports store them: one decimal, both ends of the range, the missing mark.
+  ImportStation(w, "RT", "Round trip",
+                {"2005-12-30\t-100", "2005-12-31\t150", "2006-01-01\t-0.1", "2006-01-02\t0.05", "2006-01-03\t12.34",
+                 "2006-01-04\t-35.75", "2006-01-05\t0", "2006-01-06\t99.9"});
+  const QStringList stored = StoredRows("RT");
+  ASSERT_EQ(stored.size(), 8);
+  const QString path = f.env.path("Climatedata-RT.txt");
+  prompter().answer(Button::Ok).answerFile(path);
+  w->MnuExport->trigger();
+  f.db().exec("DELETE FROM CLIMATEDATA WHERE CLIMATEID = 'RT'");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
+  prompter().clearLog();
+  w->MnuPaste->trigger();
+  EXPECT_EQ(prompter().messages(), QStringList{"8 records are updated in CLIMATEDATA"});
+  EXPECT_EQ(StoredRows("RT"), stored);
 }
