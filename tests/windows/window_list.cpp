@@ -354,6 +354,13 @@ const std::vector<ProgramWindow>& ProgramWindows() {
   return windows;
 }
 
+QWidget* OpenProgramWindow(Opened& o, const QString& name) {
+  for (const ProgramWindow& w : ProgramWindows()) {
+    if (w.name == name) return w.open(o);
+  }
+  return nullptr;
+}
+
 double DefaultScreenFontSize() {
   TestEnv env;
   return env.session.ScreenFontSize;

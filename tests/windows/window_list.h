@@ -45,6 +45,8 @@ struct ProgramWindow {
 
 // The windows, each to be opened in an Opened of its own.
 const std::vector<ProgramWindow>& ProgramWindows();
+// Opens the window of that name in `o`; nullptr when no window has the name or it did not open.
+QWidget* OpenProgramWindow(Opened& o, const QString& name);
 
 // The screen font size of a user who has not chosen one.
 double DefaultScreenFontSize();

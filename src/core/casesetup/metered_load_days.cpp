@@ -65,7 +65,7 @@ void WriteCells(QStringList& cells, const MeteredLoadDay& day, int intervals) {
   cells = QStringList{day.Key.CountryId, day.Key.CaseId, MeteredDateText(day.Key.Date)};
   cells.reserve(kMeteredKeyColumns + intervals);
   for (int i = 0; i < intervals; ++i)
-    cells << (day.Values.empty() ? QString() : session::GeneralNumber(day.Values[static_cast<size_t>(i)]));
+    cells << (day.Values.empty() ? QString() : session::NumberText(day.Values[static_cast<size_t>(i)]));
 }
 
 }  // namespace
@@ -132,6 +132,11 @@ std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const std::optional<Met
   for (int i = 0; i < intervals; ++i)
     values[static_cast<size_t>(i)] = static_cast<float>(session::ToNumber(cells.value(kMeteredKeyColumns + i)));
 
+  if (shown && !session::RowExists(s.MainConnection, kTable, DayWhere(shown->CountryId, shown->CaseId, shown->Date))) {
+    s.prompter().message(session::RowGoneMessage(QStringLiteral("The day ") + MeteredDateText(shown->Date) +
+                                                 QStringLiteral(" of the case ") + shown->CaseId));
+    return std::nullopt;
+  }
   const bool moved = !shown || !SameDay(*shown, key);
   if (moved && session::RowExists(s.MainConnection, kTable, DayWhere(key.CountryId, key.CaseId, key.Date))) {
     s.prompter().message(QStringLiteral("A row with this key already exists.\nMETEREDLOAD ") + key.CountryId +

@@ -46,8 +46,8 @@ std::vector<MeteredLoadDay> ReadCaseMeteredDays(session::Session& s, const QStri
 QString MeteredDateText(const QDate& date);
 
 // Fills `cells` with the days of the current case at its intervals (COUNTRYID, CASEID, date, then
-// one cell per interval; a day that cannot be read shows empty interval cells) and `keys` with
-// the day each row shows. Throws DbError.
+// one cell per interval, the value with the fewest digits that read back; a day that cannot be
+// read shows empty interval cells) and `keys` with the day each row shows. Throws DbError.
 void FillMeteredLoadCells(session::Session& s, session::CellArray& cells, std::vector<MeteredDayKey>& keys);
 
 // The date a new day gets when none is typed: the day after the latest stored day of the current
@@ -57,10 +57,11 @@ QDate DefaultMeteredLoadDate(session::Session& s, const QDate& today = QDate::cu
 // Stores a grid row (its cells in grid order) as one whole day: an empty COUNTRYID or CASEID is
 // the current case's, a cell that holds no date gets DefaultMeteredLoadDate, the interval cells
 // are read as numbers (empty as 0). `shown` is the stored day the row showed (none for a new
-// row); a row whose key changed moves that day. The write is all or nothing: a date that another
-// row holds already, a No to storing a finer day coarser, or a failed write leaves the table as
-// it was, and gives nothing (after the message or question). On success the row's cells show the
-// day as stored, and its key is returned. Throws DbError when the table cannot be read.
+// row); a row whose key changed moves that day. The write is all or nothing: a shown day that is
+// no longer stored (deleted elsewhere), a date that another row holds already, a No to storing a
+// finer day coarser, or a failed write leaves the table as it was, and gives nothing (after the
+// message or question). On success the row's cells show the day as stored, and its key is
+// returned. Throws DbError when the table cannot be read.
 std::optional<MeteredDayKey> StoreMeteredDay(session::Session& s, const std::optional<MeteredDayKey>& shown,
                                              QStringList& cells, const QDate& today = QDate::currentDate());
 

@@ -68,11 +68,10 @@ QStringList IntervalCaptions(int intervalsPerDay) {
   return captions;
 }
 
-QStringList EditorCells(const EditorProfile& row, const QString& picture) {
+QStringList EditorCells(const EditorProfile& row) {
   QStringList cells;
   for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k) cells << row.Keys[k];
-  for (const float v : row.Values)
-    cells << (picture.isEmpty() ? session::GeneralNumber(v) : session::Format(v, picture));
+  for (const float v : row.Values) cells << session::NumberText(v);
   return cells;
 }
 
@@ -122,6 +121,20 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
   for (QString& id : k.ids) id = TrimBlanks(id);
 
   session::Prompter& p = s.prompter();
+  session::Connection& db = s.MainConnection;
+  if (stored) {
+    ProfileKeys read = stored->Keys;
+    read[ProfileKeys::Country] = k[ProfileKeys::Country];
+    try {
+      if (!session::RowExists(db, table.Name, ProfileKeyWhere(table, read))) {
+        p.message(session::RowGoneMessage(QStringLiteral("The profile ") + read.Text()));
+        return RowCommit::Gone;
+      }
+    } catch (const session::DbError& e) {
+      p.message(QStringLiteral("Error: ") + session::NumberAndDescription(e));
+      return RowCommit::Failed;
+    }
+  }
   const int n = static_cast<int>(row.Values.size());
   if (stored && stored->StoredIntervals > n) {
     const QString question = QStringLiteral("The profile ") + stored->Keys.Text() + QStringLiteral(" is stored with ") +
@@ -131,7 +144,6 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
     if (p.ask(question, Buttons::YesNo, QString(), Button::No) != Button::Yes) return RowCommit::Kept;
   }
   const bool moved = stored && !stored->Keys.SameRow(k);
-  session::Connection& db = s.MainConnection;
   // A failing step of the write shows "Error: " with the error's number; the store itself tells
   // the description alone, as the profile writers do.
   try {

@@ -42,9 +42,9 @@ QStringList EditorKeyCaptions(const ProfileTable& table = TotalLoadTable());
 // parts an hour; the interval numbers for a day that hours do not divide evenly.
 QStringList IntervalCaptions(int intervalsPerDay);
 
-// The cells of a row: the six keys, then the values in the number picture (the general number
-// format when the picture is empty).
-QStringList EditorCells(const EditorProfile& row, const QString& picture = QStringLiteral("####0.000"));
+// The cells of a row: the six keys, then the values with the fewest digits that read back as the
+// same single-precision values, so that a row left as it was, and its copy, store the curve as it is.
+QStringList EditorCells(const EditorProfile& row);
 // The row that cells hold: keys as they stand, values read as numbers (empty text as 0).
 EditorProfile ProfileOfCells(const QStringList& cells, int intervals);
 
@@ -63,11 +63,13 @@ enum class RowCommit {
   Stored,  // written (and the row under its old keys removed)
   Kept,    // the user chose to keep what is stored
   Failed,  // not written; the user was told why
+  Gone,    // not written: the row as it was stored is gone, deleted elsewhere (the user was told)
 };
 
 // Stores an edited row of `table` whose keys the caller has completed, `stored` being the row as
 // it was stored before the edit (null for a new row). The keys are trimmed and the country is the
-// current one; the curve is stored at the row's intervals. Asks first, No keeping what is stored:
+// current one; the curve is stored at the row's intervals. An edited row whose stored row is gone
+// (another window deleted it) is refused, not stored again. Asks first, No keeping what is stored:
 // whether to store a row stored finer than the case at the case's resolution, and whether to
 // replace another stored row whose keys the row takes. A row whose keys changed leaves its old
 // keys: the stored row under them is removed with the write.

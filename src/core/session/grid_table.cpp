@@ -153,6 +153,14 @@ Where BoundTable::keyWhere(const Row& row) const {
   return w;
 }
 
+void BoundTable::checkStored(int row) const {
+  if (row < 0 || row >= rowCount()) throw DbError(QStringLiteral("No current row."));
+  checkDatabase();
+  const Where w = keyWhere(rows_[static_cast<size_t>(row)]);
+  const QVariant found = db_.scalar(QStringLiteral("SELECT 1 FROM ") + QuoteIdent(table_) + w.sql(), w.values());
+  if (!found.isValid()) throw RowChangedError(RowChangedText(table_));
+}
+
 void BoundTable::update(int row, const QVariantMap& values) {
   if (row < 0 || row >= rowCount()) throw DbError(QStringLiteral("No current row."));
   if (values.isEmpty()) return;

@@ -70,6 +70,9 @@ class BoundTable {
   // The shown values of a row by field name.
   QVariantMap rowValues(int row) const;
 
+  // Throws RowChangedError when the row read is no longer stored under its key (a window deleted
+  // it), before anything is written that belongs to it.
+  void checkStored(int row) const;
   // Writes values (by field name, any column of the table) into a row and reads the row back.
   // Throws DbError (RowChangedError when the row is no longer there); the row keeps its old
   // values then.

@@ -61,6 +61,10 @@ bool RowExists(const Connection& db, const QString& table, const Where& search) 
       .isValid();
 }
 
+QString RowGoneMessage(const QString& row) {
+  return row + QStringLiteral(" is no longer stored: it was deleted in another window.\nThe edit is not stored.");
+}
+
 void InsertRow(Connection& db, const QString& table, const ColumnValues& values) {
   QStringList names, marks;
   QVariantList bound;

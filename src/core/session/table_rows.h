@@ -35,6 +35,11 @@ std::optional<Where> FindFirstRow(const Connection& db, const QString& table, co
 // True when the search selects at least one row.
 bool RowExists(const Connection& db, const QString& table, const Where& search);
 
+// What an editor says when the stored row that it read and is about to write again is gone (a
+// window deleted it meanwhile): the edit is not stored, so the row is not added back. `row` names
+// the row.
+QString RowGoneMessage(const QString& row);
+
 // Adds one row with the given columns (the others get their defaults).
 void InsertRow(Connection& db, const QString& table, const ColumnValues& values);
 

@@ -111,7 +111,8 @@ void frmVoltageLevel::LoadLevels(int requiredLevels) {
   TDBGrid1->view()->resizeColumnsToContents();
 }
 
-void frmVoltageLevel::Copy() { CopyRows(false); }
+// Headed by the field names, which the window's Paste reads back; the captions hold more lines.
+void frmVoltageLevel::Copy() { CopyRows(true); }
 
 void frmVoltageLevel::Paste() { PasteRows(); }
 

@@ -136,8 +136,7 @@ void frmTotalLoad::Load() {
   editorKeys_[ProfileKeys::Customer] = customerId_;
   editorKeys_[ProfileKeys::Tariff] = tariffId_;
 
-  rows_ = new ProfileGrid(session_, *TDBGrid1, kw::customertypes::TotalLoadTable(), QStringLiteral("####0.000"),
-                          Numberformat);
+  rows_ = new ProfileGrid(session_, *TDBGrid1, kw::customertypes::TotalLoadTable(), Numberformat);
   rows_->AfterStore = [this](const EditorProfile*, const EditorProfile& row) { editorKeys_ = row.Keys; };
   // A temperature band is listed with its limits and typical temperature.
   std::vector<ProfileGrid::KeyList> lists = ProfileGrid::SharedKeyLists();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "gui/session/form_helpers.h"
@@ -24,12 +25,11 @@ constexpr int kKeyColumns = 6;
 }  // namespace
 
 ProfileGrid::ProfileGrid(session::Session& session, session::DataGrid& grid,
-                         const kw::customertypes::ProfileTable& table, QString cellPicture, QString shownPicture)
+                         const kw::customertypes::ProfileTable& table, QString shownPicture)
     : QObject(&grid),
       session_(session),
       grid_(grid),
       table_(table),
-      cellPicture_(std::move(cellPicture)),
       shownPicture_(std::move(shownPicture)),
       openedOn_(session) {}
 
@@ -100,10 +100,7 @@ void ProfileGrid::AttachList(const KeyList& list) {
   grid_.SetColumnList(column, session::LookupList(session_.MainConnection, QLatin1String(list.table), shown, rows));
 }
 
-bool ProfileGrid::Query(const session::Where& filter) {
-  filter_ = filter;
-  // The row being entered or edited is stored before the rows are read again.
-  if (!grid_.CommitPendingRow()) return false;
+std::vector<EditorProfile> ProfileGrid::ReadRows(const session::Where& filter) {
   kw::customertypes::EditorRows rows;
   {
     const session::BusyCursor busy;
@@ -111,16 +108,33 @@ bool ProfileGrid::Query(const session::Where& filter) {
   }
   if (!rows.Unreadable.isEmpty())
     session_.prompter().message(kw::customertypes::UnreadableRowsMessage(rows.Unreadable));
-  if (rows.Rows.empty()) {
+  return std::move(rows.Rows);
+}
+
+void ProfileGrid::Show(std::vector<EditorProfile> rows) {
+  cells_.Clear();
+  cells_.ReDim(0, kKeyColumns + Intervals());
+  for (const EditorProfile& row : rows) cells_.AppendRow(kw::customertypes::EditorCells(row));
+  stored_ = std::move(rows);
+  grid_.Rebind();
+}
+
+bool ProfileGrid::Query(const session::Where& filter) {
+  filter_ = filter;
+  // The row being entered or edited is stored before the rows are read again.
+  if (!grid_.CommitPendingRow()) return false;
+  std::vector<EditorProfile> rows = ReadRows(filter);
+  if (rows.empty()) {
     QApplication::beep();
     return false;
   }
-  cells_.Clear();
-  cells_.ReDim(0, kKeyColumns + Intervals());
-  for (const EditorProfile& row : rows.Rows) cells_.AppendRow(kw::customertypes::EditorCells(row, cellPicture_));
-  stored_ = std::move(rows.Rows);
-  grid_.Rebind();
+  Show(std::move(rows));
   return true;
+}
+
+void ProfileGrid::ShowStored() {
+  if (!grid_.CommitPendingRow()) return;
+  Show(ReadRows(filter_));
 }
 
 bool ProfileGrid::CommitRow(session::GridRow& row) {
@@ -141,9 +155,15 @@ bool ProfileGrid::CommitRow(session::GridRow& row) {
     }
     return true;
   }
+  // A row whose stored row is gone goes from the grid too: the rows are read again once the grid
+  // has left the row.
+  if (result == RowCommit::Gone) {
+    QTimer::singleShot(0, this, [this] { session::Guarded(session_, [this] { ShowStored(); }); });
+    return false;
+  }
   // A row not stored shows what is stored; a new row stays on the new-row line.
   if (!known) return false;
-  const QStringList stored = kw::customertypes::EditorCells(*before, cellPicture_);
+  const QStringList stored = kw::customertypes::EditorCells(*before);
   for (int c = 0; c < grid_.ColumnCount() && c < stored.size(); ++c) row.values.insert(grid_.DataField(c), stored[c]);
   return true;
 }

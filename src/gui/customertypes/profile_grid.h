@@ -38,10 +38,9 @@ class ProfileGrid : public QObject {
   // The lists both editors give their day type, season and plane columns.
   static std::vector<KeyList> SharedKeyLists();
 
-  // `cellPicture` writes the values into the cells (empty: the general number format);
-  // `shownPicture` shows them.
+  // The cells hold the values as stored (EditorCells); `shownPicture` shows them.
   ProfileGrid(session::Session& session, session::DataGrid& grid, const kw::customertypes::ProfileTable& table,
-              QString cellPicture, QString shownPicture);
+              QString shownPicture);
 
   // Binds the grid to the window's cells at the case's intervals per day and sets up its columns:
   // captions, widths and pictures. `commit` stores edited rows.
@@ -68,13 +67,18 @@ class ProfileGrid : public QObject {
 
  private:
   void SetUpColumns();
+  // The rows of the current country that `filter` selects; unreadable ones are told and left out.
+  std::vector<kw::customertypes::EditorProfile> ReadRows(const session::Where& filter);
+  // Shows the rows, as stored.
+  void Show(std::vector<kw::customertypes::EditorProfile> rows);
+  // Shows the rows that the filter in force selects, also when there is none.
+  void ShowStored();
   bool CommitRow(session::GridRow& row);
   void RemoveDeletedRows();
 
   session::Session& session_;
   session::DataGrid& grid_;
   const kw::customertypes::ProfileTable& table_;
-  QString cellPicture_;
   QString shownPicture_;
   Commit commit_;
   session::CellArray cells_;

@@ -156,8 +156,7 @@ void frmEndUse::Load() {
   customerId_ = session_.Selection.CurrentCustomerId;
   lastStatement_ = kw::enduses::EndUseBaseStatement(session_);
 
-  rows_ = new customertypes::ProfileGrid(session_, *TDBGRID6, kw::enduses::EndUseTable(), QString(),
-                                         QStringLiteral("#####0"));
+  rows_ = new customertypes::ProfileGrid(session_, *TDBGRID6, kw::enduses::EndUseTable(), QStringLiteral("#####0"));
   rows_->AfterStore = [this](const EditorProfile* before, const EditorProfile& after) {
     if (before && !before->Keys.SameRow(after.Keys))
       lastStatement_ = kw::enduses::EndUseDeleteStatement(session_, before->Keys);

@@ -391,7 +391,7 @@ void DataGrid::SetCurrentCell(int row, int column) {
 
 QString DataGrid::Text(int row, int column) const { return model_->DisplayText(row, column); }
 
-QString DataGrid::ValueText(int row, int column) const { return model_->DisplayText(row, column, false); }
+QString DataGrid::ValueText(int row, int column) const { return model_->ValueText(row, column); }
 
 QVariant DataGrid::Value(int row, int column) const { return model_->Value(row, column); }
 

@@ -154,8 +154,9 @@ class DataGrid : public QWidget {
   void SetCurrentCell(int row, int column);
   // The text a cell shows (formatted, lists translated).
   QString Text(int row, int column) const;
-  // The text of a cell's value: formatted as shown, but a translated list's cell as the value
-  // stored, not its describing text. Copies take it, so that they paste back.
+  // The text of a cell's value as stored: numbers with the fewest digits that read back, not
+  // rounded to the column's format, and a translated list's cell as its value, not its describing
+  // text. Copies take it, so that they paste back as the same values.
   QString ValueText(int row, int column) const;
   // The stored value (bound) or the cell text (cell array); a computed column's value.
   QVariant Value(int row, int column) const;
@@ -270,10 +271,11 @@ class DataGrid : public QWidget {
   void SetPasteCommand(std::function<void()> paste) { pasteCommand_ = std::move(paste); }
   // How Paste imports a table text into the bound table.
   void SetPasteImporter(TableImporter importer) { importer_ = std::move(importer); }
-  // Imports the clipboard's text through the importer, then reads the rows again. Every cell is
-  // first checked as a typed cell would be; one that typing would refuse stops the paste before
-  // anything is written, with a message naming its line and column. False when nothing was
-  // written.
+  // Imports the clipboard's text through the importer, then reads the rows again. The columns of
+  // the grid's own button and computed columns are left out, so that the grid's copy pastes back.
+  // Every cell but an empty one is first checked as a typed cell would be; one that typing would
+  // refuse stops the paste before anything is written, with a message naming its line and column.
+  // False when nothing was written.
   bool Paste();
 
   // ---- Printing --------------------------------------------------------------------------
@@ -336,6 +338,9 @@ class DataGrid : public QWidget {
   QString CellRefusal(const ColumnInfo& column, const QString& value);
   // Why a pasted table text cannot be stored as typing would store it; empty when it can.
   QString PasteRefusal(const QString& text);
+  // A pasted table text without the columns headed as the grid's unbound columns are, which no
+  // column of the table takes.
+  QString WithoutUnboundColumns(const QString& text) const;
   // Stores or, when the user agrees, drops unsaved input before the window closes; false keeps
   // the window open.
   bool SettleBeforeClose();

@@ -99,6 +99,8 @@ QVariantMap DataGrid::ChangedValues(const QVariantMap& before, const QVariantMap
 
 bool DataGrid::StoreTableCell(int row, int column, const GridColumn& col, const QVariant& entered) {
   try {
+    // A row deleted meanwhile is not written again, neither by the row hook nor by the update.
+    table_->checkStored(row);
     const QVariantMap before = table_->rowValues(row);
     GridRow r{row, false, before};
     // A cell left as it was keeps its stored value, not the value its text reads as.
@@ -155,6 +157,16 @@ bool DataGrid::CommitCell(int row, int column, const QString& text) {
     }
     // A new row takes the text with its other cells; the row hook finds it under the column's name.
     if (model_->IsNewLine(row)) return StorePendingCell(row, column, model_->Column(column), *entered);
+    if (table_) {
+      // What the column stores belongs to a row that a window may have deleted meanwhile.
+      try {
+        table_->checkStored(row);
+      } catch (const DbError& e) {
+        model_->RowChanged(row);
+        ShowWriteError(e);
+        return false;
+      }
+    }
     const bool stored = edit(row, entered->toString());
     model_->RowChanged(row);
     if (stored) emit AfterColUpdate(row, column);
@@ -306,6 +318,9 @@ bool DataGrid::DeleteRows(const QString& question, const QString& title) {
 // ---- Clipboard
 
 QString DataGrid::CellRefusal(const ColumnInfo& column, const QString& value) {
+  // An empty cell is what a copy gives for a value left empty; the import stores it as the table
+  // text import stores an empty cell (empty text, 0 or no date), which typing would not judge.
+  if (value.isEmpty() && !column.isKey) return {};
   try {
     BoundTable::ValueFromText(column, value);
   } catch (const DbError& e) {
@@ -362,10 +377,37 @@ QString DataGrid::PasteRefusal(const QString& text) {
   return {};
 }
 
+QString DataGrid::WithoutUnboundColumns(const QString& text) const {
+  TableCells lines = ParseClipboardTable(text);
+  if (lines.empty()) return text;
+  // The heading a copy gives an unbound column: its caption on one line.
+  QStringList unbound;
+  for (const GridColumn& c : model_->Columns()) {
+    if (c.unbound()) unbound << OneCell(c.caption);
+  }
+  std::vector<qsizetype> dropped;
+  const QStringList& header = lines.front();
+  for (qsizetype i = 0; i < header.size(); ++i) {
+    const QString label = TrimBlanks(header.at(i));
+    if (label.isEmpty()) break;
+    if (unbound.contains(header.at(i)) && !table_->hasTableColumn(label)) dropped.push_back(i);
+  }
+  if (dropped.empty()) return text;
+  for (QStringList& cells : lines) {
+    for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) {
+      if (*i < cells.size()) cells.removeAt(*i);
+    }
+  }
+  QString out;
+  for (const QStringList& cells : lines) out += cells.join(QLatin1Char('\t')) + CrLf;
+  return out;
+}
+
 bool DataGrid::Paste() {
   if (!importer_ || !table_) return false;
   if (!CommitPendingRow() || !TableStillOpen()) return false;
-  const QString text = QApplication::clipboard()->text();
+  // The grid's own copy carries its button and computed columns, which hold no stored value.
+  const QString text = WithoutUnboundColumns(QApplication::clipboard()->text());
   if (const QString refusal = PasteRefusal(text); !refusal.isEmpty()) {
     QApplication::beep();
     ShowError(refusal);

@@ -212,12 +212,16 @@ QString GridModel::EditTextOf(int row, int c, const QVariant& v) const {
   return BoundTable::TextOfValue(v);
 }
 
-QString GridModel::DisplayText(int row, int c, bool translated) const {
+QString GridModel::ValueText(int row, int c) const {
+  return ValidColumn(c) ? EditTextOf(row, c, Value(row, c)) : QString();
+}
+
+QString GridModel::DisplayText(int row, int c) const {
   if (!ValidColumn(c)) return {};
   const GridColumn& col = Column(c);
   const QVariant value = Value(row, c);
   const QString text = EditTextOf(row, c, value);
-  if (col.translate && translated) {
+  if (col.translate) {
     for (const ListItem& item : col.list) {
       // The first describing text stands for the value.
       if (item.value.compare(text, Qt::CaseInsensitive) == 0 && !item.texts.value(0).isEmpty())

@@ -108,8 +108,10 @@ class GridModel : public QAbstractTableModel {
   // The text a cell is edited as (stored values in their text form; a yes/no cell as YES or NO,
   // the words every yes/no cell takes).
   QString EditText(int row, int c) const;
-  // The text of a cell: formatted, and with `translated` a list's describing text for its value.
-  QString DisplayText(int row, int c, bool translated = true) const;
+  // The text of a cell: formatted, and a list's describing text for its value.
+  QString DisplayText(int row, int c) const;
+  // The text of a cell's value: as EditText, but a yes/no cell as its stored mark.
+  QString ValueText(int row, int c) const;
   // Whether a yes/no cell is ticked: the table holds yes (a row being entered: its text reads as
   // yes). Empty and Null cells are not.
   bool Checked(int row, int c) const;

@@ -64,7 +64,7 @@ TEST_F(ProfileRowsTest, ShowsStoredCurvesAtTheCasesIntervalsKeepingPower) {
   EXPECT_EQ(hourly.StoredIntervals, 24);
   for (int i = 0; i < 96; ++i) EXPECT_NEAR(hourly.Values[i], 1 + i / 4, 1e-3) << i;
   EXPECT_EQ(customertypes::EditorCells(hourly).mid(0, 8),
-            (QStringList{"C1", "T1", "WORK", "WINTER", "B", "*", "1.000", "1.000"}));
+            (QStringList{"C1", "T1", "WORK", "WINTER", "B", "*", "1", "1"}));
 
   // A quarter-hour curve at 24 intervals: the mean of each hour.
   const auto hours = QueryProfileRows(s(), session::Where().eq("CUSTOMERID", "C9"), 24);

@@ -28,12 +28,12 @@ class EndUseRowsTest : public EndUsesFixture {
 };
 
 // Hourly values stay power at quarter hours, quarter hours are averaged to hours; the cells hold
-// the values in the general number form.
+// the values with the fewest digits that read back.
 TEST_F(EndUseRowsTest, RowsAreShownAtTheCasesIntervalsKeepingPower) {
   const EditorProfile hourly = Row("B");
   EXPECT_EQ(hourly.StoredIntervals, 24);
   for (int i = 0; i < 96; ++i) EXPECT_NEAR(hourly.Values[i], 1 + i / 4, 1e-3) << i;
-  EXPECT_EQ(customertypes::EditorCells(hourly, {}).mid(0, 8),
+  EXPECT_EQ(customertypes::EditorCells(hourly).mid(0, 8),
             (QStringList{"HEAT", "C1", "WORK", "WINTER", "B", "*", "1", "1"}));
   const EditorProfile hours = Row("S", 24);
   for (int h = 0; h < 24; ++h) EXPECT_NEAR(hours.Values[h], 4 * h + 1.5, 1e-3) << h;

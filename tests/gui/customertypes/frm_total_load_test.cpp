@@ -79,6 +79,30 @@ TEST_F(FrmTotalLoadTest, EditingChecksIntervalsAndDeletingAsks) {
   EXPECT_EQ(ColumnTexts(g, "TYPE"), QStringList{"A"});
 }
 
+// The customer-type window deletes the type whose curves the editor still shows: an edit of one of
+// them is refused, not stored again without its type, and the editor shows what is stored: nothing.
+TEST_F(FrmTotalLoadTest, AnEditOfACurveWhoseTypeWasDeletedIsRefused) {
+  gui::customertypes::FrmCustomerType* types = OpenCustomerTypes();
+  frmTotalLoad* w = OpenEditor("C1", "T1");
+  types->TDBGrid1->SelectRows({0});
+  prompter().answer(Button::Yes);
+  types->Command3->click();
+  ASSERT_EQ(count("TOTALLOADDATA WHERE CUSTOMERID = 'C1' AND TARIFFID = 'T1'"), 0);
+
+  prompter().clearLog();
+  auto* g = w->TDBGrid1;
+  ASSERT_EQ(g->RowCount(), 2);
+  ASSERT_TRUE(g->SetText(1, kFirstInterval, "9"));
+  g->CommitPendingRow();
+  EXPECT_EQ(prompter().messages(),
+            QStringList{"The profile NO/C1/T1/WORK/WINTER/B/* is no longer stored: it was deleted in another "
+                        "window.\nThe edit is not stored."});
+  EXPECT_EQ(count("TOTALLOADDATA WHERE CUSTOMERID = 'C1' AND TARIFFID = 'T1'"), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(g->RowCount(), 0);
+  EXPECT_EQ(prompter().log.size(), 1u) << Lines(prompter().texts());
+}
+
 // The filter bar filters by the start of the key texts; a cleared bar shows the whole country.
 TEST_F(FrmTotalLoadTest, TheFilterBarSelectsRows) {
   auto* g = OpenEditor("C1", "T1")->TDBGrid1;
