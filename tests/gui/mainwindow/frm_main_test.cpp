@@ -373,7 +373,8 @@ TEST(MainWindow, RecentListThroughSwitches) {
   r.env.prompter.clearLog();
   r.env.prompter.cancel();
   r.main().MnuRecentFile[3]->trigger();
-  EXPECT_EQ(r.env.prompter.messages(), QStringList{"Kwentra startup was canceled."});
+  EXPECT_EQ(r.env.prompter.messages(),
+            QStringList{"No other database was selected. The database " + paths[4] + " stays open."});
   EXPECT_EQ(r.env.session.MainDbPath, paths[4]);
   EXPECT_EQ(r.env.session.Case.CurrentCaseId, "C5");
   EXPECT_EQ(r.main().windowTitle(), "Current Case: C5 Database: " + paths[4]);
