@@ -11,6 +11,7 @@
 #include "inspection/inspection_common.h"
 #include "metered/day_curves.h"
 #include "model/metered_data.h"
+#include "session/file_dialogs.h"
 #include "session/format.h"
 #include "session/hvector.h"
 #include "session/text.h"
@@ -246,14 +247,19 @@ bool AskYes(Session& s, const QString& question) {
   return s.prompter().ask(question, Buttons::YesNo, {}, Button::No) == Button::Yes;
 }
 
-// The save dialog of the text files: no question before a file is replaced.
-std::optional<QString> AskFile(Session& s, const QString& title, const QString& proposed) {
+// Whether the save dialog of an export asks before it replaces a file: the day text and the XML
+// file are saved as every text file is, which asks; the PVE file replaces one without a word.
+enum class Replacing { Ask, Silently };
+
+// The save dialog of the text files; the path chosen, or nullopt when cancelled (or declined).
+std::optional<QString> AskFile(Session& s, const QString& title, const QString& proposed, Replacing replacing) {
   session::FileDialogRequest r;
   r.title = title;
   r.filter = QStringLiteral("Txt files (*.txt)");
   r.defaultSuffix = QStringLiteral("txt");
   r.initialName = proposed;
   r.confirmOverwrite = false;
+  if (replacing == Replacing::Ask) return session::AskSaveFile(s.prompter(), r);
   std::optional<QString> path = s.prompter().saveFile(r);
   if (path && path->isEmpty()) return std::nullopt;
   return path;
@@ -432,14 +438,15 @@ void ExportDayText(metered::MeteredWindow& w, ExportIdSource ids) {
   }
   if (loss && !AskYes(s, *loss)) return;
   const std::optional<QString> path =
-      AskFile(s, QStringLiteral("Save file"), QStringLiteral("Kwentra-SinglecustomerData.TXT"));
+      AskFile(s, QStringLiteral("Save file"), QStringLiteral("Kwentra-SinglecustomerData.TXT"), Replacing::Ask);
   if (!path) return;
   WriteExportFile(w, customers, DayExportFormat::DayText, ids, *path, QString());
 }
 
 void ExportWeekDayText(metered::MeteredWindow& w) {
   Session& s = w.MeteredSession();
-  const std::optional<QString> path = AskFile(s, QStringLiteral("Save PVE file"), QStringLiteral("Kwentra-PVE.TXT"));
+  const std::optional<QString> path =
+      AskFile(s, QStringLiteral("Save PVE file"), QStringLiteral("Kwentra-PVE.TXT"), Replacing::Silently);
   if (!path) return;
   WriteExportFile(w, SelectedExportCustomers(w), DayExportFormat::WeekDayText, ExportIdSource::DayRow, *path,
                   QStringLiteral("Error in export in pve format: "));
@@ -456,7 +463,7 @@ void ExportXml(metered::MeteredWindow& w) {
     s.prompter().message(e.description());
     return;
   }
-  const std::optional<QString> path = AskFile(s, QStringLiteral("Save file"), proposed);
+  const std::optional<QString> path = AskFile(s, QStringLiteral("Save file"), proposed, Replacing::Ask);
   if (!path) return;
   WriteExportFile(w, customers, DayExportFormat::Xml, ExportIdSource::DayRow, *path, QString());
 }

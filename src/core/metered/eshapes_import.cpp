@@ -400,9 +400,12 @@ void ImportEShapesDatabase(MeteredWindow& w) {
   w.SetText1(QString());
   session::FileDialogRequest r;
   r.title = QStringLiteral("Database file");
-  r.filter = AccessFilesReadable() ? QStringLiteral("eShapes databases (*.mdb *.accdb *.db)")
-                                   : QStringLiteral("eShapes databases (*.db)");
-  r.initialName = QStringLiteral("National*.mdb");
+  // The national databases are listed first, in every kind the import reads.
+  const bool access = AccessFilesReadable();
+  r.filter =
+      access ? QStringLiteral("eShapes databases (*.mdb *.accdb *.db)") : QStringLiteral("eShapes databases (*.db)");
+  r.initialName =
+      access ? QStringLiteral("National*.mdb;National*.accdb;National*.db") : QStringLiteral("National*.db");
   r.directory = w.TimeSeries().InitDir;
   const std::optional<QString> path = s.prompter().openFile(r);
   if (!path || path->isEmpty()) return;

@@ -409,7 +409,7 @@ FileOutcome StoreLoggerChannels(MeteredWindow& w, const QString& path, const Log
 void ImportHoboFiles(MeteredWindow& w) {
   TimeSeriesParameters& p =
       DialogFor(w, QStringLiteral("Select files with HOBO(txt) format"), QStringLiteral("HOBO files (*.txt *.csv)"),
-                QStringLiteral("*.txt"), QStringLiteral("*.txt"));
+                QStringLiteral("*.txt"), QStringLiteral("*.txt;*.csv"));
   p.showEnduseId = true;
   p.ShowMultiplicationFactor = false;
   const std::optional<QStringList> files = AskTimeSeriesFiles(w, p);
@@ -542,7 +542,7 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
 void ImportExcelFiles(MeteredWindow& w) {
   Session& s = w.MeteredSession();
   const QStringList files = PickFiles(w, QStringLiteral("Import data"), QStringLiteral("Excel files (*.xls *.xlsx)"),
-                                      QStringLiteral("*.xls"), QStringLiteral("xls"));
+                                      QStringLiteral("*.xls;*.xlsx"), QStringLiteral("xls"));
   if (files.isEmpty()) return;
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     // The customer is the workbook's name.

@@ -112,7 +112,8 @@ bool SwitchMeteredDatabase(Session& s, const QString& newPath, const QString& pr
   QString path = newPath.isEmpty() ? QStringLiteral("single*.db") : newPath;
   Connection candidate(QStringLiteral("metered"));
   try {
-    if (!session::OpenDatabase(s, path, candidate)) return false;
+    // The dialog starts in the folder of the open database.
+    if (!session::OpenDatabase(s, path, candidate, session::OpenDatabaseFolder(s.SingleCustConnection))) return false;
     CheckMeteredDatabase(candidate);
     // Reading the register proves the file readable before the open database is given up.
     candidate.columns(kRegister);

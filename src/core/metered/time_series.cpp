@@ -35,6 +35,17 @@ QString FactorRefusal(const QString& text) {
   return {};
 }
 
+session::FileDialogRequest TimeSeriesFileRequest(const TimeSeriesParameters& p) {
+  session::FileDialogRequest r;
+  r.title = p.title;
+  r.filter = p.Filter;
+  r.initialName = p.Filename.value(0);
+  QString suffix = p.defaultExt;
+  r.defaultSuffix = suffix.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
+  r.directory = p.InitDir;
+  return r;
+}
+
 bool HoldsPattern(const QStringList& files) {
   if (files.isEmpty()) return true;
   for (const QString& f : files) {

@@ -69,6 +69,10 @@ std::optional<double> ReadFactor(const QString& text);
 // Why Ok refuses a shown factor box's text; empty when the text is a number other than 0.
 QString FactorRefusal(const QString& text);
 
+// The file dialog of the dialog's "Select file": the caller's title, filters and proposed name
+// (the first of `Filename`), its default extension without "*." and its start folder `InitDir`.
+session::FileDialogRequest TimeSeriesFileRequest(const TimeSeriesParameters& p);
+
 // True while the file list still holds a pattern: no file has been chosen.
 bool HoldsPattern(const QStringList& files);
 // The files as full paths: a bare file name (without a folder) is taken in `initDir`.

@@ -126,8 +126,8 @@ bool ImportClimateXml(Session& s) {
 bool ImportClimateExcel(Session& s) {
   return ImportFile(s,
                     Dialog(QStringLiteral("Specify file with climatedata"),
-                           QStringLiteral("All files (*.*);;Excel files (*.xls *.xlsx)"), QStringLiteral("*.xls"),
-                           QStringLiteral("XLS")),
+                           QStringLiteral("All files (*.*);;Excel files (*.xls *.xlsx)"),
+                           QStringLiteral("*.xls;*.xlsx"), QStringLiteral("XLS")),
                     [&](const QString& path) {
                       common::ExcelWorkbook book;
                       try {
@@ -144,7 +144,7 @@ bool ImportGelmorSeries(Session& s) {
   return ImportFile(
       s,
       Dialog(QStringLiteral("Database file"),
-             QStringLiteral("mdb files (*.mdb *.accdb);;db files (*.db);;All files (*)")),
+             QStringLiteral("Database files (*.mdb *.accdb *.db);;mdb files (*.mdb *.accdb);;db files (*.db)")),
       [&](const QString& path) {
         QString series;
         bool found = false;

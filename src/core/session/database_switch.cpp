@@ -28,8 +28,10 @@ bool SelectMainDatabase(Session& s, const QString& newPath, const QString& promp
   QString path = newPath.isEmpty() ? QStringLiteral("kwentra*.db") : newPath;
   Connection candidate(QStringLiteral("main"));
   try {
-    if (!OpenMainDatabase(s, path, candidate)) {
-      p.message(QStringLiteral("Kwentra startup was canceled."));
+    // The dialog starts in the folder of the open database.
+    if (!OpenMainDatabase(s, path, candidate, OpenDatabaseFolder(s.MainConnection))) {
+      p.message(QStringLiteral("No other database was selected. The database ") + s.MainConnection.path() +
+                QStringLiteral(" stays open."));
       return false;
     }
     OwnerInfo owner{s.UserOrganisation, s.Case.CurrentCaseId, s.LocalCurrency};

@@ -13,8 +13,11 @@ enum class Button { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore =
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class Icon { None, Information, Question, Warning, Critical };
 
-// What a file dialog shows. `filter` is a Qt name-filter list ("db files (*.db)");
-// `initialName` may hold a pattern ("kwentra*.db") that decides which files are listed first.
+// What a file dialog shows (the rule: session/file_dialogs.h). `filter` lists the filters, ";;"
+// between them, each a name with its patterns in brackets, separated by blanks ("HOBO files (*.txt
+// *.csv)"); letter case does not count. `initialName` is the file name proposed; a pattern there
+// ("kwentra*.db", "*.exp;*.GS2;*.txt") decides which files are listed first. The dialog opens in
+// the folder of `initialName` when it names one, else in `directory`, else in the folder last used.
 struct FileDialogRequest {
   QString title;
   QString filter;

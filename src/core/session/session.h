@@ -78,6 +78,9 @@ class Session {
   QString IniPath;
   // Folder that relative database paths are taken from (the program's folder).
   QString ProgramFolder;
+  // The folder of the database file last opened or chosen: a database dialog starts there when no
+  // database of its kind is open.
+  QString DatabaseFolder;
 
   // Settings.
   double ScreenFontSize = 14;

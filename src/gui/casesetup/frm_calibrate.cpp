@@ -147,16 +147,16 @@ void FrmCalibrate::Load() {
   g.SetDeleteHook([this](int row) { return DeleteDay(row); });
   g.SetCopyCommand([this] { Copy(); });
   session::SetGridDefaults(this);
+  // The segmentations work on the case's estimation; its failure has been told and changes nothing
+  // here. The estimation reads the case, once, and the grid then shows the days of the case read.
+  mainwindow::EstimateCurrentCase(session_, frame_, Label2);
+  reports.State().ReloadEnduseProfiles = true;
   try {
-    kw::session::ReadCurrentCase(session_);
     OpenMeteredLoadGrid();
   } catch (const std::exception& e) {
     session_.prompter().message(QString::fromStdString(e.what()));
   }
   UpdateCommands();
-  // The segmentations work on the case's estimation; its failure has been told and changes nothing here.
-  mainwindow::EstimateCurrentCase(session_, frame_, Label2);
-  reports.State().ReloadEnduseProfiles = true;
 }
 
 void FrmCalibrate::UpdateCommands() {
@@ -279,11 +279,12 @@ void FrmCalibrate::ShowGraph() {
   session_.Graph.GraphTitle = QStringLiteral("Metered load for caseid ") + session_.Case.CurrentCaseId;
   session_.Graph.GraphXTitle = QStringLiteral("Interval");
   session_.Graph.GraphYTitle = QStringLiteral("Value in [MWH]");
+  std::optional<QString> table;
   {
     const session::BusyCursor cursor;
-    if (!session::CopyGridToClipboard(*TDBGrid1, false, true, true, false)) return;
+    table = session::CopyGridToClipboard(*TDBGrid1, false, true, true, false);
   }
-  ShowSpreadsheet();
+  if (table) common::SpreadsheetHost::Of(frame_).ShowTable(session_, *table);
 }
 
 void FrmCalibrate::ShowSpreadsheet() { common::SpreadsheetHost::Of(frame_).Show(session_); }
@@ -315,10 +316,7 @@ std::optional<kw::reports::ReportOutcome> FrmCalibrate::Segment(const kw::casese
 void FrmCalibrate::SegmentToSpreadsheet(int mode) {
   const std::optional<kw::reports::ReportOutcome> outcome = Segment({mode, true, true, false, true});
   if (!outcome) return;
-  if (!outcome->Text.isEmpty()) {
-    ToClipboard(outcome->Text);
-    ShowSpreadsheet();
-  }
+  if (!outcome->Text.isEmpty()) common::SpreadsheetHost::Of(frame_).ShowTable(session_, outcome->Text);
   for (const common::GraphRequest& graph : outcome->Graphs) common::FrmGraph::Show(session_, graph, &frame_);
 }
 

@@ -73,14 +73,16 @@ FrmCasedef::FrmCasedef(session::Session& session, session::FrmStartup& frame, QW
   on(MnuPrint, &QAction::triggered, &FrmCasedef::Print);
   on(TDBGrid1->view(), &QTableView::doubleClicked, &FrmCasedef::SetAsCurrentCase);
   ConnectWindowMenu(MnuWindow);
+  // Whatever command reads the case again (this window's, the main window's Calculate, a
+  // database switch) may make another case current: the caption and the text name the case read.
+  connect(&session_.CaseEvents, &kw::session::CurrentCaseEvents::CaseRead, this, &FrmCasedef::ShowCurrentCase);
 }
 
 void FrmCasedef::Load() {
   setWindowIcon(frame_.windowIcon());
-  Label1->setText(CaseExplanatoryText(session_.Case.CurrentCaseId));
+  ShowCurrentCase();
   try {
     session::ScaleForm(this, session_.ScreenFontSize);
-    setWindowTitle(CaseCaption());
     QStringList fields;
     for (const auto& c : kw::casesetup::kCaseColumns) fields << QString::fromLatin1(c.field);
     BindGrid({QStringLiteral("CASEDATA"), fields, {}, {{QStringLiteral("COUNTRYID")}, {QStringLiteral("CASEID")}}});
@@ -155,8 +157,8 @@ bool FrmCasedef::MakeCurrentRowCurrent() {
   if (row < 0 || row >= TDBGrid1->RowCount()) return false;
   const QString caseId = TDBGrid1->Value(row, QStringLiteral("CASEID")).toString().trimmed();
   if (caseId.isEmpty()) return false;
+  // The read renews the captions and the text (CaseRead).
   kw::casesetup::MakeCaseCurrent(session_, caseId);
-  ShowCurrentCase();
   return true;
 }
 

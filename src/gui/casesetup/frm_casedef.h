@@ -45,6 +45,7 @@ class FrmCasedef : public CaseTableWindow {
  private:
   // Makes the grid's current row the current case; false when the grid has no current row.
   bool MakeCurrentRowCurrent();
+  // The caption and the explanatory text name the current case.
   void ShowCurrentCase();
   void UpdateCommands();
   bool formView_ = false;

@@ -240,11 +240,12 @@ void FrmCustomerConnection::ShowGraph() {
   session_.Graph.GraphTitle = QStringLiteral("Customer allocation data for ") + session_.Case.CurrentCaseId;
   session_.Graph.GraphXTitle = QStringLiteral("Item");
   session_.Graph.GraphYTitle = QStringLiteral("Value");
+  std::optional<QString> table;
   {
     const session::BusyCursor cursor;
-    if (!session::CopyGridToClipboard(*TDBGrid1, false, true, true, false)) return;
+    table = session::CopyGridToClipboard(*TDBGrid1, false, true, true, false);
   }
-  common::SpreadsheetHost::Of(frame_).Show(session_);
+  if (table) common::SpreadsheetHost::Of(frame_).ShowTable(session_, *table);
 }
 
 void FrmCustomerConnection::Requery() {

@@ -55,7 +55,12 @@ void SpreadsheetHost::ShowAskingToCopy(session::Session& session, const std::fun
   const Button answer =
       session.prompter().ask(QStringLiteral("Copy text before opening spreadsheet?"), Buttons::YesNoCancel);
   if (answer == Button::Cancel) return;
-  if (answer == Button::Yes) copy();
+  if (answer == Button::Yes) {
+    // The table copied is a new one: an open window is closed first (asking what it asks, which may
+    // copy its own text), so that the window shows the copy.
+    if (window_ && !session::CloseDocumentWindow(window_)) return;
+    copy();
+  }
   Show(session);
 }
 

@@ -50,7 +50,8 @@ class SpreadsheetHost : public QObject {
   // stays open.
   FrmSpreadsheet* ShowTable(session::Session& session, const QString& text);
   // The grid windows' "Spreadsheet" command: asks "Copy text before opening spreadsheet?"; Yes runs
-  // `copy` and shows the window, No shows it with the clipboard as it is, Cancel does nothing.
+  // `copy` and shows the window with the copy (an open one is closed first, as ShowTable does), No
+  // shows it with the clipboard as it is (an open one comes forward), Cancel does nothing.
   void ShowAskingToCopy(session::Session& session, const std::function<void()>& copy);
   // Shows the one replace dialog, modeless.
   FrmReplace* ShowReplace();

@@ -195,11 +195,12 @@ void frmTotalLoad::Graph() {
 
 void frmTotalLoad::GraphMenu() {
   SetGraphTexts();
+  std::optional<QString> table;
   {
     const session::BusyCursor busy;
-    if (!session::CopyGridToClipboard(*TDBGrid1, false, true, true, false)) return;
+    table = session::CopyGridToClipboard(*TDBGrid1, false, true, true, false);
   }
-  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+  if (table) common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, *table);
 }
 
 void frmTotalLoad::Copy() {

@@ -236,11 +236,12 @@ void frmEndUse::Graph() {
   }
   session_.Graph.GraphXTitle = QStringLiteral("Hour during day");
   session_.Graph.GraphYTitle = QStringLiteral("Watt");
+  std::optional<QString> table;
   {
     const session::BusyCursor busy;
-    if (!session::CopyGridToClipboard(*TDBGRID6, false, false, true, false)) return;
+    table = session::CopyGridToClipboard(*TDBGRID6, false, false, true, false);
   }
-  common::SpreadsheetHost::Of(host_.Frame()).Show(session_);
+  if (table) common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, *table);
 }
 
 void frmEndUse::ShowSpreadsheet() {

@@ -1,7 +1,5 @@
 #include "gui/metered/frm_scust_metered_load.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -233,10 +231,7 @@ void FrmSCustMeteredLoad::Spreadsheet() {
 }
 
 void FrmSCustMeteredLoad::ShowInSpreadsheet(const QString& text) {
-  QClipboard* clipboard = QApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(text);
-  if (frame_) common::SpreadsheetHost::Of(*frame_).Show(session_);
+  if (frame_) common::SpreadsheetHost::Of(*frame_).ShowTable(session_, text);
 }
 
 void FrmSCustMeteredLoad::AnnualProfile() {

@@ -1,7 +1,5 @@
 #include "gui/metered/frm_single_cust.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -462,10 +460,7 @@ void FrmSingleCust::OpenGraph(const kw::common::GraphRequest& request) {
 }
 
 void FrmSingleCust::ShowSpreadsheet(const QString& text) {
-  QClipboard* clipboard = QApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(text);
-  if (frame_) common::SpreadsheetHost::Of(*frame_).Show(session_);
+  if (frame_) common::SpreadsheetHost::Of(*frame_).ShowTable(session_, text);
 }
 
 // ---- The database and the recent list

@@ -133,14 +133,7 @@ FrmTimeSeriesDialog::FrmTimeSeriesDialog(session::Session& session, kw::metered:
 void FrmTimeSeriesDialog::ShowFileNames() { Text2->setText(p_.Filename.join(QStringLiteral("; "))); }
 
 void FrmTimeSeriesDialog::SelectFile() {
-  session::FileDialogRequest r;
-  r.title = p_.title;
-  r.filter = p_.Filter;
-  r.initialName = p_.Filename.value(0);
-  QString suffix = p_.defaultExt;
-  r.defaultSuffix = suffix.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
-  r.directory = p_.InitDir;
-  const QStringList chosen = session_.prompter().openFiles(r);
+  const QStringList chosen = session_.prompter().openFiles(kw::metered::TimeSeriesFileRequest(p_));
   if (chosen.isEmpty()) return;
   p_.Filename = chosen;
   ShowFileNames();

@@ -361,14 +361,7 @@ void FrmClimate::GraphMenu() {
 }
 
 void FrmClimate::ShowInSpreadsheet(const QString& text) {
-  common::SpreadsheetHost& host = common::SpreadsheetHost::Of(windows_.Frame());
-  // An open spreadsheet keeps its table: it is closed first (asking what it asks), so that the
-  // table handed on here is the one shown.
-  if (host.Window() && !session::CloseDocumentWindow(host.Window())) return;
-  QClipboard* clipboard = QApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(text);
-  host.Show(session_);
+  common::SpreadsheetHost::Of(windows_.Frame()).ShowTable(session_, text);
 }
 
 void FrmClimate::Export() {
@@ -387,21 +380,7 @@ void FrmClimate::Copy() {
 }
 
 void FrmClimate::Spreadsheet() {
-  const Button answer =
-      session_.prompter().ask(QStringLiteral("Copy text before opening spreadsheet?"), Buttons::YesNoCancel);
-  if (answer == Button::Cancel) return;
-  if (answer == Button::Yes) {
-    std::optional<QString> text;
-    {
-      session::BusyCursor busy;
-      text = session::CopyGridToClipboard(*TDBGrid1, false, false, true, true);
-    }
-    if (text) {
-      ShowInSpreadsheet(*text);
-      return;
-    }
-  }
-  common::SpreadsheetHost::Of(windows_.Frame()).Show(session_);
+  common::SpreadsheetHost::Of(windows_.Frame()).ShowAskingToCopy(session_, [this] { Copy(); });
 }
 
 void FrmClimate::CopyStation() {

@@ -74,6 +74,9 @@ FrmSelectReport::FrmSelectReport(session::Session& session, ReportHost& host, st
   session::ConnectGuarded(Command2, &QPushButton::clicked, this, session_, [this] { MakeReport(); });
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSelectReport::UpdateCommands);
+  // The caption names the current case whenever a command reads it again.
+  connect(&session_.CaseEvents, &session::CurrentCaseEvents::CaseRead, this,
+          [this] { setWindowTitle(CurrentCaseCaption(session_)); });
 }
 
 void FrmSelectReport::Load() {

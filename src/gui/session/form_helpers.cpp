@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -36,6 +35,7 @@
 
 #include "gui/session/data_grid.h"
 #include "session/database.h"
+#include "session/file_dialogs.h"
 #include "session/format.h"
 #include "session/grid_text.h"
 #include "session/locale_text.h"
@@ -642,17 +642,10 @@ std::optional<QString> CopyGridToClipboard(DataGrid& grid, bool allRows, bool tr
 std::optional<QString> SaveTextFile(Prompter& prompter, const QString& text, const QString& path, bool ask) {
   QString target = path;
   if (ask) {
-    FileDialogRequest request{
-        QStringLiteral("Save file"), QStringLiteral("Txt files (*.txt)"), path, QStringLiteral("txt"), {}};
-    request.confirmOverwrite = false;
-    const auto chosen = prompter.saveFile(request);
-    if (!chosen || chosen->isEmpty()) return std::nullopt;
+    const auto chosen = AskSaveFile(
+        prompter, {QStringLiteral("Save file"), QStringLiteral("Txt files (*.txt)"), path, QStringLiteral("txt"), {}});
+    if (!chosen) return std::nullopt;
     target = *chosen;
-    if (QFileInfo::exists(target) &&
-        prompter.ask(
-            QStringLiteral("The file ") + target + QStringLiteral(" exists already.\nDo you want to replace it?"),
-            Buttons::YesNo, QStringLiteral("Save file"), Button::No) != Button::Yes)
-      return std::nullopt;
     try {
       WriteTextFile(target, text + CrLf);
     } catch (const std::exception& e) {

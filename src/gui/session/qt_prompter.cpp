@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "gui/session/frm_progress_bar.h"
+#include "session/file_dialogs.h"
 
 namespace kw::gui::session {
 
@@ -98,25 +100,19 @@ Button ButtonOf(int standard) {
 
 QString TitleOr(const QString& title) { return title.isEmpty() ? kProgramTitle : title; }
 
-// Sets up a file dialog from a request; an initial name with "*" becomes the first filter.
-void Prepare(QFileDialog& d, const FileDialogRequest& r) {
+// Sets up a file dialog from a request by the rule of every file dialog (session/file_dialogs.h):
+// its filters, the first one chosen, matching that ignores letter case, and the start folder,
+// which is `lastFolder` where the request gives none.
+void Prepare(QFileDialog& d, const FileDialogRequest& r, const QString& lastFolder) {
   d.setWindowTitle(r.title);
-  QStringList filters;
-  QString name = r.initialName;
-  QString dir = r.directory;
-  if (name.contains(QLatin1Char('/'))) {
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    dir = name.left(slash);
-    name = name.mid(slash + 1);
-  }
-  if (name.contains(QLatin1Char('*'))) {
-    filters << name;
-    name.clear();
-  }
-  if (!r.filter.isEmpty()) filters << r.filter.split(QStringLiteral(";;"));
-  filters << QStringLiteral("All files (*)");
+  d.setFilter(d.filter() & ~QDir::CaseSensitive);
+  const QStringList filters = DialogFilters(r);
   d.setNameFilters(filters);
-  if (!dir.isEmpty()) d.setDirectory(dir);
+  d.selectNameFilter(filters.first());
+  QString folder = DialogFolder(r);
+  if (folder.isEmpty()) folder = lastFolder;
+  if (!folder.isEmpty()) d.setDirectory(folder);
+  const QString name = DialogFileName(r);
   if (!name.isEmpty()) d.selectFile(name);
   if (!r.defaultSuffix.isEmpty()) d.setDefaultSuffix(r.defaultSuffix);
 }
@@ -141,32 +137,32 @@ std::optional<QString> QtPrompter::input(const QString& prompt, const QString& t
   return text;
 }
 
-std::optional<QString> QtPrompter::openFile(const FileDialogRequest& request) {
+QStringList QtPrompter::RunFileDialog(const FileDialogRequest& request, QFileDialog::FileMode mode) {
   QFileDialog d(parent_);
-  Prepare(d, request);
-  d.setFileMode(QFileDialog::ExistingFile);
-  d.setAcceptMode(QFileDialog::AcceptOpen);
-  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
-  return d.selectedFiles().front();
+  Prepare(d, request, lastFolder_);
+  d.setFileMode(mode);
+  d.setAcceptMode(mode == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  d.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+  if (d.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = d.selectedFiles();
+  if (!chosen.isEmpty()) lastFolder_ = QFileInfo(chosen.front()).absolutePath();
+  return chosen;
+}
+
+std::optional<QString> QtPrompter::openFile(const FileDialogRequest& request) {
+  const QStringList chosen = RunFileDialog(request, QFileDialog::ExistingFile);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.front();
 }
 
 QStringList QtPrompter::openFiles(const FileDialogRequest& request) {
-  QFileDialog d(parent_);
-  Prepare(d, request);
-  d.setFileMode(QFileDialog::ExistingFiles);
-  d.setAcceptMode(QFileDialog::AcceptOpen);
-  if (d.exec() != QDialog::Accepted) return {};
-  return d.selectedFiles();
+  return RunFileDialog(request, QFileDialog::ExistingFiles);
 }
 
 std::optional<QString> QtPrompter::saveFile(const FileDialogRequest& request) {
-  QFileDialog d(parent_);
-  Prepare(d, request);
-  d.setFileMode(QFileDialog::AnyFile);
-  d.setAcceptMode(QFileDialog::AcceptSave);
-  d.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
-  return d.selectedFiles().front();
+  const QStringList chosen = RunFileDialog(request, QFileDialog::AnyFile);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.front();
 }
 
 std::optional<FontChoice> QtPrompter::chooseFont(const FontChoice& current) {

@@ -2,6 +2,7 @@
 // The prompter of the running program: message boxes, input boxes, file and font dialogs and
 // progress windows.
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -31,8 +32,13 @@ class QtPrompter : public Prompter {
   void yield() override;
 
  private:
+  // Shows a file dialog of the request; the files chosen, none after Cancel. The folder of the
+  // file chosen is where the next dialog that names no folder opens.
+  QStringList RunFileDialog(const FileDialogRequest& request, QFileDialog::FileMode mode);
+
   QPointer<QWidget> parent_;
   Session* session_ = nullptr;
+  QString lastFolder_;
 };
 
 }  // namespace kw::gui::session

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <functional>
 
 #include "fake_metered_window.h"
 #include "metered_fixture.h"
@@ -56,6 +57,18 @@ QString WriteToText(MeteredFixture& f, const std::vector<ExportCustomer>& custom
   if (result) *result = r;
   return QString::fromUtf8(buffer.data());
 }
+
+// The customer A with `days` days of 1 kWh/h from 1 January 2005, selected in the window.
+struct CustomerA {
+  explicit CustomerA(int days) {
+    f.addCustomer("A", 1);
+    f.addDays("A", 1, QDate(2005, 1, 1), days, std::vector<float>(24, 1));
+    w.Requery();
+    w.selected = {w.rowOf("A")};
+  }
+  MeteredFixture f;
+  FakeMeteredWindow w{f.s};
+};
 
 }  // namespace
 
@@ -162,11 +175,9 @@ TEST(XmlExport, ParsesBackWithEscapedIdsAndTheStepOfTheIntervals) {
 }
 
 TEST(ExportCommands, AnswersDecideWhetherAFileIsWrittenAndFailuresLeaveNone) {
-  MeteredFixture f;
-  f.addCustomer("A", 1);
-  f.addDays("A", 1, QDate(2005, 1, 1), 2, std::vector<float>(24, 1));
-  FakeMeteredWindow w(f.s);
-  w.selected = {w.rowOf("A")};
+  CustomerA a(2);
+  MeteredFixture& f = a.f;
+  FakeMeteredWindow& w = a.w;
   const QString path = f.model.env.path("out.txt");
 
   f.prompter().answer(Button::No);
@@ -188,7 +199,7 @@ TEST(ExportCommands, AnswersDecideWhetherAFileIsWrittenAndFailuresLeaveNone) {
   const QString before = ReadAll(path);
   f.db().exec("ALTER TABLE METEREDDATA RENAME TO GONE");
   f.prompter().clearLog();
-  f.prompter().answer(Button::Yes).answerFile(path);
+  f.prompter().answer(Button::Yes).answerFile(path).answer(Button::Yes);
   ExportDayText(w, ExportIdSource::GridRow);
   EXPECT_EQ(ReadAll(path), before);
   ASSERT_EQ(f.prompter().messages().size(), 1);
@@ -218,6 +229,51 @@ TEST(ExportCommands, AnswersDecideWhetherAFileIsWrittenAndFailuresLeaveNone) {
   ExportXml(w);
   EXPECT_EQ(f.prompter().fileRequests.back().initialName, "Time-series-.XML");
   EXPECT_EQ(ReadAll(f.model.env.path("empty.xml")).count("\r\n"), 3);
+}
+
+// The day text and the XML file ask before they replace a file, and No keeps it; the PVE file
+// replaces one without a word.
+TEST(ExportCommands, OnlyTheDayTextAndXmlAskBeforeReplacingAFile) {
+  CustomerA a(1);
+  MeteredFixture& f = a.f;
+  FakeMeteredWindow& w = a.w;
+  const QString path = f.model.env.path("existing.txt");
+  const QString replace = "The file " + path + " exists already.\nDo you want to replace it?";
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+    QString question;  // asked before the file dialog; none for the PVE file
+  };
+  const Case cases[] = {
+      {"day text", [&] { ExportDayText(w, ExportIdSource::GridRow); },
+       "Copy selected customers to file (See manual for details on format): "},
+      {"XML", [&] { ExportXml(w); }, "Copy selected customers to xml file: "},
+      {"PVE", [&] { ExportWeekDayText(w); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const Button answer : {Button::No, Button::Yes}) {
+      {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+      }
+      f.prompter().clearLog();
+      if (!c.question.isEmpty()) f.prompter().answer(Button::Yes);
+      f.prompter().answerFile(path);
+      if (!c.question.isEmpty()) f.prompter().answer(answer);
+      c.run();
+      EXPECT_TRUE(f.prompter().allAnswered());
+      if (c.question.isEmpty()) {
+        EXPECT_TRUE(f.prompter().questions().isEmpty());
+      } else {
+        EXPECT_EQ(f.prompter().questions(), (QStringList{c.question, replace}));
+      }
+      const bool kept = !c.question.isEmpty() && answer == Button::No;
+      EXPECT_EQ(ReadAll(path) == "old", kept);
+      EXPECT_EQ(f.prompter().messages(), kept ? QStringList() : QStringList{"Text written to file " + path});
+    }
+  }
 }
 
 TEST(ExportCommands, DayTextNamesTheDaysItsImportWouldNotGiveBackBeforeAnythingIsWritten) {

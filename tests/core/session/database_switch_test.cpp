@@ -82,7 +82,8 @@ TEST(DatabaseSwitch, CancelledDialogAndUnreadableFileKeepTheCurrentDatabase) {
   Started s;
   s.env.prompter.answer(Button::Ok).cancel();
   EXPECT_FALSE(SelectMainDatabase(s.env.session, {}, "Select main database."));
-  EXPECT_EQ(s.env.prompter.messages(), QStringList{"Kwentra startup was canceled."});
+  EXPECT_EQ(s.env.prompter.messages(),
+            QStringList{"No other database was selected. The database " + s.first + " stays open."});
   EXPECT_TRUE(s.env.session.MainConnection.isOpen());
 
   s.env.prompter.clearLog();

@@ -12,6 +12,7 @@
 #include "casesetup/calibrated_segmentation.h"
 #include "casesetup/test_profile.h"
 #include "gui/casesetup/frm_calibrate.h"
+#include "gui/common/frm_spreadsheet.h"
 #include "model_fixture.h"
 #include "session/cell_validation.h"
 
@@ -80,6 +81,15 @@ TEST_F(CalibrateWindowTest, IntervalColumnsAndDaysOfAnotherResolution) {
   EXPECT_EQ(captions.back(), "H-24/4");
   for (int c = 3; c < 7; ++c) EXPECT_NEAR(w->TDBGrid1->Text(0, c).toDouble(), 1, 1e-3) << "repeated, not divided";
   EXPECT_NEAR(w->TDBGrid1->Text(0, 7).toDouble(), 1.5, 1e-3);
+}
+
+// Opening the window reads the case once: on a database without cases its message comes once.
+TEST_F(CalibrateWindowTest, OpeningReadsTheCaseOnce) {
+  Start();
+  db().exec("DELETE FROM CASEDATA");
+  windows().ShowCalibrate(env.session);
+  EXPECT_EQ(env.prompter.messages().filter("Non existing case").size(), 1)
+      << env.prompter.messages().join("\n").toStdString();
 }
 
 TEST_F(CalibrateWindowTest, ATypedDayIsStoredWholeUnderItsDefaultDate) {
@@ -221,6 +231,39 @@ TEST_F(CalibrateWindowTest, SegmentationsRunThroughTheReportsHookCalibratedToThe
   for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) graphs << sub->widget()->windowTitle();
   EXPECT_TRUE(graphs.contains("Graph :Duration graph of mean power consumption for TWO"))
       << graphs.join(", ").toStdString();
+  kw::casesetup::ReportSegmentationHook() = real;
+}
+
+// ShowGraph and the segmentations hand a new table to the spreadsheet window: an open one shows it,
+// not the table it held; the Spreadsheet menu brings it forward as it is.
+TEST_F(CalibrateWindowTest, NewTablesReplaceTheTableOfAnOpenSpreadsheet) {
+  Start();
+  StoreDay(QDate(2004, 1, 1), Ramp(24));
+  const kw::casesetup::ReportSegmentationFunction real = kw::casesetup::ReportSegmentationHook();
+  kw::casesetup::ReportSegmentationHook() = [](session::Session&, kw::reports::ReportState&,
+                                               const kw::casesetup::SegmentationRequest&,
+                                               const kw::reports::PeriodDialog&) {
+    kw::reports::ReportOutcome out;
+    out.Ok = true;
+    out.Text = QStringLiteral("Type\tMW\r\n");
+    return out;
+  };
+  FrmCalibrate* w = Open();
+  reports().SetLastEstimation({});
+  gui::common::SpreadsheetHost& host = gui::common::SpreadsheetHost::Of(frame);
+  QApplication::clipboard()->setText("old\ttable");
+  w->MnuShowSpreadsheet->trigger();
+  ASSERT_NE(host.Window(), nullptr);
+  const auto shown = [&host] { return host.Window()->Grid1->Text(0, 0) + "|" + host.Window()->Grid1->Text(0, 1); };
+  ASSERT_EQ(shown(), "old|table");
+
+  w->MnuShowGraph->trigger();
+  EXPECT_EQ(shown(), "COUNTRYID|" + env.session.Case.CurrentCountryId.trimmed());
+  w->Command3->click();
+  EXPECT_EQ(shown(), "Type|MW");
+  QApplication::clipboard()->setText("other\ttext");
+  w->MnuShowSpreadsheet->trigger();
+  EXPECT_EQ(shown(), "Type|MW");
   kw::casesetup::ReportSegmentationHook() = real;
 }
 

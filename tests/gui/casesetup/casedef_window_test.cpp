@@ -8,6 +8,7 @@
 #include <QStyleOptionViewItem>
 
 #include "case_windows_fixture.h"
+#include "casesetup/case_definition.h"
 #include "gui/casesetup/frm_calibrate.h"
 #include "gui/casesetup/frm_casedef.h"
 #include "gui/casesetup/frm_customer_connection.h"
@@ -145,6 +146,34 @@ TEST_F(CaseWindowsTest, SetAsCurrentCaseRenamesBothCaptionsAndWithoutARowChanges
   EXPECT_EQ(env.session.Case.CurrentCaseId, "TWO");
   EXPECT_EQ(main().windowTitle(), caption("TWO"));
   EXPECT_TRUE(env.prompter.messages().isEmpty());
+}
+
+// An open case window names the case that each command reads, whichever window ran it: after the
+// current case's row is gone, Calculate of the main window makes the first case left current.
+TEST_F(CaseWindowsTest, TheCaseWindowNamesTheCaseEveryCommandReads) {
+  Start();
+  FrmCasedef* w = windows().ShowCasedef(env.session);
+  ASSERT_EQ(w->windowTitle(), caption("TWO"));
+  db().exec("DELETE FROM CASEDATA WHERE CASEID = 'TWO'");
+  main().Command10->click();
+  ASSERT_EQ(env.session.Case.CurrentCaseId, "ONE");
+  EXPECT_EQ(main().windowTitle(), caption("ONE"));
+  EXPECT_EQ(w->windowTitle(), caption("ONE"));
+  EXPECT_EQ(w->Label1->text(), kw::casesetup::CaseExplanatoryText("ONE"));
+}
+
+// The report window's caption follows the current case too, here made current in the case window.
+TEST_F(CaseWindowsTest, TheReportWindowNamesTheCurrentCase) {
+  Start(true);
+  main().Command10->click();
+  ASSERT_NE(reports().Window(), nullptr) << env.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(reports().Window()->windowTitle(), caption(env.session.Case.CurrentCaseId));
+  kw::test::AddRow(db(), "CASEDATA", {{"COUNTRYID", "NO"}, {"CASEID", "AAA"}, {"CALID", "STANDARD"}});
+  FrmCasedef* w = windows().ShowCasedef(env.session);
+  ASSERT_EQ(w->TDBGrid1->Value(0, "CASEID").toString(), "AAA");
+  w->TDBGrid1->SetCurrentCell(0, 0);
+  w->Command6->click();
+  EXPECT_EQ(reports().Window()->windowTitle(), caption("AAA"));
 }
 
 TEST_F(CaseWindowsTest, ACurrentCaseWithoutARowOpensOnTheFirstRow) {

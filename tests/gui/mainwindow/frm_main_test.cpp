@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -315,12 +316,15 @@ TEST(MainWindow, CalculateOnTheDemoDatabaseOpensTheReportSelectionWindow) {
   EXPECT_FALSE(window->isHidden());
   EXPECT_EQ(window->windowTitle(), "Current Case: TWO Database: " + r.first);
 
-  // Calculating again only brings the open window forward; its caption stays that of its opening.
+  // Calculating again only brings the open window forward, as it was (a ticked box stays ticked);
+  // its caption names the case read, as the main window's does.
   const auto* first = r.reports().State().LastEstimation.get();
-  window->setWindowTitle("opened before");
+  ASSERT_FALSE(window->check1.empty());
+  window->check1[0]->setChecked(true);
   r.main().MnuCalc2->trigger();
   EXPECT_EQ(r.reports().Window(), window);
-  EXPECT_EQ(window->windowTitle(), "opened before");
+  EXPECT_TRUE(window->check1[0]->isChecked());
+  EXPECT_EQ(window->windowTitle(), "Current Case: TWO Database: " + r.first);
   EXPECT_NE(r.reports().State().LastEstimation.get(), first) << "the reports read the newest estimation";
   EXPECT_EQ(EstimationRuns(r.env.prompter), 2);
 }
@@ -369,7 +373,8 @@ TEST(MainWindow, RecentListThroughSwitches) {
   r.env.prompter.clearLog();
   r.env.prompter.cancel();
   r.main().MnuRecentFile[3]->trigger();
-  EXPECT_EQ(r.env.prompter.messages(), QStringList{"Kwentra startup was canceled."});
+  EXPECT_EQ(r.env.prompter.messages(),
+            QStringList{"No other database was selected. The database " + paths[4] + " stays open."});
   EXPECT_EQ(r.env.session.MainDbPath, paths[4]);
   EXPECT_EQ(r.env.session.Case.CurrentCaseId, "C5");
   EXPECT_EQ(r.main().windowTitle(), "Current Case: C5 Database: " + paths[4]);

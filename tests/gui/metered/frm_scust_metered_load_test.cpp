@@ -189,3 +189,47 @@ TEST(FrmSCustMeteredLoad, AnnualProfileAndDurationOfTheShownCustomer) {
   EXPECT_EQ(lines, (QStringList{"Percent\tDay Demand", kw::session::GeneralNumber(2.0f / 3 * 100) + "\t48.00",
                                 kw::session::GeneralNumber(1.0f / 3 * 100) + "\t48.00", "0\t48.00"}));
 }
+
+// A table that the metered-data window or the day editor shows replaces the table of an open
+// spreadsheet window; the main window's Spreadsheet command only brings the window forward.
+TEST(FrmSCustMeteredLoad, NewTablesReplaceTheTableOfAnOpenSpreadsheet) {
+  MeteredProgram p = Program(true, 60);
+  FrmSCustMeteredLoad& e = Editor(p, "D");
+  kw::gui::common::SpreadsheetHost& host = kw::gui::common::SpreadsheetHost::Of(p.frame);
+  const auto shown = [&host] {
+    return host.Window() ? host.Window()->Grid1->Text(0, 0) + "|" + host.Window()->Grid1->Text(0, 1) : QString();
+  };
+  const auto copied = [] {
+    const QStringList line = QApplication::clipboard()->text().split("\r\n").value(0).split('\t');
+    return line.value(0) + "|" + line.value(1);
+  };
+  QApplication::clipboard()->setText("old\ttable");
+  p.frame.mainWindow()->MnuShowSpreadsheet->trigger();
+  ASSERT_EQ(shown(), "old|table");
+
+  p.prompter.answer(Button::No);
+  e.AnnualProfile();
+  EXPECT_EQ(shown(), "Date|Day Demand");
+  e.Duration();
+  EXPECT_EQ(shown(), "Percent|Day Demand");
+  // The editor's Spreadsheet command: Yes copies its rows, which the window then shows.
+  p.prompter.answer(Button::Yes);
+  e.Spreadsheet();
+  EXPECT_NE(copied(), "Percent|Day Demand");
+  EXPECT_EQ(shown(), copied());
+
+  // The metered-data window's monthly demand of the selected customers.
+  FrmSingleCust& w = *p.host().SingleCust();
+  w.TDBGrid1->SelectRows({0});
+  w.Command7->click();
+  EXPECT_EQ(shown(), copied());
+
+  // The main window's command shows the open window as it is.
+  const QString table = shown();
+  QApplication::clipboard()->setText("other\ttext");
+  kw::gui::common::FrmSpreadsheet* window = host.Window();
+  p.frame.mainWindow()->MnuShowSpreadsheet->trigger();
+  EXPECT_EQ(host.Window(), window);
+  EXPECT_EQ(shown(), table);
+  EXPECT_TRUE(p.prompter.allAnswered());
+}
