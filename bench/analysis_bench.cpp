@@ -125,6 +125,7 @@ struct Bench {
   QTemporaryDir dir;
   QuietPrompter prompter;
   std::unique_ptr<session::Session> s;
+  session::MeteredDatabase meteredDb;
   const Shape& shape;
   explicit Bench(const Shape& c) : shape(c) {
     const QString main = dir.filePath(QStringLiteral("bench.db"));
@@ -133,8 +134,8 @@ struct Bench {
     BuildMetered(metered, c);
     s = std::make_unique<session::Session>(prompter);
     s->MainConnection.open(main);
-    s->SingleCustConnection.open(metered);
-    s->MeteredDataUsesAlias = true;
+    meteredDb.open(metered);
+    meteredDb.UsesAlias = true;
     s->Case.CurrentCaseId = QStringLiteral("BIG");
     session::ReadCase(s->MainConnection, prompter, s->Case);
     s->Selection.SelectedClimateId = s->Case.CurrentClimateId;
@@ -152,7 +153,7 @@ struct Bench {
     return r;
   }
   void Analyse(bool normalise) {
-    const analysis::AnalysisOutcome out = analysis::AnalyseMeteredLoad(*s, s->SingleCustConnection, Request(normalise));
+    const analysis::AnalysisOutcome out = analysis::AnalyseMeteredLoad(*s, meteredDb, Request(normalise));
     // One customer stands for too few to store planes for a customer type: the run ends after the
     // regressions, which are what it times.
     const int expected = shape.customers >= 2 ? analysis::kAnalysisDone : analysis::kAnalysisTooFew;
@@ -184,7 +185,7 @@ void TotalDemand(benchmark::State& state, const Shape* c) {
   Bench& b = Shared(*c);
   for (auto _ : state) {
     const analysis::TotalDemand t =
-        analysis::FindTotalDemand(*b.s, b.s->SingleCustConnection, QString(), c->first, c->first.addDays(c->days - 1));
+        analysis::FindTotalDemand(*b.s, b.meteredDb, QString(), c->first, c->first.addDays(c->days - 1));
     if (!t.Ok || t.Contributed != c->customers) throw std::runtime_error("sum curve failed");
     benchmark::DoNotOptimize(t.Graph.GraphValues(1, 1));
   }
@@ -193,7 +194,7 @@ void TotalDemand(benchmark::State& state, const Shape* c) {
 // Every metered value of the customers and the period, read and decoded once.
 void ReferenceLoop(benchmark::State& state, const Shape* c) {
   Bench& b = Shared(*c);
-  session::Connection& db = b.s->SingleCustConnection;
+  session::Connection& db = b.meteredDb;
   const QVariant first = session::SqlDate(c->first);
   const QVariant end = session::SqlDate(c->first.addDays(c->days));
   for (auto _ : state) {

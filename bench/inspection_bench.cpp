@@ -46,8 +46,8 @@ constexpr int kQualityCustomers = 500;
 // The metered-data window as the commands see it: a register read once, every row selectable.
 class BenchWindow : public bench::QuietMeteredWindow {
  public:
-  explicit BenchWindow(session::Session& s) : QuietMeteredWindow(s) {
-    QSqlQuery q = s.SingleCustConnection.query("SELECT SINGLECUSTID, ALIAS, NAME FROM SINGLECUSTINFO ORDER BY ALIAS");
+  BenchWindow(session::Session& s, session::MeteredDatabase& db) : QuietMeteredWindow(s, db) {
+    QSqlQuery q = db.query("SELECT SINGLECUSTID, ALIAS, NAME FROM SINGLECUSTINFO ORDER BY ALIAS");
     while (q.next()) rows_.push_back({q.value(0), q.value(1), q.value(2)});
   }
   QList<int> SelectedRows() const override { return selected; }
@@ -87,6 +87,7 @@ struct World {
   QTemporaryDir dir;
   AnsweringPrompter prompter;
   session::Session s{prompter};
+  session::MeteredDatabase meteredDb;
 
   World() {
     const QString mainPath = dir.filePath("kwentra_bench.db");
@@ -99,7 +100,7 @@ struct World {
                     {"C1", session::SqlDate(d), 10.0 * std::sin(d.dayOfYear() / 58.0)});
     s.MainConnection.commit();
     s.Case.CaseYear = 2005;
-    s.MeteredDataUsesAlias = true;
+    meteredDb.UsesAlias = true;
     s.ShortDateFormat = "dd.MM.yyyy";
   }
 
@@ -125,8 +126,8 @@ struct World {
       }
       db.commit();
     }
-    s.SingleCustConnection.close();
-    s.SingleCustConnection.open(path);
+    meteredDb.close();
+    meteredDb.open(path);
     s.MeteredLoadDbPath = path;
     s.Case.IntervalsPerDay = intervals;
     s.Case.IntegrationMinutes = 24 * 60 / intervals;
@@ -149,13 +150,14 @@ World& OneCustomer() {
 
 void Reference_ReadThreeYears(benchmark::State& state) {
   World& w = OneCustomer();
-  for (auto _ : state) benchmark::DoNotOptimize(inspection::ReadCustomerSeries(w.s, "C1", 0, false).Read.Energy);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false).Read.Energy);
 }
 BENCHMARK(Reference_ReadThreeYears)->Unit(benchmark::kMillisecond);
 
 void Reference_TouchEveryValue(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, "C1", 0, false);
+  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
   for (auto _ : state) {
     double sum = 0;
     for (const float v : m.Values) sum += v;
@@ -169,28 +171,28 @@ BENCHMARK(Reference_TouchEveryValue)->Unit(benchmark::kMicrosecond);
 
 void Compute_Duration(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, "C1", 0, false);
+  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
   for (auto _ : state) benchmark::DoNotOptimize(inspection::DurationGraph(m, 0, "C1"));
 }
 BENCHMARK(Compute_Duration)->Unit(benchmark::kMicrosecond);
 
 void Compute_EnergyTemperature(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::CustomerClimate c = inspection::ReadCustomerClimate(w.s, "C1", true);
+  const inspection::CustomerClimate c = inspection::ReadCustomerClimate(w.s, w.meteredDb, "C1", true);
   for (auto _ : state) benchmark::DoNotOptimize(inspection::EnergyTemperatureGraph(c, "C1"));
 }
 BENCHMARK(Compute_EnergyTemperature)->Unit(benchmark::kMicrosecond);
 
 void Compute_PowerTemperature(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::CustomerClimate c = inspection::ReadCustomerClimate(w.s, "C1", true);
+  const inspection::CustomerClimate c = inspection::ReadCustomerClimate(w.s, w.meteredDb, "C1", true);
   for (auto _ : state) benchmark::DoNotOptimize(inspection::PowerTemperatureGraph(c, "C1", 1, 96));
 }
 BENCHMARK(Compute_PowerTemperature)->Unit(benchmark::kMicrosecond);
 
 void Compute_Distribution(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, "C1", 0, false);
+  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
   // Six load types by season and kind of day.
   std::vector<int> loadTypes(static_cast<size_t>(m.Days));
   for (int d = 0; d < m.Days; ++d) loadTypes[static_cast<size_t>(d)] = 1 + inspection::DayGroupOf(m.DateOf(d));
@@ -201,7 +203,7 @@ BENCHMARK(Compute_Distribution)->Unit(benchmark::kMicrosecond);
 
 void Compute_SumCurve(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, "C1", 0, false);
+  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
   for (auto _ : state) {
     std::vector<double> sum(m.Values.size(), 0.0);
     inspection::AddToSumCurve(m, sum);
@@ -212,7 +214,7 @@ BENCHMARK(Compute_SumCurve)->Unit(benchmark::kMicrosecond);
 
 void Compute_SumCurveGraph(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, "C1", 0, false);
+  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
   std::vector<double> sum(m.Values.size(), 0.0);
   inspection::AddToSumCurve(m, sum);
   for (auto _ : state) benchmark::DoNotOptimize(inspection::SumCurveGraph(sum, m.First, m.Intervals, 1));
@@ -221,7 +223,7 @@ BENCHMARK(Compute_SumCurveGraph)->Unit(benchmark::kMillisecond);
 
 void Compute_DayAndWeekProfiles(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, "C1", 0, false);
+  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
   for (auto _ : state) {
     benchmark::DoNotOptimize(inspection::DayProfileSums(m));
     benchmark::DoNotOptimize(inspection::WeekProfileSums(m));
@@ -231,14 +233,14 @@ BENCHMARK(Compute_DayAndWeekProfiles)->Unit(benchmark::kMicrosecond);
 
 void Compute_Sensitivity(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::CustomerClimate c = inspection::ReadCustomerClimate(w.s, "C1", false);
+  const inspection::CustomerClimate c = inspection::ReadCustomerClimate(w.s, w.meteredDb, "C1", false);
   for (auto _ : state) benchmark::DoNotOptimize(inspection::SensitivityOutput(w.s, c));
 }
 BENCHMARK(Compute_Sensitivity)->Unit(benchmark::kMicrosecond);
 
 void Compute_WeeklyAvailability(benchmark::State& state) {
   World& w = OneCustomer();
-  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, "C1", 0, false);
+  const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
   for (auto _ : state)
     benchmark::DoNotOptimize(inspection::WeeklyAvailability(m, m.Info.FirstDate, m.Info.LastDate, m.Days / 7));
 }
@@ -249,7 +251,7 @@ BENCHMARK(Compute_WeeklyAvailability)->Unit(benchmark::kMicrosecond);
 template <typename Command>
 void RunCommand(benchmark::State& state, Command command) {
   World& w = OneCustomer();
-  BenchWindow window(w.s);
+  BenchWindow window(w.s, w.meteredDb);
   for (auto _ : state) {
     window.selected = {0};
     auto out = command(window);
@@ -292,7 +294,7 @@ BENCHMARK(Command_SumCurveOneYear)->Unit(benchmark::kMillisecond);
 void Command_QualityPerWeek500CustomersOneYear(benchmark::State& state) {
   World& w = *world;
   w.ManyCustomers();
-  BenchWindow window(w.s);
+  BenchWindow window(w.s, w.meteredDb);
   w.prompter.answer = "01.01.2005,31.12.2005,Y";
   for (auto _ : state) {
     window.selected.clear();
@@ -310,19 +312,18 @@ BENCHMARK(Command_QualityPerWeek500CustomersOneYear)->Unit(benchmark::kMilliseco
 void Command_MarkEstimatedDays500CustomersOneYear(benchmark::State& state) {
   World& w = *world;
   w.RepeatingCustomers();
-  BenchWindow window(w.s);
+  BenchWindow window(w.s, w.meteredDb);
   for (int row = 0; row < window.RowCount(); ++row) window.selected << row;
   w.prompter.answer = "2004-12-31,2006-01-01";
   const QString reset =
       state.range(0) == 0 ? "UPDATE METEREDDATA SET ESTIMATED = 0" : "UPDATE METEREDDATA SET ESTIMATED = NULL";
   for (auto _ : state) {
     state.PauseTiming();
-    w.s.SingleCustConnection.exec(reset);
+    w.meteredDb.exec(reset);
     state.ResumeTiming();
     inspection::FindEstimatedDaysCommand(window);
   }
-  state.counters["flagged"] =
-      w.s.SingleCustConnection.scalar("SELECT COUNT(*) FROM METEREDDATA WHERE ESTIMATED = 1").toDouble();
+  state.counters["flagged"] = w.meteredDb.scalar("SELECT COUNT(*) FROM METEREDDATA WHERE ESTIMATED = 1").toDouble();
 }
 BENCHMARK(Command_MarkEstimatedDays500CustomersOneYear)
     ->Arg(0)

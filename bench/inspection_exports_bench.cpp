@@ -35,12 +35,13 @@ struct MeteredWorld {
   QTemporaryDir dir;
   bench::QuietPrompter prompter;
   session::Session s{prompter};
+  session::MeteredDatabase meteredDb;
 
   MeteredWorld(int customers, int days, int intervals) {
     const QString path = dir.filePath("inspection_bench.db");
     session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
-    s.SingleCustConnection.open(path);
-    session::Connection& db = s.SingleCustConnection;
+    meteredDb.open(path);
+    session::Connection& db = meteredDb;
     db.beginTransaction();
     QSqlQuery customer(db.database());
     customer.prepare("INSERT INTO SINGLECUSTINFO (SINGLECUSTID, ALIAS, NAME) VALUES (?,?,?)");
@@ -70,7 +71,7 @@ struct MeteredWorld {
     }
     db.commit();
     s.MeteredLoadDbPath = path;
-    s.MeteredDataUsesAlias = true;
+    meteredDb.UsesAlias = true;
     s.Case.IntervalsPerDay = intervals;
   }
 };
@@ -85,8 +86,9 @@ void DayTextExport(benchmark::State& state) {
   for (auto _ : state) {
     QSaveFile file(path);
     file.open(QIODevice::WriteOnly);
-    const inspection::DayExportResult r = inspection::WriteCustomerDays(
-        world.s, customers, inspection::DayExportFormat::DayText, inspection::ExportIdSource::DayRow, file);
+    const inspection::DayExportResult r =
+        inspection::WriteCustomerDays(world.s, world.meteredDb, customers, inspection::DayExportFormat::DayText,
+                                      inspection::ExportIdSource::DayRow, file);
     file.commit();
     bytes = QFileInfo(path).size();
     benchmark::DoNotOptimize(r.DaysWritten);
@@ -102,11 +104,11 @@ void MarkEstimatedDays(benchmark::State& state) {
   for (auto _ : state) {
     // Every run finds the flags cleared, so each customer is written.
     state.PauseTiming();
-    world.s.SingleCustConnection.exec("UPDATE METEREDDATA SET ESTIMATED = 0");
+    world.meteredDb.exec("UPDATE METEREDDATA SET ESTIMATED = 0");
     state.ResumeTiming();
     int marked = 0;
     for (int a = 1; a <= 500; ++a)
-      marked += inspection::MarkEstimatedDays(world.s, a, QDate(2005, 1, 1), QDate(2006, 1, 10));
+      marked += inspection::MarkEstimatedDays(world.meteredDb, a, QDate(2005, 1, 1), QDate(2006, 1, 10));
     if (marked != 500 * 73) throw std::runtime_error("The bench marked an unexpected number of days.");
   }
 }
@@ -115,9 +117,9 @@ BENCHMARK(MarkEstimatedDays)->Unit(benchmark::kMillisecond)->Iterations(3);
 void WeekCount(benchmark::State& state) {
   MeteredWorld world(1000, 5 * 365, 24);
   // One customer in fifty estimated throughout.
-  world.s.SingleCustConnection.exec("UPDATE METEREDDATA SET ESTIMATED = 1 WHERE ALIAS % 50 = 0");
+  world.meteredDb.exec("UPDATE METEREDDATA SET ESTIMATED = 1 WHERE ALIAS % 50 = 0");
   for (auto _ : state) {
-    const auto graph = inspection::WeekCountGraph(world.s, QDate(2004, 1, 1));
+    const auto graph = inspection::WeekCountGraph(world.s, world.meteredDb, QDate(2004, 1, 1));
     if (!graph || graph->GraphValues.points() < 250) throw std::runtime_error("The bench drew no weeks.");
   }
 }

@@ -82,7 +82,7 @@ World* world = nullptr;
 
 void BM_ReadCustomerDays(benchmark::State& state) {
   metered::CustomerDayTable table;
-  for (auto _ : state) table.Read(world->s);
+  for (auto _ : state) table.Read(world->s, world->window->Database());
   if (table.Of(7, {}).Count != kDays - 7) state.SkipWithError("wrong count");
 }
 BENCHMARK(BM_ReadCustomerDays)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -132,25 +132,26 @@ Files& TheFiles() {
   return files;
 }
 
-void NewDatabase(session::Session& s, const QString& path) {
-  s.SingleCustConnection.close();
+void NewDatabase(session::MeteredDatabase& db, const QString& path) {
+  db.close();
   QFile::remove(path);
   session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
-  s.SingleCustConnection.open(path);
-  s.MeteredDataUsesAlias = true;
+  db.open(path);
+  db.UsesAlias = true;
 }
 
 using ReadFile = std::function<void(metered::DayWriter&, metered::ImportProgress&)>;
 
 // Imports the file once per iteration, timing the import alone: `prepare` sets up the database
 // before it, untimed. A failed import ends the run with its message.
-void TimeImports(benchmark::State& state, session::Session& s, const bench::QuietPrompter& prompter,
-                 const QString& path, const ReadFile& read, const std::function<void()>& prepare) {
+void TimeImports(benchmark::State& state, session::Session& s, session::MeteredDatabase& db,
+                 const bench::QuietPrompter& prompter, const QString& path, const ReadFile& read,
+                 const std::function<void()>& prepare) {
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
     state.ResumeTiming();
-    const metered::FileOutcome outcome = metered::ImportFile(s, path, {}, read);
+    const metered::FileOutcome outcome = metered::ImportFile(s, db, path, {}, read);
     if (outcome != metered::FileOutcome::Stored || prompter.messages > 0) {
       state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
       break;
@@ -166,6 +167,7 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
   const QString database = files.dir.filePath(QStringLiteral("bench_%1.db").arg(customers));
   bench::QuietPrompter prompter;
   session::Session s{prompter};
+  session::MeteredDatabase meteredDb;
   qint64 days = 0;
   const auto read = [&](metered::DayWriter& writer, metered::ImportProgress& progress) {
     metered::TextSource source(path);
@@ -176,9 +178,9 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
     }
     days = writer.Written();
   };
-  TimeImports(state, s, prompter, path, read, [&] {
-    NewDatabase(s, database);
-    if (again) metered::ImportFile(s, path, {}, read);
+  TimeImports(state, s, meteredDb, prompter, path, read, [&] {
+    NewDatabase(meteredDb, database);
+    if (again) metered::ImportFile(s, meteredDb, path, {}, read);
   });
   state.counters["customer_days/s"] =
       benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate);
@@ -192,10 +194,9 @@ constexpr int kNewCustomers = 1000;
 
 // A metered database of either layout whose register holds `kRegistered` customers R00000 …, ids of
 // the same length as the new ones.
-void RegisteredDatabase(session::Session& s, const QString& path, bool byAlias) {
-  s.SingleCustConnection.close();
+void RegisteredDatabase(session::MeteredDatabase& db, const QString& path, bool byAlias) {
+  db.close();
   QFile::remove(path);
-  session::Connection& db = s.SingleCustConnection;
   if (byAlias) {
     session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
     db.open(path);
@@ -212,7 +213,7 @@ void RegisteredDatabase(session::Session& s, const QString& path, bool byAlias) 
         "ADRESS VARCHAR(50) COLLATE NOCASE, ENDUSEID VARCHAR(20) COLLATE NOCASE, BuildingType VARCHAR(20) COLLATE "
         "NOCASE)"));
   }
-  s.MeteredDataUsesAlias = byAlias;
+  db.UsesAlias = byAlias;
   db.beginTransaction();
   for (int c = 0; c < kRegistered; ++c) {
     const QString id = QStringLiteral("R%1").arg(c, 5, 10, QLatin1Char('0'));
@@ -251,11 +252,12 @@ void NewCustomers(benchmark::State& state, bool byAlias, const std::string& firs
   const QString database = files.dir.filePath(QStringLiteral("register.db"));
   bench::QuietPrompter prompter;
   session::Session s{prompter};
+  session::MeteredDatabase meteredDb;
   const auto read = [&](metered::DayWriter& writer, metered::ImportProgress& progress) {
     metered::TextSource source(path);
     metered::ReadDayFile(source, 1, writer, progress);
   };
-  TimeImports(state, s, prompter, path, read, [&] { RegisteredDatabase(s, database, byAlias); });
+  TimeImports(state, s, meteredDb, prompter, path, read, [&] { RegisteredDatabase(meteredDb, database, byAlias); });
   state.counters["customers/s"] =
       benchmark::Counter(static_cast<double>(kNewCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -295,7 +297,8 @@ class BenchWindow : public gui::metered::FrmSingleCust {
 // The same command without a window: nothing shown, no grid to read again.
 class NoWindow : public bench::QuietMeteredWindow {
  public:
-  NoWindow(session::Session& s, QString path) : QuietMeteredWindow(s), path_(std::move(path)) {}
+  NoWindow(session::Session& s, session::MeteredDatabase& db, QString path)
+      : QuietMeteredWindow(s, db), path_(std::move(path)) {}
   int AskTimeSeries(metered::TimeSeriesParameters& p) override { return ChooseFile(p, path_); }
 
  private:
@@ -313,12 +316,13 @@ void Gs2Command(benchmark::State& state, bool throughWindow) {
   s.MeteredLoadDbPath = database;
   s.Case.IntervalsPerDay = 24;
   std::unique_ptr<BenchWindow> window;
-  NoWindow none(s, path);
+  session::MeteredDatabase meteredDb;
+  NoWindow none(s, meteredDb, path);
   qint64 days = 0;
   for (auto _ : state) {
     state.PauseTiming();
     window.reset();
-    NewDatabase(s, database);
+    NewDatabase(meteredDb, database);
     if (throughWindow) {
       window = std::make_unique<BenchWindow>(s, path);
       window->resize(1400, 900);
@@ -337,7 +341,7 @@ void Gs2Command(benchmark::State& state, bool throughWindow) {
       metered::ImportGs2Files(none);
     }
     state.PauseTiming();
-    days = s.SingleCustConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM METEREDDATA")).toLongLong();
+    days = meteredDb.scalar(QStringLiteral("SELECT COUNT(*) FROM METEREDDATA")).toLongLong();
     const bool failed = prompter.messages > 0 || days != qint64{kCommandCustomers} * kDays;
     state.ResumeTiming();
     if (failed) {

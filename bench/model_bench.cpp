@@ -44,6 +44,7 @@ struct World {
   model::CustomerAllocation lines;
   model::CalendarDefinition calendar;
   std::vector<QString> meteredIds;
+  session::MeteredDatabase meteredDb;
 
   World() {
     const QString mainPath = dir.filePath("kwentra_bench.db");
@@ -113,9 +114,9 @@ struct World {
     // Metered data: one customer over 3 years at 96 values, 500 customers over 2005 at 24.
     const QString meteredPath = dir.filePath("single_bench.db");
     session::CreateDatabaseFile(meteredPath, session::DatabaseKind::Metered);
-    s.SingleCustConnection.open(meteredPath);
-    s.MeteredDataUsesAlias = true;
-    session::Connection& m = s.SingleCustConnection;
+    meteredDb.open(meteredPath);
+    meteredDb.UsesAlias = true;
+    session::Connection& m = meteredDb;
     m.beginTransaction();
     auto day = [&](int alias, const QDate& date, int n) {
       const session::PackedCurve c = session::EncodeHVector(Curve(n, date.dayOfYear()));
@@ -153,7 +154,7 @@ void BM_ReadMeteredData_OneCustomerThreeYears(benchmark::State& state) {
   std::vector<float> values(static_cast<size_t>(first.daysTo(last) + 1) * 96);
   for (auto _ : state) {
     const model::MeteredPeriod p =
-        model::ReadMeteredData(w.s, w.s.SingleCustConnection, values, "C0", 0, first, last, -100, 1, false);
+        model::ReadMeteredData(w.s, w.meteredDb, values, "C0", 0, first, last, -100, 1, false);
     if (p.Status != 0) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(p.Energy);
   }
@@ -170,9 +171,8 @@ void BM_ReadMeteredData_500CustomersOneYear(benchmark::State& state) {
   for (auto _ : state) {
     double total = 0;
     for (int a = 1; a <= 500; ++a) {
-      const model::MeteredPeriod p =
-          model::ReadMeteredData(w.s, w.s.SingleCustConnection, values, w.meteredIds[static_cast<size_t>(a - 1)], a,
-                                 first, last, -100, 1, false);
+      const model::MeteredPeriod p = model::ReadMeteredData(
+          w.s, w.meteredDb, values, w.meteredIds[static_cast<size_t>(a - 1)], a, first, last, -100, 1, false);
       if (p.Status != 0) state.SkipWithError("read failed");
       total += p.Energy;
     }

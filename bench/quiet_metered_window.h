@@ -9,8 +9,9 @@ namespace kw::bench {
 
 class QuietMeteredWindow : public metered::MeteredWindow {
  public:
-  explicit QuietMeteredWindow(session::Session& s) : s_(s) {}
+  QuietMeteredWindow(session::Session& s, session::MeteredDatabase& db) : s_(s), db_(db) {}
   session::Session& MeteredSession() override { return s_; }
+  session::MeteredDatabase& Database() override { return db_; }
   QList<int> SelectedRows() const override { return {}; }
   int CurrentRow() const override { return -1; }
   int RowCount() const override { return 0; }
@@ -29,6 +30,7 @@ class QuietMeteredWindow : public metered::MeteredWindow {
 
  private:
   session::Session& s_;
+  session::MeteredDatabase& db_;
   metered::TimeSeriesParameters series_;
 };
 

@@ -30,14 +30,15 @@ struct World {
   QTemporaryDir dir;
   NoPrompter prompter;
   session::Session s{prompter};
+  session::MeteredDatabase db;
   QString file = dir.filePath(QStringLiteral("input"));
   World() {
-    s.SingleCustConnection.openMemory();
-    session::CreateSchema(s.SingleCustConnection, session::DatabaseKind::Metered);
-    s.MeteredDataUsesAlias = true;
+    db.openMemory();
+    session::CreateSchema(db, session::DatabaseKind::Metered);
+    db.UsesAlias = true;
   }
   qint64 Rows(const char* table) const {
-    return s.SingleCustConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
   }
 };
 
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     FileImportOptions options;
     options.askSave = true;
-    ImportFile(w->s, w->file, options, [&](DayWriter& writer, ImportProgress& progress) {
+    ImportFile(w->s, w->db, w->file, options, [&](DayWriter& writer, ImportProgress& progress) {
       TextSource source(w->file);
       if (reader == QLatin1String("gs2")) {
         ReadGs2File(source, 1, writer, progress);

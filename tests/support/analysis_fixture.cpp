@@ -19,8 +19,9 @@ AnalysisFixture::AnalysisFixture(bool customers) {
   addTemperatures("C1", First, {2, 4, 6, -2, -4, -6});
 
   meteredPath = NewMeteredDatabase(env, QStringLiteral("single.db"), true);
-  s.SingleCustConnection.open(meteredPath);
-  s.MeteredDataUsesAlias = true;
+  meteredDb.open(meteredPath);
+  meteredDb.UsesAlias = true;
+  meteredDb.Path = meteredPath;
   s.Selection.SelectedClimateId = s.Case.CurrentClimateId;
   if (!customers) return;
   addCustomer("A", 1);

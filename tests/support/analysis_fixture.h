@@ -29,7 +29,9 @@ class AnalysisFixture : public ModelFixture {
   static constexpr int Mild = 3;
 
   QString meteredPath;
-  session::Connection& metered() { return s.SingleCustConnection; }
+  // The metered database the analysis works on.
+  session::MeteredDatabase meteredDb{QStringLiteral("metered")};
+  session::MeteredDatabase& metered() { return meteredDb; }
 
   void addCustomer(const QString& id, int alias, const QString& climateId = QStringLiteral("C1"),
                    const QString& tariffId = QStringLiteral("H1"), const QString& name = {});

@@ -1,6 +1,6 @@
 #pragma once
-// The metered-data window as its commands see it, over the register rows of the session's metered
-// database: the test chooses the selected and the current rows and reads what the commands opened.
+// The metered-data window as its commands see it, over the register rows of its metered database: the test chooses the
+// selected and the current rows and reads what the commands opened.
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,9 +14,10 @@ namespace kw::test {
 
 class FakeMeteredWindow : public metered::MeteredWindow {
  public:
-  explicit FakeMeteredWindow(session::Session& s) : s_(s) { Requery(); }
+  FakeMeteredWindow(session::Session& s, session::MeteredDatabase& db) : s_(s), db_(db) { Requery(); }
 
   session::Session& MeteredSession() override { return s_; }
+  session::MeteredDatabase& Database() override { return db_; }
   QList<int> SelectedRows() const override { return selected; }
   int CurrentRow() const override { return current; }
   int RowCount() const override { return static_cast<int>(rows_.size()); }
@@ -27,7 +28,7 @@ class FakeMeteredWindow : public metered::MeteredWindow {
   }
   void Requery() override {
     rows_.clear();
-    QSqlQuery q = s_.SingleCustConnection.query("SELECT * FROM SINGLECUSTINFO ORDER BY SINGLECUSTID");
+    QSqlQuery q = db_.query("SELECT * FROM SINGLECUSTINFO ORDER BY SINGLECUSTID");
     while (q.next()) {
       QVariantMap row;
       for (int i = 0; i < q.record().count(); ++i) row.insert(q.record().fieldName(i).toUpper(), q.value(i));
@@ -79,6 +80,7 @@ class FakeMeteredWindow : public metered::MeteredWindow {
 
  private:
   session::Session& s_;
+  session::MeteredDatabase& db_;
   std::vector<QVariantMap> rows_;
 };
 

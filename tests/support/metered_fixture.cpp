@@ -31,8 +31,9 @@ QString RegisterValue(const session::Connection& db, const QString& id, const QS
 MeteredFixture::MeteredFixture(bool alias, int intervalMinutes)
     : model({{"INTEGRATIONPERIOD", intervalMinutes}}), byAlias(alias) {
   path = NewMeteredDatabase(model.env, "single.db", alias);
-  s.SingleCustConnection.open(path);
-  s.MeteredDataUsesAlias = alias;
+  meteredDb.open(path);
+  meteredDb.UsesAlias = alias;
+  meteredDb.Path = path;
   s.MeteredLoadDbPath = path;
 }
 

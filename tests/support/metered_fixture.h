@@ -23,16 +23,18 @@ int DayCount(const session::Connection& db, const QString& id, int alias);
 // One register column of a customer, as text.
 QString RegisterValue(const session::Connection& db, const QString& id, const QString& column);
 
-// A session on a main database with one hourly case (or `intervalMinutes` minutes) and, open as its
-// metered connection, a new metered database keyed by ALIAS or, the older layout, by SINGLECUSTID.
+// A session on a main database with one hourly case (or `intervalMinutes` minutes) and, open as the
+// metered database the commands work on, a new one keyed by ALIAS or, the older layout, by
+// SINGLECUSTID (also named by MeteredLoadDbPath).
 struct MeteredFixture {
   explicit MeteredFixture(bool byAlias = true, int intervalMinutes = 60);
   ModelFixture model;
   session::Session& s = model.s;
   bool byAlias;
   QString path;
+  session::MeteredDatabase meteredDb{QStringLiteral("metered")};
   ScriptedPrompter& prompter() { return model.prompter(); }
-  session::Connection& db() { return s.SingleCustConnection; }
+  session::MeteredDatabase& db() { return meteredDb; }
   // The ALIAS to key a customer's days by: `alias`, or -1 in a database keyed by SINGLECUSTID.
   int key(int alias) const { return byAlias ? alias : -1; }
   void addCustomer(const QString& id, int alias, const QVariantMap& more = {}) {
@@ -42,7 +44,7 @@ struct MeteredFixture {
                bool estimated = false) {
     AddDays(db(), id, key(alias), first, count, values, estimated);
   }
-  int dayCount(const QString& id, int alias) const { return DayCount(s.SingleCustConnection, id, key(alias)); }
+  int dayCount(const QString& id, int alias) const { return DayCount(meteredDb, id, key(alias)); }
 };
 
 }  // namespace kw::test

@@ -201,8 +201,8 @@ QWidget* ShowTimeSeriesDialog(Opened& o) {
   p.showEnduseId = p.ShowCoupling = p.ShowMultiplicationFactor = true;
   p.MultiplicationFactor = 1.0;
   p.TypeOfCoupling = 2;
-  ShowSingleCust(o);
-  return ShowDialog(new gui::metered::FrmTimeSeriesDialog(o.session, p, &o.frame));
+  gui::metered::FrmSingleCust* customers = ShowSingleCust(o);
+  return ShowDialog(new gui::metered::FrmTimeSeriesDialog(o.session, customers->Database(), p, &o.frame));
 }
 
 // The end uses of the household with electric heating, as its row of the customer-type window

@@ -38,7 +38,7 @@ std::optional<QString> CapacityMessage(int curveSize, int intervals, bool onChan
          QStringLiteral("\n. Please create a new metered database and copy the metered data into it.");
 }
 
-MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session::Connection& db, bool onChange) {
+MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session::MeteredDatabase& db, bool onChange) {
   MeteredOpening out;
   try {
     if (!session::OpenDatabase(s, path, db)) return out;
@@ -47,12 +47,13 @@ MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session:
     return out;
   }
   out.Opened = true;
+  db.Path = path;
   session::createNewField(db, s.prompter(), QStringLiteral("METEREDDATA"), QStringLiteral("ESTIMATED"),
                           session::ColumnType::YesNo, 0);
   int size = 0;
   try {
     if (const auto curve = db.column(QStringLiteral("METEREDDATA"), QStringLiteral("HVECTOR"))) size = curve->size;
-    s.MeteredDataUsesAlias = db.column(QStringLiteral("SINGLECUSTINFO"), QStringLiteral("ALIAS")).has_value();
+    db.UsesAlias = db.column(QStringLiteral("SINGLECUSTINFO"), QStringLiteral("ALIAS")).has_value();
   } catch (const session::DbError& e) {
     s.prompter().message(e.description());
     return out;

@@ -30,9 +30,10 @@ struct MeteredOpening {
   bool Usable = false;  // opened and its day curves hold the case's intervals
 };
 // Opens the metered database at `path` (a pattern lets the user pick a file; `path` becomes the
-// file opened) on `db`, adds the column METEREDDATA.ESTIMATED when missing, sets whether its days
-// are keyed by ALIAS, and checks the capacity of its day curves (the message shown when short).
-MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session::Connection& db, bool onChange);
+// file opened, and the database's path) on `db`, adds the column METEREDDATA.ESTIMATED when
+// missing, reads whether its days are keyed by ALIAS, and checks the capacity of its day curves
+// (the message shown when short).
+MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session::MeteredDatabase& db, bool onChange);
 
 // The parameter dialog as the analysis window shows it for a recipe: its quality check,
 // normalisation, climate correction, period kind and number of days, the recipe's date as the

@@ -48,7 +48,7 @@ void AppendHeading(session::ReportText& report, Variant v) {
 }
 
 // The selected customers' ids, in id order.
-QStringList SelectedCustomers(session::Connection& metered, const session::Where& where) {
+QStringList SelectedCustomers(const session::Connection& metered, const session::Where& where) {
   QStringList ids;
   QSqlQuery q = metered.query(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO") + where.sql() +
                                   QStringLiteral(" ORDER BY SINGLECUSTID"),
@@ -66,7 +66,7 @@ struct Stopped {};
 
 class Run {
  public:
-  Run(session::Session& s, session::Connection& metered, const model::ModelState& calendar,
+  Run(session::Session& s, session::MeteredDatabase& metered, const model::ModelState& calendar,
       const CustomerEstimationRequest& r, session::ReportText& report)
       : s_(s),
         calendar_(calendar),
@@ -95,7 +95,7 @@ class Run {
         normalise_ = false;
       }
     }
-    variant_ = normalise_ ? Variant::Normalised : s_.MeteredDataUsesAlias ? Variant::Alias : Variant::Plain;
+    variant_ = normalise_ ? Variant::Normalised : source_.Metered().UsesAlias ? Variant::Alias : Variant::Plain;
     if (!r_.ShowData) AppendHeading(report_, variant_);
 
     QString error;
@@ -147,7 +147,7 @@ class Run {
       AppendLine(report_, {info.Name, id, QStringLiteral("Too short data period!")});
       return;
     }
-    if (s_.MeteredDataUsesAlias) alias_ = info.Alias;
+    if (source_.Metered().UsesAlias) alias_ = info.Alias;
 
     // The metered span must begin before the period's last day and end after its first one: a
     // span that meets the period only on its first or last day is not analysed.
@@ -299,7 +299,7 @@ std::optional<model::ModelState> ReadAnalysisCalendar(session::Session& s) {
   return model::ModelState{std::move(*bands), std::move(*dobject)};
 }
 
-CustomerEstimation EstExpectedValuesEC(session::Session& s, session::Connection& metered,
+CustomerEstimation EstExpectedValuesEC(session::Session& s, session::MeteredDatabase& metered,
                                        const model::ModelState& calendar, const CustomerEstimationRequest& r,
                                        session::ReportText& report) {
   return Run(s, metered, calendar, r, report).Go();

@@ -47,7 +47,7 @@ std::optional<model::ModelState> ReadAnalysisCalendar(session::Session& s);
 // types of the analysis), appending to `report`. The case's climate is `s.Selection.SelectedClimateId`
 // (empty: every day's temperature is 0). A customer dropped by a check gets a line naming why; an
 // unexpected error drops that customer after its message.
-CustomerEstimation EstExpectedValuesEC(session::Session& s, session::Connection& metered,
+CustomerEstimation EstExpectedValuesEC(session::Session& s, session::MeteredDatabase& metered,
                                        const model::ModelState& calendar, const CustomerEstimationRequest& r,
                                        session::ReportText& report);
 

@@ -17,7 +17,7 @@ bool NoStation(const QString& climateId) {
 
 }  // namespace
 
-MeteredSource::MeteredSource(session::Session& s, session::Connection& metered, const model::ModelState& calendar,
+MeteredSource::MeteredSource(session::Session& s, session::MeteredDatabase& metered, const model::ModelState& calendar,
                              const QDate& first, const QDate& last)
     : s_(s), metered_(metered), calendar_(calendar), first_(first), last_(last) {}
 
@@ -27,7 +27,7 @@ bool MeteredSource::Ready() {
 }
 
 model::SingleCustInfo MeteredSource::Info(const QString& singleCustId) {
-  return model::ReadSingleCustInfo(s_, metered_, singleCustId, false);
+  return model::ReadSingleCustInfo(metered_, singleCustId, false);
 }
 
 model::ClimatePeriod MeteredSource::ClimatePeriodOf(const QString& climateId) {

@@ -23,7 +23,7 @@ namespace kw::analysis {
 class MeteredSource {
  public:
   // Reads for `calendar` (which must outlive the source) over the run's period `first` … `last`.
-  MeteredSource(session::Session& s, session::Connection& metered, const model::ModelState& calendar,
+  MeteredSource(session::Session& s, session::MeteredDatabase& metered, const model::ModelState& calendar,
                 const QDate& first, const QDate& last);
 
   // Reads the calendar's rules for placing days; false after their message.
@@ -46,7 +46,7 @@ class MeteredSource {
   DayFill Days(const QString& climateId, const QDate& start, std::span<float> temps, std::span<int> loadTypes);
 
   session::Session& Session() const { return s_; }
-  session::Connection& Metered() const { return metered_; }
+  session::MeteredDatabase& Metered() const { return metered_; }
 
  private:
   struct Station {
@@ -59,7 +59,7 @@ class MeteredSource {
   bool Place(Station& st, int from, int to);
 
   session::Session& s_;
-  session::Connection& metered_;
+  session::MeteredDatabase& metered_;
   const model::ModelState& calendar_;
   QDate first_;
   QDate last_;

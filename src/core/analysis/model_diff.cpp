@@ -49,7 +49,7 @@ Difference DifferenceOf(const std::vector<CustomerPair>& pairs, int lt, int inte
   return out;
 }
 
-ModelDiffOutcome MakeModelDiff(session::Session& s, session::Connection& metered, const ModelDiffRequest& r) {
+ModelDiffOutcome MakeModelDiff(session::Session& s, session::MeteredDatabase& metered, const ModelDiffRequest& r) {
   session::BusyGuard busy(s.Busy, kTaskAnalysis);
   ModelDiffOutcome out;
   try {

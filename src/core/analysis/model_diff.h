@@ -48,6 +48,6 @@ struct ModelDiffOutcome {
 
 // Runs the comparison: the period before is the 20 years up to the dividing date, the period
 // after the dividing date to today, both days included. Holds the session busy.
-ModelDiffOutcome MakeModelDiff(session::Session& s, session::Connection& metered, const ModelDiffRequest& r);
+ModelDiffOutcome MakeModelDiff(session::Session& s, session::MeteredDatabase& metered, const ModelDiffRequest& r);
 
 }  // namespace kw::analysis

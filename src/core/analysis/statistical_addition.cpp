@@ -269,7 +269,7 @@ LoadTypePlanes AddUpLoadType(const CustomerResults& r, const model::CalendarDefi
   return p;
 }
 
-AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::Connection& metered, const AnalysisRequest& r) {
+AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase& metered, const AnalysisRequest& r) {
   session::BusyGuard busy(s.Busy, kTaskAnalysis);
   AnalysisOutcome out;
   out.NoOfCustomers = r.NoOfCustomers;

@@ -92,7 +92,7 @@ struct AnalysisOutcome {
 // settled before anything is stored; the old planes of the key are then replaced by the new ones
 // and the confidence rows written in one transaction, so a run that is cancelled, has too few
 // customers or fails leaves the stored profile as it was. Holds the session busy.
-AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::Connection& metered, const AnalysisRequest& r);
+AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase& metered, const AnalysisRequest& r);
 
 // The head of the analysis reports: two empty lines, "RESULTS FROM KWENTRA ", its underline, an
 // empty line, the label-value lines and an empty line.

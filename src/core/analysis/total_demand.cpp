@@ -22,7 +22,7 @@ struct Failure {
 
 }  // namespace
 
-TotalDemand FindTotalDemand(session::Session& s, session::Connection& metered, const QString& selection,
+TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& metered, const QString& selection,
                             const QDate& first, const QDate& last) {
   session::BusyGuard busy(s.Busy, kTaskAnalysis);
   TotalDemand out;
@@ -36,12 +36,12 @@ TotalDemand FindTotalDemand(session::Session& s, session::Connection& metered, c
 
     std::vector<std::pair<QString, int>> customers;
     QSqlQuery q = metered.query(
-        QStringLiteral("SELECT SINGLECUSTID") + (s.MeteredDataUsesAlias ? QStringLiteral(", ALIAS") : QString()) +
+        QStringLiteral("SELECT SINGLECUSTID") + (metered.UsesAlias ? QStringLiteral(", ALIAS") : QString()) +
             QStringLiteral(" FROM SINGLECUSTINFO") + where->sql() + QStringLiteral(" ORDER BY SINGLECUSTID"),
         where->values());
     while (q.next()) {
       customers.emplace_back(session::TextOf(q.value(0)),
-                             s.MeteredDataUsesAlias && !session::IsNull(q.value(1)) ? q.value(1).toInt() : -1);
+                             metered.UsesAlias && !session::IsNull(q.value(1)) ? q.value(1).toInt() : -1);
     }
     out.Selected = static_cast<int>(customers.size());
 

@@ -23,7 +23,7 @@ struct TotalDemand {
 // `metered`, from `first` to `last`, every day as stored (estimated days too). A day without a
 // row and a missing value add nothing. A failure says " Error when calculating total demand for a
 // group of customers: " and why, and gives Ok false and no graph. Holds the session busy.
-TotalDemand FindTotalDemand(session::Session& s, session::Connection& metered, const QString& selection,
+TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& metered, const QString& selection,
                             const QDate& first, const QDate& last);
 
 }  // namespace kw::analysis

@@ -25,19 +25,14 @@ session::StoredAnalysisSettings RecipeOf(session::Session& s, const CustomerType
 // Puts back what the run borrowed from the session.
 class SessionKeeper {
  public:
-  explicit SessionKeeper(session::Session& s)
-      : s_(s), calendar_(s.Case.CurrentCalendarId), alias_(s.MeteredDataUsesAlias) {}
-  ~SessionKeeper() {
-    s_.Case.CurrentCalendarId = calendar_;
-    s_.MeteredDataUsesAlias = alias_;
-  }
+  explicit SessionKeeper(session::Session& s) : s_(s), calendar_(s.Case.CurrentCalendarId) {}
+  ~SessionKeeper() { s_.Case.CurrentCalendarId = calendar_; }
   SessionKeeper(const SessionKeeper&) = delete;
   SessionKeeper& operator=(const SessionKeeper&) = delete;
 
  private:
   session::Session& s_;
   QString calendar_;
-  bool alias_;
 };
 
 }  // namespace
@@ -61,8 +56,8 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
   if (!an::ReadCaseForAnalysis(s, &caseCalendar)) return;
   const SessionKeeper keep(s);
   const QString startDatabase = s.MeteredLoadDbPath;
-  // The analysis window may hold the session's metered connection open on another database.
-  session::Connection metered(QStringLiteral("reanalysis"));
+  // The run's own: the windows' metered databases stay open on the files they name.
+  session::MeteredDatabase metered(QStringLiteral("reanalysis"));
   for (const CustomerTypeKey& type : types) {
     s.Selection.CurrentCustomerId = type.CustomerId;
     s.Selection.CurrentTariffId = type.TariffId;

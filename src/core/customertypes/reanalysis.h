@@ -14,7 +14,7 @@
 namespace kw::customertypes {
 
 // The metered database the analysis window opens on for a type: its recipe's DATABASE, else
-// `current` (the session's metered database).
+// `current` (the metered database the settings name).
 QString RecipeDatabase(session::Session& s, const CustomerTypeKey& type, const QString& current);
 
 // The days a stored recipe analyses, both ends included: ABA 0 from DATE − NOOFDAYS to DATE, ABA 1
@@ -29,8 +29,8 @@ analysis::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings&
 // back with the number of customers the analysis settled on and the database used. A type whose
 // ABA is not 0, 1 or 2 is passed over with a message. A database that cannot be opened ends the
 // run there. `status` gets "Analyse for: " and "Analyse performed for: " with the customer id,
-// "-" and the tariff id. Afterwards the session's metered database is the last one used; its
-// current calendar and metered connection are as they were.
+// "-" and the tariff id. Afterwards `MeteredLoadDbPath` names the last database used; the current
+// calendar is as it was, and the windows' metered databases are left alone.
 void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types,
                             const std::function<void(const QString&)>& status);
 

@@ -186,8 +186,7 @@ void AnnualCostCommand(metered::MeteredWindow& w, const TariffPeriodChooser& cho
   }
   const QString tariffId = CellText(w, row, QStringLiteral("TARIFFID"));
   const QString customer = CustomerIdOf(w, row);
-  const model::SingleCustInfo info =
-      model::ReadSingleCustInfo(s, s.SingleCustConnection, customer, s.RemoveEstimatedDays);
+  const model::SingleCustInfo info = model::ReadSingleCustInfo(w.Database(), customer, s.RemoveEstimatedDays);
   if (session::TrimBlanks(info.TariffId).toUpper() == QLatin1String("UNKNOWN")) {
     p.message(QStringLiteral("Unknown tariff, finishing estimation of cost."));
     return;
@@ -211,8 +210,8 @@ void AnnualCostCommand(metered::MeteredWindow& w, const TariffPeriodChooser& cho
   if (!dobject) return;
 
   std::vector<float> hours(static_cast<size_t>(D) * 24, model::MissingMeteredValue);
-  const model::MeteredPeriod read = model::ReadMeteredData(s, s.SingleCustConnection, hours, customer, info.Alias,
-                                                           first, last, model::MissingMeteredValue, 0, false);
+  const model::MeteredPeriod read = model::ReadMeteredData(s, w.Database(), hours, customer, info.Alias, first, last,
+                                                           model::MissingMeteredValue, 0, false);
   const float maxPower = read.PeakValue;
 
   const TariffDefinition tariff = ReadTariffDefinition(s, s.Case.CurrentCountryId, tariffId, maxPower, 100, *dobject);

@@ -45,7 +45,7 @@ std::optional<InspectionOutput> Profiles(metered::MeteredWindow& w, SumsOf sumsO
   QStringList ids;
   double largest = 0;
   for (const int row : *rows) {
-    const MeteredSeries series = ReadCustomerSeries(s, CustomerIdOf(w, row), 0, false);
+    const MeteredSeries series = ReadCustomerSeries(s, w.Database(), CustomerIdOf(w, row), 0, false);
     ids << series.Id;
     largest = std::max<double>(largest, series.Read.PeakValue);
     sums.push_back(sumsOf(series));

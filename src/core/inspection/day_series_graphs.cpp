@@ -65,7 +65,7 @@ std::optional<InspectionOutput> EnergyDuration(metered::MeteredWindow& w) {
   if (row < 0) return std::nullopt;
   session::Session& s = w.MeteredSession();
   const session::BusyGuard busy(s.Busy, kTaskInspection);
-  const MeteredSeries series = ReadCustomerSeries(s, CustomerIdOf(w, row), 0, false);
+  const MeteredSeries series = ReadCustomerSeries(s, w.Database(), CustomerIdOf(w, row), 0, false);
   return InspectionOutput{{DurationGraph(series, 0, CellText(w, row, QStringLiteral("NAME")))}, std::nullopt};
 }
 

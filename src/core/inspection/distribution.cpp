@@ -94,7 +94,7 @@ std::optional<InspectionOutput> Distribution(metered::MeteredWindow& w) {
   if (!bands) return std::nullopt;
   std::optional<model::CalendarDefinition> calendar = model::DefineDobject(s, *bands);
   if (!calendar) return std::nullopt;
-  const MeteredSeries series = ReadCustomerSeries(s, CustomerIdOf(w, row), 0, false);
+  const MeteredSeries series = ReadCustomerSeries(s, w.Database(), CustomerIdOf(w, row), 0, false);
   std::vector<int> loadTypes(static_cast<size_t>(series.Days), 0);
   const std::vector<float> noTemperatures(static_cast<size_t>(series.Days), 0.0f);
   if (!estimation::DefineLoadTypeIndexSeries(s, series.First, series.Days, loadTypes, *calendar, *bands,

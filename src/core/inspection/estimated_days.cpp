@@ -24,11 +24,11 @@ bool SameCurve(const StoredDay& a, const StoredDay& b) {
 }
 
 // The days of the period and, beside them, their ESTIMATED as stored (Null as not set).
-std::vector<StoredDay> ReadPeriod(Session& s, int alias, const QDate& start, const QDate& end,
+std::vector<StoredDay> ReadPeriod(const session::Connection& db, int alias, const QDate& start, const QDate& end,
                                   std::vector<char>& flagged, const std::function<void(const QDate&)>& onDay) {
   std::vector<StoredDay> days;
   // Both bounds are left out: the days strictly after the start and strictly before the end.
-  session::RowReader q(s.SingleCustConnection,
+  session::RowReader q(db,
                        QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE "
                                       "ALIAS = ? AND DATO >= ? AND DATO < ? ORDER BY DATO"),
                        {alias, session::SqlDate(start.addDays(1)), session::SqlDate(end)});
@@ -109,11 +109,10 @@ EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days) {
   return out;
 }
 
-int MarkEstimatedDays(Session& s, int alias, const QDate& start, const QDate& end,
+int MarkEstimatedDays(session::Connection& db, int alias, const QDate& start, const QDate& end,
                       const std::function<void(const QDate&)>& onDay) {
-  session::Connection& db = s.SingleCustConnection;
   std::vector<char> stored;
-  const std::vector<StoredDay> days = ReadPeriod(s, alias, start, end, stored, onDay);
+  const std::vector<StoredDay> days = ReadPeriod(db, alias, start, end, stored, onDay);
   const EstimatedDayFlags flags = FindEstimatedDays(days);
   // Every day of the period gets its flag; a day that has it already needs no write, and a
   // customer whose days all have theirs no transaction.
@@ -152,10 +151,11 @@ struct MarkedCustomer {
 // Marks the customers again in a transaction of their own, after the database lost the one that
 // held their flags: the flags are worked out from the days alone, so this stores the same. Throws
 // DbError (the customers as they were before the command).
-void MarkAgain(Session& s, const std::vector<MarkedCustomer>& customers, const QDate& start, const QDate& end) {
+void MarkAgain(session::Connection& db, const std::vector<MarkedCustomer>& customers, const QDate& start,
+               const QDate& end) {
   if (customers.empty()) return;
-  session::TransactionScope again(s.SingleCustConnection);
-  for (const MarkedCustomer& c : customers) MarkEstimatedDays(s, c.Alias, start, end);
+  session::TransactionScope again(db);
+  for (const MarkedCustomer& c : customers) MarkEstimatedDays(db, c.Alias, start, end);
   again.Commit();
 }
 
@@ -184,7 +184,7 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
     return;
   }
   const session::BusyGuard busy(s.Busy, session::kTaskReport);
-  session::Connection& db = s.SingleCustConnection;
+  session::Connection& db = w.Database();
   int total = 0;
   // The customers share one transaction, each in a savepoint of its own, so that a failure undoes
   // only the customer it struck. What is done is committed before pending events are let in (one
@@ -213,7 +213,7 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
       }
       // The customer and the day row under way.
       const QString shown = current + QLatin1Char(' ');
-      total += MarkEstimatedDays(s, alias, start->date(), end->date(),
+      total += MarkEstimatedDays(db, alias, start->date(), end->date(),
                                  [&](const QDate& day) { w.SetText1(shown + ShortDate(s, day)); });
       uncommitted.push_back({current, alias});
       current.clear();
@@ -239,7 +239,7 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
     db.rollback();
     if (!kept) {
       try {
-        MarkAgain(s, uncommitted, start->date(), end->date());
+        MarkAgain(db, uncommitted, start->date(), end->date());
       } catch (const DbError& again) {
         QStringList ids;
         for (const MarkedCustomer& c : uncommitted) ids << c.Id;

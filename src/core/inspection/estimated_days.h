@@ -40,7 +40,7 @@ EstimatedDayFlags FindEstimatedDays(std::span<const StoredDay> days);
 // whose stored flag is already right are left alone); returns the days flagged as repeats.
 // `onDay`, when given, is told the date of each day row as it is read, in date order. Throws
 // DbError (the customer's days as they were).
-int MarkEstimatedDays(session::Session& s, int alias, const QDate& start, const QDate& end,
+int MarkEstimatedDays(session::Connection& db, int alias, const QDate& start, const QDate& end,
                       const std::function<void(const QDate&)>& onDay = {});
 
 // "Mark estimated Days": asks for the period, marks the selected customers, showing each customer

@@ -133,13 +133,14 @@ QString DayLine(DayExportFormat format, const QString& id, const QDate& day, std
 
 // The statement that reads `columns` of a customer's days in date order, keyed as the database
 // keys them; `only` (" AND …") narrows the days.
-QSqlQuery CustomerDays(Session& s, const ExportCustomer& c, const QString& columns, const QString& only = {}) {
+QSqlQuery CustomerDays(const session::MeteredDatabase& db, const ExportCustomer& c, const QString& columns,
+                       const QString& only = {}) {
   const QString order = only + QStringLiteral(" ORDER BY DATO");
-  if (s.MeteredDataUsesAlias) {
-    return s.SingleCustConnection.query(
-        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM METEREDDATA WHERE ALIAS = ?") + order, {c.Alias});
+  if (db.UsesAlias) {
+    return db.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM METEREDDATA WHERE ALIAS = ?") + order,
+                    {c.Alias});
   }
-  return s.SingleCustConnection.query(
+  return db.query(
       QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM METEREDDATA WHERE SINGLECUSTID = ?") + order,
       {session::TrimBlanks(c.SingleCustId)});
 }
@@ -203,7 +204,8 @@ class NamedDays {
 // The question before a day text is written whose import would not give back every day as it is
 // stored: the day-file import reads every value as positive, and the file has no column for the
 // estimated mark. Nothing when every day comes back as stored. Throws DbError.
-std::optional<QString> DayTextLossQuestion(Session& s, const std::vector<ExportCustomer>& customers) {
+std::optional<QString> DayTextLossQuestion(Session& s, const session::MeteredDatabase& db,
+                                           const std::vector<ExportCustomer>& customers) {
   const int n = metered::CaseDayIntervals(s);
   std::vector<float> shown(static_cast<size_t>(n));
   NamedDays negative;
@@ -213,7 +215,7 @@ std::optional<QString> DayTextLossQuestion(Session& s, const std::vector<ExportC
     const QString id = session::TrimBlanks(c.SingleCustId);
     // Only a day marked estimated or with a value below zero (its smallest stored value) can be lost.
     QSqlQuery q =
-        CustomerDays(s, c, QStringLiteral("DATO, COALESCE(ESTIMATED, 0) <> 0, HMAX, HMIN, HVECTOR, INTERVALS"),
+        CustomerDays(db, c, QStringLiteral("DATO, COALESCE(ESTIMATED, 0) <> 0, HMAX, HMIN, HVECTOR, INTERVALS"),
                      QStringLiteral(" AND (COALESCE(ESTIMATED, 0) <> 0 OR HMIN < 0)"));
     while (q.next()) {
       // A day the export leaves out is named by the export itself.
@@ -280,7 +282,8 @@ bool WriteExportFile(metered::MeteredWindow& w, const std::vector<ExportCustomer
   DayExportResult result;
   std::optional<QString> failure;
   try {
-    result = WriteCustomerDays(s, customers, format, ids, file, QLocale(), [&w](const QString& id) { w.SetText1(id); });
+    result = WriteCustomerDays(s, w.Database(), customers, format, ids, file, QLocale(),
+                               [&w](const QString& id) { w.SetText1(id); });
   } catch (const std::exception& e) {
     failure = QString::fromStdString(e.what());
   }
@@ -342,7 +345,8 @@ QString XmlAttributeText(const QString& value) {
   return out;
 }
 
-DayExportResult WriteCustomerDays(Session& s, const std::vector<ExportCustomer>& customers, DayExportFormat format,
+DayExportResult WriteCustomerDays(Session& s, const session::MeteredDatabase& db,
+                                  const std::vector<ExportCustomer>& customers, DayExportFormat format,
                                   ExportIdSource ids, QIODevice& out, const QLocale& locale,
                                   const std::function<void(const QString&)>& showCustomer) {
   const int n = metered::CaseDayIntervals(s);
@@ -358,15 +362,14 @@ DayExportResult WriteCustomerDays(Session& s, const std::vector<ExportCustomer>&
     // In databases keyed by ALIAS, every day of the customer names the register's customer of
     // that ALIAS (none: an empty id).
     QString aliasId;
-    if (ids == ExportIdSource::DayRow && s.MeteredDataUsesAlias)
-      aliasId = session::TrimBlanks(model::GetSingleCustIdByAlias(s, c.Alias));
+    if (ids == ExportIdSource::DayRow && db.UsesAlias)
+      aliasId = session::TrimBlanks(model::GetSingleCustIdByAlias(db, c.Alias));
     if (showCustomer) showCustomer(gridId);
-    QSqlQuery q = CustomerDays(s, c, QStringLiteral("DATO, SINGLECUSTID, HMAX, HMIN, HVECTOR, INTERVALS"));
+    QSqlQuery q = CustomerDays(db, c, QStringLiteral("DATO, SINGLECUSTID, HMAX, HMIN, HVECTOR, INTERVALS"));
     while (q.next()) {
       const QDate day = session::DateFromSql(q.value(0));
       QString id = gridId;
-      if (ids == ExportIdSource::DayRow)
-        id = s.MeteredDataUsesAlias ? aliasId : session::TrimBlanks(q.value(1).toString());
+      if (ids == ExportIdSource::DayRow) id = db.UsesAlias ? aliasId : session::TrimBlanks(q.value(1).toString());
       if (!ExportedValues(q, 2, shown)) {
         result.SkippedDays << (gridId + QLatin1Char(' ') + day.toString(Qt::ISODate));
         continue;
@@ -391,12 +394,11 @@ DayExportResult WriteCustomerDays(Session& s, const std::vector<ExportCustomer>&
 }
 
 std::vector<ExportCustomer> SelectedExportCustomers(metered::MeteredWindow& w) {
-  Session& s = w.MeteredSession();
   std::vector<ExportCustomer> out;
   for (const int row : w.SelectedRows()) {
     ExportCustomer c;
     c.SingleCustId = CustomerIdOf(w, row);
-    if (s.MeteredDataUsesAlias) {
+    if (w.Database().UsesAlias) {
       bool whole = false;
       const QVariant alias = w.RowValue(row, QStringLiteral("ALIAS"));
       c.Alias = alias.toInt(&whole);
@@ -407,21 +409,21 @@ std::vector<ExportCustomer> SelectedExportCustomers(metered::MeteredWindow& w) {
   return out;
 }
 
-QString ProposedXmlFileName(Session& s, const std::vector<ExportCustomer>& customers) {
+QString ProposedXmlFileName(const session::MeteredDatabase& db, const std::vector<ExportCustomer>& customers) {
   QString id;
   if (!customers.empty()) {
     const ExportCustomer& last = customers.back();
     id = last.SingleCustId;
     // The Object-Id of the last day written, untrimmed.
     const QVariant dayId =
-        s.MeteredDataUsesAlias
-            ? s.SingleCustConnection.scalar(
+        db.UsesAlias
+            ? db.scalar(
                   QStringLiteral("SELECT SINGLECUSTID FROM METEREDDATA WHERE ALIAS = ? ORDER BY DATO DESC LIMIT 1"),
                   {last.Alias})
-            : s.SingleCustConnection.scalar(QStringLiteral("SELECT SINGLECUSTID FROM METEREDDATA WHERE SINGLECUSTID "
-                                                           "= ? ORDER BY DATO DESC LIMIT 1"),
-                                            {session::TrimBlanks(last.SingleCustId)});
-    if (dayId.isValid()) id = s.MeteredDataUsesAlias ? model::GetSingleCustIdByAlias(s, last.Alias) : dayId.toString();
+            : db.scalar(QStringLiteral("SELECT SINGLECUSTID FROM METEREDDATA WHERE SINGLECUSTID "
+                                       "= ? ORDER BY DATO DESC LIMIT 1"),
+                        {session::TrimBlanks(last.SingleCustId)});
+    if (dayId.isValid()) id = db.UsesAlias ? model::GetSingleCustIdByAlias(db, last.Alias) : dayId.toString();
   }
   return QStringLiteral("Time-series-") + id + QStringLiteral(".XML");
 }
@@ -432,7 +434,7 @@ void ExportDayText(metered::MeteredWindow& w, ExportIdSource ids) {
   const std::vector<ExportCustomer> customers = SelectedExportCustomers(w);
   std::optional<QString> loss;
   try {
-    loss = DayTextLossQuestion(s, customers);
+    loss = DayTextLossQuestion(s, w.Database(), customers);
   } catch (const DbError&) {
     // Days that cannot be read fail the writing too, which tells why and leaves no file.
   }
@@ -458,7 +460,7 @@ void ExportXml(metered::MeteredWindow& w) {
   const std::vector<ExportCustomer> customers = SelectedExportCustomers(w);
   QString proposed;
   try {
-    proposed = ProposedXmlFileName(s, customers);
+    proposed = ProposedXmlFileName(w.Database(), customers);
   } catch (const DbError& e) {
     s.prompter().message(e.description());
     return;

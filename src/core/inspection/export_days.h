@@ -43,15 +43,16 @@ struct DayExportResult {
   QStringList SkippedDays;
 };
 
-// Writes the head, every day of `customers` (in date order per customer) and the end of a file
-// in `format` to `out`. Values are power at the case's intervals, brought there as the metered
-// read brings a day (a coarser curve repeated, a finer one averaged, never divided by the ratio;
-// an interval overlapping a missing value written as the marker -100). Throws DbError when the
-// days cannot be read, std::runtime_error when `out` refuses a write. `locale` gives the decimal
-// mark of the values; `showCustomer` is told each customer's id as its turn comes.
-DayExportResult WriteCustomerDays(session::Session& s, const std::vector<ExportCustomer>& customers,
-                                  DayExportFormat format, ExportIdSource ids, QIODevice& out,
-                                  const QLocale& locale = QLocale(),
+// Writes the head, every day of `customers` of the metered database `db` (in date order per
+// customer) and the end of a file in `format` to `out`. Values are power at the case's intervals,
+// brought there as the metered read brings a day (a coarser curve repeated, a finer one averaged,
+// never divided by the ratio; an interval overlapping a missing value written as the marker -100).
+// Throws DbError when the days cannot be read, std::runtime_error when `out` refuses a write.
+// `locale` gives the decimal mark of the values; `showCustomer` is told each customer's id as its
+// turn comes.
+DayExportResult WriteCustomerDays(session::Session& s, const session::MeteredDatabase& db,
+                                  const std::vector<ExportCustomer>& customers, DayExportFormat format,
+                                  ExportIdSource ids, QIODevice& out, const QLocale& locale = QLocale(),
                                   const std::function<void(const QString&)>& showCustomer = {});
 
 // The selected customers of the metered-data window in the grid's order. A row whose ALIAS is
@@ -60,7 +61,7 @@ std::vector<ExportCustomer> SelectedExportCustomers(metered::MeteredWindow& w);
 
 // The proposed name of an XML file: "Time-series-" followed by the id of the last selected
 // customer's last day (its grid id when it has none; nothing when nothing is selected) and ".XML".
-QString ProposedXmlFileName(session::Session& s, const std::vector<ExportCustomer>& customers);
+QString ProposedXmlFileName(const session::MeteredDatabase& db, const std::vector<ExportCustomer>& customers);
 
 // An attribute value escaped for XML: markup characters as entities, tabs and line breaks as
 // character references, other control characters left out.

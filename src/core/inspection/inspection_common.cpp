@@ -88,16 +88,17 @@ int DaysBetween(const QDate& first, const QDate& last) {
   return static_cast<int>(std::max<qint64>(0, first.daysTo(last) + 1));
 }
 
-MeteredSeries ReadCustomerSeries(session::Session& s, const QString& id, int checkMode, bool removeEstimated) {
+MeteredSeries ReadCustomerSeries(session::Session& s, const session::MeteredDatabase& db, const QString& id,
+                                 int checkMode, bool removeEstimated) {
   MeteredSeries series;
   series.Id = id;
-  series.Info = model::ReadSingleCustInfo(s, s.SingleCustConnection, id, s.RemoveEstimatedDays);
-  ReadCustomerPeriod(s, series, series.Info.FirstDate, series.Info.LastDate, 0.0f, checkMode, removeEstimated);
+  series.Info = model::ReadSingleCustInfo(db, id, s.RemoveEstimatedDays);
+  ReadCustomerPeriod(s, db, series, series.Info.FirstDate, series.Info.LastDate, 0.0f, checkMode, removeEstimated);
   return series;
 }
 
-void ReadCustomerPeriod(session::Session& s, MeteredSeries& series, const QDate& first, const QDate& last, float fill,
-                        int checkMode, bool removeEstimated) {
+void ReadCustomerPeriod(session::Session& s, const session::MeteredDatabase& db, MeteredSeries& series,
+                        const QDate& first, const QDate& last, float fill, int checkMode, bool removeEstimated) {
   series.Intervals = metered::CaseDayIntervals(s);
   series.First = first;
   series.Days = DaysBetween(first, last);
@@ -109,8 +110,8 @@ void ReadCustomerPeriod(session::Session& s, MeteredSeries& series, const QDate&
   series.Stored.assign(static_cast<size_t>(series.Days), 0);
   series.Read = {};
   if (series.Days == 0) return;
-  series.Read = model::ReadMeteredData(s, s.SingleCustConnection, series.Values, series.Id, series.Info.Alias, first,
-                                       last, absent, checkMode, removeEstimated);
+  series.Read = model::ReadMeteredData(s, db, series.Values, series.Id, series.Info.Alias, first, last, absent,
+                                       checkMode, removeEstimated);
   for (size_t d = 0; d < series.Stored.size(); ++d) {
     float* day = series.Values.data() + d * n;
     if (std::isnan(day[0])) {

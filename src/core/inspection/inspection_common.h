@@ -74,10 +74,11 @@ int DaysBetween(const QDate& first, const QDate& last);
 // Reads the register row (its day count as RemoveEstimatedDays says) and the customer's days over
 // its whole metered span, fill value 0. A customer without days reads one day of zeros at the zero
 // date. Throws DbError when the case's intervals are not 1 … 96.
-MeteredSeries ReadCustomerSeries(session::Session& s, const QString& id, int checkMode, bool removeEstimated);
+MeteredSeries ReadCustomerSeries(session::Session& s, const session::MeteredDatabase& db, const QString& id,
+                                 int checkMode, bool removeEstimated);
 // Reads the customer's days from `first` to `last` into `series` (its arrays are reused).
-void ReadCustomerPeriod(session::Session& s, MeteredSeries& series, const QDate& first, const QDate& last, float fill,
-                        int checkMode, bool removeEstimated);
+void ReadCustomerPeriod(session::Session& s, const session::MeteredDatabase& db, MeteredSeries& series,
+                        const QDate& first, const QDate& last, float fill, int checkMode, bool removeEstimated);
 
 // ---- Display units --------------------------------------------------------------------------------
 

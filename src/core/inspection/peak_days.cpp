@@ -71,7 +71,7 @@ std::optional<InspectionOutput> PeakDays(metered::MeteredWindow& w) {
   const session::BusyGuard busy(s.Busy, kTaskInspection);
   std::vector<CustomerPeak> peaks;
   for (const int row : *rows) {
-    const MeteredSeries series = ReadCustomerSeries(s, CustomerIdOf(w, row), 0, false);
+    const MeteredSeries series = ReadCustomerSeries(s, w.Database(), CustomerIdOf(w, row), 0, false);
     CustomerPeak p = PeakOf(series);
     if (p.HasPeak()) {
       const model::ClimateSeries t =

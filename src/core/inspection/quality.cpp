@@ -30,8 +30,8 @@ std::optional<QDate> DateOfField(const QString& field) {
 }
 
 // The register's key of a customer's days: ALIAS or the trimmed SINGLECUSTID.
-std::pair<QString, QVariant> DayKeyOf(const session::Session& s, const metered::MeteredWindow& w, int row) {
-  if (s.MeteredDataUsesAlias) return {QStringLiteral("ALIAS"), w.RowValue(row, QStringLiteral("ALIAS"))};
+std::pair<QString, QVariant> DayKeyOf(metered::MeteredWindow& w, int row) {
+  if (w.Database().UsesAlias) return {QStringLiteral("ALIAS"), w.RowValue(row, QStringLiteral("ALIAS"))};
   return {QStringLiteral("SINGLECUSTID"), session::TrimBlanks(CustomerIdOf(w, row))};
 }
 
@@ -108,9 +108,9 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
     auto progress = s.prompter().progress(kQualityCaption);
     progress->ShowProgress(kQualityCaption, QStringLiteral("Finding metered period .."), 0);
     // The days stored after the start day, of any customer, narrow the period.
-    QSqlQuery q = s.SingleCustConnection.query(
-        QStringLiteral("SELECT MIN(DATO), MAX(DATO) FROM METEREDDATA WHERE DATO > ? AND DATO <= ?"),
-        {session::SqlDate(period.Start), session::SqlDate(period.End)});
+    QSqlQuery q =
+        w.Database().query(QStringLiteral("SELECT MIN(DATO), MAX(DATO) FROM METEREDDATA WHERE DATO > ? AND DATO <= ?"),
+                           {session::SqlDate(period.Start), session::SqlDate(period.End)});
     if (!q.next() || q.isNull(0)) {
       s.prompter().message(kPerWeekError + QStringLiteral("no metered day after ") + ShortDate(s, period.Start) +
                            QLatin1Char('.'));
@@ -152,10 +152,10 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
       progress->ShowProgress(kQualityCaption, QStringLiteral("Calculating per customer"),
                              static_cast<double>(k) / customers);
       series.Id = CustomerIdOf(w, row);
-      series.Info = model::ReadSingleCustInfoForPeriod(s, s.SingleCustConnection, series.Id, monday, sunday, false);
+      series.Info = model::ReadSingleCustInfoForPeriod(w.Database(), series.Id, monday, sunday, false);
       const QDate spanLast = std::min(series.Info.LastDate, period.End);
       if (weeks > 0) {
-        ReadCustomerPeriod(s, series, monday, sunday, -999.0f, 0, period.RemoveEstimated);
+        ReadCustomerPeriod(s, w.Database(), series, monday, sunday, -999.0f, 0, period.RemoveEstimated);
       } else {
         series.Read = {};
         series.Stored.clear();
@@ -207,9 +207,9 @@ void QualityOfMeteredEnergy(metered::MeteredWindow& w, const QDateTime& now) {
                              static_cast<double>(k) / customers);
       // The span of the customer's days in the period and the days stored in it, counted over the
       // same span in either key scheme.
-      const auto [column, key] = DayKeyOf(s, w, row);
+      const auto [column, key] = DayKeyOf(w, row);
       if (session::IsNull(key)) continue;
-      QSqlQuery q = s.SingleCustConnection.query(
+      QSqlQuery q = w.Database().query(
           QStringLiteral("SELECT MIN(DATO), MAX(DATO), COUNT(DATO), "
                          "SUM(CASE WHEN COALESCE(ESTIMATED, 0) = 0 THEN 1 ELSE 0 END) FROM METEREDDATA WHERE ") +
               column + QStringLiteral(" = ? AND DATO >= ? AND DATO <= ?"),
@@ -244,10 +244,10 @@ std::optional<InspectionOutput> CheckLoadControl(metered::MeteredWindow& w) {
   std::array<std::vector<float>, 2> sums{std::vector<float>(24, 0.0f), std::vector<float>(24, 0.0f)};
   try {
     // An older register keyed by SINGLECUSTID has no ALIAS column.
-    const bool byAlias = s.MeteredDataUsesAlias;
-    QSqlQuery q = s.SingleCustConnection.query(QStringLiteral("SELECT SINGLECUSTID, Styring") +
-                                               (byAlias ? QStringLiteral(", ALIAS") : QString()) +
-                                               QStringLiteral(" FROM SINGLECUSTINFO"));
+    const bool byAlias = w.Database().UsesAlias;
+    QSqlQuery q =
+        w.Database().query(QStringLiteral("SELECT SINGLECUSTID, Styring") +
+                           (byAlias ? QStringLiteral(", ALIAS") : QString()) + QStringLiteral(" FROM SINGLECUSTINFO"));
     MeteredSeries series;
     while (q.next()) {
       s.prompter().yield();
@@ -257,7 +257,7 @@ std::optional<InspectionOutput> CheckLoadControl(metered::MeteredWindow& w) {
       if (group < 0) continue;
       series.Id = session::TextOf(q.value(0));
       series.Info.Alias = byAlias && !q.isNull(2) ? q.value(2).toInt() : -1;
-      ReadCustomerPeriod(s, series, *day, *day, -100.0f, 0, false);
+      ReadCustomerPeriod(s, w.Database(), series, *day, *day, -100.0f, 0, false);
       // A full hourly day without a missing value, or nothing.
       if (series.Read.Count != 24) continue;
       for (int h = 0; h < 24; ++h)

@@ -22,13 +22,13 @@ const QString kFailure = QStringLiteral("Error when shifting load: ");
 // A failed store has shown its own message; the customer's transaction is rolled back.
 struct StoreFailed {};
 
-std::vector<DatedHours> ReadHourlyDays(Session& s, const QString& id, int alias, const QDate& start) {
+std::vector<DatedHours> ReadHourlyDays(const session::Connection& db, const QString& id, int alias,
+                                       const QDate& start) {
   const bool byAlias = alias >= 0;
-  QSqlQuery q = s.SingleCustConnection.query(
-      QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
-          (byAlias ? QStringLiteral("ALIAS = ?") : QStringLiteral("SINGLECUSTID = ?")) +
-          QStringLiteral(" AND DATO >= ? ORDER BY DATO"),
-      {byAlias ? QVariant(alias) : QVariant(id), session::SqlDate(start)});
+  QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
+                             (byAlias ? QStringLiteral("ALIAS = ?") : QStringLiteral("SINGLECUSTID = ?")) +
+                             QStringLiteral(" AND DATO >= ? ORDER BY DATO"),
+                         {byAlias ? QVariant(alias) : QVariant(id), session::SqlDate(start)});
   std::vector<DatedHours> days;
   while (q.next()) {
     DatedHours d;
@@ -65,12 +65,12 @@ std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days) {
   return out;
 }
 
-int ShiftCustomerHours(Session& s, const QString& singleCustId, int alias, const QDate& start) {
+int ShiftCustomerHours(Session& s, session::Connection& db, const QString& singleCustId, int alias,
+                       const QDate& start) {
   const QString id = session::TrimBlanks(singleCustId);
-  const std::vector<DatedHours> days = ReadHourlyDays(s, id, alias, start);
+  const std::vector<DatedHours> days = ReadHourlyDays(db, id, alias, start);
   if (days.empty()) return 0;
   const std::vector<DatedHours> shifted = ShiftOneHour(days);
-  session::Connection& db = s.SingleCustConnection;
   try {
     session::TransactionScope transaction(db);
     for (const DatedHours& d : shifted) {
@@ -105,7 +105,7 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
   for (const int row : w.SelectedRows()) {
     const QString id = CustomerIdOf(w, row);
     int alias = -1;
-    if (s.MeteredDataUsesAlias) {
+    if (w.Database().UsesAlias) {
       const QVariant cell = w.RowValue(row, QStringLiteral("ALIAS"));
       bool whole = false;
       alias = cell.toInt(&whole);
@@ -113,7 +113,7 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
       if (session::IsNull(cell) || !whole) continue;
     }
     try {
-      ShiftCustomerHours(s, id, alias, start->date());
+      ShiftCustomerHours(s, w.Database(), id, alias, start->date());
     } catch (const DbError& e) {
       p.message(kFailure + e.description());
     }

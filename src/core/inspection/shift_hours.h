@@ -28,7 +28,8 @@ std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days);
 // the days rewritten, or -1 after the store's own message. Keyed by ALIAS when `alias` is 0 or
 // more, else by SINGLECUSTID. Throws DbError for another failure, a day without 24 readable hourly
 // values among them included. After a failure the customer's days are as they were.
-int ShiftCustomerHours(session::Session& s, const QString& singleCustId, int alias, const QDate& start);
+int ShiftCustomerHours(session::Session& s, session::Connection& db, const QString& singleCustId, int alias,
+                       const QDate& start);
 
 // "ShiftHours": asks for the start date and shifts every selected customer. Refused with a message
 // unless the case has 24 intervals a day.

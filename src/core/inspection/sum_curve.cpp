@@ -83,9 +83,9 @@ std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::An
       if (days == 0) break;
       c.Id = CustomerIdOf(w, row);
       // The days are keyed by the ALIAS of the customer's row where the database keys them so.
-      const QVariant alias = s.MeteredDataUsesAlias ? w.RowValue(row, QStringLiteral("ALIAS")) : QVariant();
+      const QVariant alias = w.Database().UsesAlias ? w.RowValue(row, QStringLiteral("ALIAS")) : QVariant();
       c.Info.Alias = session::IsNull(alias) ? -1 : alias.toInt();
-      ReadCustomerPeriod(s, c, period.First, period.Last, 0.0f, 0, false);
+      ReadCustomerPeriod(s, w.Database(), c, period.First, period.Last, 0.0f, 0, false);
       if (AddToSumCurve(c, sum)) ++counted;
     }
     common::GraphRequest g = SumCurveGraph(sum, period.First, n, counted);

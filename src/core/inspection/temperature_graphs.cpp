@@ -53,10 +53,11 @@ std::vector<Point> DayPoints(const CustomerClimate& c, ValueOf valueOf) {
 
 }  // namespace
 
-CustomerClimate ReadCustomerClimate(session::Session& s, const QString& id, bool removeEstimated) {
+CustomerClimate ReadCustomerClimate(session::Session& s, const session::MeteredDatabase& db, const QString& id,
+                                    bool removeEstimated) {
   CustomerClimate c;
   c.Series.Id = id;
-  c.Series.Info = model::ReadSingleCustInfo(s, s.SingleCustConnection, id, s.RemoveEstimatedDays);
+  c.Series.Info = model::ReadSingleCustInfo(db, id, s.RemoveEstimatedDays);
   const model::SingleCustInfo& info = c.Series.Info;
   c.Station = model::GetClimatePeriod(s, info.ClimateId);
   if (c.Station.Status == 1) {
@@ -67,7 +68,7 @@ CustomerClimate ReadCustomerClimate(session::Session& s, const QString& id, bool
     c.Station.First = info.FirstDate;
     c.Station.Last = info.LastDate;
   }
-  ReadCustomerPeriod(s, c.Series, info.FirstDate, info.LastDate, 0.0f, 0, removeEstimated);
+  ReadCustomerPeriod(s, db, c.Series, info.FirstDate, info.LastDate, 0.0f, 0, removeEstimated);
   c.Temperatures = model::GetkData(s, info.ClimateId, info.FirstDate, info.LastDate, kNoTemperature, QString());
   if (c.Temperatures.Status != 0) c.Status = CustomerClimate::NoTemperatures;
   return c;
@@ -111,7 +112,7 @@ std::optional<InspectionOutput> ETGraph(metered::MeteredWindow& w) {
   if (row < 0) return std::nullopt;
   session::Session& s = w.MeteredSession();
   const session::BusyGuard busy(s.Busy, kTaskInspection);
-  const CustomerClimate c = ReadCustomerClimate(s, CustomerIdOf(w, row), true);
+  const CustomerClimate c = ReadCustomerClimate(s, w.Database(), CustomerIdOf(w, row), true);
   if (c.Status == CustomerClimate::NoTemperatures) {
     const model::SingleCustInfo& info = c.Series.Info;
     s.prompter().message(QStringLiteral("Missing climate data in database for station: ") + info.ClimateId +
@@ -142,7 +143,7 @@ std::optional<InspectionOutput> PTGraph(metered::MeteredWindow& w) {
     return std::nullopt;
   }
   const session::BusyGuard busy(s.Busy, kTaskInspection);
-  const CustomerClimate c = ReadCustomerClimate(s, CustomerIdOf(w, row), true);
+  const CustomerClimate c = ReadCustomerClimate(s, w.Database(), CustomerIdOf(w, row), true);
   if (c.Status == CustomerClimate::NoTemperatures)
     s.prompter().message(QStringLiteral("Error collecting climate data."));
   if (c.Status != CustomerClimate::Read) return std::nullopt;

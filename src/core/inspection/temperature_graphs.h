@@ -17,7 +17,8 @@ struct CustomerClimate {
   model::ClimateSeries Temperatures;
   model::ClimatePeriod Station;  // without a station, the customer's span
 };
-CustomerClimate ReadCustomerClimate(session::Session& s, const QString& id, bool removeEstimated);
+CustomerClimate ReadCustomerClimate(session::Session& s, const session::MeteredDatabase& db, const QString& id,
+                                    bool removeEstimated);
 
 // The XY graphs of a customer read with its temperatures; `name` goes into the title.
 common::GraphRequest EnergyTemperatureGraph(const CustomerClimate& c, const QString& name);

@@ -96,7 +96,7 @@ std::optional<InspectionOutput> TemperatureSensitivity(metered::MeteredWindow& w
   session::Session& s = w.MeteredSession();
   const session::BusyGuard busy(s.Busy, kTaskInspection);
   // Estimated days are points like the others.
-  CustomerClimate c = ReadCustomerClimate(s, CustomerIdOf(w, row), false);
+  CustomerClimate c = ReadCustomerClimate(s, w.Database(), CustomerIdOf(w, row), false);
   if (c.Status == CustomerClimate::NoTemperatures)
     s.prompter().message(QStringLiteral("Error collecting climate data."));
   if (c.Status != CustomerClimate::Read) return std::nullopt;

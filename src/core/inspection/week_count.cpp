@@ -23,16 +23,15 @@ QDate MondayOnOrBefore(const QDate& d) { return d.addDays(1 - d.dayOfWeek()); }
 
 }  // namespace
 
-long FindCount(Session& s, const QDate& StartDate, const QDate& StopDate, bool bEstimated) {
-  return s.SingleCustConnection
+long FindCount(const session::Connection& db, const QDate& StartDate, const QDate& StopDate, bool bEstimated) {
+  return db
       .scalar(QStringLiteral("SELECT COUNT(DATO) FROM METEREDDATA WHERE DATO >= ? AND DATO < ? AND ESTIMATED = ?"),
               {session::SqlDate(StartDate), session::SqlDate(StopDate.addDays(1)), bEstimated ? 1 : 0})
       .toLongLong();
 }
 
-std::optional<common::GraphRequest> WeekCountGraph(Session& s, const QDate& S) {
+std::optional<common::GraphRequest> WeekCountGraph(Session& s, const session::Connection& db, const QDate& S) {
   session::Prompter& p = s.prompter();
-  session::Connection& db = s.SingleCustConnection;
   const std::unique_ptr<session::ProgressReporter> progress = p.progress(kCaption);
   progress->ShowProgress(kCaption, QStringLiteral("Finding metered period .."), 0);
   QDate F;
@@ -139,7 +138,7 @@ void WeekCountCommand(metered::MeteredWindow& w) {
   const session::BusyGuard busy(s.Busy, session::kTaskReport);
   std::optional<common::GraphRequest> graph;
   try {
-    graph = WeekCountGraph(s, start->date());
+    graph = WeekCountGraph(s, w.Database(), start->date());
   } catch (const DbError& e) {
     p.message(kFailure + e.description());
     return;

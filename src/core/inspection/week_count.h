@@ -13,13 +13,13 @@ namespace kw::inspection {
 
 // The day rows of all customers from `StartDate` to `StopDate` (both included) whose ESTIMATED is
 // set (`bEstimated`) or cleared; rows without a flag count in neither. Throws DbError.
-long FindCount(session::Session& s, const QDate& StartDate, const QDate& StopDate, bool bEstimated);
+long FindCount(const session::Connection& db, const QDate& StartDate, const QDate& StopDate, bool bEstimated);
 
 // The week graph from the start date `S` to the last stored day: weeks from Monday to Sunday,
 // the first the week holding the first stored day or, when `S` is later, the week holding `S`.
 // nullopt after a message when the register has no customer with an ALIAS or there is no week to
 // draw. Throws DbError.
-std::optional<common::GraphRequest> WeekCountGraph(session::Session& s, const QDate& S);
+std::optional<common::GraphRequest> WeekCountGraph(session::Session& s, const session::Connection& db, const QDate& S);
 
 // "Quality (week count)": asks for the start date and draws the graph.
 void WeekCountCommand(metered::MeteredWindow& w);

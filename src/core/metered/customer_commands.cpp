@@ -59,7 +59,7 @@ int DeleteCustomerDays(MeteredWindow& w) {
             Button::No) != Button::Yes)
     return -1;
   const session::BusyGuard busy(s.Busy, kTaskDelete);
-  session::Connection& db = s.SingleCustConnection;
+  session::MeteredDatabase& db = w.Database();
   const QList<int> rows = w.SelectedRows();
   int total = 0;
   try {
@@ -68,7 +68,7 @@ int DeleteCustomerDays(MeteredWindow& w) {
       const QString id = RowText(w, *it, QStringLiteral("SINGLECUSTID"));
       s.Selection.SelectedSingleCustId = id;
       p.yield();
-      if (s.MeteredDataUsesAlias) {
+      if (db.UsesAlias) {
         const QVariant alias = w.RowValue(*it, QStringLiteral("ALIAS"));
         // A register row without an ALIAS has no days of its own.
         if (session::IsNull(alias)) continue;
@@ -96,21 +96,20 @@ void CopyCustomerData(MeteredWindow& w) {
       s.prompter().input(QStringLiteral("Copy all data from ") + id + QStringLiteral(" to singlecustid: "), id);
   if (!target || target->isEmpty()) return;
   const session::BusyGuard busy(s.Busy, session::kTaskCopy);
-  model::CopySingleCustData(s, s.SingleCustConnection, id, *target);
+  model::CopySingleCustData(s, w.Database(), id, *target);
 }
 
-std::optional<common::GraphRequest> CustomerLoadGraph(Session& s, int mode, bool removeEstimated,
-                                                      const QString& singleCustId) {
+std::optional<common::GraphRequest> CustomerLoadGraph(Session& s, const session::MeteredDatabase& db, int mode,
+                                                      bool removeEstimated, const QString& singleCustId) {
   if (mode != 6 && mode != 7) return std::nullopt;
   const bool perInterval = mode == 6;
   const int n = CaseDayIntervals(s);
-  const model::SingleCustInfo info =
-      model::ReadSingleCustInfo(s, s.SingleCustConnection, singleCustId, removeEstimated);
+  const model::SingleCustInfo info = model::ReadSingleCustInfo(db, singleCustId, removeEstimated);
   const QDate first = info.FirstDate;
   const int days = DaysOf(first, info.LastDate);
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
-  const model::MeteredPeriod read = model::ReadMeteredData(s, s.SingleCustConnection, values, singleCustId, info.Alias,
-                                                           first, info.LastDate, 0, 1, removeEstimated);
+  const model::MeteredPeriod read =
+      model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, info.LastDate, 0, 1, removeEstimated);
 
   // The unit follows the largest interval value: kWh/h as stored below 10, then MWh, GWh, TWh.
   const estimation::DisplayUnits units = estimation::SelectDisplayUnits(1000.0 * read.PeakValue, n);
@@ -159,7 +158,7 @@ void ShowGraph(MeteredWindow& w, const QString& mode, bool removeEstimated, QStr
   Session& s = w.MeteredSession();
   std::optional<common::GraphRequest> request;
   try {
-    request = CustomerLoadGraph(s, static_cast<int>(number), removeEstimated, singleCustId);
+    request = CustomerLoadGraph(s, w.Database(), static_cast<int>(number), removeEstimated, singleCustId);
   } catch (const DbError& e) {
     s.prompter().message(e.description());
     return;
@@ -167,17 +166,16 @@ void ShowGraph(MeteredWindow& w, const QString& mode, bool removeEstimated, QStr
   if (request) w.OpenGraph(*request);
 }
 
-QString MonthDemandLine(Session& s, const QString& singleCustId, const QString& ean) {
+QString MonthDemandLine(Session& s, const session::MeteredDatabase& db, const QString& singleCustId,
+                        const QString& ean) {
   const int n = CaseDayIntervals(s);
-  const model::SingleCustInfo info =
-      model::ReadSingleCustInfo(s, s.SingleCustConnection, singleCustId, s.RemoveEstimatedDays);
+  const model::SingleCustInfo info = model::ReadSingleCustInfo(db, singleCustId, s.RemoveEstimatedDays);
   const QDate first = info.FirstDate;
   const QDate end = info.LastDate > kDemandPeriodEnd ? kDemandPeriodEnd : info.LastDate;
   // A customer metered only after the period has no day in it: its line holds no energy.
   const int days = DaysOf(first, end);
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
-  if (days > 0)
-    model::ReadMeteredData(s, s.SingleCustConnection, values, singleCustId, info.Alias, first, end, 0, 0, false);
+  if (days > 0) model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, end, 0, 0, false);
 
   const float hoursPerInterval = 24.0f / static_cast<float>(n);
   float a = 0, b = 0, c = 0;
@@ -231,8 +229,8 @@ void CalcMonthDemand(MeteredWindow& w) {
   session::ReportText text;
   try {
     for (const int row : rows) {
-      text.AppendReportText(
-          MonthDemandLine(s, RowText(w, row, QStringLiteral("SINGLECUSTID")), RowText(w, row, QStringLiteral("EAN"))));
+      text.AppendReportText(MonthDemandLine(s, w.Database(), RowText(w, row, QStringLiteral("SINGLECUSTID")),
+                                            RowText(w, row, QStringLiteral("EAN"))));
     }
   } catch (const DbError& e) {
     s.prompter().message(e.description());

@@ -24,8 +24,8 @@ void CopyCustomerData(MeteredWindow& w);
 
 // The graph request of a customer's metered load over all its metered days: `mode` 6 per
 // interval (kWh/h as stored), 7 per day (the day's energy); nullopt for any other mode.
-std::optional<common::GraphRequest> CustomerLoadGraph(session::Session& s, int mode, bool removeEstimated,
-                                                      const QString& singleCustId);
+std::optional<common::GraphRequest> CustomerLoadGraph(session::Session& s, const session::MeteredDatabase& db, int mode,
+                                                      bool removeEstimated, const QString& singleCustId);
 
 // Draws a customer's load in a new graph window: `mode` "6" or "7" (any other text draws
 // nothing); an empty id takes the current row's customer and is given back.
@@ -33,7 +33,8 @@ void ShowGraph(MeteredWindow& w, const QString& mode, bool removeEstimated, QStr
 
 // The line of one customer in the monthly demand table: EAN, name, the three yearly cost figures
 // and the energy of each calendar month (kWh), up to 31 October 2004.
-QString MonthDemandLine(session::Session& s, const QString& singleCustId, const QString& ean);
+QString MonthDemandLine(session::Session& s, const session::MeteredDatabase& db, const QString& singleCustId,
+                        const QString& ean);
 
 // "Månedsforbruk": the monthly demand table of the selected customers to the clipboard and the
 // spreadsheet window.

@@ -22,9 +22,9 @@ void CustomerDayTable::Clear() {
   byIdDays_.clear();
 }
 
-void CustomerDayTable::Read(session::Session& s) {
+void CustomerDayTable::Read(const session::Session& s, const session::MeteredDatabase& db) {
   Clear();
-  byAlias_ = s.MeteredDataUsesAlias;
+  byAlias_ = db.UsesAlias;
   // Estimated days leave the count in both key layouts, as they leave the count of the register
   // reader, so that one customer's days show one count.
   const bool unestimatedOnly = s.RemoveEstimatedDays;
@@ -33,9 +33,8 @@ void CustomerDayTable::Read(session::Session& s) {
                             ? QStringLiteral("SUM(CASE WHEN ESTIMATED = 0 OR ESTIMATED IS NULL THEN 1 ELSE 0 END)")
                             : QStringLiteral("COUNT(*)");
   ++reads_;
-  QSqlQuery q =
-      s.SingleCustConnection.query(QStringLiteral("SELECT ") + key + QStringLiteral(", MIN(DATO), MAX(DATO), ") +
-                                   count + QStringLiteral(" FROM METEREDDATA GROUP BY ") + key);
+  QSqlQuery q = db.query(QStringLiteral("SELECT ") + key + QStringLiteral(", MIN(DATO), MAX(DATO), ") + count +
+                         QStringLiteral(" FROM METEREDDATA GROUP BY ") + key);
   while (q.next()) {
     if (session::IsNull(q.value(0))) continue;
     CustomerDays d;

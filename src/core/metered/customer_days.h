@@ -21,9 +21,9 @@ struct CustomerDays {
 
 class CustomerDayTable {
  public:
-  // Reads the days of every customer of the session's metered database, keyed as the database
-  // keys its days (ALIAS or SINGLECUSTID). Throws DbError.
-  void Read(session::Session& s);
+  // Reads the days of every customer of the metered database `db`, keyed as the database keys its
+  // days (ALIAS or SINGLECUSTID). Throws DbError.
+  void Read(const session::Session& s, const session::MeteredDatabase& db);
   // The days of a customer by its register row's ALIAS (alias mode) or SINGLECUSTID; a customer
   // without days has Count 0 and the zero date as first and last day.
   CustomerDays Of(const QVariant& alias, const QString& singleCustId) const;

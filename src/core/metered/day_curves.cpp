@@ -15,13 +15,14 @@ namespace kw::metered {
 using session::Button;
 using session::Buttons;
 using session::DbError;
+using session::MeteredDatabase;
 using session::Session;
 
 namespace {
 
 // The condition that selects the customer's days, as the database keys them.
-std::pair<QString, QVariant> DayKey(const Session& s, const ShownCustomer& c) {
-  if (s.MeteredDataUsesAlias) return {QStringLiteral("ALIAS = ?"), c.Alias};
+std::pair<QString, QVariant> DayKey(const MeteredDatabase& db, const ShownCustomer& c) {
+  if (db.UsesAlias) return {QStringLiteral("ALIAS = ?"), c.Alias};
   return {QStringLiteral("SINGLECUSTID = ?"), session::TrimBlanks(c.SingleCustId)};
 }
 
@@ -32,15 +33,14 @@ struct CustomerPeriod {
   int days = 0;
   std::vector<float> values;
 };
-CustomerPeriod ReadCustomerPeriod(Session& s, const ShownCustomer& c, int n, float fill) {
-  const model::SingleCustInfo info = model::ReadSingleCustInfo(s, s.SingleCustConnection, c.SingleCustId, false);
+CustomerPeriod ReadCustomerPeriod(Session& s, const MeteredDatabase& db, const ShownCustomer& c, int n, float fill) {
+  const model::SingleCustInfo info = model::ReadSingleCustInfo(db, c.SingleCustId, false);
   CustomerPeriod p;
   p.first = info.FirstDate;
   if (!info.Found || info.Count == 0) return p;
   p.days = static_cast<int>(info.FirstDate.daysTo(info.LastDate) + 1);
   p.values.assign(static_cast<size_t>(p.days) * static_cast<size_t>(n), fill);
-  model::ReadMeteredData(s, s.SingleCustConnection, p.values, c.SingleCustId, c.Alias, info.FirstDate, info.LastDate,
-                         fill, 0, false);
+  model::ReadMeteredData(s, db, p.values, c.SingleCustId, c.Alias, info.FirstDate, info.LastDate, fill, 0, false);
   return p;
 }
 
@@ -65,12 +65,12 @@ QStringList IntervalCaptions(int n) {
   return captions;
 }
 
-void CustomerDayCurves::Load(Session& s, const ShownCustomer& customer) {
+void CustomerDayCurves::Load(const MeteredDatabase& db, const ShownCustomer& customer) {
   curves_.clear();
   shown_.clear();
-  const auto [where, key] = DayKey(s, customer);
-  QSqlQuery q = s.SingleCustConnection.query(
-      QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") + where, {key});
+  const auto [where, key] = DayKey(db, customer);
+  QSqlQuery q =
+      db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") + where, {key});
   while (q.next()) {
     session::PackedCurve c;
     c.hmax = q.value(1).toFloat();
@@ -101,8 +101,8 @@ const std::vector<float>* CustomerDayCurves::Values(const QDate& day, int interv
   return &*shown_.insert(day, std::move(shown));
 }
 
-DaySave SaveEditedDay(Session& s, const ShownCustomer& customer, const QDate& day, int storedIntervals,
-                      const std::vector<float>& values) {
+DaySave SaveEditedDay(Session& s, MeteredDatabase& db, const ShownCustomer& customer, const QDate& day,
+                      int storedIntervals, const std::vector<float>& values) {
   const int n = static_cast<int>(values.size());
   if (storedIntervals > n &&
       s.prompter().ask(QStringLiteral("The day %1 is stored with %2 values. Stored as edited it keeps %3 values a day "
@@ -112,16 +112,14 @@ DaySave SaveEditedDay(Session& s, const ShownCustomer& customer, const QDate& da
                            .arg(n),
                        Buttons::YesNo, {}, Button::No) != Button::Yes)
     return DaySave::Kept;
-  const int alias = s.MeteredDataUsesAlias ? customer.Alias : -1;
-  const int status =
-      model::Update_metereddata(s, s.SingleCustConnection, day, customer.SingleCustId, values, true, alias, false);
+  const int alias = db.UsesAlias ? customer.Alias : -1;
+  const int status = model::Update_metereddata(s, db, day, customer.SingleCustId, values, true, alias, false);
   s.DbStatus = status;
   return status == model::kDayError ? DaySave::Failed : DaySave::Saved;
 }
 
-int DeleteCustomerDaysOn(Session& s, const ShownCustomer& customer, const QList<QDate>& days) {
-  session::Connection& db = s.SingleCustConnection;
-  const auto [where, key] = DayKey(s, customer);
+int DeleteCustomerDaysOn(MeteredDatabase& db, const ShownCustomer& customer, const QList<QDate>& days) {
+  const auto [where, key] = DayKey(db, customer);
   int total = 0;
   db.beginTransaction();
   try {
@@ -139,9 +137,9 @@ int DeleteCustomerDaysOn(Session& s, const ShownCustomer& customer, const QList<
   return total;
 }
 
-QString AnnualProfileText(Session& s, const ShownCustomer& customer, bool everyInterval) {
+QString AnnualProfileText(Session& s, const MeteredDatabase& db, const ShownCustomer& customer, bool everyInterval) {
   const int n = CaseDayIntervals(s);
-  const CustomerPeriod p = ReadCustomerPeriod(s, customer, n, 0);
+  const CustomerPeriod p = ReadCustomerPeriod(s, db, customer, n, 0);
   session::ReportText text;
   text.AppendReportText(everyInterval ? QStringLiteral("Date\tInterval\tHourly Demand\r\n")
                                       : QStringLiteral("Date\tDay Demand\r\n"));
@@ -163,10 +161,10 @@ QString AnnualProfileText(Session& s, const ShownCustomer& customer, bool everyI
   return text.Text();
 }
 
-QString DurationText(Session& s, const ShownCustomer& customer) {
+QString DurationText(Session& s, const MeteredDatabase& db, const ShownCustomer& customer) {
   const int n = CaseDayIntervals(s);
   // Days without a row, or holding the missing-value marker, stand for no day of the table.
-  const CustomerPeriod p = ReadCustomerPeriod(s, customer, n, model::MissingMeteredValue);
+  const CustomerPeriod p = ReadCustomerPeriod(s, db, customer, n, model::MissingMeteredValue);
   std::vector<float> totals;
   const float hoursPerInterval = 24.0f / static_cast<float>(n);
   for (int d = 0; d < p.days; ++d) {

@@ -33,7 +33,7 @@ struct ShownCustomer {
 class CustomerDayCurves {
  public:
   // Reads the packed curves of the customer's days (one query). Throws DbError.
-  void Load(session::Session& s, const ShownCustomer& customer);
+  void Load(const session::MeteredDatabase& db, const ShownCustomer& customer);
   // The stored intervals of a day; 0 when the day has no row.
   int StoredIntervals(const QDate& day) const;
   // The day's values brought to `intervals` (unpacked when first asked for, then kept); null
@@ -52,20 +52,21 @@ enum class DaySave { Saved, Kept, Failed };
 // Stores an edited day with `values` (the case's intervals), ESTIMATED cleared. A day stored
 // finer than that is stored so only after the user agreed; No keeps the stored row (Kept).
 // Failed after the store's own message.
-DaySave SaveEditedDay(session::Session& s, const ShownCustomer& customer, const QDate& day, int storedIntervals,
-                      const std::vector<float>& values);
+DaySave SaveEditedDay(session::Session& s, session::MeteredDatabase& db, const ShownCustomer& customer,
+                      const QDate& day, int storedIntervals, const std::vector<float>& values);
 
 // Deletes the customer's given days in one transaction; returns how many rows went. Throws
 // DbError (nothing deleted).
-int DeleteCustomerDaysOn(session::Session& s, const ShownCustomer& customer, const QList<QDate>& days);
+int DeleteCustomerDaysOn(session::MeteredDatabase& db, const ShownCustomer& customer, const QList<QDate>& days);
 
 // The customer's metered days from its first to its last day as a table: with every interval, a
 // line of date, interval number and value per interval; otherwise a line of date and the day's
 // energy (kWh). Headed "Date", "Interval", "Hourly Demand" or "Date", "Day Demand".
-QString AnnualProfileText(session::Session& s, const ShownCustomer& customer, bool everyInterval);
+QString AnnualProfileText(session::Session& s, const session::MeteredDatabase& db, const ShownCustomer& customer,
+                          bool everyInterval);
 
 // The customer's metered days' energies (kWh), largest first, each with the share of days that
 // lie below it: "Percent", "Day Demand".
-QString DurationText(session::Session& s, const ShownCustomer& customer);
+QString DurationText(session::Session& s, const session::MeteredDatabase& db, const ShownCustomer& customer);
 
 }  // namespace kw::metered

@@ -196,12 +196,11 @@ std::optional<QString> HeatId(const QString& sectId, long long protoId) {
   return list[static_cast<qsizetype>(protoId - 1)];
 }
 
-bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor,
+bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const ShapeTables& tables, double factor,
                    const std::function<void(const ImportDay&)>& showDay) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   session::Prompter& p = s.prompter();
   session::Connection& main = s.MainConnection;
-  session::Connection& metered = s.SingleCustConnection;
   qint64 count = 0;
   qint64 emptyCells = 0;  // hour cells without a value, stored as missing
   bool begun = false;
@@ -269,7 +268,7 @@ bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor
     ImportProgress progress(s, tables.Path());
     NewCustomer customers;
     customers.tariffId = kTariff;
-    DayWriter writer(s, customers);
+    DayWriter writer(s, metered, customers);
     writer.ShowEachDay(showDay);
     QString previous;
     ImportDay d;
@@ -306,7 +305,7 @@ bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor
         writer.Defaults().climateId = region->marketId;
         const QString name = ix->desc.left(50);
         const int alias = writer.Key(shape, name);
-        session::AddSingleCustClass(s, shape, kTariff, shape, alias, name, QString());
+        session::AddSingleCustClass(metered, shape, kTariff, shape, alias, name, QString());
         // The class is the segment, or the first four characters of the shape without one
         // (AddTotalLoadName fills that in); the class row gets the same id.
         QString classId = ix->segId;
@@ -416,7 +415,8 @@ void ImportEShapesDatabase(MeteredWindow& w) {
     s.prompter().message(e.description());
     return;
   }
-  const bool saved = ImportEShapes(s, *tables, 1.0, [&w](const ImportDay& d) { w.SetText1(d.customerId); });
+  const bool saved =
+      ImportEShapes(s, w.Database(), *tables, 1.0, [&w](const ImportDay& d) { w.SetText1(d.customerId); });
   w.HideText1();
   if (saved) w.Requery();
 }

@@ -47,7 +47,7 @@ std::optional<QString> HeatId(const QString& sectId, long long protoId);
 // missing (-100); No, or any error, leaves both as they were. A shape without a SegID keeps the
 // sector of its index row and is classed by the first four characters of its ShapeID. True when
 // saved. `showDay` is called with each row's day before it is stored (the window shows its shape).
-bool ImportEShapes(session::Session& s, const ShapeTables& tables, double factor = 1,
+bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const ShapeTables& tables, double factor = 1,
                    const std::function<void(const ImportDay&)>& showDay = {});
 
 }  // namespace kw::metered

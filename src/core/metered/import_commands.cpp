@@ -164,7 +164,7 @@ void ImportDayFormatFiles(MeteredWindow& w) {
   ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
     // Named in the multi-line box, which this import leaves as it is.
     w.WriteText2(Reading(path));
-    return ImportTextFile(s, path, Options(p.CLIMATEID),
+    return ImportTextFile(s, w.Database(), path, Options(p.CLIMATEID),
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
                             ReadDayFile(source, factor, writer, progress);
                           });
@@ -184,14 +184,15 @@ void ImportHourFiles(MeteredWindow& w) {
   options.showDay = [&w](const ImportDay& d) { w.SetText1(QStringLiteral("Date: ") + session::GeneralDate(d.day)); };
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     qint64 rows = 0;
-    const FileOutcome outcome =
-        ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-          // The box shows the days while the file is read; it is hidden before the question
-          // whether to save them, or the message why the file failed.
-          const StatusBoxesShown shown(w);
-          w.SetText1(QString());
-          rows = ReadHourFile(source, factor, writer, progress);
-        });
+    const FileOutcome outcome = ImportTextFile(s, w.Database(), path, options,
+                                               [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                                                 // The box shows the days while the file is read; it is hidden before
+                                                 // the question whether to save them, or the message why the file
+                                                 // failed.
+                                                 const StatusBoxesShown shown(w);
+                                                 w.SetText1(QString());
+                                                 rows = ReadHourFile(source, factor, writer, progress);
+                                               });
     if (outcome == FileOutcome::Stored)
       s.prompter().message(QString::number(rows) + QStringLiteral(" records are updated in SINGLECUSTOMER"));
     return outcome;
@@ -213,9 +214,10 @@ void ImportStarRecordFiles(MeteredWindow& w) {
   options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     w.SetText2(path);
-    return ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-      ReadStarRecordFile(source, ids->factor, writer, progress);
-    });
+    return ImportTextFile(s, w.Database(), path, options,
+                          [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                            ReadStarRecordFile(source, ids->factor, writer, progress);
+                          });
   });
 }
 
@@ -233,7 +235,7 @@ void ImportNordPoolFiles(MeteredWindow& w) {
                                       QStringLiteral("*.sdv"), QStringLiteral("sdv"));
   if (files.isEmpty()) return;
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
-    return ImportTextFile(s, path, Options(climateId, tariffId),
+    return ImportTextFile(s, w.Database(), path, Options(climateId, tariffId),
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
                             ReadPoFile(source, id, writer, progress);
                           });
@@ -250,7 +252,7 @@ void ImportCabinFiles(MeteredWindow& w) {
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     FileSummary summary;
     const FileOutcome outcome = ImportTextFile(
-        s, path, Options(QStringLiteral("1298")),
+        s, w.Database(), path, Options(QStringLiteral("1298")),
         [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
           summary = ReadCabinFile(source, writer, progress);
         },
@@ -311,11 +313,11 @@ void ImportGs2Files(MeteredWindow& w) {
     ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
       w.SetText2(Reading(path));
       Gs2Reading reading;
-      const FileOutcome outcome =
-          ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-            w.SetText2(BytesRead(QFileInfo(path).size(), path));
-            reading = ReadGs2File(source, factor, writer, progress);
-          });
+      const FileOutcome outcome = ImportTextFile(s, w.Database(), path, options,
+                                                 [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                                                   w.SetText2(BytesRead(QFileInfo(path).size(), path));
+                                                   reading = ReadGs2File(source, factor, writer, progress);
+                                                 });
       if (outcome == FileOutcome::Failed) return outcome;
       if (outcome == FileOutcome::Stored) {
         w.SetText1(LinesInterpreted(reading.lines));
@@ -383,7 +385,7 @@ FileOutcome StoreLoggerChannels(MeteredWindow& w, const QString& path, const Log
   options.customers.enduseId = p.ENDUSEID;
   options.customers.buildingType = p.BuildingType;
   QStringList read;
-  const FileOutcome outcome = ImportFile(s, path, options, [&](DayWriter& writer, ImportProgress&) {
+  const FileOutcome outcome = ImportFile(s, w.Database(), path, options, [&](DayWriter& writer, ImportProgress&) {
     for (const int channel : channels) {
       const QString id = LoggerCustomerId(f, channel);
       writer.Key(id);
@@ -503,7 +505,7 @@ void ImportAbbFiles(MeteredWindow& w) {
                            QStringLiteral("\n Nothing of the file is stored."));
       return FileOutcome::Failed;
     }
-    const FileOutcome outcome = ImportTextFile(s, path, Options(QString()),
+    const FileOutcome outcome = ImportTextFile(s, w.Database(), path, Options(QString()),
                                                [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
                                                  ReadAbbFile(source, *day, writer, progress);
                                                });
@@ -530,12 +532,13 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
   if (files.isEmpty()) return;
   FileImportOptions options = Options(ids->climateId, ids->tariffId);
   // Each line's customer and day, where the days are keyed by ALIAS.
-  if (s.MeteredDataUsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
+  if (w.Database().UsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     w.SetText2(path);
-    return ImportTextFile(s, path, options, [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-      ReadWeekDayFile(source, pve, ids->factor, writer, progress);
-    });
+    return ImportTextFile(s, w.Database(), path, options,
+                          [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
+                            ReadWeekDayFile(source, pve, ids->factor, writer, progress);
+                          });
   });
 }
 
@@ -551,16 +554,17 @@ void ImportExcelFiles(MeteredWindow& w) {
     FileImportOptions options = Options(QStringLiteral("?"), QStringLiteral("?"));
     options.progressCaption = QStringLiteral("Import single customer demand");
     options.progressText = QStringLiteral("Single customer id: ") + id;
-    const FileOutcome outcome = ImportFile(s, path, options, [&](DayWriter& writer, ImportProgress& progress) {
-      common::ExcelWorkbook book;
-      try {
-        book = common::OpenExcelWorkbook(path);
-      } catch (const common::ExcelError& e) {
-        throw ImportError(e.description());
-      }
-      writer.Key(id);
-      leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
-    });
+    const FileOutcome outcome =
+        ImportFile(s, w.Database(), path, options, [&](DayWriter& writer, ImportProgress& progress) {
+          common::ExcelWorkbook book;
+          try {
+            book = common::OpenExcelWorkbook(path);
+          } catch (const common::ExcelError& e) {
+            throw ImportError(e.description());
+          }
+          writer.Key(id);
+          leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
+        });
     // Also a workbook whose days were all left out says which they were.
     if (outcome != FileOutcome::Failed && !leftOut.isEmpty()) {
       QStringList days;
@@ -584,7 +588,7 @@ void ImportTeeFiles(MeteredWindow& w) {
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     FileSummary summary;
     const FileOutcome outcome = ImportFile(
-        s, path, Options(QString()),
+        s, w.Database(), path, Options(QString()),
         [&](DayWriter& writer, ImportProgress& progress) { summary = ReadTeeFile(path, intervals, writer, progress); });
     if (outcome == FileOutcome::Stored) report += SummaryLine(summary);
     return outcome;

@@ -68,14 +68,13 @@ struct DayWriter::Statements {
   RowStatement any;
 };
 
-DayWriter::DayWriter(session::Session& s, NewCustomer defaults)
+DayWriter::DayWriter(session::Session& s, session::MeteredDatabase& db, NewCustomer defaults)
     : defaults_(std::move(defaults)),
-      byAlias_(s.MeteredDataUsesAlias),
-      q_(std::make_unique<Statements>(s.SingleCustConnection,
-                                      byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"))),
-      register_(std::make_unique<session::CustomerRegister>(s, s.SingleCustConnection)) {
+      byAlias_(db.UsesAlias),
+      q_(std::make_unique<Statements>(db, byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"))),
+      register_(std::make_unique<session::CustomerRegister>(s, db)) {
   QStringList key;
-  for (const session::ColumnInfo& c : s.SingleCustConnection.columns(QStringLiteral("METEREDDATA"))) {
+  for (const session::ColumnInfo& c : db.columns(QStringLiteral("METEREDDATA"))) {
     if (c.isKey) key << c.name.toUpper();
   }
   key.sort();
@@ -249,11 +248,10 @@ void ImportProgress::ShowNow(double fraction) {
 
 // ---- One file
 
-FileOutcome ImportFile(session::Session& s, const QString& path, const FileImportOptions& options,
-                       const std::function<void(DayWriter&, ImportProgress&)>& read) {
+FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
+                       const FileImportOptions& options, const std::function<void(DayWriter&, ImportProgress&)>& read) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   session::Prompter& p = s.prompter();
-  Connection& db = s.SingleCustConnection;
   struct CacheRestore {
     Connection& db;
     QVariant size;
@@ -282,7 +280,7 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
       ImportProgress progress = options.progressCaption.isEmpty()
                                     ? ImportProgress(s, path)
                                     : ImportProgress(s, options.progressCaption, options.progressText);
-      DayWriter writer(s, options.customers);
+      DayWriter writer(s, db, options.customers);
       writer.ShowEachDay(options.showDay);
       read(writer, progress);
       progress.Show(1);
@@ -317,10 +315,11 @@ FileOutcome ImportFile(session::Session& s, const QString& path, const FileImpor
   return FileOutcome::Failed;
 }
 
-FileOutcome ImportTextFile(session::Session& s, const QString& path, const FileImportOptions& options,
+FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
+                           const FileImportOptions& options,
                            const std::function<void(TextSource&, DayWriter&, ImportProgress&)>& read,
                            int uncheckedLines) {
-  return ImportFile(s, path, options, [&](DayWriter& w, ImportProgress& progress) {
+  return ImportFile(s, db, path, options, [&](DayWriter& w, ImportProgress& progress) {
     TextSource source(path, uncheckedLines);
     read(source, w, progress);
   });

@@ -72,8 +72,8 @@ bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool ov
 
 class DayWriter {
  public:
-  // On the session's metered database, within the transaction the caller holds.
-  DayWriter(session::Session& s, NewCustomer defaults);
+  // On the metered database `db`, within the transaction the caller holds.
+  DayWriter(session::Session& s, session::MeteredDatabase& db, NewCustomer defaults);
   ~DayWriter();
 
   // The key the customer's days are stored under: its ALIAS where the days are keyed by it, else
@@ -178,17 +178,18 @@ struct FileImportOptions {
 // day to store (said so, naming the file); failed (said why, naming the file).
 enum class FileOutcome { Stored, NotSaved, Empty, Failed };
 
-// Reads and stores one file in one transaction on the metered database: `read` gets the writer
+// Reads and stores one file in one transaction on the metered database `db`: `read` gets the writer
 // and the file's progress, opens the file and stores its days. Any ImportError, DayRefused or
 // database error (at any statement, the first included) rolls the whole file back and is shown
 // with the file's name, as is a file that gave no day; the work holds the session busy. Stored
 // when committed.
-FileOutcome ImportFile(session::Session& s, const QString& path, const FileImportOptions& options,
-                       const std::function<void(DayWriter&, ImportProgress&)>& read);
+FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
+                       const FileImportOptions& options, const std::function<void(DayWriter&, ImportProgress&)>& read);
 
 // The same for a text file: `read` gets the file as a TextSource (whose first `uncheckedLines` may
 // hold any bytes).
-FileOutcome ImportTextFile(session::Session& s, const QString& path, const FileImportOptions& options,
+FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
+                           const FileImportOptions& options,
                            const std::function<void(TextSource&, DayWriter&, ImportProgress&)>& read,
                            int uncheckedLines = 0);
 

@@ -14,6 +14,7 @@ using session::Buttons;
 using session::ColumnType;
 using session::Connection;
 using session::DbError;
+using session::MeteredDatabase;
 using session::Session;
 
 namespace {
@@ -68,12 +69,12 @@ QString HVectorCapacityMessage(double capacity, int intervalsPerDay) {
          QStringLiteral("\n. Please change the declared size of the column with an SQLite database tool.");
 }
 
-MeteredOpening OpenMeteredDatabase(Session& s) {
-  Connection& db = s.SingleCustConnection;
+MeteredOpening OpenMeteredDatabase(Session& s, MeteredDatabase& db) {
   QString path = MeteredDatabaseToOpen(s);
   try {
     if (!session::OpenDatabase(s, path, db)) return MeteredOpening::NotOpened;
     s.MeteredLoadDbPath = path;
+    db.Path = path;
     CheckMeteredDatabase(db);
   } catch (const DbError& e) {
     db.close();
@@ -83,7 +84,7 @@ MeteredOpening OpenMeteredDatabase(Session& s) {
   // The next start opens the same file, also one the user has just picked.
   s.SaveDefaults();
   AddEstimatedColumn(s, db);
-  s.MeteredDataUsesAlias = DetectAliasMode(db);
+  db.UsesAlias = DetectAliasMode(db);
   const int intervals = s.Case.IntervalsPerDay;
   const std::optional<double> capacity = HVectorCapacity(db);
   if (capacity && *capacity < intervals) {
@@ -93,7 +94,7 @@ MeteredOpening OpenMeteredDatabase(Session& s) {
   return MeteredOpening::Opened;
 }
 
-bool SwitchMeteredDatabase(Session& s, const QString& newPath, const QString& prompt) {
+bool SwitchMeteredDatabase(Session& s, MeteredDatabase& db, const QString& newPath, const QString& prompt) {
   session::Prompter& p = s.prompter();
   // Long work reads and writes the open database between its steps; it must not find another.
   if (s.Busy.IsBusy()) {
@@ -101,11 +102,11 @@ bool SwitchMeteredDatabase(Session& s, const QString& newPath, const QString& pr
               QStringLiteral(" is running."));
     return false;
   }
-  if (s.SingleCustConnection.inTransaction()) {
+  if (db.inTransaction()) {
     p.message(QStringLiteral("The single customer database cannot be switched while changes to it are being stored."));
     return false;
   }
-  if (!prompt.isEmpty() && p.ask(prompt + s.MeteredLoadDbPath, Buttons::OkCancel,
+  if (!prompt.isEmpty() && p.ask(prompt + db.Path, Buttons::OkCancel,
                                  QStringLiteral("Select new single customer database"), Button::Ok) != Button::Ok)
     return false;
 
@@ -113,7 +114,7 @@ bool SwitchMeteredDatabase(Session& s, const QString& newPath, const QString& pr
   Connection candidate(QStringLiteral("metered"));
   try {
     // The dialog starts in the folder of the open database.
-    if (!session::OpenDatabase(s, path, candidate, session::OpenDatabaseFolder(s.SingleCustConnection))) return false;
+    if (!session::OpenDatabase(s, path, candidate, session::OpenDatabaseFolder(db))) return false;
     CheckMeteredDatabase(candidate);
     // Reading the register proves the file readable before the open database is given up.
     candidate.columns(kRegister);
@@ -123,10 +124,11 @@ bool SwitchMeteredDatabase(Session& s, const QString& newPath, const QString& pr
     return false;
   }
   AddEstimatedColumn(s, candidate);
-  s.SingleCustConnection.swap(candidate);
+  db.swap(candidate);
   candidate.close();
+  db.Path = path;
+  db.UsesAlias = DetectAliasMode(db);
   s.MeteredLoadDbPath = path;
-  s.MeteredDataUsesAlias = DetectAliasMode(s.SingleCustConnection);
   s.SaveDefaults();
   return true;
 }

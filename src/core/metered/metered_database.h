@@ -1,7 +1,7 @@
 #pragma once
-// The metered single-customer database of the session (`SingleCustConnection`, file
-// `MeteredLoadDbPath`): opening it for the metered-data window, checking what the window needs of
-// it, and switching to another file while the program runs.
+// The metered single-customer database of the metered-data window (its own MeteredDatabase, the
+// file `MeteredLoadDbPath` names when it opens): opening it, checking what the window needs of it,
+// and switching to another file while the program runs.
 
 #include <QString>
 #include <optional>
@@ -34,19 +34,20 @@ enum class MeteredOpening {
   Failed,     // the file could not be opened or is no metered database (said so); nothing is open
 };
 
-// Opens the metered database for the metered-data window: the file of MeteredDatabaseToOpen (the
-// user picks one when it is a pattern or cannot be opened), which becomes `MeteredLoadDbPath` and
-// is written to the settings file; adds the column ESTIMATED where it is missing, checks the
-// curves' capacity and sets `MeteredDataUsesAlias`. A failure shows "Feil i form load!" with the
-// error's number, a blank and its description.
-MeteredOpening OpenMeteredDatabase(session::Session& s);
+// Opens the metered database for the metered-data window on `db`: the file of MeteredDatabaseToOpen
+// (the user picks one when it is a pattern or cannot be opened), which becomes the database's path
+// and `MeteredLoadDbPath` and is written to the settings file; adds the column ESTIMATED where it is
+// missing, checks the curves' capacity and reads whether the days are keyed by ALIAS. A failure shows "Feil i form
+// load!" with the error's number, a blank and its description.
+MeteredOpening OpenMeteredDatabase(session::Session& s, session::MeteredDatabase& db);
 
-// Switches the metered database to `newPath` (the user picks a file when it is empty), after
-// asking `prompt` followed by the current path when it is not empty. The new file is opened and
-// checked first; only then does it replace the open database, `MeteredLoadDbPath` take its path,
-// the settings file be written and the alias mode be read anew. A cancel or a failure (said so)
+// Switches the metered database `db` to `newPath` (the user picks a file when it is empty), after
+// asking `prompt` followed by the database's path when it is not empty. The new file is opened and
+// checked first; only then does it replace the open database, the database and `MeteredLoadDbPath`
+// take its path, the settings file be written and the alias mode be read anew. A cancel or a failure (said so)
 // changes nothing. Refused with a message while long work holds the session busy or the metered
 // database has a transaction open. True when the switch happened.
-bool SwitchMeteredDatabase(session::Session& s, const QString& newPath, const QString& prompt);
+bool SwitchMeteredDatabase(session::Session& s, session::MeteredDatabase& db, const QString& newPath,
+                           const QString& prompt);
 
 }  // namespace kw::metered

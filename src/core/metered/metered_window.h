@@ -19,6 +19,8 @@ class MeteredWindow {
   virtual ~MeteredWindow() = default;
 
   virtual session::Session& MeteredSession() = 0;
+  // The metered database the window names, on which its commands read and write.
+  virtual session::MeteredDatabase& Database() = 0;
 
   // ---- The customer grid ----
   // The rows (from 0) of the selected customers, in the order the grid lists them.

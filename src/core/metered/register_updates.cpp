@@ -17,6 +17,7 @@ using session::Button;
 using session::Buttons;
 using session::Connection;
 using session::DbError;
+using session::MeteredDatabase;
 using session::Session;
 using session::SingleCustRegisterEntry;
 
@@ -53,8 +54,7 @@ QStringList MissingColumns(const Connection& db, const QString& table, const QSt
 }
 
 // Says which columns a table lacks; true when it has them all.
-bool HasColumns(Session& s, const QString& table, const QStringList& wanted) {
-  const Connection& db = s.SingleCustConnection;
+bool HasColumns(Session& s, const Connection& db, const QString& table, const QStringList& wanted) {
   if (!db.hasTable(table)) {
     s.prompter().message(QStringLiteral("The single customer database has no table %1.").arg(table));
     return false;
@@ -173,8 +173,7 @@ MvsLine ReadMvsLine(const QString& line) {
   return m;
 }
 
-bool UpdateFromFjarnossKIS(Session& s, const QString& singleCustId, const QString& ean) {
-  Connection& db = s.SingleCustConnection;
+bool UpdateFromFjarnossKIS(Session& s, MeteredDatabase& db, const QString& singleCustId, const QString& ean) {
   QSqlQuery q = db.query(
       QStringLiteral("SELECT * FROM ") + session::QuoteIdent(kCisTable) + QStringLiteral(" WHERE MAALEPUNKTID = ?"),
       {LastEight(ean)});
@@ -187,10 +186,9 @@ bool UpdateFromFjarnossKIS(Session& s, const QString& singleCustId, const QStrin
   return session::UpdateSingleCustRegisterByEan(s, db, entry, true, ean);
 }
 
-bool ReadCisData(Session& s) {
-  if (!HasColumns(s, kRegister, kRegisterColumns) || !HasColumns(s, kCisTable, kCisColumns)) return false;
+bool ReadCisData(Session& s, MeteredDatabase& db) {
+  if (!HasColumns(s, db, kRegister, kRegisterColumns) || !HasColumns(s, db, kCisTable, kCisColumns)) return false;
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
-  Connection& db = s.SingleCustConnection;
   try {
     struct Customer {
       QString id;
@@ -202,7 +200,7 @@ bool ReadCisData(Session& s) {
     return InTransaction(db, [&] {
       for (const Customer& c : customers) {
         s.Selection.SelectedSingleCustId = c.id;
-        if (!session::TrimBlanks(c.ean).isEmpty() && !UpdateFromFjarnossKIS(s, c.id, c.ean)) return false;
+        if (!session::TrimBlanks(c.ean).isEmpty() && !UpdateFromFjarnossKIS(s, db, c.id, c.ean)) return false;
         s.prompter().yield();
       }
       return true;
@@ -213,7 +211,7 @@ bool ReadCisData(Session& s) {
   }
 }
 
-bool UpdateFromMvs(Session& s) {
+bool UpdateFromMvs(Session& s, MeteredDatabase& db) {
   session::FileDialogRequest r;
   r.title = QStringLiteral("Update KIS data from MVS file");
   r.filter = QStringLiteral("MVS files (*.MVS)");
@@ -221,12 +219,12 @@ bool UpdateFromMvs(Session& s) {
   r.initialName = QStringLiteral("*.MVS");
   const std::optional<QString> path = s.prompter().openFile(r);
   if (!path || path->isEmpty()) return false;
-  return UpdateFromMvsFile(s, *path);
+  return UpdateFromMvsFile(s, db, *path);
 }
 
-bool UpdateFromMvsFile(Session& s, const QString& path) {
+bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
   session::Prompter& p = s.prompter();
-  if (!HasColumns(s, kRegister, kRegisterColumns)) return false;
+  if (!HasColumns(s, db, kRegister, kRegisterColumns)) return false;
   QStringList lines;
   try {
     lines = TextLines(session::ReadTextFile(path));
@@ -248,7 +246,6 @@ bool UpdateFromMvsFile(Session& s, const QString& path) {
   }
 
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
-  Connection& db = s.SingleCustConnection;
   try {
     const bool stored = InTransaction(db, [&] {
       db.exec(QStringLiteral("UPDATE SINGLECUSTINFO SET Nettariff = ?, Kraft = ?, Styring = ?, ADRESS = ?, "

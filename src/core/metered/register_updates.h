@@ -31,19 +31,20 @@ MvsLine ReadMvsLine(const QString& line);
 // metering point (the EAN's last 8 characters); a customer without such a row keeps its own. One
 // transaction: a failure (said so) changes nothing. A register table or register column that is
 // missing is said once, and nothing is changed. True when the register was updated.
-bool ReadCisData(session::Session& s);
+bool ReadCisData(session::Session& s, session::MeteredDatabase& db);
 
 // One customer from the register table; false when it failed (said so).
-bool UpdateFromFjarnossKIS(session::Session& s, const QString& singleCustId, const QString& ean);
+bool UpdateFromFjarnossKIS(session::Session& s, session::MeteredDatabase& db, const QString& singleCustId,
+                           const QString& ean);
 
 // "Update from MVS file": asks for the file, then UpdateFromMvsFile. True when the register was
 // updated.
-bool UpdateFromMvs(session::Session& s);
+bool UpdateFromMvs(session::Session& s, session::MeteredDatabase& db);
 
 // Reads and checks the whole file first; then, in one transaction, blanks the register columns of
 // every customer and writes each line's values into the customer with the line's EAN, and says
 // how many lines were read. A line that cannot be read, a missing register column or a failed
 // write is said, and the register is left as it was. True when the register was updated.
-bool UpdateFromMvsFile(session::Session& s, const QString& path);
+bool UpdateFromMvsFile(session::Session& s, session::MeteredDatabase& db, const QString& path);
 
 }  // namespace kw::metered

@@ -8,17 +8,18 @@
 
 namespace kw::metered {
 
-TimeSeriesLists PrepareTimeSeriesLists(session::Session& s, const TimeSeriesParameters& p) {
+TimeSeriesLists PrepareTimeSeriesLists(session::Session& s, const session::Connection& db,
+                                       const TimeSeriesParameters& p) {
   TimeSeriesLists lists;
   if (p.showEnduseId) {
-    if (const auto ids = model::ListSingleCustEndUseIds(s)) {
+    if (const auto ids = model::ListSingleCustEndUseIds(s, db)) {
       lists.enduseRow = true;
       lists.enduseIds = *ids;
     }
-    lists.buildingTypes = model::ListSingleCustBuildingTypes(s);
-    lists.names = model::ListSingleCustNames(s);
+    lists.buildingTypes = model::ListSingleCustBuildingTypes(db);
+    lists.names = model::ListSingleCustNames(db);
   }
-  lists.climateIds = model::ListSingleCustClimateIds(s);
+  lists.climateIds = model::ListSingleCustClimateIds(db);
   return lists;
 }
 

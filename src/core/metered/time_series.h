@@ -50,7 +50,7 @@ struct TimeSeriesParameters {
   void SetStartDate(const QDate& day) { SelectedDate = day; }
 };
 
-// The lists the dialog offers, read from the register of the session's metered database.
+// The lists the dialog offers, read from the register of the window's metered database.
 struct TimeSeriesLists {
   bool enduseRow = false;  // the end-use row is shown (showEnduseId, and the register holds end uses)
   QStringList enduseIds;
@@ -60,7 +60,8 @@ struct TimeSeriesLists {
 };
 // With showEnduseId, a register without end uses is said once, and its row is left out; the
 // building type and owner rows are still filled.
-TimeSeriesLists PrepareTimeSeriesLists(session::Session& s, const TimeSeriesParameters& p);
+TimeSeriesLists PrepareTimeSeriesLists(session::Session& s, const session::Connection& db,
+                                       const TimeSeriesParameters& p);
 
 // The factor box's text of a factor, and the factor of a text ("," or "." as the decimal mark);
 // nullopt when the text is empty or no number.

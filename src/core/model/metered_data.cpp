@@ -16,6 +16,7 @@ namespace kw::model {
 using namespace detail;
 using session::Connection;
 using session::DbError;
+using session::MeteredDatabase;
 using session::Session;
 
 namespace {
@@ -38,11 +39,11 @@ QVariantList PeriodValues(const QDate& first, const QDate& last) {
   return {session::SqlDate(first), session::SqlDate(last.addDays(1))};
 }
 
-SingleCustInfo ReadInfo(Session& s, Connection& db, const QString& customerId, const QDate* first, const QDate* last,
+SingleCustInfo ReadInfo(const MeteredDatabase& db, const QString& customerId, const QDate* first, const QDate* last,
                         bool excludeEstimated) {
   SingleCustInfo out;
   out.FirstDate = out.LastDate = session::ZeroDate;
-  const bool byAlias = s.MeteredDataUsesAlias;
+  const bool byAlias = db.UsesAlias;
   try {
     const QString id = session::RegisterSpelling(db, customerId);
     QSqlQuery reg = db.query(QStringLiteral("SELECT NAME, CLIMATEID, TARIFFID") +
@@ -117,8 +118,9 @@ bool CheckDayValues(int checkMode, std::span<const float> values, int day, int i
   return false;
 }
 
-MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> values, const QString& customerId, int alias,
-                              const QDate& first, const QDate& last, float fill, int checkMode, bool excludeEstimated) {
+MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<float> values, const QString& customerId,
+                              int alias, const QDate& first, const QDate& last, float fill, int checkMode,
+                              bool excludeEstimated) {
   MeteredPeriod out;
   out.PeakDate = session::ZeroDate;
   try {
@@ -129,7 +131,7 @@ MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> value
       return out;
     }
     std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
-    const bool byAlias = s.MeteredDataUsesAlias;
+    const bool byAlias = db.UsesAlias;
     const DayKey key = KeyOf(byAlias, byAlias ? customerId : session::RegisterSpelling(db, customerId), alias);
     session::RowReader q(db,
                          QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
@@ -170,19 +172,20 @@ MeteredPeriod ReadMeteredData(Session& s, Connection& db, std::span<float> value
   return out;
 }
 
-SingleCustInfo ReadSingleCustInfo(Session& s, Connection& db, const QString& customerId, bool excludeEstimated) {
-  return ReadInfo(s, db, customerId, nullptr, nullptr, excludeEstimated);
+SingleCustInfo ReadSingleCustInfo(const MeteredDatabase& db, const QString& customerId, bool excludeEstimated) {
+  return ReadInfo(db, customerId, nullptr, nullptr, excludeEstimated);
 }
 
-SingleCustInfo ReadSingleCustInfoForPeriod(Session& s, Connection& db, const QString& customerId, const QDate& first,
+SingleCustInfo ReadSingleCustInfoForPeriod(const MeteredDatabase& db, const QString& customerId, const QDate& first,
                                            const QDate& last, bool excludeEstimated) {
-  return ReadInfo(s, db, customerId, &first, &last, excludeEstimated);
+  return ReadInfo(db, customerId, &first, &last, excludeEstimated);
 }
 
-int RegisterSingleCustAlias(Session& s, const QString& customerId, const QString& climateId, const QString& tariffId,
-                            QString name, const QString& enduseId, QString address, const QString& buildingType) {
+int RegisterSingleCustAlias(Session& s, MeteredDatabase& db, const QString& customerId, const QString& climateId,
+                            const QString& tariffId, QString name, const QString& enduseId, QString address,
+                            const QString& buildingType) {
   // The register is asked once, by the same rule as the imports ask it.
-  session::CustomerRegister reg(s, s.SingleCustConnection);
+  session::CustomerRegister reg(s, db);
   const std::optional<session::RegisterRow> found = reg.Find(customerId);
   if (const std::optional<int> stored = session::CustomerRegister::StoredAlias(found)) return *stored;
   const int alias = reg.NextAlias();
@@ -191,20 +194,20 @@ int RegisterSingleCustAlias(Session& s, const QString& customerId, const QString
   return alias;
 }
 
-int GetSingleCustAlias(Session& s, const QString& customerId, const QString& climateId, const QString& tariffId,
-                       QString name, const QString& enduseId, QString address, const QString& buildingType) {
+int GetSingleCustAlias(Session& s, MeteredDatabase& db, const QString& customerId, const QString& climateId,
+                       const QString& tariffId, QString name, const QString& enduseId, QString address,
+                       const QString& buildingType) {
   try {
-    return RegisterSingleCustAlias(s, customerId, climateId, tariffId, std::move(name), enduseId, std::move(address),
-                                   buildingType);
+    return RegisterSingleCustAlias(s, db, customerId, climateId, tariffId, std::move(name), enduseId,
+                                   std::move(address), buildingType);
   } catch (const DbError& e) {
     session::ReportRegisterError(s, e);
     return -1;
   }
 }
 
-QString GetSingleCustIdByAlias(Session& s, int alias) {
-  return session::TextOf(s.SingleCustConnection.scalar(
-      QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
+QString GetSingleCustIdByAlias(const Connection& db, int alias) {
+  return session::TextOf(db.scalar(QStringLiteral("SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE ALIAS = ?"), {alias}));
 }
 
 namespace {
@@ -253,18 +256,18 @@ int SetMeteredDayEstimated(Session& s, Connection& db, const QDate& day, int ali
 namespace {
 
 // The distinct values of a register column, in order.
-QStringList RegisterValues(Session& s, const QString& column) {
+QStringList RegisterValues(const Connection& db, const QString& column) {
   QStringList out;
-  QSqlQuery q = s.SingleCustConnection.query(QStringLiteral("SELECT DISTINCT ") + session::QuoteIdent(column) +
-                                             QStringLiteral(" FROM SINGLECUSTINFO ORDER BY 1"));
+  QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT ") + session::QuoteIdent(column) +
+                         QStringLiteral(" FROM SINGLECUSTINFO ORDER BY 1"));
   while (q.next()) out << (IsNull(q, 0) ? QString() : Text(q, 0));
   return out;
 }
 
-QStringList NonBlank(Session& s, const QString& column) {
+QStringList NonBlank(const Connection& db, const QString& column) {
   try {
     QStringList out;
-    for (const QString& v : RegisterValues(s, column)) {
+    for (const QString& v : RegisterValues(db, column)) {
       if (!session::TrimBlanks(v).isEmpty()) out << v;
     }
     return out;
@@ -275,14 +278,14 @@ QStringList NonBlank(Session& s, const QString& column) {
 
 }  // namespace
 
-QStringList ListSingleCustNames(Session& s) { return NonBlank(s, QStringLiteral("NAME")); }
-QStringList ListSingleCustClimateIds(Session& s) { return NonBlank(s, QStringLiteral("CLIMATEID")); }
-QStringList ListSingleCustBuildingTypes(Session& s) { return NonBlank(s, QStringLiteral("BuildingType")); }
+QStringList ListSingleCustNames(const Connection& db) { return NonBlank(db, QStringLiteral("NAME")); }
+QStringList ListSingleCustClimateIds(const Connection& db) { return NonBlank(db, QStringLiteral("CLIMATEID")); }
+QStringList ListSingleCustBuildingTypes(const Connection& db) { return NonBlank(db, QStringLiteral("BuildingType")); }
 
-std::optional<QStringList> ListSingleCustEndUseIds(Session& s) {
+std::optional<QStringList> ListSingleCustEndUseIds(Session& s, const Connection& db) {
   QStringList ids;
   try {
-    ids = RegisterValues(s, QStringLiteral("ENDUSEID"));
+    ids = RegisterValues(db, QStringLiteral("ENDUSEID"));
   } catch (const DbError&) {
     ids.clear();
   }
@@ -294,19 +297,19 @@ std::optional<QStringList> ListSingleCustEndUseIds(Session& s) {
   return ids;
 }
 
-int CopySingleCustData(Session& s, Connection& db, const QString& sourceId, const QString& targetId) {
+int CopySingleCustData(Session& s, MeteredDatabase& db, const QString& sourceId, const QString& targetId) {
   try {
     // All or nothing: a failure half-way (a full disk) leaves the target as it was.
     std::optional<session::TransactionScope> transaction;
     if (!db.inTransaction()) transaction.emplace(db);
-    const bool byAlias = s.MeteredDataUsesAlias;
-    const SingleCustInfo source = ReadSingleCustInfo(s, db, sourceId, false);
+    const bool byAlias = db.UsesAlias;
+    const SingleCustInfo source = ReadSingleCustInfo(db, sourceId, false);
     int targetAlias = -1;
     QString target;
     // A register that cannot be written fails the copy, told once by its message below.
     if (byAlias) {
       if (!source.Found || source.Alias < 0) throw DbError(QStringLiteral("The customer is not in the register."));
-      targetAlias = RegisterSingleCustAlias(s, targetId, source.ClimateId, source.TariffId);
+      targetAlias = RegisterSingleCustAlias(s, db, targetId, source.ClimateId, source.TariffId);
     } else {
       // The target gets a register row in this layout too, so that the window lists it.
       int added = 0;

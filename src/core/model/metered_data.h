@@ -1,7 +1,7 @@
 #pragma once
 // Metered days of single customers (METEREDDATA, one packed day per customer and day, kWh/h) and
 // their register rows (SINGLECUSTINFO) in a metered database. The days of a database are keyed by
-// the customer's ALIAS when `MeteredDataUsesAlias` is set, else by SINGLECUSTID.
+// the customer's ALIAS when the database uses it (MeteredDatabase::UsesAlias), else by SINGLECUSTID.
 
 #include <QDate>
 #include <QString>
@@ -44,7 +44,7 @@ struct MeteredPeriod {
 // CheckDayValues with `checkMode` accepts feed the statistics. An error (a damaged or empty curve
 // among them) shows "Error when retrieving data for single customer:" with the id and the
 // description. The array is left untouched when it is too small.
-MeteredPeriod ReadMeteredData(session::Session& s, session::Connection& db, std::span<float> values,
+MeteredPeriod ReadMeteredData(session::Session& s, const session::MeteredDatabase& db, std::span<float> values,
                               const QString& customerId, int alias, const QDate& first, const QDate& last, float fill,
                               int checkMode, bool excludeEstimated);
 
@@ -60,28 +60,26 @@ struct SingleCustInfo {
   QDate LastDate;
   int Count = 0;  // days (only the unestimated ones when asked)
 };
-SingleCustInfo ReadSingleCustInfo(session::Session& s, session::Connection& db, const QString& customerId,
-                                  bool excludeEstimated);
+SingleCustInfo ReadSingleCustInfo(const session::MeteredDatabase& db, const QString& customerId, bool excludeEstimated);
 // The same within a period.
-SingleCustInfo ReadSingleCustInfoForPeriod(session::Session& s, session::Connection& db, const QString& customerId,
+SingleCustInfo ReadSingleCustInfoForPeriod(const session::MeteredDatabase& db, const QString& customerId,
                                            const QDate& first, const QDate& last, bool excludeEstimated);
 
-// The customer's ALIAS in the register of the session's metered database. A customer without a
+// The customer's ALIAS in the register of the metered database `db`. A customer without a
 // row, or with a negative ALIAS, gets the largest ALIAS + 1 (1 in an empty register): a new row
 // (NAME the id when empty, ADRESS "?" when empty, the climate, tariff, end use and building type
 // given) or the number set on its row. -1 when the register could not be read or written
 // (reported).
-int GetSingleCustAlias(session::Session& s, const QString& customerId, const QString& climateId,
-                       const QString& tariffId, QString name = {}, const QString& enduseId = {}, QString address = {},
-                       const QString& buildingType = {});
+int GetSingleCustAlias(session::Session& s, session::MeteredDatabase& db, const QString& customerId,
+                       const QString& climateId, const QString& tariffId, QString name = {},
+                       const QString& enduseId = {}, QString address = {}, const QString& buildingType = {});
 // The same, throwing DbError instead of reporting it.
-int RegisterSingleCustAlias(session::Session& s, const QString& customerId, const QString& climateId,
-                            const QString& tariffId, QString name = {}, const QString& enduseId = {},
-                            QString address = {}, const QString& buildingType = {});
+int RegisterSingleCustAlias(session::Session& s, session::MeteredDatabase& db, const QString& customerId,
+                            const QString& climateId, const QString& tariffId, QString name = {},
+                            const QString& enduseId = {}, QString address = {}, const QString& buildingType = {});
 
-// The SINGLECUSTID of the register row with that ALIAS, or "" (session's metered database).
-// Throws DbError.
-QString GetSingleCustIdByAlias(session::Session& s, int alias);
+// The SINGLECUSTID of the register row with that ALIAS, or "". Throws DbError.
+QString GetSingleCustIdByAlias(const session::Connection& db, int alias);
 
 // Status of the day writers.
 inline constexpr int kDayWritten = 0;
@@ -106,16 +104,17 @@ int SetMeteredDayEstimated(session::Session& s, session::Connection& db, const Q
 // tariff); returns the days copied. All or nothing: after a failure, shown as "Error when copying
 // data for single customer:" with the source id and the description, nothing is copied (0) and
 // DbStatus is -1.
-int CopySingleCustData(session::Session& s, session::Connection& db, const QString& sourceId, const QString& targetId);
+int CopySingleCustData(session::Session& s, session::MeteredDatabase& db, const QString& sourceId,
+                       const QString& targetId);
 
-// The distinct names, climate ids and building types of the register of the session's metered
-// database, blanks left out, untrimmed; an empty list when the register cannot be read.
-QStringList ListSingleCustNames(session::Session& s);
-QStringList ListSingleCustClimateIds(session::Session& s);
-QStringList ListSingleCustBuildingTypes(session::Session& s);
+// The distinct names, climate ids and building types of the register of a metered database,
+// blanks left out, untrimmed; an empty list when the register cannot be read.
+QStringList ListSingleCustNames(const session::Connection& db);
+QStringList ListSingleCustClimateIds(const session::Connection& db);
+QStringList ListSingleCustBuildingTypes(const session::Connection& db);
 // The distinct end-use ids. Nothing, after "The database currently in use is not holding end use
 // metered load, please change database", when the register has none, an empty one, or no such
 // column.
-std::optional<QStringList> ListSingleCustEndUseIds(session::Session& s);
+std::optional<QStringList> ListSingleCustEndUseIds(session::Session& s, const session::Connection& db);
 
 }  // namespace kw::model

@@ -57,23 +57,6 @@ const ModeTexts& TextsOf(int mode) {
 // How a step ended: go on, stop quietly with what the user chose, or stop on a failure.
 enum class Step { Go, Quiet, Fail };
 
-// Sets which key the metered days of a database are read by for as long as it lives, and puts the
-// session's own setting back afterwards: the report reads a database of its own choosing, while
-// the session's setting describes the session's metered database.
-class AliasKeyScope {
- public:
-  AliasKeyScope(session::Session& s, bool usesAlias) : s_(s), saved_(s.MeteredDataUsesAlias) {
-    s.MeteredDataUsesAlias = usesAlias;
-  }
-  ~AliasKeyScope() { s_.MeteredDataUsesAlias = saved_; }
-  AliasKeyScope(const AliasKeyScope&) = delete;
-  AliasKeyScope& operator=(const AliasKeyScope&) = delete;
-
- private:
-  session::Session& s_;
-  bool saved_;
-};
-
 // Compresses the graph's points into sums of `every` points, as energies in the power unit × hours,
 // sorted by total or in time order, and writes the axis titles and the footer.
 struct Compression {
@@ -301,18 +284,18 @@ bool Segmentation::KeepCaseDays() {
 
 Step Segmentation::ReadSingleCustomer() {
   // The customer's database is read on a connection of the report's own, which writes nothing.
-  session::Connection db(QStringLiteral("segmentation"));
+  session::MeteredDatabase db(QStringLiteral("segmentation"));
   QString path = s_.MeteredLoadDbPath;
   if (!session::OpenDatabase(s_, path, db)) return Step::Fail;
   db.exec(QStringLiteral("PRAGMA query_only = ON"));
-  const AliasKeyScope aliasKey(s_, db.column(QStringLiteral("SINGLECUSTINFO"), QStringLiteral("ALIAS")).has_value());
+  db.UsesAlias = db.column(QStringLiteral("SINGLECUSTINFO"), QStringLiteral("ALIAS")).has_value();
 
   const std::optional<QString> answer =
       s_.prompter().input(QStringLiteral("Give ID of Single customer that should be used for calibration"), QString(),
                           r_.Case.CurrentCaseId);
   if (!answer || session::TrimBlanks(*answer).isEmpty()) return Step::Quiet;
   const QString customerId = session::TrimBlanks(*answer);
-  const model::SingleCustInfo info = model::ReadSingleCustInfo(s_, db, customerId, false);
+  const model::SingleCustInfo info = model::ReadSingleCustInfo(db, customerId, false);
   if (!info.Found) return Step::Fail;
 
   // A period reaching outside the customer's metered days becomes the customer's whole metered

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -154,6 +155,18 @@ class Connection {
   QString name_;
   QString path_;
   bool inTransaction_ = false;
+};
+
+// A metered single-customer database as the window, or the run, that opened it works on it: the
+// connection (`SingleCustConnection`), whether the days are keyed by the register's ALIAS
+// (`MeteredDataUsesAlias`, read at every opening) and the path it was opened by, as its holder
+// names it. Each holder has its own, so opening, switching or closing one never moves or closes
+// another's.
+class MeteredDatabase : public Connection {
+ public:
+  explicit MeteredDatabase(QString name = QStringLiteral("metered")) : Connection(std::move(name)) {}
+  bool UsesAlias = false;
+  QString Path;
 };
 
 // The SQLite handle behind an open connection; throws DbError when it is closed.

@@ -115,7 +115,7 @@ void RegisterIndex::Added(const RegisterRow& row) {
 
 // ---- CustomerRegister
 
-CustomerRegister::CustomerRegister(Session& s, Connection& db) : s_(s), db_(db), index_(db, s.MeteredDataUsesAlias) {}
+CustomerRegister::CustomerRegister(Session& s, MeteredDatabase& db) : s_(s), db_(db), index_(db, db.UsesAlias) {}
 
 int CustomerRegister::NextAlias() {
   if (!nextAlias_) {
@@ -183,7 +183,7 @@ QString CustomerRegister::Write(const QString& id, const std::optional<RegisterR
               {QStringLiteral("TARIFFID"), tariffId},
               {QStringLiteral("ADRESS"), address}};
   }
-  if (s_.MeteredDataUsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
+  if (db_.UsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
   if (!endUseId.isEmpty()) values.emplace_back(QStringLiteral("ENDUSEID"), endUseId.left(EndUseLength()));
   if (!buildingType.isEmpty()) values.emplace_back(QStringLiteral("BuildingType"), buildingType);
   values = Present(values);
@@ -194,14 +194,13 @@ QString CustomerRegister::Write(const QString& id, const std::optional<RegisterR
   } else {
     InsertRow(db_, kInfo, Joined({{kSingleCustId, spelling}}, values));
     ++added;
-    index_.Added({spelling, s_.MeteredDataUsesAlias ? QVariant(alias) : QVariant()});
+    index_.Added({spelling, db_.UsesAlias ? QVariant(alias) : QVariant()});
   }
   return spelling;
 }
 
-void AddSingleCustClass(Session& s, const QString& customerId, const QString& tariffId, const QString& singleCustId,
-                        int alias, const QString& name, const QString& endUseId) {
-  Connection& db = s.SingleCustConnection;
+void AddSingleCustClass(MeteredDatabase& db, const QString& customerId, const QString& tariffId,
+                        const QString& singleCustId, int alias, const QString& name, const QString& endUseId) {
   ColumnValues values = {{QStringLiteral("CUSTOMERID"), TrimBlanks(customerId)},
                          {QStringLiteral("TARIFFID"), TrimBlanks(tariffId)},
                          {kSingleCustId, TrimBlanks(singleCustId)}};
@@ -213,11 +212,11 @@ void AddSingleCustClass(Session& s, const QString& customerId, const QString& ta
   }
   if (RowExists(db, kClass, search)) return;
   values.emplace_back(QStringLiteral("NAME"), name.left(kNameLength));
-  if (s.MeteredDataUsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
+  if (db.UsesAlias) values.emplace_back(QStringLiteral("ALIAS"), alias);
   InsertRow(db, kClass, values);
 }
 
-QString WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
+QString WriteSingleCustInfo(Session& s, MeteredDatabase& db, const QString& singleCustId, int& added,
                             const QString& climateId, const QString& tariffId, int alias, QString& name,
                             const QString& endUseId, QString& address, const QString& buildingType) {
   CustomerRegister reg(s, db);
@@ -225,9 +224,9 @@ QString WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCus
                    buildingType);
 }
 
-bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
-                          const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
-                          const QString& buildingType) {
+bool updatesinglecustinfo(Session& s, MeteredDatabase& db, const QString& singleCustId, int& added,
+                          const QString& climateId, const QString& tariffId, int alias, QString& name,
+                          const QString& endUseId, QString& address, const QString& buildingType) {
   try {
     WriteSingleCustInfo(s, db, singleCustId, added, climateId, tariffId, alias, name, endUseId, address, buildingType);
     return true;
@@ -239,7 +238,7 @@ bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustI
 
 void ReportRegisterError(Session& s, const DbError& e) { s.prompter().message(kRegisterError + e.description()); }
 
-bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegisterEntry& entry) {
+bool UpdateSingleCustRegister(Session& s, MeteredDatabase& db, const SingleCustRegisterEntry& entry) {
   try {
     CustomerRegister reg(s, db);
     const QString id = reg.Spelling(entry.SingleCustId);
@@ -257,7 +256,7 @@ bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegist
   }
 }
 
-bool UpdateSingleCustRegisterByEan(Session& s, Connection& db, const SingleCustRegisterEntry& entry,
+bool UpdateSingleCustRegisterByEan(Session& s, MeteredDatabase& db, const SingleCustRegisterEntry& entry,
                                    bool addWhenMissing, const QString& ean) {
   try {
     CustomerRegister reg(s, db);

@@ -2,7 +2,7 @@
 // Writers of the metered customer register: SINGLECUSTCLASS (which metered customers make up a
 // customer type, or an end use) and SINGLECUSTINFO (one row per metered customer). They seek the
 // row by its key values trimmed and write key values trimmed; NAME is cut to 50 characters;
-// ALIAS is written only when the open metered database has that column (MeteredDataUsesAlias).
+// ALIAS is written only when the metered database has that column (MeteredDatabase::UsesAlias).
 // A row is written in one statement, so a failure stores nothing of it.
 
 #include <QDate>
@@ -19,11 +19,11 @@ namespace kw::session {
 
 class Session;
 
-// SINGLECUSTCLASS on the session's metered connection: adds the member unless a row of this
+// SINGLECUSTCLASS of the metered database `db`: adds the member unless a row of this
 // customer type, tariff and single customer exists (and of this end use, when one is given; an
 // empty end use matches a member with any end use). Throws DbError on failure.
-void AddSingleCustClass(Session& s, const QString& customerId, const QString& tariffId, const QString& singleCustId,
-                        int alias, const QString& name, const QString& endUseId);
+void AddSingleCustClass(MeteredDatabase& db, const QString& customerId, const QString& tariffId,
+                        const QString& singleCustId, int alias, const QString& name, const QString& endUseId);
 
 // A register row as a look-up finds it: its SINGLECUSTID as stored (trimmed) and its ALIAS (Null
 // where it has none, invalid where the look-up did not read it).
@@ -65,7 +65,7 @@ class RegisterIndex {
 // added meanwhile.
 class CustomerRegister {
  public:
-  CustomerRegister(Session& s, Connection& db);
+  CustomerRegister(Session& s, MeteredDatabase& db);
 
   // The row of an id (trimmed), with its ALIAS where the database is keyed by it. Throws DbError.
   std::optional<RegisterRow> Find(const QString& singleCustId) { return index_.Find(singleCustId); }
@@ -98,7 +98,7 @@ class CustomerRegister {
   // The size an end use id is cut to, -1 for none.
   int EndUseLength();
   Session& s_;
-  Connection& db_;
+  MeteredDatabase& db_;
   RegisterIndex index_;
   std::optional<std::vector<ColumnInfo>> columns_;
   QSet<QString> reported_;  // missing columns said (upper case)
@@ -112,13 +112,13 @@ class CustomerRegister {
 // The counter grows by 1 for a stored new row. A column the database lacks shows "Error in updatesinglecustinfo: " and
 // the reason, and the rest of the row is still stored. Any other failure shows the same message with its reason and
 // returns false.
-bool updatesinglecustinfo(Session& s, Connection& db, const QString& singleCustId, int& added, const QString& climateId,
-                          const QString& tariffId, int alias, QString& name, const QString& endUseId, QString& address,
-                          const QString& buildingType);
+bool updatesinglecustinfo(Session& s, MeteredDatabase& db, const QString& singleCustId, int& added,
+                          const QString& climateId, const QString& tariffId, int alias, QString& name,
+                          const QString& endUseId, QString& address, const QString& buildingType);
 // The same, throwing DbError instead of reporting it (a missing column is still reported and
 // passed over), for a caller whose own message names what was being stored; returns the id as the
 // register spells it.
-QString WriteSingleCustInfo(Session& s, Connection& db, const QString& singleCustId, int& added,
+QString WriteSingleCustInfo(Session& s, MeteredDatabase& db, const QString& singleCustId, int& added,
                             const QString& climateId, const QString& tariffId, int alias, QString& name,
                             const QString& endUseId, QString& address, const QString& buildingType);
 // Shows "Error in updatesinglecustinfo: " and the reason.
@@ -145,7 +145,7 @@ struct SingleCustRegisterEntry {
 // ADRESSE_1, POSTNR, POSTSTED, Styring, Kundetype, Kraft and Nettariff (also empty texts). A
 // failure, a column the database lacks among them, shows "Error in updatesinglecustinfo: " and the
 // reason, stores nothing and returns false.
-bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegisterEntry& entry);
+bool UpdateSingleCustRegister(Session& s, MeteredDatabase& db, const SingleCustRegisterEntry& entry);
 
 // SINGLECUSTINFO by EAN (by SINGLECUSTID when the EAN is empty): writes NAME, ADRESS, GATENR,
 // POSTNR, POSTSTED, Styring, Kundetype, Kraft, Nettariff, KUNDENR and SluttDato over the row found.
@@ -153,7 +153,7 @@ bool UpdateSingleCustRegister(Session& s, Connection& db, const SingleCustRegist
 // `addWhenMissing` is set; otherwise nothing happens. A column the database lacks shows "Error in
 // updatesinglecustinfo: " and the reason, and the other fields are still written. Any other failure
 // shows the same message with its reason and returns false.
-bool UpdateSingleCustRegisterByEan(Session& s, Connection& db, const SingleCustRegisterEntry& entry,
+bool UpdateSingleCustRegisterByEan(Session& s, MeteredDatabase& db, const SingleCustRegisterEntry& entry,
                                    bool addWhenMissing, const QString& ean);
 
 }  // namespace kw::session

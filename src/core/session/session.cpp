@@ -29,8 +29,8 @@ QString Session::ResolveDbPath(const QString& path) const {
 void Session::SaveDefaults() const { kw::session::SaveDefaults(*this, IniPath); }
 
 void Session::CloseDatabases() {
-  // close() rolls back a transaction that is still open.
-  SingleCustConnection.close();
+  // close() rolls back a transaction that is still open. The windows' metered databases close
+  // with their windows, which go when the event loop has ended.
   MainConnection.close();
 }
 

@@ -95,10 +95,9 @@ class Session {
   // Owner of the open main database (read when the user selects a database).
   QString UserOrganisation;
 
-  // Connections.
+  // The main database. Each window that works on a metered database holds its own
+  // (MeteredDatabase); `MeteredLoadDbPath` names the one the metered-data window opens.
   Connection MainConnection{QStringLiteral("main")};
-  Connection SingleCustConnection{QStringLiteral("metered")};
-  bool MeteredDataUsesAlias = false;
   bool RemoveEstimatedDays = true;
 
   // Read through ReadCurrentCase (current_case.h), which tells CaseEvents.

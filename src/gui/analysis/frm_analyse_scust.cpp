@@ -161,7 +161,7 @@ void FrmAnalyseSCust::ShowTexts() {
 bool FrmAnalyseSCust::BindGrid() {
   session::GridSource source{QStringLiteral("SINGLECUSTINFO"), {}, {}, {{QStringLiteral("SINGLECUSTID")}}};
   try {
-    if (!TDBGrid2->Bind(session_.SingleCustConnection, source)) return false;
+    if (!TDBGrid2->Bind(metered_, source)) return false;
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
     return false;
@@ -194,8 +194,7 @@ void FrmAnalyseSCust::FillLists() {
 void FrmAnalyseSCust::Load() {
   setWindowIcon(host_.Frame().windowIcon());
   Check1->setChecked(false);
-  const an::MeteredOpening opened =
-      an::OpenAnalysisDatabase(session_, LdbMeteredLoad, session_.SingleCustConnection, false);
+  const an::MeteredOpening opened = an::OpenAnalysisDatabase(session_, LdbMeteredLoad, metered_, false);
   if (opened.Opened) ShowTexts();
   if (!opened.Usable) return;
   const int intervals = session_.Case.IntervalsPerDay;
@@ -294,7 +293,7 @@ void FrmAnalyseSCust::Analysis() {
   an::AnalysisOutcome out;
   {
     session::BusyCursor busy;
-    out = an::AnalyseMeteredLoad(session_, session_.SingleCustConnection, r);
+    out = an::AnalyseMeteredLoad(session_, metered_, r);
   }
   settings_.NoOfCustomers = out.NoOfCustomers;
   for (common::GraphRequest& g : out.Graphs) common::FrmGraph::Show(session_, std::move(g), &host_.Frame());
@@ -332,7 +331,7 @@ void FrmAnalyseSCust::closeEvent(QCloseEvent* event) {
     return;
   }
   RestoreCalendar();
-  session_.SingleCustConnection.close();
+  metered_.close();
   QWidget::closeEvent(event);
 }
 
@@ -341,26 +340,29 @@ void FrmAnalyseSCust::ChangeDatabase() {
                               QStringLiteral("Select new single load database")) != session::Button::Ok)
     return;
   const QString previous = LdbMeteredLoad;
+  const bool previousAlias = metered_.UsesAlias;
   auto reopenPrevious = [&] {
     LdbMeteredLoad = previous;
     QString path = previous;
     try {
-      kw::session::OpenDatabase(session_, path, session_.SingleCustConnection);
+      if (kw::session::OpenDatabase(session_, path, metered_)) {
+        metered_.Path = path;
+        metered_.UsesAlias = previousAlias;
+      }
     } catch (const session::DbError&) {
       // The window stays without a database.
     }
   };
   try {
-    session_.SingleCustConnection.close();
+    metered_.close();
     LdbMeteredLoad = QStringLiteral("Single*.db");
-    const an::MeteredOpening opened =
-        an::OpenAnalysisDatabase(session_, LdbMeteredLoad, session_.SingleCustConnection, true);
+    const an::MeteredOpening opened = an::OpenAnalysisDatabase(session_, LdbMeteredLoad, metered_, true);
     if (!opened.Opened) {
       reopenPrevious();
       return;
     }
     if (!opened.Usable) {
-      session_.SingleCustConnection.close();
+      metered_.close();
       reopenPrevious();
       session::CloseDocumentWindow(this);
       return;
@@ -404,10 +406,10 @@ void FrmAnalyseSCust::Select() {
   for (const int row : TDBGrid2->SelBookmarks()) {
     const QString rowTariff = session::TextOf(TDBGrid2->Value(row, QStringLiteral("TARIFFID")));
     if (!tariff.isEmpty() && tariff != session::TrimBlanks(rowTariff)) continue;
-    const int alias = session_.MeteredDataUsesAlias ? TDBGrid2->Value(row, QStringLiteral("ALIAS")).toInt() : 0;
+    const int alias = metered_.UsesAlias ? TDBGrid2->Value(row, QStringLiteral("ALIAS")).toInt() : 0;
     const QString enduse =
         AnalyseCustomerData ? QString() : session::TextOf(TDBGrid2->Value(row, QStringLiteral("ENDUSEID")));
-    kw::session::AddSingleCustClass(session_, session_.Selection.CurrentCustomerId, session_.Selection.CurrentTariffId,
+    kw::session::AddSingleCustClass(metered_, session_.Selection.CurrentCustomerId, session_.Selection.CurrentTariffId,
                                     session::TextOf(TDBGrid2->Value(row, QStringLiteral("SINGLECUSTID"))), alias,
                                     session::TextOf(TDBGrid2->Value(row, QStringLiteral("NAME"))), enduse);
   }
@@ -433,7 +435,7 @@ void FrmAnalyseSCust::FindTotalDemand() {
   an::TotalDemand sum;
   {
     session::BusyCursor busy;
-    sum = an::FindTotalDemand(session_, session_.SingleCustConnection, settings_.SqlStmt, period.First, period.Last);
+    sum = an::FindTotalDemand(session_, metered_, settings_.SqlStmt, period.First, period.Last);
   }
   if (!sum.Ok) return;
   session_.prompter().message(sum.Message);
@@ -480,7 +482,7 @@ void FrmAnalyseSCust::MakeModelDiff(bool& showData, bool removeEstimated) {
   an::ModelDiffOutcome out;
   {
     session::BusyCursor busy;
-    out = an::MakeModelDiff(session_, session_.SingleCustConnection, r);
+    out = an::MakeModelDiff(session_, metered_, r);
   }
   if (!out.Ok) return;
   common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, out.ReportText);

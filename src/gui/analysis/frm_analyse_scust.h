@@ -7,7 +7,8 @@
 // before and after a date.
 //
 // While the window is open the current calendar is the analysis calendar; every way of closing
-// the window gives back the one current before.
+// the window gives back the one current before. The window works on a metered database of its
+// own: opening, changing or closing it leaves the metered-data window's database alone.
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,6 +48,8 @@ class FrmAnalyseSCust : public QWidget {
   // analyses nor stores a recipe.
   void Load();
   bool Loaded() const { return loaded_; }
+  // The metered database the window shows and analyses.
+  const session::MeteredDatabase& Database() const { return metered_; }
 
   // Commands.
   void Analysis();            // "Analysis"
@@ -113,6 +116,7 @@ class FrmAnalyseSCust : public QWidget {
 
   session::Session& session_;
   AnalysisHost& host_;
+  session::MeteredDatabase metered_{QStringLiteral("analysis")};
   session::StoredAnalysisSettings settings_;
   bool loaded_ = false;
   bool calendarTaken_ = false;

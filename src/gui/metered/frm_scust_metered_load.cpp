@@ -26,8 +26,9 @@ constexpr double kDesignHeight = 10000;
 
 }  // namespace
 
-FrmSCustMeteredLoad::FrmSCustMeteredLoad(session::Session& session, session::FrmStartup* frame, QWidget* parent)
-    : QWidget(parent), session_(session), frame_(frame) {
+FrmSCustMeteredLoad::FrmSCustMeteredLoad(session::Session& session, session::MeteredDatabase& db,
+                                         session::FrmStartup* frame, QWidget* parent)
+    : QWidget(parent), session_(session), db_(db), frame_(frame) {
   setObjectName(QStringLiteral("FrmSCustMeteredLoad"));
   using session::MakeAction;
   menuBar = new QMenuBar(this);
@@ -95,29 +96,27 @@ FrmSCustMeteredLoad::FrmSCustMeteredLoad(session::Session& session, session::Frm
 
 void FrmSCustMeteredLoad::Load() {
   session::ScaleForm(this, session_.ScreenFontSize);
-  setWindowTitle(QStringLiteral("Single customer database: ") + session_.MeteredLoadDbPath);
+  setWindowTitle(QStringLiteral("Single customer database: ") + db_.Path);
   Text1->setText(numberFormat_);
   shown_.SingleCustId = session_.Selection.SelectedSingleCustId;
-  shown_.Alias = session_.MeteredDataUsesAlias ? session_.Selection.SelectedAlias : -1;
+  shown_.Alias = db_.UsesAlias ? session_.Selection.SelectedAlias : -1;
   Label1->setText(QStringLiteral("SINGLE CUSTOMER METERED LOAD\nEdit and display metered load data for a single "
                                  "customer:") +
                   shown_.SingleCustId + QLatin1Char('\n'));
-  session::Connection& db = session_.SingleCustConnection;
-  databasePath_ = db.path();
+  databasePath_ = db_.path();
   // A step that fails leaves the window with what the steps before it did.
   try {
     intervals_ = kw::metered::CaseDayIntervals(session_);
     const session::Where customer =
-        session_.MeteredDataUsesAlias
-            ? session::Where().eq(QStringLiteral("ALIAS"), shown_.Alias)
-            : session::Where().eq(QStringLiteral("SINGLECUSTID"), session::TrimBlanks(shown_.SingleCustId));
-    TDBGrid1->Bind(db, session::GridSource{QStringLiteral("METEREDDATA"),
-                                           {QStringLiteral("SINGLECUSTID"), QStringLiteral("DATO")},
-                                           customer,
-                                           {{QStringLiteral("DATO")}}});
+        db_.UsesAlias ? session::Where().eq(QStringLiteral("ALIAS"), shown_.Alias)
+                      : session::Where().eq(QStringLiteral("SINGLECUSTID"), session::TrimBlanks(shown_.SingleCustId));
+    TDBGrid1->Bind(db_, session::GridSource{QStringLiteral("METEREDDATA"),
+                                            {QStringLiteral("SINGLECUSTID"), QStringLiteral("DATO")},
+                                            customer,
+                                            {{QStringLiteral("DATO")}}});
     dateColumn_ = TDBGrid1->ColumnIndex(QStringLiteral("DATO"));
     TDBGrid1->SetCaption(dateColumn_, QStringLiteral("DATE"));
-    TDBGrid1->SetColumnVisible(0, !session_.MeteredDataUsesAlias);
+    TDBGrid1->SetColumnVisible(0, !db_.UsesAlias);
     for (const int c : {0, dateColumn_})
       TDBGrid1->SetColumnWidth(
           c, session::TwipsToPixels(kKeyColumnTwips * session_.ScreenFontSize / session::kDesignFontSize, this));
@@ -142,7 +141,7 @@ void FrmSCustMeteredLoad::Load() {
       return interval ? kw::session::ValidateNumberCell(e.newText) : kw::session::CellVerdict::Accepted();
     });
     ApplyNumberFormat();
-    curves_.Load(session_, shown_);
+    curves_.Load(db_, shown_);
   } catch (const std::exception&) {
     // Loading goes on without the step; the window shows what it could read.
   }
@@ -158,9 +157,8 @@ QVariant FrmSCustMeteredLoad::IntervalValue(int row, int c) const {
 }
 
 bool FrmSCustMeteredLoad::StoreInterval(int row, int c, const QString& text) {
-  const session::Connection& db = session_.SingleCustConnection;
   // The days shown belong to the database the window was opened on; another one must not get them.
-  if (!db.isOpen() || db.path() != databasePath_) {
+  if (!db_.isOpen() || db_.path() != databasePath_) {
     session_.prompter().message(QStringLiteral("The days shown are those of the database %1, which is no longer "
                                                "open. Close the window and open it again.")
                                     .arg(databasePath_));
@@ -172,21 +170,21 @@ bool FrmSCustMeteredLoad::StoreInterval(int row, int c, const QString& text) {
   std::vector<float> values = shown ? *shown : std::vector<float>(static_cast<size_t>(intervals_), 0.0f);
   values[static_cast<size_t>(c)] = static_cast<float>(session::ToNumber(text));
   kw::metered::ShownCustomer customer = shown_;
-  if (!session_.MeteredDataUsesAlias) {
+  if (!db_.UsesAlias) {
     const QString cell = session::TextOf(TDBGrid1->Value(row, QStringLiteral("SINGLECUSTID")));
     if (!cell.isEmpty()) customer.SingleCustId = cell;
   }
   const kw::metered::DaySave saved =
-      kw::metered::SaveEditedDay(session_, customer, day, curves_.StoredIntervals(day), values);
+      kw::metered::SaveEditedDay(session_, db_, customer, day, curves_.StoredIntervals(day), values);
   if (saved != kw::metered::DaySave::Saved) return false;
   // Every cell shows the day as it is stored now.
-  curves_.Load(session_, shown_);
+  curves_.Load(db_, shown_);
   TDBGrid1->view()->viewport()->update();
   return true;
 }
 
 void FrmSCustMeteredLoad::UpdateGrid() {
-  curves_.Load(session_, shown_);
+  curves_.Load(db_, shown_);
   TDBGrid1->Rebind();
 }
 
@@ -198,10 +196,10 @@ void FrmSCustMeteredLoad::DeleteRows() {
   for (const int row : TDBGrid1->SelBookmarks()) days << DayOfRow(row);
   int total = 0;
   try {
-    if (session_.SingleCustConnection.path() != databasePath_)
+    if (db_.path() != databasePath_)
       throw session::DbError(
           QStringLiteral("The days shown are those of the database %1, which is no longer open.").arg(databasePath_));
-    total = kw::metered::DeleteCustomerDaysOn(session_, shown_, days);
+    total = kw::metered::DeleteCustomerDaysOn(db_, shown_, days);
   } catch (const session::DbError& e) {
     p.message(e.description());
     return;
@@ -244,7 +242,7 @@ void FrmSCustMeteredLoad::AnnualProfile() {
   QString text;
   {
     const session::BusyCursor busy;
-    text = kw::metered::AnnualProfileText(session_, shown_, b == Button::Yes);
+    text = kw::metered::AnnualProfileText(session_, db_, shown_, b == Button::Yes);
   }
   ShowInSpreadsheet(text);
 }
@@ -256,7 +254,7 @@ void FrmSCustMeteredLoad::Duration() {
   QString text;
   {
     const session::BusyCursor busy;
-    text = kw::metered::DurationText(session_, shown_);
+    text = kw::metered::DurationText(session_, db_, shown_);
   }
   ShowInSpreadsheet(text);
 }

@@ -2,7 +2,8 @@
 // The day editor: every metered day of one customer, one row per day with a column per interval
 // of the case. Edited values are stored day by day; days can be deleted, filtered, copied, printed
 // and shown in the spreadsheet window; two hidden commands give the day-by-day and duration
-// tables of the customer.
+// tables of the customer. It works on the metered database of the metered-data window that opened
+// it.
 
 #include <QAction>
 #include <QLabel>
@@ -26,7 +27,8 @@ namespace kw::gui::metered {
 class FrmSCustMeteredLoad : public QWidget {
   Q_OBJECT
  public:
-  FrmSCustMeteredLoad(session::Session& session, session::FrmStartup* frame, QWidget* parent = nullptr);
+  FrmSCustMeteredLoad(session::Session& session, session::MeteredDatabase& db, session::FrmStartup* frame,
+                      QWidget* parent = nullptr);
 
   // The window's load: the customer selected in the session becomes the one it lists.
   void Load();
@@ -72,6 +74,7 @@ class FrmSCustMeteredLoad : public QWidget {
   void ShowInSpreadsheet(const QString& text);
 
   session::Session& session_;
+  session::MeteredDatabase& db_;
   session::FrmStartup* frame_;
   kw::metered::ShownCustomer shown_;
   kw::metered::CustomerDayCurves curves_;

@@ -299,7 +299,7 @@ void FrmSingleCust::Load() {
       if (sub && sub == parentWidget()) Text1->setVisible(false);
     });
   }
-  const kw::metered::MeteredOpening opened = kw::metered::OpenMeteredDatabase(session_);
+  const kw::metered::MeteredOpening opened = kw::metered::OpenMeteredDatabase(session_, metered_);
   if (opened == kw::metered::MeteredOpening::NotOpened || opened == kw::metered::MeteredOpening::Failed) return;
   ShowCaption();
   if (opened == kw::metered::MeteredOpening::TooSmall) return;
@@ -313,7 +313,7 @@ void FrmSingleCust::Load() {
   session_.RemoveEstimatedDays = true;
 }
 
-void FrmSingleCust::ShowCaption() { setWindowTitle(kCaptionPrefix + session_.MeteredLoadDbPath); }
+void FrmSingleCust::ShowCaption() { setWindowTitle(kCaptionPrefix + metered_.Path); }
 
 void FrmSingleCust::BindCustomers() {
   bound_ = false;
@@ -323,8 +323,8 @@ void FrmSingleCust::BindCustomers() {
     if (!TDBGrid1->FilterText(c).isEmpty()) filters.append({TDBGrid1->Caption(c), TDBGrid1->FilterText(c)});
   }
   // A database keyed by SINGLECUSTID has no ALIAS to sort by; the grid's grouping comes first.
-  const QString order = session_.MeteredDataUsesAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
-  TDBGrid1->Bind(session_.SingleCustConnection, session::GridSource{kRegister, {}, {}, {{order}}});
+  const QString order = metered_.UsesAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
+  TDBGrid1->Bind(metered_, session::GridSource{kRegister, {}, {}, {{order}}});
 
   const int climate = TDBGrid1->ColumnIndex(QStringLiteral("CLIMATEID"));
   if (climate >= 0) {
@@ -336,7 +336,7 @@ void FrmSingleCust::BindCustomers() {
     }
   }
   idColumn_ = TDBGrid1->ColumnIndex(QStringLiteral("SINGLECUSTID"));
-  aliasColumn_ = session_.MeteredDataUsesAlias ? TDBGrid1->ColumnIndex(QStringLiteral("ALIAS")) : -1;
+  aliasColumn_ = metered_.UsesAlias ? TDBGrid1->ColumnIndex(QStringLiteral("ALIAS")) : -1;
   const int end = TDBGrid1->ColumnCount();
   CountColumnIndex = TDBGrid1->InsertComputedColumn(end, QStringLiteral("Count"),
                                                     [this](int row) { return QVariant(DaysOfRow(row).Count); });
@@ -359,7 +359,7 @@ void FrmSingleCust::BindCustomers() {
 
 void FrmSingleCust::ReadDays() {
   try {
-    days_.Read(session_);
+    days_.Read(session_, metered_);
   } catch (const session::DbError&) {
     // The computed cells of a database whose days cannot be read stay at no days.
     days_.Clear();
@@ -450,7 +450,7 @@ void FrmSingleCust::ShowStatusBox(QWidget* box) {
 }
 
 int FrmSingleCust::AskTimeSeries(kw::metered::TimeSeriesParameters& p) {
-  FrmTimeSeriesDialog dialog(session_, p, this);
+  FrmTimeSeriesDialog dialog(session_, metered_, p, this);
   dialog.exec();
   return p.Status;
 }
@@ -466,7 +466,7 @@ void FrmSingleCust::ShowSpreadsheet(const QString& text) {
 // ---- The database and the recent list
 
 bool FrmSingleCust::OpenMeteredDBFile(const QString& DatabaseFilnavn, const QString& Prompt) {
-  if (!kw::metered::SwitchMeteredDatabase(session_, DatabaseFilnavn, Prompt)) return false;
+  if (!kw::metered::SwitchMeteredDatabase(session_, metered_, DatabaseFilnavn, Prompt)) return false;
   ShowCaption();
   session::FrmStartup::Maximize(this);
   try {
@@ -494,7 +494,7 @@ void FrmSingleCust::ChangeDatabase() {
   const bool switched = OpenMeteredDBFile(QString(), QStringLiteral(" Name of current database file is:"));
   session::UpdateDatabaseStructure(session_.MainConnection, session_.prompter());
   // Only a database that was opened enters the list: never a pattern, nor a cancelled choice.
-  if (switched) UpdateFileMenu(session_.MeteredLoadDbPath);
+  if (switched) UpdateFileMenu(metered_.Path);
   GetRecentFiles();
 }
 
@@ -509,7 +509,7 @@ void FrmSingleCust::OpenRecentFile(int index) {
 void FrmSingleCust::ShowMeteredLoad() {
   const int row = CurrentRow();
   if (row < 0) return;
-  if (session_.MeteredDataUsesAlias) {
+  if (metered_.UsesAlias) {
     const QVariant alias = RowValue(row, QStringLiteral("ALIAS"));
     bool whole = false;
     const int a = alias.toInt(&whole);
@@ -518,7 +518,7 @@ void FrmSingleCust::ShowMeteredLoad() {
     session_.Selection.SelectedAlias = a;
   }
   session_.Selection.SelectedSingleCustId = session::TextOf(RowValue(row, QStringLiteral("SINGLECUSTID")));
-  if (frame_) MeteredHost::Of(*frame_).ShowMeteredLoad(session_);
+  if (frame_) MeteredHost::Of(*frame_).ShowMeteredLoad(session_, metered_);
 }
 
 void FrmSingleCust::DeleteSelectedData() {
@@ -576,11 +576,11 @@ void FrmSingleCust::RunImport(void (*command)(kw::metered::MeteredWindow&)) {
 
 void FrmSingleCust::ReadCisData() {
   // A hidden command has no item to disable while long work runs.
-  if (!session_.Busy.IsBusy() && kw::metered::ReadCisData(session_)) Requery();
+  if (!session_.Busy.IsBusy() && kw::metered::ReadCisData(session_, metered_)) Requery();
 }
 
 void FrmSingleCust::UpdateMvs() {
-  if (!session_.Busy.IsBusy() && kw::metered::UpdateFromMvs(session_)) Requery();
+  if (!session_.Busy.IsBusy() && kw::metered::UpdateFromMvs(session_, metered_)) Requery();
 }
 
 // ---- Events
@@ -604,7 +604,7 @@ void FrmSingleCust::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  session_.SingleCustConnection.close();
+  metered_.close();
   event->accept();
 }
 

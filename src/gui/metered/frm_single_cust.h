@@ -3,7 +3,8 @@
 // grid with each customer's number of metered days, coverage and last day; the database switch
 // and its list of recent files; deleting and copying customers' days, the load graph of a
 // customer, the day editor, the monthly demand table and the register updates. The imports and
-// the inspection commands run on it through its MeteredWindow interface.
+// the inspection commands run on it through its MeteredWindow interface. The window holds the
+// metered database it names: what another window does to its own leaves this one alone.
 
 #include <QAction>
 #include <QDateEdit>
@@ -53,6 +54,7 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
 
   // ---- MeteredWindow ----
   session::Session& MeteredSession() override { return session_; }
+  session::MeteredDatabase& Database() override { return metered_; }
   QList<int> SelectedRows() const override;
   int CurrentRow() const override;
   int RowCount() const override;
@@ -217,6 +219,7 @@ class FrmSingleCust : public QWidget, public kw::metered::MeteredWindow {
 
   session::Session& session_;
   session::FrmStartup* frame_;
+  session::MeteredDatabase metered_{QStringLiteral("metered")};
   kw::metered::CustomerDayTable days_;
   kw::metered::TimeSeriesParameters timeSeries_;
   bool bound_ = false;

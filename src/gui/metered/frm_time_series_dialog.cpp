@@ -38,8 +38,8 @@ void Fill(QComboBox* box, const QStringList& items) {
 
 }  // namespace
 
-FrmTimeSeriesDialog::FrmTimeSeriesDialog(session::Session& session, kw::metered::TimeSeriesParameters& p,
-                                         QWidget* parent)
+FrmTimeSeriesDialog::FrmTimeSeriesDialog(session::Session& session, const session::Connection& metered,
+                                         kw::metered::TimeSeriesParameters& p, QWidget* parent)
     : QDialog(parent), session_(session), p_(p) {
   setObjectName(QStringLiteral("FrmTimeSeriesDialog"));
   setWindowTitle(QStringLiteral("Set time series parameters"));
@@ -102,8 +102,8 @@ FrmTimeSeriesDialog::FrmTimeSeriesDialog(session::Session& session, kw::metered:
   session::ConnectGuarded(Command3, &QPushButton::clicked, this, session_, &FrmTimeSeriesDialog::SelectFile);
 
   // Preparation.
-  session::Guarded(session_, [this] {
-    const kw::metered::TimeSeriesLists lists = kw::metered::PrepareTimeSeriesLists(session_, p_);
+  session::Guarded(session_, [&] {
+    const kw::metered::TimeSeriesLists lists = kw::metered::PrepareTimeSeriesLists(session_, metered, p_);
     for (auto [label, box] : {std::pair<QLabel*, QWidget*>{Label4, Combo5}, {Label7, Combo2}}) {
       label->setVisible(p_.showEnduseId);
       box->setVisible(p_.showEnduseId);

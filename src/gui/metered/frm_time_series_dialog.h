@@ -18,9 +18,10 @@ namespace kw::gui::metered {
 class FrmTimeSeriesDialog : public QDialog {
   Q_OBJECT
  public:
-  // Prepares the dialog from `p`: the lists from the metered register, the rows the parameters
-  // ask for, the file name and the heading.
-  FrmTimeSeriesDialog(session::Session& session, kw::metered::TimeSeriesParameters& p, QWidget* parent = nullptr);
+  // Prepares the dialog from `p`: the lists from the register of the metered database `metered`,
+  // the rows the parameters ask for, the file name and the heading.
+  FrmTimeSeriesDialog(session::Session& session, const session::Connection& metered,
+                      kw::metered::TimeSeriesParameters& p, QWidget* parent = nullptr);
 
   void SelectFile();       // "Select file"
   void Ok();               // "Ok"

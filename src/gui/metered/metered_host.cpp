@@ -24,8 +24,8 @@ FrmSingleCust* MeteredHost::SingleCust() const { return singleCust_; }
 
 FrmSCustMeteredLoad* MeteredHost::MeteredLoad() const { return meteredLoad_; }
 
-FrmSCustMeteredLoad* MeteredHost::ShowMeteredLoad(session::Session& session) {
-  return frame_.ShowOnce(meteredLoad_, [&] { return new FrmSCustMeteredLoad(session, &frame_); });
+FrmSCustMeteredLoad* MeteredHost::ShowMeteredLoad(session::Session& session, session::MeteredDatabase& db) {
+  return frame_.ShowOnce(meteredLoad_, [&] { return new FrmSCustMeteredLoad(session, db, &frame_); });
 }
 
 }  // namespace kw::gui::metered

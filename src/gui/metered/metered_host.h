@@ -27,9 +27,9 @@ class MeteredHost : public QObject {
   // Opens the metered-data window, or brings the open one forward.
   FrmSingleCust* ShowSingleCust(session::Session& session);
   FrmSingleCust* SingleCust() const;
-  // Opens the day editor on the customer selected in the session, or brings the open one forward
-  // (it keeps listing its own customer).
-  FrmSCustMeteredLoad* ShowMeteredLoad(session::Session& session);
+  // Opens the day editor on the customer selected in the session and the metered database `db`
+  // (the metered-data window's), or brings the open one forward (it keeps listing its own customer).
+  FrmSCustMeteredLoad* ShowMeteredLoad(session::Session& session, session::MeteredDatabase& db);
   FrmSCustMeteredLoad* MeteredLoad() const;
 
   session::FrmStartup& Frame() const { return frame_; }

@@ -24,17 +24,17 @@ TEST(DemoMeteredDatabase, AYearOfHourlyDaysOfAFewCustomersOpenedByTheMeteredWind
   s.MainConnection.open(main);
   s.MeteredLoadDbPath = "single*.db";  // the settings name no file
   s.Case.IntervalsPerDay = 24;
-  ASSERT_EQ(kw::metered::OpenMeteredDatabase(s), kw::metered::MeteredOpening::Opened);
+  kw::session::MeteredDatabase db;
+  ASSERT_EQ(kw::metered::OpenMeteredDatabase(s, db), kw::metered::MeteredOpening::Opened);
   EXPECT_EQ(s.MeteredLoadDbPath, metered);
-  EXPECT_TRUE(s.MeteredDataUsesAlias);
-  Connection& db = s.SingleCustConnection;
+  EXPECT_TRUE(db.UsesAlias);
   const int customers = db.scalar("SELECT COUNT(*) FROM SINGLECUSTINFO").toInt();
   EXPECT_GE(customers, 3);
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM METEREDDATA").toInt(), customers * 365);
   EXPECT_EQ(db.scalar("SELECT COUNT(DISTINCT INTERVALS) FROM METEREDDATA").toInt(), 1);
   EXPECT_GT(db.scalar("SELECT COUNT(*) FROM METEREDDATA WHERE ESTIMATED = 1").toInt(), 0);
   // A household with electric heating uses more in January than in July.
-  const kw::model::SingleCustInfo house = kw::model::ReadSingleCustInfo(s, db, "H1001", false);
+  const kw::model::SingleCustInfo house = kw::model::ReadSingleCustInfo(db, "H1001", false);
   ASSERT_TRUE(house.Found);
   std::vector<float> january(31 * 24), july(31 * 24);
   const float winter = kw::model::ReadMeteredData(s, db, january, "H1001", house.Alias, QDate(2025, 1, 1),

@@ -61,7 +61,7 @@ struct TariffFixture {
     f.addDays("A", 1, QDate(2005, 1, 1), 1, saturday);
     f.addDays("A", 1, QDate(2005, 1, 2), 1, sunday);
     f.addDays("A", 1, QDate(2005, 1, 4), 1, std::vector<float>(24, 1));
-    window = std::make_unique<FakeMeteredWindow>(f.s);
+    window = std::make_unique<FakeMeteredWindow>(f.s, f.db());
     w = window.get();
     w->current = w->rowOf("A");
   }

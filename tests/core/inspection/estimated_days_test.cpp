@@ -81,7 +81,7 @@ TEST(MarkEstimatedDays, RewritesThePeriodBetweenTheBoundsPerCustomer) {
   for (int i = 0; i < 7; ++i) f.addDays("B", 2, QDate(2005, 2, 28).addDays(i), 1, Shape(QChar('a' + i)), true);
   // A flag outside the period stays.
   f.db().exec("UPDATE METEREDDATA SET ESTIMATED = 1 WHERE ALIAS = 1 AND DATO = '2005-03-06'");
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.selected = {w.rowOf("A"), w.rowOf("B")};
   const auto flags = [&](int alias) {
     QString out;
@@ -129,7 +129,7 @@ TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUnto
       for (int i = 0; i < shapes.size(); ++i)
         f.addDays(id, alias, QDate(2005, 2, 28).addDays(i), 1, Shape(shapes[i]), alias != 1);
     }
-    FakeMeteredWindow w(f.s);
+    FakeMeteredWindow w(f.s, f.db());
     w.selected = {w.rowOf("A"), w.rowOf("B"), w.rowOf("C")};
     int yields = 0;
     const bool stop = c.strike == Strike::Stop;
@@ -184,7 +184,7 @@ TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUnto
 
 TEST(RemoveEstimatedValues, SwitchesTheSettingEachTime) {
   MeteredFixture f;
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   f.s.RemoveEstimatedDays = true;
   SwitchRemoveEstimatedDays(w);
   EXPECT_FALSE(f.s.RemoveEstimatedDays);

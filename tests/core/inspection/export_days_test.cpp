@@ -53,7 +53,7 @@ QString WriteToText(MeteredFixture& f, const std::vector<ExportCustomer>& custom
                     ExportIdSource ids, DayExportResult* result = nullptr) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  const DayExportResult r = WriteCustomerDays(f.s, customers, format, ids, buffer);
+  const DayExportResult r = WriteCustomerDays(f.s, f.db(), customers, format, ids, buffer);
   if (result) *result = r;
   return QString::fromUtf8(buffer.data());
 }
@@ -67,7 +67,7 @@ struct CustomerA {
     w.selected = {w.rowOf("A")};
   }
   MeteredFixture f;
-  FakeMeteredWindow w{f.s};
+  FakeMeteredWindow w{f.s, f.db()};
 };
 
 }  // namespace
@@ -290,7 +290,7 @@ TEST(ExportCommands, DayTextNamesTheDaysItsImportWouldNotGiveBackBeforeAnythingI
   f.addDays("P", 2, QDate(2005, 1, 1), 3, std::vector<float>(24, -3.5f));
   f.addDays("P", 2, QDate(2005, 1, 5), 1, std::vector<float>(24, -3.5f));
   f.addDays("P", 2, QDate(2005, 2, 1), 1, std::vector<float>(24, 2.0f), /*estimated=*/true);
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   const QString path = f.model.env.path("days.txt");
   const QString ask = "Copy selected customers to file (See manual for details on format): ";
 
@@ -343,7 +343,7 @@ TEST(DayTextExport, ValuesInTheGeneralNumberFormOfTheLocaleAtEveryMagnitude) {
     SCOPED_TRACE(locale.name().toStdString());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WriteCustomerDays(f.s, {{"M", 1}}, DayExportFormat::DayText, ExportIdSource::DayRow, buffer, locale);
+    WriteCustomerDays(f.s, f.db(), {{"M", 1}}, DayExportFormat::DayText, ExportIdSource::DayRow, buffer, locale);
     const QStringList lines = QString::fromUtf8(buffer.data()).split("\r\n");
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(scales.size()) + 3);
     QSqlQuery q = f.db().query("SELECT HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA ORDER BY DATO");

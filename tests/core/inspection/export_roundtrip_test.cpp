@@ -64,7 +64,7 @@ TEST(ExportRoundTrip, DayAndWeekDayTextImportBackOntoTheirDates) {
     }
     QFile file(f.model.env.path("days.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(WriteCustomerDays(f.s, customers, format.format, ExportIdSource::GridRow, file).DaysWritten, 12);
+    EXPECT_EQ(WriteCustomerDays(f.s, f.db(), customers, format.format, ExportIdSource::GridRow, file).DaysWritten, 12);
     file.close();
 
     f.db().exec("DELETE FROM METEREDDATA");
@@ -87,7 +87,7 @@ TEST(ExportRoundTrip, QuarterHoursComeBackAsHourlyMeans) {
   f.addDays("Q", 3, QDate(2005, 1, 1), 1, HalfSteps(96));
   QFile file(f.model.env.path("quarters.txt"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  WriteCustomerDays(f.s, {{"Q", 3}}, DayExportFormat::DayText, ExportIdSource::DayRow, file);
+  WriteCustomerDays(f.s, f.db(), {{"Q", 3}}, DayExportFormat::DayText, ExportIdSource::DayRow, file);
   file.close();
 
   f.db().exec("DELETE FROM METEREDDATA");
@@ -128,7 +128,7 @@ TEST(ExportRoundTrip, AnHourWithAMissingQuarterIsWrittenMissingAndImportsBackSo)
     f.addDays("Q", 3, day, 1, quarters);
     QFile file(f.model.env.path("missing.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    WriteCustomerDays(f.s, {{"Q", 3}}, format.format, ExportIdSource::DayRow, file,
+    WriteCustomerDays(f.s, f.db(), {{"Q", 3}}, format.format, ExportIdSource::DayRow, file,
                       QLocale(QLocale::English, QLocale::UnitedStates));
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -50,7 +50,7 @@ TEST(EnergyDuration, SortsOnlyTheCountedValuesInAHundredPoints) {
     std::vector<float> missing(24, 50.0f);
     missing[3] = -100;
     f.addDays("A", 1, QDate(2020, 1, 2 * c.days + 1), 1, missing);
-    FakeMeteredWindow w(f.s);
+    FakeMeteredWindow w(f.s, f.db());
     w.current = 0;
     const auto out = EnergyDuration(w);
     ASSERT_TRUE(out);
@@ -90,7 +90,7 @@ TEST(EnergyDemandGraph, CancelDrawsNothingAndYesRemovesEstimatedDays) {
   f.addCustomer("A", 1);
   f.addDays("A", 1, QDate(2020, 1, 1), 1, std::vector<float>(24, 1.0f));
   f.addDays("A", 1, QDate(2020, 1, 2), 1, std::vector<float>(24, 2.0f), true);
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = 0;
   f.prompter().answer(Button::Cancel).answer(Button::Yes);
   EnergyDemandGraph(w, "7");
@@ -111,7 +111,7 @@ TEST(TemperatureGraphs, PointsOfDaysWithTemperatureAndEnergy) {
   std::vector<float> missing = Ramp(1, 0);
   missing[10] = -100;
   f.addDays("A", 1, QDate(2020, 1, 5), 1, missing);  // no energy, power window 1 … 8 kept
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = 0;
 
   const auto et = ETGraph(w);
@@ -141,7 +141,7 @@ TEST(TemperatureGraphs, AStationWithoutTemperaturesInTheSpanStops) {
   f.model.addTemperatures("C1", QDate(2019, 1, 1), {1, 2});
   f.addCustomer("A", 1, {{"CLIMATEID", "C1"}});
   f.addDays("A", 1, QDate(2020, 1, 1), 2, Ramp(1, 0));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = 0;
   EXPECT_FALSE(ETGraph(w));
   f.prompter().answerText("1,24");
@@ -189,7 +189,7 @@ TEST(Distribution, TwoGraphsPerLoadTypeOfTheStoredCompleteDays) {
   std::vector<float> missing = Ramp(1, 0);
   missing[0] = -100;
   f.addDays("A", 1, QDate(2020, 1, 13), 1, missing);  // after a weekend without rows
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = 0;
   const auto out = Distribution(w);
   ASSERT_TRUE(out);
@@ -238,7 +238,7 @@ TEST(SumCurve, AddsTheSelectedCustomersCompleteDays) {
   f.addDays("B", 2, QDate(2024, 6, 1), 1, missing);
   f.addDays("B", 2, QDate(2024, 6, 2), 1, Ramp(2, 0));
   f.addDays("C", 3, QDate(2023, 1, 1), 1, Ramp(2, 0));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.selected = {0, 1, 2};
   kw::analysis::AnalyseDialogValues v;
   f.prompter().answer(Button::Yes);
@@ -265,7 +265,7 @@ TEST(SumCurve, AddsTheSelectedCustomersCompleteDays) {
   EXPECT_FALSE(SumCurve(
       w, v, [](auto&) { FAIL() << "no dialog after No"; }, QDate(2024, 6, 10)));
   w.selected.clear();
-  FakeMeteredWindow empty(f.s);
+  FakeMeteredWindow empty(f.s, f.db());
   empty.current = -1;
   f.prompter().answer(Button::Yes);
   // An empty grid (no current row) says so.

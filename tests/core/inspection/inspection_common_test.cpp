@@ -38,7 +38,7 @@ TEST(InspectionSelection, CurrentRowOrAllRowsWhenNoneIsSelected) {
   MeteredFixture f;
   f.addCustomer("A", 1);
   f.addCustomer("B", 2);
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = 1;
   EXPECT_EQ(SelectedOrCurrentRows(w), QList<int>{1});
   EXPECT_EQ(w.selected, QList<int>{1}) << "the current row stays selected";
@@ -52,7 +52,7 @@ TEST(InspectionSelection, CurrentRowOrAllRowsWhenNoneIsSelected) {
 
 TEST(InspectionSelection, AnEmptyGridSaysSoAndGivesNothing) {
   MeteredFixture f;
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   EXPECT_FALSE(SelectedOrCurrentRows(w));
   EXPECT_FALSE(SelectedOrAllRows(w));
   EXPECT_EQ(f.prompter().messages(), (QStringList{"Empty table.", "Please select some rows from the grid first."}));
@@ -66,7 +66,7 @@ TEST(InspectionRead, WholeSpanWithDayEnergiesAtAnyResolution) {
     const int n = 24 * 60 / minutes;
     f.addDays("A", 1, QDate(2020, 1, 1), 1, std::vector<float>(static_cast<size_t>(n), 2.0f));
     f.addDays("A", 1, QDate(2020, 1, 3), 1, std::vector<float>(static_cast<size_t>(n), 1.0f));
-    const MeteredSeries m = ReadCustomerSeries(f.s, "A", 0, false);
+    const MeteredSeries m = ReadCustomerSeries(f.s, f.db(), "A", 0, false);
     ASSERT_EQ(m.Days, 3);
     EXPECT_EQ(m.Intervals, n);
     EXPECT_EQ(m.Values.size(), static_cast<size_t>(3 * n));

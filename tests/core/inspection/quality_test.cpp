@@ -31,7 +31,7 @@ TEST(QualityPerWeek, MissingDayLateStartAndCustomerWithoutDays) {
   f.addDays("A", 1, QDate(2020, 1, 9), 11, Flat(1));  // Thursday 9 to Sunday 19: Wednesday 8 missing
   f.addDays("A", 1, QDate(2020, 1, 22), 1, Flat(1));  // after the last whole week
   f.addDays("B", 2, QDate(2020, 1, 15), 5, Flat(2));  // starts in the second week
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   f.prompter().answerText(Answer(f.s, QDate(2020, 1, 5), QDate(2020, 1, 21), "N"));
   const auto out = QualityPerWeek(w, kNow);
   ASSERT_TRUE(out && out->Table);
@@ -60,7 +60,7 @@ TEST(QualityPerWeek, CancelDoesNothingAndNoDayAfterTheStartStops) {
   MeteredFixture f;
   f.addCustomer("A", 1);
   f.addDays("A", 1, QDate(2020, 1, 6), 1, Flat(1));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   f.prompter().cancel();
   EXPECT_FALSE(QualityPerWeek(w, kNow));
   EXPECT_TRUE(w.selected.isEmpty());
@@ -93,7 +93,7 @@ TEST(QualityOfMeteredEnergy, SharesOfCompleteCustomersInBothKeySchemes) {
     f.addDays("D", 4, QDate(2019, 1, 3), 3, Flat(1));
     f.addDays("E", 5, QDate(2019, 12, 20), 3, Flat(1));
     f.addDays("E", 5, QDate(2020, 1, 1), 9, Flat(1));
-    FakeMeteredWindow w(f.s);
+    FakeMeteredWindow w(f.s, f.db());
     f.prompter().answerText(Answer(f.s, QDate(2020, 1, 1), QDate(2020, 1, 31), c.estimated));
     QualityOfMeteredEnergy(w, kNow);
     EXPECT_EQ(f.prompter().messages(),
@@ -106,7 +106,7 @@ TEST(QualityOfMeteredEnergy, APeriodFieldThatIsNoDateEndsTheCommand) {
   MeteredFixture f;
   f.addCustomer("A", 1);
   f.addDays("A", 1, QDate(2020, 1, 3), 10, Flat(1));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   const QString date = ShortDate(f.s, QDate(2020, 1, 1));
   for (const QString& answer : {"x," + date + ",Y", date + ",later,N"}) {
     SCOPED_TRACE(answer.toStdString());
@@ -129,7 +129,7 @@ TEST(CheckLoadControl, PerUnitProfilesOfTheTwoGroups) {
   f.addDays("A", 1, day, 1, ramp);
   f.addDays("B", 2, day, 1, Flat(3));
   f.addDays("C", 3, day, 1, Flat(100));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   f.prompter().answerDefault();
   const auto out = CheckLoadControl(w);
   ASSERT_TRUE(out);

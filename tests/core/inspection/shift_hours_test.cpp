@@ -77,7 +77,7 @@ TEST(ShiftHours, ShiftsFromTheStartDateAndKeepsAFailingCustomerWhole) {
   f.addDays("B", 2, s, 1, AsVector(Hours(10)));
   f.addDays("B", 2, s.addDays(1), 1, std::vector<float>(48, 1));
   f.addDays("B", 2, s.addDays(2), 1, AsVector(Hours(30)));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.selected = {w.rowOf("A"), w.rowOf("B")};
 
   f.prompter().answerDefault();
@@ -99,7 +99,7 @@ TEST(ShiftHours, RefusesOtherThanHourlyCasesAndStopsOnNoAnswer) {
   MeteredFixture quarter(true, 15);
   quarter.addCustomer("A", 1);
   quarter.addDays("A", 1, QDate(2004, 3, 29), 1, std::vector<float>(24, 1));
-  FakeMeteredWindow w(quarter.s);
+  FakeMeteredWindow w(quarter.s, quarter.db());
   w.selected = {0};
   ShiftHoursCommand(w);
   ASSERT_EQ(quarter.prompter().messages().size(), 1);
@@ -108,7 +108,7 @@ TEST(ShiftHours, RefusesOtherThanHourlyCasesAndStopsOnNoAnswer) {
   MeteredFixture f;
   f.addCustomer("A", 1);
   f.addDays("A", 1, QDate(2004, 3, 29), 1, AsVector(Hours(1)));
-  FakeMeteredWindow w2(f.s);
+  FakeMeteredWindow w2(f.s, f.db());
   w2.selected = {0};
   f.prompter().cancel();
   ShiftHoursCommand(w2);
@@ -126,7 +126,7 @@ TEST(ShiftHours, AStoreFailingInMidCustomerKeepsNothingOfIt) {
   f.db().exec(
       "CREATE TRIGGER refuse BEFORE UPDATE ON METEREDDATA WHEN NEW.DATO LIKE '2004-03-30%' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_EQ(ShiftCustomerHours(f.s, "A", 1, s), -1);
+  EXPECT_EQ(ShiftCustomerHours(f.s, f.db(), "A", 1, s), -1);
   ASSERT_EQ(f.prompter().messages().size(), 1);
   EXPECT_TRUE(f.prompter().messages()[0].startsWith("Error in Update_metereddata: "));
   EXPECT_TRUE(SameHours(Stored(f, 1, s), Hours(100))) << "the day stored before the failure is rolled back";

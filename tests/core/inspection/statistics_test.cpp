@@ -33,7 +33,7 @@ TEST(AverageProfiles, SeasonsKindsAndOneUnitForAllCustomers) {
   MeteredFixture f;
   AddSeasonChange(f);
   f.addCustomer("B", 2);
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.selected = {0};
   const auto out = AverageProfiles(w);
   ASSERT_TRUE(out);
@@ -74,7 +74,7 @@ TEST(AverageProfiles, IntervalsPerDayPoints) {
   std::vector<float> day(96, 1.0f);
   day[95] = 5;
   f.addDays("A", 1, QDate(2020, 1, 6), 1, day);
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = 0;
   const auto out = AverageProfiles(w);
   ASSERT_TRUE(out);
@@ -85,7 +85,7 @@ TEST(AverageProfiles, IntervalsPerDayPoints) {
 TEST(WeeklyAverageProfiles, WeeksBelongToTheirMondaysSeasonAndPointsNameWeekdays) {
   MeteredFixture f;
   AddSeasonChange(f);
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = 0;
   const auto out = WeeklyAverageProfiles(w);
   ASSERT_TRUE(out);
@@ -118,7 +118,7 @@ TEST(PeakDays, EarliestOfEqualPeaksWithTemperatureAndEmptyCellsWithoutOne) {
   f.addDays("A", 1, QDate(2020, 1, 3), 1, second);
   f.addDays("A", 1, QDate(2020, 1, 1), 1, third);
   f.addDays("B", 2, QDate(2020, 1, 1), 1, Flat(0));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.selected = {0, 1};
   const auto out = PeakDays(w);
   ASSERT_TRUE(out && out->Table);
@@ -143,7 +143,7 @@ TEST(TemperatureSensitivity, RegressionPerGroupAndBlanksWhereNoLineFits) {
   f.addCustomer("A", 1, {{"CLIMATEID", "C1"}});
   const float energies[] = {100, 98, 96, 94, 92, 50, 60};
   for (int d = 0; d < 7; ++d) f.addDays("A", 1, QDate(2020, 1, 6).addDays(d), 1, Flat(energies[d] / 24));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = 0;
   const auto out = TemperatureSensitivity(w);
   ASSERT_TRUE(out && out->Table);

@@ -37,7 +37,7 @@ TEST(WeekCount, WeeksRunFromTheMondayOfTheFirstDayOrOfTheStartDate) {
     MeteredFixture f;
     f.addCustomer("A", 1);
     f.addDays("A", 1, c.first, static_cast<int>(c.first.daysTo(c.last)) + 1, kFlat);
-    const auto graph = WeekCountGraph(f.s, c.start);
+    const auto graph = WeekCountGraph(f.s, f.db(), c.start);
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->GraphValues.points(), c.weeks);
     ASSERT_EQ(graph->GraphXLabels.size(), c.weeks);
@@ -58,10 +58,10 @@ TEST(WeekCount, SharesOfMeteredAndEstimatedCustomerDays) {
   f.addDays("B", 2, monday.addDays(11), 1, kFlat);
   f.db().exec("UPDATE METEREDDATA SET ESTIMATED = NULL WHERE ALIAS = 2 AND DATO = ?", {"2005-01-14"});
 
-  EXPECT_EQ(FindCount(f.s, monday.addDays(7), monday.addDays(13), false), 7);
-  EXPECT_EQ(FindCount(f.s, monday.addDays(7), monday.addDays(13), true), 4);
+  EXPECT_EQ(FindCount(f.db(), monday.addDays(7), monday.addDays(13), false), 7);
+  EXPECT_EQ(FindCount(f.db(), monday.addDays(7), monday.addDays(13), true), 4);
 
-  const auto graph = WeekCountGraph(f.s, QDate(2004, 1, 1));
+  const auto graph = WeekCountGraph(f.s, f.db(), QDate(2004, 1, 1));
   ASSERT_TRUE(graph);
   EXPECT_EQ(graph->GraphTitle, "Quality of customer data per week for " + f.path);
   EXPECT_EQ(graph->GraphXTitle,
@@ -83,7 +83,7 @@ TEST(WeekCount, NoCustomerOrNoWeekEndsWithItsMessage) {
   MeteredFixture f;
   f.addCustomer("A", 1);
   f.addDays("A", 1, QDate(2005, 1, 3), 14, kFlat);
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
 
   f.prompter().answerText(ShortDate(f.s, QDate(2005, 6, 1)));
   WeekCountCommand(w);

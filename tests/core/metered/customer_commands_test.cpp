@@ -30,7 +30,7 @@ TEST(DeleteCustomerDays, YesDeletesTheSelectedCustomersDaysAndKeepsTheirRegister
     f.addCustomer("C", 3);
     for (const auto& [id, alias] : {std::pair{"A", 1}, {"B", 2}, {"C", 3}})
       f.addDays(id, alias, QDate(2004, 1, 1), 365, Hours(1));
-    FakeMeteredWindow w(f.s);
+    FakeMeteredWindow w(f.s, f.db());
     w.selected = {w.rowOf("A"), w.rowOf("B")};
 
     f.prompter().answer(Button::No);
@@ -56,7 +56,7 @@ TEST(CustomerLoadGraph, ThreeDaysPerIntervalAndPerDay) {
   for (int h = 0; h < 24; ++h) ramp[static_cast<size_t>(h)] = static_cast<float>(h + 1) / 4;  // peak 6
   f.addDays("C1", 1, QDate(2004, 1, 1), 3, ramp);
 
-  const auto perInterval = CustomerLoadGraph(f.s, 6, false, "C1");
+  const auto perInterval = CustomerLoadGraph(f.s, f.db(), 6, false, "C1");
   ASSERT_TRUE(perInterval);
   EXPECT_EQ(perInterval->GraphTitle, "Metered load for id: C1");
   EXPECT_EQ(perInterval->GraphXTitle, "Time");
@@ -68,23 +68,23 @@ TEST(CustomerLoadGraph, ThreeDaysPerIntervalAndPerDay) {
   EXPECT_EQ(perInterval->GraphXLabels.back(), kw::session::GeneralDate(QDate(2004, 1, 3)) + ":24");
   EXPECT_NEAR(perInterval->GraphValues(24, 1), 6, 1e-3);
 
-  const auto perDay = CustomerLoadGraph(f.s, 7, false, "C1");
+  const auto perDay = CustomerLoadGraph(f.s, f.db(), 7, false, "C1");
   ASSERT_TRUE(perDay);
   EXPECT_EQ(perDay->GraphYTitle, "kWh/day");
   EXPECT_EQ(perDay->GraphValues.points(), 3);
   EXPECT_NEAR(perDay->GraphValues(3, 1), 75, 1e-2);  // (1 + … + 24) / 4
-  EXPECT_FALSE(CustomerLoadGraph(f.s, 5, false, "C1"));
+  EXPECT_FALSE(CustomerLoadGraph(f.s, f.db(), 5, false, "C1"));
 }
 
 TEST(CustomerLoadGraph, UnitFollowsThePeakAndAnIntervalHoldsItsShareOfTheDay) {
   MeteredFixture f(true, 15);  // 96 intervals a day
   f.addCustomer("BIG", 1);
   f.addDays("BIG", 1, QDate(2004, 1, 1), 1, std::vector<float>(96, 12.5f));
-  const auto perInterval = CustomerLoadGraph(f.s, 6, false, "BIG");
+  const auto perInterval = CustomerLoadGraph(f.s, f.db(), 6, false, "BIG");
   ASSERT_TRUE(perInterval);
   EXPECT_EQ(perInterval->GraphYTitle, "MWh/h");
   EXPECT_NEAR(perInterval->GraphValues(1, 1), 0.0125, 1e-6);
-  const auto perDay = CustomerLoadGraph(f.s, 7, false, "BIG");
+  const auto perDay = CustomerLoadGraph(f.s, f.db(), 7, false, "BIG");
   EXPECT_EQ(perDay->GraphYTitle, "MWh/day");
   EXPECT_NEAR(perDay->GraphValues(1, 1), 0.3, 1e-5) << "12.5 kWh/h over 24 hours";
 }
@@ -93,7 +93,7 @@ TEST(ShowGraph, TakesTheCurrentRowsCustomerAndDrawsOnlyModesSixAndSeven) {
   MeteredFixture f;
   f.addCustomer("C1", 1);
   f.addDays("C1", 1, QDate(2004, 1, 1), 2, Hours(1));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = w.rowOf("C1");
   QString id;
   ShowGraph(w, "5", true, id);
@@ -107,7 +107,7 @@ TEST(ShowGraph, TakesTheCurrentRowsCustomerAndDrawsOnlyModesSixAndSeven) {
 
 TEST(CalcMonthDemand, NothingSelectedSaysSoAndShowsNothing) {
   MeteredFixture f;
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   CalcMonthDemand(w);
   EXPECT_EQ(f.prompter().messages(), QStringList{"Please select some rows from the grid first."});
   EXPECT_FALSE(w.spreadsheet);
@@ -128,7 +128,7 @@ TEST(CalcMonthDemand, WinterAndSummerDaysAgainstHandComputedSums) {
   // Days that do not count: one whose values sum to 0, one after 31 October 2004.
   f.addDays("C1", 1, QDate(2004, 7, 1), 1, Hours(0));
   f.addDays("C1", 1, QDate(2004, 11, 2), 1, Hours(5));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.selected = {w.rowOf("C1")};
   CalcMonthDemand(w);
   ASSERT_TRUE(w.spreadsheet);
@@ -157,7 +157,7 @@ TEST(CopyCustomerData, EmptyAnswerCopiesNothing) {
   MeteredFixture f;
   f.addCustomer("SRC", 1);
   f.addDays("SRC", 1, QDate(2004, 1, 1), 3, Hours(1));
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.current = w.rowOf("SRC");
   f.prompter().answerText("");
   CopyCustomerData(w);
@@ -174,7 +174,7 @@ TEST(CopyCustomerData, CopiesWholeOrNothingAndTheCopyIsListedInTheWindowEitherWa
     f.db().beginTransaction();
     f.addDays("SRC", 1, QDate(1996, 1, 1), 3000, Hours(2), true);
     f.db().commit();
-    FakeMeteredWindow w(f.s);
+    FakeMeteredWindow w(f.s, f.db());
     w.current = w.rowOf("SRC");
 
     // The disk fills up half-way through the copy: the target is as it was.
@@ -202,7 +202,7 @@ TEST(CopyCustomerData, CopiesWholeOrNothingAndTheCopyIsListedInTheWindowEitherWa
     EXPECT_EQ(kw::test::RegisterValue(f.db(), "COPY", "CLIMATEID"), "1870");
     f.s.RemoveEstimatedDays = true;
     CustomerDayTable window;
-    window.Read(f.s);
+    window.Read(f.s, f.db());
     EXPECT_EQ(window.Of(w.RowValue(copy, "ALIAS"), "COPY").Count, 3000);
   }
 }

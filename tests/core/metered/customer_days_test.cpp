@@ -32,7 +32,7 @@ TEST(CustomerDayTable, CountQualityAndEndDateOfEachCustomerFromOneRead) {
     f.addDays("ESTIM", 4, kJan1.addDays(8), 2, kDay, true);
 
     CustomerDayTable table;
-    table.Read(f.s);
+    table.Read(f.s, f.db());
     EXPECT_EQ(table.Reads(), 1);
     struct Case {
       QString id;
@@ -53,7 +53,7 @@ TEST(CustomerDayTable, CountQualityAndEndDateOfEachCustomerFromOneRead) {
       EXPECT_EQ(d.Count, c.count) << c.id.toStdString();
       EXPECT_EQ(QualityText(d), c.quality) << c.id.toStdString();
       EXPECT_EQ(EndDateText(d), kw::session::GeneralDate(c.last)) << c.id.toStdString();
-      EXPECT_EQ(d.Count, kw::model::ReadSingleCustInfo(f.s, f.db(), c.id, removeEstimated).Count) << c.id.toStdString();
+      EXPECT_EQ(d.Count, kw::model::ReadSingleCustInfo(f.db(), c.id, removeEstimated).Count) << c.id.toStdString();
     }
     EXPECT_EQ(table.Reads(), 1) << "looking customers up reads nothing";
     EXPECT_EQ(CustomerDaysText("EVERY", table.Of(1, "EVERY")),
@@ -71,9 +71,9 @@ TEST(CustomerDayTable, CountsTheDaysUnderTheRegistersSpellingOnly) {
   f.addDays(QString::fromUtf8("Øst"), -1, kJan1, 2, kDay);
   f.addDays(QString::fromUtf8("øst"), -1, kJan1.addDays(5), 3, kDay);
   CustomerDayTable table;
-  table.Read(f.s);
+  table.Read(f.s, f.db());
   const CustomerDays d = table.Of(QVariant(), QString::fromUtf8("ØST"));
   EXPECT_EQ(d.Count, 2);
   EXPECT_EQ(d.Last, kJan1.addDays(1));
-  EXPECT_EQ(kw::model::ReadSingleCustInfo(f.s, f.db(), QString::fromUtf8("ØST"), false).Count, d.Count);
+  EXPECT_EQ(kw::model::ReadSingleCustInfo(f.db(), QString::fromUtf8("ØST"), false).Count, d.Count);
 }

@@ -49,7 +49,7 @@ TEST(CustomerDayCurves, CoarserDaysRepeatAndFinerDaysAverage) {
   f.addDays("C", 1, kDay, 1, Ramp(24));
   f.addDays("C", 1, kDay.addDays(1), 1, Ramp(96));
   CustomerDayCurves curves;
-  curves.Load(f.s, {"C", 1});
+  curves.Load(f.db(), {"C", 1});
   const auto quarter = curves.Values(kDay, 96);
   ASSERT_TRUE(quarter);
   EXPECT_NEAR((*quarter)[4], 2, 1e-3) << "hour 2 in each of its four quarters, unscaled";
@@ -68,7 +68,7 @@ TEST(CustomerDayCurves, AnHourWithAMissingQuarterIsShownAndSavedMissing) {
   quarters[37] = -100;  // one quarter of the tenth hour
   f.addDays("C", 1, kDay, 1, quarters);
   CustomerDayCurves curves;
-  curves.Load(f.s, {"C", 1});
+  curves.Load(f.db(), {"C", 1});
   const auto shown = curves.Values(kDay, 24);
   ASSERT_TRUE(shown);
   EXPECT_EQ((*shown)[9], -100.0f) << "missing, not the mean of the marker and three readings";
@@ -78,7 +78,7 @@ TEST(CustomerDayCurves, AnHourWithAMissingQuarterIsShownAndSavedMissing) {
   std::vector<float> edited = *shown;
   edited[0] = 5;
   f.prompter().answer(Button::Yes);
-  ASSERT_EQ(SaveEditedDay(f.s, {"C", 1}, kDay, 96, edited), DaySave::Saved);
+  ASSERT_EQ(SaveEditedDay(f.s, f.db(), {"C", 1}, kDay, 96, edited), DaySave::Saved);
   const std::vector<float> stored = Stored(f, kDay);
   ASSERT_EQ(stored.size(), 24u);
   EXPECT_EQ(stored[9], -100.0f);
@@ -95,11 +95,11 @@ TEST(SaveEditedDay, StoresTheCaseIntervalsAndAsksBeforeAFinerDayIsCoarsened) {
     edited[3] = 12.5f;
 
     f.prompter().answer(Button::No);
-    EXPECT_EQ(SaveEditedDay(f.s, c, kDay, 96, edited), DaySave::Kept);
+    EXPECT_EQ(SaveEditedDay(f.s, f.db(), c, kDay, 96, edited), DaySave::Kept);
     EXPECT_EQ(Stored(f, kDay).size(), 96u) << "No keeps the stored row";
 
     f.prompter().answer(Button::Yes);
-    EXPECT_EQ(SaveEditedDay(f.s, c, kDay, 96, edited), DaySave::Saved);
+    EXPECT_EQ(SaveEditedDay(f.s, f.db(), c, kDay, 96, edited), DaySave::Saved);
     const std::vector<float> stored = Stored(f, kDay);
     ASSERT_EQ(stored.size(), 24u);
     EXPECT_NEAR(stored[3], 12.5, 1e-3);
@@ -109,7 +109,7 @@ TEST(SaveEditedDay, StoresTheCaseIntervalsAndAsksBeforeAFinerDayIsCoarsened) {
     // A coarser day stored at the case's intervals asks nothing.
     f.addDays("C", 1, kDay.addDays(1), 1, Ramp(12));
     f.prompter().clearLog();
-    EXPECT_EQ(SaveEditedDay(f.s, c, kDay.addDays(1), 12, edited), DaySave::Saved);
+    EXPECT_EQ(SaveEditedDay(f.s, f.db(), c, kDay.addDays(1), 12, edited), DaySave::Saved);
     EXPECT_TRUE(f.prompter().log.empty());
     EXPECT_EQ(Stored(f, kDay.addDays(1)).size(), 24u);
   }
@@ -119,7 +119,7 @@ TEST(SaveEditedDay, AliasRowWithoutSingleCustIdSaves) {
   MeteredFixture f(true);
   f.addCustomer("C", 7);
   f.addDays("C", 7, kDay, 1, Ramp(24));
-  EXPECT_EQ(SaveEditedDay(f.s, {"", 7}, kDay, 24, std::vector<float>(24, 3.0f)), DaySave::Saved);
+  EXPECT_EQ(SaveEditedDay(f.s, f.db(), {"", 7}, kDay, 24, std::vector<float>(24, 3.0f)), DaySave::Saved);
   EXPECT_NEAR(Stored(f, kDay)[0], 3, 1e-4);
   EXPECT_EQ(f.dayCount("C", 7), 1);
 }
@@ -130,7 +130,7 @@ TEST(DeleteCustomerDaysOn, DeletesOnlyTheListedDaysOfTheCustomer) {
   f.addCustomer("D", 2);
   f.addDays("C", 1, kDay, 5, Ramp(24));
   f.addDays("D", 2, kDay, 5, Ramp(24));
-  EXPECT_EQ(DeleteCustomerDaysOn(f.s, {"C", 1}, {kDay, kDay.addDays(2), kDay.addDays(4)}), 3);
+  EXPECT_EQ(DeleteCustomerDaysOn(f.db(), {"C", 1}, {kDay, kDay.addDays(2), kDay.addDays(4)}), 3);
   EXPECT_EQ(f.dayCount("C", 1), 2);
   EXPECT_EQ(f.dayCount("D", 2), 5);
 }
@@ -140,11 +140,11 @@ TEST(AnnualProfileText, TotalsPerDayAndEveryInterval) {
   f.addCustomer("C", 1, {{"CLIMATEID", "OWN"}});
   f.addDays("C", 1, kDay, 3, std::vector<float>(48, 2.0f));
   f.s.Case.CurrentClimateId = "CASE";
-  const QStringList totals = AnnualProfileText(f.s, {"C", 1}, false).split("\r\n", Qt::SkipEmptyParts);
+  const QStringList totals = AnnualProfileText(f.s, f.db(), {"C", 1}, false).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(totals.size(), 4);
   EXPECT_EQ(totals[0], "Date\tDay Demand");
   EXPECT_EQ(totals[3], kw::session::GeneralDate(QDate(2004, 1, 3)) + "\t48");
-  const QStringList intervals = AnnualProfileText(f.s, {"C", 1}, true).split("\r\n", Qt::SkipEmptyParts);
+  const QStringList intervals = AnnualProfileText(f.s, f.db(), {"C", 1}, true).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(intervals.size(), 1 + 3 * 48);
   EXPECT_EQ(intervals[0], "Date\tInterval\tHourly Demand");
   EXPECT_EQ(intervals[48], kw::session::GeneralDate(kDay) + "\t48\t2");
@@ -154,12 +154,12 @@ TEST(AnnualProfileText, TotalsPerDayAndEveryInterval) {
 TEST(DurationText, MeteredDaysLargestFirstWithoutADayLimit) {
   MeteredFixture f;
   f.addCustomer("NONE", 2);
-  EXPECT_EQ(DurationText(f.s, {"NONE", 2}), "Percent\tDay Demand\r\n");
+  EXPECT_EQ(DurationText(f.s, f.db(), {"NONE", 2}), "Percent\tDay Demand\r\n");
 
   f.addCustomer("C", 1);
   f.addDays("C", 1, kDay, 3700, std::vector<float>(24, 1.0f));
   f.addDays("C", 1, kDay.addDays(3800), 1, std::vector<float>(24, 5.0f));  // after a gap
-  const QStringList lines = DurationText(f.s, {"C", 1}).split("\r\n", Qt::SkipEmptyParts);
+  const QStringList lines = DurationText(f.s, f.db(), {"C", 1}).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 1 + 3701) << "every metered day, the gap left out";
   EXPECT_EQ(lines[1], kw::session::GeneralNumber(3700.0f / 3701 * 100) + "\t120.00");
   EXPECT_EQ(lines.last(), "0\t24.00");

@@ -265,9 +265,9 @@ TEST(DayFormatImport, IdsDifferingInLetterCaseOnlyAreOneCustomerUnderTheRegister
                 QStringList{byAlias ? "1" : first});
       // The window's count, and a look-up by another spelling, find all three days.
       CustomerDayTable window;
-      window.Read(f.s);
+      window.Read(f.s, f.db());
       EXPECT_EQ(window.Of(byAlias ? QVariant(1) : QVariant(), first).Count, 3);
-      EXPECT_EQ(kw::model::ReadSingleCustInfo(f.s, f.db(), more[0], false).Count, 3);
+      EXPECT_EQ(kw::model::ReadSingleCustInfo(f.db(), more[0], false).Count, 3);
       EXPECT_TRUE(f.messages().isEmpty());
     }
   }

@@ -52,7 +52,7 @@ struct Shapes : ImportFixture {
     for (const char* t : {"CLIMATE", "TOTALLOADNAME", "TOTALLOADCLASS"}) out << QString::number(count(model.db(), t));
     return out;
   }
-  bool run() { return ImportEShapes(s, *OpenShapeTables(path)); }
+  bool run() { return ImportEShapes(s, db(), *OpenShapeTables(path)); }
   QString path;
   kw::session::Connection shapes;
 };

@@ -35,7 +35,7 @@ std::function<void(TimeSeriesParameters&)> Answer(const QStringList& files, doub
 
 TEST(ImportCommands, DayFormatAsksThroughTheDialogAndImportsEachFileOnItsOwn) {
   ImportFixture f;
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   const QString good = DayFile(f, "good.txt", {"A", "B"});
   const QString bad = f.file("bad.txt", "\tDATE\n");
   const QString later = DayFile(f, "later.txt", {"C"});
@@ -69,7 +69,7 @@ TEST(ImportCommands, DayFormatAsksThroughTheDialogAndImportsEachFileOnItsOwn) {
 
 TEST(ImportCommands, HourFilesAskToSaveEachAndStopAtNo) {
   ImportFixture f;
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   QStringList lines{"DATE\tH1"};
   for (int h = 1; h <= 24; ++h) lines << QString("2005-02-01 %1:00\t%2").arg(h).arg(h);
   const QString first = f.file("h1.txt", ImportFixture::lines(lines));
@@ -120,7 +120,7 @@ TEST(ImportCommands, TheCommonInputBoxGivesARealFactorAndRefusesZero) {
 
 TEST(ImportCommands, Gs2AndMsconsShowTheirCustomerListAndSayWhatWasNotStored) {
   ImportFixture f(false);
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   const QString gs2 =
       f.file("a.gs2",
              ImportFixture::lines({"##START-MESSAGE", "##TIME-SERIES", "#REFERENCE=ab1.9", "#START=2006-01-01.00:00:00",
@@ -149,7 +149,7 @@ TEST(ImportCommands, Gs2AndMsconsShowTheirCustomerListAndSayWhatWasNotStored) {
 
 TEST(ImportCommands, HiddenCommandsUseTheFolderLastUsedAndShowTheirLists) {
   ImportFixture f;
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   w.timeSeries.InitDir = "/last/used";
   // ABB: a file of 1972 is refused once; the list names the files stored.
   QString line = QString("M1").leftJustified(20, ' ') + "kWh  ";
@@ -210,7 +210,7 @@ TEST(ImportCommands, HiddenCommandsUseTheFolderLastUsedAndShowTheirLists) {
 
 TEST(ImportCommands, LoggersAskBeforeAChannelsStoredDaysAreOverwritten) {
   ImportFixture f;
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   const auto hobo = [&](const QString& current) {
     QStringList lines{"Date Time\tCurrent"};
     for (int h = 0; h < 30; ++h) {
@@ -264,7 +264,7 @@ TEST(ImportCommands, ADatabaseErrorFailsTheFileByNameThenTheSelectionGoesOnOrSto
     for (const bool hourFiles : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (hourFiles ? ", hour files" : ", day-format files"));
       ImportFixture f;
-      FakeMeteredWindow w(f.s);
+      FakeMeteredWindow w(f.s, f.db());
       QString a, b;
       if (hourFiles) {
         const auto hours = [&](const QString& name, const QString& id, const QString& day) {
@@ -315,7 +315,7 @@ TEST(ImportCommands, ADatabaseErrorFailsTheFileByNameThenTheSelectionGoesOnOrSto
 
 TEST(ImportCommands, AFileWithNothingToStoreSaysSoByName) {
   ImportFixture f;
-  FakeMeteredWindow w(f.s);
+  FakeMeteredWindow w(f.s, f.db());
   const QStringList before = f.dump();
   const QString none = "No metered days to store were found in file: ";
 

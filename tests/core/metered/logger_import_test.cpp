@@ -138,7 +138,7 @@ TEST(CustomerSheetImport, ClosesEachDayAtItsMidnightRowAndSaysWhichDaysHadNone) 
   }
   for (int h = 1; h <= 6; ++h) row(r++, jan1.addSecs((48 + h) * 3600), 3);
   QList<QDate> leftOut;
-  ASSERT_EQ(ImportFile(f.s, "AMTR01.xlsx", {},
+  ASSERT_EQ(ImportFile(f.s, f.db(), "AMTR01.xlsx", {},
                        [&](DayWriter& w, ImportProgress& p) {
                          leftOut = ReadCustomerSheet(sheet, "AMTR01", w, p, "AMTR01.xlsx");
                        }),
@@ -158,7 +158,7 @@ TEST(CustomerSheetImport, ClosesEachDayAtItsMidnightRowAndSaysWhichDaysHadNone) 
   sheet.SetCell(20, 2, text);
   const QStringList before = f.dump();
   EXPECT_EQ(
-      ImportFile(f.s, "AMTR01.xlsx", {},
+      ImportFile(f.s, f.db(), "AMTR01.xlsx", {},
                  [&](DayWriter& w, ImportProgress& p) { ReadCustomerSheet(sheet, "AMTR01", w, p, "AMTR01.xlsx"); }),
       FileOutcome::Failed);
   EXPECT_EQ(f.dump(), before);

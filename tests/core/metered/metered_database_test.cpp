@@ -33,16 +33,16 @@ TEST(OpenMeteredDatabase, AddsEstimatedAndReadsTheAliasModeOfEitherLayout) {
   for (const bool byAlias : {true, false}) {
     MeteredFixture f(byAlias);
     f.db().close();
-    f.s.MeteredDataUsesAlias = !byAlias;
-    EXPECT_EQ(OpenMeteredDatabase(f.s), MeteredOpening::Opened);
-    EXPECT_EQ(f.s.MeteredDataUsesAlias, byAlias);
+    f.db().UsesAlias = !byAlias;
+    EXPECT_EQ(OpenMeteredDatabase(f.s, f.db()), MeteredOpening::Opened);
+    EXPECT_EQ(f.db().UsesAlias, byAlias);
   }
   MeteredFixture f;
   f.db().close();
   f.s.MeteredLoadDbPath = OldMeteredDatabase(f, "old.db", 48);
-  EXPECT_EQ(OpenMeteredDatabase(f.s), MeteredOpening::Opened);
+  EXPECT_EQ(OpenMeteredDatabase(f.s, f.db()), MeteredOpening::Opened);
   EXPECT_TRUE(f.db().column("METEREDDATA", "ESTIMATED"));
-  EXPECT_FALSE(f.s.MeteredDataUsesAlias);
+  EXPECT_FALSE(f.db().UsesAlias);
   EXPECT_TRUE(f.prompter().log.empty());
 }
 
@@ -50,7 +50,7 @@ TEST(OpenMeteredDatabase, CurvesTooShortForTheCaseAreSaidAndStopTheLoad) {
   MeteredFixture f(true, 15);  // 96 intervals a day
   f.db().close();
   f.s.MeteredLoadDbPath = OldMeteredDatabase(f, "short.db", 191);
-  EXPECT_EQ(OpenMeteredDatabase(f.s), MeteredOpening::TooSmall);
+  EXPECT_EQ(OpenMeteredDatabase(f.s, f.db()), MeteredOpening::TooSmall);
   ASSERT_EQ(f.prompter().messages().size(), 1);
   const QString text = f.prompter().messages().front();
   EXPECT_TRUE(
@@ -61,7 +61,7 @@ TEST(OpenMeteredDatabase, CurvesTooShortForTheCaseAreSaidAndStopTheLoad) {
   f.db().close();
   f.prompter().clearLog();
   f.s.MeteredLoadDbPath = OldMeteredDatabase(f, "exact.db", 192);
-  EXPECT_EQ(OpenMeteredDatabase(f.s), MeteredOpening::Opened);
+  EXPECT_EQ(OpenMeteredDatabase(f.s, f.db()), MeteredOpening::Opened);
   EXPECT_TRUE(f.prompter().log.empty());
 }
 
@@ -71,7 +71,7 @@ TEST(OpenMeteredDatabase, TheOpenedFileIsSavedForTheNextStartAndAFailureCarriesI
   // A pattern: the user picks the file, which the settings file then names.
   f.s.MeteredLoadDbPath = "single*.db";
   f.prompter().answerFile(f.path);
-  EXPECT_EQ(OpenMeteredDatabase(f.s), MeteredOpening::Opened);
+  EXPECT_EQ(OpenMeteredDatabase(f.s, f.db()), MeteredOpening::Opened);
   kw::session::Session fresh(f.prompter());
   fresh.IniPath = f.s.IniPath;
   kw::session::ReadRemainingSettings(fresh);
@@ -87,7 +87,7 @@ TEST(OpenMeteredDatabase, TheOpenedFileIsSavedForTheNextStartAndAFailureCarriesI
   f.s.MeteredLoadDbPath = damaged.fileName();
   f.prompter().clearLog();
   f.prompter().answerFile(damaged.fileName());
-  EXPECT_EQ(OpenMeteredDatabase(f.s), MeteredOpening::Failed);
+  EXPECT_EQ(OpenMeteredDatabase(f.s, f.db()), MeteredOpening::Failed);
   EXPECT_EQ(f.prompter().messages(), QStringList{"Feil i form load!26 file is not a database"});
 }
 
@@ -118,29 +118,29 @@ TEST(SwitchMeteredDatabase, OpensAndChecksTheNewFileBeforeItReplacesTheOpenOne) 
 
   const auto stillOld = [&] {
     EXPECT_EQ(f.s.MeteredLoadDbPath, f.path);
-    EXPECT_TRUE(f.s.MeteredDataUsesAlias);
+    EXPECT_TRUE(f.db().UsesAlias);
     EXPECT_EQ(f.db().scalar("SELECT SINGLECUSTID FROM SINGLECUSTINFO").toString(), "OLD");
   };
   // Cancel in the question, cancel in the file dialog, a damaged file, a file without the tables.
   f.prompter().answer(Button::Cancel);
-  EXPECT_FALSE(SwitchMeteredDatabase(f.s, {}, " Name of current database file is:"));
+  EXPECT_FALSE(SwitchMeteredDatabase(f.s, f.db(), {}, " Name of current database file is:"));
   EXPECT_EQ(f.prompter().questions().back(), " Name of current database file is:" + f.path);
   stillOld();
   f.prompter().answer(Button::Ok).cancel();
-  EXPECT_FALSE(SwitchMeteredDatabase(f.s, {}, " Name of current database file is:"));
+  EXPECT_FALSE(SwitchMeteredDatabase(f.s, f.db(), {}, " Name of current database file is:"));
   stillOld();
   f.prompter().cancel();  // the failed open offers the file dialog once more
-  EXPECT_FALSE(SwitchMeteredDatabase(f.s, damaged.fileName(), {}));
+  EXPECT_FALSE(SwitchMeteredDatabase(f.s, f.db(), damaged.fileName(), {}));
   stillOld();
   f.prompter().clearLog();
-  EXPECT_FALSE(SwitchMeteredDatabase(f.s, foreign.path(), {}));
+  EXPECT_FALSE(SwitchMeteredDatabase(f.s, f.db(), foreign.path(), {}));
   ASSERT_EQ(f.prompter().messages().size(), 1);
   EXPECT_TRUE(f.prompter().messages().front().contains("has no table METEREDDATA"));
   stillOld();
 
-  EXPECT_TRUE(SwitchMeteredDatabase(f.s, other, {}));
+  EXPECT_TRUE(SwitchMeteredDatabase(f.s, f.db(), other, {}));
   EXPECT_EQ(f.s.MeteredLoadDbPath, other);
-  EXPECT_FALSE(f.s.MeteredDataUsesAlias);
+  EXPECT_FALSE(f.db().UsesAlias);
   EXPECT_EQ(f.db().path(), other);
   kw::session::Session fresh(f.prompter());
   fresh.IniPath = f.s.IniPath;
@@ -151,7 +151,7 @@ TEST(SwitchMeteredDatabase, OpensAndChecksTheNewFileBeforeItReplacesTheOpenOne) 
 TEST(SwitchMeteredDatabase, RefusedWhileLongWorkRuns) {
   MeteredFixture f;
   const kw::session::BusyGuard busy(f.s.Busy, kw::session::kTaskImport);
-  EXPECT_FALSE(SwitchMeteredDatabase(f.s, kw::test::NewMeteredDatabase(f.model.env, "other.db", true), {}));
+  EXPECT_FALSE(SwitchMeteredDatabase(f.s, f.db(), kw::test::NewMeteredDatabase(f.model.env, "other.db", true), {}));
   EXPECT_EQ(f.prompter().messages(),
             QStringList{"The single customer database cannot be switched while an import is running."});
   EXPECT_EQ(f.s.MeteredLoadDbPath, f.path);

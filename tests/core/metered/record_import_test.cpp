@@ -135,7 +135,7 @@ TEST(CabinImport, ReadsSevenCharacterCellsAcrossLinesFromTheMonthInTheName) {
   text += cells.left(7 * 20) + "\r\n" + cells.mid(7 * 20, 7 * 20) + "\r\n" + cells.mid(7 * 40) + "  \r\n";
   const QString path = f.file("X501K17.dbf", text);
   FileSummary summary;
-  ASSERT_EQ(ImportFile(f.s, path, {},
+  ASSERT_EQ(ImportFile(f.s, f.db(), path, {},
                        [&](DayWriter& w, ImportProgress& p) {
                          TextSource source(path, 1);
                          summary = ReadCabinFile(source, w, p);
@@ -150,7 +150,7 @@ TEST(CabinImport, ReadsSevenCharacterCellsAcrossLinesFromTheMonthInTheName) {
 
   // A file that ends within a day stores its whole days; the summary names the day left out.
   const QString cut = f.file("X502K17.dbf", "head\r\n" + cells.left(7 * 30));
-  EXPECT_EQ(ImportFile(f.s, cut, {},
+  EXPECT_EQ(ImportFile(f.s, f.db(), cut, {},
                        [&](DayWriter& w, ImportProgress& p) {
                          TextSource source(cut, 1);
                          summary = ReadCabinFile(source, w, p);
@@ -227,7 +227,7 @@ TEST(TeeImport, ReadsCountRecordsNewestFirstAtTheCaseResolution) {
   const QString path = f.file("xyMETER1.tee", bytes);
   for (const int intervals : {24, 96}) {
     FileSummary summary;
-    ASSERT_EQ(ImportFile(f.s, path, {},
+    ASSERT_EQ(ImportFile(f.s, f.db(), path, {},
                          [&](DayWriter& w, ImportProgress& p) { summary = ReadTeeFile(path, intervals, w, p); }),
               FileOutcome::Stored)
         << f.messages().join('\n').toStdString();
@@ -260,7 +260,7 @@ TEST(TeeImport, ReadsCountRecordsNewestFirstAtTheCaseResolution) {
   for (const auto& b : bad) {
     const QStringList before = f.dump();
     const QString p = f.file("xyMETER2.tee", b.bytes);
-    EXPECT_EQ(ImportFile(f.s, p, {}, [&](DayWriter& w, ImportProgress& pr) { ReadTeeFile(p, 24, w, pr); }),
+    EXPECT_EQ(ImportFile(f.s, f.db(), p, {}, [&](DayWriter& w, ImportProgress& pr) { ReadTeeFile(p, 24, w, pr); }),
               FileOutcome::Failed);
     EXPECT_EQ(f.dump(), before);
     EXPECT_TRUE(f.messages().last().contains(b.message)) << f.messages().last().toStdString();

@@ -100,7 +100,7 @@ TEST(ReadCisData, UpdatesCustomersFoundByTheirMeteringPointAndKeepsTheOthers) {
                     {"ADRESSE", "Fjellveien"},
                     {"RESEPTID", "OHSMS"},
                     {"AVRPULJENR", "4"}});
-  EXPECT_TRUE(ReadCisData(r.s));
+  EXPECT_TRUE(ReadCisData(r.s, r.db()));
   EXPECT_EQ(RegisterValue(r.db(), "A", "NAME"), "Berg Kari");
   EXPECT_EQ(RegisterValue(r.db(), "A", "Nettariff"), "OHSMS");
   EXPECT_EQ(RegisterValue(r.db(), "A", "Kundetype"), kHousehold);
@@ -114,7 +114,7 @@ TEST(ReadCisData, UpdatesCustomersFoundByTheirMeteringPointAndKeepsTheOthers) {
 TEST(ReadCisData, MissingRegisterTableIsSaidOnceAndChangesNothing) {
   Register r;
   const QStringList before = r.snapshot();
-  EXPECT_FALSE(ReadCisData(r.s));
+  EXPECT_FALSE(ReadCisData(r.s, r.db()));
   EXPECT_EQ(r.prompter().messages(), QStringList{"The single customer database has no table Respons ZKW  ny 2005."});
   EXPECT_EQ(r.snapshot(), before);
 }
@@ -124,7 +124,7 @@ TEST(UpdateFromMvsFile, BlanksTheRegisterThenWritesEachLineByItsEan) {
   const QString path = r.file("kis.mvs", {"header;line;without;customers", MvsText("707057500000000011", "ohteu"),
                                           MvsText("707057500000000099", "OH")});
   r.prompter().answer(Button::Ok);
-  EXPECT_TRUE(UpdateFromMvsFile(r.s, path));
+  EXPECT_TRUE(UpdateFromMvsFile(r.s, r.db(), path));
   EXPECT_EQ(r.prompter().questions(), QStringList{"3 records read."});
   EXPECT_EQ(RegisterValue(r.db(), "A", "Nettariff"), "OHTEU");
   EXPECT_EQ(RegisterValue(r.db(), "A", "Kundetype"), kHousehold);
@@ -139,7 +139,7 @@ TEST(UpdateFromMvsFile, BlanksTheRegisterThenWritesEachLineByItsEan) {
   // A second run of the file leaves the register as the first one did.
   const QStringList once = r.snapshot();
   r.prompter().answer(Button::Ok);
-  EXPECT_TRUE(UpdateFromMvsFile(r.s, path));
+  EXPECT_TRUE(UpdateFromMvsFile(r.s, r.db(), path));
   EXPECT_EQ(r.snapshot(), once);
 }
 
@@ -170,14 +170,14 @@ TEST(UpdateFromMvsFile, UnreadableLineOrMissingColumnChangesNothing) {
   const QStringList before = r.snapshot();
   QString damaged = MvsText("707057500000000011", "OH");
   damaged[5] = QChar(0);
-  EXPECT_FALSE(UpdateFromMvsFile(r.s, r.file("bad.mvs", {MvsText("707057500000000022", "OH"), damaged})));
+  EXPECT_FALSE(UpdateFromMvsFile(r.s, r.db(), r.file("bad.mvs", {MvsText("707057500000000022", "OH"), damaged})));
   ASSERT_EQ(r.prompter().messages().size(), 1);
   EXPECT_TRUE(r.prompter().messages().front().startsWith("Line 2 of the file "));
   EXPECT_EQ(r.snapshot(), before);
 
   MeteredFixture old(false);  // a register without the register columns
   old.addCustomer("A", -1);
-  EXPECT_FALSE(UpdateFromMvsFile(old.s, r.file("ok.mvs", {MvsText("707057500000000011", "OH")})));
+  EXPECT_FALSE(UpdateFromMvsFile(old.s, old.db(), r.file("ok.mvs", {MvsText("707057500000000011", "OH")})));
   ASSERT_EQ(old.prompter().messages().size(), 1);
   EXPECT_TRUE(
       old.prompter().messages().front().startsWith("The table SINGLECUSTINFO of the single customer "

@@ -28,7 +28,7 @@ TEST(TimeSeries, ListsWithoutEndUsesSayItOnceAndFillTheRest) {
   f.addCustomer("A", 1, {{"NAME", "Owner A"}, {"BuildingType", "House"}, {"CLIMATEID", "1870"}});
   TimeSeriesParameters p;
   p.showEnduseId = true;
-  const TimeSeriesLists lists = PrepareTimeSeriesLists(f.s, p);
+  const TimeSeriesLists lists = PrepareTimeSeriesLists(f.s, f.db(), p);
   EXPECT_EQ(f.prompter().messages(),
             QStringList{"The database currently in use is not holding end use metered load, please change database"});
   EXPECT_FALSE(lists.enduseRow);

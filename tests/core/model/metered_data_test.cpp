@@ -24,12 +24,12 @@ std::vector<float> Ramp(int n, float from = 1) {
 struct Metered {
   explicit Metered(bool byAlias, int minutes = 60) : f({{"INTEGRATIONPERIOD", minutes}}), byAlias(byAlias) {
     db().open(kw::test::NewMeteredDatabase(f.env, "single.db", byAlias));
-    f.s.MeteredDataUsesAlias = byAlias;
+    db().UsesAlias = byAlias;
     QVariantMap reg{{"SINGLECUSTID", "CUST"}, {"NAME", "Customer"}, {"CLIMATEID", "C1"}, {"TARIFFID", "T1"}};
     if (byAlias) reg["ALIAS"] = 5;
     AddRow(db(), "SINGLECUSTINFO", reg);
   }
-  kw::session::Connection& db() { return f.s.SingleCustConnection; }
+  kw::session::MeteredDatabase& db() { return metered; }
   int alias() const { return byAlias ? 5 : -1; }
   void add(const QDate& day, const std::vector<float>& values, bool estimated = false) {
     AddMeteredDay(db(), "CUST", alias(), day, values, estimated);
@@ -39,6 +39,7 @@ struct Metered {
   }
   ModelFixture f;
   bool byAlias;
+  kw::session::MeteredDatabase metered;
 };
 
 const QDate D1(2005, 1, 1);
@@ -145,12 +146,12 @@ TEST(ReadMeteredData, RepeatsHourlyDaysAtQuarterHoursAndRoundsThePeakHourToEven)
 TEST(MeteredDays, RegisterSpanWritesAndEstimatedFlags) {
   for (const bool byAlias : {true, false}) {
     Metered m(byAlias);
-    SingleCustInfo info = ReadSingleCustInfo(m.f.s, m.db(), "CUST", false);
+    SingleCustInfo info = ReadSingleCustInfo(m.db(), "CUST", false);
     ASSERT_TRUE(info.Found);
     EXPECT_EQ(info.Alias, byAlias ? 5 : -1);
     EXPECT_EQ(info.Count, 0);
     EXPECT_EQ(info.FirstDate, kw::session::ZeroDate);
-    EXPECT_FALSE(ReadSingleCustInfo(m.f.s, m.db(), "NOBODY", false).Found);
+    EXPECT_FALSE(ReadSingleCustInfo(m.db(), "NOBODY", false).Found);
 
     EXPECT_EQ(Update_metereddata(m.f.s, m.db(), D1, "CUST", Ramp(24), false, m.alias(), false), kDayWritten);
     EXPECT_EQ(Update_metereddata(m.f.s, m.db(), D1.addDays(5), "CUST", Ramp(24), false, m.alias(), true), kDayWritten);
@@ -172,21 +173,21 @@ TEST(MeteredDays, RegisterSpanWritesAndEstimatedFlags) {
     EXPECT_EQ(m.f.prompter().messages(), QStringList{"Error in Update_metereddata: 19 day refused"});
     m.db().exec("DROP TRIGGER refuse");
 
-    info = ReadSingleCustInfo(m.f.s, m.db(), "CUST", false);
+    info = ReadSingleCustInfo(m.db(), "CUST", false);
     EXPECT_EQ(info.FirstDate, D1);
     EXPECT_EQ(info.LastDate, D1.addDays(5));
     EXPECT_EQ(info.Count, 2);
-    info = ReadSingleCustInfo(m.f.s, m.db(), "CUST", true);
+    info = ReadSingleCustInfo(m.db(), "CUST", true);
     EXPECT_EQ(info.LastDate, D1.addDays(5));
     EXPECT_EQ(info.Count, 1);
-    info = ReadSingleCustInfoForPeriod(m.f.s, m.db(), "CUST", D1.addDays(1), D1.addDays(9), false);
+    info = ReadSingleCustInfoForPeriod(m.db(), "CUST", D1.addDays(1), D1.addDays(9), false);
     EXPECT_EQ(info.FirstDate, D1.addDays(5));
     EXPECT_EQ(info.Count, 1);
 
     if (byAlias) {
       EXPECT_EQ(SetMeteredDayEstimated(m.f.s, m.db(), D1, 5, true), kDayWritten);
       EXPECT_EQ(SetMeteredDayEstimated(m.f.s, m.db(), D1.addDays(2), 5, true), kDayNotFound);
-      EXPECT_EQ(ReadSingleCustInfo(m.f.s, m.db(), "CUST", true).Count, 0);
+      EXPECT_EQ(ReadSingleCustInfo(m.db(), "CUST", true).Count, 0);
     }
   }
 }

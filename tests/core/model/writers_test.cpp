@@ -104,27 +104,29 @@ TEST(MeteredLoad, StoresAndReadsDaysAsEnergyPerCaseInterval) {
 TEST(DayWriters, TheZeroDateAndAnInvalidDateAreRefused) {
   struct Writer {
     const char* name;
-    std::function<bool(ModelFixture&, const QDate&)> write;  // true when it reported success
+    std::function<bool(ModelFixture&, kw::session::MeteredDatabase&, const QDate&)> write;  // true: success
     const char* message;
     const char* count;
     bool aliasKeyed = true;  // the layout of the metered database
   };
   const std::vector<Writer> writers = {
       {"metered day by alias",
-       [](ModelFixture& f, const QDate& d) {
-         return Update_metereddata(f.s, f.s.SingleCustConnection, d, "C", Flat(24, 1), true, 1, false) != kDayError;
+       [](ModelFixture& f, kw::session::MeteredDatabase& m, const QDate& d) {
+         return Update_metereddata(f.s, m, d, "C", Flat(24, 1), true, 1, false) != kDayError;
        },
        "Error in Update_metereddata: Invalid date, the day is not stored.", "SELECT COUNT(*) FROM METEREDDATA"},
       {"metered day by customer id",
-       [](ModelFixture& f, const QDate& d) {
-         return Update_metereddata(f.s, f.s.SingleCustConnection, d, "C", Flat(24, 1), true, -1, false) != kDayError;
+       [](ModelFixture& f, kw::session::MeteredDatabase& m, const QDate& d) {
+         return Update_metereddata(f.s, m, d, "C", Flat(24, 1), true, -1, false) != kDayError;
        },
        "Error in Update_metereddata: Invalid date, the day is not stored.", "SELECT COUNT(*) FROM METEREDDATA", false},
       {"metered load of the case",
-       [](ModelFixture& f, const QDate& d) { return SaveMeteredLoad(f.s, "NO", "TEST", d, Flat(24, 1), true) != -2; },
+       [](ModelFixture& f, kw::session::MeteredDatabase&, const QDate& d) {
+         return SaveMeteredLoad(f.s, "NO", "TEST", d, Flat(24, 1), true) != -2;
+       },
        "Invalid date, the day is not stored.", "SELECT COUNT(*) FROM METEREDLOAD"},
       {"temperature",
-       [](ModelFixture& f, const QDate& d) {
+       [](ModelFixture& f, kw::session::MeteredDatabase&, const QDate& d) {
          int added = 0;
          return kw::session::UpdateClimateData(f.s, "C1", d, 1, added);
        },
@@ -134,12 +136,13 @@ TEST(DayWriters, TheZeroDateAndAnInvalidDateAreRefused) {
     for (const QDate& day : {kw::session::ZeroDate, QDate(), QDate(2005, 2, 30)}) {
       SCOPED_TRACE(std::string(w.name) + " " + day.toString().toStdString());
       ModelFixture f;
-      f.s.SingleCustConnection.open(kw::test::NewMeteredDatabase(f.env, "single.db", w.aliasKeyed));
-      kw::session::Connection& store = QString(w.count).contains("METEREDDATA") ? f.s.SingleCustConnection : f.db();
-      for (int attempt = 0; attempt < 2; ++attempt) EXPECT_FALSE(w.write(f, day));
+      kw::session::MeteredDatabase metered;
+      metered.open(kw::test::NewMeteredDatabase(f.env, "single.db", w.aliasKeyed));
+      kw::session::Connection& store = QString(w.count).contains("METEREDDATA") ? metered : f.db();
+      for (int attempt = 0; attempt < 2; ++attempt) EXPECT_FALSE(w.write(f, metered, day));
       EXPECT_EQ(f.prompter().messages(), (QStringList{w.message, w.message}));
       EXPECT_EQ(store.scalar(w.count).toInt(), 0);
-      EXPECT_TRUE(w.write(f, QDate(2005, 2, 1)));
+      EXPECT_TRUE(w.write(f, metered, QDate(2005, 2, 1)));
       EXPECT_EQ(store.scalar(w.count).toInt(), 1);
     }
   }
@@ -278,15 +281,15 @@ TEST(ProfileCopies, AFailingWriteStopsTheCopyAndStoresNothing) {
 TEST(MeteredRegister, AliasesAndCopiesUnderEitherKeyScheme) {
   for (const bool byAlias : {true, false}) {
     ModelFixture f;
-    f.s.SingleCustConnection.open(kw::test::NewMeteredDatabase(f.env, "single.db", byAlias));
-    f.s.MeteredDataUsesAlias = byAlias;
-    kw::session::Connection& db = f.s.SingleCustConnection;
+    kw::session::MeteredDatabase db;
+    db.open(kw::test::NewMeteredDatabase(f.env, "single.db", byAlias));
+    db.UsesAlias = byAlias;
     if (byAlias) {
-      EXPECT_EQ(GetSingleCustAlias(f.s, "FIRST", "C1", "T1"), 1);
+      EXPECT_EQ(GetSingleCustAlias(f.s, db, "FIRST", "C1", "T1"), 1);
       AddRow(db, "SINGLECUSTINFO", {{"SINGLECUSTID", "OLD"}, {"ALIAS", -1}, {"NAME", "Old"}});
-      EXPECT_EQ(GetSingleCustAlias(f.s, "OLD", "C1", "T1"), 2);
-      EXPECT_EQ(GetSingleCustAlias(f.s, "FIRST", "C9", "T9"), 1);
-      EXPECT_EQ(GetSingleCustIdByAlias(f.s, 2), "OLD");
+      EXPECT_EQ(GetSingleCustAlias(f.s, db, "OLD", "C1", "T1"), 2);
+      EXPECT_EQ(GetSingleCustAlias(f.s, db, "FIRST", "C9", "T9"), 1);
+      EXPECT_EQ(GetSingleCustIdByAlias(db, 2), "OLD");
       EXPECT_EQ(db.scalar("SELECT ADRESS FROM SINGLECUSTINFO WHERE SINGLECUSTID = 'FIRST'").toString(), "?");
     } else {
       AddRow(db, "SINGLECUSTINFO", {{"SINGLECUSTID", "FIRST"}, {"NAME", "First"}});
@@ -297,7 +300,7 @@ TEST(MeteredRegister, AliasesAndCopiesUnderEitherKeyScheme) {
     Update_metereddata(f.s, db, d.addDays(1), "FIRST", Flat(24, 4), true, source, false);
     EXPECT_EQ(CopySingleCustData(f.s, db, "FIRST", "SECOND"), 2) << byAlias;
     EXPECT_EQ(f.s.DbStatus, kDayWritten);
-    const SingleCustInfo copy = ReadSingleCustInfo(f.s, db, byAlias ? "SECOND" : "FIRST", true);
+    const SingleCustInfo copy = ReadSingleCustInfo(db, byAlias ? "SECOND" : "FIRST", true);
     if (byAlias) {
       EXPECT_TRUE(copy.Found);
       EXPECT_EQ(copy.Alias, 3);
@@ -310,16 +313,16 @@ TEST(MeteredRegister, AliasesAndCopiesUnderEitherKeyScheme) {
 
 TEST(MeteredRegister, ValueListsOfTheRegister) {
   ModelFixture f;
-  f.s.SingleCustConnection.open(kw::test::NewMeteredDatabase(f.env, "single.db", true));
-  kw::session::Connection& db = f.s.SingleCustConnection;
+  kw::session::MeteredDatabase db;
+  db.open(kw::test::NewMeteredDatabase(f.env, "single.db", true));
   int alias = 0;
   for (const QVariant& name : {QVariant("B"), QVariant(" "), QVariant(), QVariant("A")}) {
     AddRow(db, "SINGLECUSTINFO", {{"SINGLECUSTID", QString::number(++alias)}, {"ALIAS", alias}, {"NAME", name}});
   }
-  EXPECT_EQ(ListSingleCustNames(f.s), (QStringList{"A", "B"}));
-  EXPECT_FALSE(ListSingleCustEndUseIds(f.s));
+  EXPECT_EQ(ListSingleCustNames(db), (QStringList{"A", "B"}));
+  EXPECT_FALSE(ListSingleCustEndUseIds(f.s, db));
   EXPECT_EQ(f.prompter().messages(),
             QStringList{"The database currently in use is not holding end use metered load, please change database"});
   db.exec("UPDATE SINGLECUSTINFO SET ENDUSEID = CASE WHEN ALIAS < 3 THEN 'E1' ELSE 'E2' END");
-  EXPECT_EQ(*ListSingleCustEndUseIds(f.s), (QStringList{"E1", "E2"}));
+  EXPECT_EQ(*ListSingleCustEndUseIds(f.s, db), (QStringList{"E1", "E2"}));
 }

@@ -324,7 +324,6 @@ struct SingleCustomerRun {
   SingleCustomerRun() {
     s.Case.IntervalsPerDay = 48;
     s.Case.IntegrationMinutes = 30;
-    s.MeteredDataUsesAlias = true;  // the session's own metered database is keyed by ALIAS
     s.MeteredLoadDbPath = test::NewMeteredDatabase(env, "single_old.db", false);
   }
   void addDays(const QDate& first, const QDate& last) {
@@ -369,7 +368,6 @@ TEST(SegmentationReport, CalibratedToASingleCustomersMeteredDays) {
   EXPECT_TRUE(out.Graph.GraphFooter.endsWith(" Time: 1/2/05"));
   const std::vector<double> first = Point(out.Graph, 1);
   EXPECT_NEAR(first[0] + first[1], 1000, 1e-3);
-  EXPECT_TRUE(run.s.MeteredDataUsesAlias) << "the session's setting is left as it was";
 }
 
 // A period that starts before the customer's first metered day or ends after its last becomes the

@@ -77,7 +77,7 @@ QStringList Listed(const QString& folder, const FileDialogRequest& request) {
 
 struct Dialogs {
   ImportFixture f;
-  FakeMeteredWindow w{f.s};
+  FakeMeteredWindow w{f.s, f.db()};
   Dialogs() {
     // The time-series dialog is cancelled: its settings are what it was shown with.
     w.onAsk = [](kw::metered::TimeSeriesParameters& p) { p.Status = 1; };
@@ -152,7 +152,7 @@ TEST(FileDialogs, EveryDialogOpensOnAFilterThatListsItsFilesInEitherCase) {
       {"TEE import", [&] { return d.cancelled([&] { kw::metered::ImportTeeFiles(d.w); }); }, {"tee"}},
       {"eShapes import", [&] { return d.cancelled([&] { kw::metered::ImportEShapesDatabase(d.w); }); }, databases,
        "National"},
-      {"MVS update", [&] { return d.cancelled([&] { kw::metered::UpdateFromMvs(s); }); }, {"mvs"}},
+      {"MVS update", [&] { return d.cancelled([&] { kw::metered::UpdateFromMvs(s, d.f.db()); }); }, {"mvs"}},
       {"climate text import", [&] { return d.cancelled([&] { kw::reference::ImportClimateText(s, "CLIMATEDATA"); }); },
        txt},
       {"climate hour import", [&] { return d.cancelled([&] { kw::reference::ImportHourClimateData(s, "6910"); }); },
@@ -222,14 +222,15 @@ TEST(FileDialogs, DatabaseDialogsStartInTheFolderOfTheOpenDatabase) {
   // The metered-data window opens while its database is a pattern: the folder last used.
   s.MeteredLoadDbPath = "single*.db";
   env.prompter.cancel();
-  EXPECT_EQ(kw::metered::OpenMeteredDatabase(s), kw::metered::MeteredOpening::NotOpened);
+  kw::session::MeteredDatabase db;
+  EXPECT_EQ(kw::metered::OpenMeteredDatabase(s, db), kw::metered::MeteredOpening::NotOpened);
   EXPECT_EQ(env.prompter.fileRequests.back().directory, env.path("models"));
   s.MeteredLoadDbPath = metered;
-  ASSERT_EQ(kw::metered::OpenMeteredDatabase(s), kw::metered::MeteredOpening::Opened);
+  ASSERT_EQ(kw::metered::OpenMeteredDatabase(s, db), kw::metered::MeteredOpening::Opened);
 
   // Its "Open single customer database" starts beside the open metered database.
   env.prompter.answer(Button::Ok).cancel();
-  EXPECT_FALSE(kw::metered::SwitchMeteredDatabase(s, {}, " Name of current database file is:"));
+  EXPECT_FALSE(kw::metered::SwitchMeteredDatabase(s, db, {}, " Name of current database file is:"));
   EXPECT_EQ(env.prompter.fileRequests.back().directory, env.path("meters"));
 
   // File > Select Database starts beside the open main database, not the one last used.

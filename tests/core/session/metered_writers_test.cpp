@@ -10,11 +10,11 @@ using kw::test::TestEnv;
 
 namespace {
 
-// A session with a new metered database open on its metered connection.
+// A session with a new metered database open.
 struct Fixture {
   TestEnv env;
   Session& s = env.session;
-  Connection& db = env.session.SingleCustConnection;
+  kw::session::MeteredDatabase db;
 
   explicit Fixture(bool withAlias = true) {
     const QString path = env.path("single.db");
@@ -31,7 +31,7 @@ struct Fixture {
           "CREATE TABLE SINGLECUSTCLASS (CUSTOMERID VARCHAR(20), TARIFFID VARCHAR(20), SINGLECUSTID VARCHAR(50), "
           "ENDUSEID VARCHAR(20) DEFAULT '', NAME VARCHAR(50))");
     }
-    s.MeteredDataUsesAlias = withAlias;
+    db.UsesAlias = withAlias;
   }
 
   QStringList rows(const QString& table, const QString& columns) const {
@@ -74,7 +74,7 @@ TEST(MeteredWriters, ARegisterWithoutAliasGetsNone) {
   int added = 0;
   ASSERT_TRUE(f.info("C1", added, 7, "", "HEATING"));
   ASSERT_TRUE(f.info("C1", added, 8));
-  AddSingleCustClass(f.s, "HH", "T", "C1", 7, "Name", "");
+  AddSingleCustClass(f.db, "HH", "T", "C1", 7, "Name", "");
   EXPECT_EQ(f.rows("SINGLECUSTINFO", "SINGLECUSTID, ENDUSEID"), QStringList{"C1|HEAT"});
   EXPECT_EQ(f.rows("SINGLECUSTCLASS", "CUSTOMERID, SINGLECUSTID"), QStringList{"HH|C1"});
   EXPECT_TRUE(f.env.prompter.log.empty());
@@ -139,14 +139,14 @@ TEST(MeteredWriters, AColumnTheRegisterLacksFailsOnItsOwnAndTheRowIsStillWritten
 
 TEST(MeteredWriters, ClassMembersWithAndWithoutEndUse) {
   Fixture f;
-  AddSingleCustClass(f.s, "HH ", "T", "C1", 3, QString(60, 'x'), "LIGHT");
-  AddSingleCustClass(f.s, "HH", "T", "C1", 3, "again", "");        // a member with any end use exists
-  AddSingleCustClass(f.s, "HH", "T", " C1", 3, "heat", "HEAT");    // another end use is another member
-  AddSingleCustClass(f.s, "HH", "T", "C1", 3, "again", "LIGHT ");  // exists
+  AddSingleCustClass(f.db, "HH ", "T", "C1", 3, QString(60, 'x'), "LIGHT");
+  AddSingleCustClass(f.db, "HH", "T", "C1", 3, "again", "");        // a member with any end use exists
+  AddSingleCustClass(f.db, "HH", "T", " C1", 3, "heat", "HEAT");    // another end use is another member
+  AddSingleCustClass(f.db, "HH", "T", "C1", 3, "again", "LIGHT ");  // exists
   EXPECT_EQ(f.rows("SINGLECUSTCLASS", "ENDUSEID, CUSTOMERID, SINGLECUSTID, ALIAS, NAME"),
             (QStringList{"HEAT|HH|C1|3|heat", "LIGHT|HH|C1|3|" + QString(50, 'x')}));
   f.db.exec("DROP TABLE SINGLECUSTCLASS");
-  EXPECT_THROW(AddSingleCustClass(f.s, "HH", "T", "C2", 1, "", ""), DbError);
+  EXPECT_THROW(AddSingleCustClass(f.db, "HH", "T", "C2", 1, "", ""), DbError);
 }
 
 TEST(MeteredWriters, RegisterFieldsAreOverwrittenByIdOrByMeteringPoint) {

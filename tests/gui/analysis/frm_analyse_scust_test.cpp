@@ -88,7 +88,7 @@ TEST_F(FrmAnalyseSCustTest, OpensInEitherMode) {
   EXPECT_TRUE(w->Command7->isHidden());
   EXPECT_TRUE(w->CmdDifferanseAnalyse->isHidden());
   EXPECT_EQ(w->TDBGrid2->RowCount(), 3);
-  EXPECT_TRUE(f.s.MeteredDataUsesAlias);
+  EXPECT_TRUE(w->Database().UsesAlias);
   EXPECT_EQ(w->Combo1->currentText(), "WINTER");
   EXPECT_EQ(w->Combo2->currentText(), "WD");
   w->MenuExit();
@@ -181,7 +181,7 @@ TEST_F(FrmAnalyseSCustTest, EveryWayOfClosingGivesBackTheCalendar) {
   w = Open();
   w->close();
   EXPECT_EQ(f.s.Case.CurrentCalendarId, "OTHER");
-  EXPECT_FALSE(f.s.SingleCustConnection.isOpen());
+  EXPECT_FALSE(w->Database().isOpen());
   w = Open();
   w->Command1->click();
   EXPECT_EQ(f.s.Case.CurrentCalendarId, "OTHER");
@@ -265,7 +265,7 @@ TEST_F(FrmAnalyseSCustTest, ChangeDatabaseSwitchesTheRegisterAndKeepsTheSelectio
   w->ChangeDatabase();
   EXPECT_TRUE(f.prompter().messages().last().startsWith(
       "The capasity to store intervals for single load database is only 20."));
-  EXPECT_EQ(f.s.SingleCustConnection.path(), other);
+  EXPECT_EQ(w->Database().path(), other);
   EXPECT_TRUE(OpenWindows().filter("Single customer database").isEmpty());
 }
 
@@ -275,7 +275,7 @@ TEST_F(FrmAnalyseSCustTest, SelectAddsTheSelectedCustomersOfATariffToTheCustomer
   f.prompter().answerText("H1");
   w->Command2->click();
   QStringList members;
-  QSqlQuery q = f.s.SingleCustConnection.query(
+  QSqlQuery q = w->Database().query(
       "SELECT SINGLECUSTID, ALIAS, NAME FROM SINGLECUSTCLASS WHERE CUSTOMERID = 'CT' AND TARIFFID = 'H1' ORDER BY 1");
   while (q.next()) members << q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString();
   EXPECT_EQ(members, (QStringList{"A/1/Name A", "B/2/Name B"}));

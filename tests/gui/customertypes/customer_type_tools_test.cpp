@@ -234,7 +234,7 @@ TEST_F(ReanalysisTest, EachSelectedTypeIsAnalysedOnItsOwnDatabaseWithItsRecipe) 
   EXPECT_EQ(recipes, (QStringList{"CT|" + doublePath + "|2|1|2|2005-01-03",
                                   "CT3|" + f.meteredPath + "|2|1|2|2005-01-03", "CT9|||7|2|2005-01-03"}));
   EXPECT_EQ(f.s.MeteredLoadDbPath, f.meteredPath);
-  EXPECT_FALSE(f.s.SingleCustConnection.isOpen());
+  EXPECT_FALSE(f.metered().isOpen()) << "the run works on a database of its own";
 }
 
 TEST_F(ReanalysisTest, TheAnalyseButtonOpensTheAnalysisWindowOnTheTypesDatabase) {

@@ -93,7 +93,7 @@ TEST(ExportRepairCommands, EachCommandOfTheMeteredDataWindowOnItsSelectedCustome
   p.prompter.answerText(Short(kMonday.addDays(-1)) + "," + Short(kMonday.addDays(14)));
   w.MnuFindEstimatedDays->trigger();
   EXPECT_EQ(p.prompter.messages().back(), "Number of identified estimated days: 7");
-  EXPECT_EQ(s.SingleCustConnection.scalar("SELECT COUNT(*) FROM METEREDDATA WHERE ESTIMATED = 1").toInt(), 7);
+  EXPECT_EQ(w.Database().scalar("SELECT COUNT(*) FROM METEREDDATA WHERE ESTIMATED = 1").toInt(), 7);
   w.MnuRemoveEstimatedValues->trigger();
   EXPECT_EQ(p.prompter.messages().back(), "Estimated values will not be removed when showing quality status.");
   EXPECT_FALSE(s.RemoveEstimatedDays);
@@ -108,7 +108,7 @@ TEST(ExportRepairCommands, EachCommandOfTheMeteredDataWindowOnItsSelectedCustome
   g.SelectRows({Row(w, "B")});
   p.prompter.answerText("2005-01-03");
   w.MnuShiftHours->trigger();
-  QSqlQuery q = s.SingleCustConnection.query("SELECT HMAX, HMIN FROM METEREDDATA WHERE ALIAS = 2 ORDER BY DATO");
+  QSqlQuery q = w.Database().query("SELECT HMAX, HMIN FROM METEREDDATA WHERE ALIAS = 2 ORDER BY DATO");
   ASSERT_TRUE(q.next());
   EXPECT_FLOAT_EQ(q.value(0).toFloat(), 23);
   EXPECT_FLOAT_EQ(q.value(1).toFloat(), 0) << "hour 24 took the next day's first hour, 0";
@@ -127,7 +127,7 @@ TEST(ExportRepairCommands, EachCommandOfTheMeteredDataWindowOnItsSelectedCustome
   p.prompter.clearLog();
   w.Command5->click();
   EXPECT_EQ(asked, 1);
-  s.SingleCustConnection.exec("UPDATE SINGLECUSTINFO SET TARIFFID = ? WHERE SINGLECUSTID = ?", {"UNKNOWN", "A"});
+  w.Database().exec("UPDATE SINGLECUSTINFO SET TARIFFID = ? WHERE SINGLECUSTID = ?", {"UNKNOWN", "A"});
   w.Command5->click();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(p.prompter.messages(), QStringList{"Unknown tariff, finishing estimation of cost."});

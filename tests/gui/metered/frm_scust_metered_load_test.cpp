@@ -53,10 +53,10 @@ FrmSCustMeteredLoad& Editor(MeteredProgram& p, const QString& id) {
 
 // The stored curve of a day of C.
 std::vector<float> Stored(MeteredProgram& p, const QDate& day) {
-  QSqlQuery q = p.env.session.SingleCustConnection.query(
-      QString("SELECT HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE %1 AND DATO = ?")
-          .arg(p.byAlias ? "ALIAS = 1" : "SINGLECUSTID = 'C'"),
-      {kw::session::SqlDate(day)});
+  QSqlQuery q =
+      p.meteredDb().query(QString("SELECT HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE %1 AND DATO = ?")
+                              .arg(p.byAlias ? "ALIAS = 1" : "SINGLECUSTID = 'C'"),
+                          {kw::session::SqlDate(day)});
   while (q.next()) {
     const auto v = kw::session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(), q.value(2).toByteArray(),
                                               q.value(3).toInt());
@@ -107,7 +107,7 @@ TEST(FrmSCustMeteredLoad, EditedValuesAreStoredWithEitherDecimalMark) {
     EXPECT_NEAR(day[5], 0, 1e-3);
     EXPECT_NEAR(day[6], 7, 1e-3) << "the cells not edited keep what they showed";
     EXPECT_EQ(e.TDBGrid1->Text(0, e.IntervalColumn(3)), "12.5");
-    EXPECT_EQ(p.env.session.SingleCustConnection
+    EXPECT_EQ(p.meteredDb()
                   .scalar("SELECT SUM(ESTIMATED) FROM METEREDDATA WHERE DATO = ?", {kw::session::SqlDate(kJan1)})
                   .toInt(),
               0);
@@ -158,7 +158,7 @@ TEST(FrmSCustMeteredLoad, DeleteRowsAsksAndSaysHowManyWent) {
   EXPECT_EQ(p.prompter.questions(), QStringList(2, "Do you really want to delete data : "));
   EXPECT_EQ(p.prompter.messages(), QStringList{" 3 records deleted."});
   EXPECT_EQ(e.TDBGrid1->RowCount(), 0);
-  EXPECT_EQ(kw::test::DayCount(p.env.session.SingleCustConnection, "C", 1), 2) << "C keeps its days";
+  EXPECT_EQ(kw::test::DayCount(p.meteredDb(), "C", 1), 2) << "C keeps its days";
 }
 
 TEST(FrmSCustMeteredLoad, FilterOnAnIntervalColumnIsSaidAndCleared) {

@@ -58,9 +58,9 @@ TEST(FrmSingleCust, OpensTheDatabaseOfTheSettingsWithItsComputedColumnsEitherWay
     MeteredProgram p = WithCustomers(byAlias);
     FrmSingleCust& w = p.open();
     EXPECT_EQ(w.windowTitle(), "Single customer database: " + p.metered);
-    EXPECT_EQ(p.env.session.MeteredDataUsesAlias, byAlias);
+    EXPECT_EQ(w.Database().UsesAlias, byAlias);
     EXPECT_TRUE(p.env.session.RemoveEstimatedDays);
-    EXPECT_TRUE(p.env.session.SingleCustConnection.column("METEREDDATA", "ESTIMATED"));
+    EXPECT_TRUE(w.Database().column("METEREDDATA", "ESTIMATED"));
     EXPECT_TRUE(w.Label1->text().startsWith("SINGLE CUSTOMER FORM\nEdit and display data for single customer.\n"));
     const kw::gui::session::DataGrid& g = *w.TDBGrid1;
     ASSERT_GE(w.CountColumnIndex, 0);
@@ -207,7 +207,7 @@ TEST(FrmSingleCust, SwitchIsSavedAndListedOnlyWhenTheNewFileOpened) {
   p.prompter.answer(Button::Ok).answerFile(second);
   w.MnuChangeDatabase->trigger();
   EXPECT_EQ(w.windowTitle(), "Single customer database: " + second);
-  EXPECT_FALSE(p.env.session.MeteredDataUsesAlias);
+  EXPECT_FALSE(w.Database().UsesAlias);
   EXPECT_EQ(w.mnuRecentFile[1]->text(), second);
   EXPECT_TRUE(w.mnuRecentFile[1]->isVisible());
   EXPECT_EQ(w.TDBGrid1->FilterText(w.TDBGrid1->ColumnIndex("SINGLECUSTID")), "O") << "the filter stays typed";
@@ -220,7 +220,7 @@ TEST(FrmSingleCust, SwitchIsSavedAndListedOnlyWhenTheNewFileOpened) {
 
   // Closing and opening again opens the database switched to.
   ASSERT_TRUE(kw::gui::session::CloseDocumentWindow(&w));
-  EXPECT_FALSE(p.env.session.SingleCustConnection.isOpen());
+  EXPECT_FALSE(w.Database().isOpen());
   QApplication::processEvents();
   EXPECT_EQ(p.open().windowTitle(), "Single customer database: " + second);
 }
@@ -287,7 +287,7 @@ TEST(FrmSingleCust, DeleteSelectedDataRemovesTheDaysAndKeepsTheRegister) {
   EXPECT_EQ(p.prompter.messages(), QStringList{" 15 day records deleted."});
   EXPECT_EQ(g.RowCount(), 5);
   EXPECT_EQ(g.Text(Row(w, "EVERY"), w.CountColumnIndex), "0");
-  EXPECT_EQ(p.env.session.SingleCustConnection.scalar("SELECT COUNT(*) FROM METEREDDATA").toInt(), 0);
+  EXPECT_EQ(w.Database().scalar("SELECT COUNT(*) FROM METEREDDATA").toInt(), 0);
   // The grid's delete key asks before it deletes register rows.
   g.SelectRows({Row(w, "NONE")});
   p.prompter.answer(Button::No);

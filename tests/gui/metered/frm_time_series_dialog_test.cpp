@@ -38,7 +38,7 @@ struct Program : MeteredProgram {
 TEST(FrmTimeSeriesDialog, OkWithoutAFileAsksForOneAndCancelEndsWithStatusOne) {
   Program p;
   TimeSeriesParameters params = DayFormat();
-  FrmTimeSeriesDialog d(p.env.session, params);
+  FrmTimeSeriesDialog d(p.env.session, p.meteredDb(), params);
   EXPECT_EQ(d.windowTitle(), "Set time series parameters");
   EXPECT_EQ(d.Label2->text(), params.title);
   EXPECT_EQ(d.Text2->text(), "*.txt");
@@ -53,12 +53,12 @@ TEST(FrmTimeSeriesDialog, OkWithoutAFileAsksForOneAndCancelEndsWithStatusOne) {
 
   // Cancel and the close box both cancel, also after a use that ended with Ok.
   params.Status = 0;
-  FrmTimeSeriesDialog cancel(p.env.session, params);
+  FrmTimeSeriesDialog cancel(p.env.session, p.meteredDb(), params);
   cancel.show();
   cancel.Command2->click();
   EXPECT_EQ(params.Status, 1);
   params.Status = 0;
-  FrmTimeSeriesDialog closed(p.env.session, params);
+  FrmTimeSeriesDialog closed(p.env.session, p.meteredDb(), params);
   closed.show();
   closed.close();
   EXPECT_EQ(params.Status, 1);
@@ -68,7 +68,7 @@ TEST(FrmTimeSeriesDialog, ChosenFilesComeBackAsFullPaths) {
   Program p;
   TimeSeriesParameters params = DayFormat();
   params.InitDir = "/data/meters";
-  FrmTimeSeriesDialog d(p.env.session, params);
+  FrmTimeSeriesDialog d(p.env.session, p.meteredDb(), params);
   p.prompter.answerFiles({"/data/meters/a.txt", "/data/meters/b.txt", "/data/meters/c.txt"});
   d.Command3->click();
   EXPECT_EQ(p.prompter.fileRequests.back().title, params.title);
@@ -81,7 +81,7 @@ TEST(FrmTimeSeriesDialog, ChosenFilesComeBackAsFullPaths) {
 
   // A bare file name is taken in the start folder.
   params.Filename = {"day.txt"};
-  FrmTimeSeriesDialog bare(p.env.session, params);
+  FrmTimeSeriesDialog bare(p.env.session, p.meteredDb(), params);
   bare.Command1->click();
   EXPECT_EQ(params.Filename, QStringList{"/data/meters/day.txt"});
 }
@@ -92,7 +92,7 @@ TEST(FrmTimeSeriesDialog, HiddenRowsAndTheirValues) {
   params.Filename = {"/x/a.txt"};
   params.ShowMultiplicationFactor = false;
   params.ENDUSEID = "kept?";
-  FrmTimeSeriesDialog d(p.env.session, params);
+  FrmTimeSeriesDialog d(p.env.session, p.meteredDb(), params);
   for (QWidget* hidden : std::initializer_list<QWidget*>{d.Label6, d.Text1, d.Label8, d.Combo3, d.Label4, d.Combo5,
                                                          d.Label5, d.Combo1, d.Label7, d.Combo2})
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
@@ -106,7 +106,7 @@ TEST(FrmTimeSeriesDialog, HiddenRowsAndTheirValues) {
   params.showEnduseId = true;
   params.ShowCoupling = true;
   params.TypeOfCoupling = 2;
-  FrmTimeSeriesDialog logger(p.env.session, params);
+  FrmTimeSeriesDialog logger(p.env.session, p.meteredDb(), params);
   EXPECT_EQ(p.prompter.messages(),
             QStringList{"The database currently in use is not holding end use metered load, please change database"});
   EXPECT_TRUE(logger.Combo1->isHidden());
@@ -122,7 +122,7 @@ TEST(FrmTimeSeriesDialog, OkRefusesAShownFactorThatIsEmptyNoNumberOrZero) {
   Program p;
   TimeSeriesParameters params = DayFormat();
   params.Filename = {"/x/a.txt"};
-  FrmTimeSeriesDialog d(p.env.session, params);
+  FrmTimeSeriesDialog d(p.env.session, p.meteredDb(), params);
   d.show();
   for (const char* refused : {"", "A", "0", "1,2,3"}) {
     d.Text1->setText(refused);

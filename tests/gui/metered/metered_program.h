@@ -55,6 +55,8 @@ struct MeteredProgram {
     return *host().SingleCust();
   }
   gui::metered::MeteredHost& host() { return gui::metered::MeteredHost::Of(frame); }
+  // The metered database of the open metered-data window.
+  session::MeteredDatabase& meteredDb() { return host().SingleCust()->Database(); }
   int key(int alias) const { return byAlias ? alias : -1; }
 
   // Types a filter text into a grid column's filter cell, as the user would.

@@ -86,7 +86,7 @@ TEST_F(SingleCustOnDemo, ImportFromExcelShowsTheCustomerAndItsDaysOfAYear) {
   ASSERT_EQ(values.size(), 4u);
   for (int day = 1; day <= 3; ++day) EXPECT_DOUBLE_EQ(values[static_cast<size_t>(day - 1)], day / 365.0) << day;
   EXPECT_DOUBLE_EQ(values.back(), 1);
-  EXPECT_EQ(o.session.SingleCustConnection
+  EXPECT_EQ(w->Database()
                 .scalar("SELECT COUNT(*) FROM METEREDDATA m JOIN SINGLECUSTINFO i ON i.ALIAS = m.ALIAS "
                         "WHERE i.SINGLECUSTID = 'XL42'")
                 .toInt(),
