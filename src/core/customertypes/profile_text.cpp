@@ -144,7 +144,7 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
         }
         // A second value for one interval has no place of its own.
         if (set_[i - 1]) return IntervalMessage("Illegal interval no ", i, line);
-        values_[i - 1] = static_cast<float>(session::ToNumber(field));
+        values_[i - 1] = session::ToSingle(field);
         set_[i - 1] = true;
         break;
       }
@@ -341,7 +341,7 @@ void AppendProfileRows(Session& s, const QString& table, const session::Where& w
     QString line;
     for (const QString& cell : cells) line += session::OneCell(cell) + QLatin1Char('\t');
     line += QString::number(out.intervals);
-    for (const float v : values) line += QLatin1Char('\t') + session::GeneralNumber(v);
+    for (const float v : values) line += QLatin1Char('\t') + session::NumberText(v);
     out.text += line + session::CrLf;
     out.last = cells;
     ++out.rows;

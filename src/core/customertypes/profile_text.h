@@ -120,8 +120,9 @@ struct ProfileText {
 
 // Appends a line for every row of the profile table `table` that `where` selects: the text's
 // columns, INTERVALS (the number of values written) and the curve brought to the text's intervals,
-// keeping power (a coarser curve repeated, a finer one averaged), each value as a general number
-// of the locale. Throws DbError.
+// keeping power (a coarser curve repeated, a finer one averaged), each value with the fewest digits
+// that read back as the same single-precision number (NumberText), so that a curve written at its
+// own intervals imports back unchanged. Throws DbError.
 void AppendProfileRows(session::Session& s, const QString& table, const session::Where& where, ProfileText& out);
 
 // The message that names the rows left out of an export; empty when none were.

@@ -60,8 +60,7 @@ ProfileText ExportEndUseDataText(Session& s) {
                     Where().eq(kCountry, TrimBlanks(s.Case.CurrentCountryId)));
 }
 
-ProfileText ExportEndUseDataText(Session& s, const QString& customerId, const QString& tariffId,
-                                 const QString& enduseId) {
+ProfileText ExportEndUseDataText(Session& s, const QString& customerId, const QString& enduseId) {
   return ExportRows(s,
                     {kCountry, QStringLiteral("ENDUSEID"), QStringLiteral("TARIFFID"), QStringLiteral("DAYTYPEID"),
                      QStringLiteral("SEASONID"), QStringLiteral("TYPE"), QStringLiteral("CUSTOMERID"),
@@ -69,7 +68,6 @@ ProfileText ExportEndUseDataText(Session& s, const QString& customerId, const QS
                     Where()
                         .eq(kCountry, TrimBlanks(s.Case.CurrentCountryId))
                         .eq(QStringLiteral("CUSTOMERID"), TrimBlanks(customerId))
-                        .eq(QStringLiteral("TARIFFID"), TrimBlanks(tariffId))
                         .eq(QStringLiteral("ENDUSEID"), TrimBlanks(enduseId)));
 }
 

@@ -38,10 +38,11 @@ ProfileImport ImportEndUseDataText(session::Session& s, bool fromClipboard, bool
 // ENDUSEID, DAYTYPEID, SEASONID, TYPE, CUSTOMERID and TEMPBANDID. Throws DbError.
 ProfileText ExportEndUseDataText(session::Session& s);
 
-// The end-use window's export: the rows of the current country, customer type, tariff and end
-// use under the labels COUNTRYID, ENDUSEID, TARIFFID, DAYTYPEID, SEASONID, TYPE, CUSTOMERID, ENVID,
-// TEMPBANDID and TECHID. Throws DbError.
-ProfileText ExportEndUseDataText(session::Session& s, const QString& customerId, const QString& tariffId,
-                                 const QString& enduseId);
+// The end-use window's export: the rows of the current country, customer type and end use under
+// the labels COUNTRYID, ENDUSEID, TARIFFID, DAYTYPEID, SEASONID, TYPE, CUSTOMERID, ENVID, TEMPBANDID
+// and TECHID. The rows are not chosen by tariff: the profile writers leave TARIFFID empty (only a
+// table text import fills it), so the customer type's tariff would find none of them. Throws
+// DbError.
+ProfileText ExportEndUseDataText(session::Session& s, const QString& customerId, const QString& enduseId);
 
 }  // namespace kw::enduses

@@ -97,7 +97,8 @@ int CheckedIntervalCount(std::string_view cell, const TextSource& source) {
   return static_cast<int>(*n);
 }
 
-// A customer id as text, decoded only when its bytes change from one line to the next.
+// A customer id as text, decoded only when its bytes change from one line to the next. It starts
+// as the empty cell reads, so that an empty first cell is read as any later one.
 class IdCell {
  public:
   const QString& Read(std::string_view bytes, const TextSource& source) {
@@ -110,7 +111,7 @@ class IdCell {
 
  private:
   std::string bytes_;
-  QString id_ = QStringLiteral("\x01");
+  QString id_;
 };
 
 // The date of a day-format DATE cell: year in characters 1–4, month 6–7, day 9–10.

@@ -80,13 +80,19 @@ void AddCondition(Where& where, const Condition& c) {
 }
 
 // The stored values that show as the number typed. A single-precision column shows the shortest
-// text of its float, so every double that rounds to the same float shows alike.
-std::vector<Condition> NumberConditions(const QString& field, double d, ColumnType type) {
+// text of its float, so every double that rounds to the same float shows alike; the float typed is
+// read from the text itself, as a cell reads it (LocaleSingle).
+std::vector<Condition> NumberConditions(const QString& field, const QString& text, ColumnType type) {
   using Op = Condition::Op;
-  if (type != ColumnType::Single) return {Condition{field, Op::Eq, d}};
-  // A number that rounds to no finite float is shown by no cell (nor can a cell store it).
-  if (!SingleHolds(d)) return {Condition{field, Op::In, {}, {}}};
-  const float f = static_cast<float>(d);
+  if (type != ColumnType::Single) {
+    const auto d = LocaleNumber(text);
+    if (!d) return {Condition{field, Op::In, {}, {}}};
+    return {Condition{field, Op::Eq, *d}};
+  }
+  // A number beyond the floats is shown by no cell (nor can a cell store it).
+  const std::optional<float> single = LocaleSingle(text);
+  if (!single) return {Condition{field, Op::In, {}, {}}};
+  const float f = *single;
   const double below = std::nextafter(f, -std::numeric_limits<float>::infinity());
   const double above = std::nextafter(f, std::numeric_limits<float>::infinity());
   return {Condition{field, Op::Gt, (below + f) / 2}, Condition{field, Op::Lt, (above + f) / 2}};
@@ -98,11 +104,7 @@ std::vector<Condition> FilterConditions(const FilterCell& cell, FilterRule rule)
   using Op = Condition::Op;
   const QString t = TrimBlanks(cell.text);
   const bool wildcards = rule == FilterRule::WildcardsOrExact && HasWildcard(t);
-  if (IsNumberType(cell.type) && !t.isEmpty() && !wildcards) {
-    const auto d = LocaleNumber(t);
-    if (!d) return {Condition{cell.field, Op::In, {}, {}}};
-    return NumberConditions(cell.field, *d, cell.type);
-  }
+  if (IsNumberType(cell.type) && !t.isEmpty() && !wildcards) return NumberConditions(cell.field, t, cell.type);
   if (cell.type == ColumnType::Date && !t.isEmpty() && !wildcards) {
     if (const auto day = StoredDate(t)) {
       // A date without a time finds every time of its day.

@@ -127,29 +127,46 @@ std::optional<QDateTime> PatternDate(const QLocale& locale, const QString& text,
   return WallClock(date, time);
 }
 
-// The number a single-precision cell shows for a value: the value at float precision, as the
-// shortest text of that float reads (0.123456789 shows and is stored as 0.12345679). A number
-// that float precision holds as typed, such as 0.1, stays as it is.
-double ShownSingle(double value) {
+// The number a single-precision cell shows for a value: the shortest text of the float, read back
+// (0.123456789 shows and is stored as 0.12345679). A number that float precision holds as typed,
+// such as 0.1, stays as it is. Where that text's double would be read back as another float (as
+// for 7.038531E-26), the float's own value is stored.
+double ShownSingle(float value) {
   char buf[64];
-  const auto written = std::to_chars(buf, buf + sizeof buf, static_cast<float>(value));
+  const auto written = std::to_chars(buf, buf + sizeof buf, value);
   double shown = value;
   std::from_chars(buf, written.ptr, shown);
-  return shown;
+  return static_cast<float>(shown) == value ? shown : static_cast<double>(value);
+}
+
+// A number's text with "." as its decimal mark (WithDecimalPoint), trimmed; nullopt for a text
+// that is no number.
+std::optional<QString> CheckedNumberText(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+  QString t = WithDecimalPoint(TrimBlanks(text));
+  if (!number.match(t).hasMatch()) return std::nullopt;
+  return t;
 }
 
 }  // namespace
 
 std::optional<double> LocaleNumber(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-  const QString t = WithDecimalPoint(TrimBlanks(text));
-  if (!number.match(t).hasMatch()) return std::nullopt;
-  std::string digits = t.toStdString();
+  const std::optional<QString> t = CheckedNumberText(text);
+  if (!t) return std::nullopt;
+  std::string digits = t->toStdString();
   if (digits.front() == '+') digits.erase(0, 1);
   double d = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
   if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(d)) return std::nullopt;
   return d;
+}
+
+std::optional<float> LocaleSingle(const QString& text) {
+  const std::optional<QString> t = CheckedNumberText(text);
+  if (!t) return std::nullopt;
+  const float f = ReadLeadingSingle(*t);
+  if (!std::isfinite(f)) return std::nullopt;
+  return f;
 }
 
 bool SingleHolds(double value) {
@@ -174,10 +191,13 @@ QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
     return static_cast<qlonglong>(*number);
   }
   if (column.type == ColumnType::Single) {
-    if (!SingleHolds(*number))
+    // Read from the text's own digits: the double nearest to a long text can lie on the midpoint
+    // between two floats that the text itself does not (3.4028235677973366E+38 is the largest).
+    const std::optional<float> single = LocaleSingle(text);
+    if (!single)
       throw DbError(
           QStringLiteral("The value '%1' of column %2 is too large a number for the column.").arg(text, column.name));
-    return ShownSingle(*number);
+    return ShownSingle(*single);
   }
   return *number;
 }

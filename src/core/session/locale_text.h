@@ -21,6 +21,12 @@ namespace kw::session {
 // other text and for a number too large to hold.
 std::optional<double> LocaleNumber(const QString& text);
 
+// The single-precision number a text holds, as LocaleNumber reads the text, rounded straight from
+// its digits to the nearest float (not through the nearest double, which can round a second time
+// the other way); a number too small for a float reads as a zero. nullopt for a text that is no
+// number and for a number beyond the largest float.
+std::optional<float> LocaleSingle(const QString& text);
+
 // True when `value` rounds to a finite single-precision number. The shortest text of the largest
 // float, 3.4028235E+38, lies just above its exact value and still rounds to it; 3.5E+38 does not.
 bool SingleHolds(double value);
@@ -28,7 +34,7 @@ bool SingleHolds(double value);
 // The value to store of a number typed or imported for a number column (IsNumberType): the number
 // LocaleNumber reads, for a whole-number column only a whole number within the column type's range
 // (SMALLINT -32768 to 32767, TINYINT 0 to 255, INTEGER 32 bits, as the program reads them back),
-// for a FLOAT column one that rounds to a finite float (SingleHolds), taken as its cell will show
+// for a FLOAT column one that rounds to a finite float (LocaleSingle), taken as its cell will show
 // it: the number of the shortest text of the nearest float (0.123456789 is stored as 0.12345679,
 // 0.1 as 0.1). Throws DbError naming the value and the column for anything else, which the
 // database would otherwise store rounded, cut, wrapped or as infinity.

@@ -20,7 +20,11 @@ std::unordered_map<sqlite3*, int>& OpenStatements() {
   return open;
 }
 
-void Opened(sqlite3* db) { ++OpenStatements()[db]; }
+// Counts a statement prepared on `db`. A text that holds no statement (empty, or only a comment)
+// prepares to none: nothing is open then, and nothing is counted that Finalize would not let go.
+void Opened(sqlite3* db, sqlite3_stmt* statement) {
+  if (statement) ++OpenStatements()[db];
+}
 
 // Finalizes a statement counted by Opened. The handle may be gone after this (a connection closed
 // under the statement goes with its last one): it is only a key here.
@@ -93,7 +97,7 @@ RowReader::RowReader(const Connection& db, const QString& sql, const QVariantLis
       throw error;
     }
   }
-  Opened(db_);
+  Opened(db_, statement_);
 }
 
 RowReader::~RowReader() { Finalize(db_, statement_); }
@@ -140,7 +144,7 @@ QDate RowReader::date(int i) const {
 
 RowStatement::RowStatement(const Connection& db, const QString& sql)
     : db_(SqliteHandle(db)), statement_(Prepare(db_, sql)) {
-  Opened(db_);
+  Opened(db_, statement_);
 }
 
 RowStatement::~RowStatement() { Finalize(db_, statement_); }

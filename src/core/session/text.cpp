@@ -3,7 +3,10 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 namespace kw::session {
 
@@ -113,26 +116,40 @@ QString StripControlChars(const QString& value) {
   return TrimBlanks(out);
 }
 
-double ReadLeadingNumber(QStringView text) {
+namespace {
+
+// The leading number of a text as ReadLeadingNumber reads it: the value of a "&H" or "&O" whole
+// number, or the text of a decimal number for std::from_chars (empty when there is none), its sign
+// apart.
+struct LeadingNumber {
+  std::optional<double> whole;
+  std::string number;
+  bool negative = false;
+  int exponentSign = 0;  // of a written exponent; 0 without one
+};
+
+LeadingNumber LeadingNumberOf(QStringView text) {
   QString s;
   s.reserve(text.size());
   for (const QChar c : text) {
     if (c != kBlank && c != kTab && c != kLf) s.append(c);
   }
+  LeadingNumber out;
   if (s.size() >= 2 && s.at(0) == QLatin1Char('&')) {
     const QChar kind = s.at(1).toUpper();
     const double base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
     double value = 0;
-    if (base == 0) return 0;
-    for (qsizetype i = 2; i < s.size() && DigitValue(s.at(i)) < base; ++i) value = value * base + DigitValue(s.at(i));
-    return value;
+    if (base != 0) {
+      for (qsizetype i = 2; i < s.size() && DigitValue(s.at(i)) < base; ++i) value = value * base + DigitValue(s.at(i));
+    }
+    out.whole = value;
+    return out;
   }
 
-  std::string number;
+  std::string& number = out.number;
   qsizetype i = 0;
-  bool negative = false;
   if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
-    negative = s.at(i) == QLatin1Char('-');
+    out.negative = s.at(i) == QLatin1Char('-');
     ++i;
   }
   bool digits = false;
@@ -148,33 +165,60 @@ double ReadLeadingNumber(QStringView text) {
       digits = true;
     }
   }
-  if (!digits) return 0;
-  int exponentSign = 0;
+  if (!digits) {
+    number.clear();
+    return out;
+  }
   if (i < s.size()) {
     const QChar e = s.at(i).toUpper();
     if (e == QLatin1Char('E') || e == QLatin1Char('D')) {
       qsizetype j = i + 1;
       std::string exponent = "e";
+      int sign = 1;
       if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) {
-        exponentSign = s.at(j) == QLatin1Char('-') ? -1 : 1;
+        sign = s.at(j) == QLatin1Char('-') ? -1 : 1;
         exponent += static_cast<char>(s.at(j++).unicode());
       }
       const qsizetype firstDigit = j;
       while (j < s.size() && IsDigit(s.at(j))) exponent += static_cast<char>(s.at(j++).unicode());
       if (j > firstDigit) {
         number += exponent;
-        if (exponentSign == 0) exponentSign = 1;
-      } else {
-        exponentSign = 0;
+        out.exponentSign = sign;
       }
     }
   }
-  if (number == ".") return 0;
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (ec == std::errc::result_out_of_range) value = exponentSign > 0 ? HUGE_VAL : 0.0;
-  return negative ? -value : value;
+  return out;
 }
+
+// The decimal number of `n` without its sign; a number beyond the range of T reads as infinity
+// when it is large, as 0 when it is small.
+template <typename T>
+T Magnitude(const LeadingNumber& n) {
+  T value = 0;
+  const auto [ptr, ec] = std::from_chars(n.number.data(), n.number.data() + n.number.size(), value);
+  if (ec != std::errc::result_out_of_range) return value;
+  if constexpr (std::is_same_v<T, double>) {
+    return n.exponentSign > 0 ? HUGE_VAL : 0.0;
+  } else {
+    // The double reading tells a float's overflow from its underflow, also without an exponent.
+    return Magnitude<double>(n) >= 1 ? std::numeric_limits<T>::infinity() : T(0);
+  }
+}
+
+template <typename T>
+T ReadLeading(QStringView text) {
+  const LeadingNumber n = LeadingNumberOf(text);
+  if (n.whole) return static_cast<T>(*n.whole);
+  if (n.number.empty()) return 0;
+  const T value = Magnitude<T>(n);
+  return n.negative ? -value : value;
+}
+
+}  // namespace
+
+double ReadLeadingNumber(QStringView text) { return ReadLeading<double>(text); }
+
+float ReadLeadingSingle(QStringView text) { return ReadLeading<float>(text); }
 
 QString WithDecimalPoint(const QString& text) {
   QString out = text;
@@ -188,6 +232,12 @@ double ToNumber(const QString& value) {
   const QString s = TrimBlanks(value);
   if (s.isEmpty()) return 0;
   return ReadLeadingNumber(WithDecimalPoint(s));
+}
+
+float ToSingle(const QString& value) {
+  const QString s = TrimBlanks(value);
+  if (s.isEmpty()) return 0;
+  return ReadLeadingSingle(WithDecimalPoint(s));
 }
 
 QString NextToken(QStringView& text, const QString& delimiter) {

@@ -41,6 +41,10 @@ QString StripControlChars(const QString& value);
 // Blanks, tabs and line feeds anywhere in the text are skipped ("1 234" reads 1234); "&H" and
 // "&O" read a hexadecimal or octal whole number. A text that does not begin with a number is 0.
 double ReadLeadingNumber(QStringView text);
+// The same for a single-precision value: the number rounded from its own digits straight to the
+// nearest float. Rounded first to the nearest double, a text can round a second time the other way
+// (7.038531E-26, the shortest text of a float, would read as that float's neighbour).
+float ReadLeadingSingle(QStringView text);
 
 // The text with the locale's decimal mark and every "," written as ".": the one rule of decimal
 // marks for numbers read from text, so that a number written in any locale (Arabic and Persian
@@ -52,6 +56,8 @@ QString WithDecimalPoint(const QString& text);
 // (ReadLeadingNumber). Thousands separators are not supported: "1,234.5" reads as 1.234. Where a
 // text that is not a number must be refused, read it with LocaleNumber (locale_text.h) instead.
 double ToNumber(const QString& value);
+// ToNumber for a single-precision value (ReadLeadingSingle).
+float ToSingle(const QString& value);
 
 // ---- Front-cutting tokenizers: each cuts a piece off the front of `text` -----------------------
 // `text` is a view of the caller's string, which must outlive it; cutting moves the view's start

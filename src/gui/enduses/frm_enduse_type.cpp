@@ -469,7 +469,7 @@ void FrmEnduseType::Export() {
   std::optional<kw::enduses::ProfileText> text;
   try {
     const session::BusyCursor busy;
-    text = kw::enduses::ExportEndUseDataText(session_, session_.Selection.CurrentCustomerId, tariffId_,
+    text = kw::enduses::ExportEndUseDataText(session_, session_.Selection.CurrentCustomerId,
                                              session_.Selection.CurrentEndUseId);
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
@@ -477,6 +477,13 @@ void FrmEnduseType::Export() {
   }
   if (!text->unreadable.isEmpty())
     session_.prompter().message(kw::customertypes::UnreadableRowsMessage(text->unreadable));
+  // A file of the label line alone would pass for an export of the end use's profiles.
+  if (text->rows == 0) {
+    session_.prompter().message(QStringLiteral("No profiles are stored in ENDUSEDATA for Customerid/Enduseid: ") +
+                                session_.Selection.CurrentCustomerId + QLatin1Char('/') +
+                                session_.Selection.CurrentEndUseId);
+    return;
+  }
   session::SaveTextFile(session_.prompter(), text->text, QStringLiteral("ENDUSEDATA.TXT"), true);
 }
 

@@ -9,7 +9,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <cmath>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "model_fixture.h"
@@ -63,6 +65,25 @@ class CustomerTypesFixture : public ::testing::Test {
   }
   int count(const QString& table) { return db().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
 
+  // Every row of a profile table as it is stored, sorted: each cell's text, numbers to the last
+  // bit and the packed curve in hexadecimal.
+  QStringList storedRows(const QString& table) {
+    QStringList out;
+    QSqlQuery q = db().query("SELECT * FROM " + table);
+    while (q.next()) {
+      QStringList cells;
+      for (int i = 0; i < q.record().count(); ++i) {
+        const QVariant v = q.value(i);
+        cells << (v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                  : v.typeId() == QMetaType::Double   ? QString::number(v.toDouble(), 'g', 17)
+                                                      : v.toString());
+      }
+      out << cells.join('|');
+    }
+    out.sort();
+    return out;
+  }
+
   ModelFixture f;
 };
 
@@ -75,6 +96,18 @@ inline std::string Lines(const QStringList& texts) { return texts.join('\n').toS
 inline std::vector<float> Ramp(int n, float base = 1, float step = 0.5f) {
   std::vector<float> v;
   for (int i = 0; i < n; ++i) v.push_back(base + step * static_cast<float>(i));
+  return v;
+}
+
+// A curve of `n` values drawn from `seed` over both signs and a magnitude of its own, from 10^-6
+// (written with an exponent) to 10^5: packed and read back, its values take every digit a float
+// holds.
+inline std::vector<float> Jagged(int n, unsigned seed) {
+  std::mt19937 draw(seed);
+  const float scale = std::pow(10.0f, static_cast<float>(static_cast<int>(seed % 12) - 6));
+  std::uniform_real_distribution<float> value(-0.3f, 1.0f);
+  std::vector<float> v;
+  for (int i = 0; i < n; ++i) v.push_back(value(draw) * scale);
   return v;
 }
 

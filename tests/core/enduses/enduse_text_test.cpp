@@ -184,14 +184,15 @@ TEST_P(EndUseTextRoundTrip, BothExportsImportBackUnchanged) {
   const enduses::ProfileText all = ExportEndUseDataText(s());
   EXPECT_EQ(all.rows, 3);
   EXPECT_TRUE(all.text.startsWith(Labels(n))) << all.text.left(200).toStdString();
-  const enduses::ProfileText type = ExportEndUseDataText(s(), "C1", "T1", "HEAT");
+  const enduses::ProfileText type = ExportEndUseDataText(s(), "C1", "HEAT");
   EXPECT_EQ(type.rows, 2);
   EXPECT_TRUE(
       type.text.startsWith("COUNTRYID\tENDUSEID\tTARIFFID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tENVID\tTEMPBANDID\tTE"
                            "CHID\tINTERVALS\t1\t"));
   EXPECT_TRUE(type.text.contains("\r\nNO\tHEAT\tT1\tWORK\tWINTER\tB\tC1\tE\t*\tX\t" + QString::number(n) + "\t0"))
       << type.text.left(400).toStdString();
-  EXPECT_EQ(ExportEndUseDataText(s(), "C1", "T2", "HEAT").rows, 0) << "the window's tariff chooses the rows";
+  db().exec("UPDATE ENDUSEDATA SET TARIFFID = NULL WHERE TYPE = 'B'");
+  EXPECT_EQ(ExportEndUseDataText(s(), "C1", "HEAT").rows, 2) << "rows are not chosen by their tariff";
 
   db().exec("DELETE FROM ENDUSEDATA");
   prompter().answer(Button::Yes);

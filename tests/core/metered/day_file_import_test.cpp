@@ -154,6 +154,27 @@ TEST(DayFormatImport, ABadLineMidFileRefusesTheWholeFileWithItsLineNumber) {
   }
 }
 
+// A line without a customer id is refused naming it, the first data line as any later one, and
+// nobody is registered.
+TEST(DayFormatImport, AnEmptyIdIsRefusedOnTheFirstLineAsOnAnyOther) {
+  for (const bool byAlias : {true, false}) {
+    for (const int blank : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (byAlias ? "alias" : "id") << ", data line " << blank + 1);
+      ImportFixture f(byAlias);
+      const QStringList before = f.dump();
+      QStringList lines{DayLine("A", "2005-01-01", 24), DayLine("A", "2005-01-02", 24)};
+      lines[blank] = DayLine("", "2005-01-0" + QString::number(blank + 1), 24);
+      const QString path = f.file("blank.txt", ImportFixture::lines(QStringList{Labels(24)} + lines));
+      EXPECT_EQ(f.import(path, DayReader()), FileOutcome::Failed);
+      EXPECT_EQ(f.dump(), before);
+      ASSERT_EQ(f.messages().size(), 1);
+      EXPECT_TRUE(f.messages()[0].startsWith("The customer id is empty in file: " + path +
+                                             "\n Lineno :" + QString::number(blank + 2) + " Line: \t2005-01-0"))
+          << f.messages()[0].toStdString();
+    }
+  }
+}
+
 TEST(DayFormatImport, SaysWhatIsWrongWithTheLabels) {
   ImportFixture f;
   const QString empty = f.file("empty.txt", "\tDATE\n" + DayLine("A", "2005-01-01", 24).toUtf8());

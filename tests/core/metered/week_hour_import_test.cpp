@@ -77,6 +77,33 @@ TEST(WeekDayImport, ReadsNorwegianLabelsInWindows1252AndEndsAtAnEmptyWeekCell) {
   EXPECT_EQ(kw::test::RegisterValue(f.db(), "K12", "ADRESS"), "?");
 }
 
+// A blank id on the first line is read as on any later one: "MISSING", or the DUMMY text alone.
+TEST(WeekDayImport, ABlankIdOnTheFirstLineIsMissingOrTheDummyText) {
+  const QString pve = kw::test::HourValues(1, ",");
+  QStringList labels{"SINGLECUSTID", "YEAR", "WEEKNO", "DAYINWEEK"};
+  for (int h = 1; h <= 24; ++h) labels << QString::number(h);
+  const struct {
+    const char* what;
+    bool pve;
+    QStringList lines;
+    QStringList customers;  // of the data lines, in order
+  } cases[] = {
+      {"PVE, blank DUMMY and id", true, {",,2005,1,1," + pve, ",,2005,1,2," + pve}, {"MISSING", "MISSING"}},
+      {"PVE, a DUMMY and a blank id", true, {"AB,,2005,1,1," + pve, ",12,2005,1,2," + pve}, {"AB", "12"}},
+      {"labelled, blank id", false, {labels.join('\t'), "\t2005\t1\t1\t" + kw::test::HourValues(1, "\t")}, {"MISSING"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportFixture f(false);
+    ASSERT_EQ(f.import(f.file("w.txt", ImportFixture::lines(c.lines)), WeekDayReader(c.pve)), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    for (int i = 0; i < c.customers.size(); ++i)
+      EXPECT_EQ(f.values(c.customers[i], QDate(2005, 1, 3 + i)), Series(1)) << c.customers[i].toStdString();
+    EXPECT_EQ(f.rows(), c.customers.size());
+    for (const QString& line : f.dump()) EXPECT_FALSE(line.contains(QChar(1))) << line.toStdString();
+  }
+}
+
 TEST(WeekDayImport, ALineLackingAnIntervalIsRefused) {
   ImportFixture f;
   QStringList labels{"SINGLECUSTID", "YEAR", "WEEKNO", "DAYINWEEK"};

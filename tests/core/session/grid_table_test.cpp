@@ -55,6 +55,7 @@ TEST(GridFilter, ASingleColumnFindsTheFloatsAtTheEndsOfItsRange) {
     return db.scalar("SELECT COUNT(*) FROM CLIMATECOEFF" + w.sql(), w.values()).toInt();
   };
   EXPECT_EQ(found("3.4028235E+38"), 2);
+  EXPECT_EQ(found("3.4028235677973366E+38"), 2) << "read from its own digits, as a cell reads it";
   EXPECT_EQ(found("-3,4028235E+38"), 1);
   EXPECT_EQ(found("3.5E+38"), 0);
   EXPECT_EQ(found("1"), 1);

@@ -99,3 +99,22 @@ TEST(RowReader, AConnectionClosedUnderAReaderLetsGoOfItsFileWhenTheReaderIsDone)
   db.close();
   EXPECT_FALSE(HeldOpen(path));
 }
+
+// A text that holds no statement (empty, or only a comment) leaves nothing open on the connection,
+// so a close closes it once.
+TEST(RowReader, ATextWithoutAStatementLeavesNothingOpen) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("empty.db");
+  Connection db;
+  db.create(path);
+  for (const char* sql : {"", "  ", "-- nothing"}) {
+    { RowStatement w(db, sql); }
+    { RowReader r(db, sql); }
+    EXPECT_FALSE(HasOpenRowStatements(SqliteHandle(db))) << '"' << sql << '"';
+  }
+  db.close();
+  EXPECT_FALSE(HeldOpen(path));
+  db.open(path);
+  db.exec("CREATE TABLE T (X INTEGER)");
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+}

@@ -302,6 +302,8 @@ TEST(TableText, NumbersAreWrittenInPlainDigitsThatReadBackAsStored) {
       {4e6, 0.1f, "4000000", "0.1"},
       {1.5, std::numeric_limits<float>::max(), "1.5", "3.4028235E+38"},
       {-1.5, std::numeric_limits<float>::lowest(), "-1.5", "-3.4028235E+38"},
+      // The float whose shortest text, read through the nearest double, rounds to its neighbour.
+      {2.5, 0x1.5c87fap-84f, "2.5", "7.038531E-26"},
   };
   int id = 0;
   for (const auto& c : cases) {
@@ -386,6 +388,12 @@ TEST(TableText, ANumberCellHoldsOnlyWhatItsColumnTypeHolds) {
       // The text of the largest float lies just beyond it and rounds to it; 3.5E+38 rounds to none.
       {"SHARE", "3.4028235E+38", 3.4028235e38},
       {"SHARE", "-3.4028235E+38", -3.4028235e38},
+      // Read from its own digits, not through the double nearest to it, which lies on the midpoint
+      // between the largest float and the next power of two.
+      {"SHARE", "3.4028235677973366E+38", 3.4028235e38},
+      {"SHARE", "-3,4028235677973366E+38", -3.4028235e38},
+      {"SHARE", "3.4028235677973367E+38", {}, "too large a number for the column."},
+      {"SHARE", "1e-50", 0.0},
       {"SHARE", "3.5E+38", {}, "too large a number for the column."},
       {"SHARE", "-3.5E+38", {}, "too large a number for the column."},
       {"SHARE", "abc", {}, "not a number."},

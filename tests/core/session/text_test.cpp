@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "session/report_text.h"
@@ -25,6 +26,31 @@ TEST(Text, ToNumberReadsEitherDecimalMark) {
       {"\t4\n2", 42}, {"1e-2", 0.01}, {"--5", 0},     {"E5", 0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ToNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+// A single-precision number is read from its own digits: through the nearest double, the shortest
+// text of the float 0x1.5c87fap-84 and the largest float's midpoint text round to a neighbour.
+TEST(Text, ToSingleRoundsTheDigitsOnceToTheNearestFloat) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* text;
+    float expected;
+  } cases[] = {
+      {"7.038531E-26", 0x1.5c87fap-84f},
+      {"-7,038531e-26", -0x1.5c87fap-84f},
+      {"3.4028235677973366E+38", std::numeric_limits<float>::max()},
+      {"3.4028235677973367E+38", inf},
+      {"1e39", inf},
+      {"-1e39", -inf},
+      {"1234567890123456789012345678901234567890", inf},
+      {"1e-50", 0},
+      {"0.1", 0.1f},
+      {" 1,5x", 1.5f},
+      {"&H10", 16},
+      {"", 0},
+      {"abc", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToSingle(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(Text, NextTokenCutsAtDelimiterOrSemicolon) {

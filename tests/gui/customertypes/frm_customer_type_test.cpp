@@ -210,6 +210,22 @@ TEST_F(RoundTripTest, CurvesAtTheCasesResolution) {
   EXPECT_EQ(count("TOTALLOADDATA WHERE INTERVALS = 24"), 4);
 }
 
+// Curves whose values take every digit of a float come back to the last bit.
+TEST_F(RoundTripTest, EveryStoredValueComesBack) {
+  std::vector<std::pair<qlonglong, int>> stored;
+  for (QSqlQuery q = db().query("SELECT rowid, INTERVALS FROM TOTALLOADDATA"); q.next();)
+    stored.emplace_back(q.value(0).toLongLong(), q.value(1).toInt());
+  unsigned seed = 200;
+  for (const auto& [row, intervals] : stored) {
+    const session::PackedCurve c = session::EncodeHVector(Jagged(intervals, ++seed));
+    db().exec("UPDATE TOTALLOADDATA SET HMAX = ?, HMIN = ?, HVECTOR = ? WHERE rowid = ?",
+              {c.hmax, c.hmin, c.codes, row});
+  }
+  const QStringList before = storedRows("TOTALLOADDATA");
+  ExportThenImport();
+  EXPECT_EQ(Lines(storedRows("TOTALLOADDATA")), Lines(before));
+}
+
 class QuarterHourRoundTripTest : public RoundTripTest {
  protected:
   QuarterHourRoundTripTest() : RoundTripTest({{"INTEGRATIONPERIOD", 15}}) {}

@@ -211,8 +211,8 @@ TEST_F(FrmEnduseTypeTest, CopyThenPasteIsRefused) {
   EXPECT_EQ(rows("SELECT * FROM ENDUSENAME ORDER BY CUSTOMERID, ENDUSEID"), names);
 }
 
-// The hidden export writes the row's end use under the window's tariff, ten keys wide.
-TEST_F(FrmEnduseTypeTest, HiddenExportTakesTheWindowsTariff) {
+// The hidden export's question names the window's tariff; the file is ten keys wide.
+TEST_F(FrmEnduseTypeTest, HiddenExportNamesTheWindowsTariff) {
   db().exec("UPDATE ENDUSEDATA SET TARIFFID = 'T1' WHERE ENDUSEID = 'HEAT'");
   FrmEnduseType* w = OpenEndUses("C1");
   w->TDBGrid1->SetCurrentCell(Row(w, "HEAT"), 0);
@@ -227,6 +227,45 @@ TEST_F(FrmEnduseTypeTest, HiddenExportTakesTheWindowsTariff) {
   EXPECT_TRUE(
       lines[0].startsWith("COUNTRYID\tENDUSEID\tTARIFFID\tDAYTYPEID\tSEASONID\tTYPE\tCUSTOMERID\tENVID\tTEMPBANDID\t"
                           "TECHID\tINTERVALS\t1\t"));
+}
+
+// The hidden export writes the rows of the current row's end use and customer type, which hold no
+// tariff as the profile writers store them, and its file imports back to the last bit; an end use
+// without rows is said to have none, and no file is asked for.
+TEST_F(FrmEnduseTypeTest, HiddenExportWritesTheRowsEndUseAndTheyImportBack) {
+  db().exec("DELETE FROM ENDUSEDATA");
+  unsigned seed = 100;
+  for (const char* plane : {"A", "B", "S"}) {
+    f.addEnduseProfile("HEAT", "C1", "WORK", "WINTER", "*", plane, Jagged(24, ++seed));
+    f.addEnduseProfile("HEAT", "C2", "WORK", "WINTER", "*", plane, Jagged(24, ++seed));
+  }
+  const QStringList before = storedRows("ENDUSEDATA");
+  FrmEnduseType* w = OpenEndUses("C1");
+  w->TDBGrid1->SetCurrentCell(Row(w, "HEAT"), 0);
+  const QString path = f.env.path("enduse.txt");
+  prompter().answer(Button::Ok).answerFile(path);
+  w->MnuExport->trigger();
+  EXPECT_EQ(prompter().messages(), QStringList{"Text written to file " + path});
+  const QStringList lines = session::ReadTextFile(path).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4);
+  for (const QString& line : lines.mid(1))
+    EXPECT_TRUE(line.startsWith("NO\tHEAT\t\tWORK\tWINTER\t")) << line.toStdString();
+
+  db().exec("DELETE FROM ENDUSEDATA WHERE CUSTOMERID = 'C1'");
+  prompter().clearLog();
+  prompter().answer(Button::No).answerFile(path).answer(Button::Yes);
+  w->MnuImport->trigger();
+  EXPECT_EQ(prompter().messages(), QStringList{"3 records are updated in ENDUSEDATA"});
+  EXPECT_EQ(Lines(storedRows("ENDUSEDATA")), Lines(before));
+
+  prompter().clearLog();
+  w->TDBGrid1->SetCurrentCell(Row(w, "LAMP"), 0);
+  prompter().answer(Button::Ok);
+  w->MnuExport->trigger();
+  EXPECT_EQ(prompter().messages(),
+            QStringList{"No profiles are stored in ENDUSEDATA for Customerid/Enduseid: C1/LAMP"});
+  EXPECT_TRUE(prompter().fileRequests.empty());
+  EXPECT_TRUE(prompter().allAnswered());
 }
 
 // The customer-type window's "Show" button opens the window for its row's type.

@@ -192,3 +192,28 @@ TEST(FrmSingleCustImports, HiddenImportsRunThroughTheirActions) {
     EXPECT_TRUE(Customers(w).contains(id)) << id << "\n" << prompter.messages().join('\n').toStdString();
   EXPECT_TRUE(prompter.allAnswered());
 }
+
+// A blank customer id on a file's first data line is read as on any later line: the day format
+// refuses the file naming that line, a PVE file stores the day under "MISSING". No customer is
+// made whose id nobody can see.
+TEST(FrmSingleCustImports, ABlankIdOnTheFirstLineMakesNoHiddenCustomer) {
+  MeteredProgram p;
+  FrmSingleCust& w = p.open();
+  const QString day = p.write(
+      "day.txt", {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(),
+                  "\t2005-01-01\t24\t" + kw::test::HourValues(), "DAY1\t2005-01-02\t24\t" + kw::test::HourValues()});
+  p.prompter.answerFiles({day});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImport->trigger();
+  ASSERT_FALSE(p.prompter.messages().isEmpty());
+  EXPECT_TRUE(p.prompter.messages().last().startsWith("The customer id is empty in file: " + day +
+                                                      "\n Lineno :2 Line: \t2005-01-01\t24\t"))
+      << p.prompter.messages().last().toStdString();
+  EXPECT_FALSE(Customers(w).contains("DAY1"));
+
+  p.prompter.answerDefault().answerFiles({p.write("w.pve", {",,2005,1,1," + kw::test::HourValues(1, ",")})});
+  emit w.MnuImportPVE->triggered();
+  EXPECT_TRUE(Customers(w).contains("MISSING")) << Customers(w).join(' ').toStdString();
+  for (const QString& id : Customers(w)) EXPECT_FALSE(id.trimmed().isEmpty() || id.contains(QChar(1)));
+  EXPECT_TRUE(p.prompter.allAnswered());
+}
