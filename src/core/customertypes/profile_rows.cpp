@@ -80,7 +80,7 @@ EditorProfile ProfileOfCells(const QStringList& cells, int intervals) {
   for (int k = ProfileKeys::Customer; k < ProfileKeys::Count; ++k) row.Keys[k] = cells.value(k - 1);
   row.Values.resize(static_cast<size_t>(intervals));
   for (int i = 0; i < intervals; ++i)
-    row.Values[static_cast<size_t>(i)] = static_cast<float>(session::ToNumber(cells.value(kKeyColumns + i)));
+    row.Values[static_cast<size_t>(i)] = session::ToSingle(cells.value(kKeyColumns + i));
   return row;
 }
 

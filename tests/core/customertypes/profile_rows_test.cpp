@@ -65,6 +65,12 @@ TEST_F(ProfileRowsTest, ShowsStoredCurvesAtTheCasesIntervalsKeepingPower) {
   for (int i = 0; i < 96; ++i) EXPECT_NEAR(hourly.Values[i], 1 + i / 4, 1e-3) << i;
   EXPECT_EQ(customertypes::EditorCells(hourly).mid(0, 8),
             (QStringList{"C1", "T1", "WORK", "WINTER", "B", "*", "1", "1"}));
+  // The cells hold each value whole: read back, they give the same floats, also the one whose
+  // shortest text rounds the other way when read through a double first.
+  EditorProfile exact = hourly;
+  exact.Values = {1.52287352f, 899.6486f, 0x1.5c87fap-84f, -3.4028235e38f};
+  const EditorProfile back = customertypes::ProfileOfCells(customertypes::EditorCells(exact), 4);
+  EXPECT_EQ(back.Values, exact.Values);
 
   // A quarter-hour curve at 24 intervals: the mean of each hour.
   const auto hours = QueryProfileRows(s(), session::Where().eq("CUSTOMERID", "C9"), 24);
