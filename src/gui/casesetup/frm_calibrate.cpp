@@ -124,7 +124,10 @@ FrmCalibrate::FrmCalibrate(session::Session& session, session::FrmStartup& frame
   connect(&session_.Busy, &kw::session::BusyState::BusyChanged, this, &FrmCalibrate::UpdateCommands);
   connect(TDBGrid1, &session::DataGrid::AfterDelete, this, [this] {
     std::sort(deleting_.begin(), deleting_.end(), std::greater<>());
-    for (const int r : deleting_) days_.erase(days_.begin() + r);
+    for (const int r : deleting_) {
+      days_.erase(days_.begin() + r);
+      storedTexts_.erase(storedTexts_.begin() + r);
+    }
     deleting_.clear();
   });
 }
@@ -171,6 +174,8 @@ void FrmCalibrate::OpenMeteredLoadGrid() {
   session::DataGrid& g = *TDBGrid1;
   if (!g.CommitPendingRow()) return;
   kw::casesetup::FillMeteredLoadCells(session_, cells_, days_);
+  storedTexts_.clear();
+  for (int r = 0; r < cells_.RowCount(); ++r) storedTexts_.push_back(cells_.Row(r));
   deleting_.clear();
   g.BindArray(cells_);
   g.ResetColumns();
@@ -192,7 +197,16 @@ void FrmCalibrate::OpenMeteredLoadGrid() {
 }
 
 bool FrmCalibrate::StoreRow(session::GridRow& row) {
-  if (!openedOn_.MainStillOpen(session_)) return false;
+  const bool known = !row.isNew && row.row >= 0 && static_cast<size_t>(row.row) < days_.size();
+  if (!openedOn_.MainStillOpen(session_)) {
+    // Nothing was stored: the row shows its day as the window's own file holds it, which the open
+    // database cannot be asked for.
+    if (known) {
+      const QStringList& stored = storedTexts_[static_cast<size_t>(row.row)];
+      for (int c = 0; c < stored.size(); ++c) cells_.SetCell(row.row, c, stored[c]);
+    }
+    return false;
+  }
   session::DataGrid& g = *TDBGrid1;
   QStringList cells;
   for (int c = 0; c < g.ColumnCount(); ++c) {
@@ -200,8 +214,7 @@ bool FrmCalibrate::StoreRow(session::GridRow& row) {
     cells << row.values.value(name).toString();
   }
   std::optional<kw::casesetup::MeteredDayKey> shown;
-  if (!row.isNew && row.row >= 0 && static_cast<size_t>(row.row) < days_.size())
-    shown = days_[static_cast<size_t>(row.row)];
+  if (known) shown = days_[static_cast<size_t>(row.row)];
   const std::optional<kw::casesetup::MeteredDayKey> stored = kw::casesetup::StoreMeteredDay(session_, shown, cells);
   if (!stored) {
     // The row shows the day as it is stored again.
@@ -214,8 +227,10 @@ bool FrmCalibrate::StoreRow(session::GridRow& row) {
   }
   if (row.isNew) {
     days_.push_back(*stored);
+    storedTexts_.push_back(cells);
   } else {
     days_[static_cast<size_t>(row.row)] = *stored;
+    storedTexts_[static_cast<size_t>(row.row)] = cells;
   }
   return true;
 }

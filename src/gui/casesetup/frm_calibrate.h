@@ -94,6 +94,7 @@ class FrmCalibrate : public QWidget {
   session::FrmStartup& frame_;
   kw::session::CellArray cells_;
   std::vector<kw::casesetup::MeteredDayKey> days_;  // the stored day each grid row shows
+  std::vector<QStringList> storedTexts_;            // each row's cells as its day is stored
   std::vector<int> deleting_;                       // rows whose days were deleted, until the grid drops them
   // The main database the window was opened on: its commands write there or nowhere.
   kw::session::OpenedDatabase openedOn_;

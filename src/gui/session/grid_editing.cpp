@@ -193,7 +193,11 @@ bool DataGrid::WriteArrayRow(int row) {
   if (!rowHook_ || !cells || row < 0 || row >= model_->StoredRows()) return true;
   GridRow r{row, false, {}};
   for (int c = 0; c < ColumnCount(); ++c) r.values.insert(model_->Column(c).name(), cells->Cell(row, c));
-  if (!rowHook_(r)) return false;
+  if (!rowHook_(r)) {
+    // The hook may have put the row's stored texts back.
+    model_->RowChanged(row);
+    return false;
+  }
   for (int c = 0; c < ColumnCount(); ++c) {
     const QString name = model_->Column(c).name();
     if (r.values.contains(name)) cells->SetCell(row, c, r.values.value(name).toString());

@@ -263,6 +263,33 @@ TEST_P(OneDatabasePerWindow, RefusesAnotherDatabaseAndWritesItsOwnAgain) {
   EXPECT_TRUE(prompter.allAnswered());
 }
 
+// A day edit refused after a switch leaves the row showing its day as the window's file stores it,
+// not the refused text, which would look stored.
+TEST(OneDatabasePerWindowCalibration, ARefusedDayEditShowsTheStoredDayAgain) {
+  Opened o(DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  const QString mine = o.session.MainConnection.path();
+  const QString other = o.env.path("kwentra_other.db");
+  gui::session::DataGrid* g = Cases(o).ShowCalibrate(o.session)->TDBGrid1;
+  ASSERT_TRUE(g->SetText(g->RowCount(), 3, "4.5"));
+  ASSERT_TRUE(g->CommitPendingRow());
+  ASSERT_TRUE(QFile::copy(mine, other));
+  const int day = g->RowCount() - 1;
+  const QString shown = g->Text(day, 3);
+  ASSERT_EQ(shown, "4.500");
+
+  ASSERT_TRUE(session::SelectMainDatabase(o.session, other, {}));
+  const auto untouched = Contents(other);
+  o.env.prompter.clearLog();
+  g->SetCurrentCell(day, 3);
+  ASSERT_TRUE(g->SetText(day, 3, "7"));
+  EXPECT_EQ(g->Text(day, 3), "7.000");
+  g->SetCurrentCell(g->RowCount(), 3);  // the row is left
+  EXPECT_NE(Refusals(o.env.prompter), "");
+  EXPECT_EQ(g->Text(day, 3), shown);
+  EXPECT_EQ(Changed(untouched, Contents(other)), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, OneDatabasePerWindow, ::testing::ValuesIn(Commands()),
                          [](const ::testing::TestParamInfo<WindowCommand>& info) { return info.param.name; });
 
