@@ -88,6 +88,12 @@ QString DialogFileName(const FileDialogRequest& request) {
   return IsPattern(name) ? QString() : name;
 }
 
+QString ProposedFileName(QString name) {
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  name.remove(QChar(0));
+  return name;
+}
+
 std::optional<QString> AskSaveFile(Prompter& prompter, FileDialogRequest request) {
   // The question is asked here, not by the dialog, so that it reads the same on every desktop.
   request.confirmOverwrite = false;

@@ -33,6 +33,10 @@ QString DialogFolder(const FileDialogRequest& request);
 // The file name the dialog proposes: the proposed name without its folder, empty for a pattern.
 QString DialogFileName(const FileDialogRequest& request);
 
+// A file name that a save dialog proposes, built from ids the user typed (a customer type, a
+// station): a name, never a path, so a "/" in an id becomes "_" instead of naming a folder.
+QString ProposedFileName(QString name);
+
 // The save dialog of `request`, then, when the chosen file exists, the question "The file … exists
 // already. Do you want to replace it?" (No is the default). The chosen path, or nullopt after
 // Cancel or No.
