@@ -268,6 +268,18 @@ TEST_F(ClimateWindow, GraphsAndTheSpreadsheetGetTheStationsDays) {
   EXPECT_EQ(w->TDBGrid2->RowCount(), 3);
 }
 
+TEST_F(ClimateWindow, TheGraphDrawsADayMarkedMissingAsADayWithoutATemperature) {
+  f.addTemperatures("7000", QDate(2005, 1, 1), {-5, -100, -7});
+  FrmClimate* w = Open();
+  Choose(w, "7000");
+  w->Command3->click();
+  const auto graphs = frame.findChildren<kw::gui::common::FrmGraph*>();
+  ASSERT_EQ(graphs.size(), 1);
+  const kw::common::GraphPlot& plot = graphs.front()->plot();
+  ASSERT_EQ(plot.PointCount, 3);
+  EXPECT_EQ(std::vector<double>({plot.y(1, 1), plot.y(1, 2), plot.y(1, 3)}), std::vector<double>({-5, 0, -7}));
+}
+
 TEST_F(ClimateWindow, ExportWritesTheStationsFile) {
   FrmClimate* w = Open();
   Choose(w, "6911");
