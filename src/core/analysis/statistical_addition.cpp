@@ -1,6 +1,7 @@
 #include "analysis/statistical_addition.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,7 +12,9 @@
 #include "model/reader_support.h"
 #include "session/busy.h"
 #include "session/clipboard_table.h"
+#include "session/dates.h"
 #include "session/format.h"
+#include "session/locale_text.h"
 #include "session/text.h"
 
 namespace kw::analysis {
@@ -176,6 +179,29 @@ std::optional<int> AskNumberOfCustomers(session::Prompter& prompter, int nc) {
   }
 }
 
+// What a run that stores no profile says: the profile it is for, why nothing was stored and that
+// the stored profile stays. It also ends the report, which a re-analysis does not show.
+void SayNothingStored(session::Session& s, session::ReportText& report, const AnalysisRequest& r, const QString& why) {
+  const QString profile =
+      r.CustomerMode
+          ? QStringLiteral("the customer type ") + r.CustomerId + QLatin1Char('/') + r.TariffId
+          : QStringLiteral("the end use ") + r.EndUseId + QStringLiteral(" of the customer type ") + r.CustomerId;
+  const QString text = QStringLiteral("No profile is stored for ") + profile + QStringLiteral(": ") + why +
+                       QStringLiteral(". The stored profile is left as it was.");
+  report.AppendReportText(CrLf + text + CrLf);
+  s.prompter().message(text);
+}
+
+QString Period(const AnalysisRequest& r) {
+  return QStringLiteral("from ") + session::LocaleDateText(session::WallClock(r.FirstDate)) + QStringLiteral(" to ") +
+         session::LocaleDateText(session::WallClock(r.LastDate));
+}
+
+QString NoDaysInPeriod(const AnalysisRequest& r) {
+  return QStringLiteral("none of the selected customers has a metered day with a temperature ") + Period(r) +
+         QStringLiteral(" that could be analysed");
+}
+
 }  // namespace
 
 void AppendAnalysisHead(session::ReportText& report, const QStringList& lines) {
@@ -329,6 +355,10 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase
   Report text(report, r);
   if (r.CustomerMode && n < 2) {
     text.TooSmall(d.MaxLoadType + 1, {s.Selection.CurrentSeasonId, s.Selection.CurrentDaytypeId, QString()}, n, 0, 0);
+    SayNothingStored(
+        s, report, r,
+        nc == 0 ? NoDaysInPeriod(r)
+                : QStringLiteral("the number of customers, ") + QString::number(n) + QStringLiteral(", is below 2"));
     return finish(kAnalysisTooFew);
   }
 
@@ -354,6 +384,15 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase
         break;
     }
     planes.push_back(std::move(p));
+  }
+  const auto profiled = [](const LoadTypePlanes& p) { return p.Outcome == LoadTypePlanes::Kind::Profile; };
+  if (std::none_of(planes.begin(), planes.end(), profiled)) {
+    const bool days =
+        std::any_of(planes.begin(), planes.end(), [](const LoadTypePlanes& p) { return p.Observations > 0; });
+    SayNothingStored(
+        s, report, r,
+        days ? QStringLiteral("no load type has results of enough customers ") + Period(r) : NoDaysInPeriod(r));
+    return finish(kAnalysisNoProfile);
   }
 
   try {

@@ -76,6 +76,7 @@ enum AnalysisStatus : int {
   kAnalysisDone = 0,
   kAnalysisCancelled = 1,  // the number of customers was not given: nothing changed
   kAnalysisTooFew = 2,     // fewer than two customers for a customer type: nothing changed
+  kAnalysisNoProfile = 3,  // no load type got a profile (no data in the period): nothing changed
   kAnalysisFailed = -1,    // the run stopped (after saying why): nothing changed
 };
 
@@ -91,7 +92,10 @@ struct AnalysisOutcome {
 // `metered`, with the calendar of the current country and calendar id. The number of customers is
 // settled before anything is stored; the old planes of the key are then replaced by the new ones
 // and the confidence rows written in one transaction, so a run that is cancelled, has too few
-// customers or fails leaves the stored profile as it was. Holds the session busy.
+// customers or fails leaves the stored profile as it was. So does a run in which no load type gets
+// a profile, as when no selected customer has data in the period: a profile made of nothing would
+// only delete the stored one. A run that stores nothing for want of customers or data says so, and
+// why, and ends its report with the same text. Holds the session busy.
 AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase& metered, const AnalysisRequest& r);
 
 // The head of the analysis reports: two empty lines, "RESULTS FROM KWENTRA ", its underline, an

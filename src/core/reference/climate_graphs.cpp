@@ -70,6 +70,8 @@ GraphRequest DayTemperatureGraph(const QString& stationName, const ClimateDays& 
   labels.reserve(points);
   for (int j = 0; j < points; ++j) labels << QString();
   for (size_t k = 0; k < days.size(); ++k) {
+    // A day marked missing is drawn as a day without a stored temperature.
+    if (days.temperature[k] == kMissingDayTemperature) continue;
     const int j = static_cast<int>(days.day[k] - first);
     labels[j] = DayText(days.date(k));
     r.GraphValues(j + 1, 1) = days.temperature[k];

@@ -26,7 +26,8 @@ QString NoTemperatureData(const QString& climateId);
 common::GraphRequest TemperatureGraph(const QString& stationName, const QString& yTitle, const QString& seriesName);
 
 // The day-temperature graph of days read: one point a day from the first to the last day read,
-// labelled with its date; a day without a stored temperature is an empty label and 0.
+// labelled with its date; a day without a stored temperature, or marked missing (-100), is an
+// empty label and 0.
 common::GraphRequest DayTemperatureGraph(const QString& stationName, const ClimateDays& days);
 
 // A graph of a station and the days it was drawn from.

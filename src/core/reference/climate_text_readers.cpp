@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "reference/climate_days.h"
 #include "session/dates.h"
 #include "session/text.h"
 
@@ -167,51 +168,75 @@ QStringList FirstLineLabels(NumberedLines& in, bool upperCase, QString& labelLin
 
 // Sums of hourly temperatures per station and date, in the order the dates first occur. Hour 0
 // is summed apart: whether it is the first hour of its date or the last hour of the date before
-// is known only once the whole file has been read.
+// is known only once the whole file has been read. An hour marked missing (-100) is a line of its
+// day but adds nothing to its mean.
 class HourSums {
  public:
   void Add(int station, qint64 day, int hour, double temperature) {
     Sums& g = At(station, day);
-    (hour == 0 ? g.zeroSum : g.sum) += temperature;
-    ++(hour == 0 ? g.zeroCount : g.count);
-    g.hourOne = g.hourOne || hour == 1;
-    g.hour24 = g.hour24 || hour == 24;
+    g.hours |= 1u << hour;
+    const bool measured = temperature != kMissingDayTemperature;
+    if (hour == 0) {
+      ++g.zeroLines;
+      if (measured) {
+        g.zeroSum += temperature;
+        ++g.zeroCount;
+      }
+      if (static_cast<size_t>(station) >= lastZero_.size()) lastZero_.resize(static_cast<size_t>(station) + 1, -1);
+      qint64& last = lastZero_[static_cast<size_t>(station)];
+      last = std::max(last, day);
+    } else {
+      ++g.lines;
+      if (measured) {
+        g.sum += temperature;
+        ++g.count;
+      }
+    }
     if (firstHour_ < 0) firstHour_ = hour;
     lastHour_ = hour;
     hour24_ = hour24_ || hour == 24;
   }
   bool empty() const { return groups_.empty(); }
 
-  // The mean of each whole calendar day; returns the hours those means hold. A day is whole when
-  // the file holds the line of its first hour and the hour-0 line of the next date, which closes
-  // it. Hours numbered 0 to 23: the day's own hour-0 line is its first hour, and the closing line
-  // is the next day's first hour. Hours numbered 1 to 24, where hour 24 is written as hour 0 of the
-  // next date: the hour-1 line is the first hour, and the closing line (or an hour 24 of the date
-  // itself) is its last. A file that ends within a day or with the next day's first hour, or
-  // begins within a day, thus leaves that day out rather than storing the mean of a part of it.
-  // Hours numbered 1 to 24 are told by an hour 24, by a file that begins on hour 1, or by one that
-  // ends on an hour 0 without beginning on one.
+  // The mean of each whole calendar day; returns the hour lines those days hold. A day is whole
+  // when the file holds the line of every one of its hours and a later hour-0 line of its station
+  // closes it. Hours numbered 0 to 23: the day's own hours 0 to 23, closed by the hour-0 line of
+  // any later date, so a missing day or a day without its hour-0 line after it does not lose it.
+  // Hours numbered 1 to 24, where hour 24 is written as hour 0 of the next date: hours 1 to 23 and
+  // that closing line (or an hour 24 of the date itself). A file that ends within a day or with
+  // the next day's first hour, or begins within a day, thus leaves that day out rather than
+  // storing the mean of a part of it; so does a day with an hour missing. A day whose every hour
+  // is marked missing is stored with the mark. Hours numbered 1 to 24 are told by an hour 24, by
+  // a file that begins on hour 1, or by one that ends on an hour 0 without beginning on one.
   int MeansInto(ImportedDays& days) const {
+    constexpr unsigned kHours1To23 = 0xFFFFFEu;
+    constexpr unsigned kHour0 = 1u;
+    constexpr unsigned kHour24 = 1u << 24;
     const bool fromOne = hour24_ || firstHour_ == 1 || (lastHour_ == 0 && firstHour_ != 0);
     int hours = 0;
     for (const Sums& g : groups_) {
-      const Sums* next = Find(g.station, g.day + 1);
-      const bool closed = next && next->zeroCount > 0;
       double sum = g.sum;
       int count = g.count;
+      int lines = g.lines;
+      if ((g.hours & kHours1To23) != kHours1To23) continue;
       if (fromOne) {
-        if (!g.hourOne || !(closed || g.hour24)) continue;
+        const Sums* next = Find(g.station, g.day + 1);
+        const bool closed = next && (next->hours & kHour0);
+        if (!closed && !(g.hours & kHour24)) continue;
         if (closed) {
           sum += next->zeroSum;
           count += next->zeroCount;
+          lines += next->zeroLines;
         }
       } else {
-        if (g.zeroCount == 0 || !closed) continue;
+        if (!(g.hours & kHour0) || lastZero_[static_cast<size_t>(g.station)] <= g.day) continue;
         sum += g.zeroSum;
         count += g.zeroCount;
+        lines += g.zeroLines;
       }
-      days.Add(g.station, QDate::fromJulianDay(g.day), static_cast<float>(sum / count));
-      hours += count;
+      days.Add(g.station, QDate::fromJulianDay(g.day),
+               count > 0 ? static_cast<float>(sum / count) : kMissingDayTemperature);
+      hours += lines;
     }
     return hours;
   }
@@ -220,12 +245,13 @@ class HourSums {
   struct Sums {
     int station;
     qint64 day;
-    double sum = 0;
+    unsigned hours = 0;  // bit h: a line of hour h
+    double sum = 0;      // the measured hours other than hour 0
     int count = 0;
-    double zeroSum = 0;
+    int lines = 0;
+    double zeroSum = 0;  // the measured hour-0 lines
     int zeroCount = 0;
-    bool hourOne = false;
-    bool hour24 = false;
+    int zeroLines = 0;
   };
   // The sums of a station and date, added when new; the last ones are found without a look-up.
   Sums& At(int station, qint64 day) {
@@ -244,6 +270,7 @@ class HourSums {
 
   std::vector<Sums> groups_;
   QHash<QPair<int, qint64>, size_t> index_;
+  std::vector<qint64> lastZero_;  // per station, the latest date with an hour-0 line
   int firstHour_ = -1;
   int lastHour_ = -1;
   bool hour24_ = false;

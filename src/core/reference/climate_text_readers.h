@@ -26,10 +26,12 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
 // An hourly text file: labels DATE, CLIMATEID and TEMPERATURE (any letter case), then one hour a
 // line, the date and hour at fixed places ("2006-01-15 07"). The result holds one mean per
 // station and whole calendar day, for hours numbered 0 to 23 and for hours numbered 1 to 24 where
-// hour 24 is written as hour 0 of the next date. A day is whole when the file holds its first
-// hour and the next date's hour-0 line, which closes it: hours 0 to 23 of the days D1 to Dn give
-// the means of D1 to Dn-1, and a day the file begins or ends within gives none. `lines` is the
-// number of hours the means hold.
+// hour 24 is written as hour 0 of the next date. A day is whole when the file holds every one of
+// its hours and a later hour-0 line closes it: hours 0 to 23 of the days D1 to Dn give the means
+// of D1 to Dn-1, also when a day between them is missing, and a day the file begins or ends
+// within, or that lacks an hour, gives none. An hour of -100 (missing) is left out of its day's
+// mean; a day of such hours alone is stored as -100. `lines` is the number of hour lines of the
+// days stored.
 ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station);
 
 // Monthly rows under a heading line, one station and month a line with the values of days 1 to

@@ -433,6 +433,71 @@ TEST(AnalyseMeteredLoad, ARunThatStopsLeavesTheStoredProfileAsItWas) {
   EXPECT_TRUE(f.prompter().messages().last().contains("refused"));
 }
 
+// A run in which no load type gets a profile stores nothing, keeps the profile stored before and
+// the number of customers it stood for, and says why, in the report too.
+TEST(AnalyseMeteredLoad, ARunWithoutAProfileKeepsTheStoredOneAndSaysWhy) {
+  const QString kept = ". The stored profile is left as it was.";
+  const QString noDays =
+      ": none of the selected customers has a metered day with a temperature from 1/3/2004 to 1/8/2004 that "
+      "could be analysed" +
+      kept;
+  struct Case {
+    const char* run;
+    bool customerMode;
+    bool showResults;
+    QDate first, last;
+    int status;
+    QString told;
+  };
+  const Case cases[] = {
+      // No metered day in 2004: every load type is without data.
+      {"no day in the period", true, true, QDate(2004, 1, 3), QDate(2004, 1, 8), kAnalysisNoProfile,
+       "No profile is stored for the customer type CT/H1" + noDays},
+      {"end use, no day in the period", false, true, QDate(2004, 1, 3), QDate(2004, 1, 8), kAnalysisNoProfile,
+       "No profile is stored for the end use HEAT of the customer type CT" + noDays},
+      // Re-analysis: no customer analysed, so no customers to stand for.
+      {"without questions, no day in the period", true, false, QDate(2004, 1, 3), QDate(2004, 1, 8), kAnalysisTooFew,
+       "No profile is stored for the customer type CT/H1" + noDays},
+      // COLD days only: B's two days give it no result, so m = 2 × 1 / 2 = 1 is too small.
+      {"too few customers in every load type", true, true, AnalysisFixture::Day(3), AnalysisFixture::Day(5),
+       kAnalysisNoProfile,
+       "No profile is stored for the customer type CT/H1: no load type has results of enough customers from 1/6/2005 "
+       "to 1/8/2005" +
+           kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run);
+    AnalysisFixture f;
+    f.addProfile("CT", "H1", "WD", "WINTER", "MILD", "B", std::vector<float>(24, 9));
+    f.addEnduseProfile("HEAT", "CT", "WD", "WINTER", "MILD", "B", std::vector<float>(24, 900));
+    const QStringList before = Dump(f);
+    AnalysisRequest r = Request();
+    r.CustomerMode = c.customerMode;
+    r.ShowResults = c.showResults;
+    r.FirstDate = c.first;
+    r.LastDate = c.last;
+    r.NoOfCustomers = 12;
+    if (c.showResults) f.prompter().answerText("2");
+    const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), r);
+    EXPECT_EQ(out.Status, c.status);
+    EXPECT_EQ(Dump(f), before);
+    EXPECT_EQ(out.NoOfCustomers, 12);
+    EXPECT_EQ(f.prompter().messages(), QStringList{c.told}) << f.prompter().messages().join("\n").toStdString();
+    EXPECT_TRUE(out.ReportText.endsWith("\r\n" + c.told + "\r\n"));
+    EXPECT_EQ(out.ShowReport, c.showResults);
+  }
+
+  // Where some load types get a profile, the stored profile is replaced as a whole: the MILD
+  // profile is new and the stored COLD rows, for which the period has too few customers, go.
+  AnalysisFixture f;
+  f.addProfile("CT", "H1", "WD", "WINTER", "COLD", "B", std::vector<float>(24, 9));
+  f.prompter().answerText("2");
+  EXPECT_EQ(AnalyseMeteredLoad(f.s, f.metered(), Request()).Status, kAnalysisDone);
+  EXPECT_TRUE(Stored(f, "COLD", "B").empty());
+  EXPECT_NEAR(Stored(f, "MILD", "B")[0], 1.766667 / 2 + 1.0, 1e-4);
+  EXPECT_TRUE(f.prompter().messages().isEmpty());
+}
+
 TEST(AnalyseMeteredLoad, EndUsePlanesArePerUnitAndTheirConfidenceHasNoTariff) {
   AnalysisFixture f;
   AnalysisRequest r = Request();

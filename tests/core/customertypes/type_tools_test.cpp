@@ -1,6 +1,7 @@
 // The computing tools of the customer-type library: copying a type, its profile chart, the
 // completeness check, the temperature sensitivity and the period a re-analysis covers.
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <cmath>
 
@@ -356,6 +357,40 @@ TEST(ReanalysisCalendarTest, EveryTypeIsAnalysedUnderTheCasesCalendar) {
               (QStringList{"NONE|CAL", "OWN|OTHER"}));
     EXPECT_EQ(f.s.Case.CurrentCalendarId, "CAL");
   }
+}
+
+// Three types over the fixture's days: GAP over 2004, when nothing is metered; FEW over 6 to 8
+// January 2005, COLD days only, where B has no result and m = 1; GOOD over 3 to 5 January. The
+// two without a profile keep theirs, each run says why, and GOOD is analysed after them.
+TEST(ReanalysisWithoutDataTest, ATypeWithoutAProfileKeepsItsOwnAndTheRunGoesOn) {
+  AnalysisFixture f;
+  f.metered().close();
+  f.s.MeteredLoadDbPath = f.meteredPath;
+  const std::pair<const char*, const char*> types[] = {
+      {"GAP", "2004-01-03"}, {"FEW", "2005-01-06"}, {"GOOD", "2005-01-03"}};
+  for (const auto& [id, date] : types) {
+    f.addTotalloadName(id, "H1", {{"ABA", 1}, {"NoOfDays", 2}, {"Date", date}, {"NoOfCustomers", 7}});
+    f.addProfile(id, "H1", "WD", "WINTER", "COLD", "B", std::vector<float>(24, 9));
+  }
+
+  customertypes::ReanalyseCustomerTypes(f.s, {{"GAP", "H1"}, {"FEW", "H1"}, {"GOOD", "H1"}}, [](const QString&) {});
+
+  const QString kept = ". The stored profile is left as it was.";
+  EXPECT_EQ(f.prompter().messages(),
+            QStringList({"No profile is stored for the customer type GAP/H1: none of the selected customers has a "
+                         "metered day with a temperature from 1/3/2004 to 1/5/2004 that could be analysed" +
+                             kept,
+                         "No profile is stored for the customer type FEW/H1: no load type has results of enough "
+                         "customers from 1/6/2005 to 1/8/2005" +
+                             kept}));
+  QStringList rows;
+  QSqlQuery q = f.db().query("SELECT CUSTOMERID, TEMPBANDID, TYPE FROM TOTALLOADDATA ORDER BY 1, 2, 3");
+  while (q.next()) rows << q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString();
+  EXPECT_EQ(rows, QStringList({"FEW/COLD/B", "GAP/COLD/B", "GOOD/MILD/A", "GOOD/MILD/B", "GOOD/MILD/S"}));
+  QStringList numbers;
+  q = f.db().query("SELECT CUSTOMERID, NoOfCustomers FROM TOTALLOADNAME ORDER BY 1");
+  while (q.next()) numbers << q.value(0).toString() + "=" + q.value(1).toString();
+  EXPECT_EQ(numbers, QStringList({"FEW=7", "GAP=7", "GOOD=2"}));
 }
 
 }  // namespace

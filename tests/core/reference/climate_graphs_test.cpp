@@ -41,6 +41,21 @@ TEST(ClimateGraph, OnePointADayFromTheFirstToTheLastDayRead) {
   EXPECT_EQ(*g->read.last, QDate(2005, 1, 10));
 }
 
+// A day holding the missing mark is drawn as a day without a stored temperature, at the ends of
+// the period read too: an empty label and 0, not -100 degrees.
+TEST(ClimateGraph, ADayMarkedMissingIsDrawnAsADayWithoutATemperature) {
+  ModelFixture f;
+  f.addTemperatures("C1", QDate(2005, 1, 1), {-100, -2, -100, kNone, -5, -100});
+  const auto g = ShowDayTemperatures(f.s, "C1", "Oslo", "*", "*");
+  ASSERT_TRUE(g);
+  const kw::common::GraphRequest& r = g->request;
+  ASSERT_EQ(r.GraphValues.points(), 6);
+  EXPECT_EQ(r.GraphXLabels, QStringList({"", "1/2/2005", "", "", "1/5/2005", ""}));
+  std::vector<double> values;
+  for (int j = 1; j <= 6; ++j) values.push_back(r.GraphValues(j, 1));
+  EXPECT_EQ(values, std::vector<double>({0, -2, 0, 0, -5, 0}));
+}
+
 TEST(ClimateGraph, WarnsAboveFiveCalendarYearsAndSaysWhenNothingIsStored) {
   ModelFixture f;
   f.addTemperatures("C1", QDate(2003, 1, 1), {1});

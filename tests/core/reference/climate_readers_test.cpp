@@ -3,8 +3,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
+#include <cmath>
 #include <map>
 
+#include "climate_files.h"
 #include "reference/climate_sheet_reader.h"
 #include "reference/climate_text_readers.h"
 #include "reference/climate_xml_reader.h"
@@ -163,11 +165,15 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
   }
 
   // Stations of a CLIMATEID column, dates with other separators and an empty value (0); each
-  // station's day is closed by its own next hour 0.
-  const ClimateReading r = ReadHourlyClimateFile(
-      u"climateid\tDATE\tTEMPERATURE\r\nA\t2006.01.01.00\t1\r\nA\t2006.01.01.01\t2\r\nB\t2006.01.01.00\t-4\r\n"
-      u"B\t2006.01.01.01\t\r\nA\t2006.01.02.00\t50\r\nC\t2006.01.01.00\t7\r\nB\t2006.01.02.00\t50\r\n",
-      "S");
+  // station's day is closed by its own next hour 0. A: 1 and 2 by turns; B: -4, empty, then -2.
+  QString stations = "climateid\tDATE\tTEMPERATURE\r\n";
+  for (int h = 0; h < 24; ++h) {
+    const QString hour = QString("\t2006.01.01.%1\t").arg(h, 2, 10, QChar('0'));
+    stations += "A" + hour + QString::number(1 + h % 2) + "\r\n";
+    stations += "B" + hour + (h == 0 ? "-4" : h == 1 ? "" : "-2") + "\r\n";
+  }
+  stations += "A\t2006.01.02.00\t50\r\nC\t2006.01.01.00\t7\r\nB\t2006.01.02.00\t50\r\n";
+  const ClimateReading r = ReadHourlyClimateFile(stations, "S");
   EXPECT_EQ(Days(r), QStringList({"A 2006-01-01=1.5", "B 2006-01-01=-2"}));
 
   EXPECT_EQ(Fault(ReadHourlyClimateFile(u"DATE\tVALUE\r\n2006-01-01 00\t1\r\n", "S")),
@@ -178,6 +184,59 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
             "2: Invalid date in file: ");
   EXPECT_EQ(Fault(ReadHourlyClimateFile(u"DATE\tTEMPERATURE\r\n2006-01-01 25\t1\r\n", "S")),
             "1: Invalid date in file: ");
+}
+
+// Worked by hand: a day of the hours 0, 1, … 23 has the mean 11.5, of twice that 23; 23 hours of
+// 10 and one of -100 (missing) give 10, not 130 / 24 = 5.42; hours 1 to 23 give 12. Each file is
+// read numbered 0 to 23 and 1 to 24: both give the same days.
+TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
+  const float none = NAN;
+  std::vector<float> rise(24), twice(24), tens(24, 10), marks(24, -100);
+  for (int h = 0; h < 24; ++h) {
+    rise[static_cast<size_t>(h)] = static_cast<float>(h);
+    twice[static_cast<size_t>(h)] = 2.0f * static_cast<float>(h);
+  }
+  const auto changed = [](std::vector<float> day, int slot, float v) {
+    day[static_cast<size_t>(slot)] = v;
+    return day;
+  };
+  struct Case {
+    const char* file;
+    std::vector<std::vector<float>> days;  // from 30 March 2006
+    bool closed;
+    QStringList read;
+    int lines;
+  };
+  const Case cases[] = {
+      {"a missing day", {rise, {}, twice}, true, {"S 2006-03-30=11.5", "S 2006-04-01=23"}, 48},
+      {"a day without its first hour",
+       {rise, changed(rise, 0, none), twice},
+       true,
+       {"S 2006-03-30=11.5", "S 2006-04-01=23"},
+       48},
+      {"a day without one hour",
+       {rise, changed(rise, 13, none), twice},
+       true,
+       {"S 2006-03-30=11.5", "S 2006-04-01=23"},
+       48},
+      // The last hour of the first day and the first hour of the third are marked missing.
+      {"hours marked missing",
+       {changed(tens, 23, -100), marks, changed(rise, 0, -100)},
+       true,
+       {"S 2006-03-30=10", "S 2006-03-31=-100", "S 2006-04-01=12"},
+       72},
+      {"the last day not closed", {rise, twice}, false, {"S 2006-03-30=11.5"}, 24},
+  };
+  for (const Case& c : cases) {
+    for (const bool fromOne : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + (fromOne ? ", 1-24" : ", 0-23"));
+      const ClimateReading r =
+          ReadHourlyClimateFile(kw::test::HourlyClimateText(QDate(2006, 3, 30), c.days, fromOne, c.closed), "S");
+      ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+      EXPECT_EQ(Days(r), c.read);
+      EXPECT_EQ(r.lines, c.lines);
+    }
+  }
 }
 
 TEST(MonthlyClimateRows, WriteTheDaysGivenUncheckedUpToTheLastLine) {

@@ -280,3 +280,32 @@ TEST_F(FrmAnalyseSCustTest, SelectAddsTheSelectedCustomersOfATariffToTheCustomer
   while (q.next()) members << q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString();
   EXPECT_EQ(members, (QStringList{"A/1/Name A", "B/2/Name B"}));
 }
+
+// An analysis over 2004, when nothing is metered, in either mode: the profile stored before stays
+// (the next Calculate needs it), and the run says that nothing was stored and why.
+TEST_F(FrmAnalyseSCustTest, AnAnalysisWithoutDataKeepsTheStoredProfileAndSaysSo) {
+  f.addProfile("CT", "H1", "WD", "WINTER", "MILD", "B", std::vector<float>(24, 9));
+  f.addEnduseProfile("HEAT", "CT", "WD", "WINTER", "MILD", "B", std::vector<float>(24, 900));
+  f.addTotalloadName("CT", "H1", {{"NoOfCustomers", 7}});
+  const QString stored = "SELECT COUNT(*) FROM TOTALLOADDATA WHERE CUSTOMERID = 'CT' AND TEMPBANDID = 'MILD'";
+  const QString why =
+      ": none of the selected customers has a metered day with a temperature from 1/3/2004 to 1/8/2004 that could "
+      "be analysed. The stored profile is left as it was.";
+  for (const bool customerMode : {true, false}) {
+    SCOPED_TRACE(customerMode ? "customer type" : "end use");
+    f.prompter().clearLog();
+    FrmAnalyseSCust* w = Open(customerMode);
+    Answer(w, QDate(2004, 1, 3), 6);
+    f.prompter().answerText("2");
+    w->Command5->click();
+    EXPECT_EQ(f.prompter().messages(),
+              QStringList{(customerMode ? "No profile is stored for the customer type CT/H1"
+                                        : "No profile is stored for the end use HEAT of the customer type CT") +
+                          why});
+    EXPECT_EQ(f.db().scalar(stored).toInt(), 1);
+    EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM ENDUSEDATA WHERE ENDUSEID = 'HEAT'").toInt(), 1);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("THERE ARE NO AVAILABLE DATA FOR THIS PERIOD!"));
+    w->MenuExit();
+  }
+  EXPECT_EQ(Recipe("NOOFCUSTOMERS").toInt(), 7);
+}

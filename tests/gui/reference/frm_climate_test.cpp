@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <cmath>
 
+#include "climate_files.h"
 #include "excel_files.h"
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
@@ -267,6 +268,18 @@ TEST_F(ClimateWindow, GraphsAndTheSpreadsheetGetTheStationsDays) {
   EXPECT_EQ(w->TDBGrid2->RowCount(), 3);
 }
 
+TEST_F(ClimateWindow, TheGraphDrawsADayMarkedMissingAsADayWithoutATemperature) {
+  f.addTemperatures("7000", QDate(2005, 1, 1), {-5, -100, -7});
+  FrmClimate* w = Open();
+  Choose(w, "7000");
+  w->Command3->click();
+  const auto graphs = frame.findChildren<kw::gui::common::FrmGraph*>();
+  ASSERT_EQ(graphs.size(), 1);
+  const kw::common::GraphPlot& plot = graphs.front()->plot();
+  ASSERT_EQ(plot.PointCount, 3);
+  EXPECT_EQ(std::vector<double>({plot.y(1, 1), plot.y(1, 2), plot.y(1, 3)}), std::vector<double>({-5, 0, -7}));
+}
+
 TEST_F(ClimateWindow, ExportWritesTheStationsFile) {
   FrmClimate* w = Open();
   Choose(w, "6911");
@@ -384,6 +397,36 @@ TEST_F(ClimateWindow, HourlyImportStoresWholeDaysOnly) {
               QStringList({c.told, "Climate data read from file. New station names must be added manually"}))
         << c.file;
     EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), c.shown) << c.file;
+  }
+}
+
+// 4 to 9 January 2005 by hand: 4 January the hours 0, 1, … 23 (mean 11.5); 5 January missing;
+// 6 January 23 hours of 10 and one of -100 (10, not 5.4); 7 January without the hour from 13 to
+// 14 (not stored); 8 January every hour -100 (stored as -100); 9 January twice 4 January (23).
+// The same hours numbered 0 to 23 and 1 to 24 store the same days.
+TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
+  FrmClimate* w = Open();  // the day grid shows 6911: -1, -2 and -3 on 1 to 3 January 2005
+  std::vector<float> rise(24), twice(24), tens(24, 10), marks(24, -100);
+  for (int h = 0; h < 24; ++h) {
+    rise[static_cast<size_t>(h)] = static_cast<float>(h);
+    twice[static_cast<size_t>(h)] = 2.0f * static_cast<float>(h);
+  }
+  tens[5] = -100;
+  std::vector<float> gap = rise;
+  gap[13] = kNone;
+  for (const bool fromOne : {false, true}) {
+    SCOPED_TRACE(fromOne ? "1-24" : "0-23");
+    f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE > '2005-01-03'");
+    prompter().clearLog();
+    const QString text = kw::test::HourlyClimateText(QDate(2005, 1, 4), {rise, {}, tens, gap, marks, twice}, fromOne);
+    prompter().answerFile(WriteFile("hours.txt", text)).answer(Button::Yes);
+    w->MnuImportHour->trigger();
+    EXPECT_EQ(prompter().messages(), QStringList({"96 records are read from file",
+                                                  "Climate data read from file. New station names must be added "
+                                                  "manually"}));
+    EXPECT_EQ(Column(*w->TDBGrid2, "DATE"), QStringList({"2005-01-01", "2005-01-02", "2005-01-03", "2005-01-04",
+                                                         "2005-01-06", "2005-01-08", "2005-01-09"}));
+    EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3", "11.5", "10", "-100", "23"}));
   }
 }
 
