@@ -8,20 +8,25 @@
 
 namespace kw::analysis {
 
-AnalysisWindowTexts WindowTexts(bool customerMode, const QString& path, const session::CurrentSelection& selection) {
+AnalysedProfile SelectedProfile(const session::CurrentSelection& selection, bool customerMode) {
+  return {selection.CurrentCustomerId, selection.CurrentTariffId, customerMode ? QString() : selection.CurrentEndUseId,
+          customerMode};
+}
+
+AnalysisWindowTexts WindowTexts(const AnalysedProfile& profile, const QString& path) {
   AnalysisWindowTexts t;
-  if (customerMode) {
+  if (profile.CustomerMode) {
     t.Caption = QStringLiteral("Single customer database: ") + path;
     t.SingleCustomersCaption = QStringLiteral("Single customer data");
     t.Label = QStringLiteral("CUSTOMER and END-USE TYPE ANALYSIS FORM \n") +
-              QStringLiteral("Metered load for selected customers or end-uses ") + selection.CurrentCustomerId +
-              QStringLiteral(" under a given tariff ") + selection.CurrentTariffId +
+              QStringLiteral("Metered load for selected customers or end-uses ") + profile.CustomerId +
+              QStringLiteral(" under a given tariff ") + profile.TariffId +
               QStringLiteral("will be analysed to find a load profile.");
   } else {
     t.Caption = QStringLiteral("Single end-use database: ") + path;
     t.SingleCustomersCaption = QStringLiteral("Single end-use data");
     t.Label = QStringLiteral("END-USE TYPE ANALYSIS FORM \n") + QStringLiteral("For a given end-use type ") +
-              selection.CurrentEndUseId + QStringLiteral(" belonging to customer type ") + selection.CurrentCustomerId +
+              profile.EndUseId + QStringLiteral(" belonging to customer type ") + profile.CustomerId +
               QStringLiteral("will be analysed to find a load profile.");
   }
   return t;
@@ -85,17 +90,17 @@ void TakeDialogAnswers(const AnalyseDialogValues& v, session::StoredAnalysisSett
   recipe.NoOfDays = v.NumberOfDays;
 }
 
-AnalysisRequest RecipeRequest(const session::Session& s, const session::StoredAnalysisSettings& recipe,
-                              const AnalysisPeriod& period, bool customerMode) {
+AnalysisRequest RecipeRequest(const session::StoredAnalysisSettings& recipe, const AnalysisPeriod& period,
+                              const AnalysedProfile& profile) {
   AnalysisRequest r;
-  r.CustomerId = s.Selection.CurrentCustomerId;
-  r.TariffId = s.Selection.CurrentTariffId;
-  r.EndUseId = s.Selection.CurrentEndUseId;
+  r.CustomerId = profile.CustomerId;
+  r.TariffId = profile.TariffId;
+  r.EndUseId = profile.EndUseId;
   r.FirstDate = period.First;
   r.LastDate = period.Last;
   r.QualityCheck = recipe.QualityCheck;
   r.Normalise = recipe.Normalise;
-  r.CustomerMode = customerMode;
+  r.CustomerMode = profile.CustomerMode;
   r.CustomerFilter = recipe.SqlStmt;
   r.ClimateCorr = recipe.ClimateCorr;
   r.NoOfCustomers = recipe.NoOfCustomers;

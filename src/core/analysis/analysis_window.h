@@ -13,12 +13,24 @@
 
 namespace kw::analysis {
 
+// The profile an analysis builds and whose recipe it keeps: a customer type and tariff in
+// customer mode, an end use of a customer type in end-use mode. The analysis window holds the one
+// it was opened for, whatever another window makes current later.
+struct AnalysedProfile {
+  QString CustomerId;
+  QString TariffId;
+  QString EndUseId;  // empty in customer mode
+  bool CustomerMode = true;
+};
+// The profile that the selection names, in the mode given.
+AnalysedProfile SelectedProfile(const session::CurrentSelection& selection, bool customerMode);
+
 struct AnalysisWindowTexts {
   QString Caption;
   QString SingleCustomersCaption;  // the hidden "Single customers" command
   QString Label;                   // the explanation above the grid
 };
-AnalysisWindowTexts WindowTexts(bool customerMode, const QString& path, const session::CurrentSelection& selection);
+AnalysisWindowTexts WindowTexts(const AnalysedProfile& profile, const QString& path);
 
 // The message when the metered database's day curves hold fewer than the case's intervals of a
 // day (two characters a value); nothing when they hold enough. `onChange` words it for a database
@@ -43,11 +55,11 @@ void FillDialogFromRecipe(const session::StoredAnalysisSettings& recipe, Analyse
 // and number of days.
 void TakeDialogAnswers(const AnalyseDialogValues& v, session::StoredAnalysisSettings& recipe);
 
-// The analysis of the current customer type and tariff (and end use) over `period` with the
-// recipe's quality check, normalisation, customer filter, climate correction and number of
-// customers, estimated days left out; the caller sets what it shows.
-AnalysisRequest RecipeRequest(const session::Session& s, const session::StoredAnalysisSettings& recipe,
-                              const AnalysisPeriod& period, bool customerMode);
+// The analysis of `profile` over `period` with the recipe's quality check, normalisation,
+// customer filter, climate correction and number of customers, estimated days left out; the
+// caller sets what it shows.
+AnalysisRequest RecipeRequest(const session::StoredAnalysisSettings& recipe, const AnalysisPeriod& period,
+                              const AnalysedProfile& profile);
 
 // Reads the current case again for an analysis: its climate goes to SelectedClimateId (the
 // current climate stays) and the analysis calendar stays current; `caseCalendar`, when given,

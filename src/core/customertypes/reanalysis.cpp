@@ -82,8 +82,7 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
     status(QStringLiteral("Analyse for: ") + Typed(type));
     const an::AnalysisPeriod period = ReanalysisPeriod(recipe, QDate::currentDate());
 
-    an::AnalysisRequest r = an::RecipeRequest(s, recipe, period, true);
-    r.EndUseId.clear();
+    an::AnalysisRequest r = an::RecipeRequest(recipe, period, {type.CustomerId, type.TariffId, QString(), true});
     r.ShowResults = false;
     const an::AnalysisOutcome out = an::AnalyseMeteredLoad(s, metered, r);
     recipe.NoOfCustomers = out.NoOfCustomers;

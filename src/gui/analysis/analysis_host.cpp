@@ -19,11 +19,6 @@ void AnalysisHost::AskParameters(session::Session& session, kw::analysis::Analys
 }
 
 FrmAnalyseSCust* AnalysisHost::ShowAnalysis(session::Session& session, bool customerMode, const QString& path) {
-  if (session::FrmStartup::IsOpen(window_)) {
-    window_->AnalyseCustomerData = customerMode;
-    frame_.BringForward(window_);
-    return window_;
-  }
   return frame_.ShowOnce(window_, [&] {
     auto* w = new FrmAnalyseSCust(session, *this);
     w->AnalyseCustomerData = customerMode;

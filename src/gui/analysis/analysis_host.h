@@ -31,8 +31,9 @@ class AnalysisHost : public QObject {
   // The parameter dialog, modal over the frame, on `values`.
   void AskParameters(session::Session& session, kw::analysis::AnalyseDialogValues& values);
 
-  // Opens the analysis window on the metered database `path` (a file or a pattern), or brings the
-  // open one forward; either way its next analysis runs in the mode given.
+  // Opens the analysis window in the mode given on the metered database `path` (a file or a
+  // pattern), or brings the open one forward as it is: it goes on with the profile, mode and
+  // database it was opened for.
   FrmAnalyseSCust* ShowAnalysis(session::Session& session, bool customerMode, const QString& path);
   FrmAnalyseSCust* Window() const;
 

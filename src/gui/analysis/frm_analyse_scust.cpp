@@ -152,7 +152,7 @@ void FrmAnalyseSCust::UpdateCommands() {
 }
 
 void FrmAnalyseSCust::ShowTexts() {
-  const an::AnalysisWindowTexts t = an::WindowTexts(AnalyseCustomerData, LdbMeteredLoad, session_.Selection);
+  const an::AnalysisWindowTexts t = an::WindowTexts(profile_, LdbMeteredLoad);
   setWindowTitle(t.Caption);
   Command4->setText(t.SingleCustomersCaption);
   Label1->setText(t.Label);
@@ -194,6 +194,7 @@ void FrmAnalyseSCust::FillLists() {
 void FrmAnalyseSCust::Load() {
   setWindowIcon(host_.Frame().windowIcon());
   Check1->setChecked(false);
+  profile_ = an::SelectedProfile(session_.Selection, AnalyseCustomerData);
   const an::MeteredOpening opened = an::OpenAnalysisDatabase(session_, LdbMeteredLoad, metered_, false);
   if (opened.Opened) ShowTexts();
   if (!opened.Usable) return;
@@ -205,9 +206,8 @@ void FrmAnalyseSCust::Load() {
   session::SetGridDefaults(this);
   Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12));
   session::ScaleForm(this, session_.ScreenFontSize);
-  const QString enduse = AnalyseCustomerData ? QString() : session_.Selection.CurrentEndUseId;
-  settings_ = model::ReadProfileAnalysisSettings(session_, session_.Selection.CurrentCustomerId,
-                                                 session_.Selection.CurrentTariffId, enduse, AnalyseCustomerData);
+  settings_ = model::ReadProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
+                                                 profile_.CustomerMode);
   ApplySavedFilter(settings_.SqlStmt);
   savedCalendarId_ = session_.Case.CurrentCalendarId;
   session_.Case.CurrentCalendarId = settings_.Calendar;
@@ -260,9 +260,8 @@ an::AnalyseDialogValues& FrmAnalyseSCust::PrepareDialog() {
 
 void FrmAnalyseSCust::SaveSettings() {
   if (!openedOn_.MainStillOpen(session_)) return;
-  const QString enduse = AnalyseCustomerData ? QString() : session_.Selection.CurrentEndUseId;
-  model::SaveProfileAnalysisSettings(session_, session_.Selection.CurrentCustomerId, session_.Selection.CurrentTariffId,
-                                     enduse, AnalyseCustomerData, settings_);
+  model::SaveProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
+                                     profile_.CustomerMode, settings_);
 }
 
 void FrmAnalyseSCust::Analysis() {
@@ -285,7 +284,7 @@ void FrmAnalyseSCust::Analysis() {
   settings_.Calendar = v.Calendar;
   session_.Case.CurrentCalendarId = v.Calendar;
 
-  an::AnalysisRequest r = an::RecipeRequest(session_, settings_, period, AnalyseCustomerData);
+  an::AnalysisRequest r = an::RecipeRequest(settings_, period, profile_);
   r.ShowData = Check1->isChecked();
   r.ShowSeasonId = showSeasonId_;
   r.ShowDaytypeId = showDaytypeId_;
@@ -336,6 +335,8 @@ void FrmAnalyseSCust::closeEvent(QCloseEvent* event) {
 }
 
 void FrmAnalyseSCust::ChangeDatabase() {
+  // The change is stored in the recipe: refused before the database is left.
+  if (loaded_ && !openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(kChangeQuestion + LdbMeteredLoad, session::Buttons::OkCancel,
                               QStringLiteral("Select new single load database")) != session::Button::Ok)
     return;
@@ -369,7 +370,7 @@ void FrmAnalyseSCust::ChangeDatabase() {
     }
     session::FrmStartup::Maximize(this);
     ShowTexts();
-    (AnalyseCustomerData ? session_.MeteredLoadDbPath : session_.EndUseMeteredLoadDbPath) = LdbMeteredLoad;
+    (profile_.CustomerMode ? session_.MeteredLoadDbPath : session_.EndUseMeteredLoadDbPath) = LdbMeteredLoad;
     if (!BindGrid()) return;
     // The selection applies to the new register as it did to the old one.
     ApplySavedFilter(settings_.SqlStmt);
@@ -408,8 +409,8 @@ void FrmAnalyseSCust::Select() {
     if (!tariff.isEmpty() && tariff != session::TrimBlanks(rowTariff)) continue;
     const int alias = metered_.UsesAlias ? TDBGrid2->Value(row, QStringLiteral("ALIAS")).toInt() : 0;
     const QString enduse =
-        AnalyseCustomerData ? QString() : session::TextOf(TDBGrid2->Value(row, QStringLiteral("ENDUSEID")));
-    kw::session::AddSingleCustClass(metered_, session_.Selection.CurrentCustomerId, session_.Selection.CurrentTariffId,
+        profile_.CustomerMode ? QString() : session::TextOf(TDBGrid2->Value(row, QStringLiteral("ENDUSEID")));
+    kw::session::AddSingleCustClass(metered_, profile_.CustomerId, profile_.TariffId,
                                     session::TextOf(TDBGrid2->Value(row, QStringLiteral("SINGLECUSTID"))), alias,
                                     session::TextOf(TDBGrid2->Value(row, QStringLiteral("NAME"))), enduse);
   }
@@ -443,6 +444,7 @@ void FrmAnalyseSCust::FindTotalDemand() {
 }
 
 void FrmAnalyseSCust::AnalyseDifferences() {
+  if (loaded_ && !openedOn_.MainStillOpen(session_)) return;
   session::CloseGraphWindows(session_.prompter());
   if (Check1->isChecked()) {
     showSeasonId_ = Combo1->currentText();
@@ -454,7 +456,7 @@ void FrmAnalyseSCust::AnalyseDifferences() {
 
 void FrmAnalyseSCust::MakeModelDiff(bool& showData, bool removeEstimated) {
   showData = false;
-  if (!loaded_ || session_.Busy.IsBusy()) return;
+  if (!loaded_ || session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   const QDate today = QDate::currentDate();
   an::AnalyseDialogValues& v = host_.DialogValues();
   v.QualityCheck = 1;
@@ -471,8 +473,8 @@ void FrmAnalyseSCust::MakeModelDiff(bool& showData, bool removeEstimated) {
   AskParameters(v);
   if (v.Status == an::kDialogCancelled || !v.SelectedDate.isValid() || v.SelectedDate == kw::session::ZeroDate) return;
   an::ModelDiffRequest r;
-  r.CustomerId = session_.Selection.CurrentCustomerId;
-  r.TariffId = session_.Selection.CurrentTariffId;
+  r.CustomerId = profile_.CustomerId;
+  r.TariffId = profile_.TariffId;
   r.DividingDate = v.SelectedDate;
   r.Today = today;
   r.QualityCheck = v.QualityCheck;

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "analysis/analyse_dialog.h"
+#include "analysis/analysis_window.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "session/model_writers.h"
@@ -42,6 +43,11 @@ class FrmAnalyseSCust : public QWidget {
   // metered database (a file or a pattern; it becomes the file opened).
   bool AnalyseCustomerData = true;
   QString LdbMeteredLoad;
+
+  // The customer type and tariff, or end use, that the window was opened for: the selection and
+  // the mode when it loaded. It analyses them and stores their recipe, whichever type another
+  // window makes current meanwhile.
+  const kw::analysis::AnalysedProfile& Profile() const { return profile_; }
 
   // The window's load: the metered database, the grid, the recipe and its selection. A load that
   // stops early (no database, too short day curves) leaves the window without data, and neither
@@ -117,6 +123,7 @@ class FrmAnalyseSCust : public QWidget {
   session::Session& session_;
   AnalysisHost& host_;
   session::MeteredDatabase metered_{QStringLiteral("analysis")};
+  kw::analysis::AnalysedProfile profile_;
   session::StoredAnalysisSettings settings_;
   bool loaded_ = false;
   bool calendarTaken_ = false;

@@ -25,6 +25,7 @@
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
 #include "session/cell_validation.h"
+#include "session/file_dialogs.h"
 #include "session/format.h"
 #include "session/table_text.h"
 #include "session/text.h"
@@ -255,6 +256,8 @@ void FrmCustomerType::SelectRow(int row) {
 
 void FrmCustomerType::ButtonClick(int column, int row) {
   if (row < 0 || row >= TDBGrid1->RowCount()) return;
+  // Each button opens or reads from the row's file: after a switch the row is another file's.
+  if (!openedOn_.MainStillOpen(session_)) return;
   SelectRow(row);
   const QVariant multiple = TDBGrid1->Value(row, QStringLiteral("MULTIPLE"));
   session_.Selection.CurrentMultiple = session::IsNull(multiple) ? 1.0 : multiple.toDouble();
@@ -309,12 +312,14 @@ void FrmCustomerType::CopyType() {
 }
 
 void FrmCustomerType::AskGraph() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const std::optional<QString> answer =
       session_.prompter().input(kChartQuestion, QStringLiteral("Graph"), QStringLiteral("N,0"));
   if (answer && !answer->isEmpty()) ShowGraph(*answer);
 }
 
 void FrmCustomerType::ShowGraph(const QString& answer) {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const int row = TDBGrid1->CurrentRow();
   if (row >= 0 && row < TDBGrid1->RowCount()) ShowGraphOf(row, answer);
 }
@@ -345,7 +350,7 @@ void FrmCustomerType::TemperatureSensitivity() { ShowRowReport(kw::customertypes
 
 bool FrmCustomerType::ShowRowReport(RowReport report) {
   const int row = TDBGrid1->CurrentRow();
-  if (row < 0 || row >= TDBGrid1->RowCount()) return false;
+  if (row < 0 || row >= TDBGrid1->RowCount() || !openedOn_.MainStillOpen(session_)) return false;
   std::optional<QString> text;
   {
     const session::BusyCursor busy;
@@ -358,7 +363,7 @@ bool FrmCustomerType::ShowRowReport(RowReport report) {
 
 void FrmCustomerType::OpenAnalysis() {
   const int row = TDBGrid1->CurrentRow();
-  if (row >= 0 && row < TDBGrid1->RowCount()) OpenAnalysisOf(row);
+  if (row >= 0 && row < TDBGrid1->RowCount() && openedOn_.MainStillOpen(session_)) OpenAnalysisOf(row);
 }
 
 void FrmCustomerType::OpenAnalysisOf(int row) {
@@ -392,7 +397,7 @@ void FrmCustomerType::ShowEndUses() {
 
 void FrmCustomerType::ShowProfiles() {
   const int row = TDBGrid1->CurrentRow();
-  if (row < 0 || row >= TDBGrid1->RowCount()) return;
+  if (row < 0 || row >= TDBGrid1->RowCount() || !openedOn_.MainStillOpen(session_)) return;
   SelectRow(row);
   OpenEditor();
 }
@@ -449,6 +454,7 @@ void FrmCustomerType::Import() {
 void FrmCustomerType::Paste() { TDBGrid1->Paste(); }
 
 void FrmCustomerType::Export() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(QStringLiteral("A copy of all data for selected customer types will be made."),
                               Buttons::OkCancel) != Button::Ok)
     return;
@@ -468,13 +474,15 @@ void FrmCustomerType::Export() {
     }
   }
   if (!text.unreadable.isEmpty()) session_.prompter().message(UnreadableRowsMessage(text.unreadable));
-  session::SaveTextFile(
-      session_.prompter(), text.text,
-      QStringLiteral("TOTALLOADDATA-") + session_.Selection.CurrentCustomerId + QStringLiteral(".TXT"), true);
+  session::SaveTextFile(session_.prompter(), text.text,
+                        session::ProposedFileName(QStringLiteral("TOTALLOADDATA-") +
+                                                  session_.Selection.CurrentCustomerId + QStringLiteral(".TXT")),
+                        true);
   ExportTotalloadName();
 }
 
 void FrmCustomerType::ExportTotalloadName() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const std::vector<kw::customertypes::CustomerTypeKey> types = SelectedTypes();
   QString text;
   {
@@ -485,9 +493,10 @@ void FrmCustomerType::ExportTotalloadName() {
     session_.Selection.CurrentCustomerId = types.back().CustomerId;
     session_.Selection.CurrentTariffId = types.back().TariffId;
   }
-  session::SaveTextFile(
-      session_.prompter(), text,
-      QStringLiteral("TOTALLOADNAME-") + session_.Selection.CurrentCustomerId + QStringLiteral(".TXT"), true);
+  session::SaveTextFile(session_.prompter(), text,
+                        session::ProposedFileName(QStringLiteral("TOTALLOADNAME-") +
+                                                  session_.Selection.CurrentCustomerId + QStringLiteral(".TXT")),
+                        true);
 }
 
 void FrmCustomerType::Copy() {

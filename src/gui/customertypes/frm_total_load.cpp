@@ -13,6 +13,7 @@
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
 #include "model/customer_types.h"
+#include "session/file_dialogs.h"
 #include "session/format.h"
 #include "session/hvector.h"
 #include "session/locale_text.h"
@@ -172,16 +173,19 @@ bool frmTotalLoad::Query(const session::Where& filter) {
 
 void frmTotalLoad::FilterChanged() { Query(kw::customertypes::ProfileFilter(TDBGrid1->FilterCells())); }
 
-void frmTotalLoad::SetGraphTexts() {
+bool frmTotalLoad::SetGraphTexts() {
+  // The title is the type's name as the window's own file stores it.
+  if (!openedOn_.MainStillOpen(session_)) return false;
   const model::TotalloadName name =
       model::ReadTotalloadName(session_, session_.Case.CurrentCountryId, customerId_, tariffId_);
   session_.Graph.GraphTitle = name.Name;
   session_.Graph.GraphXTitle = QStringLiteral("Hour during day");
   session_.Graph.GraphYTitle = QStringLiteral("kW");
+  return true;
 }
 
 void frmTotalLoad::Graph() {
-  SetGraphTexts();
+  if (!SetGraphTexts()) return;
   std::optional<QString> text;
   {
     const session::BusyCursor busy;
@@ -194,7 +198,7 @@ void frmTotalLoad::Graph() {
 }
 
 void frmTotalLoad::GraphMenu() {
-  SetGraphTexts();
+  if (!SetGraphTexts()) return;
   std::optional<QString> table;
   {
     const session::BusyCursor busy;
@@ -251,6 +255,7 @@ void frmTotalLoad::Update() {
 }
 
 void frmTotalLoad::Export() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const QString customer = session_.Selection.CurrentCustomerId;
   if (session_.prompter().ask(QStringLiteral("A copy of all data in the table TOTALLOADDATA for customerid: ") +
                                   customer + QStringLiteral(" will be made."),
@@ -270,7 +275,8 @@ void frmTotalLoad::Export() {
   if (!text.unreadable.isEmpty())
     session_.prompter().message(kw::customertypes::UnreadableRowsMessage(text.unreadable));
   session::SaveTextFile(session_.prompter(), text.text,
-                        QStringLiteral("TOTALLOADDATA-") + customer + QStringLiteral(".TXT"), true);
+                        session::ProposedFileName(QStringLiteral("TOTALLOADDATA-") + customer + QStringLiteral(".TXT")),
+                        true);
 }
 
 void frmTotalLoad::ShowSql() {

@@ -38,7 +38,8 @@ class frmTotalLoad : public QWidget {
   void Load();
 
   // Fills the grid with the rows of the current country that `filter` selects. False, with a beep
-  // and the grid as it was, when no row matches.
+  // and the grid as it was, when no row matches; false, said why, when the window's database is no
+  // longer the open one.
   bool Query(const session::Where& filter);
 
   // Commands.
@@ -89,7 +90,8 @@ class frmTotalLoad : public QWidget {
   // Profile text from a file or the clipboard, then the key rows and the grid anew.
   void ImportText(bool fromClipboard);
   void AddKeyRows(const QStringList& countries);
-  void SetGraphTexts();
+  // False, said why, when the window's file is no longer open.
+  bool SetGraphTexts();
   void UpdateCommands();
 
   session::Session& session_;

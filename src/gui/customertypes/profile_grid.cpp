@@ -120,6 +120,8 @@ void ProfileGrid::Show(std::vector<EditorProfile> rows) {
 }
 
 bool ProfileGrid::Query(const session::Where& filter) {
+  // After a switch another file's rows would show under the window's own.
+  if (!openedOn_.MainStillOpen(session_)) return false;
   filter_ = filter;
   // The row being entered or edited is stored before the rows are read again.
   if (!grid_.CommitPendingRow()) return false;
@@ -133,7 +135,7 @@ bool ProfileGrid::Query(const session::Where& filter) {
 }
 
 void ProfileGrid::ShowStored() {
-  if (!grid_.CommitPendingRow()) return;
+  if (!openedOn_.MainStillOpen(session_) || !grid_.CommitPendingRow()) return;
   Show(ReadRows(filter_));
 }
 

@@ -52,7 +52,8 @@ class ProfileGrid : public QObject {
   void SetShownPicture(const QString& picture) { shownPicture_ = picture; }
 
   // Fills the grid with the rows of the current country that `filter` selects. False, with a beep
-  // and the grid as it was, when no row matches.
+  // and the grid as it was, when no row matches; false, said why, when the window's database is no
+  // longer the open one.
   bool Query(const session::Where& filter);
   // The filter of the rows shown.
   const session::Where& Filter() const { return filter_; }

@@ -150,6 +150,8 @@ void FrmCalibEndUse::Load() {
 }
 
 void FrmCalibEndUse::ShowCustomerType() {
+  // Turned to a type of another file, the window would show that file's type over its own file.
+  if (!openedOn_.MainStillOpen(session_)) return;
   customer_.CustomerId = session_.Selection.CurrentCustomerId;
   customer_.TariffId = session_.Selection.CurrentTariffId;
   customer_.Multiple = session_.Selection.CurrentMultiple;
@@ -162,6 +164,7 @@ void FrmCalibEndUse::ShowCustomerType() {
 }
 
 void FrmCalibEndUse::ShowGraph(int mode) {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const kw::enduses::TotalGraphChoice choice{Text1->text(), Text2->text(), Combo1->currentText(), Combo2->currentText(),
                                              Option1->isChecked()};
   std::optional<common::GraphRequest> graph;

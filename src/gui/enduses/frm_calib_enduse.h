@@ -35,7 +35,8 @@ class FrmCalibEndUse : public QWidget {
   // lists of day types and seasons and the case year as the period.
   void Load();
   // Takes the customer type, tariff and multiple of the selection: the heading names that type, and
-  // the graphs and the copy that follow are its own. Also for a window that is open already.
+  // the graphs and the copy that follow are its own. Also for a window that is open already; not
+  // for one whose database is no longer the open one (said why).
   void ShowCustomerType();
 
   // Commands.

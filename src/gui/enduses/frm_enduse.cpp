@@ -227,6 +227,8 @@ void frmEndUse::Copy() {
 }
 
 void frmEndUse::Graph() {
+  // The title is the end use's name as the window's own file stores it.
+  if (!openedOn_.MainStillOpen(session_)) return;
   try {
     session_.Graph.GraphTitle =
         model::GetEnduseName(session_, session_.Case.CurrentCountryId, enduseId_, customerId_).Name;
@@ -269,6 +271,7 @@ void frmEndUse::ImportText(bool fromClipboard) {
 }
 
 void frmEndUse::Export() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(QStringLiteral("A copy of all data in the table ENDUSEDATA will be made."),
                               Buttons::OkCancel) != Button::Ok)
     return;

@@ -256,6 +256,8 @@ QString FrmEnduseType::CustomerOfRow(int row) const { return session::TextOf(TDB
 
 bool FrmEnduseType::SelectRow(int row) {
   if (row < 0 || row >= TDBGrid1->RowCount()) return false;
+  // A row command opens or reads from the row's file: after a switch the row is another file's.
+  if (!openedOn_.MainStillOpen(session_)) return false;
   session_.Selection.CurrentEndUseId = EndUseOfRow(row);
   session_.Selection.CurrentCustomerId = CustomerOfRow(row);
   return true;
@@ -358,6 +360,7 @@ void FrmEnduseType::CalibrateMultiple() {
 }
 
 void FrmEnduseType::ShowTotalGraph() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   // The total graph opens for the customer type this window lists.
   session_.Selection.CurrentCustomerId = customerId_;
   session_.Selection.CurrentTariffId = tariffId_;
@@ -420,7 +423,7 @@ void FrmEnduseType::ShowProfiles() {
 
 void FrmEnduseType::CheckProfiles() {
   const int row = TDBGrid1->CurrentRow();
-  if (row < 0 || row >= TDBGrid1->RowCount()) return;
+  if (row < 0 || row >= TDBGrid1->RowCount() || !openedOn_.MainStillOpen(session_)) return;
   const QString enduse = EndUseOfRow(row);
   const QString customer = CustomerOfRow(row);
   if (session_.prompter().ask(
@@ -456,7 +459,7 @@ void FrmEnduseType::Paste() {
 
 void FrmEnduseType::Export() {
   const int row = TDBGrid1->CurrentRow();
-  if (row < 0 || row >= TDBGrid1->RowCount()) return;
+  if (row < 0 || row >= TDBGrid1->RowCount() || !openedOn_.MainStillOpen(session_)) return;
   session_.Selection.CurrentEndUseId = EndUseOfRow(row);
   session_.Selection.CurrentCustomerId = CustomerOfRow(row);
   session_.Selection.CurrentTariffId = tariffId_;

@@ -103,9 +103,11 @@ class FrmEnduseType : public QWidget {
   void SetUpColumns();
   // The grid's rows and the names read again.
   void Requery();
-  // The end use and customer type of a grid row; the current row's become the selection's.
+  // The end use and customer type of a grid row.
   QString EndUseOfRow(int row) const;
   QString CustomerOfRow(int row) const;
+  // A row's end use and customer type made the selection's, for a command of the row; false for no
+  // row, and (said why) when the window's database is no longer the open one.
   bool SelectRow(int row);
   // Writes the name or class typed into a row's cell.
   bool StoreName(int row, const QString& name, const QString& classId);

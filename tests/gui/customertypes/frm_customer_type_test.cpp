@@ -9,6 +9,7 @@
 #include "customertypes_windows.h"
 #include "gui/mainwindow/frm_main.h"
 #include "session/demo_database.h"
+#include "session/file_dialogs.h"
 
 namespace kw::test {
 namespace {
@@ -159,6 +160,26 @@ TEST_F(FrmCustomerTypeTest, CommandsWaitWhileAnImportRuns) {
   EXPECT_TRUE(sawDisabled);
   EXPECT_TRUE(w->menuBar->isEnabled());
   EXPECT_TRUE(w->Command3->isEnabled());
+}
+
+// A customer type id may hold "/": each export proposes a file name, never a folder named by the
+// id, so that the two files of the window's Export are proposed side by side under names of their own.
+TEST_F(FrmCustomerTypeTest, ExportsProposeNamesNotFoldersForAnIdHoldingASlash) {
+  f.addTotalloadName("A/B", "T1", {{"TOTALLOADCLASSID", "HOUS"}});
+  f.addProfile("A/B", "T1", "WORK", "WINTER", "*", "B", Ramp(24, 1, 1));
+  FrmCustomerType* w = OpenCustomerTypes();
+  w->TDBGrid1->SelectRows({static_cast<int>(ColumnTexts(w->TDBGrid1, "CUSTOMERID").indexOf("A/B"))});
+  prompter().answer(Button::Ok).cancel().cancel();
+  w->MnuExport->trigger();
+  prompter().answer(Button::Ok).cancel();
+  OpenEditor("A/B", "T1")->MnuExport->trigger();
+  ASSERT_TRUE(prompter().allAnswered());
+  QStringList names;
+  for (const session::FileDialogRequest& r : prompter().fileRequests) {
+    names << session::DialogFileName(r);
+    EXPECT_EQ(session::DialogFolder(r), r.directory) << r.initialName.toStdString();
+  }
+  EXPECT_EQ(names, (QStringList{"TOTALLOADDATA-A_B.TXT", "TOTALLOADNAME-A_B.TXT", "TOTALLOADDATA-A_B.TXT"}));
 }
 
 // The window's Export writes the selected types' curves and names; its Import reads them back,
