@@ -17,6 +17,7 @@
 #include "reference/climate_statistics.h"
 #include "session/clipboard_table.h"
 #include "session/dates.h"
+#include "session/file_dialogs.h"
 #include "session/table_text.h"
 #include "session/text.h"
 
@@ -371,7 +372,8 @@ void FrmClimate::Export() {
     session::BusyCursor busy;
     text = ClimateExportText(session_, id);
   }
-  if (text) session::SaveTextFile(session_.prompter(), *text, ClimateExportName(id), true);
+  if (text)
+    session::SaveTextFile(session_.prompter(), *text, kw::session::ProposedFileName(ClimateExportName(id)), true);
 }
 
 void FrmClimate::Copy() {
