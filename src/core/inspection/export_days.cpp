@@ -15,6 +15,7 @@
 #include "session/format.h"
 #include "session/hvector.h"
 #include "session/text.h"
+#include "session/text_file.h"
 
 namespace kw::inspection {
 
@@ -276,7 +277,7 @@ bool WriteExportFile(metered::MeteredWindow& w, const std::vector<ExportCustomer
   const session::BusyGuard busy(s.Busy, kTaskExport);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    p.message(failurePrefix + path + QStringLiteral(": ") + file.errorString());
+    p.message(failurePrefix + session::FileNotWrittenMessage(path, file.errorString()));
     return false;
   }
   DayExportResult result;
@@ -284,8 +285,11 @@ bool WriteExportFile(metered::MeteredWindow& w, const std::vector<ExportCustomer
   try {
     result = WriteCustomerDays(s, w.Database(), customers, format, ids, file, QLocale(),
                                [&w](const QString& id) { w.SetText1(id); });
+  } catch (const DbError& e) {
+    failure = e.description();
   } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what());
+    // Anything else is the file refusing a write.
+    failure = session::FileNotWrittenMessage(path, QString::fromStdString(e.what()));
   }
   // The box showed the customer being written; what follows is told in messages.
   w.HideText1();
@@ -295,7 +299,7 @@ bool WriteExportFile(metered::MeteredWindow& w, const std::vector<ExportCustomer
     return false;
   }
   if (!file.commit()) {
-    p.message(failurePrefix + path + QStringLiteral(": ") + file.errorString());
+    p.message(failurePrefix + session::FileNotWrittenMessage(path, file.errorString()));
     return false;
   }
   if (!result.SkippedDays.isEmpty()) {
@@ -425,7 +429,7 @@ QString ProposedXmlFileName(const session::MeteredDatabase& db, const std::vecto
                         {session::TrimBlanks(last.SingleCustId)});
     if (dayId.isValid()) id = db.UsesAlias ? model::GetSingleCustIdByAlias(db, last.Alias) : dayId.toString();
   }
-  return QStringLiteral("Time-series-") + id + QStringLiteral(".XML");
+  return QStringLiteral("Time-series-") + session::ProposedFileName(id) + QStringLiteral(".XML");
 }
 
 void ExportDayText(metered::MeteredWindow& w, ExportIdSource ids) {

@@ -60,7 +60,8 @@ DayExportResult WriteCustomerDays(session::Session& s, const session::MeteredDat
 std::vector<ExportCustomer> SelectedExportCustomers(metered::MeteredWindow& w);
 
 // The proposed name of an XML file: "Time-series-" followed by the id of the last selected
-// customer's last day (its grid id when it has none; nothing when nothing is selected) and ".XML".
+// customer's last day (its grid id when it has none; nothing when nothing is selected) and ".XML";
+// a name, never a path, whatever the id holds.
 QString ProposedXmlFileName(const session::MeteredDatabase& db, const std::vector<ExportCustomer>& customers);
 
 // An attribute value escaped for XML: markup characters as entities, tabs and line breaks as

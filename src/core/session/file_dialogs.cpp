@@ -10,6 +10,13 @@ namespace kw::session {
 namespace {
 
 const QString kAllFiles = QStringLiteral("All files (*)");
+const QString kEveryFile = QStringLiteral("*");
+
+// "*.*" is how older dialogs asked for every file; as the dialog matches it, it would hide a file
+// whose name has no suffix (a station file "NMI2006"), so it is read as "*".
+QString EveryFileAsStar(const QString& pattern) { return pattern == QLatin1String("*.*") ? kEveryFile : pattern; }
+
+bool ListsEveryFile(const QStringList& patterns) { return patterns.contains(kEveryFile); }
 
 // The proposed name without its folder.
 QString NameOf(const QString& proposed) { return proposed.mid(proposed.lastIndexOf(QLatin1Char('/')) + 1); }
@@ -23,7 +30,8 @@ QStringList ProposedPatterns(const FileDialogRequest& request) {
   static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
   QStringList out;
   QSet<QString> seen;
-  for (const QString& p : name.split(separators, Qt::SkipEmptyParts)) {
+  for (const QString& part : name.split(separators, Qt::SkipEmptyParts)) {
+    const QString p = EveryFileAsStar(part);
     if (!seen.contains(p.toLower())) out << p;
     seen.insert(p.toLower());
   }
@@ -48,15 +56,22 @@ QStringList FilterPatterns(const QString& filter) {
   QString text = filter.trimmed();
   const qsizetype open = text.lastIndexOf(QLatin1Char('('));
   if (open >= 0 && text.endsWith(QLatin1Char(')'))) text = text.mid(open + 1, text.size() - open - 2);
-  return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QStringList patterns = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (QString& p : patterns) p = EveryFileAsStar(p);
+  return patterns;
 }
 
 QStringList DialogFilters(const FileDialogRequest& request) {
+  // A filter that lists every file is the one "All files (*)", whatever the request calls it.
   QStringList filters;
   for (const QString& f : request.filter.split(QStringLiteral(";;"))) {
-    if (!f.trimmed().isEmpty()) filters << f.trimmed();
+    if (!f.trimmed().isEmpty() && !ListsEveryFile(FilterPatterns(f))) filters << f.trimmed();
   }
   const QStringList proposed = ProposedPatterns(request);
+  if (ListsEveryFile(proposed)) {
+    filters.prepend(kAllFiles);
+    return filters;
+  }
   if (!proposed.isEmpty()) {
     const QSet<QString> wanted = LowerSet(proposed);
     const auto same = std::find_if(filters.begin(), filters.end(),
@@ -71,10 +86,7 @@ QStringList DialogFilters(const FileDialogRequest& request) {
       filters.prepend(name + QStringLiteral(" (") + proposed.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
   }
-  if (std::none_of(filters.begin(), filters.end(),
-                   [](const QString& f) { return FilterPatterns(f) == QStringList{QStringLiteral("*")}; }))
-    filters << kAllFiles;
-  return filters;
+  return filters << kAllFiles;
 }
 
 QString DialogFolder(const FileDialogRequest& request) {

@@ -173,11 +173,15 @@ QString ReadTextFile(const QString& path) {
   return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
 }
 
+QString FileNotWrittenMessage(const QString& path, const QString& reason) {
+  return QStringLiteral("The file %1 was not written: %2").arg(path, reason);
+}
+
 void WriteTextFile(const QString& path, const QString& text) {
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error(f.errorString().toStdString());
+  if (!f.open(QIODevice::WriteOnly)) throw FileNotWritten(path, f.errorString());
   f.write(text.toUtf8());
-  if (!f.commit()) throw std::runtime_error(f.errorString().toStdString());
+  if (!f.commit()) throw FileNotWritten(path, f.errorString());
 }
 
 }  // namespace kw::session

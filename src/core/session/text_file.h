@@ -71,6 +71,15 @@ class MixedEncoding : public std::runtime_error {
       : std::runtime_error(MixedEncodingMessage(path, line).toStdString()) {}
 };
 
+// The one wording of a text file that could not be written (a read-only file, a missing folder, a
+// full disk): it names the file and says it was not written, then gives the system's reason.
+QString FileNotWrittenMessage(const QString& path, const QString& reason);
+class FileNotWritten : public std::runtime_error {
+ public:
+  FileNotWritten(const QString& path, const QString& reason)
+      : std::runtime_error(FileNotWrittenMessage(path, reason).toStdString()) {}
+};
+
 // Decodes file bytes (a UTF-8 byte-order mark is dropped).
 QString DecodeText(const QByteArray& bytes);
 // Windows-1252 to text, and text to Windows-1252 ('?' for characters it cannot hold).
@@ -80,7 +89,8 @@ QByteArray ToWindows1252(const QString& text);
 // Reads a whole text file; throws std::runtime_error with the reason on failure (MixedEncoding for a
 // file of damaged UTF-8).
 QString ReadTextFile(const QString& path);
-// Writes a whole text file as UTF-8 (replacing it); throws on failure.
+// Writes a whole text file as UTF-8 (replacing it, or leaving it as it was); throws FileNotWritten
+// on failure.
 void WriteTextFile(const QString& path, const QString& text);
 
 }  // namespace kw::session

@@ -192,8 +192,14 @@ void FrmCalendar::ReadDaytypeList() {
 }
 
 void FrmCalendar::SelectCalendar(int index) {
-  if (index < 0 || index >= Combo1->count() || !openedOn_.MainStillOpen(session_)) return;
+  if (index < 0 || index >= Combo1->count()) return;
+  if (!openedOn_.MainStillOpen(session_)) {
+    // The list keeps naming the calendar the grids show.
+    Combo1->setCurrentIndex(calendarShown_);
+    return;
+  }
   session_.Case.CurrentCalendarId = Combo1->itemText(index);
+  calendarShown_ = index;
   BindSeasonGrids();
 }
 
@@ -211,6 +217,7 @@ void FrmCalendar::NewCalendar() {
 }
 
 void FrmCalendar::Export() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   std::optional<QString> text;
   {
     session::BusyCursor busy;

@@ -80,6 +80,8 @@ class FrmCalendar : public QWidget {
 
   session::Session& session_;
   std::unique_ptr<QPrinter> printer_;
+  // The entry of the calendar list whose seasons the grids show.
+  int calendarShown_ = -1;
   // The main database the window was opened on: its commands write there or nowhere.
   kw::session::OpenedDatabase openedOn_;
 };

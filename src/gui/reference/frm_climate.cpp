@@ -17,6 +17,7 @@
 #include "reference/climate_statistics.h"
 #include "session/clipboard_table.h"
 #include "session/dates.h"
+#include "session/file_dialogs.h"
 #include "session/table_text.h"
 #include "session/text.h"
 
@@ -235,7 +236,9 @@ QString FrmClimate::StationName(const QString& climateId) const {
 }
 
 QString FrmClimate::StationTip(int row) {
-  if (row < 0 || row >= TDBGrid1->RowCount()) return {};
+  // A tip read from another file would put its period under this file's station; the pointer
+  // resting on a cell asks nothing of the user, so no tip shows then.
+  if (row < 0 || row >= TDBGrid1->RowCount() || !openedOn_.IsOpenIn(session_.MainConnection)) return {};
   return tips_.Tip(session_.MainConnection, kw::session::TextOf(TDBGrid1->Value(row, kClimateId)));
 }
 
@@ -319,7 +322,7 @@ void FrmClimate::DeleteDates() {
 
 std::optional<DayPeriod> FrmClimate::DrawStationGraph(GraphCommand make) {
   const QString id = CurrentStationId();
-  if (id.isEmpty()) return std::nullopt;
+  if (id.isEmpty() || !openedOn_.MainStillOpen(session_)) return std::nullopt;
   std::optional<ClimateGraph> graph;
   {
     session::BusyCursor busy;
@@ -335,12 +338,15 @@ std::optional<DayPeriod> FrmClimate::DrawStationGraph(GraphCommand make) {
 void FrmClimate::Graph() { DrawStationGraph(&ShowDayTemperatures); }
 
 void FrmClimate::GraphFromStation() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   ShowClimatePeriod(CurrentStationId());
   session::CloseGraphWindows(session_.prompter());
   Graph();
 }
 
 void FrmClimate::GraphMenu() {
+  // The title names the station as the window's file stores it.
+  if (!openedOn_.MainStillOpen(session_)) return;
   // The day grid's rows are handed on, and the titles describe them.
   QList<int> rows = TDBGrid2->SelBookmarks();
   if (rows.isEmpty()) {
@@ -365,13 +371,15 @@ void FrmClimate::ShowInSpreadsheet(const QString& text) {
 }
 
 void FrmClimate::Export() {
+  if (!openedOn_.MainStillOpen(session_)) return;
   const QString id = CurrentStationId();
   std::optional<QString> text;
   {
     session::BusyCursor busy;
     text = ClimateExportText(session_, id);
   }
-  if (text) session::SaveTextFile(session_.prompter(), *text, ClimateExportName(id), true);
+  if (text)
+    session::SaveTextFile(session_.prompter(), *text, kw::session::ProposedFileName(ClimateExportName(id)), true);
 }
 
 void FrmClimate::Copy() {

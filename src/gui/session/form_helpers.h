@@ -180,7 +180,8 @@ std::optional<QString> CopyGridToClipboard(DataGrid& grid, bool allRows, bool tr
 // Writes `text` and one CR LF to a file. With `ask` the user picks the file ("Save file",
 // proposing `path`); an existing file is replaced only after the user agreed. Says "Text written
 // to file " and the path, and returns the path written; nullopt when the user cancelled or
-// writing failed (with `ask`, the failure is shown; without, it is thrown).
+// writing failed (with `ask`, the failure is shown, naming the file that was not written; without,
+// FileNotWritten is thrown).
 std::optional<QString> SaveTextFile(Prompter& prompter, const QString& text, const QString& path, bool ask);
 
 // Fills a cell array from tab-separated text — the clipboard's when `text` is empty after

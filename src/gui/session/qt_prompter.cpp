@@ -114,7 +114,6 @@ void Prepare(QFileDialog& d, const FileDialogRequest& r, const QString& lastFold
   if (!folder.isEmpty()) d.setDirectory(folder);
   const QString name = DialogFileName(r);
   if (!name.isEmpty()) d.selectFile(name);
-  if (!r.defaultSuffix.isEmpty()) d.setDefaultSuffix(r.defaultSuffix);
 }
 
 }  // namespace
@@ -142,6 +141,9 @@ QStringList QtPrompter::RunFileDialog(const FileDialogRequest& request, QFileDia
   Prepare(d, request, lastFolder_);
   d.setFileMode(mode);
   d.setAcceptMode(mode == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // Only a save adds the default suffix to a name typed without one: an open dialog would then
+  // miss an existing file whose name has no suffix.
+  if (mode == QFileDialog::AnyFile && !request.defaultSuffix.isEmpty()) d.setDefaultSuffix(request.defaultSuffix);
   d.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   if (d.exec() != QDialog::Accepted) return {};
   const QStringList chosen = d.selectedFiles();

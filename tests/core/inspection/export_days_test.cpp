@@ -358,3 +358,39 @@ TEST(DayTextExport, ValuesInTheGeneralNumberFormOfTheLocaleAtEveryMagnitude) {
     }
   }
 }
+
+// A file that cannot be written (its folder is missing; the tests may run with every right) is
+// named and said not written, by every export; an id holding "/" is proposed as a name.
+TEST(ExportCommands, AFileThatCannotBeWrittenIsNamedAndSaidNotWritten) {
+  MeteredFixture f;
+  f.addCustomer("A/B", 1);
+  f.addDays("A/B", 1, QDate(2005, 1, 1), 1, std::vector<float>(24, 1));
+  FakeMeteredWindow w(f.s, f.db());
+  w.selected = {w.rowOf("A/B")};
+  const QString path = f.model.env.path("missing/days.txt");
+  const QString notWritten = "The file " + path + " was not written: ";
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+    bool asks;  // "Copy selected customers …" before the file dialog
+    QString prefix;
+    QString proposed;
+  };
+  const Case cases[] = {
+      {"day text", [&] { ExportDayText(w, ExportIdSource::GridRow); }, true, {}, "Kwentra-SinglecustomerData.TXT"},
+      {"XML", [&] { ExportXml(w); }, true, {}, "Time-series-A_B.XML"},
+      {"PVE", [&] { ExportWeekDayText(w); }, false, "Error in export in pve format: ", "Kwentra-PVE.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    f.prompter().clearLog();
+    if (c.asks) f.prompter().answer(Button::Yes);
+    f.prompter().answerFile(path);
+    c.run();
+    ASSERT_EQ(f.prompter().messages().size(), 1);
+    EXPECT_TRUE(f.prompter().messages()[0].startsWith(c.prefix + notWritten))
+        << f.prompter().messages()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(f.prompter().fileRequests.back().initialName, c.proposed);
+  }
+}

@@ -245,3 +245,44 @@ TEST(FileDialogs, DatabaseDialogsStartInTheFolderOfTheOpenDatabase) {
   EXPECT_TRUE(s.MainConnection.isOpen());
   EXPECT_EQ(s.MainConnection.path(), main);
 }
+
+// Files without a suffix (a station file "NMI2006") are read by the monthly climate imports: their
+// dialogs list every file. A filter that asks for every file by "*.*" is the one "All files (*)".
+TEST(FileDialogs, DialogsOfEveryFileListAlsoFilesWithoutASuffix) {
+  Dialogs d;
+  Session& s = d.f.s;
+  const QString folder = d.f.model.env.path("stations");
+  QDir().mkpath(folder);
+  for (const char* name : {"NMI2006", "a.txt", "B.XLS"}) {
+    QFile f(folder + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  using kw::reference::MonthlyLayout;
+  struct Case {
+    const char* dialog;
+    std::function<void()> run;
+    QStringList filters;
+    QStringList listed;
+  };
+  const Case cases[] = {
+      {"monthly rows in tabs",
+       [&] { kw::reference::ImportMonthlyClimate(s, MonthlyLayout::Tabs); },
+       {"All files (*)"},
+       {"B.XLS", "NMI2006", "a.txt"}},
+      {"monthly rows in fixed columns",
+       [&] { kw::reference::ImportMonthlyClimate(s, MonthlyLayout::FixedWidth); },
+       {"All files (*)"},
+       {"B.XLS", "NMI2006", "a.txt"}},
+      {"climate Excel import",
+       [&] { kw::reference::ImportClimateExcel(s); },
+       {"Excel files (*.xls *.xlsx)", "All files (*)"},
+       {"B.XLS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    FileDialogRequest request = d.cancelled(c.run);
+    request.directory = folder;
+    EXPECT_EQ(DialogFilters(request), c.filters);
+    EXPECT_EQ(Listed(folder, request), c.listed);
+  }
+}

@@ -519,3 +519,24 @@ TEST_F(ClimateWindow, AnExportedStationImportsBackToTheSameRows) {
   EXPECT_EQ(prompter().messages(), QStringList{"8 records are updated in CLIMATEDATA"});
   EXPECT_EQ(StoredRows("RT"), stored);
 }
+
+// The export proposes a file name, never a path, whatever the station id holds; a file that cannot
+// be written is named and said not written.
+TEST_F(ClimateWindow, TheExportProposesANameAndNamesAFileItCouldNotWrite) {
+  f.addClimate("A/B", "Slashed");
+  f.addTemperatures("A/B", QDate(2005, 1, 1), {1});
+  FrmClimate* w = Open();
+  Choose(w, "A/B");
+  prompter().answer(Button::Ok).cancel();
+  w->MnuExport->trigger();
+  EXPECT_EQ(prompter().fileRequests.back().initialName, "Climatedata-A_B.txt");
+
+  const QString path = f.env.path("missing/Climatedata-A_B.txt");
+  prompter().clearLog();
+  prompter().answer(Button::Ok).answerFile(path);
+  w->MnuExport->trigger();
+  ASSERT_EQ(prompter().messages().size(), 1);
+  EXPECT_TRUE(prompter().messages()[0].startsWith("The file " + path + " was not written: "))
+      << prompter().messages()[0].toStdString();
+  EXPECT_FALSE(QFile::exists(path));
+}

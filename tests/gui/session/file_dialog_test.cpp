@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -88,4 +90,48 @@ TEST(FileDialog, OpensOnTheFilterOfEveryKindInEitherCaseAndInTheFolderLastUsed) 
   EXPECT_EQ(seen.folder, folder);
   EXPECT_EQ(seen.selected, "Txt files (*.txt)");
   EXPECT_EQ(seen.listed, (QStringList{"B.TXT", "a.txt"}));
+}
+
+// A name typed without a suffix: an open dialog opens that very file (a station file "NMI2006"),
+// a save dialog adds the default suffix.
+TEST(FileDialog, OnlyASaveAddsTheDefaultSuffixToATypedName) {
+  kw::test::TestEnv env;
+  const QString folder = env.path("stations");
+  QDir().mkpath(folder);
+  QFile station(folder + "/NMI2006");
+  ASSERT_TRUE(station.open(QIODevice::WriteOnly));
+  QtPrompter prompter;
+  const FileDialogRequest request{"Import data", "Txt files (*.txt)", "*.TXT", "txt", folder};
+
+  // Types the name into the dialog that `show` opens and presses its button; a dialog that will not
+  // take the name (it warns instead) is closed, its warning kept.
+  QStringList warnings;
+  const auto typed = [&warnings](const QString& name, const auto& show) {
+    QTimer timer;
+    bool done = false;
+    bool warned = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget* top = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(top)) {
+        warnings << box->text();
+        warned = true;
+        box->reject();
+      } else if (auto* d = qobject_cast<QFileDialog*>(top)) {
+        if (warned) d->reject();
+        if (done) return;
+        done = true;
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+      }
+    });
+    timer.start(0);
+    return show();
+  };
+
+  EXPECT_EQ(typed("NMI2006", [&] { return prompter.openFile(request); }), folder + "/NMI2006");
+  EXPECT_EQ(typed("NMI2006", [&] { return prompter.openFiles(request); }), QStringList{folder + "/NMI2006"});
+  EXPECT_EQ(warnings, QStringList());
+  EXPECT_EQ(typed("copy", [&] { return prompter.saveFile(request); }), folder + "/copy.txt");
 }
