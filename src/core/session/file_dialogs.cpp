@@ -62,14 +62,24 @@ QStringList FilterPatterns(const QString& filter) {
 }
 
 QStringList DialogFilters(const FileDialogRequest& request) {
-  // A filter that lists every file is the one "All files (*)", whatever the request calls it.
+  // A filter that lists every file keeps its own name ("Alle filer") but lists them by "*".
   QStringList filters;
   for (const QString& f : request.filter.split(QStringLiteral(";;"))) {
-    if (!f.trimmed().isEmpty() && !ListsEveryFile(FilterPatterns(f))) filters << f.trimmed();
+    if (f.trimmed().isEmpty()) continue;
+    if (!ListsEveryFile(FilterPatterns(f))) {
+      filters << f.trimmed();
+      continue;
+    }
+    const QString name = FilterName(f.trimmed());
+    filters << (name.isEmpty() ? kAllFiles : name + QStringLiteral(" (*)"));
   }
+  const auto everyFile = [](const QString& f) { return ListsEveryFile(FilterPatterns(f)); };
   const QStringList proposed = ProposedPatterns(request);
   if (ListsEveryFile(proposed)) {
-    filters.prepend(kAllFiles);
+    const auto all = std::find_if(filters.begin(), filters.end(), everyFile);
+    const QString first = all == filters.end() ? kAllFiles : *all;
+    if (all != filters.end()) filters.erase(all);
+    filters.prepend(first);
     return filters;
   }
   if (!proposed.isEmpty()) {
@@ -86,7 +96,8 @@ QStringList DialogFilters(const FileDialogRequest& request) {
       filters.prepend(name + QStringLiteral(" (") + proposed.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
   }
-  return filters << kAllFiles;
+  if (std::none_of(filters.begin(), filters.end(), everyFile)) filters << kAllFiles;
+  return filters;
 }
 
 QString DialogFolder(const FileDialogRequest& request) {

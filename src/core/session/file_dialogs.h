@@ -5,9 +5,10 @@
 // A filter is a name followed by its patterns in brackets, separated by blanks: "Gs2 files (*.GS2)".
 // Matching ignores letter case, so "*.txt" lists a.txt, B.TXT and c.Txt alike. The dialog opens on
 // the first filter listed: the one that lists the proposed pattern when the request proposes one,
-// else the request's first filter; "All files (*)" ends every list. A filter or a proposed pattern
-// that lists every file ("*", or "*.*", which as the dialog matches it would hide a file whose name
-// has no suffix) is that one filter: a request proposing it opens on "All files (*)".
+// else the request's first filter. A filter that lists every file ("*", or "*.*", which as the
+// dialog matches it would hide a file whose name has no suffix) keeps its name and lists them by
+// "*": "Alle filer (*.*)" becomes "Alle filer (*)"; a request proposing every file opens on it.
+// "All files (*)" ends every list that has no such filter.
 
 #include <QString>
 #include <QStringList>

@@ -267,11 +267,11 @@ TEST(FileDialogs, DialogsOfEveryFileListAlsoFilesWithoutASuffix) {
   const Case cases[] = {
       {"monthly rows in tabs",
        [&] { kw::reference::ImportMonthlyClimate(s, MonthlyLayout::Tabs); },
-       {"All files (*)"},
+       {"Alle filer (*)"},
        {"B.XLS", "NMI2006", "a.txt"}},
       {"monthly rows in fixed columns",
        [&] { kw::reference::ImportMonthlyClimate(s, MonthlyLayout::FixedWidth); },
-       {"All files (*)"},
+       {"Alle filer (*)"},
        {"B.XLS", "NMI2006", "a.txt"}},
       {"climate Excel import",
        [&] { kw::reference::ImportClimateExcel(s); },
