@@ -127,7 +127,8 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
     const int customers = static_cast<int>(rows->size());
 
     common::GraphRequest g;
-    g.GraphTitle = QStringLiteral("Quality of customer data per week for ") + s.MeteredLoadDbPath;
+    // The window's own file, which another window's switch or analysis leaves as it is.
+    g.GraphTitle = QStringLiteral("Quality of customer data per week for ") + w.Database().Path;
     g.GraphXTitle = QStringLiteral("Weekno  ( period from ") + ShortDate(s, monday) + QStringLiteral(" to ") +
                     ShortDate(s, sunday) + QLatin1Char(')');
     g.GraphYTitle = QStringLiteral("Quality of ") + QString::number(customers) + QStringLiteral(" customers.");

@@ -30,7 +30,7 @@ long FindCount(const session::Connection& db, const QDate& StartDate, const QDat
       .toLongLong();
 }
 
-std::optional<common::GraphRequest> WeekCountGraph(Session& s, const session::Connection& db, const QDate& S) {
+std::optional<common::GraphRequest> WeekCountGraph(Session& s, const session::MeteredDatabase& db, const QDate& S) {
   session::Prompter& p = s.prompter();
   const std::unique_ptr<session::ProgressReporter> progress = p.progress(kCaption);
   progress->ShowProgress(kCaption, QStringLiteral("Finding metered period .."), 0);
@@ -100,7 +100,7 @@ std::optional<common::GraphRequest> WeekCountGraph(Session& s, const session::Co
   }
 
   common::GraphRequest r;
-  r.GraphTitle = QStringLiteral("Quality of customer data per week for ") + s.MeteredLoadDbPath;
+  r.GraphTitle = QStringLiteral("Quality of customer data per week for ") + db.Path;
   r.GraphXTitle = QStringLiteral("Weekno  ( period from ") + ShortDate(s, F) + QStringLiteral(" to ") +
                   ShortDate(s, L) + QStringLiteral(")");
   r.GraphYTitle =

@@ -18,8 +18,9 @@ long FindCount(const session::Connection& db, const QDate& StartDate, const QDat
 // The week graph from the start date `S` to the last stored day: weeks from Monday to Sunday,
 // the first the week holding the first stored day or, when `S` is later, the week holding `S`.
 // nullopt after a message when the register has no customer with an ALIAS or there is no week to
-// draw. Throws DbError.
-std::optional<common::GraphRequest> WeekCountGraph(session::Session& s, const session::Connection& db, const QDate& S);
+// draw. The graph is titled with the path the database names. Throws DbError.
+std::optional<common::GraphRequest> WeekCountGraph(session::Session& s, const session::MeteredDatabase& db,
+                                                   const QDate& S);
 
 // "Quality (week count)": asks for the start date and draws the graph.
 void WeekCountCommand(metered::MeteredWindow& w);

@@ -91,11 +91,16 @@ int BoundTable::columnIndex(const QString& field) const {
 
 bool BoundTable::hasTableColumn(const QString& field) const { return tableColumn(field) != nullptr; }
 
+QString TableNoLongerOpenMessage(const QString& table, const QString& path) {
+  return QStringLiteral(
+             "The table %1 was read from the database %2, which is no longer the open database. Close the window "
+             "and open it again.")
+      .arg(table, path);
+}
+
 void BoundTable::checkDatabase() const {
   if (opened_.IsOpenIn(db_)) return;
-  throw DbError(QStringLiteral("The table %1 was read from the database %2, which is no longer the open database. "
-                               "Close the window and open it again.")
-                    .arg(table_, opened_.path()));
+  throw DbError(TableNoLongerOpenMessage(table_, opened_.path()));
 }
 
 QString BoundTable::selectSql() const {

@@ -40,6 +40,10 @@ struct GridSource {
   std::vector<SortKey> orderBy{};
 };
 
+// The refusal of a read or write of `table` once its connection no longer holds the database at
+// `path` that the table was read from.
+QString TableNoLongerOpenMessage(const QString& table, const QString& path);
+
 class BoundTable {
  public:
   // Reads the catalog; throws DbError for a table or column the database does not hold.

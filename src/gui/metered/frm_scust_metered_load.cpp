@@ -10,6 +10,7 @@
 #include "session/cell_validation.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/grid_table.h"
 #include "session/text.h"
 
 namespace kw::gui::metered {
@@ -28,7 +29,7 @@ constexpr double kDesignHeight = 10000;
 
 FrmSCustMeteredLoad::FrmSCustMeteredLoad(session::Session& session, session::MeteredDatabase& db,
                                          session::FrmStartup* frame, QWidget* parent)
-    : QWidget(parent), session_(session), db_(db), frame_(frame) {
+    : QWidget(parent), session_(session), db_(db), frame_(frame), opened_(db) {
   setObjectName(QStringLiteral("FrmSCustMeteredLoad"));
   using session::MakeAction;
   menuBar = new QMenuBar(this);
@@ -103,7 +104,7 @@ void FrmSCustMeteredLoad::Load() {
   Label1->setText(QStringLiteral("SINGLE CUSTOMER METERED LOAD\nEdit and display metered load data for a single "
                                  "customer:") +
                   shown_.SingleCustId + QLatin1Char('\n'));
-  databasePath_ = db_.path();
+  opened_ = session::OpenedDatabase(db_);
   // A step that fails leaves the window with what the steps before it did.
   try {
     intervals_ = kw::metered::CaseDayIntervals(session_);
@@ -148,6 +149,12 @@ void FrmSCustMeteredLoad::Load() {
   session::SetGridDefaults(this);
 }
 
+bool FrmSCustMeteredLoad::ListsOwnDatabase() {
+  if (opened_.IsOpenIn(db_)) return true;
+  session_.prompter().message(session::TableNoLongerOpenMessage(QStringLiteral("METEREDDATA"), opened_.path()));
+  return false;
+}
+
 QDate FrmSCustMeteredLoad::DayOfRow(int row) const { return session::DateFromSql(TDBGrid1->Value(row, dateColumn_)); }
 
 QVariant FrmSCustMeteredLoad::IntervalValue(int row, int c) const {
@@ -158,12 +165,7 @@ QVariant FrmSCustMeteredLoad::IntervalValue(int row, int c) const {
 
 bool FrmSCustMeteredLoad::StoreInterval(int row, int c, const QString& text) {
   // The days shown belong to the database the window was opened on; another one must not get them.
-  if (!db_.isOpen() || db_.path() != databasePath_) {
-    session_.prompter().message(QStringLiteral("The days shown are those of the database %1, which is no longer "
-                                               "open. Close the window and open it again.")
-                                    .arg(databasePath_));
-    return false;
-  }
+  if (!ListsOwnDatabase()) return false;
   const QDate day = DayOfRow(row);
   if (!day.isValid() || day == session::ZeroDate) return false;
   const std::vector<float>* shown = curves_.Values(day, intervals_);
@@ -184,21 +186,21 @@ bool FrmSCustMeteredLoad::StoreInterval(int row, int c, const QString& text) {
 }
 
 void FrmSCustMeteredLoad::UpdateGrid() {
+  // Another file's days would show under the rows and the caption of this one.
+  if (!ListsOwnDatabase()) return;
   curves_.Load(db_, shown_);
   TDBGrid1->Rebind();
 }
 
 void FrmSCustMeteredLoad::DeleteRows() {
   session::Prompter& p = session_.prompter();
+  if (!ListsOwnDatabase()) return;
   if (p.ask(QStringLiteral("Do you really want to delete data : "), Buttons::YesNo, {}, Button::No) != Button::Yes)
     return;
   QList<QDate> days;
   for (const int row : TDBGrid1->SelBookmarks()) days << DayOfRow(row);
   int total = 0;
   try {
-    if (db_.path() != databasePath_)
-      throw session::DbError(
-          QStringLiteral("The days shown are those of the database %1, which is no longer open.").arg(databasePath_));
     total = kw::metered::DeleteCustomerDaysOn(db_, shown_, days);
   } catch (const session::DbError& e) {
     p.message(e.description());
@@ -233,6 +235,7 @@ void FrmSCustMeteredLoad::ShowInSpreadsheet(const QString& text) {
 }
 
 void FrmSCustMeteredLoad::AnnualProfile() {
+  if (!ListsOwnDatabase()) return;
   session_.Graph.GraphTitle = QStringLiteral("Energy consumption per day for ") + shown_.SingleCustId;
   session_.Graph.GraphXTitle = QStringLiteral("Date");
   session_.Graph.GraphYTitle = QStringLiteral("energy consumption per day [kWh]");
@@ -248,6 +251,7 @@ void FrmSCustMeteredLoad::AnnualProfile() {
 }
 
 void FrmSCustMeteredLoad::Duration() {
+  if (!ListsOwnDatabase()) return;
   session_.Graph.GraphTitle = QStringLiteral("Duration graph of energy consumption per day for ") + shown_.SingleCustId;
   session_.Graph.GraphXTitle = QStringLiteral("Date");
   session_.Graph.GraphYTitle = QStringLiteral("energy consumption per day [kWh]");

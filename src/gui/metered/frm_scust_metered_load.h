@@ -3,7 +3,8 @@
 // of the case. Edited values are stored day by day; days can be deleted, filtered, copied, printed
 // and shown in the spreadsheet window; two hidden commands give the day-by-day and duration
 // tables of the customer. It works on the metered database of the metered-data window that opened
-// it.
+// it, and only while that holds the file it was opened on: after the window's switch to another
+// file, it neither reads nor writes until the window holds its file again.
 
 #include <QAction>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "metered/day_curves.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::session {
@@ -68,6 +70,9 @@ class FrmSCustMeteredLoad : public QWidget {
   session::DataGrid* TDBGrid1;
 
  private:
+  // True when the metered database still holds the file whose days the window lists; otherwise
+  // says so, as the grid refuses an edit then.
+  bool ListsOwnDatabase();
   QVariant IntervalValue(int row, int c) const;
   bool StoreInterval(int row, int c, const QString& text);
   QDate DayOfRow(int row) const;
@@ -78,7 +83,7 @@ class FrmSCustMeteredLoad : public QWidget {
   session::FrmStartup* frame_;
   kw::metered::ShownCustomer shown_;
   kw::metered::CustomerDayCurves curves_;
-  QString databasePath_;  // the database the window lists the days of
+  session::OpenedDatabase opened_;  // the file the window lists the days of
   QString numberFormat_ = QStringLiteral("#####0.0");
   int intervals_ = 0;
   int firstInterval_ = 2;

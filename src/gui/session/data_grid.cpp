@@ -547,8 +547,9 @@ std::vector<FilterCell> DataGrid::FilterCells() const {
 
 void DataGrid::OnFilterEdited(int column, const QString& text) {
   if (!model_->ValidColumn(column)) return;
-  if (!CommitPendingRow()) {
-    // The row being entered stays, and so do the rows it was typed among.
+  // The row being entered stays, and so do the rows it was typed among; rows are read from the
+  // table's own database or not at all (said once).
+  if (!CommitPendingRow() || (autoFilter_ && !TableStillOpen())) {
     filterBar_->SetText(column, model_->Column(column).filterText);
     return;
   }

@@ -51,6 +51,27 @@ bool Toggle(QAbstractItemModel* model, const QModelIndex& index) {
   return true;
 }
 
+// The text an editor holds; a null text for an editor that holds none.
+QString EditorText(const QWidget* editor) {
+  if (const auto* combo = qobject_cast<const QComboBox*>(editor)) return combo->currentText();
+  if (const auto* line = qobject_cast<const QLineEdit*>(editor)) return line->text();
+  return {};
+}
+
+// The property in which an editor keeps the text it was opened with.
+constexpr char kOpenedText[] = "kwOpenedText";
+
+// Keeps what the editor shows now as the text it was opened with.
+void KeepOpenedText(QWidget* editor) { editor->setProperty(kOpenedText, EditorText(editor)); }
+
+// Whether the user left the editor's text as it was opened: a cell passed through, whose text was
+// not changed, is neither judged nor stored.
+bool Unchanged(const QWidget* editor) {
+  const QVariant opened = editor->property(kOpenedText);
+  const QString text = EditorText(editor);
+  return opened.isValid() && !text.isNull() && text == opened.toString();
+}
+
 }  // namespace
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -176,20 +197,21 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     const QString text = index.data(Qt::EditRole).toString();
-    for (int i = 0; i < combo->count(); ++i) {
-      if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
-        combo->setCurrentIndex(i);
-        return;
-      }
+    int entry = -1;
+    for (int i = 0; i < combo->count() && entry < 0; ++i) {
+      if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) entry = i;
     }
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
-    return;
+    combo->setCurrentIndex(entry);
+    if (entry < 0) combo->setEditText(text);
+  } else {
+    QStyledItemDelegate::setEditorData(editor, index);
   }
-  QStyledItemDelegate::setEditorData(editor, index);
+  KeepOpenedText(editor);
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  // Tab through a cell opens its editor and closes it again: what the cell holds stays, unjudged.
+  if (Unchanged(editor)) return;
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     // A picked entry shows its key, and a typed one is what was typed.
     model->setData(index, combo->currentText(), Qt::EditRole);

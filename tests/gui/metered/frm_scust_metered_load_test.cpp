@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <numeric>
 
 #include "gui/common/frm_spreadsheet.h"
@@ -232,4 +233,85 @@ TEST(FrmSCustMeteredLoad, NewTablesReplaceTheTableOfAnOpenSpreadsheet) {
   EXPECT_EQ(host.Window(), window);
   EXPECT_EQ(shown(), table);
   EXPECT_TRUE(p.prompter.allAnswered());
+}
+
+namespace {
+
+// The stored curve of a day of C in the metered database file at `path` (keyed by ALIAS).
+std::vector<float> StoredIn(const QString& path, const QDate& day) {
+  kw::session::Connection db;
+  db.open(path);
+  QSqlQuery q = db.query("SELECT HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ALIAS = 1 AND DATO = ?",
+                         {kw::session::SqlDate(day)});
+  if (!q.next()) return {};
+  return kw::session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(), q.value(2).toByteArray(),
+                                    q.value(3).toInt())
+      .value_or(std::vector<float>{});
+}
+
+}  // namespace
+
+// The editor lists the days of the file it was opened on. Once the metered-data window has opened
+// another file, its commands neither read that file's days nor write them: each refuses as an
+// edit does. The window's own file opened again, by whatever spelling of its path, is its own.
+TEST(FrmSCustMeteredLoad, ReadsAndWritesOnlyTheFileItWasOpenedOn) {
+  MeteredProgram p = Program(true, 60);
+  // Another file holding C on the same days, with other values.
+  const QString other = kw::test::NewMeteredDatabase(p.env, "other.db", true);
+  {
+    kw::session::Connection db;
+    db.open(other);
+    kw::test::AddCustomer(db, "C", 1);
+    kw::test::AddDays(db, "C", 1, kJan1, 2, std::vector<float>(24, 50.0f));
+  }
+  FrmSCustMeteredLoad& e = Editor(p, "C");
+  FrmSingleCust& w = *p.host().SingleCust();
+  const auto openInWindow = [&](const QString& path) {
+    p.prompter.answer(Button::Ok).answerFile(path);
+    w.MnuChangeDatabase->trigger();
+    ASSERT_EQ(w.windowTitle(), "Single customer database: " + path);
+  };
+  const std::vector<float> mine = StoredIn(p.metered, kJan1), theirs = StoredIn(other, kJan1);
+  ASSERT_EQ(e.TDBGrid1->Text(0, e.IntervalColumn(3)), "4.0");
+
+  openInWindow(other);
+  const QString refusal = "The table METEREDDATA was read from the database " + p.metered +
+                          ", which is no longer the open database. Close the window and open it again.";
+  QApplication::clipboard()->setText("untouched");
+  p.prompter.clearLog();
+  e.Command4->click();  // Update
+  e.MnuAnnualProfile->trigger();
+  e.MnuDuration->trigger();
+  EXPECT_FALSE(Type(e, 0, 3, "9"));
+  e.TDBGrid1->SelectRows({0});
+  e.Command3->click();  // Delete rows
+  MeteredProgram::TypeFilter(*e.TDBGrid1, 1, "2004-01-02");
+  EXPECT_EQ(p.prompter.texts(), QStringList(6, refusal)) << p.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(e.TDBGrid1->RowCount(), 2);
+  EXPECT_TRUE(e.TDBGrid1->FilterText(1).isEmpty());
+  EXPECT_EQ(e.TDBGrid1->Text(0, e.IntervalColumn(3)), "4.0") << "the other file's day is not shown";
+  EXPECT_EQ(QApplication::clipboard()->text(), "untouched");
+  EXPECT_EQ(StoredIn(p.metered, kJan1), mine);
+  EXPECT_EQ(StoredIn(other, kJan1), theirs);
+
+  // Its own file opened again through a link or a path holding "./".
+  const QString folder = QFileInfo(p.metered).absolutePath();
+  ASSERT_TRUE(QFile::link(p.metered, p.env.path("link.db")));
+  float typed = 9;
+  for (const QString& spelling : {folder + "/./single.db", p.env.path("link.db")}) {
+    SCOPED_TRACE(spelling.toStdString());
+    openInWindow(other);
+    openInWindow(spelling);
+    p.prompter.clearLog();
+    e.Command4->click();
+    EXPECT_TRUE(Type(e, 0, 3, QString::number(typed)));
+    EXPECT_NEAR(StoredIn(p.metered, kJan1).at(3), typed, 1e-3);
+    EXPECT_EQ(e.TDBGrid1->Text(0, e.IntervalColumn(3)), QString::number(typed) + ".0");
+    p.prompter.answer(Button::Yes);
+    e.MnuAnnualProfile->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().split("\r\n").value(0), "Date\tInterval\tHourly Demand");
+    EXPECT_TRUE(p.prompter.messages().isEmpty()) << p.prompter.texts().join("\n").toStdString();
+    typed += 1;
+  }
+  EXPECT_EQ(StoredIn(other, kJan1), theirs);
 }

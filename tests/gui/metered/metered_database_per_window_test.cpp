@@ -10,9 +10,11 @@
 #include "analysis_fixture.h"
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
+#include "gui/common/frm_graph.h"
 #include "gui/customertypes/customer_type_host.h"
 #include "gui/customertypes/frm_customer_type.h"
 #include "import_fixture.h"
+#include "inspection/inspection_common.h"
 #include "metered_program.h"
 
 namespace kw::test {
@@ -218,6 +220,33 @@ TEST_F(MeteredDatabasePerWindow, ReanalysisLeavesTheOpenMeteredWindowsDatabaseAs
   ImportDay(metered);
   EXPECT_EQ(Days(f.meteredPath, "NEW1"), 1);
   EXPECT_EQ(Days(m2), 0);
+}
+
+// The quality graphs of the metered-data window are titled with the file the window names, also
+// after a re-analysis has left the setting naming another one.
+TEST_F(MeteredDatabasePerWindow, TheQualityGraphsNameTheMeteredWindowsFile) {
+  {
+    session::Connection m1;
+    m1.open(f.meteredPath);
+    AddDays(m1, "A", 1, AnalysisFixture::First.addDays(7), 7, std::vector<float>(24, 1.0f));
+  }
+  AddRecipe(m2);
+  FrmSingleCust& metered = OpenMetered();
+  FrmCustomerType& types = CustomerTypes();
+  types.TDBGrid1->SelectRows({0});
+  types.MnuAnalyseSelectedCT->trigger();
+  ASSERT_EQ(f.s.MeteredLoadDbPath, m2);
+
+  f.prompter().clearLog();
+  f.prompter().answerText(inspection::ShortDate(f.s, QDate(2005, 1, 1)) + "," +
+                          inspection::ShortDate(f.s, QDate(2005, 1, 31)) + ",N");
+  metered.MnuQualityPerCustomer->trigger();
+  f.prompter().answerText(inspection::ShortDate(f.s, QDate(2004, 1, 1)));
+  metered.MnuWeekCount->trigger();
+  QStringList titles;
+  for (const auto* graph : frame.findChildren<gui::common::FrmGraph*>()) titles << graph->windowTitle();
+  EXPECT_EQ(titles, QStringList(2, "Graph :Quality of customer data per week for " + f.meteredPath))
+      << f.prompter().texts().join("\n").toStdString();
 }
 
 }  // namespace
