@@ -19,8 +19,10 @@ QStringList ReadLabels(TextSource& source, int max);
 // The day format: labels SINGLECUSTID, DATE (YYYY-MM-DD), optionally INTERVALS, and one label per
 // interval (its number, or H-hh/k). Values are |value| × factor (the missing marker -100 stays);
 // an empty cell reads 0. Every interval 1 … INTERVALS must be given and none above it; a day of
-// more than 24 intervals (a multiple of 24) is stored as 24 hourly means. A line that is empty, or
-// whose DATE is empty, ends the data.
+// more than 24 intervals (a multiple of 24) is stored as 24 hourly means. The day summer time ends
+// of a meter on local time (25 hours, or 50, 75 or 100 intervals first folded to 25 hourly means)
+// is stored as 24 hours: the hour the clock goes through twice holds the sum of both, the later
+// hours move up one. A line that is empty, or whose DATE is empty, ends the data.
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,

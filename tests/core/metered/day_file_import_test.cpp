@@ -389,3 +389,38 @@ TEST(DayFormatImport, ARegisterLackingAColumnTheImportFillsStillRegistersItsCust
               QStringList{"Error in updatesinglecustinfo: The table SINGLECUSTINFO has no column BuildingType."});
   }
 }
+
+// A meter that counts local time gives the day summer time ends 25 hours, the third one twice.
+// Every hour's intervals hold its number (around it, where an hour has several), so that each
+// hour's mean is plain; the hour gone through twice holds both, the later hours move up one.
+TEST(DayFormatImport, StoresTheDaySummerTimeEndsAsItsTwentyFourHours) {
+  const QDate autumn(2005, 10, 30);
+  std::vector<float> hours{1, 2, 3 + 4};
+  for (int h = 5; h <= 25; ++h) hours.push_back(static_cast<float>(h));
+  const struct {
+    int intervals;
+    std::vector<double> aroundHour;  // each hour's intervals: its number plus these
+    int missing;                     // an interval holding -100 (from 1), or 0
+    std::vector<float> stored;
+  } cases[] = {{25, {0}, 0, hours},
+               {50, {-0.5, 0.5}, 0, hours},
+               {100, {-0.5, 0.5, -0.25, 0.25}, 0, hours},
+               {25, {0}, 4, [&] {
+                  std::vector<float> v = hours;
+                  v[2] = -100;
+                  return v;
+                }()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.intervals << " intervals, missing " << c.missing);
+    ImportFixture f;
+    QStringList line{"A", autumn.toString(Qt::ISODate), QString::number(c.intervals)};
+    for (int i = 0; i < c.intervals; ++i) {
+      const std::size_t per = c.aroundHour.size();
+      line << QString::number(i + 1 == c.missing ? -100.0 : static_cast<double>(i / per + 1) + c.aroundHour[i % per]);
+    }
+    const QString path = f.file("autumn.txt", ImportFixture::lines({Labels(c.intervals), line.join('\t')}));
+    ASSERT_EQ(f.import(path, DayReader()), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.day("A", autumn).intervals, 24);
+    EXPECT_EQ(f.values("A", autumn), c.stored);
+  }
+}
