@@ -249,7 +249,10 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
   const int defaultCount = static_cast<int>(labels.size()) - 2;
   while (source.Next()) {
     progress.Tick(source.Fraction());
-    if (TrimSpace(source.Line()).empty()) break;
+    if (TrimSpace(source.Line()).empty()) {
+      source.EndAtEmptyLine();
+      break;
+    }
     given.Clear();
     line.intervals = defaultCount;
     d.day = QDate();
@@ -360,7 +363,10 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   IdCell dummyCell;
   while (source.Next()) {
     progress.Tick(source.Fraction());
-    if (TrimSpace(source.Line()).empty()) break;
+    if (TrimSpace(source.Line()).empty()) {
+      source.EndAtEmptyLine();
+      break;
+    }
     given.Clear();
     d.intervals = 24;
     d.day = QDate();
@@ -548,7 +554,10 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   std::vector<std::string_view> cells;
   while (source.Next()) {
     progress.Tick(source.Fraction());
-    if (TrimSpace(source.Line()).empty()) break;
+    if (TrimSpace(source.Line()).empty()) {
+      source.EndAtEmptyLine();
+      break;
+    }
     std::string_view rest = source.Line();
     cells.clear();
     while (true) {

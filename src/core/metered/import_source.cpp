@@ -174,7 +174,7 @@ bool TextSource::Next() {
       continue;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(buffer_.data());
-    const bool checked = lineNo_ >= uncheckedLines_;
+    const bool checked = !passingOver_ && lineNo_ >= uncheckedLines_;
     std::size_t i = begin_ + scanned;
     for (;;) {
       while (i < end_ && kByteKinds[data[i]] == 0) ++i;
@@ -216,6 +216,22 @@ bool TextSource::Next() {
 QString TextSource::LineText() const {
   if (line_.size() <= kQuotedLine) return Text(line_);
   return Text(line_.substr(0, kQuotedLine)) + QStringLiteral("…");
+}
+
+void TextSource::EndAtEmptyLine() {
+  emptyLine_ = lineNo_;
+  passingOver_ = true;
+  while (Next()) {
+    if (!TrimSpace(line_).empty()) ++unread_;
+  }
+}
+
+QString TextSource::UnreadNote() const {
+  if (unread_ == 0) return {};
+  return QStringLiteral("Line %1 of the file %2 is empty, which ends its data: %3 after it %4 not read.")
+      .arg(QString::number(emptyLine_), Path(),
+           unread_ == 1 ? QStringLiteral("1 line with content") : QStringLiteral("%1 lines with content").arg(unread_),
+           unread_ == 1 ? QStringLiteral("is") : QStringLiteral("are"));
 }
 
 ImportError TextSource::LineError(const QString& what) const { return LineError(what, lineNo_, LineText()); }

@@ -87,6 +87,14 @@ class TextSource {
   QString LineText() const;
   bool Utf8() const { return utf8_; }
 
+  // The current line is empty and ends the file's data, as the end of the file would: the rest of
+  // the file is passed over unread (whatever bytes it holds, a trailer's included), counting its
+  // lines that hold anything but blanks. Steps to the end of the file.
+  void EndAtEmptyLine();
+  // When lines with content followed such an empty line, the note that tells so, naming the empty
+  // line's number and how many lines were not read; empty otherwise.
+  QString UnreadNote() const;
+
   const QString& Path() const { return bytes_.Path(); }
   double Fraction() const { return bytes_.Fraction(); }
 
@@ -109,6 +117,9 @@ class TextSource {
   std::string_view line_;
   qint64 lineNo_ = 0;
   bool ended_ = true;
+  bool passingOver_ = false;  // the rest of the file is passed over, its bytes unchecked
+  qint64 emptyLine_ = 0;      // the empty line that ended the data, and the lines with content after it
+  qint64 unread_ = 0;
 };
 
 // ---- Reading cells of a line ------------------------------------------------------------------

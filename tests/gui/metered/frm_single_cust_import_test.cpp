@@ -267,3 +267,39 @@ TEST(FrmSingleCustImports, AYearOfLocalTimeDaysImportsWithBothChangeDays) {
   std::iota(springDay.begin(), springDay.end(), 1.0f);
   EXPECT_EQ(StoredDay(p, "LOCAL", spring), springDay);
 }
+
+// An empty line ends a file's data, and lines with content after it are told of: the day-format
+// import stores what came before and says so; the hour-file import says so before it asks whether
+// to save.
+TEST(FrmSingleCustImports, AnEmptyLineBetweenCustomersIsToldOfWithTheLinesNotRead) {
+  MeteredProgram p(false);
+  FrmSingleCust& w = p.open();
+  const QString day = p.write(
+      "day.txt",
+      {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(), "FIRST\t2005-01-01\t24\t" + kw::test::HourValues(),
+       "", "SECOND\t2005-01-01\t24\t" + kw::test::HourValues(), "SECOND\t2005-01-02\t24\t" + kw::test::HourValues()});
+  p.prompter.answerFiles({day});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImport->trigger();
+  EXPECT_EQ(p.prompter.messages(),
+            QStringList{"Line 3 of the file " + day +
+                        " is empty, which ends its data: 2 lines with content after it are not read."});
+  EXPECT_TRUE(Customers(w).contains("FIRST"));
+  EXPECT_FALSE(Customers(w).contains("SECOND"));
+
+  p.prompter.clearLog();
+  QStringList hours{"DATE\tHOUR1"};
+  for (int h = 1; h <= 24; ++h) hours << QString("2005-01-02 %1:00\t%2").arg(h).arg(h);
+  hours << ""
+        << "2005-01-03 01:00\t1";
+  const QString hourFile = p.write("hour.txt", hours);
+  p.prompter.answerFiles({hourFile}).answer(Button::Yes);
+  MeteredProgram::ChooseInDialog();
+  w.MnuImportTimeFile->trigger();
+  EXPECT_EQ(p.prompter.texts(),
+            (QStringList{"Line 26 of the file " + hourFile +
+                             " is empty, which ends its data: 1 line with content after it is not read.",
+                         "Save all changes?", "24 records are updated in SINGLECUSTOMER"}));
+  EXPECT_TRUE(Customers(w).contains("HOUR1"));
+  EXPECT_TRUE(p.prompter.allAnswered());
+}
