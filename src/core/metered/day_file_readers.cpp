@@ -117,13 +117,16 @@ class IdCell {
   QString id_;
 };
 
-// The date of a day-format DATE cell: year in characters 1–4, month 6–7, day 9–10.
+// The date of a day-format DATE cell: year in characters 1–4, month 6–7, day 9–10 (characters of
+// the file's encoding: the marks between them are not looked at, whatever their bytes).
 QDate DayFormatDate(std::string_view cell, const TextSource& source) {
+  const CharColumns columns = source.Columns(cell);
   const auto part = [&](std::size_t at, std::size_t length) -> int {
-    if (cell.size() < at + 1 || cell[at] < '0' || cell[at] > '9') return 0;
+    const std::string_view digits = columns.Piece(at, length);
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9') return 0;
     int v = 0;
-    for (std::size_t k = at; k < at + length && k < cell.size() && cell[k] >= '0' && cell[k] <= '9'; ++k)
-      v = v * 10 + (cell[k] - '0');
+    for (std::size_t k = 0; k < digits.size() && digits[k] >= '0' && digits[k] <= '9'; ++k)
+      v = v * 10 + (digits[k] - '0');
     return v;
   };
   const QDate day = session::MakeDate(part(0, 4), part(5, 2), part(8, 2));

@@ -236,6 +236,28 @@ QString TextSource::UnreadNote() const {
 
 ImportError TextSource::LineError(const QString& what) const { return LineError(what, lineNo_, LineText()); }
 
+// ---- CharColumns
+
+CharColumns::CharColumns(std::string_view line, bool utf8) : line_(line) {
+  if (!utf8) return;
+  const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (std::all_of(line.begin(), line.end(), isAscii)) return;
+  starts_.reserve(line.size() + 1);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    // A UTF-8 character begins at every byte that does not continue one (10xxxxxx).
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) starts_.push_back(i);
+  }
+  starts_.push_back(line.size());
+}
+
+std::string_view CharColumns::Piece(std::size_t from, std::size_t count) const {
+  const std::size_t size = Size();
+  if (from >= size) return {};
+  const std::size_t to = count > size - from ? size : from + count;
+  if (starts_.empty()) return line_.substr(from, to - from);
+  return line_.substr(starts_[from], starts_[to] - starts_[from]);
+}
+
 ImportError TextSource::LineError(const QString& what, qint64 lineNo, const QString& line) const {
   return ImportError(BadLineMessage(what, Path(), lineNo, line));
 }
