@@ -35,10 +35,7 @@ metered::FileOutcome ImportFixture::import(
     const QString& path,
     const std::function<void(metered::TextSource&, metered::DayWriter&, metered::ImportProgress&)>& read,
     const metered::FileImportOptions& options) {
-  return metered::ImportFile(s, db(), path, options, [&](metered::DayWriter& w, metered::ImportProgress& p) {
-    metered::TextSource source(path);
-    read(source, w, p);
-  });
+  return metered::ImportTextFile(s, db(), path, options, read);
 }
 
 StoredDay ImportFixture::day(const QString& id, const QDate& date) {

@@ -33,7 +33,7 @@ struct ImportFixture : MeteredFixture {
   // Lines joined with CR LF, each ended by one.
   static QByteArray lines(const QStringList& text);
 
-  // Imports one file through the pipeline with a reader of a text source.
+  // Imports one file through the pipeline with a reader of a text source, as the commands do.
   metered::FileOutcome import(
       const QString& path,
       const std::function<void(metered::TextSource&, metered::DayWriter&, metered::ImportProgress&)>& read,

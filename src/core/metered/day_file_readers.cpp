@@ -2,12 +2,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "common/statistics.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
 #include "session/locale_text.h"
@@ -18,6 +18,9 @@ namespace kw::metered {
 namespace {
 
 constexpr int kMaxIntervals = session::MaxHVectorIntervals;
+// The most intervals a day-format line gives: the day summer time ends, in quarter hours, before it
+// is folded to the hours stored.
+constexpr int kMaxLineIntervals = 100;
 // The columns of an hour file: DATE and up to 99 customers.
 constexpr int kHourFileColumns = 100;
 
@@ -70,7 +73,7 @@ double CellNumber(std::string_view cell, int interval, const TextSource& source)
 
 // The intervals a line gave: every one of 1 … count must be there.
 struct Presence {
-  std::array<bool, kMaxIntervals + 1> given{};
+  std::array<bool, kMaxLineIntervals + 1> given{};
   void Clear() { given.fill(false); }
   void Check(int count, bool surplusAllowed, const TextSource& source) const {
     for (int i = 1; i <= count; ++i) {
@@ -78,21 +81,21 @@ struct Presence {
         throw source.LineError(QStringLiteral("Missing data for interval no  %1").arg(i));
     }
     if (surplusAllowed) return;
-    for (int i = count + 1; i <= kMaxIntervals; ++i) {
+    for (int i = count + 1; i < static_cast<int>(given.size()); ++i) {
       if (given[static_cast<std::size_t>(i)]) throw source.LineError(QStringLiteral("Illegal interval no  %1").arg(i));
     }
   }
 };
 
-// An interval number a label gives must lie within a day.
-int CheckedInterval(int i, const TextSource& source) {
-  if (i < 1 || i > kMaxIntervals) throw source.LineError(QStringLiteral("Illegal interval no  %1").arg(i));
+// An interval number a label gives must lie within a day of at most `limit` intervals.
+int CheckedInterval(int i, const TextSource& source, int limit) {
+  if (i < 1 || i > limit) throw source.LineError(QStringLiteral("Illegal interval no  %1").arg(i));
   return i;
 }
 
-int CheckedIntervalCount(std::string_view cell, const TextSource& source) {
+int CheckedIntervalCount(std::string_view cell, const TextSource& source, int limit = kMaxIntervals) {
   const std::optional<double> n = ParseNumber(cell);
-  if (!n || *n != std::floor(*n) || *n < 1 || *n > kMaxIntervals)
+  if (!n || *n != std::floor(*n) || *n < 1 || *n > limit)
     throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(source.Text(cell)));
   return static_cast<int>(*n);
 }
@@ -114,13 +117,16 @@ class IdCell {
   QString id_;
 };
 
-// The date of a day-format DATE cell: year in characters 1–4, month 6–7, day 9–10.
+// The date of a day-format DATE cell: year in characters 1–4, month 6–7, day 9–10 (characters of
+// the file's encoding: the marks between them are not looked at, whatever their bytes).
 QDate DayFormatDate(std::string_view cell, const TextSource& source) {
+  const CharColumns columns = source.Columns(cell);
   const auto part = [&](std::size_t at, std::size_t length) -> int {
-    if (cell.size() < at + 1 || cell[at] < '0' || cell[at] > '9') return 0;
+    const std::string_view digits = columns.Piece(at, length);
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9') return 0;
     int v = 0;
-    for (std::size_t k = at; k < at + length && k < cell.size() && cell[k] >= '0' && cell[k] <= '9'; ++k)
-      v = v * 10 + (cell[k] - '0');
+    for (std::size_t k = 0; k < digits.size() && digits[k] >= '0' && digits[k] <= '9'; ++k)
+      v = v * 10 + (digits[k] - '0');
     return v;
   };
   const QDate day = session::MakeDate(part(0, 4), part(5, 2), part(8, 2));
@@ -128,25 +134,46 @@ QDate DayFormatDate(std::string_view cell, const TextSource& source) {
   return day;
 }
 
-// Intervals above 24 folded to 24 hourly means; an hour holding the missing marker stays missing.
-void FoldToHours(ImportDay& d) {
-  const std::size_t n = static_cast<std::size_t>(d.intervals);
-  const std::array<float, 24> hours = common::HourlyProfile(std::span<const float>(d.values.data(), n), true);
-  const std::size_t perHour = n / 24;
-  for (std::size_t h = 0; h < 24; ++h) {
+// The values of a day-format line as read, up to the autumn change day in quarter hours.
+struct LineValues {
+  int intervals = 0;
+  std::array<float, kMaxLineIntervals> values{};
+};
+
+// The line's intervals, a multiple of `hours`, folded to that many hourly means in its first
+// values; an hour holding the missing marker stays missing.
+void FoldToHours(LineValues& d, int hours) {
+  const int perHour = d.intervals / hours;
+  for (int h = 0; h < hours; ++h) {
+    double sum = 0;
     bool missing = false;
-    for (std::size_t k = h * perHour; k < (h + 1) * perHour; ++k) missing = missing || d.values[k] == kMissingValue;
-    d.values[h] = missing ? kMissingValue : hours[h];
+    for (int k = h * perHour; k < (h + 1) * perHour; ++k) {
+      const float v = d.values[static_cast<std::size_t>(k)];
+      missing = missing || v == kMissingValue;
+      sum += v;
+    }
+    d.values[static_cast<std::size_t>(h)] = missing ? kMissingValue : static_cast<float>(sum / perHour);
   }
+  d.intervals = hours;
+}
+
+// The 25 hours of the day summer time ends, of a meter that counts local time, as the 24 hours of
+// the day: the hour that the clock goes through twice holds both (the sum of the third and fourth
+// hour, so the day keeps its energy), and the hours after it move up one.
+void FoldRepeatedHour(LineValues& d) {
+  float& third = d.values[2];
+  const float again = d.values[3];
+  third = third == kMissingValue || again == kMissingValue ? kMissingValue : third + again;
+  std::copy(d.values.begin() + 4, d.values.begin() + 25, d.values.begin() + 3);
   d.intervals = 24;
 }
 
 // An interval column's cell read into the day: the interval its label addresses with the line's
 // interval count so far, marked as given; `scale` turns the number read into the value stored.
-template <typename Scale>
-void ReadIntervalCell(ImportDay& d, Presence& given, const IntervalLabel& label, std::string_view cell,
+template <typename Day, typename Scale>
+void ReadIntervalCell(Day& d, Presence& given, const IntervalLabel& label, std::string_view cell,
                       const TextSource& source, Scale&& scale) {
-  const int i = CheckedInterval(label.Index(d.intervals), source);
+  const int i = CheckedInterval(label.Index(d.intervals), source, static_cast<int>(d.values.size()));
   d.values[static_cast<std::size_t>(i - 1)] = scale(CellNumber(cell, i, source));
   given.given[static_cast<std::size_t>(i)] = true;
 }
@@ -219,14 +246,18 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
   }
 
   ImportDay d;
+  LineValues line;
   IdCell id;
   Presence given;
   const int defaultCount = static_cast<int>(labels.size()) - 2;
   while (source.Next()) {
     progress.Tick(source.Fraction());
-    if (TrimSpace(source.Line()).empty()) break;
+    if (TrimSpace(source.Line()).empty()) {
+      source.EndAtEmptyLine();
+      break;
+    }
     given.Clear();
-    d.intervals = defaultCount;
+    line.intervals = defaultCount;
     d.day = QDate();
     const bool more = TakeCells(source, columns, labels, labelLine, '\t', [&](const Column& c, std::string_view cell) {
       switch (c.kind) {
@@ -239,10 +270,10 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
           d.customerId = id.Read(cell, source);
           break;
         case Kind::Intervals:
-          d.intervals = CheckedIntervalCount(cell, source);
+          line.intervals = CheckedIntervalCount(cell, source, kMaxLineIntervals);
           break;
         case Kind::Value:
-          ReadIntervalCell(d, given, c.interval, cell, source, [factor](double v) {
+          ReadIntervalCell(line, given, c.interval, cell, source, [factor](double v) {
             return v == kMissingValue ? kMissingValue : static_cast<float>(std::fabs(v) * factor);
           });
           break;
@@ -252,15 +283,23 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       return true;
     });
     if (!more) return;
-    if (d.intervals < 1 || d.intervals > kMaxIntervals)
-      throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(d.intervals));
-    given.Check(d.intervals, false, source);
-    if (d.intervals > 24) {
-      if (d.intervals % 24 != 0)
-        throw source.LineError(
-            QStringLiteral("Illegal number of intervals  %1: above 24 it must be a multiple of 24").arg(d.intervals));
-      FoldToHours(d);
+    if (line.intervals < 1 || line.intervals > kMaxLineIntervals)
+      throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
+    given.Check(line.intervals, false, source);
+    if (line.intervals > 24) {
+      if (line.intervals % 24 == 0) {
+        FoldToHours(line, 24);
+      } else if (line.intervals % 25 == 0) {
+        FoldToHours(line, 25);
+        FoldRepeatedHour(line);
+      } else {
+        throw source.LineError(QStringLiteral("Illegal number of intervals  %1: above 24 it must be a multiple of 24, "
+                                              "or of 25 on the day summer time ends")
+                                   .arg(line.intervals));
+      }
     }
+    d.intervals = line.intervals;
+    std::copy_n(line.values.begin(), line.intervals, d.values.begin());
     StoreAt(w, d, source);
   }
 }
@@ -327,7 +366,10 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   IdCell dummyCell;
   while (source.Next()) {
     progress.Tick(source.Fraction());
-    if (TrimSpace(source.Line()).empty()) break;
+    if (TrimSpace(source.Line()).empty()) {
+      source.EndAtEmptyLine();
+      break;
+    }
     given.Clear();
     d.intervals = 24;
     d.day = QDate();
@@ -515,7 +557,10 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   std::vector<std::string_view> cells;
   while (source.Next()) {
     progress.Tick(source.Fraction());
-    if (TrimSpace(source.Line()).empty()) break;
+    if (TrimSpace(source.Line()).empty()) {
+      source.EndAtEmptyLine();
+      break;
+    }
     std::string_view rest = source.Line();
     cells.clear();
     while (true) {

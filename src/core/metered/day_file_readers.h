@@ -19,15 +19,19 @@ QStringList ReadLabels(TextSource& source, int max);
 // The day format: labels SINGLECUSTID, DATE (YYYY-MM-DD), optionally INTERVALS, and one label per
 // interval (its number, or H-hh/k). Values are |value| × factor (the missing marker -100 stays);
 // an empty cell reads 0. Every interval 1 … INTERVALS must be given and none above it; a day of
-// more than 24 intervals (a multiple of 24) is stored as 24 hourly means. A line that is empty, or
-// whose DATE is empty, ends the data.
+// more than 24 intervals (a multiple of 24) is stored as 24 hourly means. The day summer time ends
+// of a meter on local time (25 hours, or 50, 75 or 100 intervals first folded to 25 hourly means)
+// is stored as 24 hours: the hour the clock goes through twice holds the sum of both, the later
+// hours move up one. A line that is empty, or whose DATE is empty, ends the data; lines with
+// content after an empty line are told of (TextSource::EndAtEmptyLine).
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
 // DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
 // labels DATO, ÅR, UKE, DAG, TIDSSERIE ID and TOTALT PR DØGN too). A line with a week column is
 // dated by its ISO year, week and weekday. Values × factor (-100 stays); every interval
-// 1 … INTERVALS must be given. An empty date, year, week or weekday cell ends the data.
+// 1 … INTERVALS must be given. An empty date, year, week or weekday cell ends the data, as an
+// empty line does (lines with content after it are told of).
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress);
 
 // An hour file: labels DATE and one SINGLECUSTID per further column, in upper case as ids are, at
@@ -38,7 +42,8 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
 // allowed) and one value per customer, cells cut at every tab. A customer's hour is the mean of
 // its lines in that clock hour, × factor; an hour without a value is -100. A day is stored when
 // the file covers all its hours (a file beginning or ending within a day leaves that day out). An
-// empty DATE cell ends the data. Returns the number of data lines read.
+// empty DATE cell ends the data, as an empty line does (lines with content after it are told of).
+// Returns the number of data lines read.
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 }  // namespace kw::metered

@@ -322,6 +322,9 @@ FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, co
   return ImportFile(s, db, path, options, [&](DayWriter& w, ImportProgress& progress) {
     TextSource source(path, uncheckedLines);
     read(source, w, progress);
+    // Told before the file is stored or the user is asked to save it: what the message says holds
+    // whatever the file's outcome.
+    if (const QString note = source.UnreadNote(); !note.isEmpty()) s.prompter().message(note);
   });
 }
 

@@ -187,7 +187,8 @@ FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const 
                        const FileImportOptions& options, const std::function<void(DayWriter&, ImportProgress&)>& read);
 
 // The same for a text file: `read` gets the file as a TextSource (whose first `uncheckedLines` may
-// hold any bytes).
+// hold any bytes). Where the reader ended the data at an empty line that lines with content
+// follow, the user is told so (TextSource::UnreadNote) before the file is stored.
 FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
                            const FileImportOptions& options,
                            const std::function<void(TextSource&, DayWriter&, ImportProgress&)>& read,

@@ -174,7 +174,7 @@ bool TextSource::Next() {
       continue;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(buffer_.data());
-    const bool checked = lineNo_ >= uncheckedLines_;
+    const bool checked = !passingOver_ && lineNo_ >= uncheckedLines_;
     std::size_t i = begin_ + scanned;
     for (;;) {
       while (i < end_ && kByteKinds[data[i]] == 0) ++i;
@@ -218,7 +218,45 @@ QString TextSource::LineText() const {
   return Text(line_.substr(0, kQuotedLine)) + QStringLiteral("…");
 }
 
+void TextSource::EndAtEmptyLine() {
+  emptyLine_ = lineNo_;
+  passingOver_ = true;
+  while (Next()) {
+    if (!TrimSpace(line_).empty()) ++unread_;
+  }
+}
+
+QString TextSource::UnreadNote() const {
+  if (unread_ == 0) return {};
+  return QStringLiteral("Line %1 of the file %2 is empty, which ends its data: %3 after it %4 not read.")
+      .arg(QString::number(emptyLine_), Path(),
+           unread_ == 1 ? QStringLiteral("1 line with content") : QStringLiteral("%1 lines with content").arg(unread_),
+           unread_ == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
+
 ImportError TextSource::LineError(const QString& what) const { return LineError(what, lineNo_, LineText()); }
+
+// ---- CharColumns
+
+CharColumns::CharColumns(std::string_view line, bool utf8) : line_(line) {
+  if (!utf8) return;
+  const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (std::all_of(line.begin(), line.end(), isAscii)) return;
+  starts_.reserve(line.size() + 1);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    // A UTF-8 character begins at every byte that does not continue one (10xxxxxx).
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) starts_.push_back(i);
+  }
+  starts_.push_back(line.size());
+}
+
+std::string_view CharColumns::Piece(std::size_t from, std::size_t count) const {
+  const std::size_t size = Size();
+  if (from >= size) return {};
+  const std::size_t to = count > size - from ? size : from + count;
+  if (starts_.empty()) return line_.substr(from, to - from);
+  return line_.substr(starts_[from], starts_[to] - starts_[from]);
+}
 
 ImportError TextSource::LineError(const QString& what, qint64 lineNo, const QString& line) const {
   return ImportError(BadLineMessage(what, Path(), lineNo, line));

@@ -64,6 +64,24 @@ FileEncoding DetectEncoding(FileBytes& bytes, int skipLines = 0);
 // Text of the file's encoding.
 QString DecodeBytes(std::string_view bytes, bool utf8);
 
+// A line read at fixed character positions, as the fixed-layout meter files give them. Positions
+// count characters of the file's encoding, so that a letter of two bytes in a UTF-8 file (an id
+// holding "ø") takes one position, as it does in a Windows-1252 file.
+class CharColumns {
+ public:
+  CharColumns(std::string_view line, bool utf8);
+  // The bytes of at most `count` characters from position `from` (from 0); fewer at the line's
+  // end, none past it.
+  std::string_view Piece(std::size_t from, std::size_t count) const;
+  // The line's length in characters.
+  std::size_t Size() const { return starts_.empty() ? line_.size() : starts_.size() - 1; }
+
+ private:
+  std::string_view line_;
+  // Where each character begins, and the line's end; empty where every character is one byte.
+  std::vector<std::size_t> starts_;
+};
+
 class TextSource {
  public:
   // Opens the file and decides its encoding. The first `uncheckedLines` lines may hold any bytes (a
@@ -83,9 +101,19 @@ class TextSource {
 
   // Bytes of the file as text, in its encoding.
   QString Text(std::string_view bytes) const { return DecodeBytes(bytes, utf8_); }
+  // Bytes of the file read at fixed character positions.
+  CharColumns Columns(std::string_view bytes) const { return CharColumns(bytes, utf8_); }
   // The current line as text (a very long line is cut for messages).
   QString LineText() const;
   bool Utf8() const { return utf8_; }
+
+  // The current line is empty and ends the file's data, as the end of the file would: the rest of
+  // the file is passed over unread (whatever bytes it holds, a trailer's included), counting its
+  // lines that hold anything but blanks. Steps to the end of the file.
+  void EndAtEmptyLine();
+  // When lines with content followed such an empty line, the note that tells so, naming the empty
+  // line's number and how many lines were not read; empty otherwise.
+  QString UnreadNote() const;
 
   const QString& Path() const { return bytes_.Path(); }
   double Fraction() const { return bytes_.Fraction(); }
@@ -109,6 +137,9 @@ class TextSource {
   std::string_view line_;
   qint64 lineNo_ = 0;
   bool ended_ = true;
+  bool passingOver_ = false;  // the rest of the file is passed over, its bytes unchecked
+  qint64 emptyLine_ = 0;      // the empty line that ended the data, and the lines with content after it
+  qint64 unread_ = 0;
 };
 
 // ---- Reading cells of a line ------------------------------------------------------------------

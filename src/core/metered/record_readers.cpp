@@ -66,9 +66,11 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       field[static_cast<std::size_t>(fields++)] = NextTokenCell(rest, '*', ';', &last);
     if (fields < 3) throw source.LineError(QStringLiteral("The record has fewer than its four fields"));
     const std::string_view idCell = field[0], dateCell = field[1], hourCell = field[2], valueCell = field[3];
-    const QDate day = session::MakeDate(2000 + LeadingDigits(Piece(dateCell, 6, 2)),
-                                        LeadingDigits(Piece(dateCell, 3, 2)), LeadingDigits(Piece(dateCell, 0, 2)));
-    if (day == session::ZeroDate || dateCell.size() < 8)
+    // dd?mm?yy counted in characters: the marks between the numbers may be any character.
+    const CharColumns date = source.Columns(dateCell);
+    const QDate day = session::MakeDate(2000 + LeadingDigits(date.Piece(6, 2)), LeadingDigits(date.Piece(3, 2)),
+                                        LeadingDigits(date.Piece(0, 2)));
+    if (day == session::ZeroDate || date.Size() < 8)
       throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(dateCell)));
     const std::optional<long long> hour = ParseWhole(hourCell);
     if (!hour || *hour < 0 || *hour > 23)
@@ -233,9 +235,10 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
   QString id;
   while (source.Next()) {
     progress.Tick(source.Fraction());
-    const std::string_view line = source.Line();
-    if (Piece(line, 20, 3) != "kWh") continue;
-    const std::string_view idCell = TrimSpace(Piece(line, 0, 16));
+    // Positions are characters: an id holding "ø" in a UTF-8 file leaves the unit where it is.
+    const CharColumns line = source.Columns(source.Line());
+    if (line.Piece(20, 3) != "kWh") continue;
+    const std::string_view idCell = TrimSpace(line.Piece(0, 16));
     if (idCell != lastId) {
       lastId.assign(idCell);
       id = source.Text(idCell);
@@ -243,7 +246,7 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     d.customerId = id;
     // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
     for (std::size_t h = 0; h < 24; ++h) {
-      const std::string_view cell = Piece(line, 25 + 7 * h, 7);
+      const std::string_view cell = line.Piece(25 + 7 * h, 7);
       double value = 0;
       if (!TrimSpace(cell).empty()) {
         const std::optional<double> v = ParseNumber(cell);

@@ -53,7 +53,7 @@ std::optional<QDate> AbbFileDate(const QString& path);
 
 // An ABB file: every line with the unit "kWh" in positions 21–23 is the day of the customer in
 // positions 1–16, its 24 values in the 7-character cells from position 26 (those beyond the end
-// of a shorter line are 0). A file dated before
+// of a shorter line are 0). Positions count characters of the file's encoding. A file dated before
 // 1974 is refused with " Feil i dato:" and its date.
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress);
 

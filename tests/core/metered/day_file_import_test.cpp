@@ -389,3 +389,78 @@ TEST(DayFormatImport, ARegisterLackingAColumnTheImportFillsStillRegistersItsCust
               QStringList{"Error in updatesinglecustinfo: The table SINGLECUSTINFO has no column BuildingType."});
   }
 }
+
+// A meter that counts local time gives the day summer time ends 25 hours, the third one twice.
+// Every hour's intervals hold its number (around it, where an hour has several), so that each
+// hour's mean is plain; the hour gone through twice holds both, the later hours move up one.
+TEST(DayFormatImport, StoresTheDaySummerTimeEndsAsItsTwentyFourHours) {
+  const QDate autumn(2005, 10, 30);
+  std::vector<float> hours{1, 2, 3 + 4};
+  for (int h = 5; h <= 25; ++h) hours.push_back(static_cast<float>(h));
+  const struct {
+    int intervals;
+    std::vector<double> aroundHour;  // each hour's intervals: its number plus these
+    int missing;                     // an interval holding -100 (from 1), or 0
+    std::vector<float> stored;
+  } cases[] = {{25, {0}, 0, hours},
+               {50, {-0.5, 0.5}, 0, hours},
+               {100, {-0.5, 0.5, -0.25, 0.25}, 0, hours},
+               {25, {0}, 4, [&] {
+                  std::vector<float> v = hours;
+                  v[2] = -100;
+                  return v;
+                }()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.intervals << " intervals, missing " << c.missing);
+    ImportFixture f;
+    QStringList line{"A", autumn.toString(Qt::ISODate), QString::number(c.intervals)};
+    for (int i = 0; i < c.intervals; ++i) {
+      const std::size_t per = c.aroundHour.size();
+      line << QString::number(i + 1 == c.missing ? -100.0 : static_cast<double>(i / per + 1) + c.aroundHour[i % per]);
+    }
+    const QString path = f.file("autumn.txt", ImportFixture::lines({Labels(c.intervals), line.join('\t')}));
+    ASSERT_EQ(f.import(path, DayReader()), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.day("A", autumn).intervals, 24);
+    EXPECT_EQ(f.values("A", autumn), c.stored);
+  }
+}
+
+// An empty line ends a file's data, as its end does, so that a trailer after it is not read; but
+// lines with content after it are told of, naming the empty line and how many were not read.
+TEST(LabelledImports, AnEmptyLineBeforeLinesWithContentEndsTheDataAndSaysSo) {
+  const QString weekLabels = "SINGLECUSTID\tYEAR\tWEEKNO\tDAYINWEEK\t" + kw::test::HourValues();
+  QStringList hours{"DATE\tC1"}, moreHours;
+  for (int h = 1; h <= 24; ++h) {
+    hours << QString("2005-01-01 %1:00\t%1").arg(h);
+    moreHours << QString("2005-01-02 %1:00\t%1").arg(h);
+  }
+  const struct {
+    const char* reader;
+    QStringList lines;
+    QString note;  // the message after "... of the file <path> is empty"
+  } cases[] = {
+      {"day",
+       {Labels(24), DayLine("A", "2005-01-01", 24), "", DayLine("B", "2005-01-01", 24), "  ", "Trailer"},
+       "Line 3 of the file %1 is empty, which ends its data: 2 lines with content after it are not read."},
+      {"day", {Labels(24), DayLine("A", "2005-01-01", 24), " \t ", "", "\t"}, ""},
+      {"week-day",
+       {weekLabels, "A\t2005\t1\t1\t" + kw::test::HourValues(), "\t", "B\t2005\t1\t2\t" + kw::test::HourValues()},
+       "Line 3 of the file %1 is empty, which ends its data: 1 line with content after it is not read."},
+      {"hour", hours + QStringList{""} + moreHours,
+       "Line 26 of the file %1 is empty, which ends its data: 24 lines with content after it are not read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reader);
+    ImportFixture f;
+    const QString reader = c.reader;
+    const QString path = f.file("empty.txt", ImportFixture::lines(c.lines));
+    const auto read = [&](TextSource& s, DayWriter& w, ImportProgress& p) {
+      if (reader == "day") ReadDayFile(s, 1, w, p);
+      if (reader == "week-day") ReadWeekDayFile(s, false, 1, w, p);
+      if (reader == "hour") ReadHourFile(s, 1, w, p);
+    };
+    ASSERT_EQ(f.import(path, read), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.rows(), 1) << "the day before the empty line";
+    EXPECT_EQ(f.messages(), c.note.isEmpty() ? QStringList() : QStringList{c.note.arg(path)});
+  }
+}

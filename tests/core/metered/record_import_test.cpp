@@ -331,3 +331,50 @@ TEST(RecordImports, ASecondImportOfAFileChangesNothingAndABadLineLeavesEveryRow)
         << f.messages().last().toStdString();
   }
 }
+
+// Fixed positions count characters: a letter of two bytes in a UTF-8 file moves nothing after it
+// (an ABB meter whose id holds "ø" keeps its unit "kWh" and its values; a date written with other
+// marks between its numbers keeps its numbers), and the file in Windows-1252 reads the same.
+TEST(FixedPositionImports, CountCharactersInEitherEncoding) {
+  const auto abb = [](const QString& id, const QString& unit, int first) {
+    QString l = id.leftJustified(20, ' ') + unit.leftJustified(5, ' ');
+    for (int h = 0; h < 24; ++h) l += QString::number(first + h).rightJustified(7, ' ');
+    return l;
+  };
+  QStringList star;
+  for (int h = 0; h <= 23; ++h) star << Star("S1", QString::fromUtf8("03·01·05"), h, QString::number(h + 1));
+  const QString dayLine = QString::fromUtf8("D1\t2005·01·03\t") + kw::test::HourValues();
+  const struct {
+    const char* format;
+    QStringList lines;
+    std::function<void(TextSource&, DayWriter&, ImportProgress&)> read;
+    QDate date;
+    QStringList ids;  // each stored with the values 1, 2, …, 24 from its line's first
+  } cases[] = {
+      {"ABB",
+       {"Meter readings", abb(QString::fromUtf8("Ærø-7"), "kWh", 1), abb(QString::fromUtf8("Åsen"), "kvarh", 9),
+        abb(QString::fromUtf8("Bodø"), "kWh", 1)},
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadAbbFile(s, QDate(2004, 3, 15), w, p); },
+       QDate(2004, 3, 15),
+       {QString::fromUtf8("Ærø-7"), QString::fromUtf8("Bodø")}},
+      {"star records", star, StarReader(), QDate(2005, 1, 3), {"S1"}},
+      {"day format",
+       {"SINGLECUSTID\tDATE\t" + kw::test::HourValues(), dayLine},
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); },
+       QDate(2005, 1, 3),
+       {"D1"}},
+  };
+  for (const bool utf8 : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.format << (utf8 ? " in UTF-8" : " in Windows-1252"));
+      ImportFixture f;
+      QByteArray bytes;
+      for (const QString& l : c.lines) bytes += (utf8 ? l.toUtf8() : l.toLatin1()) + "\r\n";
+      ASSERT_EQ(f.import(f.file("150304.txt", bytes), c.read), FileOutcome::Stored)
+          << f.messages().join('\n').toStdString();
+      for (const QString& id : c.ids) EXPECT_EQ(f.values(id, c.date), Series(1)) << id.toStdString();
+      EXPECT_EQ(f.rows(), c.ids.size());
+      EXPECT_TRUE(f.messages().isEmpty()) << f.messages().join('\n').toStdString();
+    }
+  }
+}

@@ -4,7 +4,10 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTimer>
+#include <cmath>
+#include <numeric>
 #include <optional>
 
 #include "excel_files.h"
@@ -12,6 +15,7 @@
 #include "import_fixture.h"
 #include "metered_program.h"
 #include "session/dates.h"
+#include "session/hvector.h"
 
 using kw::gui::metered::FrmSingleCust;
 using kw::session::Button;
@@ -21,6 +25,19 @@ namespace {
 
 QStringList Customers(const FrmSingleCust& w) {
   return MeteredProgram::ColumnTexts(*w.TDBGrid1, w.TDBGrid1->ColumnIndex("SINGLECUSTID"));
+}
+
+// A customer's stored day, rounded to two decimals, in a database keyed by SINGLECUSTID.
+std::vector<float> StoredDay(MeteredProgram& p, const QString& id, const QDate& day) {
+  QSqlQuery q =
+      p.meteredDb().query("SELECT HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE SINGLECUSTID = ? AND DATO = ?",
+                          {id, kw::session::SqlDate(day)});
+  if (!q.next()) return {};
+  std::vector<float> v = kw::session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(),
+                                                    q.value(2).toByteArray(), q.value(3).toInt())
+                             .value_or(std::vector<float>{});
+  for (float& x : v) x = std::round(x * 100) / 100;
+  return v;
 }
 
 }  // namespace
@@ -215,5 +232,74 @@ TEST(FrmSingleCustImports, ABlankIdOnTheFirstLineMakesNoHiddenCustomer) {
   emit w.MnuImportPVE->triggered();
   EXPECT_TRUE(Customers(w).contains("MISSING")) << Customers(w).join(' ').toStdString();
   for (const QString& id : Customers(w)) EXPECT_FALSE(id.trimmed().isEmpty() || id.contains(QChar(1)));
+  EXPECT_TRUE(p.prompter.allAnswered());
+}
+
+// A year of days from a meter that counts local time: the day summer time begins has 23 hours, the
+// day it ends 25. The whole year is stored; the hour the autumn clock goes through twice holds both
+// of its values and the later hours keep their own places; the spring day keeps its 23 hours.
+TEST(FrmSingleCustImports, AYearOfLocalTimeDaysImportsWithBothChangeDays) {
+  MeteredProgram p(false);
+  FrmSingleCust& w = p.open();
+  const QDate spring(2005, 3, 27), autumn(2005, 10, 30);
+  QStringList lines{"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues() + "\t25"};
+  for (QDate d(2005, 1, 1); d.year() == 2005; d = d.addDays(1)) {
+    const int n = d == spring ? 23 : d == autumn ? 25 : 24;
+    QStringList line{"LOCAL", d.toString(Qt::ISODate), QString::number(n)};
+    for (int i = 1; i <= n; ++i) line << QString::number(i);
+    lines << line.join('\t');
+  }
+  ASSERT_EQ(lines.size(), 366);
+  p.prompter.answerFiles({p.write("year.txt", lines)});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImport->trigger();
+  EXPECT_TRUE(p.prompter.messages().isEmpty()) << p.prompter.messages().join('\n').toStdString();
+  EXPECT_TRUE(Customers(w).contains("LOCAL"));
+  EXPECT_EQ(p.meteredDb().scalar("SELECT COUNT(*) FROM METEREDDATA").toInt(), 365);
+  std::vector<float> day(24);
+  std::iota(day.begin(), day.end(), 1.0f);
+  EXPECT_EQ(StoredDay(p, "LOCAL", autumn.addDays(-1)), day);
+  EXPECT_EQ(StoredDay(p, "LOCAL", autumn.addDays(1)), day);
+  std::vector<float> fall{1, 2, 3 + 4};
+  for (int h = 5; h <= 25; ++h) fall.push_back(static_cast<float>(h));
+  EXPECT_EQ(StoredDay(p, "LOCAL", autumn), fall);
+  std::vector<float> springDay(23);
+  std::iota(springDay.begin(), springDay.end(), 1.0f);
+  EXPECT_EQ(StoredDay(p, "LOCAL", spring), springDay);
+}
+
+// An empty line ends a file's data, and lines with content after it are told of: the day-format
+// import stores what came before and says so; the hour-file import says so before it asks whether
+// to save.
+TEST(FrmSingleCustImports, AnEmptyLineBetweenCustomersIsToldOfWithTheLinesNotRead) {
+  MeteredProgram p(false);
+  FrmSingleCust& w = p.open();
+  const QString day = p.write(
+      "day.txt",
+      {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(), "FIRST\t2005-01-01\t24\t" + kw::test::HourValues(),
+       "", "SECOND\t2005-01-01\t24\t" + kw::test::HourValues(), "SECOND\t2005-01-02\t24\t" + kw::test::HourValues()});
+  p.prompter.answerFiles({day});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImport->trigger();
+  EXPECT_EQ(p.prompter.messages(),
+            QStringList{"Line 3 of the file " + day +
+                        " is empty, which ends its data: 2 lines with content after it are not read."});
+  EXPECT_TRUE(Customers(w).contains("FIRST"));
+  EXPECT_FALSE(Customers(w).contains("SECOND"));
+
+  p.prompter.clearLog();
+  QStringList hours{"DATE\tHOUR1"};
+  for (int h = 1; h <= 24; ++h) hours << QString("2005-01-02 %1:00\t%2").arg(h).arg(h);
+  hours << ""
+        << "2005-01-03 01:00\t1";
+  const QString hourFile = p.write("hour.txt", hours);
+  p.prompter.answerFiles({hourFile}).answer(Button::Yes);
+  MeteredProgram::ChooseInDialog();
+  w.MnuImportTimeFile->trigger();
+  EXPECT_EQ(p.prompter.texts(),
+            (QStringList{"Line 26 of the file " + hourFile +
+                             " is empty, which ends its data: 1 line with content after it is not read.",
+                         "Save all changes?", "24 records are updated in SINGLECUSTOMER"}));
+  EXPECT_TRUE(Customers(w).contains("HOUR1"));
   EXPECT_TRUE(p.prompter.allAnswered());
 }
