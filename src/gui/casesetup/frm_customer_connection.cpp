@@ -233,6 +233,8 @@ void FrmCustomerConnection::Freeze() {
   // The estimation runs as the main window's: its steps show in the main window's status label.
   FreezeCustomerLines(session_,
                       mainwindow::StatusIn(frame_.mainWindow() ? frame_.mainWindow()->ShowStatus() : nullptr));
+  // The estimation showed the case with its lines given as energy; a failed one left it as stored.
+  FollowCurrentCase();
 }
 
 void FrmCustomerConnection::Copy() { CopyRows(true); }
@@ -259,6 +261,8 @@ void FrmCustomerConnection::ShowGraph() {
 }
 
 void FrmCustomerConnection::Requery() {
+  // The lines of another database are not read.
+  if (!openedOn_.IsOpenIn(session_.MainConnection)) return;
   TDBGrid1->Rebind();
   UpdateAllocationTotals();
 }

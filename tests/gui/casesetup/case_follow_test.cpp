@@ -127,6 +127,21 @@ TEST_F(CaseFollowTest, ALineThatCannotBeStoredIsLostOnlyWhenTheUserAgrees) {
   EXPECT_TRUE(env.prompter.allAnswered());
 }
 
+// Freeze estimates the case with its lines given as energy; when that fails, the case stays as
+// stored, and so do the columns the window shows for it.
+TEST_F(CaseFollowTest, AfterAFailedFreezeTheWindowShowsTheCaseAsStored) {
+  Start();
+  AddLine("TWO", 1, "Houses", 0);
+  db().exec("UPDATE CASEDATA SET CUSTOMERNO = 'N'");
+  FrmCustomerConnection* w = windows().ShowCustomerConnection(env.session);
+  DataGrid& g = *w->TDBGrid1;
+  ASSERT_FALSE(g.ColumnVisible(g.ColumnIndex("ENERGY")));
+  w->Command2->click();
+  ASSERT_EQ(Rows("SELECT CUSTOMERNO FROM CASEDATA WHERE CASEID = 'TWO'"), QStringList{"N"});
+  EXPECT_FALSE(g.ColumnVisible(g.ColumnIndex("ENERGY")));
+  EXPECT_TRUE(g.ColumnVisible(g.ColumnIndex("NUMBER")));
+}
+
 // The levels of the case made current are shown, seeded from the template as when the window opens
 // on the case; a level typed then belongs to that case's grid.
 TEST_F(CaseFollowTest, TheLevelWindowShowsAndStoresTheLevelsOfTheCaseMadeCurrent) {
@@ -307,6 +322,9 @@ TEST_F(CaseFollowTest, AfterASwitchTheWindowsReadTheirOwnFileOrRefuse) {
 
   lines->MnuShowGraph->trigger();
   EXPECT_EQ(env.session.Graph.GraphTitle, "Customer allocation data for TWO");
+  env.prompter.clearLog();
+  lines->AutoAndre->click();  // a table of built-in figures: no line is read again from the other file
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << Told();
   calibrate->MnuShowGraph->trigger();
   EXPECT_EQ(env.session.Graph.GraphTitle, "Metered load for caseid TWO");
   tariff->Command2->click();
