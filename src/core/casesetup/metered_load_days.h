@@ -62,8 +62,8 @@ QDate DefaultMeteredLoadDate(session::Session& s, const QDate& today = QDate::cu
 
 // Stores a grid row (its cells in grid order) as one whole day at the case's intervals: an empty
 // COUNTRYID or CASEID is the case's, a cell that holds no date gets DefaultMeteredLoadDate, the
-// interval cells are read as numbers (empty as 0). `shown` is the stored day the row showed (none for a new
-// row); a row whose key changed moves that day. The write is all or nothing: a shown day that is
+// interval cells are read as numbers (empty as 0). `shown` is the stored day the row showed (none
+// for a new row); a row whose key changed moves that day. The write is all or nothing: a shown day that is
 // no longer stored (deleted elsewhere), a date that another row holds already, a No to storing a
 // finer day coarser, or a failed write leaves the table as it was, and gives nothing (after the
 // message or question). On success the row's cells show the day as stored, and its key is

@@ -193,13 +193,18 @@ void FrmAdjustTariff::Connect() {
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmAdjustTariff::UpdateCommands);
   // The rows are the tariff of the current case: another case made current in the window's
-  // database is estimated and shown once the command that made it current has ended.
-  connect(&shown_, &kw::session::ShownCase::Changed, this, [this] {
-    following_ = true;
+  // database is estimated and shown once the command that made it current, and any long work, has
+  // ended.
+  const auto followLater = [this] {
     QTimer::singleShot(0, this, [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); });
+  };
+  connect(&shown_, &kw::session::ShownCase::Changed, this, [this, followLater] {
+    following_ = true;
+    followLater();
   });
-  connect(&session_.Busy, &session::BusyState::BusyChanged, this,
-          [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); });
+  connect(&session_.Busy, &session::BusyState::BusyChanged, this, [this, followLater] {
+    if (following_) followLater();
+  });
 }
 
 void FrmAdjustTariff::FollowCurrentCase() {

@@ -221,6 +221,14 @@ TEST_F(CaseFollowTest, TheTariffWindowShowsTheTariffOfTheCaseMadeCurrent) {
   EXPECT_EQ(w->Estimation().Case.CurrentCaseId, "ONE");
   EXPECT_EQ(w->Estimation().NumCustomerTypes(), 2);
   EXPECT_EQ(w->TDBGrid1->RowCount(), w->Estimation().PointTariffs.NoOfPointTariffs());
+
+  // Calculated in the case window, the case's estimation is the tariff's too.
+  FrmCasedef* cases = windows().ShowCasedef(env.session);
+  cases->TDBGrid1->SetCurrentCell(static_cast<int>(Column(*cases->TDBGrid1, "CASEID").indexOf("TWO")), 0);
+  cases->Command2->click();
+  QApplication::processEvents();
+  EXPECT_EQ(w->Estimation().Case.CurrentCaseId, "TWO");
+  EXPECT_EQ(w->Estimation().NumCustomerTypes(), reports().State().LastEstimation->NumCustomerTypes());
   EXPECT_TRUE(env.prompter.messages().isEmpty()) << Told();
 }
 
