@@ -43,8 +43,9 @@ QString ConnectionExplanatoryText(bool casePartialPeriod) {
   return text + session::CrLf + session::CrLf + session::CrLf;
 }
 
-void FillAllocationRowDefaults(Session& s, QVariantMap& row) {
-  const session::CurrentCase& c = s.Case;
+void FillAllocationRowDefaults(Session& s, QVariantMap& row) { FillAllocationRowDefaults(s, s.Case, row); }
+
+void FillAllocationRowDefaults(Session& s, const session::CurrentCase& c, QVariantMap& row) {
   const QString country = session::TrimBlanks(c.CurrentCountryId);
   const QString caseId = session::TrimBlanks(c.CurrentCaseId);
   SetIfEmpty(row, QStringLiteral("COUNTRYID"), country);

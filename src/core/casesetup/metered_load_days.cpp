@@ -95,9 +95,13 @@ std::vector<MeteredLoadDay> ReadCaseMeteredDays(Session& s, const QString& count
 QString MeteredDateText(const QDate& date) { return session::LocaleDateText(session::WallClock(date)); }
 
 void FillMeteredLoadCells(Session& s, session::CellArray& cells, std::vector<MeteredDayKey>& keys) {
-  const int intervals = s.Case.IntervalsPerDay;
-  const std::vector<MeteredLoadDay> days =
-      ReadCaseMeteredDays(s, s.Case.CurrentCountryId, s.Case.CurrentCaseId, intervals);
+  FillMeteredLoadCells(s, s.Case, cells, keys);
+}
+
+void FillMeteredLoadCells(Session& s, const session::CurrentCase& c, session::CellArray& cells,
+                          std::vector<MeteredDayKey>& keys) {
+  const int intervals = c.IntervalsPerDay;
+  const std::vector<MeteredLoadDay> days = ReadCaseMeteredDays(s, c.CurrentCountryId, c.CurrentCaseId, intervals);
   cells.Clear();
   cells.ReDim(0, kMeteredKeyColumns + intervals);
   keys.clear();
@@ -110,24 +114,32 @@ void FillMeteredLoadCells(Session& s, session::CellArray& cells, std::vector<Met
   }
 }
 
-QDate DefaultMeteredLoadDate(Session& s, const QDate& today) {
+QDate DefaultMeteredLoadDate(Session& s, const QDate& today) { return DefaultMeteredLoadDate(s, s.Case, today); }
+
+QDate DefaultMeteredLoadDate(Session& s, const session::CurrentCase& c, const QDate& today) {
   const QVariant latest = s.MainConnection.scalar(
       QStringLiteral("SELECT MAX(\"DATE\") FROM METEREDLOAD WHERE COUNTRYID = ? AND CASEID = ?"),
-      {session::TrimBlanks(s.Case.CurrentCountryId), session::TrimBlanks(s.Case.CurrentCaseId)});
+      {session::TrimBlanks(c.CurrentCountryId), session::TrimBlanks(c.CurrentCaseId)});
   const QDate day = session::DateFromSql(latest);
   return (day == session::ZeroDate ? today : day).addDays(1);
 }
 
 std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const std::optional<MeteredDayKey>& shown, QStringList& cells,
                                              const QDate& today) {
-  const int intervals = s.Case.IntervalsPerDay;
+  return StoreMeteredDay(s, s.Case, shown, cells, today);
+}
+
+std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const session::CurrentCase& c,
+                                             const std::optional<MeteredDayKey>& shown, QStringList& cells,
+                                             const QDate& today) {
+  const int intervals = c.IntervalsPerDay;
   MeteredDayKey key;
   key.CountryId = session::TrimBlanks(cells.value(0));
   key.CaseId = session::TrimBlanks(cells.value(1));
-  if (key.CountryId.isEmpty()) key.CountryId = session::TrimBlanks(s.Case.CurrentCountryId);
-  if (key.CaseId.isEmpty()) key.CaseId = session::TrimBlanks(s.Case.CurrentCaseId);
+  if (key.CountryId.isEmpty()) key.CountryId = session::TrimBlanks(c.CurrentCountryId);
+  if (key.CaseId.isEmpty()) key.CaseId = session::TrimBlanks(c.CurrentCaseId);
   const std::optional<QDateTime> typed = session::LocaleDate(cells.value(2));
-  key.Date = typed ? typed->date() : DefaultMeteredLoadDate(s, today);
+  key.Date = typed ? typed->date() : DefaultMeteredLoadDate(s, c, today);
   std::vector<float> values(static_cast<size_t>(std::max(intervals, 0)));
   for (int i = 0; i < intervals; ++i)
     values[static_cast<size_t>(i)] = static_cast<float>(session::ToNumber(cells.value(kMeteredKeyColumns + i)));

@@ -45,23 +45,32 @@ std::vector<MeteredLoadDay> ReadCaseMeteredDays(session::Session& s, const QStri
 // A date as the grid and the text files show it: the user's short date with a four-digit year.
 QString MeteredDateText(const QDate& date);
 
-// Fills `cells` with the days of the current case at its intervals (COUNTRYID, CASEID, date, then
-// one cell per interval, the value with the fewest digits that read back; a day that cannot be
-// read shows empty interval cells) and `keys` with the day each row shows. Throws DbError.
+// The functions below work on the days of the case `c`, or of the current case when none is given.
+
+// Fills `cells` with the days of the case at its intervals (COUNTRYID, CASEID, date, then one cell
+// per interval, the value with the fewest digits that read back; a day that cannot be read shows
+// empty interval cells) and `keys` with the day each row shows. Throws DbError.
+void FillMeteredLoadCells(session::Session& s, const session::CurrentCase& c, session::CellArray& cells,
+                          std::vector<MeteredDayKey>& keys);
 void FillMeteredLoadCells(session::Session& s, session::CellArray& cells, std::vector<MeteredDayKey>& keys);
 
-// The date a new day gets when none is typed: the day after the latest stored day of the current
-// country's case, or the day after `today` when the case has none. Throws DbError.
+// The date a new day gets when none is typed: the day after the latest stored day of the case, or
+// the day after `today` when the case has none. Throws DbError.
+QDate DefaultMeteredLoadDate(session::Session& s, const session::CurrentCase& c,
+                             const QDate& today = QDate::currentDate());
 QDate DefaultMeteredLoadDate(session::Session& s, const QDate& today = QDate::currentDate());
 
-// Stores a grid row (its cells in grid order) as one whole day: an empty COUNTRYID or CASEID is
-// the current case's, a cell that holds no date gets DefaultMeteredLoadDate, the interval cells
-// are read as numbers (empty as 0). `shown` is the stored day the row showed (none for a new
-// row); a row whose key changed moves that day. The write is all or nothing: a shown day that is
+// Stores a grid row (its cells in grid order) as one whole day at the case's intervals: an empty
+// COUNTRYID or CASEID is the case's, a cell that holds no date gets DefaultMeteredLoadDate, the
+// interval cells are read as numbers (empty as 0). `shown` is the stored day the row showed (none
+// for a new row); a row whose key changed moves that day. The write is all or nothing: a shown day that is
 // no longer stored (deleted elsewhere), a date that another row holds already, a No to storing a
 // finer day coarser, or a failed write leaves the table as it was, and gives nothing (after the
 // message or question). On success the row's cells show the day as stored, and its key is
 // returned. Throws DbError when the table cannot be read.
+std::optional<MeteredDayKey> StoreMeteredDay(session::Session& s, const session::CurrentCase& c,
+                                             const std::optional<MeteredDayKey>& shown, QStringList& cells,
+                                             const QDate& today = QDate::currentDate());
 std::optional<MeteredDayKey> StoreMeteredDay(session::Session& s, const std::optional<MeteredDayKey>& shown,
                                              QStringList& cells, const QDate& today = QDate::currentDate());
 

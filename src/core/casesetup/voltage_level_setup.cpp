@@ -58,12 +58,14 @@ int SeedVoltageLevels(Session& s, int required) {
   return added;
 }
 
-void FillLevelRowDefaults(Session& s, QVariantMap& row) {
-  SetIfEmpty(row, QStringLiteral("COUNTRYID"), session::TrimBlanks(s.Case.CurrentCountryId));
-  SetIfEmpty(row, QStringLiteral("GRIDID"), session::TrimBlanks(s.Case.CurrentGridId));
+void FillLevelRowDefaults(Session& s, QVariantMap& row) { FillLevelRowDefaults(s, s.Case, row); }
+
+void FillLevelRowDefaults(Session& s, const session::CurrentCase& c, QVariantMap& row) {
+  SetIfEmpty(row, QStringLiteral("COUNTRYID"), session::TrimBlanks(c.CurrentCountryId));
+  SetIfEmpty(row, QStringLiteral("GRIDID"), session::TrimBlanks(c.CurrentGridId));
   if (RowIsEmpty(row, QStringLiteral("LEVELID"))) {
     const QVariant highest =
-        session::GetMaxFieldValue(s.MainConnection, kTable, QStringLiteral("LEVELID"), CaseGrid(s.Case));
+        session::GetMaxFieldValue(s.MainConnection, kTable, QStringLiteral("LEVELID"), CaseGrid(c));
     SetRowValue(row, QStringLiteral("LEVELID"), QString::number(highest.toInt() + 1));
   }
 }

@@ -22,8 +22,10 @@ QString VoltageLevelHeading(const QString& field, const QString& currency);
 // said so and copied all the same. Returns the number of levels added (0 when the grid had levels).
 int SeedVoltageLevels(session::Session& s, int required);
 
-// Fills the empty keys of a level row about to be written: the current country, the case's grid,
-// and a LEVELID one more than the largest of that grid (1 for the first).
+// Fills the empty keys of a level row about to be written: the country and grid of the case `c`,
+// and a LEVELID one more than the largest of that grid (1 for the first). Without `c`, the row is
+// one of the current case's grid.
+void FillLevelRowDefaults(session::Session& s, const session::CurrentCase& c, QVariantMap& row);
 void FillLevelRowDefaults(session::Session& s, QVariantMap& row);
 
 }  // namespace kw::casesetup

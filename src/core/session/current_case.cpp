@@ -8,6 +8,7 @@
 #include "session/dates.h"
 #include "session/prompter.h"
 #include "session/schema_upkeep.h"
+#include "session/text.h"
 
 namespace kw::session {
 
@@ -179,6 +180,38 @@ void TakeCurrentCase(Session& s, const CurrentCase& c) {
 
 QString CurrentCaseCaption(const Session& s) {
   return QStringLiteral("Current Case: ") + s.Case.CurrentCaseId + QStringLiteral(" Database: ") + s.MainDbPath;
+}
+
+bool SameCaseId(const CurrentCase& a, const CurrentCase& b) {
+  return TrimBlanks(a.CurrentCountryId).compare(TrimBlanks(b.CurrentCountryId), Qt::CaseInsensitive) == 0 &&
+         TrimBlanks(a.CurrentCaseId).compare(TrimBlanks(b.CurrentCaseId), Qt::CaseInsensitive) == 0;
+}
+
+bool SameCase(const CurrentCase& a, const CurrentCase& b) {
+  return a.CurrentCountryId == b.CurrentCountryId && a.CurrentCaseId == b.CurrentCaseId &&
+         a.CurrentClimateId == b.CurrentClimateId && a.CurrentGridId == b.CurrentGridId &&
+         a.CurrentCalendarId == b.CurrentCalendarId && a.CaseDescription == b.CaseDescription &&
+         a.CaseInputMode == b.CaseInputMode && a.CaseYear == b.CaseYear && a.CaseStartMonth == b.CaseStartMonth &&
+         a.CaseStartDay == b.CaseStartDay && a.CaseNoOfDays == b.CaseNoOfDays && a.CaseConfidence == b.CaseConfidence &&
+         a.IntervalsPerDay == b.IntervalsPerDay && a.IntegrationMinutes == b.IntegrationMinutes &&
+         a.CaseSnle == b.CaseSnle && a.CaseSpotPrice == b.CaseSpotPrice &&
+         a.CaseMarginalLosses == b.CaseMarginalLosses && a.CasePartialPeriod == b.CasePartialPeriod &&
+         a.CaseNcl == b.CaseNcl;
+}
+
+ShownCase::ShownCase(Session& s, QObject* parent) : QObject(parent), s_(s), openedOn_(s), case_(s.Case) {
+  connect(&s.CaseEvents, &CurrentCaseEvents::CaseRead, this, [this] {
+    if (Behind()) emit Changed();
+  });
+}
+
+bool ShownCase::Behind() const { return openedOn_.IsOpenIn(s_.MainConnection) && !SameCase(case_, s_.Case); }
+
+void ShownCase::Take() { case_ = s_.Case; }
+
+void ShownCase::TakeOpenDatabase() {
+  openedOn_ = OpenedDatabase(s_);
+  Take();
 }
 
 bool readOwner(Connection& db, Prompter& prompter, int ownerId, OwnerInfo& owner) {

@@ -1,8 +1,10 @@
 #pragma once
 // Reading the current case from CASEDATA and the owner from OWNER.
 
+#include <QObject>
 #include <QString>
 
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::session {
@@ -39,6 +41,40 @@ void TakeCurrentCase(Session& s, const CurrentCase& c);
 
 // The caption of the windows that name the current case: "Current Case: <case> Database: <path>".
 QString CurrentCaseCaption(const Session& s);
+
+// Whether two reads of a case give the same case with the same settings.
+bool SameCase(const CurrentCase& a, const CurrentCase& b);
+// Whether two cases have the same country and id (blanks and letter case aside).
+bool SameCaseId(const CurrentCase& a, const CurrentCase& b);
+
+// The current case as a window shows it. A window shows the current case of the database it was
+// opened on: what it lists, the keys its new rows get, the case it names. Reads of the case while
+// another database is open are not the window's; when its own file is selected again, that file's
+// current case is the one to show.
+class ShownCase : public QObject {
+  Q_OBJECT
+ public:
+  // The session's current case, on the database open now.
+  explicit ShownCase(Session& s, QObject* parent = nullptr);
+
+  const CurrentCase& Case() const { return case_; }
+  const OpenedDatabase& OpenedOn() const { return openedOn_; }
+  // Whether the window's database is open and holds another current case than the one shown.
+  bool Behind() const;
+  // The session's current case is the one shown from now on.
+  void Take();
+  // The window is the open database's from now on, showing its current case.
+  void TakeOpenDatabase();
+
+ signals:
+  // A read of the case made Behind() true.
+  void Changed();
+
+ private:
+  Session& s_;
+  OpenedDatabase openedOn_;
+  CurrentCase case_;
+};
 
 // The owner's organisation, last case and currency.
 struct OwnerInfo {

@@ -3,8 +3,10 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
+#include "gui/casesetup/case_follow.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
+#include "gui/session/guarded.h"
 #include "session/cell_validation.h"
 #include "session/current_case.h"
 #include "session/table_text.h"
@@ -13,7 +15,7 @@ namespace kw::gui::casesetup {
 
 CaseTableWindow::CaseTableWindow(session::Session& session, session::FrmStartup& frame, const char* name,
                                  const QString& title, QWidget* parent)
-    : QWidget(parent), session_(session), frame_(frame), openedOn_(session) {
+    : QWidget(parent), session_(session), frame_(frame), shown_(session), openedOn_(shown_.OpenedOn()) {
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(title);
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -68,6 +70,16 @@ void CaseTableWindow::ConnectWindowMenu(QMenu* menu) {
 }
 
 QString CaseTableWindow::CaseCaption() const { return kw::session::CurrentCaseCaption(session_); }
+
+void CaseTableWindow::FollowCases(std::function<void()> show) {
+  showCase_ = std::move(show);
+  connect(&shown_, &kw::session::ShownCase::Changed, this,
+          [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); });
+}
+
+bool CaseTableWindow::FollowCurrentCase() {
+  return !showCase_ || casesetup::FollowCurrentCase(session_, shown_, *TDBGrid1, showCase_);
+}
 
 void CaseTableWindow::FollowBusy(const std::function<void()>& update) {
   update();

@@ -11,6 +11,7 @@
 
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "session/current_case.h"
 #include "session/opened_database.h"
 #include "session/session.h"
 
@@ -48,13 +49,24 @@ class CaseTableWindow : public QWidget {
   void ConnectWindowMenu(QMenu* menu);
   // The caption of the windows that name the current case and the database.
   QString CaseCaption() const;
+  // For a window of the current case: `show` shows the rows of the case the window shows, whenever
+  // a read of its database makes another case current (FollowCurrentCase).
+  void FollowCases(std::function<void()> show);
+  // Shows the current case of the window's database when it shows another one; false while it
+  // still does. Commands that work on the current case call it first.
+  bool FollowCurrentCase();
   // Runs `update` now and whenever long work begins or ends.
   void FollowBusy(const std::function<void()>& update);
 
   session::Session& session_;
   session::FrmStartup& frame_;
+  // The case the window shows, of the main database it was opened on.
+  kw::session::ShownCase shown_;
   // The main database the window was opened on: its commands write there or nowhere.
-  kw::session::OpenedDatabase openedOn_;
+  const kw::session::OpenedDatabase& openedOn_;
+
+ private:
+  std::function<void()> showCase_;
 };
 
 }  // namespace kw::gui::casesetup

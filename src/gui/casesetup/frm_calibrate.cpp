@@ -8,6 +8,7 @@
 
 #include "casesetup/metered_load_text.h"
 #include "casesetup/test_profile.h"
+#include "gui/casesetup/case_follow.h"
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/mainwindow/calculate_case.h"
@@ -39,7 +40,7 @@ void ToClipboard(const QString& text) {
 }  // namespace
 
 FrmCalibrate::FrmCalibrate(session::Session& session, session::FrmStartup& frame, QWidget* parent)
-    : QWidget(parent), session_(session), frame_(frame), openedOn_(session) {
+    : QWidget(parent), session_(session), frame_(frame), shown_(session), openedOn_(shown_.OpenedOn()) {
   setObjectName(QStringLiteral("FrmCalibrate"));
   setWindowTitle(QStringLiteral("Metered load"));
   setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -154,12 +155,20 @@ void FrmCalibrate::Load() {
   // here. The estimation reads the case, once, and the grid then shows the days of the case read.
   mainwindow::EstimateCurrentCase(session_, frame_, Label2);
   reports.State().ReloadEnduseProfiles = true;
+  shown_.Take();
   try {
     OpenMeteredLoadGrid();
   } catch (const std::exception& e) {
     session_.prompter().message(QString::fromStdString(e.what()));
   }
   UpdateCommands();
+  // Another case made current shows its days; its estimation is made when a segmentation needs it.
+  connect(&shown_, &kw::session::ShownCase::Changed, this,
+          [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); });
+}
+
+bool FrmCalibrate::FollowCurrentCase() {
+  return casesetup::FollowCurrentCase(session_, shown_, *TDBGrid1, [this] { OpenMeteredLoadGrid(); });
 }
 
 void FrmCalibrate::UpdateCommands() {
@@ -173,13 +182,13 @@ void FrmCalibrate::UpdateCommands() {
 void FrmCalibrate::OpenMeteredLoadGrid() {
   session::DataGrid& g = *TDBGrid1;
   if (!g.CommitPendingRow()) return;
-  kw::casesetup::FillMeteredLoadCells(session_, cells_, days_);
+  kw::casesetup::FillMeteredLoadCells(session_, shown_.Case(), cells_, days_);
   storedTexts_.clear();
   for (int r = 0; r < cells_.RowCount(); ++r) storedTexts_.push_back(cells_.Row(r));
   deleting_.clear();
   g.BindArray(cells_);
   g.ResetColumns();
-  const QStringList intervals = kw::casesetup::IntervalCaptions(session_.Case.IntervalsPerDay);
+  const QStringList intervals = kw::casesetup::IntervalCaptions(shown_.Case().IntervalsPerDay);
   const QString keys[] = {QStringLiteral("COUNTRYID"), QStringLiteral("CASEID"), QStringLiteral("DATE")};
   for (int c = 0; c < g.ColumnCount(); ++c) {
     if (c < kw::casesetup::kMeteredKeyColumns) {
@@ -215,7 +224,9 @@ bool FrmCalibrate::StoreRow(session::GridRow& row) {
   }
   std::optional<kw::casesetup::MeteredDayKey> shown;
   if (known) shown = days_[static_cast<size_t>(row.row)];
-  const std::optional<kw::casesetup::MeteredDayKey> stored = kw::casesetup::StoreMeteredDay(session_, shown, cells);
+  // A day belongs to the case shown, also when it is stored after another case became current.
+  const std::optional<kw::casesetup::MeteredDayKey> stored =
+      kw::casesetup::StoreMeteredDay(session_, shown_.Case(), shown, cells);
   if (!stored) {
     // The row shows the day as it is stored again.
     if (!row.isNew) ReloadLater();
@@ -264,6 +275,8 @@ QString FrmCalibrate::ExportMeteredLoad() {
 }
 
 void FrmCalibrate::ExportToFile() {
+  // The table is read from the window's database or not at all.
+  if (!openedOn_.MainStillOpen(session_)) return;
   if (session_.prompter().ask(QStringLiteral("A copy of all data in the table METEREDLOAD will be made."),
                               kw::session::Buttons::OkCancel) == kw::session::Button::Cancel)
     return;
@@ -276,12 +289,12 @@ void FrmCalibrate::ExportToFile() {
 }
 
 void FrmCalibrate::ImportFromFile() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
   if (kw::casesetup::ImportMeteredLoad(session_, false).Ok) OpenMeteredLoadGrid();
 }
 
 void FrmCalibrate::Paste() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
   if (kw::casesetup::ImportMeteredLoad(session_, true, QApplication::clipboard()->text()).Ok) OpenMeteredLoadGrid();
 }
 
@@ -291,7 +304,7 @@ void FrmCalibrate::Copy() {
 }
 
 void FrmCalibrate::ShowGraph() {
-  session_.Graph.GraphTitle = QStringLiteral("Metered load for caseid ") + session_.Case.CurrentCaseId;
+  session_.Graph.GraphTitle = QStringLiteral("Metered load for caseid ") + shown_.Case().CurrentCaseId;
   session_.Graph.GraphXTitle = QStringLiteral("Interval");
   session_.Graph.GraphYTitle = QStringLiteral("Value in [MWH]");
   std::optional<QString> table;
@@ -305,7 +318,7 @@ void FrmCalibrate::ShowGraph() {
 void FrmCalibrate::ShowSpreadsheet() { common::SpreadsheetHost::Of(frame_).Show(session_); }
 
 void FrmCalibrate::MakeTestProfile() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
   if (session_.prompter().ask(kw::casesetup::kTestProfileQuestion, kw::session::Buttons::OkCancel) ==
       kw::session::Button::Cancel)
     return;
@@ -321,6 +334,16 @@ std::optional<kw::reports::ReportOutcome> FrmCalibrate::Segment(const kw::casese
   const kw::casesetup::ReportSegmentationFunction& run = kw::casesetup::ReportSegmentationHook();
   reports::ReportHost& reports = reports::ReportHost::Of(frame_);
   if (!run || session_.Busy.IsBusy() || !reports.State().LastEstimation) return std::nullopt;
+  // The segmentation reads the metered load of the case shown, from the window's database.
+  if (!openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return std::nullopt;
+  // It calibrates an estimation of that case made there: the one made when the window opened on
+  // another case, or on another database, is not.
+  const std::optional<kw::session::OpenedDatabase>& on = reports.EstimatedOn();
+  if (on &&
+      (!on->IsOpenIn(session_.MainConnection) ||
+       !kw::session::SameCaseId(reports.State().LastEstimation->Case, shown_.Case())) &&
+      mainwindow::EstimateCurrentCase(session_, frame_, Label2) != 0)
+    return std::nullopt;
   kw::session::ReadCurrentCase(session_);
   const kw::reports::PeriodDialog ask = [this, &reports](kw::reports::ReportPeriod& period) {
     reports.AskPeriod(session_, period);
@@ -344,7 +367,7 @@ void FrmCalibrate::EnduseSegmentationDuration() {
       Segment({kw::casesetup::kSegmentEndUses, true, false, false, false});
   if (!outcome || !outcome->Ok || outcome->Graphs.empty()) return;
   common::FrmGraph::Show(session_,
-                         kw::casesetup::DurationGraph(outcome->Graphs.front(), session_.Case.CurrentCaseId,
+                         kw::casesetup::DurationGraph(outcome->Graphs.front(), shown_.Case().CurrentCaseId,
                                                       reports::ReportHost::Of(frame_).State().Units.DisplayPowerUnit),
                          &frame_);
 }

@@ -19,6 +19,7 @@
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "session/cell_array.h"
+#include "session/current_case.h"
 #include "session/opened_database.h"
 #include "session/session.h"
 
@@ -89,6 +90,9 @@ class FrmCalibrate : public QWidget {
   bool DeleteDay(int row);
   void ReloadLater();
   void UpdateCommands();
+  // Shows the current case of the window's database when it shows another one; false while it
+  // still does.
+  bool FollowCurrentCase();
 
   session::Session& session_;
   session::FrmStartup& frame_;
@@ -96,8 +100,10 @@ class FrmCalibrate : public QWidget {
   std::vector<kw::casesetup::MeteredDayKey> days_;  // the stored day each grid row shows
   std::vector<QStringList> storedTexts_;            // each row's cells as its day is stored
   std::vector<int> deleting_;                       // rows whose days were deleted, until the grid drops them
+  // The case whose days the window shows, of the main database it was opened on.
+  kw::session::ShownCase shown_;
   // The main database the window was opened on: its commands write there or nowhere.
-  kw::session::OpenedDatabase openedOn_;
+  const kw::session::OpenedDatabase& openedOn_;
 };
 
 }  // namespace kw::gui::casesetup

@@ -73,9 +73,13 @@ FrmCasedef::FrmCasedef(session::Session& session, session::FrmStartup& frame, QW
   on(MnuPrint, &QAction::triggered, &FrmCasedef::Print);
   on(TDBGrid1->view(), &QTableView::doubleClicked, &FrmCasedef::SetAsCurrentCase);
   ConnectWindowMenu(MnuWindow);
-  // Whatever command reads the case again (this window's, the main window's Calculate, a
-  // database switch) may make another case current: the caption and the text name the case read.
-  connect(&session_.CaseEvents, &kw::session::CurrentCaseEvents::CaseRead, this, &FrmCasedef::ShowCurrentCase);
+  // Whatever command reads the case of the window's database again (this window's, the main
+  // window's Calculate, its file selected again) may make another case current: the caption and the
+  // text name the case read. The cases of another database are not this window's.
+  connect(&shown_, &kw::session::ShownCase::Changed, this, [this] {
+    shown_.Take();
+    ShowCurrentCase();
+  });
 }
 
 void FrmCasedef::Load() {
@@ -164,7 +168,7 @@ bool FrmCasedef::MakeCurrentRowCurrent() {
 
 void FrmCasedef::ShowCurrentCase() {
   setWindowTitle(CaseCaption());
-  Label1->setText(CaseExplanatoryText(session_.Case.CurrentCaseId));
+  Label1->setText(CaseExplanatoryText(shown_.Case().CurrentCaseId));
 }
 
 void FrmCasedef::SetAsCurrentCase() {
@@ -184,7 +188,8 @@ void FrmCasedef::Calculate() {
 void FrmCasedef::ExitWindow() {
   // The row being entered is stored first; then edits of the current case's own row take effect.
   if (!TDBGrid1->CommitPendingRow()) return;
-  kw::session::ReadCurrentCase(session_);
+  // Another database's case is not this window's to read.
+  if (openedOn_.IsOpenIn(session_.MainConnection)) kw::session::ReadCurrentCase(session_);
   session::CloseDocumentWindow(this);
 }
 

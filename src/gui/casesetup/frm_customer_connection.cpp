@@ -97,10 +97,17 @@ FrmCustomerConnection::FrmCustomerConnection(session::Session& session, session:
 
 void FrmCustomerConnection::Load() {
   setWindowIcon(frame_.windowIcon());
+  session::ScaleForm(this, session_.ScreenFontSize);
+  kw::session::ReadCurrentCase(session_);
+  shown_.Take();
+  ShowCase();
+  FollowBusy([this] { UpdateCommands(); });
+  FollowCases([this] { ShowCase(); });
+}
+
+void FrmCustomerConnection::ShowCase() {
   try {
-    session::ScaleForm(this, session_.ScreenFontSize);
-    kw::session::ReadCurrentCase(session_);
-    const kw::session::CurrentCase& c = session_.Case;
+    const kw::session::CurrentCase& c = shown_.Case();
     Label1->setText(ConnectionExplanatoryText(c.CasePartialPeriod));
     const QString country = kw::session::TrimBlanks(c.CurrentCountryId);
     BindGrid({QStringLiteral("CUSTOMERALLOCATION"),
@@ -158,8 +165,9 @@ void FrmCustomerConnection::Load() {
     g.SetColumnList(
         col(QStringLiteral("CLIMATEID")),
         kw::session::LookupList(db, QStringLiteral("CLIMATE"), {QStringLiteral("CLIMATEID"), QStringLiteral("NAME")}));
+    // A line belongs to the case shown, also when it is stored after another case became current.
     g.SetRowHook([this](session::GridRow& row) {
-      FillAllocationRowDefaults(session_, row.values);
+      FillAllocationRowDefaults(session_, shown_.Case(), row.values);
       return true;
     });
     g.SetAllowAddNew(true);
@@ -173,7 +181,6 @@ void FrmCustomerConnection::Load() {
     session_.prompter().message(QStringLiteral("Error in Customer connection form: ") +
                                 QString::fromStdString(e.what()));
   }
-  FollowBusy([this] { UpdateCommands(); });
 }
 
 void FrmCustomerConnection::UpdateCommands() {
@@ -195,12 +202,13 @@ void FrmCustomerConnection::UpdateAllocationTotals() {
 }
 
 void FrmCustomerConnection::ExitWindow() {
-  TDBGrid1->Rebind();
+  // The lines of another database are not read; the window closes all the same.
+  if (openedOn_.IsOpenIn(session_.MainConnection)) TDBGrid1->Rebind();
   session::CloseDocumentWindow(this);
 }
 
 void FrmCustomerConnection::Calculate() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
   TDBGrid1->Rebind();
   mainwindow::CalculateCase(session_, frame_, Label2);
 }
@@ -218,11 +226,15 @@ void FrmCustomerConnection::DeleteLines() {
 }
 
 void FrmCustomerConnection::Freeze() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
+  // The line being entered is one of the lines to freeze.
+  if (!TDBGrid1->CommitPendingRow()) return;
   const session::BusyCursor cursor;
   // The estimation runs as the main window's: its steps show in the main window's status label.
   FreezeCustomerLines(session_,
                       mainwindow::StatusIn(frame_.mainWindow() ? frame_.mainWindow()->ShowStatus() : nullptr));
+  // The estimation showed the case with its lines given as energy; a failed one left it as stored.
+  FollowCurrentCase();
 }
 
 void FrmCustomerConnection::Copy() { CopyRows(true); }
@@ -237,7 +249,7 @@ void FrmCustomerConnection::PrintTable() {
 }
 
 void FrmCustomerConnection::ShowGraph() {
-  session_.Graph.GraphTitle = QStringLiteral("Customer allocation data for ") + session_.Case.CurrentCaseId;
+  session_.Graph.GraphTitle = QStringLiteral("Customer allocation data for ") + shown_.Case().CurrentCaseId;
   session_.Graph.GraphXTitle = QStringLiteral("Item");
   session_.Graph.GraphYTitle = QStringLiteral("Value");
   std::optional<QString> table;
@@ -249,6 +261,8 @@ void FrmCustomerConnection::ShowGraph() {
 }
 
 void FrmCustomerConnection::Requery() {
+  // The lines of another database are not read.
+  if (!openedOn_.IsOpenIn(session_.MainConnection)) return;
   TDBGrid1->Rebind();
   UpdateAllocationTotals();
 }
@@ -270,19 +284,19 @@ std::vector<QVariantMap> FrmCustomerConnection::SelectedLines() {
 }
 
 void FrmCustomerConnection::ImportYearlyEnergies() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
   if (kw::casesetup::ImportYearlyEnergies(session_).Committed) Requery();
 }
 
 void FrmCustomerConnection::MakePrognosis() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
   const session::BusyCursor cursor;
   // The lines go to the case "PROGN": those of this case, which the grid shows, stay as they are.
   kw::casesetup::Prognosis(session_);
 }
 
 void FrmCustomerConnection::HouseholdLines() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
   const HouseholdOutcome outcome = HouseholdLinesFromStatistics(session_);
   if (!outcome.Written) return;
   common::SpreadsheetHost::Of(frame_).ShowTable(session_, outcome.Table);
@@ -296,7 +310,7 @@ void FrmCustomerConnection::OtherCarriers() {
 }
 
 void FrmCustomerConnection::CorrectTemperatures() {
-  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return;
   const TemperatureCorrectionOutcome outcome = TemperatureCorrection(session_, SelectedLines());
   if (!outcome.Written) return;
   for (const common::GraphRequest& graph : outcome.Graphs) common::FrmGraph::Show(session_, graph, &frame_);

@@ -65,6 +65,9 @@ class FrmCustomerConnection : public CaseTableWindow {
 
  private:
   void UpdateCommands();
+  // What the window shows of the case it shows: the energy and number columns its input mode
+  // calls for, the explanatory text, and its lines with their lists and totals.
+  void ShowCase();
   // The lines after a tool wrote them: the grid reads them again.
   void Requery();
   // The values of the selected rows, by field name; every row is selected first when none is.

@@ -61,7 +61,7 @@ frmVoltageLevel::frmVoltageLevel(session::Session& session, session::FrmStartup&
 }
 
 void frmVoltageLevel::BindLevels() {
-  const kw::session::CurrentCase& c = session_.Case;
+  const kw::session::CurrentCase& c = shown_.Case();
   BindGrid({QStringLiteral("VOLTAGELEVEL"),
             {QStringLiteral("COUNTRYID"), QStringLiteral("GRIDID"), QStringLiteral("LEVELID"),
              QStringLiteral("NUMBEROFTRAFOS"), QStringLiteral("VARIABLEPERCENT"), QStringLiteral("CONSTPERCENT"),
@@ -77,6 +77,12 @@ void frmVoltageLevel::Load() {
   Label1->setText(QStringLiteral("VOLTAGE LEVEL") + kw::session::CrLf +
                   QStringLiteral("Please enter voltage level definition data."));
   session::ScaleForm(this, session_.ScreenFontSize);
+  ShowCase();
+  // Another case made current shows its levels, seeded as when the window opens on it.
+  FollowCases([this] { ShowCase(); });
+}
+
+void frmVoltageLevel::ShowCase() {
   try {
     // Without a template, the levels are numbered ones, as many as the last estimation used.
     const auto& last = reports::ReportHost::Of(frame_).State().LastEstimation;
@@ -87,8 +93,9 @@ void frmVoltageLevel::Load() {
 }
 
 void frmVoltageLevel::LoadLevels(int requiredLevels) {
-  kw::session::CurrentCase& c = session_.Case;
-  c.CurrentGridId = c.CurrentCaseId;
+  session_.Case.CurrentGridId = session_.Case.CurrentCaseId;
+  shown_.Take();
+  const kw::session::CurrentCase& c = shown_.Case();
   BindLevels();
   // A case without levels of its own is seeded once, when its window opens.
   if (TDBGrid1->RowCount() == 0 && SeedVoltageLevels(session_, requiredLevels) > 0) BindLevels();
@@ -102,8 +109,9 @@ void frmVoltageLevel::LoadLevels(int requiredLevels) {
                                           {QStringLiteral("COUNTRYID"), QStringLiteral("NAME")}));
   g.SetInsertDefaults({{QStringLiteral("COUNTRYID"), kw::session::TrimBlanks(c.CurrentCountryId)},
                        {QStringLiteral("GRIDID"), kw::session::TrimBlanks(c.CurrentGridId)}});
+  // A level belongs to the grid shown, also when it is stored after another case became current.
   g.SetRowHook([this](session::GridRow& row) {
-    FillLevelRowDefaults(session_, row.values);
+    FillLevelRowDefaults(session_, shown_.Case(), row.values);
     return true;
   });
   g.SetAllowAddNew(true);

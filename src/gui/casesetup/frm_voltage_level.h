@@ -37,6 +37,8 @@ class frmVoltageLevel : public CaseTableWindow {
   QAction* MnuHelp;
 
  private:
+  // The levels of the current case, with their headings and lists (the load's steps for the case).
+  void ShowCase();
   void BindLevels();
   void LoadLevels(int requiredLevels);
 };

@@ -6,10 +6,13 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
+#include "estimation/estimation_driver.h"
 #include "estimation/point_tariff.h"
+#include "gui/mainwindow/calculate_case.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
@@ -114,7 +117,12 @@ bool CanAbsorb(const PointTariffRow& t, int column) {
 
 FrmAdjustTariff::FrmAdjustTariff(session::Session& session, session::FrmStartup& frame,
                                  std::shared_ptr<EstimationResult> estimation, QWidget* parent)
-    : QWidget(parent), session_(session), frame_(frame), estimation_(std::move(estimation)) {
+    : QWidget(parent),
+      session_(session),
+      frame_(frame),
+      estimation_(std::move(estimation)),
+      shown_(session),
+      currency_(session.LocalCurrency) {
   setObjectName(QStringLiteral("FrmAdjustTariff"));
   setWindowTitle(QStringLiteral("Manual adjustment of point tariff."));
   BuildMenus();
@@ -184,6 +192,41 @@ void FrmAdjustTariff::Connect() {
   });
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmAdjustTariff::UpdateCommands);
+  // The rows are the tariff of the current case: another case made current in the window's
+  // database is estimated and shown once the command that made it current, and any long work, has
+  // ended.
+  const auto followLater = [this] {
+    QTimer::singleShot(0, this, [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); });
+  };
+  connect(&shown_, &kw::session::ShownCase::Changed, this, [this, followLater] {
+    following_ = true;
+    followLater();
+  });
+  connect(&session_.Busy, &session::BusyState::BusyChanged, this, [this, followLater] {
+    if (following_) followLater();
+  });
+}
+
+void FrmAdjustTariff::FollowCurrentCase() {
+  if (!following_ || session_.Busy.IsBusy()) return;
+  following_ = false;
+  if (!shown_.Behind()) return;
+  shown_.Take();
+  // An estimation of the case made meanwhile on the window's database (a Calculate) serves.
+  reports::ReportHost& reports = reports::ReportHost::Of(frame_);
+  const auto& last = reports.State().LastEstimation;
+  const std::optional<kw::session::OpenedDatabase>& on = reports.EstimatedOn();
+  const bool estimated =
+      last && on && on->IsOpenIn(session_.MainConnection) && kw::session::SameCaseId(last->Case, session_.Case);
+  std::shared_ptr<EstimationResult> r;
+  if (estimated || mainwindow::EstimateCurrentCase(session_, frame_, nullptr) == kEstimationDone)
+    r = mainwindow::EstimateTariffOfLastEstimation(session_, frame_);
+  if (!r) {
+    // The rows are another case's and the current one has no tariff to show: what failed was told.
+    session::CloseDocumentWindow(this);
+    return;
+  }
+  SetEstimation(r);
 }
 
 void FrmAdjustTariff::UpdateCommands() {
@@ -217,6 +260,8 @@ void FrmAdjustTariff::Load() {
 
 void FrmAdjustTariff::SetEstimation(std::shared_ptr<EstimationResult> estimation) {
   estimation_ = std::move(estimation);
+  shown_.TakeOpenDatabase();
+  currency_ = session_.LocalCurrency;
   InitTariffGrid();
   ShowTariff();
 }
@@ -241,7 +286,7 @@ void FrmAdjustTariff::InitTariffGrid() {
 
 void FrmAdjustTariff::ShowTariff() {
   try {
-    const QString c = session_.LocalCurrency;
+    const QString c = currency_;
     const PointTariffTable& t = Tariffs();
     totalIncome_ = 0;
     const QStringList captions = {QStringLiteral("Tariff"),
@@ -349,6 +394,8 @@ QColor FrmAdjustTariff::CellStyle(int row, int column) const {
 }
 
 void FrmAdjustTariff::NewEstimation() {
+  // The central-network prices are read from the database of the estimation or not at all.
+  if (!shown_.OpenedOn().MainStillOpen(session_)) return;
   // The name in each "Tariff" cell goes to every customer line its grid row holds; a line that no
   // grid row holds keeps its tariff as its name.
   const int lines = estimation_->NumCustomerTypes();
@@ -379,7 +426,7 @@ void FrmAdjustTariff::ShowReport() {
   kw::session::ReportText text;
   {
     const session::BusyCursor cursor;
-    kw::reports::PrintPointTariff(text, *estimation_, session_.LocalCurrency);
+    kw::reports::PrintPointTariff(text, *estimation_, currency_);
   }
   kw::reports::ReportOutcome outcome;
   outcome.Text = text.Text();

@@ -24,6 +24,7 @@
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "session/cell_array.h"
+#include "session/current_case.h"
 #include "session/session.h"
 
 namespace kw::gui::session {
@@ -51,7 +52,8 @@ class FrmAdjustTariff : public QWidget {
 
   // The window's load: scaling, the label's font, the grid set up and filled.
   void Load();
-  // Takes a new estimation (the main window's command run again) and shows it afresh.
+  // Takes a new estimation of the current case of the open database (the main window's command run
+  // again) and shows it afresh.
   void SetEstimation(std::shared_ptr<EstimationResult> estimation);
   const EstimationResult& Estimation() const { return *estimation_; }
 
@@ -106,10 +108,18 @@ class FrmAdjustTariff : public QWidget {
   // The grid's judgement of a typed cell.
   kw::session::CellVerdict JudgeCell(const kw::session::CellEdit& edit);
   PointTariffTable& Tariffs() { return estimation_->PointTariffs; }
+  // Once no long work runs, after another case became current in the window's database: the
+  // tariff of that case's estimation, or, when none can be made, the window closes.
+  void FollowCurrentCase();
 
   session::Session& session_;
   session::FrmStartup& frame_;
   std::shared_ptr<EstimationResult> estimation_;
+  // The current case the estimation is of, on the database it was made on.
+  kw::session::ShownCase shown_;
+  bool following_ = false;  // another case is current: its tariff is to be shown
+  // The currency of the database the estimation was made on.
+  QString currency_;
   kw::session::CellArray TariffArray;
   // Per grid row, columns 0 … 6: the cell takes no part in the balancing.
   std::vector<std::array<bool, kColumns>> locked_;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "estimation/estimation_driver.h"
+#include "estimation/point_tariff.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/form_helpers.h"
 
@@ -26,7 +27,7 @@ int EstimateCurrentCase(session::Session& s, session::FrmStartup& frame, QLabel*
   s.DbStatus = outcome.Result;
   // A failed estimation has told why; the previous results stay the reports' input.
   if (outcome.Result != estimation::kEstimationDone || !outcome.Estimation) return outcome.Result;
-  reports::ReportHost::Of(frame).SetLastEstimation(std::move(*outcome.Estimation));
+  reports::ReportHost::Of(frame).SetLastEstimation(std::move(*outcome.Estimation), kw::session::OpenedDatabase(s));
   return outcome.Result;
 }
 
@@ -34,6 +35,17 @@ int CalculateCase(session::Session& s, session::FrmStartup& frame, QLabel* statu
   const int result = EstimateCurrentCase(s, frame, status);
   if (result == estimation::kEstimationDone) reports::ReportHost::Of(frame).ShowSelectReport(s);
   return result;
+}
+
+std::shared_ptr<kw::estimation::EstimationResult> EstimateTariffOfLastEstimation(session::Session& s,
+                                                                                 session::FrmStartup& frame) {
+  const auto& last = reports::ReportHost::Of(frame).State().LastEstimation;
+  if (!last) return nullptr;
+  auto r = std::make_shared<estimation::EstimationResult>(*last);
+  if (!estimation::EstimatePointTariff(s, *r)) return nullptr;
+  for (int k = 1; k <= r->PointTariffs.NoOfPointTariffs(); ++k)
+    r->PointTariffs[k].MergeKey = r->PointTariffs[k].TariffId;
+  return r;
 }
 
 }  // namespace kw::gui::mainwindow

@@ -5,6 +5,7 @@
 // calling window's status label; a successful estimation becomes the one the reports read.
 
 #include <QLabel>
+#include <memory>
 
 #include "estimation/estimation_result.h"
 #include "gui/layer_names.h"
@@ -28,5 +29,11 @@ int EstimateCurrentCase(session::Session& s, session::FrmStartup& frame, QLabel*
 
 // Calculate: EstimateCurrentCase, then on success the report selection window.
 int CalculateCase(session::Session& s, session::FrmStartup& frame, QLabel* status);
+
+// The point tariff of the reports' last estimation, estimated on a copy of its own that the
+// adjustments change, each row named by its tariff. Null when there is no estimation or the tariff
+// could not be estimated (it has told why).
+std::shared_ptr<kw::estimation::EstimationResult> EstimateTariffOfLastEstimation(session::Session& s,
+                                                                                 session::FrmStartup& frame);
 
 }  // namespace kw::gui::mainwindow

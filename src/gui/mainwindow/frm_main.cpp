@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "estimation/estimation_driver.h"
-#include "estimation/point_tariff.h"
 #include "gui/casesetup/case_setup_windows.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/customertypes/customer_type_host.h"
@@ -342,10 +341,8 @@ void frmMain::EstimateNetworkTariff() {
   if (EstimateCurrentCase(session_, frame_, Label2) != estimation::kEstimationDone) return;
   // The estimation is the reports' now, as any of the case; the tariff is estimated and adjusted on
   // a copy of its own.
-  auto r = std::make_shared<estimation::EstimationResult>(*reports::ReportHost::Of(frame_).State().LastEstimation);
-  if (!estimation::EstimatePointTariff(session_, *r)) return;
-  for (int k = 1; k <= r->PointTariffs.NoOfPointTariffs(); ++k)
-    r->PointTariffs[k].MergeKey = r->PointTariffs[k].TariffId;
+  const std::shared_ptr<estimation::EstimationResult> r = EstimateTariffOfLastEstimation(session_, frame_);
+  if (!r) return;
   // An open window shows the new estimate afresh and comes forward.
   if (session::FrmStartup::IsOpen(adjustTariff_)) adjustTariff_->SetEstimation(r);
   frame_.ShowOnce(adjustTariff_, [&] { return new estimation::FrmAdjustTariff(session_, frame_, r); });

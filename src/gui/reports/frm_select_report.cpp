@@ -74,14 +74,24 @@ FrmSelectReport::FrmSelectReport(session::Session& session, ReportHost& host, st
   session::ConnectGuarded(Command2, &QPushButton::clicked, this, session_, [this] { MakeReport(); });
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSelectReport::UpdateCommands);
-  // The caption names the current case whenever a command reads it again.
-  connect(&session_.CaseEvents, &session::CurrentCaseEvents::CaseRead, this,
-          [this] { setWindowTitle(CurrentCaseCaption(session_)); });
+  // The caption names the current case whenever a command reads it again in the estimation's
+  // database.
+  connect(&session_.CaseEvents, &session::CurrentCaseEvents::CaseRead, this, &FrmSelectReport::NameCase);
+}
+
+void FrmSelectReport::NameCase() {
+  const std::optional<session::OpenedDatabase>& on = host_.EstimatedOn();
+  if (!on || on->IsOpenIn(session_.MainConnection)) setWindowTitle(CurrentCaseCaption(session_));
+}
+
+bool FrmSelectReport::EstimationsDatabaseOpen() {
+  const std::optional<session::OpenedDatabase>& on = host_.EstimatedOn();
+  return !on || on->MainStillOpen(session_);
 }
 
 void FrmSelectReport::Load() {
   setWindowIcon(host_.Frame().windowIcon());
-  setWindowTitle(CurrentCaseCaption(session_));
+  NameCase();
   host_.State().ReloadEnduseProfiles = true;
 
   auto* rows = new QVBoxLayout(Frame2);
@@ -134,6 +144,7 @@ void FrmSelectReport::CloseResultWindows() { session::CloseGraphWindows(session_
 
 void FrmSelectReport::RunReport(int index) {
   if (index < 0 || index >= static_cast<int>(reports_.size()) || session_.Busy.IsBusy()) return;
+  if (!EstimationsDatabaseOpen()) return;
   CloseResultWindows();
   ReportOutcome outcome;
   {
@@ -150,7 +161,7 @@ ReportOutcome FrmSelectReport::e_MakeReport() {
 }
 
 void FrmSelectReport::MakeReport() {
-  if (session_.Busy.IsBusy()) return;
+  if (session_.Busy.IsBusy() || !EstimationsDatabaseOpen()) return;
   CloseResultWindows();
   ReportOutcome outcome;
   {

@@ -41,6 +41,9 @@ class FrmSelectReport : public QWidget {
   ReportOutcome e_MakeReport();
   // "Exit" and File > Exit: the spreadsheet and graph windows close, then this window.
   void ExitWindow();
+  // The caption names the current case and the database, when the last estimation was made on the
+  // database open now (a window over an estimation of another database names that one's).
+  void NameCase();
 
   QMenuBar* menuBar;
   QMenu* MnuFile;
@@ -62,6 +65,9 @@ class FrmSelectReport : public QWidget {
   void Show(ReportOutcome& outcome);
   void UpdateCommands();
   PeriodDialog AskPeriod();
+  // Whether the reports may read the open database: the estimation was made on it (or where is not
+  // known); otherwise the user is told.
+  bool EstimationsDatabaseOpen();
 
   session::Session& session_;
   ReportHost& host_;

@@ -21,11 +21,14 @@ ReportHost& ReportHost::Of(session::FrmStartup& frame) {
   return *new ReportHost(frame);
 }
 
-void ReportHost::SetLastEstimation(estimation::EstimationResult result) {
+void ReportHost::SetLastEstimation(estimation::EstimationResult result, std::optional<kw::session::OpenedDatabase> on) {
   state_.LastEstimation = std::make_shared<const estimation::EstimationResult>(std::move(result));
+  estimatedOn_ = std::move(on);
   // The end-use store belongs to the lines of the estimation it was read for.
   state_.EnduseProfiles.reset();
   state_.ReloadEnduseProfiles = true;
+  // An open selection window reports on this estimation now, and names its case and database.
+  if (window_) window_->NameCase();
 }
 
 QDate ReportHost::PeakTime() const {

@@ -4,16 +4,18 @@
 // ended with 0 hands the result over and opens the selection window:
 //
 //   ReportHost& host = ReportHost::Of(frame);
-//   host.SetLastEstimation(std::move(*outcome.Estimation));
+//   host.SetLastEstimation(std::move(*outcome.Estimation), OpenedDatabase(session));
 //   host.ShowSelectReport(session);
 
 #include <QDate>
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 #include "estimation/estimation_result.h"
 #include "gui/layer_names.h"
 #include "reports/report_frame.h"
+#include "session/opened_database.h"
 #include "session/session.h"
 
 namespace kw::gui::session {
@@ -31,8 +33,12 @@ class ReportHost : public QObject {
   static ReportHost& Of(session::FrmStartup& frame);
 
   ReportState& State() { return state_; }
-  // The reports read this estimation from now on; a new one replaces it.
-  void SetLastEstimation(estimation::EstimationResult result);
+  // The reports read this estimation from now on; a new one replaces it. `on` is the database it
+  // was made on, when known: the reports read that one or none.
+  void SetLastEstimation(estimation::EstimationResult result,
+                         std::optional<kw::session::OpenedDatabase> on = std::nullopt);
+  // The database the last estimation was made on; none when not known.
+  const std::optional<kw::session::OpenedDatabase>& EstimatedOn() const { return estimatedOn_; }
   // The date of the last estimation's peak (the zero date before any estimation).
   QDate PeakTime() const;
 
@@ -53,6 +59,7 @@ class ReportHost : public QObject {
   explicit ReportHost(session::FrmStartup& frame);
   session::FrmStartup& frame_;
   ReportState state_;
+  std::optional<kw::session::OpenedDatabase> estimatedOn_;
   QPointer<FrmSelectReport> window_;
 };
 

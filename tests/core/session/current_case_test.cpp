@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "fixtures.h"
+#include "session/database_switch.h"
 #include "session/schema.h"
 
 using namespace kw::session;
@@ -223,4 +226,44 @@ TEST(ReadOwner, RowDefaultsAndMissingTable) {
   EXPECT_TRUE(env.prompter.messages()[0].startsWith("Error in readOwner:"));
   EXPECT_EQ(kept.UserOrganisation, "x");
   EXPECT_EQ(kept.LocalCurrency, "z");
+}
+
+// A window shows the current case of the database it was opened on: a read there that finds
+// another case tells it, a read of the same case does not, and reads while another file is open are
+// not its. Its own file selected again, through another spelling of its path, is its own.
+TEST(ShownCase, FollowsTheCaseReadsOfItsOwnDatabaseOnly) {
+  TestEnv env;
+  Session& s = env.session;
+  const QString mine = env.newMainDatabase("mine.db", {"ONE", "TWO"});
+  const QString other = env.newMainDatabase("other.db", {"THREE"});
+  {
+    Connection db;
+    db.open(mine);
+    db.exec("INSERT INTO OWNER (OWNERID, OWNER, CASEID, LOCALCURRENCY) VALUES (0, 'Mine', 'TWO', 'NOK')");
+  }
+  s.MainConnection.open(mine);
+  s.MainDbPath = mine;
+  s.Case.CurrentCaseId = "TWO";
+  ASSERT_EQ(ReadCurrentCase(s), kCaseRead);
+  ShownCase shown(s);
+  QStringList told;
+  QObject::connect(&shown, &ShownCase::Changed, [&] { told << s.Case.CurrentCaseId; });
+
+  ReadCurrentCase(s);
+  s.Case.CurrentCaseId = "ONE";
+  ReadCurrentCase(s);
+  EXPECT_EQ(told, QStringList{"ONE"});
+  EXPECT_TRUE(shown.Behind());
+  shown.Take();
+  EXPECT_FALSE(shown.Behind());
+
+  ASSERT_TRUE(SelectMainDatabase(s, other, {}));
+  ASSERT_EQ(s.Case.CurrentCaseId, "THREE");
+  EXPECT_EQ(told, QStringList{"ONE"});
+  EXPECT_FALSE(shown.Behind());
+  EXPECT_EQ(shown.Case().CurrentCaseId, "ONE");
+
+  ASSERT_TRUE(SelectMainDatabase(s, QFileInfo(mine).absolutePath() + "/./mine.db", {}));
+  EXPECT_EQ(told, (QStringList{"ONE", "TWO"}));
+  EXPECT_TRUE(shown.Behind());
 }

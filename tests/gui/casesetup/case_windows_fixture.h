@@ -42,6 +42,21 @@ class CaseWindowsTest : public ::testing::Test {
   gui::mainwindow::frmMain& main() { return *frame.mainWindow(); }
   QString caption(const QString& caseId) const { return "Current Case: " + caseId + " Database: " + path; }
 
+  // A customer line of a case, for households of tariff H1 at level 1.
+  void AddLine(const QString& caseId, int lineNo, const QString& description, double energy, double tcorr = 0) {
+    AddRow(db(), "CUSTOMERALLOCATION",
+           {{"COUNTRYID", "NO"},
+            {"CASEID", caseId},
+            {"LINENO", lineNo},
+            {"YEAR", "2004"},
+            {"CUSTOMERID", "HOUSE"},
+            {"DESCRIPTION", description},
+            {"TARIFFID", "H1"},
+            {"LEVELID", 1},
+            {"ENERGY", energy},
+            {"ENERGYTCORR", tcorr},
+            {"NUMBER", 0.0}});
+  }
   // Types a text into a cell as the user would; the new-row line is row RowCount().
   static bool Type(gui::session::DataGrid& grid, int row, const QString& field, const QString& text) {
     QAbstractItemModel* model = grid.view()->model();

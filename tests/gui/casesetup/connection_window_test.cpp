@@ -23,18 +23,7 @@ namespace {
 class ConnectionWindowTest : public CaseWindowsTest {
  protected:
   void AddLine(int lineNo, const QString& description, double energy, double tcorr = 0) {
-    AddRow(db(), "CUSTOMERALLOCATION",
-           {{"COUNTRYID", "NO"},
-            {"CASEID", "TWO"},
-            {"LINENO", lineNo},
-            {"YEAR", "2004"},
-            {"CUSTOMERID", "HOUSE"},
-            {"DESCRIPTION", description},
-            {"TARIFFID", "H1"},
-            {"LEVELID", 1},
-            {"ENERGY", energy},
-            {"ENERGYTCORR", tcorr},
-            {"NUMBER", 0.0}});
+    CaseWindowsTest::AddLine("TWO", lineNo, description, energy, tcorr);
   }
   FrmCustomerConnection* Open() { return windows().ShowCustomerConnection(env.session); }
   QString Footer(FrmCustomerConnection* w, const QString& field) {
