@@ -505,6 +505,8 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
           const int k = counts[c * 24 + h];
           d.values[h] = k > 0 ? static_cast<float>(sums[c * 24 + h] / k) : kMissingValue;
         }
+        // An hour without a value keeps what a stored day holds.
+        d.CarryValues();
         StoreAt(w, d, source);
       }
     }
