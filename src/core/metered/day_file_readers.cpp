@@ -319,6 +319,15 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     }
     columns.push_back(c);
   }
+  // Without an INTERVALS column a line has as many intervals as the file has interval columns (a
+  // quarter-hour export of 96 is read whole); with one, each line starts from 24.
+  int valueColumns = 0;
+  bool intervalsColumn = false;
+  for (const Column& c : columns) {
+    valueColumns += c.kind == Kind::Value ? 1 : 0;
+    intervalsColumn = intervalsColumn || c.kind == Kind::Intervals;
+  }
+  const int lineIntervals = intervalsColumn || valueColumns == 0 ? 24 : std::min(valueColumns, kMaxIntervals);
 
   const char separator = pve ? ',' : '\t';
   ImportDay d;
@@ -329,7 +338,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     progress.Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) break;
     given.Clear();
-    d.intervals = 24;
+    d.intervals = lineIntervals;
     d.day = QDate();
     long long year = 0, week = 0, weekday = 0;
     QString dummy;
