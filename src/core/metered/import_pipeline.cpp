@@ -1,6 +1,8 @@
 #include "metered/import_pipeline.h"
 
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -85,6 +87,8 @@ struct DayWriter::Statements {
   RowStatement insert;
   RowStatement exists;
   RowStatement any;
+  // The stored day of a customer and date, prepared at the first part day.
+  std::optional<QSqlQuery> stored;
 };
 
 DayWriter::DayWriter(session::Session& s, session::MeteredDatabase& db, NewCustomer defaults)
@@ -270,25 +274,33 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   std::array<float, session::MaxHVectorIntervals> stored{};
   int storedCount = 0;
   bool storedEstimated = false;
-  bool found = false;
-  {
-    session::RowReader q(db_,
-                         QStringLiteral("SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ") +
-                             (byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID")) +
-                             QStringLiteral(" = ? AND DATO >= ? AND DATO < ? LIMIT 1"),
-                         {byAlias_ ? QVariant(k.key) : QVariant(QString::fromUtf8(k.spelling)),
-                          QString::fromLatin1(day.data(), static_cast<qsizetype>(day.size())),
-                          QString::fromLatin1(DayText(d.day.addDays(1), to).data(), 10)});
-    if (q.next()) {
-      found = true;
-      storedCount = static_cast<int>(q.integer(3));
-      storedEstimated = q.integer(4) != 0;
-      // A stored curve that cannot be read has no hours to keep: the file's day replaces it.
-      if (!session::DecodeHVectorInto(static_cast<float>(q.number(0)), static_cast<float>(q.number(1)), q.bytes(2),
-                                      storedCount, stored))
-        storedCount = 0;
-    }
+  std::optional<QSqlQuery>& q = q_->stored;
+  if (!q) {
+    q.emplace(db_.database());
+    q->setForwardOnly(true);
+    if (!q->prepare(QStringLiteral("SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ") +
+                    (byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID")) +
+                    QStringLiteral(" = ? AND DATO >= ? AND DATO < ? LIMIT 1")))
+      throw DbError(q->lastError().text());
   }
+  q->bindValue(0, byAlias_ ? QVariant(k.key) : QVariant(QString::fromUtf8(k.spelling)));
+  q->bindValue(1, QString::fromLatin1(day.data(), static_cast<qsizetype>(day.size())));
+  q->bindValue(2, QString::fromLatin1(DayText(d.day.addDays(1), to).data(), 10));
+  if (!q->exec()) throw DbError(q->lastError().text());
+  const bool found = q->next();
+  if (found) {
+    storedCount = q->value(3).toInt();
+    storedEstimated = q->value(4).toInt() != 0;
+    const QByteArray codes = q->value(2).toByteArray();
+    // A stored curve that cannot be read has no hours to keep: the file's day replaces it.
+    if (!session::DecodeHVectorInto(
+            q->value(0).toFloat(), q->value(1).toFloat(),
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(codes.constData()),
+                                          static_cast<std::size_t>(codes.size())),
+            storedCount, stored))
+      storedCount = 0;
+  }
+  q->finish();
   if (!found) {
     insert();
     n.run();
