@@ -4,6 +4,11 @@
 // NewCustomers: 1 000 customers new to a register of 20 000, in both key layouts, with ids that
 // begin with a letter beyond A to Z ("Ø") and with one within ("X"): the register costs the same
 // for both.
+// Gs2Month: a month's GS2 export of 300 meters, hourly values of June in normal time, so that
+// each series begins at 01:00 of 1 June and ends with the first hour of 1 July in local time: a
+// month file as meters deliver it, whole days and two part days a meter, "new" and "again" as
+// above (again: the part days go into days already stored). DayFormat/5: a day-format year of five
+// customers (1 825 customer-days), new and again.
 // Gs2Command: the File menu's GS2 import of 100 customers × a year, run through the metered-data
 // window (shown offscreen, its status boxes showing each day stored and its grid requeried) and
 // the same command without a window: what the window's boxes and grid add to the import.
@@ -115,6 +120,29 @@ QString WriteGs2File(const QString& path, int customers) {
   return path;
 }
 
+// A GS2 month of `meters` hourly series: June 2005 in normal time (720 values each, status 1).
+QString WriteGs2MonthFile(const QString& path, int meters) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "##START-MESSAGE\r\n#MESSAGE-TYPE=Settlement-data\r\n#VERSION=1.2\r\n#TIME=2005-07-02.10:00:00\r\n";
+  for (int c = 1; c <= meters; ++c) {
+    out += "##TIME-SERIES\r\n#REFERENCE=70705750000" + std::to_string(100000 + c) +
+           ".1\r\n#UNIT=kWh\r\n#START=2005-06-01.00:00:00\r\n#STOP=2005-07-01.00:00:00\r\n"
+           "#STEP=0000-00-00.01:00:00\r\n#VALUE=<";
+    for (int d = 0; d < 30; ++d) {
+      for (int h = 0; h < 24; ++h) {
+        AppendValue(out, c, d, h);
+        out += "/1 ";
+      }
+      out += "\r\n";
+    }
+    out += ">\r\n";
+    w.Flush();
+  }
+  out += "##END-MESSAGE\r\n#NO-OF-OBJECTS=" + std::to_string(meters + 1) + "\r\n";
+  return path;
+}
+
 // The generated files, written at their first use and kept for the whole run (they take a while
 // to write). The sessions live within each benchmark, so that their connections close while the
 // application that their driver needs still exists.
@@ -123,6 +151,11 @@ struct Files {
   QString File(bool day, int customers) {
     const QString path = dir.filePath(QStringLiteral("%1%2").arg(day ? "day" : "series").arg(customers));
     if (!QFile::exists(path)) day ? WriteDayFile(path, customers) : WriteGs2File(path, customers);
+    return path;
+  }
+  QString Gs2Month(int meters) {
+    const QString path = dir.filePath(QStringLiteral("month%1").arg(meters));
+    if (!QFile::exists(path)) WriteGs2MonthFile(path, meters);
     return path;
   }
 };
@@ -159,11 +192,12 @@ void TimeImports(benchmark::State& state, session::Session& s, session::MeteredD
   }
 }
 
-enum class Format { Day, Gs2 };
+enum class Format { Day, Gs2, Gs2Month };
 
 void Import(benchmark::State& state, Format format, int customers, bool again) {
   Files& files = TheFiles();
-  const QString path = files.File(format == Format::Day, customers);
+  const QString path =
+      format == Format::Gs2Month ? files.Gs2Month(customers) : files.File(format == Format::Day, customers);
   const QString database = files.dir.filePath(QStringLiteral("bench_%1.db").arg(customers));
   bench::QuietPrompter prompter;
   session::Session s{prompter};
@@ -271,6 +305,8 @@ void DayFormatNew(benchmark::State& state) { Import(state, Format::Day, static_c
 void DayFormatAgain(benchmark::State& state) { Import(state, Format::Day, static_cast<int>(state.range(0)), true); }
 void Gs2New(benchmark::State& state) { Import(state, Format::Gs2, static_cast<int>(state.range(0)), false); }
 void Gs2Again(benchmark::State& state) { Import(state, Format::Gs2, static_cast<int>(state.range(0)), true); }
+void Gs2MonthNew(benchmark::State& state) { Import(state, Format::Gs2Month, static_cast<int>(state.range(0)), false); }
+void Gs2MonthAgain(benchmark::State& state) { Import(state, Format::Gs2Month, static_cast<int>(state.range(0)), true); }
 
 // ---- The GS2 command, through the window and without one
 
@@ -361,6 +397,10 @@ BENCHMARK(DayFormatNew)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(DayFormatAgain)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2New)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2Again)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DayFormatNew)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(DayFormatAgain)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Gs2MonthNew)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Gs2MonthAgain)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(NewCustomersByAliasBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByAliasAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByIdBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,5 +1,6 @@
 #include "metered/customer_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -27,6 +28,12 @@ QString RowText(const MeteredWindow& w, int row, const QString& column) {
 // The days from `first` to `last`, both counted (0 when last lies before first).
 int DaysOf(const QDate& first, const QDate& last) {
   return static_cast<int>(std::max<qint64>(0, first.daysTo(last) + 1));
+}
+
+// A customer's days as the graph and the monthly table add them: a missing interval (-100, as a
+// day holds it where its meter gave no value) is no energy, as a missing day is.
+void MissingAsZero(std::vector<float>& values) {
+  std::replace(values.begin(), values.end(), model::MissingMeteredValue, 0.0f);
 }
 
 // ---- The monthly demand table's fixed prices
@@ -110,6 +117,7 @@ std::optional<common::GraphRequest> CustomerLoadGraph(Session& s, const session:
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
   const model::MeteredPeriod read =
       model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, info.LastDate, 0, 1, removeEstimated);
+  MissingAsZero(values);
 
   // The unit follows the largest interval value: kWh/h as stored below 10, then MWh, GWh, TWh.
   const estimation::DisplayUnits units = estimation::SelectDisplayUnits(1000.0 * read.PeakValue, n);
@@ -176,6 +184,7 @@ QString MonthDemandLine(Session& s, const session::MeteredDatabase& db, const QS
   const int days = DaysOf(first, end);
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
   if (days > 0) model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, end, 0, 0, false);
+  MissingAsZero(values);
 
   const float hoursPerInterval = 24.0f / static_cast<float>(n);
   float a = 0, b = 0, c = 0;

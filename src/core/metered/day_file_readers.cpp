@@ -358,6 +358,15 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     }
     columns.push_back(c);
   }
+  // Without an INTERVALS column a line has as many intervals as the file has interval columns (a
+  // quarter-hour export of 96 is read whole); with one, each line starts from 24.
+  int valueColumns = 0;
+  bool intervalsColumn = false;
+  for (const Column& c : columns) {
+    valueColumns += c.kind == Kind::Value ? 1 : 0;
+    intervalsColumn = intervalsColumn || c.kind == Kind::Intervals;
+  }
+  const int lineIntervals = intervalsColumn || valueColumns == 0 ? 24 : std::min(valueColumns, kMaxIntervals);
 
   const char separator = pve ? ',' : '\t';
   ImportDay d;
@@ -371,7 +380,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
       break;
     }
     given.Clear();
-    d.intervals = 24;
+    d.intervals = lineIntervals;
     d.day = QDate();
     long long year = 0, week = 0, weekday = 0;
     QString dummy;
@@ -547,6 +556,8 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
           const int k = counts[c * 24 + h];
           d.values[h] = k > 0 ? static_cast<float>(sums[c * 24 + h] / k) : kMissingValue;
         }
+        // An hour without a value keeps what a stored day holds.
+        d.CarryValues();
         StoreAt(w, d, source);
       }
     }

@@ -29,9 +29,10 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
 // DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
 // labels DATO, ÅR, UKE, DAG, TIDSSERIE ID and TOTALT PR DØGN too). A line with a week column is
-// dated by its ISO year, week and weekday. Values × factor (-100 stays); every interval
-// 1 … INTERVALS must be given. An empty date, year, week or weekday cell ends the data, as an
-// empty line does (lines with content after it are told of).
+// dated by its ISO year, week and weekday. Without an INTERVALS column a line has as many
+// intervals as there are interval labels (up to 96), stored at that resolution. Values × factor
+// (-100 stays); every interval 1 … INTERVALS must be given. An empty date, year, week or weekday
+// cell ends the data, as an empty line does (lines with content after it are told of).
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress);
 
 // An hour file: labels DATE and one SINGLECUSTID per further column, in upper case as ids are, at

@@ -23,7 +23,9 @@ struct Gs2Reading {
 // series of 15, 30 or 60 minutes is stored day by day at its own resolution (96, 48 or 24 values);
 // the times of the file are normal time, laid onto the local days of summer time (the hour that
 // summer time skips is 0, the one it repeats holds both values; hours the series does not reach
-// are -100). A day is ESTIMATED when the last status mark among its values is not "1". Values ×
+// are -100). A day stored already keeps the intervals the series holds no value for, and is
+// ESTIMATED when its kept values were or the last status mark among the series' values is not "1";
+// a new day is ESTIMATED by that mark alone. Values ×
 // the unit's factor (MWh 1000, GWh 1 000 000) × `factor`. A series whose values end before its
 // #STOP is refused as cut short; one that names no customer with "Singlecustid is missing: ".
 Gs2Reading ReadGs2File(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);

@@ -81,8 +81,10 @@ class SeriesWriter {
       sums_.fill(0);
       filled_.fill(false);
       lastMark_ = 0;
+      firstMinute_ = local - dayStart_;
       open_ = true;
     }
+    lastMinute_ = local - dayStart_;
     const std::size_t slot = static_cast<std::size_t>((local - dayStart_) / step_);
     if (value != kMissingValue) {
       sums_[slot] += value;
@@ -98,13 +100,18 @@ class SeriesWriter {
     d_.day = QDate::fromJulianDay(day_);
     d_.intervals = perDay_;
     const bool springDay = d_.day == session::SummerTimePeriod(d_.day.year()).start.date();
+    // The series gives the day's intervals that hold its values, and on the spring day the hour
+    // that does not exist where the series runs through it; a day stored already keeps the rest.
+    std::bitset<session::MaxHVectorIntervals> given;
     for (int k = 0; k < perDay_; ++k) {
       const std::size_t i = static_cast<std::size_t>(k);
       const int minute = k * step_;
       // Local 02:00 to 03:00 of the spring day does not exist: nothing was used there.
       const bool skipped = springDay && minute >= 120 && minute < 180;
       d_.values[i] = filled_[i] ? static_cast<float>(sums_[i]) : skipped ? 0.0f : kMissingValue;
+      given[i] = filled_[i] || (skipped && firstMinute_ < 120 && lastMinute_ >= 180);
     }
+    d_.carried = given;
     d_.estimated = lastMark_ != 0 && lastMark_ != '1';
     try {
       w_.Store(d_);
@@ -125,6 +132,8 @@ class SeriesWriter {
   std::array<double, 96> sums_{};
   std::array<bool, 96> filled_{};
   char lastMark_ = 0;
+  qint64 firstMinute_ = 0;  // the first and last value's local minute within the day
+  qint64 lastMinute_ = 0;
   bool open_ = false;
   qint64 line_ = 0;
 };

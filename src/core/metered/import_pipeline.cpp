@@ -1,8 +1,13 @@
 #include "metered/import_pipeline.h"
 
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "model/metered_data.h"
 #include "session/busy.h"
 #include "session/metered_writers.h"
 #include "session/table_rows.h"
@@ -37,6 +42,22 @@ void CheckValues(const ImportDay& d) {
 
 }  // namespace
 
+void ImportDay::CarryValues() {
+  std::bitset<session::MaxHVectorIntervals> given;
+  for (int i = 0; i < intervals && i < session::MaxHVectorIntervals; ++i) {
+    if (values[static_cast<std::size_t>(i)] != kMissingValue) given.set(static_cast<std::size_t>(i));
+  }
+  carried = given;
+}
+
+bool ImportDay::Whole() const {
+  if (!carried) return true;
+  for (int i = 0; i < intervals && i < session::MaxHVectorIntervals; ++i) {
+    if (!carried->test(static_cast<std::size_t>(i))) return false;
+  }
+  return true;
+}
+
 void CheckDay(const ImportDay& d) {
   CheckDate(d.day);
   CheckValues(d);
@@ -66,10 +87,13 @@ struct DayWriter::Statements {
   RowStatement insert;
   RowStatement exists;
   RowStatement any;
+  // The stored day of a customer and date, prepared at the first part day.
+  std::optional<QSqlQuery> stored;
 };
 
 DayWriter::DayWriter(session::Session& s, session::MeteredDatabase& db, NewCustomer defaults)
     : defaults_(std::move(defaults)),
+      db_(db),
       byAlias_(db.UsesAlias),
       q_(std::make_unique<Statements>(db, byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"))),
       register_(std::make_unique<session::CustomerRegister>(s, db)) {
@@ -168,6 +192,24 @@ void BindPeriod(RowStatement& q, int index, const QDate& first, const QDate& las
 
 }  // namespace
 
+void DayWriter::BindRow(RowStatement& q, const session::PackedCurve& c, bool estimated, const Known& k) {
+  q.bindNumber(1, c.hmax);
+  q.bindNumber(2, c.hmin);
+  q.bindBytes(3, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(c.codes.constData()),
+                                               static_cast<std::size_t>(c.codes.size())));
+  q.bindInteger(4, c.intervals);
+  q.bindInteger(5, estimated ? 1 : 0);
+  BindKey(q, 6, k);
+}
+
+namespace {
+
+session::PackedCurve Packed(std::span<const float> values, int intervals) {
+  return session::EncodeHVector(values.first(static_cast<std::size_t>(intervals)));
+}
+
+}  // namespace
+
 bool DayWriter::Store(const ImportDay& d, bool overwrite) {
   if (showDay_) showDay_(d);
   // Each date is checked once per file.
@@ -178,23 +220,13 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
   CheckValues(d);
   ++given_;
   const Known& k = Resolve(d.customerId, {});
-  const session::PackedCurve c =
-      session::EncodeHVector(std::span<const float>(d.values.data(), static_cast<std::size_t>(d.intervals)));
-  const std::span<const std::uint8_t> codes(reinterpret_cast<const std::uint8_t*>(c.codes.constData()),
-                                            static_cast<std::size_t>(c.codes.size()));
-  const auto bindCurve = [&](RowStatement& q) {
-    q.bindNumber(1, c.hmax);
-    q.bindNumber(2, c.hmin);
-    q.bindBytes(3, codes);
-    q.bindInteger(4, c.intervals);
-    q.bindInteger(5, d.estimated ? 1 : 0);
-    BindKey(q, 6, k);
-  };
+  if (!d.Whole()) return StorePart(d, k, overwrite);
+  const session::PackedCurve c = Packed(d.values, d.intervals);
   std::array<char, 10> day;
   RowStatement& n = q_->insert;
   // A customer without stored days: the day is added, unless the file gave it before.
   if (k.fresh) {
-    bindCurve(n);
+    BindRow(n, c, d.estimated, k);
     n.bindText(7, DayText(d.day, day));
     if (n.runUnlessConstrained()) {
       ++written_;
@@ -207,16 +239,105 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
     if (q_->exists.hasRow()) return false;
   } else {
     RowStatement& u = q_->update;
-    bindCurve(u);
+    BindRow(u, c, d.estimated, k);
     BindPeriod(u, 7, d.day, d.day);
     if (u.run() > 0) {
       ++written_;
       return true;
     }
   }
-  bindCurve(n);
+  BindRow(n, c, d.estimated, k);
   n.bindText(7, DayText(d.day, day));
   n.run();
+  ++written_;
+  return true;
+}
+
+bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
+  std::array<char, 10> from, to;
+  const std::string_view day = DayText(d.day, from);
+  RowStatement& n = q_->insert;
+  const auto insert = [&] {
+    BindRow(n, Packed(d.values, d.intervals), d.estimated, k);
+    n.bindText(7, day);
+  };
+  // A customer without days before the file: the day is added as the file gives it, unless the
+  // file gave part of it before.
+  if (k.fresh) {
+    insert();
+    if (n.runUnlessConstrained()) {
+      ++written_;
+      return true;
+    }
+  }
+  // The day as stored; only part days read it, so a file of whole days reads nothing.
+  std::array<float, session::MaxHVectorIntervals> stored{};
+  int storedCount = 0;
+  bool storedEstimated = false;
+  std::optional<QSqlQuery>& q = q_->stored;
+  if (!q) {
+    q.emplace(db_.database());
+    q->setForwardOnly(true);
+    if (!q->prepare(QStringLiteral("SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ") +
+                    (byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID")) +
+                    QStringLiteral(" = ? AND DATO >= ? AND DATO < ? LIMIT 1")))
+      throw DbError(q->lastError().text());
+  }
+  q->bindValue(0, byAlias_ ? QVariant(k.key) : QVariant(QString::fromUtf8(k.spelling)));
+  q->bindValue(1, QString::fromLatin1(day.data(), static_cast<qsizetype>(day.size())));
+  q->bindValue(2, QString::fromLatin1(DayText(d.day.addDays(1), to).data(), 10));
+  if (!q->exec()) throw DbError(q->lastError().text());
+  const bool found = q->next();
+  if (found) {
+    storedCount = q->value(3).toInt();
+    storedEstimated = q->value(4).toInt() != 0;
+    const QByteArray codes = q->value(2).toByteArray();
+    // A stored curve that cannot be read has no hours to keep: the file's day replaces it.
+    if (!session::DecodeHVectorInto(
+            q->value(0).toFloat(), q->value(1).toFloat(),
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(codes.constData()),
+                                          static_cast<std::size_t>(codes.size())),
+            storedCount, stored))
+      storedCount = 0;
+  }
+  q->finish();
+  if (!found) {
+    insert();
+    n.run();
+    ++written_;
+    return true;
+  }
+  if (!overwrite) return false;
+  // The day keeps the finer of the two resolutions where one is a multiple of the other, so that
+  // neither the file's values nor the detail of the hours kept is averaged away; else the file's.
+  const int f = d.intervals;
+  const int m = storedCount > f && storedCount % f == 0 ? storedCount : f;
+  const int perValue = m / f;
+  std::array<float, session::MaxHVectorIntervals> merged;
+  const std::span<float> target = std::span<float>(merged).first(static_cast<std::size_t>(m));
+  if (storedCount > 0) {
+    model::ResampleMeteredDay(std::span<const float>(stored).first(static_cast<std::size_t>(storedCount)), target);
+  } else {
+    std::fill(target.begin(), target.end(), kMissingValue);
+  }
+  bool given = false, kept = false;
+  for (int j = 0; j < m; ++j) {
+    const std::size_t i = static_cast<std::size_t>(j / perValue);
+    if (d.carried->test(i)) {
+      merged[static_cast<std::size_t>(j)] = d.values[i];
+      given = true;
+    } else {
+      kept = kept || merged[static_cast<std::size_t>(j)] != kMissingValue;
+    }
+  }
+  // A day the file gives nothing of stays as stored.
+  if (!given) return false;
+  // A day is estimated where any value it keeps is: the stored mark holds as long as a stored
+  // value is left.
+  RowStatement& u = q_->update;
+  BindRow(u, Packed(merged, m), d.estimated || (storedEstimated && kept), k);
+  BindPeriod(u, 7, d.day, d.day);
+  u.run();
   ++written_;
   return true;
 }

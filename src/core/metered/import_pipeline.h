@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,16 @@ struct ImportDay {
   int intervals = 0;  // values 0 … intervals − 1 of `values` are the day
   std::array<float, session::MaxHVectorIntervals> values{};
   bool estimated = false;
+  // Where a file may give part of a day (a series that begins or ends within it, hours without a
+  // record or a value): the intervals it gives. Stored into a day already stored, only these are
+  // written; the others keep their values. A day not stored yet is stored as `values` say (-100
+  // where nothing was given). Unset: the file gives the whole day.
+  std::optional<std::bitset<session::MaxHVectorIntervals>> carried;
+
+  // Marks as given the intervals that hold a value (all but -100).
+  void CarryValues();
+  // Whether every interval of the day is given.
+  bool Whole() const;
 };
 
 // What a customer that a file registers gets in SINGLECUSTINFO.
@@ -118,11 +129,17 @@ class DayWriter {
     bool fresh = false;
   };
   void BindKey(session::RowStatement& q, int index, const Known& k);
+  // Binds a curve, its ESTIMATED and the customer's key as placeholders 1 … 6 of the update and
+  // the insert.
+  void BindRow(session::RowStatement& q, const session::PackedCurve& c, bool estimated, const Known& k);
+  // A day that gives part of its intervals, put into the stored day of the customer and date.
+  bool StorePart(const ImportDay& d, const Known& k, bool overwrite);
   const Known& Resolve(const QString& customerId, const QString& name);
   // The key of a customer first met, registered where the register lacks it (or its ALIAS).
   Known Register(const QString& id, const std::optional<session::RegisterRow>& found, const QString& name);
   NewCustomer defaults_;
   std::function<void(const ImportDay&)> showDay_;
+  const session::Connection& db_;
   bool byAlias_;
   bool keyedByDay_ = false;  // the table's primary key is the customer's key and DATO
   std::unique_ptr<Statements> q_;

@@ -289,6 +289,8 @@ std::vector<ImportDay> LoggerChannelDays(const LoggerFile& f, int channel, doubl
       }
       d.values[h] = v;
     }
+    // Hours without a record keep what a stored day holds.
+    d.CarryValues();
     if (sum > 0) out.push_back(d);
   }
   return out;

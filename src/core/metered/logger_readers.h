@@ -51,7 +51,8 @@ QString SmartReaderSummary(const LoggerFile& f, const QString& path, Coupling co
 QString LoggerCustomerId(const LoggerFile& f, int channel);
 
 // The days of one channel (1 … 3), values × factor: negative values as 0; a day whose values sum
-// to 0 or less is left out.
+// to 0 or less is left out. Each day gives the hours that have a record (its other hours are -100,
+// and a stored day keeps them).
 std::vector<ImportDay> LoggerChannelDays(const LoggerFile& f, int channel, double factor);
 
 }  // namespace kw::metered

@@ -50,6 +50,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   QHash<QString, QDate> closed;
   const auto close = [&] {
     if (!open) return;
+    d.CarryValues();
     StoreAt(w, d, source);
     closed.insert(dayCustomer, d.day);
     open = false;
@@ -401,6 +402,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       d.values[23] = value;
       if (value != kMissingValue) sum += value;
       if (sum > 0) {
+        d.CarryValues();
         try {
           w.Store(d);
         } catch (const DayRefused& e) {

@@ -27,7 +27,7 @@ struct FileSummary {
 
 // Star records SINGLECUSTID*DD?MM?YY*HOUR*VALUE (hour 0 … 23), one a line. A day ends at a new
 // customer or date, or after its hour 23; its hours without a record (or with an empty value) are
-// -100. Values × factor.
+// -100, or keep what a stored day holds. Values × factor.
 void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
@@ -63,10 +63,10 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
 FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, ImportProgress& progress);
 
 // A customer workbook's first sheet: from row 10, column A the end of each hour, column B its
-// value. A midnight row closes the day before as its hour 24; hours without a value are -100; a
-// day whose values sum to 0 or less is passed over. Each stored day shows how much of a year of
-// days is stored (full from the 365th day on). Returns the days left out because no midnight row
-// closed them.
+// value. A midnight row closes the day before as its hour 24; hours without a value are -100 (a
+// stored day keeps them); a day whose values sum to 0 or less is passed over. Each stored day
+// shows how much of a year of days is stored (full from the 365th day on). Returns the days left
+// out because no midnight row closed them.
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path);
 

@@ -89,6 +89,30 @@ TEST(CustomerLoadGraph, UnitFollowsThePeakAndAnIntervalHoldsItsShareOfTheDay) {
   EXPECT_NEAR(perDay->GraphValues(1, 1), 0.3, 1e-5) << "12.5 kWh/h over 24 hours";
 }
 
+// A day that lacks hours (a logger file that began at 14:00) holds -100 in them: the graph and
+// the monthly table count them as no energy.
+TEST(CustomerLoadGraph, MissingIntervalsAddNothingToTheGraphOrTheMonthTable) {
+  MeteredFixture f;
+  f.addCustomer("PART", 1, {{"EAN", "1"}, {"NAME", "Part"}});
+  std::vector<float> part(24, 2.0f);
+  std::fill_n(part.begin(), 14, -100.0f);
+  f.addDays("PART", 1, QDate(2004, 1, 14), 1, part);
+  f.addDays("PART", 1, QDate(2004, 1, 15), 1, Hours(1));
+  const auto perDay = CustomerLoadGraph(f.s, f.db(), 7, false, "PART");
+  ASSERT_TRUE(perDay);
+  EXPECT_NEAR(perDay->GraphValues(1, 1), 20, 1e-3);
+  EXPECT_NEAR(perDay->GraphValues(2, 1), 24, 1e-3);
+  const auto perInterval = CustomerLoadGraph(f.s, f.db(), 6, false, "PART");
+  EXPECT_EQ(perInterval->GraphValues(1, 1), 0);
+  EXPECT_NEAR(perInterval->GraphValues(15, 1), 2, 1e-3);
+
+  FakeMeteredWindow w(f.s, f.db());
+  w.selected = {w.rowOf("PART")};
+  CalcMonthDemand(w);
+  ASSERT_TRUE(w.spreadsheet);
+  EXPECT_EQ(Cells(*w.spreadsheet)[5], "44");  // January: 20 + 24
+}
+
 TEST(ShowGraph, TakesTheCurrentRowsCustomerAndDrawsOnlyModesSixAndSeven) {
   MeteredFixture f;
   f.addCustomer("C1", 1);

@@ -1,0 +1,131 @@
+// Part days and quarter hours through the metered-data window as the user drives it: monthly GS2
+// files and a correction series keep every metered hour, a logger's part day is drawn at its
+// energy, and a quarter-hour PVE export reads back whole.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <cmath>
+
+#include "gui/common/frm_graph.h"
+#include "import_fixture.h"
+#include "metered_program.h"
+#include "session/dates.h"
+#include "session/hvector.h"
+
+using kw::gui::metered::FrmSingleCust;
+using kw::session::Button;
+using kw::test::MeteredProgram;
+
+namespace {
+
+// A customer's stored day, values rounded to one decimal (packing leaves a small step).
+std::vector<float> StoredDay(MeteredProgram& p, const QString& id, const QDate& day) {
+  QSqlQuery q = p.meteredDb().query(
+      "SELECT HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA JOIN SINGLECUSTINFO USING (ALIAS) "
+      "WHERE SINGLECUSTINFO.SINGLECUSTID = ? AND DATO = ?",
+      {id, day.toString(Qt::ISODate)});
+  if (!q.next()) return {};
+  std::vector<float> v = *kw::session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(),
+                                                     q.value(2).toByteArray(), q.value(3).toInt());
+  for (float& x : v) x = std::round(x * 10) / 10;
+  return v;
+}
+
+std::vector<float> Ramp(float first, int count, float step = 1) {
+  std::vector<float> v;
+  for (int i = 0; i < count; ++i) v.push_back(first + step * static_cast<float>(i));
+  return v;
+}
+
+// Values from `first` on, blank-separated.
+QString Items(int first, int count) {
+  QStringList v;
+  for (int i = first; i < first + count; ++i) v << QString::number(i);
+  return v.join(' ');
+}
+
+QStringList Series(const QString& start, const QString& stop, const QString& values) {
+  return {"##START-MESSAGE",        "##TIME-SERIES", "#REFERENCE=METER.1",
+          "#START=" + start,        "#STOP=" + stop, "#STEP=0000-00-00.01:00:00",
+          "#VALUE=<" + values + ">"};
+}
+
+void ImportGs2(MeteredProgram& p, FrmSingleCust& w, const QString& path) {
+  p.prompter.answerFiles({path});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImportGS2TS->trigger();
+}
+
+}  // namespace
+
+TEST(PartDaysThroughTheWindow, MonthFilesInEitherOrderAndACorrectionKeepEveryMeteredHour) {
+  for (const bool juneFirst : {true, false}) {
+    SCOPED_TRACE(juneFirst ? "June, then July" : "July, then June");
+    MeteredProgram p;
+    FrmSingleCust& w = p.open();
+    // Monthly exports in normal time: June's last value is hour 1 of 1 July in summer time,
+    // July's first values are its hours 2–24.
+    const QString june = p.write("june.gs2", Series("2005-06-30.00:00:00", "2005-07-01.00:00:00", Items(1, 24)));
+    const QString july = p.write("july.gs2", Series("2005-07-01.00:00:00", "2005-07-02.00:00:00", Items(101, 24)));
+    ImportGs2(p, w, juneFirst ? june : july);
+    ImportGs2(p, w, juneFirst ? july : june);
+    std::vector<float> day{24};
+    for (const float v : Ramp(101, 23)) day.push_back(v);
+    EXPECT_EQ(StoredDay(p, "METER", QDate(2005, 7, 1)), day);
+
+    // A correction of 10:00–16:00 on 1 July (09:00–15:00 normal time) replaces those six hours.
+    ImportGs2(p, w, p.write("fix.gs2", Series("2005-07-01.09:00:00", "2005-07-01.15:00:00", Items(501, 6))));
+    for (int h = 10; h < 16; ++h) day[static_cast<size_t>(h)] = static_cast<float>(491 + h);
+    EXPECT_EQ(StoredDay(p, "METER", QDate(2005, 7, 1)), day);
+    EXPECT_TRUE(p.prompter.allAnswered());
+  }
+}
+
+TEST(PartDaysThroughTheWindow, ALoggerImportDrawsItsPartDaysAtTheirEnergy) {
+  MeteredProgram p;
+  FrmSingleCust& w = p.open();
+  // 2 A from 14:00 on 7 March for 30 hours: 10 hours of 0.46 kWh/h that day, 20 the next.
+  QStringList hobo{"Date Time\tCurrent"};
+  for (int h = 0; h < 30; ++h)
+    hobo << kw::session::WallClock(QDate(2004, 3, 7), QTime(14, 0)).addSecs(h * 3600).toString("MM/dd/yy HH:mm") +
+                "\t2";
+  p.prompter.answerFiles({p.write("hobo.txt", hobo)});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImportHobo->trigger();
+  std::vector<kw::gui::common::FrmGraph*> graphs;
+  for (auto* g : p.frame.findChildren<kw::gui::common::FrmGraph*>()) {
+    if (g->windowTitle().contains("Metered load for id: HOBO-1/2004-03-7")) graphs.push_back(g);
+  }
+  ASSERT_EQ(graphs.size(), 1u) << p.prompter.messages().join('\n').toStdString();
+  const auto& plot = graphs.front()->plot();
+  ASSERT_EQ(plot.PointCount, 2);
+  EXPECT_NEAR(plot.y(1, 1), 4.6, 1e-3);
+  EXPECT_NEAR(plot.y(1, 2), 9.2, 1e-3);
+}
+
+TEST(PartDaysThroughTheWindow, AQuarterHourPveExportReadsBackWhole) {
+  const QDate day(2005, 3, 2);
+  // Half steps, which the export's one decimal writes exactly.
+  const std::vector<float> quarters = Ramp(0, 96, 0.5f);
+  MeteredProgram p(true, 15, [&](kw::session::Connection& db) {
+    kw::test::AddCustomer(db, "Q", 3);
+    kw::test::AddDays(db, "Q", 3, day, 2, quarters);
+  });
+  FrmSingleCust& w = p.open();
+  const QString path = p.env.path("q.txt");
+  const int row =
+      static_cast<int>(MeteredProgram::ColumnTexts(*w.TDBGrid1, w.TDBGrid1->ColumnIndex("SINGLECUSTID")).indexOf("Q"));
+  w.TDBGrid1->SelectRows({row});
+  p.prompter.answerFile(path);
+  emit w.MnuExportPVE->triggered();
+
+  p.prompter.answer(Button::Yes);
+  w.Command3->click();  // "Delete selected data"
+  ASSERT_TRUE(StoredDay(p, "Q", day).empty());
+
+  p.prompter.answerDefault().answerFiles({path});
+  emit w.MnuImportTresan->triggered();
+  for (const QDate& d : {day, day.addDays(1)}) EXPECT_EQ(StoredDay(p, "Q", d), quarters) << d.day();
+  EXPECT_TRUE(p.prompter.allAnswered()) << p.prompter.messages().join('\n').toStdString();
+}
