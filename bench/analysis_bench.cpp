@@ -153,11 +153,13 @@ struct Bench {
     return r;
   }
   void Analyse(bool normalise) {
+    prompter.messages = 0;
     const analysis::AnalysisOutcome out = analysis::AnalyseMeteredLoad(*s, meteredDb, Request(normalise));
     // One customer stands for too few to store planes for a customer type: the run ends after the
-    // regressions, which are what it times.
-    const int expected = shape.customers >= 2 ? analysis::kAnalysisDone : analysis::kAnalysisTooFew;
-    if (out.Status != expected || prompter.messages != 0)
+    // regressions, which are what it times, and says that it stored nothing.
+    const bool tooFew = shape.customers < 2;
+    const int expected = tooFew ? analysis::kAnalysisTooFew : analysis::kAnalysisDone;
+    if (out.Status != expected || prompter.messages != (tooFew ? 1 : 0))
       throw std::runtime_error(
           ("analysis failed (" + QString::number(out.Status) + "): " + prompter.last).toStdString());
   }
