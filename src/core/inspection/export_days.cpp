@@ -45,7 +45,10 @@ class ChunkedWriter {
   }
   void Flush() {
     if (buffer_.isEmpty()) return;
-    if (out_.write(buffer_) != buffer_.size()) throw std::runtime_error(out_.errorString().toStdString());
+    if (out_.write(buffer_) != buffer_.size()) {
+      const auto* file = qobject_cast<const QFileDevice*>(&out_);
+      throw session::FileNotWritten(file ? file->fileName() : QString(), out_.errorString());
+    }
     buffer_.clear();
   }
 
@@ -288,8 +291,7 @@ bool WriteExportFile(metered::MeteredWindow& w, const std::vector<ExportCustomer
   } catch (const DbError& e) {
     failure = e.description();
   } catch (const std::exception& e) {
-    // Anything else is the file refusing a write.
-    failure = session::FileNotWrittenMessage(path, QString::fromStdString(e.what()));
+    failure = QString::fromStdString(e.what());
   }
   // The box showed the customer being written; what follows is told in messages.
   w.HideText1();

@@ -338,10 +338,7 @@ std::optional<kw::reports::ReportOutcome> FrmCalibrate::Segment(const kw::casese
   if (!openedOn_.MainStillOpen(session_) || !FollowCurrentCase()) return std::nullopt;
   // It calibrates an estimation of that case made there: the one made when the window opened on
   // another case, or on another database, is not.
-  const std::optional<kw::session::OpenedDatabase>& on = reports.EstimatedOn();
-  if (on &&
-      (!on->IsOpenIn(session_.MainConnection) ||
-       !kw::session::SameCaseId(reports.State().LastEstimation->Case, shown_.Case())) &&
+  if (reports.EstimatedOn() && !reports.HoldsEstimationOf(session_, shown_.Case()) &&
       mainwindow::EstimateCurrentCase(session_, frame_, Label2) != 0)
     return std::nullopt;
   kw::session::ReadCurrentCase(session_);

@@ -213,11 +213,7 @@ void FrmAdjustTariff::FollowCurrentCase() {
   if (!shown_.Behind()) return;
   shown_.Take();
   // An estimation of the case made meanwhile on the window's database (a Calculate) serves.
-  reports::ReportHost& reports = reports::ReportHost::Of(frame_);
-  const auto& last = reports.State().LastEstimation;
-  const std::optional<kw::session::OpenedDatabase>& on = reports.EstimatedOn();
-  const bool estimated =
-      last && on && on->IsOpenIn(session_.MainConnection) && kw::session::SameCaseId(last->Case, session_.Case);
+  const bool estimated = reports::ReportHost::Of(frame_).HoldsEstimationOf(session_, session_.Case);
   std::shared_ptr<EstimationResult> r;
   if (estimated || mainwindow::EstimateCurrentCase(session_, frame_, nullptr) == kEstimationDone)
     r = mainwindow::EstimateTariffOfLastEstimation(session_, frame_);

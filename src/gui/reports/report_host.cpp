@@ -8,6 +8,7 @@
 #include "gui/reports/frm_segmentation_dialog.h"
 #include "gui/reports/frm_select_report.h"
 #include "gui/session/frm_startup.h"
+#include "session/current_case.h"
 #include "session/dates.h"
 
 namespace kw::gui::reports {
@@ -29,6 +30,11 @@ void ReportHost::SetLastEstimation(estimation::EstimationResult result, std::opt
   state_.ReloadEnduseProfiles = true;
   // An open selection window reports on this estimation now, and names its case and database.
   if (window_) window_->NameCase();
+}
+
+bool ReportHost::HoldsEstimationOf(const kw::session::Session& s, const kw::session::CurrentCase& c) const {
+  return state_.LastEstimation && estimatedOn_ && estimatedOn_->IsOpenIn(s.MainConnection) &&
+         kw::session::SameCaseId(state_.LastEstimation->Case, c);
 }
 
 QDate ReportHost::PeakTime() const {

@@ -39,6 +39,9 @@ class ReportHost : public QObject {
                          std::optional<kw::session::OpenedDatabase> on = std::nullopt);
   // The database the last estimation was made on; none when not known.
   const std::optional<kw::session::OpenedDatabase>& EstimatedOn() const { return estimatedOn_; }
+  // Whether the last estimation is one of the case `c` made on the database open now (false where
+  // its database is not known).
+  bool HoldsEstimationOf(const kw::session::Session& s, const kw::session::CurrentCase& c) const;
   // The date of the last estimation's peak (the zero date before any estimation).
   QDate PeakTime() const;
 
