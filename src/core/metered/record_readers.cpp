@@ -197,6 +197,8 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       }
       d.values[static_cast<std::size_t>(hour)] = value;
       if (++hour == 24) {
+        // A blank cell gives no value: a stored day keeps its own there.
+        d.CarryValues();
         StoreAt(w, d, source);
         summary.energy += dayEnergy;
         dayEnergy = 0;

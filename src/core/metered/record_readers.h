@@ -43,8 +43,9 @@ struct CabinName {
 std::optional<CabinName> ReadCabinName(const QString& path);
 
 // A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
-// from the first of the month. A blank cell is -100. The cells of a day the file ends within are
-// not stored: the summary names that day. The source must let its first line hold any bytes.
+// from the first of the month. A blank cell is -100, or keeps what a stored day holds. The cells
+// of a day the file ends within are not stored: the summary names that day. The source must let
+// its first line hold any bytes.
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
 
 // The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70
