@@ -60,7 +60,9 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
 
 // A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and
 // day records of 96 quarter-hour counts, newest first, stored with the case's intervals a day
-// (`intervalsPerDay`) as mean power. The customer is characters 3–8 of the file's name.
+// (`intervalsPerDay`) as mean power. Every number field holds a number or blanks (0): a field
+// holding a letter refuses the file. The customer is the file's name after its first two
+// characters, without its suffix (xyMETER12.tee: METER12).
 FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, ImportProgress& progress);
 
 // A customer workbook's first sheet: from row 10, column A the end of each hour, column B its
