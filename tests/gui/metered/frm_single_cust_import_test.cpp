@@ -342,3 +342,23 @@ TEST(FrmSingleCustImports, TeeFilesKeepTheirMetersAndADamagedOneLeavesTheDatabas
   EXPECT_EQ(kw::test::ReadFileBytes(p.metered), before);
   EXPECT_TRUE(p.prompter.allAnswered());
 }
+
+// A day-format file separated by commas, imported as the user does: the message says how its
+// labels were read, not that a day has -1 intervals.
+TEST(FrmSingleCustImports, ADayFileSeparatedByCommasIsRefusedByHowItsLabelsRead) {
+  MeteredProgram p;
+  FrmSingleCust& w = p.open();
+  const QString labels = "SINGLECUSTID,DATE,INTERVALS," + kw::test::HourValues(1, ",");
+  const QString day = p.write("day.csv", {labels, "DAY1,2005-01-01,24," + kw::test::HourValues(1, ",")});
+  p.prompter.answerFiles({day});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImport->trigger();
+  EXPECT_EQ(p.prompter.messages(),
+            QStringList{"The label line of the file names no INTERVALS and no interval columns: its labels are "
+                        "separated by tabs and it ends at its first comma, which leaves only SINGLECUSTID.\n The file "
+                        "should be in SINGLECUSTOMER.TXT format, its columns separated by tabs.\n File: " +
+                        day + "\n Lineno :1 Line: " + labels +
+                        "\n Please correct the error. \n All updates from the import are canceled."});
+  EXPECT_TRUE(Customers(w).isEmpty());
+  EXPECT_TRUE(p.prompter.allAnswered());
+}
