@@ -2,7 +2,8 @@
 // transaction that the answer No to "Save all changes?" then rolls back: the database stays empty
 // whatever the file holds.
 //
-// Input: the first line names the reader ("day", "gs2" or "mscons"), the rest is the file.
+// Input: the first line names the reader ("day", "gs2", "tee" or "mscons"), the rest is the file
+// (a TEE file's records of 392 bytes follow that line's LF).
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "fuzz_support.h"
 #include "metered/day_file_readers.h"
 #include "metered/exchange_readers.h"
+#include "metered/record_readers.h"
 #include "quiet_prompter.h"
 #include "session/schema.h"
 #include "session/session.h"
@@ -69,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FileImportOptions options;
     options.askSave = true;
     ImportFile(w->s, w->db, w->file, options, [&](DayWriter& writer, ImportProgress& progress) {
+      if (reader == QLatin1String("tee")) {
+        ReadTeeFile(w->file, 24, writer, progress);
+        return;
+      }
       TextSource source(w->file);
       if (reader == QLatin1String("gs2")) {
         ReadGs2File(source, 1, writer, progress);

@@ -17,6 +17,17 @@ QString HourValues(int first, const QString& separator) {
   return v.join(separator);
 }
 
+QByteArray TeeHeader(int days) {
+  return ("xxxxxxxxxxxx" + QByteArray::number(days).rightJustified(3, ' ') + "1000 100  ").leftJustified(392, ' ');
+}
+
+QByteArray TeeRecord(const QByteArray& date, const std::array<int, 96>& counts) {
+  QByteArray r = date.leftJustified(6, ' ');
+  // Field j holds the count of quarter hour 97 − j.
+  for (int j = 1; j <= 96; ++j) r += QByteArray::number(counts[static_cast<size_t>(96 - j)]).rightJustified(4, ' ');
+  return r.leftJustified(392, ' ');
+}
+
 QString ImportFixture::file(const QString& name, const QByteArray& bytes) {
   const QString path = model.env.path(name);
   QFile f(path);

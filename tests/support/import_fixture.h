@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -16,6 +17,12 @@ namespace kw::test {
 
 // The 24 values first, first + 1, … joined by the separator.
 QString HourValues(int first = 1, const QString& separator = QStringLiteral("\t"));
+
+// TEE records of 392 characters: a header of N days (positions 13–15), divisor 1000, multiplier
+// 100 and a blank factor, so s = 0.01 kWh a count; a day record of its date (yymmdd) and the counts
+// of quarter hours 1 … 96, each in the field that holds it (the last quarter hour first).
+QByteArray TeeHeader(int days);
+QByteArray TeeRecord(const QByteArray& date, const std::array<int, 96>& counts = {});
 
 // A stored day as read back.
 struct StoredDay {

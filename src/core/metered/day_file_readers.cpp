@@ -38,6 +38,21 @@ ImportError InvalidField(const TextSource& source, const QString& label, const Q
                      QStringLiteral("\n Please correct the error. \n All updates from the import are canceled."));
 }
 
+// The message of a label line that names no INTERVALS and no interval: what its labels were read
+// as, and the separator they need.
+ImportError NoIntervalLabels(const TextSource& source, const QStringList& labels, const QString& labelLine) {
+  const QString read = labelLine.contains(QLatin1Char(','))
+                           ? QStringLiteral("its labels are separated by tabs and it ends at its first comma, "
+                                            "which leaves only ")
+                           : QStringLiteral("its labels, separated by tabs, are only ");
+  return ImportError(QStringLiteral("The label line of the file names no INTERVALS and no interval columns: ") + read +
+                     labels.join(QStringLiteral(", ")) +
+                     QStringLiteral(".\n The file should be in SINGLECUSTOMER.TXT format, its columns separated by "
+                                    "tabs.\n File: ") +
+                     source.Path() + QStringLiteral("\n Lineno :1 Line: ") + labelLine +
+                     QStringLiteral("\n Please correct the error. \n All updates from the import are canceled."));
+}
+
 // The leading number of a piece of a label (0 when it holds none), as the older readers take it.
 double LeadingNumber(const QString& text) { return session::ToNumber(text); }
 
@@ -244,6 +259,12 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     }
     columns.push_back(c);
   }
+  // A label line that names neither INTERVALS nor an interval (as the labels of a file separated
+  // by commas read: the line ends at its first comma) can give no day.
+  if (std::all_of(columns.begin(), columns.end(), [](const Column& c) {
+        return c.kind == Kind::Date || c.kind == Kind::Id;
+      }))
+    throw NoIntervalLabels(source, labels, labelLine);
 
   ImportDay d;
   LineValues line;

@@ -203,6 +203,7 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
   session::Connection& main = s.MainConnection;
   qint64 count = 0;
   qint64 emptyCells = 0;  // hour cells without a value, stored as missing
+  qint64 keptCells = 0;   // hour cells without a value where a stored day keeps its own
   bool begun = false;
   try {
     // The small tables first, by their keys.
@@ -318,6 +319,7 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
         d.customerId = shape;
         previous = shape;
       }
+      int empty = 0;
       for (const auto& [column, interval] : valueColumns) {
         if (interval < 1 || interval > 24) continue;
         const QString cell = Text(row[column]);
@@ -325,14 +327,20 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
         // An hour without a measurement is missing, not 0.
         if (cell.isEmpty()) {
           value = kMissingValue;
-          ++emptyCells;
+          ++empty;
           continue;
         }
         const std::optional<double> v = session::LocaleNumber(cell);
         if (!v) throw Failure(QStringLiteral("The cell %1 holds no value: '%2'").arg(columns[column], cell));
         value = static_cast<float>(std::fabs(*v) * factor);
       }
+      // A missing hour gives no value: a stored day keeps its own there.
+      d.CarryValues();
       try {
+        if (empty > 0) {
+          CheckDay(d);
+          (writer.HasDays(d.customerId, d.day, d.day) ? keptCells : emptyCells) += empty;
+        }
         writer.Store(d);
       } catch (const DayRefused& e) {
         throw Failure(e.what_());
@@ -388,6 +396,7 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
   }
   QString done = QString::number(count) + QStringLiteral(" records are updated in SINGLECUSTOMER");
   if (emptyCells > 0) done += QStringLiteral("\n%1 empty hour values are stored as missing.").arg(emptyCells);
+  if (keptCells > 0) done += QStringLiteral("\n%1 empty hour values keep the value stored before.").arg(keptCells);
   p.message(done);
   return true;
 }

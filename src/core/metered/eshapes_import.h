@@ -43,8 +43,9 @@ std::optional<QString> HeatId(const QString& sectId, long long protoId);
 
 // Copies every shape, in one transaction on each database, and asks "Save all changes?" at the
 // end: Yes commits both (the metered one first; a failed second commit says which database holds
-// the import) and says how many rows were read and how many empty hour cells were stored as
-// missing (-100); No, or any error, leaves both as they were. A shape without a SegID keeps the
+// the import) and says how many rows were read, how many empty hour cells were stored as missing
+// (-100) and how many kept the value of a day stored before; No, or any error, leaves both as they
+// were. A shape without a SegID keeps the
 // sector of its index row and is classed by the first four characters of its ShapeID. True when
 // saved. `showDay` is called with each row's day before it is stored (the window shows its shape).
 bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const ShapeTables& tables, double factor = 1,

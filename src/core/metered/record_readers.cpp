@@ -1,6 +1,5 @@
 #include "metered/record_readers.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -197,6 +196,8 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       }
       d.values[static_cast<std::size_t>(hour)] = value;
       if (++hour == 24) {
+        // A blank cell gives no value: a stored day keeps its own there.
+        d.CarryValues();
         StoreAt(w, d, source);
         summary.energy += dayEnergy;
         dayEnergy = 0;
@@ -263,8 +264,38 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
 
 // ---- TEE
 
+namespace {
+
+// A number field of a TEE record: a number with blanks around it, or blanks only, which read 0.
+// Anything else, a letter typed for a digit above all, is damage: reading the digits before it
+// would store a day on the wrong date or every value a hundred times too large.
+std::optional<double> TeeNumber(std::string_view field) {
+  const std::string_view t = TrimSpace(field);
+  if (t.empty()) return 0.0;
+  if (std::any_of(t.begin(), t.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
+    return std::nullopt;
+  return ParseNumber(t);
+}
+
+// The customer of a TEE file: its name after the first two characters, without its suffix, so
+// that meters whose ids differ only after the sixth character keep days of their own.
+QString TeeCustomerId(const QString& path) {
+  const QString name = session::FileNameOfPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return name.left(dot < 0 ? name.size() : dot).mid(2);
+}
+
+}  // namespace
+
 FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, ImportProgress& progress) {
   constexpr qint64 kRecord = 392;
+  FileSummary summary;
+  summary.customerId = TeeCustomerId(path);
+  if (session::TrimBlanks(summary.customerId).isEmpty()) {
+    throw ImportError(QStringLiteral("The name of the file %1 holds no customer id after its first two characters. "
+                                     "Nothing of it is stored.")
+                          .arg(path));
+  }
   FileBytes file(path);
   if (file.Size() % kRecord != 0) {
     throw ImportError(QStringLiteral("The file %1 does not hold whole records of %2 characters: it is cut short or "
@@ -291,17 +322,28 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
     }
     return true;
   };
-  FileSummary summary;
-  summary.customerId = QFileInfo(path).fileName().mid(2, 6);
+  // The field at positions `from` + 1 … `from` + `length` of the record read last holds no number.
+  const auto fieldError = [&](std::size_t from, std::size_t length, const QString& what) {
+    return recordError(QStringLiteral("Invalid %1 (positions %2-%3): %4")
+                           .arg(what)
+                           .arg(from + 1)
+                           .arg(from + length)
+                           .arg(QString::fromLatin1(Piece(r, from, length))));
+  };
+  const auto header = [&](std::size_t from, std::size_t length, const char* what) {
+    const std::optional<double> v = TeeNumber(Piece(r, from, length));
+    if (!v) throw fieldError(from, length, QLatin1String(what));
+    return *v;
+  };
   if (!readRecord()) throw ImportError(QStringLiteral("The file %1 holds no records.").arg(path));
-  int days = RoundHalfEven(LeadingDigits(TrimSpace(Piece(r, 12, 3))));
+  int days = RoundHalfEven(header(12, 3, "number of days"));
   if (days == 0) days = 329;
-  const int divisor = LeadingDigits(TrimSpace(Piece(r, 15, 4)));
-  const int multiplier = LeadingDigits(TrimSpace(Piece(r, 19, 4)));
-  int factor = RoundHalfEven(LeadingDigits(TrimSpace(Piece(r, 23, 2))));
+  const double divisor = header(15, 4, "divisor");
+  const double multiplier = header(19, 4, "multiplier");
+  int factor = RoundHalfEven(header(23, 2, "factor"));
   if (factor == 0) factor = 1;
   if (divisor == 0) throw recordError(QStringLiteral("The divisor of the file's header is 0"));
-  const double perCount = static_cast<double>(multiplier) / divisor * 0.1 * factor;
+  const double perCount = multiplier / divisor * 0.1 * factor;
   const int q = std::clamp(RoundHalfEven(96.0 / std::max(intervalsPerDay, 1)), 1, 96);
   ImportDay d;
   d.customerId = summary.customerId;
@@ -311,9 +353,16 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
     progress.Tick(file.Fraction());
     if (Piece(r, 0, 4) == "FFFF") continue;
     ++counted;
-    const int yy = LeadingDigits(Piece(r, 0, 2));
-    const QDate day = session::MakeDate(yy < 71 ? 2000 + yy : 1900 + yy, LeadingDigits(Piece(r, 2, 2)),
-                                        LeadingDigits(Piece(r, 4, 2)));
+    // Year, month and day: whole numbers, none below 0.
+    std::array<int, 3> ymd{};
+    bool dated = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::optional<double> v = TeeNumber(Piece(r, 2 * k, 2));
+      dated = dated && v && *v >= 0;
+      if (dated) ymd[k] = RoundHalfEven(*v);
+    }
+    const QDate day =
+        dated ? session::MakeDate(ymd[0] < 71 ? 2000 + ymd[0] : 1900 + ymd[0], ymd[1], ymd[2]) : session::ZeroDate;
     if (day == session::ZeroDate)
       throw recordError(QStringLiteral("Invalid date: ") + QString::fromLatin1(record.data(), 6));
     if (previous.isValid() && previous.daysTo(day) < -1) {
@@ -323,9 +372,12 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
     }
     previous = day;
     std::array<int, 96> counts{};
-    for (int j = 1; j <= 96; ++j)
-      counts[static_cast<std::size_t>(96 - j)] =
-          LeadingDigits(TrimSpace(Piece(r, static_cast<std::size_t>(4 * j + 2), 4)));
+    for (int j = 1; j <= 96; ++j) {
+      const std::size_t from = static_cast<std::size_t>(4 * j + 2);
+      const std::optional<double> v = TeeNumber(Piece(r, from, 4));
+      if (!v) throw fieldError(from, 4, QStringLiteral("count of quarter hour %1").arg(97 - j));
+      counts[static_cast<std::size_t>(96 - j)] = RoundHalfEven(*v);
+    }
     for (int k = 0; k < d.intervals; ++k) {
       double e = 0;
       for (int i = k * q; i < (k + 1) * q && i < 96; ++i) e += counts[static_cast<std::size_t>(i)] * perCount;

@@ -43,8 +43,9 @@ struct CabinName {
 std::optional<CabinName> ReadCabinName(const QString& path);
 
 // A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
-// from the first of the month. A blank cell is -100. The cells of a day the file ends within are
-// not stored: the summary names that day. The source must let its first line hold any bytes.
+// from the first of the month. A blank cell is -100, or keeps what a stored day holds. The cells
+// of a day the file ends within are not stored: the summary names that day. The source must let
+// its first line hold any bytes.
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
 
 // The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70
@@ -59,7 +60,9 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
 
 // A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and
 // day records of 96 quarter-hour counts, newest first, stored with the case's intervals a day
-// (`intervalsPerDay`) as mean power. The customer is characters 3–8 of the file's name.
+// (`intervalsPerDay`) as mean power. Every number field holds a number or blanks (0): a field
+// holding a letter refuses the file. The customer is the file's name after its first two
+// characters, without its suffix (xyMETER12.tee: METER12).
 FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, ImportProgress& progress);
 
 // A customer workbook's first sheet: from row 10, column A the end of each hour, column B its

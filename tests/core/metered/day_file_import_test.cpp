@@ -198,6 +198,41 @@ TEST(DayFormatImport, SaysWhatIsWrongWithTheLabels) {
   EXPECT_EQ(f.rows(), 0);
 }
 
+// A label line that names no INTERVALS and no interval, as a file separated by commas reads, is
+// refused by what its labels were read as; a file separated by semicolons still reads.
+TEST(DayFormatImport, ALabelLineWithoutIntervalsSaysHowItsLabelsWereRead) {
+  const QString commas = Labels(24).replace('\t', ','), commaLine = DayLine("A", "2005-01-01", 24).replace('\t', ',');
+  const struct {
+    const char* shape;
+    QStringList lines;
+    const char* read;  // empty: stored
+  } files[] = {
+      {"commas", {commas, commaLine},
+       "its labels are separated by tabs and it ends at its first comma, which leaves only SINGLECUSTID."},
+      {"no interval labels", {"DATE\tSINGLECUSTID", "2005-01-01\tA"},
+       "its labels, separated by tabs, are only DATE, SINGLECUSTID."},
+      {"semicolons", {Labels(24).replace('\t', ';'), DayLine("A", "2005-01-01", 24).replace('\t', ';')}, ""},
+  };
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.shape);
+    ImportFixture f;
+    const QString path = f.file("day.txt", ImportFixture::lines(c.lines));
+    if (!*c.read) {
+      EXPECT_EQ(f.import(path, DayReader()), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+      EXPECT_EQ(f.values("A", kJan1), Series(24, 1, 1));
+      continue;
+    }
+    EXPECT_EQ(f.import(path, DayReader()), FileOutcome::Failed);
+    EXPECT_EQ(f.messages(),
+              QStringList{"The label line of the file names no INTERVALS and no interval columns: " + QString(c.read) +
+                          "\n The file should be in SINGLECUSTOMER.TXT format, its columns separated by tabs.\n "
+                          "File: " +
+                          path + "\n Lineno :1 Line: " + c.lines[0] +
+                          "\n Please correct the error. \n All updates from the import are canceled."});
+    EXPECT_EQ(f.rows(), 0);
+  }
+}
+
 TEST(DayFormatImport, EndsAtAnEmptyDateAndReadsTheFileInItsOwnEncoding) {
   ImportFixture f(false);
   // A UTF-8 mark, Windows-1252 in another file, no final line end, an empty date ending the data.

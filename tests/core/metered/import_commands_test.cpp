@@ -175,13 +175,7 @@ TEST(ImportCommands, HiddenCommandsUseTheFolderLastUsedAndShowTheirLists) {
   EXPECT_EQ(f.values("PO1", QDate(2005, 1, 3), 0)[0], 1000);
 
   // TEE: the summary table of the days read.
-  const QByteArray header = QByteArray(
-                                "xxxxxxxxxxxx"
-                                "  2"
-                                "1000"
-                                " 100"
-                                "  ")
-                                .leftJustified(392, ' ');
+  const QByteArray header = kw::test::TeeHeader(2);
   const QByteArray day = QByteArray("050102").leftJustified(392, ' ');
   const QString tee = f.file("xyMETER1.tee", header + day + QByteArray(day).replace(0, 6, "050101"));
   f.prompter().answerFiles({tee});

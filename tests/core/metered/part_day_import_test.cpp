@@ -143,7 +143,8 @@ TEST(PartDayImport, ACorrectionSeriesReplacesOnlyItsHours) {
 }
 
 // Every other reader whose days may lack hours (star records, hour files, logger files, customer
-// workbooks) gives only the hours it has values for: a stored day of 7s keeps the others.
+// workbooks, cabin files) gives only the hours it has values for: a stored day of 7s keeps the
+// others.
 TEST(PartDayImport, EveryReaderOfPartDaysKeepsTheStoredHours) {
   const QDate day(2005, 1, 10);
   // The file's hours 11–16 (1, 2, … 6) over the stored 7s.
@@ -199,6 +200,21 @@ TEST(PartDayImport, EveryReaderOfPartDaysKeepsTheStoredHours) {
          }
          return ImportFile(f.s, f.db(), "SHEET.xlsx", {}, [&](DayWriter& w, ImportProgress& p) {
            ReadCustomerSheet(sheet, "SHEET", w, p, "SHEET.xlsx");
+         });
+       }},
+      // Blank cells from the 1st of the month on, the hours 11–16 of the 10th given.
+      {"cabin file", "CABIN",
+       [](ImportFixture& f) {
+         QByteArray cells("head\r\n");
+         for (int h = 0; h < 10 * 24; ++h) {
+           cells += h >= 9 * 24 + 10 && h < 9 * 24 + 16 ? QByteArray::number(h - 9 * 24 - 9).rightJustified(7, ' ')
+                                                         : QByteArray(7, ' ');
+           if (h % 24 == 23) cells += "\r\n";
+         }
+         const QString path = f.file("X501CABIN.dbf", cells);
+         return ImportFile(f.s, f.db(), path, {}, [&](DayWriter& w, ImportProgress& p) {
+           TextSource source(path, 1);
+           ReadCabinFile(source, w, p);
          });
        }},
   };

@@ -8,6 +8,8 @@
 
 using namespace kw::metered;
 using kw::test::ImportFixture;
+using kw::test::TeeHeader;
+using kw::test::TeeRecord;
 
 namespace {
 
@@ -23,14 +25,6 @@ QString Star(const QString& id, const QString& date, int hour, const QString& va
 
 auto StarReader(double factor = 1) {
   return [factor](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, factor, w, p); };
-}
-
-// A TEE record: 392 characters.
-QByteArray TeeRecord(const QByteArray& start, const std::array<int, 96>& counts = {}) {
-  QByteArray r = start.leftJustified(6, ' ');
-  // Field j holds the count of quarter hour 97 − j.
-  for (int j = 1; j <= 96; ++j) r += QByteArray::number(counts[static_cast<size_t>(96 - j)]).rightJustified(4, ' ');
-  return r.leftJustified(392, ' ');
 }
 
 }  // namespace
@@ -215,13 +209,7 @@ TEST(TeeImport, ReadsCountRecordsNewestFirstAtTheCaseResolution) {
   for (int q = 0; q < 96; ++q) rising[static_cast<size_t>(q)] = q;
   // N 3 days (positions 13–15), divisor 1000 (16–19), multiplier 100 (20–23), factor blank
   // (24–25): s = 0.01 kWh a count.
-  const QByteArray header = QByteArray(
-                                "xxxxxxxxxxxx"
-                                "  3"
-                                "1000"
-                                " 100"
-                                "  ")
-                                .leftJustified(392, ' ');
+  const QByteArray header = TeeHeader(3);
   QByteArray bytes = header;
   bytes += TeeRecord("050103", tens) + QByteArray(392, 'F') + TeeRecord("050102", rising) + TeeRecord("050101", tens);
   const QString path = f.file("xyMETER1.tee", bytes);
@@ -264,6 +252,58 @@ TEST(TeeImport, ReadsCountRecordsNewestFirstAtTheCaseResolution) {
               FileOutcome::Failed);
     EXPECT_EQ(f.dump(), before);
     EXPECT_TRUE(f.messages().last().contains(b.message)) << f.messages().last().toStdString();
+  }
+}
+
+// A number field of a TEE file that holds a letter is damage, in the header and in every day
+// record: the file is refused naming its record and field, and every stored day stays. A blank
+// field reads 0.
+TEST(TeeImport, AFieldHoldingALetterRefusesTheFileAndABlankOneReadsZero) {
+  ImportFixture f;
+  // N 2 days, s = 0.01 kWh a count.
+  const QByteArray header = TeeHeader(2);
+  std::array<int, 96> tens;
+  tens.fill(10);
+  // Quarter hours 2 … 4 blank.
+  QByteArray blanks = TeeRecord("050109", tens);
+  blanks.replace(4 * 93 + 2, 12, QByteArray(12, ' '));
+  const QString good = f.file("xyMETER1.tee", header + TeeRecord("050110", tens) + blanks);
+  ASSERT_EQ(ImportFile(f.s, f.db(), good, {}, [&](DayWriter& w, ImportProgress& p) { ReadTeeFile(good, 24, w, p); }),
+            FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  EXPECT_EQ(f.values("METER1", QDate(2005, 1, 9))[0], 0.1f);
+  EXPECT_EQ(f.values("METER1", QDate(2005, 1, 9))[1], 0.4f);
+  EXPECT_EQ(f.values("METER1", QDate(2005, 1, 10))[0], 0.4f);
+
+  const auto field = [](QByteArray bytes, qsizetype from, const QByteArray& text) {
+    return bytes.replace(from, text.size(), text);
+  };
+  const QByteArray day = TeeRecord("050110", tens);
+  const struct {
+    QByteArray bytes;
+    const char* message;
+  } bad[] = {
+      // The 10th typed with a letter O would be the 1st, a year so typed 2000.
+      {header + TeeRecord("05011O", tens), "Invalid date: 05011O in file: %1\n Lineno :2 "},
+      {header + TeeRecord("O50110", tens), "Invalid date: O50110 in file: %1\n Lineno :2 "},
+      // A divisor 10O0 would be 10, every value 100 times too large.
+      {field(header, 15, "10O0") + day, "Invalid divisor (positions 16-19): 10O0 in file: %1\n Lineno :1 "},
+      {field(header, 19, " 1O0") + day, "Invalid multiplier (positions 20-23):  1O0 in file: %1\n Lineno :1 "},
+      {field(header, 12, " 2x") + day, "Invalid number of days (positions 13-15):  2x in file: %1\n Lineno :1 "},
+      {field(header, 23, "1x") + day, "Invalid factor (positions 24-25): 1x in file: %1\n Lineno :1 "},
+      // Field 60 holds quarter hour 37, positions 243–246; the second day record is the third record.
+      {header + day + field(TeeRecord("050109", tens), 242, "AB12"),
+       "Invalid count of quarter hour 37 (positions 243-246): AB12 in file: %1\n Lineno :3 "},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.message);
+    const QStringList before = f.dump();
+    const QString p = f.file("xyMETER1.tee", b.bytes);
+    EXPECT_EQ(ImportFile(f.s, f.db(), p, {}, [&](DayWriter& w, ImportProgress& pr) { ReadTeeFile(p, 24, w, pr); }),
+              FileOutcome::Failed);
+    EXPECT_EQ(f.dump(), before);
+    const QString shown = f.messages().value(f.messages().size() - 1);
+    EXPECT_TRUE(shown.startsWith(QString(b.message).arg(p))) << shown.toStdString();
   }
 }
 

@@ -167,13 +167,7 @@ TEST(FrmSingleCustImports, HiddenImportsRunThroughTheirActions) {
   prompter.answerFiles({p.write("150304.txt", {abb})});
   emit w.MnuImportABB->triggered();
 
-  const QByteArray header = QByteArray(
-                                "xxxxxxxxxxxx"
-                                "  1"
-                                "1000"
-                                " 100"
-                                "  ")
-                                .leftJustified(392, ' ');
+  const QByteArray header = kw::test::TeeHeader(1);
   kw::test::WriteFileBytes(p.env.path("xyTEE001.tee"), header + QByteArray("050101").leftJustified(392, ' '));
   prompter.answerFiles({p.env.path("xyTEE001.tee")});
   emit w.MnuImportTEE->triggered();
@@ -301,5 +295,70 @@ TEST(FrmSingleCustImports, AnEmptyLineBetweenCustomersIsToldOfWithTheLinesNotRea
                              " is empty, which ends its data: 1 line with content after it is not read.",
                          "Save all changes?", "24 records are updated in SINGLECUSTOMER"}));
   EXPECT_TRUE(Customers(w).contains("HOUR1"));
+  EXPECT_TRUE(p.prompter.allAnswered());
+}
+
+// TEE files through the hidden command: the customer is the name after its first two characters
+// without the suffix, so two meters whose ids share their first six characters keep their own
+// days; a field holding a letter refuses the file and leaves the database file as it was.
+TEST(FrmSingleCustImports, TeeFilesKeepTheirMetersAndADamagedOneLeavesTheDatabaseFileAsItWas) {
+  MeteredProgram p(false);
+  FrmSingleCust& w = p.open();
+  // One day a file; s = 0.01 kWh a count, so a day of counts c holds 0.04 × c kW every hour.
+  const QByteArray header = kw::test::TeeHeader(1);
+  const auto day = [](const QByteArray& date, int count) {
+    std::array<int, 96> counts;
+    counts.fill(count);
+    return kw::test::TeeRecord(date, counts);
+  };
+  const struct {
+    const char* file;
+    const char* id;
+    int count;
+  } meters[] = {{"xyMETER12.tee", "METER12", 10}, {"xyMETER13.tee", "METER13", 20}, {"xyM7.tee", "M7", 30},
+                {"xyMETER1.tee", "METER1", 40}};
+  for (const auto& m : meters) {
+    kw::test::WriteFileBytes(p.env.path(m.file), header + day("050110", m.count));
+    p.prompter.answerFiles({p.env.path(m.file)});
+    emit w.MnuImportTEE->triggered();
+  }
+  for (const auto& m : meters) {
+    EXPECT_EQ(StoredDay(p, m.id, QDate(2005, 1, 10)), std::vector<float>(24, static_cast<float>(std::round(4.0 * m.count) / 100)))
+        << m.id << "\n"
+        << p.prompter.messages().join('\n').toStdString();
+  }
+  EXPECT_EQ(Customers(w).size(), 4) << Customers(w).join(' ').toStdString();
+
+  // The 10th typed with a letter O: not stored on the 1st, nor anything else of the file.
+  const QByteArray before = kw::test::ReadFileBytes(p.metered);
+  const QString damaged = p.env.path("xyMETER1.tee");
+  kw::test::WriteFileBytes(damaged, header + day("05011O", 50));
+  p.prompter.answerFiles({damaged});
+  emit w.MnuImportTEE->triggered();
+  EXPECT_EQ(p.prompter.messages().value(p.prompter.messages().size() - 1), "Invalid date: 05011O in file: " + damaged +
+                                              "\n Lineno :2 Line: 05011O" + QString("  50").repeated(8) +
+                                              "  …\n Please correct the error. \n All updates from the import are "
+                                              "canceled.");
+  EXPECT_EQ(kw::test::ReadFileBytes(p.metered), before);
+  EXPECT_TRUE(p.prompter.allAnswered());
+}
+
+// A day-format file separated by commas, imported as the user does: the message says how its
+// labels were read, not that a day has -1 intervals.
+TEST(FrmSingleCustImports, ADayFileSeparatedByCommasIsRefusedByHowItsLabelsRead) {
+  MeteredProgram p;
+  FrmSingleCust& w = p.open();
+  const QString labels = "SINGLECUSTID,DATE,INTERVALS," + kw::test::HourValues(1, ",");
+  const QString day = p.write("day.csv", {labels, "DAY1,2005-01-01,24," + kw::test::HourValues(1, ",")});
+  p.prompter.answerFiles({day});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImport->trigger();
+  EXPECT_EQ(p.prompter.messages(),
+            QStringList{"The label line of the file names no INTERVALS and no interval columns: its labels are "
+                        "separated by tabs and it ends at its first comma, which leaves only SINGLECUSTID.\n The file "
+                        "should be in SINGLECUSTOMER.TXT format, its columns separated by tabs.\n File: " +
+                        day + "\n Lineno :1 Line: " + labels +
+                        "\n Please correct the error. \n All updates from the import are canceled."});
+  EXPECT_TRUE(Customers(w).isEmpty());
   EXPECT_TRUE(p.prompter.allAnswered());
 }

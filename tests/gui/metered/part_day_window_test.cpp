@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "gui/common/frm_graph.h"
+#include "excel_files.h"
 #include "import_fixture.h"
 #include "metered_program.h"
 #include "session/dates.h"
@@ -128,4 +129,59 @@ TEST(PartDaysThroughTheWindow, AQuarterHourPveExportReadsBackWhole) {
   emit w.MnuImportTresan->triggered();
   for (const QDate& d : {day, day.addDays(1)}) EXPECT_EQ(StoredDay(p, "Q", d), quarters) << d.day();
   EXPECT_TRUE(p.prompter.allAnswered()) << p.prompter.messages().join('\n').toStdString();
+}
+
+// A blank cell of a cabin file or an empty hour of a load-shape database gives no value: a day
+// stored before keeps its hour there, a day not stored yet holds -100 in it.
+TEST(PartDaysThroughTheWindow, BlankCabinAndEShapesCellsKeepTheStoredHours) {
+  const QDate stored(2005, 1, 1), fresh(2005, 1, 2);
+  const std::vector<float> sevens(24, 7);
+  MeteredProgram p(true, 60, [&](kw::session::Connection& db) {
+    kw::test::AddCustomer(db, "CAB", 1);
+    kw::test::AddDays(db, "CAB", 1, stored, 1, sevens);
+    kw::test::AddCustomer(db, "SHAPE", 2);
+    kw::test::AddDays(db, "SHAPE", 2, stored, 1, sevens);
+  });
+  FrmSingleCust& w = p.open();
+  // Each day gives 1 … 24, hour 6 blank.
+  std::vector<float> kept = Ramp(1, 24), missing = Ramp(1, 24);
+  kept[5] = 7;
+  missing[5] = -100;
+
+  QByteArray cabin("head\r\n");
+  for (int d = 0; d < 2; ++d) {
+    for (int h = 1; h <= 24; ++h) cabin += h == 6 ? QByteArray(7, ' ') : QByteArray::number(h).rightJustified(7, ' ');
+    cabin += "\r\n";
+  }
+  kw::test::WriteFileBytes(p.env.path("X501CAB.dbf"), cabin);
+  p.prompter.answerFiles({p.env.path("X501CAB.dbf")});
+  emit w.MnuImportHytte->triggered();
+  EXPECT_EQ(StoredDay(p, "CAB", stored), kept) << p.prompter.messages().join('\n').toStdString();
+  EXPECT_EQ(StoredDay(p, "CAB", fresh), missing);
+
+  {
+    kw::session::Connection shapes;
+    shapes.create(p.env.path("National.db"));
+    shapes.exec("CREATE TABLE RegShapeIndex (ShapeID, SectID, RegID, SegID, ProtoID, ShapeDesc)");
+    shapes.exec("CREATE TABLE tblRegions (RegID, Region, MarketID)");
+    shapes.exec("CREATE TABLE tblSegments (SegID, Segment, SectID)");
+    QStringList hours;
+    for (int h = 1; h <= 24; ++h) hours << QString("HR%1").arg(h, 2, 10, QChar('0'));
+    shapes.exec("CREATE TABLE RegShapes (Dt, ShapeID, " + hours.join(", ") + ")");
+    shapes.exec("INSERT INTO RegShapeIndex VALUES ('SHAPE', 'C', 1, 'OFFC', 1, 'Office')");
+    shapes.exec("INSERT INTO tblRegions VALUES (1, 'Texas', 'TX')");
+    shapes.exec("INSERT INTO tblSegments VALUES ('OFFC', 'Offices', 'C')");
+    for (const QDate& day : {stored, fresh}) {
+      shapes.exec("INSERT INTO RegShapes VALUES ('" + day.toString(Qt::ISODate) + "', 'SHAPE', " +
+                  kw::test::HourValues(1, ", ").replace(", 6,", ", NULL,") + ")");
+    }
+  }
+  p.prompter.answerFile(p.env.path("National.db")).answer(Button::Yes);
+  emit w.MnuImporteShapes->triggered();
+  EXPECT_EQ(p.prompter.messages().value(p.prompter.messages().size() - 1),
+            "2 records are updated in SINGLECUSTOMER\n1 empty hour values are stored as missing.\n1 empty hour values "
+            "keep the value stored before.");
+  EXPECT_EQ(StoredDay(p, "SHAPE", stored), kept);
+  EXPECT_EQ(StoredDay(p, "SHAPE", fresh), missing);
+  EXPECT_TRUE(p.prompter.allAnswered());
 }
