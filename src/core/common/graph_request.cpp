@@ -112,6 +112,15 @@ std::optional<GraphTimeAxis> GraphTimeAxisFor(const QStringList& labels, int poi
   const std::optional<QDateTime> d1 = ReadDateTime(labels.at(0));
   const std::optional<QDateTime> d2 = ReadDateTime(labels.at(points - 1));
   if (!d1 || !d2) return std::nullopt;
+  // Points stand at their labels' times only while those run forward: points sorted by value (a
+  // duration curve) keep their own labels but stand at their ranks.
+  QDateTime previous = *d1;
+  for (int j = 2; j <= points; ++j) {
+    const std::optional<QDateTime> t = j == points ? d2 : ReadDateTime(labels.at(j - 1));
+    if (!t) continue;
+    if (*t < previous) return std::nullopt;
+    previous = *t;
+  }
   GraphTimeAxis axis;
   axis.origin = *d1;
   if (points == SundaysUpTo(d2->date()) - SundaysUpTo(d1->date()) + 1) {

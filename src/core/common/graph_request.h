@@ -158,7 +158,8 @@ struct GraphTimeAxis {
 };
 
 // The time axis of P points labelled by `labels` (point j is entry j - 1), or none when the first
-// and the P-th label do not both read as dates.
+// and the P-th label do not both read as dates or a dated label lies before the one before it
+// (points sorted by value).
 std::optional<GraphTimeAxis> GraphTimeAxisFor(const QStringList& labels, int points);
 
 // A label of the X axis: the point it stands at (1 … P, where the point or the bar's centre is

@@ -24,7 +24,18 @@ double At(const std::vector<T>& values, int i) {
 
 double Trafos(const model::VoltageLevelRow& l) { return l.NumberOfTrafos; }
 
+// An engine power (Wh in one interval) × this is the power in W.
+double IntervalsPerHour(int intervalsPerDay) { return intervalsPerDay / 24.0; }
+
 }  // namespace
+
+double PricePerKw(double perEnginePower, int intervalsPerDay) {
+  return Ratio(perEnginePower * 1000.0, IntervalsPerHour(intervalsPerDay));
+}
+
+double PricePerEnginePower(double perKw, int intervalsPerDay) {
+  return perKw / 1000.0 * IntervalsPerHour(intervalsPerDay);
+}
 
 QString LossRefusal(const EstimationResult& r) {
   for (int L = 1; L <= r.NumVoltageLevels(); ++L) {
@@ -132,12 +143,13 @@ void AllocateCentralNetworkCost(const EstimationResult& r, const model::CentralN
     const model::VoltageLevelRow& top = r.VoltageLevels[1];
     f = Ratio(Ratio(top.PeakWithLosses, Trafos(top)), top.LevelPeak);
   }
-  double fedPeak = 0;  // G: the rows' parts of the fed-in peak together
+  const double toWatts = IntervalsPerHour(r.IntervalsPerDay());
+  double fedPeak = 0;  // G: the rows' parts of the fed-in peak together, W
   double energy = 0;   // E
   for (int k = 1; k <= rows; ++k) {
     PointTariffRow& row = t[k];
     const double share = row.LevelShare.size() > 1 ? row.LevelShare[1] : 0.0;
-    const double g = f * share * row.PeakPower;
+    const double g = f * share * row.PeakPower * toWatts;
     row.PowerPriceTerm = Ratio(g * prices.PowerPrice, row.PeakPower);
     t.CentralNetworkCost += g * prices.PowerPrice;
     fedPeak += g;

@@ -50,8 +50,16 @@ void CalcLevelTotals(EstimationResult& r, PointTariffTable& t);
 // One tariff row per customer line with the sums of the rates of its chain.
 void BuildTariffRows(const EstimationResult& r, PointTariffTable& t);
 // The central network's cost shared out to the rows by their part of the fed-in peak and their
-// energy at the top level, then every row's final terms. A zero peak or energy gives no share.
+// energy at the top level, then every row's final terms. The prices per power are applied to the
+// peaks as powers (an engine peak × the intervals in an hour), whatever the interval length. A
+// zero peak or energy gives no share.
 void AllocateCentralNetworkCost(const EstimationResult& r, const model::CentralNetworkRow& prices, PointTariffTable& t);
+
+// Engine powers are energies in one interval (Wh): a price per kW is a price per engine power
+// × 1000 / the intervals in an hour, at every interval length; hourly the two read alike.
+double PricePerKw(double perEnginePower, int intervalsPerDay);
+// A price per kW as a price per engine power of `intervalsPerDay` intervals a day.
+double PricePerEnginePower(double perKw, int intervalsPerDay);
 
 // Joins the rows of r.PointTariffs that share a MergeKey (compared exactly) into the first of
 // them: terms weighted by energy, peak and customers, energies, peaks, customers and chain

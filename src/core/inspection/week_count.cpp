@@ -58,9 +58,11 @@ std::optional<common::GraphRequest> WeekCountGraph(Session& s, const session::Me
     p.message(kFailure + QStringLiteral(" no customer of the register has an ALIAS."));
     return std::nullopt;
   }
-  // Whole weeks, rounded to the nearest (halves to even): a last week with fewer than four days is
-  // left out.
-  const int W = static_cast<int>(std::nearbyint(static_cast<double>(F.daysTo(L)) / 7.0));
+  // The weeks from the one holding F to the one holding L, counted from the first week's Monday:
+  // counting from F itself would lose the last week whenever F is not a Monday. A last week that
+  // L ends before its Friday is left out (its days from Monday rounded to whole weeks).
+  const QDate firstMonday = MondayOnOrBefore(F);
+  const int W = static_cast<int>(std::nearbyint(static_cast<double>(firstMonday.daysTo(L)) / 7.0));
   if (W < 1) {
     p.message(kFailure + QStringLiteral(" there is no week to draw from ") + ShortDate(s, F) + QStringLiteral(" to ") +
               ShortDate(s, L) + QLatin1Char('.'));
@@ -71,7 +73,6 @@ std::optional<common::GraphRequest> WeekCountGraph(Session& s, const session::Me
   // (estimated, or without a flag) from one pass over the table, which is short work as long as
   // they are few. Looking up the flag of every row through the index would read the table in
   // date order, a customer's row at a time.
-  const QDate firstMonday = MondayOnOrBefore(F);
   const QVariantList period{session::SqlDate(firstMonday), session::SqlDate(firstMonday.addDays(7L * W))};
   std::vector<long> metered(static_cast<size_t>(W), 0);
   std::vector<long> estimated(static_cast<size_t>(W), 0);

@@ -16,7 +16,8 @@ namespace kw::inspection {
 long FindCount(const session::Connection& db, const QDate& StartDate, const QDate& StopDate, bool bEstimated);
 
 // The week graph from the start date `S` to the last stored day: weeks from Monday to Sunday,
-// the first the week holding the first stored day or, when `S` is later, the week holding `S`.
+// the first the week holding the first stored day or, when `S` is later, the week holding `S`, the
+// last the week holding the last stored day, unless that day falls before the week's Friday.
 // nullopt after a message when the register has no customer with an ALIAS or there is no week to
 // draw. The graph is titled with the path the database names. Throws DbError.
 std::optional<common::GraphRequest> WeekCountGraph(session::Session& s, const session::MeteredDatabase& db,

@@ -30,12 +30,6 @@ int DaysOf(const QDate& first, const QDate& last) {
   return static_cast<int>(std::max<qint64>(0, first.daysTo(last) + 1));
 }
 
-// A customer's days as the graph and the monthly table add them: a missing interval (-100, as a
-// day holds it where its meter gave no value) is no energy, as a missing day is.
-void MissingAsZero(std::vector<float>& values) {
-  std::replace(values.begin(), values.end(), model::MissingMeteredValue, 0.0f);
-}
-
 // ---- The monthly demand table's fixed prices
 
 constexpr std::array<bool, 12> kWinterMonth = {true,  true,  true,  true,  false, false,
@@ -115,9 +109,11 @@ std::optional<common::GraphRequest> CustomerLoadGraph(Session& s, const session:
   const QDate first = info.FirstDate;
   const int days = DaysOf(first, info.LastDate);
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
-  const model::MeteredPeriod read =
-      model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, info.LastDate, 0, 1, removeEstimated);
-  MissingAsZero(values);
+  // A missing value (-100, where the meter gave none) is no energy, as a missing day is; the
+  // measured parts of an interval of the case count.
+  const model::MeteredPeriod read = model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first,
+                                                           info.LastDate, 0, 1, removeEstimated,
+                                                           model::MissingValues::NoEnergy);
 
   // The unit follows the largest interval value: kWh/h as stored below 10, then MWh, GWh, TWh.
   const estimation::DisplayUnits units = estimation::SelectDisplayUnits(1000.0 * read.PeakValue, n);
@@ -183,8 +179,9 @@ QString MonthDemandLine(Session& s, const session::MeteredDatabase& db, const QS
   // A customer metered only after the period has no day in it: its line holds no energy.
   const int days = DaysOf(first, end);
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
-  if (days > 0) model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, end, 0, 0, false);
-  MissingAsZero(values);
+  if (days > 0)
+    model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, end, 0, 0, false,
+                           model::MissingValues::NoEnergy);
 
   const float hoursPerInterval = 24.0f / static_cast<float>(n);
   float a = 0, b = 0, c = 0;

@@ -24,7 +24,8 @@ void CopyCustomerData(MeteredWindow& w);
 
 // The graph request of a customer's metered load over all its metered days: `mode` 6 per
 // interval (kWh/h as stored), 7 per day (the day's energy); nullopt for any other mode. Missing
-// days and intervals are drawn as 0 and add nothing to a day's energy.
+// days and values are drawn as 0 and add nothing to a day's energy; a day stored finer than the
+// case keeps the energy of every measured value.
 std::optional<common::GraphRequest> CustomerLoadGraph(session::Session& s, const session::MeteredDatabase& db, int mode,
                                                       bool removeEstimated, const QString& singleCustId);
 
@@ -33,8 +34,8 @@ std::optional<common::GraphRequest> CustomerLoadGraph(session::Session& s, const
 void ShowGraph(MeteredWindow& w, const QString& mode, bool removeEstimated, QString& singleCustId);
 
 // The line of one customer in the monthly demand table: EAN, name, the three yearly cost figures
-// and the energy of each calendar month (kWh), up to 31 October 2004; missing intervals add
-// nothing.
+// and the energy of each calendar month (kWh), up to 31 October 2004; missing values add
+// nothing, measured ones count at the resolution they are stored.
 QString MonthDemandLine(session::Session& s, const session::MeteredDatabase& db, const QString& singleCustId,
                         const QString& ean);
 

@@ -120,7 +120,7 @@ bool CheckDayValues(int checkMode, std::span<const float> values, int day, int i
 
 MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<float> values, const QString& customerId,
                               int alias, const QDate& first, const QDate& last, float fill, int checkMode,
-                              bool excludeEstimated) {
+                              bool excludeEstimated, MissingValues missing) {
   MeteredPeriod out;
   out.PeakDate = session::ZeroDate;
   try {
@@ -149,17 +149,24 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
       const qint64 d = first.daysTo(day);
       if (d < 0 || d >= days) continue;
       const std::span<float> target = values.subspan(static_cast<size_t>(d * n), static_cast<size_t>(n));
-      ResampleMeteredDay(std::span<const float>(stored).first(static_cast<size_t>(count)), target);
-      if (CheckDayValues(checkMode, values, static_cast<int>(d) + 1, n, 0)) continue;
-      for (int j = 0; j < n; ++j) {
-        const float v = target[static_cast<size_t>(j)];
-        energy += v;
-        ++out.Count;
-        if (v > out.PeakValue) {
-          out.PeakValue = v;
-          out.PeakDate = day;
-          out.PeakHour = RoundHalfEven((j + 1) * 24.0 / n);
+      const std::span<float> storedDay = std::span<float>(stored).first(static_cast<size_t>(count));
+      ResampleMeteredDay(storedDay, target);
+      if (!CheckDayValues(checkMode, values, static_cast<int>(d) + 1, n, 0)) {
+        for (int j = 0; j < n; ++j) {
+          const float v = target[static_cast<size_t>(j)];
+          energy += v;
+          ++out.Count;
+          if (v > out.PeakValue) {
+            out.PeakValue = v;
+            out.PeakDate = day;
+            out.PeakHour = RoundHalfEven((j + 1) * 24.0 / n);
+          }
         }
+      }
+      if (missing == MissingValues::NoEnergy &&
+          std::find(storedDay.begin(), storedDay.end(), MissingMeteredValue) != storedDay.end()) {
+        std::replace(storedDay.begin(), storedDay.end(), MissingMeteredValue, 0.0f);
+        ResampleDay(storedDay, target);
       }
     }
     out.Energy = static_cast<float>(energy * 24.0 / n);

@@ -39,14 +39,22 @@ struct MeteredPeriod {
   int PeakHour = 0;     // its interval as an hour of the day
   bool Failed = false;  // an error stopped the read (reported), as against a period without days
 };
+// What a missing stored value (-100) becomes in the days read.
+enum class MissingValues {
+  Marked,    // the marker, on every interval of the case that overlaps it (ResampleMeteredDay)
+  NoEnergy,  // 0, at the stored resolution, before the day is brought to the case's intervals: an
+             // interval keeps the measured part of its energy, as a sum of the stored day would
+};
+
 // Reads the customer's days from `first` to `last` (only the unestimated ones when asked), each
 // brought to the case's IntervalsPerDay; days without a row keep `fill`. The days that
-// CheckDayValues with `checkMode` accepts feed the statistics. An error (a damaged or empty curve
-// among them) shows "Error when retrieving data for single customer:" with the id and the
-// description. The array is left untouched when it is too small.
+// CheckDayValues with `checkMode` accepts, as the marked days read, feed the statistics. An error
+// (a damaged or empty curve among them) shows "Error when retrieving data for single customer:"
+// with the id and the description. The array is left untouched when it is too small.
 MeteredPeriod ReadMeteredData(session::Session& s, const session::MeteredDatabase& db, std::span<float> values,
                               const QString& customerId, int alias, const QDate& first, const QDate& last, float fill,
-                              int checkMode, bool excludeEstimated);
+                              int checkMode, bool excludeEstimated,
+                              MissingValues missing = MissingValues::Marked);
 
 // A customer's register data and the span of its metered days. Customer ids are looked up in the
 // register's spelling (session::RegisterSpelling), here and in every reader and writer below.

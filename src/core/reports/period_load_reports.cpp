@@ -264,17 +264,19 @@ void ReportMarginalLosses(ReportJob& job) {
     const std::vector<float> l101 = LevelLoad(own, true, 1.01f);
 
     const int perDay = r.IntervalsPerDay();
-    const double m = IntervalMinutes(perDay);
     const std::size_t count = static_cast<std::size_t>(period->Days) * static_cast<std::size_t>(perDay);
     std::vector<float> values(count);
     QStringList labels;
     labels.reserve(static_cast<qsizetype>(count));
     const QString caption = QStringLiteral("Annual Distribution of Marginal losses");
+    // The labels are the intervals' starts as the expected load's are, so that the graph lays its
+    // points on the time axis; a date with ":" and the hour would leave them at bare point numbers.
+    const QStringList times = TimesOfDay(perDay, period->Start);
     std::size_t c = 0;
     for (int j = 0; j < period->Days; ++j) {
       progress->ShowProgress(caption, QStringLiteral("Dayno: ") + QString::number(j + 1),
                              static_cast<double>(j + 1) / period->Days);
-      const QString date = session::Format(period->Start.addDays(j), QStringLiteral("YYYY.MM.DD:"));
+      const QString date = session::GeneralDate(period->Start.addDays(j));
       for (int i = 0; i < perDay; ++i, ++c) {
         const std::size_t x = SeriesIndex(r, *period, j, i);
         const double growth = static_cast<double>(p101[x]) - p1[x];
@@ -282,7 +284,7 @@ void ReportMarginalLosses(ReportJob& job) {
         const double marginal =
             ((static_cast<double>(l101[x]) - p101[x]) - (static_cast<double>(l1[x]) - p1[x])) / growth * 100;
         values[c] = static_cast<float>(marginal);
-        labels.append(date + QStringLiteral("%1").arg(static_cast<int>(i * m / 60), 2, 10, QLatin1Char('0')));
+        labels.append(date + times.at(i));
       }
     }
 

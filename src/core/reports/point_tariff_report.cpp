@@ -1,6 +1,7 @@
 #include "reports/point_tariff_report.h"
 
 #include "estimation/display_units.h"
+#include "estimation/point_tariff.h"
 #include "session/clipboard_table.h"
 #include "session/text.h"
 
@@ -76,7 +77,7 @@ class PointTariffWriter {
                      NumberCell(n * l.LevelEnergyPerTrafo / u_.DisplayEnergyDivisor, QStringLiteral("#######0.0"), 10),
                      NumberCell(l.EnergyCostRate * 1000.0, QStringLiteral("0.000"), 10),
                      NumberCell(n * l.LevelPeak / u_.DisplayPowerDivisor, QStringLiteral("######0.0"), 10),
-                     NumberCell(l.PowerCostRate * 1000.0, QStringLiteral("#####0.000"), 10),
+                     NumberCell(PerKw(l.PowerCostRate), QStringLiteral("#####0.000"), 10),
                      NumberCell(cost / kMillion, QStringLiteral("#######0.0"), 10)}) +
               CrLf;
     }
@@ -90,6 +91,9 @@ class PointTariffWriter {
                    NumberCell(sum / kMillion, QStringLiteral("#######0.0"), 10)}) +
             CrLf + CrLf + CrLf + CrLf;
   }
+
+  // A rate per engine power (a peak's energy in one interval) per kW.
+  double PerKw(double rate) const { return estimation::PricePerKw(rate, r_.IntervalsPerDay()); }
 
   QString TermLine(const QString& label, double price, const QString& pricePicture, double units, double total) const {
     return Cells({TextCell(label, 10, QStringLiteral("l")), NumberCell(price, pricePicture, 10),
@@ -113,7 +117,7 @@ class PointTariffWriter {
       out_ +=
           TermLine(QStringLiteral("Energy term [") + c_ + QStringLiteral("/kWh]: "), row.EnergyTerm * 1000.0,
                    QStringLiteral("#######0.0000"), row.Energy / u_.DisplayEnergyDivisor, row.Energy * row.EnergyTerm);
-      out_ += TermLine(QStringLiteral("Power term [") + c_ + QStringLiteral("/kW]: "), row.PowerTerm * 1000.0,
+      out_ += TermLine(QStringLiteral("Power term [") + c_ + QStringLiteral("/kW]: "), PerKw(row.PowerTerm),
                        QStringLiteral("#######0.000"), row.PeakPower / u_.DisplayPowerDivisor,
                        row.PeakPower * row.PowerTerm);
     }

@@ -294,6 +294,7 @@ void FrmAdjustTariff::ShowTariff() {
                                   QStringLiteral("Power-\nterm\n[") + c + QStringLiteral("/kW/Year]")};
     for (int col = 0; col < kColumns; ++col) TDBGrid1->SetCaption(col, captions[col]);
     const QString terms = QStringLiteral("#######.##");
+    const int perDay = estimation_->IntervalsPerDay();
     for (int k = 1; k <= t.NoOfPointTariffs() && k <= TariffArray.RowCount(); ++k) {
       const PointTariffRow& row = t[k];
       const int g = k - 1;
@@ -304,7 +305,7 @@ void FrmAdjustTariff::ShowTariff() {
       TariffArray.SetCell(g, kIncome, kw::session::Format(row.Income() / kMillion, terms));
       TariffArray.SetCell(g, kConstant, kw::session::Format(row.ConstantTerm, terms));
       TariffArray.SetCell(g, kEnergy, kw::session::Format(row.EnergyTerm * 1000, QStringLiteral("#######.####")));
-      TariffArray.SetCell(g, kPower, kw::session::Format(row.PowerTerm * 1000, terms));
+      TariffArray.SetCell(g, kPower, kw::session::Format(kw::estimation::PricePerKw(row.PowerTerm, perDay), terms));
     }
     Label1->setText(
         QStringLiteral("Point tariff estimation, individual terms can be adjusted by the user.") +
@@ -355,10 +356,13 @@ bool FrmAdjustTariff::AdjustTariffTerm(int column, int row, const QString& newTe
         a = (x / 1000 - t.EnergyTerm) * t.Energy;
         t.EnergyTerm = x / 1000;
         break;
-      default:
-        a = (x / 1000 - t.PowerTerm) * t.PeakPower;
-        t.PowerTerm = x / 1000;
+      default: {
+        // A price per kW, on a peak held as its energy in one interval.
+        const double term = kw::estimation::PricePerEnginePower(x, estimation_->IntervalsPerDay());
+        a = (term - t.PowerTerm) * t.PeakPower;
+        t.PowerTerm = term;
         break;
+      }
     }
     const double d = -a / static_cast<double>(free.size());
     for (const int c : free) {

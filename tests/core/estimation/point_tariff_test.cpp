@@ -98,6 +98,33 @@ TEST(PointTariff, HandComputedCaseWithTwoLevelsLossesAndCentralNetwork) {
   ExpectRel(TotalIncome(r), 3495521.7171, "income");
 }
 
+// The same peaks cost the same at 15, 30 and 60 minutes: a price per kW meets each peak as a
+// power, though the engine holds it as the energy of one interval; a term shown per kW is so too.
+TEST(PointTariff, TheSamePeaksCostTheSameAtEveryIntervalLength) {
+  ModelFixture f;
+  test::AddTariffCentralNetwork(f.db());
+  EstimationResult hourly = TariffCase();
+  ASSERT_TRUE(EstimatePointTariff(f.s, hourly));
+  for (const int perDay : {48, 96}) {
+    SCOPED_TRACE(perDay);
+    EstimationResult r = TariffCase(perDay);
+    ASSERT_TRUE(EstimatePointTariff(f.s, r));
+    ExpectRel(r.PointTariffs.CentralNetworkCost, hourly.PointTariffs.CentralNetworkCost, "CentralNetworkCost");
+    ExpectRel(TotalIncome(r), TotalIncome(hourly), "income");
+    for (int k = 1; k <= 3; ++k) {
+      SCOPED_TRACE(k);
+      const PointTariffRow& row = r.PointTariffs[k];
+      const PointTariffRow& hour = hourly.PointTariffs[k];
+      ExpectRel(row.PeakPower * row.PowerPriceTerm, hour.PeakPower * hour.PowerPriceTerm, "central power cost");
+      ExpectRel(row.PeakPower * row.PowerTerm, hour.PeakPower * hour.PowerTerm, "power income");
+      ExpectRel(row.EnergyTerm, hour.EnergyTerm, "EnergyTerm");
+      ExpectRel(estimation::PricePerKw(row.PowerTerm, perDay), hour.PowerTerm * 1000, "power term per kW");
+    }
+    ExpectRel(estimation::PricePerKw(r.VoltageLevels[2].PowerCostRate, perDay), 7843.75, "level rate per kW");
+    EXPECT_DOUBLE_EQ(estimation::PricePerEnginePower(estimation::PricePerKw(0.5, perDay), perDay), 0.5);
+  }
+}
+
 TEST(PointTariff, ChainsOfThreeLevelsAndALevelNoChainPasses) {
   ModelFixture f;
   EstimationResult r = TariffCase();

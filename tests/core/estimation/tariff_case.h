@@ -12,6 +12,8 @@
 //   line 2 "H2" level 2:  50 customers, 300 MWh, peak 100 kW, service 80, shares 1 / 0.875
 //   line 3 "I1" level 1:   2 customers, 1000 MWh, peak 250 kW, service 1000, share 0.875
 //   spot price 2^-11 per Wh (0.48828125 per kWh), marginal-loss factor 1.5; hourly intervals.
+// TariffCase(n) is the same case at n intervals a day: the same powers, held as the engine holds
+// them (the energy of one interval, × 24 / n), the same energies.
 // The prices and shares are binary fractions, so that the engine's single-precision inputs hold
 // them exactly and a report's cents can be worked out by hand.
 // AddTariffCentralNetwork gives the case (country "NO", case "TEST") its central-network prices.
@@ -32,15 +34,17 @@ inline void AddTariffCentralNetwork(session::Connection& db) {
           {"COSPHI", 0.5}});
 }
 
-inline estimation::EstimationResult TariffCase() {
+inline estimation::EstimationResult TariffCase(int intervalsPerDay = 24) {
+  // An engine power of the case: a power in W as the energy of one interval.
+  const float perInterval = 24.0f / static_cast<float>(intervalsPerDay);
   estimation::EstimationResult r;
   r.Case.CurrentCountryId = "NO";
   r.Case.CurrentCaseId = "TEST";
-  r.Case.IntervalsPerDay = 24;
-  r.Case.IntegrationMinutes = 60;
+  r.Case.IntervalsPerDay = intervalsPerDay;
+  r.Case.IntegrationMinutes = 1440 / intervalsPerDay;
   r.Case.CaseSpotPrice = 0.00048828125f;
   r.Case.CaseMarginalLosses = 1.5f;
-  r.LargestRowPeak = 250000;
+  r.LargestRowPeak = 250000;  // W, as the estimation leaves it
 
   r.VoltageLevels.levels.resize(3);
   model::VoltageLevelRow& top = r.VoltageLevels[1];
@@ -53,8 +57,8 @@ inline estimation::EstimationResult TariffCase() {
   top.EnergyLoss = 100e6f;
   top.LevelEnergy = 1800e6;
   top.LevelEnergyPerTrafo = 1800e6;
-  top.LevelPeak = 481250;
-  top.PeakWithLosses = 505312.5;
+  top.LevelPeak = 481250 * perInterval;
+  top.PeakWithLosses = 505312.5 * perInterval;
   top.RowShare = {0, 0.875f, 0.875f, 0.875f};
   model::VoltageLevelRow& low = r.VoltageLevels[2];
   low.Name = "Distribution";
@@ -66,7 +70,7 @@ inline estimation::EstimationResult TariffCase() {
   low.EnergyLoss = 160e6f;
   low.LevelEnergy = 800e6;
   low.LevelEnergyPerTrafo = 400e6;
-  low.LevelPeak = 125000;
+  low.LevelPeak = 125000 * perInterval;
   low.RowShare = {0, 0.75f, 1.0f, 0};
 
   struct Line {
@@ -87,7 +91,7 @@ inline estimation::EstimationResult TariffCase() {
     row.TariffId = l.tariff;
     row.Number = l.number;
     row.Energy = l.energy;
-    row.NonCoincidentPeak = l.peak;
+    row.NonCoincidentPeak = l.peak * perInterval;
     row.ServiceCost = l.service;
     row.Description = l.description;
     r.CustomerAllocation.rows.push_back(row);

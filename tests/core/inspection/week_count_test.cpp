@@ -31,6 +31,10 @@ TEST(WeekCount, WeeksRunFromTheMondayOfTheFirstDayOrOfTheStartDate) {
       {monday.addDays(3), monday.addDays(17), QDate(2004, 1, 1), 2, monday},
       // A start date on a Wednesday after the first day: the week from the Monday before it.
       {monday, monday.addDays(27), monday.addDays(9), 3, monday.addDays(7)},
+      // A first day on a Sunday: the week holding the last day counts from its Monday, drawn when
+      // the last day is its Friday, left out when it is its Thursday.
+      {monday.addDays(-1), monday.addDays(4), QDate(2004, 1, 1), 2, monday.addDays(-7)},
+      {monday.addDays(-1), monday.addDays(3), QDate(2004, 1, 1), 1, monday.addDays(-7)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.last.toString(Qt::ISODate) + " from " + c.start.toString(Qt::ISODate)).toStdString());
@@ -43,6 +47,27 @@ TEST(WeekCount, WeeksRunFromTheMondayOfTheFirstDayOrOfTheStartDate) {
     ASSERT_EQ(graph->GraphXLabels.size(), c.weeks);
     EXPECT_EQ(graph->GraphXLabels[0], ShortDate(f.s, c.firstMonday));
   }
+}
+
+// A year of days from Sunday 1 January to Sunday 31 December 2023 is 53 weeks from Monday
+// 26 December 2022, the last whole week (25 to 31 December) drawn with every day metered.
+TEST(WeekCount, AYearFromASundayDrawsItsLastWholeWeek) {
+  MeteredFixture f;
+  f.addCustomer("A", 1);
+  f.addDays("A", 1, QDate(2023, 1, 1), 365, kFlat);
+  FakeMeteredWindow w(f.s, f.db());
+  f.prompter().answerText(ShortDate(f.s, QDate(2022, 1, 1)));
+  WeekCountCommand(w);
+  ASSERT_EQ(w.graphs.size(), 1u);
+  const kw::common::GraphRequest& g = w.graphs.front();
+  ASSERT_EQ(g.GraphValues.points(), 53);
+  ASSERT_EQ(g.GraphXLabels.size(), 53);
+  EXPECT_EQ(g.GraphXLabels.front(), ShortDate(f.s, QDate(2022, 12, 26)));
+  EXPECT_EQ(g.GraphXLabels.back(), ShortDate(f.s, QDate(2023, 12, 25)));
+  EXPECT_DOUBLE_EQ(g.GraphValues(1, 1), 100.0 / 7) << "the first week holds its Sunday only";
+  EXPECT_DOUBLE_EQ(g.GraphValues(52, 1), 100);
+  EXPECT_DOUBLE_EQ(g.GraphValues(53, 1), 100);
+  EXPECT_TRUE(f.prompter().messages().isEmpty());
 }
 
 TEST(WeekCount, SharesOfMeteredAndEstimatedCustomerDays) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "../estimation/hand_records.h"
 #include "reports/report_list.h"
 #include "tiny_estimated_case.h"
@@ -42,16 +44,25 @@ struct Dialog {
   }
 };
 
-// One customer of a constant load of `wh` Wh per interval at level 1, whose load-dependent loss is
-// 10 % of its energy.
-estimation::EstimationResult ConstantLoad(int intervals, int days, float wh) {
+// One customer of a load of `wh` Wh per interval (rising by `rise` each interval of the day) at
+// level 1, whose load-dependent loss is 10 % of its energy.
+estimation::EstimationResult ConstantLoad(int intervals, int days, float wh, float rise = 0) {
   estimation::EstimationResult r = test::HandRecords(intervals, days, 1);
+  std::vector<float> curve(static_cast<std::size_t>(intervals));
+  for (int i = 0; i < intervals; ++i) curve[static_cast<std::size_t>(i)] = wh + rise * static_cast<float>(i);
   r.CustomerAllocation[1].LevelId = 1;
   r.CustomerAllocation[1].Number = 1;
-  r.CustomerAllocation[1].Energy = wh * intervals * days;
+  r.CustomerAllocation[1].Energy = std::accumulate(curve.begin(), curve.end(), 0.0f) * static_cast<float>(days);
   r.VoltageLevels[1].VariablePercent = 10;
-  test::SetCurve(r, model::PlaneB, 1, std::vector<float>(static_cast<std::size_t>(intervals), wh));
+  test::SetCurve(r, model::PlaneB, 1, curve);
   return r;
+}
+
+// The graph window's opening of a report's graph.
+common::GraphPlot Opened(const common::GraphRequest& g) {
+  const common::GraphOpening o = common::OpenGraph(g, {}, "kwentra");
+  EXPECT_EQ(o.errorMessage, QString());
+  return o.plot;
 }
 
 }  // namespace
@@ -247,11 +258,56 @@ TEST(MarginalLossesReport, ALoadDependentLossOfTenPercent) {
   EXPECT_EQ(g.GraphSeriesNames, QStringList{"Marginal"});
   ASSERT_EQ(g.GraphValues.points(), 48);
   EXPECT_NEAR(g.GraphValues(1, 1), 201.0 / 9, 1e-3);
-  EXPECT_EQ(g.GraphXLabels[0], "2005.01.02:00");
-  EXPECT_EQ(g.GraphXLabels[47], "2005.01.03:23");
+  EXPECT_EQ(g.GraphXLabels[0], "1/2/05");
+  EXPECT_EQ(g.GraphXLabels[47], "1/3/05 11:00:00 PM");
   EXPECT_EQ(g.GraphFooter, "Maximum marginal loss: 22.33 %  Mean marginal loss: 22.33 %");
   EXPECT_EQ(state.LastEstimation->VoltageLevels[1].LossCoefficient, 0) << "the estimation's records stay as they were";
   EXPECT_EQ(state.Units.DisplayPowerUnit, "W") << "the run's units stay";
+}
+
+// Both period graphs stand on the time axis of their intervals, hours or quarter hours, and copy
+// their values with those times; sorted by value they stand at their ranks.
+TEST(PeriodLoadReports, GraphsLayTheirIntervalsOnTheTimeAxisUnlessSorted) {
+  struct Case {
+    int entry;
+    int perDay;
+    bool sort;
+    qint64 step;  // of the time axis; 0: none
+    QString firstCopied;
+  };
+  const Case cases[] = {
+      {18, 24, false, 3600, "1/2/05\t"},  // marginal losses
+      {18, 96, false, 900, "1/2/05\t"},
+      {18, 24, true, 0, "1\t"},
+      {10, 24, false, 3600, "1/2/05\t"},  // expected load
+      {10, 24, true, 0, "1\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.entry << ", " << c.perDay << " a day" << (c.sort ? ", sorted" : ""));
+    test::TestEnv env;
+    ReportState state;
+    state.LastEstimation = std::make_shared<const estimation::EstimationResult>(
+        ConstantLoad(c.perDay, 3, 24000.0f / c.perDay, 10.0f / c.perDay));
+    state.Units = estimation::SelectDisplayUnits(1e6, c.perDay);
+    Dialog dialog(QDate(2005, 1, 2), 2, 1, c.sort);
+    const reports::ReportOutcome out =
+        reports::RunReport(env.session, state, reports::ReportList()[static_cast<std::size_t>(c.entry)], dialog.fn());
+    ASSERT_EQ(out.Graphs.size(), 1u);
+    const common::GraphPlot plot = Opened(out.Graphs[0]);
+    ASSERT_EQ(plot.PointCount, 2 * c.perDay);
+    const QStringList copied = common::GraphValuesText(plot).split("\r\n");
+    EXPECT_TRUE(copied.at(3).startsWith(c.firstCopied)) << copied.at(3).toStdString();
+    EXPECT_EQ(plot.TimeAxis.has_value(), c.step != 0);
+    if (c.step == 0) {
+      EXPECT_GT(out.Graphs[0].GraphValues(1, 1), out.Graphs[0].GraphValues(2 * c.perDay, 1)) << "largest first";
+      continue;
+    }
+    if (!plot.TimeAxis) continue;
+    EXPECT_EQ(plot.TimeAxis->unit, common::GraphTimeUnit::Hour);
+    EXPECT_EQ(plot.TimeAxis->stepSeconds, c.step);
+    EXPECT_EQ(plot.TimeAxis->origin, QDateTime(QDate(2005, 1, 2), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(plot.TimeAxis->PointTime(2 * c.perDay), QDateTime(QDate(2005, 1, 3), QTime(0, 0), Qt::UTC).addSecs(86400 - c.step));
+  }
 }
 
 // The period dialog is shared: each report sets the prompt and boxes it relies on, and every other

@@ -15,8 +15,8 @@ using kw::test::ModelFixture;
 namespace {
 
 // The hand-computed case estimated, each row named by its tariff as the main window names it.
-EstimationResult Estimated(ModelFixture& f) {
-  EstimationResult r = test::TariffCase();
+EstimationResult Estimated(ModelFixture& f, int intervalsPerDay = 24) {
+  EstimationResult r = test::TariffCase(intervalsPerDay);
   EXPECT_TRUE(estimation::EstimatePointTariff(f.s, r));
   for (int k = 1; k <= r.PointTariffs.NoOfPointTariffs(); ++k) r.PointTariffs[k].MergeKey = r.PointTariffs[k].TariffId;
   return r;
@@ -96,6 +96,18 @@ TEST(PointTariffReport, HandWorkedTextOfTheCase) {
       "\r\nTotal income per tariff term in mill.NOK:      \t\t\t\t\t     0.0\t     0.4\t     3.1\r\n\r\n"
       "Annual income, mill. in mill.NOK:              \t\t\t\t\t     3.5\r\n";
   EXPECT_EQ(Report(Estimated(f)), expected);
+}
+
+// The same peaks at 15 and 30 minutes: every rate per kW, cost and income as in the hourly case.
+TEST(PointTariffReport, TheSameTextAtEveryIntervalLength) {
+  ModelFixture f;
+  test::AddTariffCentralNetwork(f.db());
+  const QString hourly = Report(Estimated(f));
+  ASSERT_TRUE(hourly.contains("Power term [NOK/kW]:\t  7886.293\t    200.00\t1577258.52\r\n"));
+  for (const int perDay : {48, 96}) {
+    SCOPED_TRACE(perDay);
+    EXPECT_EQ(Report(Estimated(f, perDay)).toStdString(), hourly.toStdString());
+  }
 }
 
 TEST(PointTariffReport, MergesAndManualChangesShowOnlyInTheTariffSections) {

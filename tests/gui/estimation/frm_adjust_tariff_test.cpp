@@ -155,6 +155,41 @@ TEST(AdjustTariffWindow, AnEditedTermIsBalancedByTheFreeTerms) {
   EXPECT_EQ(a.row(2).ConstantTerm, 80) << "the other rows stay";
 }
 
+// The same peaks at 30 and 15 minutes: the window shows the hourly case's incomes and rates per kW,
+// a power term typed per kW moves the same money, and the report reads as the hourly one.
+TEST(AdjustTariffWindow, RatesPerKwAndTheirEditsAtEveryIntervalLength) {
+  QString hourlyReport;
+  double hourlyConstant = 0;
+  for (const int perDay : {24, 48, 96}) {
+    SCOPED_TRACE(perDay);
+    Adjusting a([perDay](EstimationResult& r) { r = test::TariffCase(perDay); });
+    const QStringList power = {"7886.29", "9847.23", "2003.48"};
+    for (int g = 0; g < 3; ++g) {
+      EXPECT_EQ(a.cell(g, 6).toStdString(), power[g].toStdString()) << g;
+      EXPECT_EQ(a.cell(g, 3), (QStringList{"1.74", "1.08", ".67"}[g])) << g;
+    }
+    EXPECT_NEAR(a.w->TotalIncome(), 3495521.7171, 1e-3);
+
+    // 8 000 per kW on 200 kW: 22 741.48 more income, taken back half by the constant term.
+    const PointTariffRow before = a.row(1);
+    ASSERT_TRUE(a.type(0, 6, "8000"));
+    EXPECT_EQ(a.cell(0, 6), "8000.");
+    EXPECT_NEAR(a.row(1).PeakPower * a.row(1).PowerTerm, 8000.0 * 200, 1e-6);
+    EXPECT_NEAR(RowIncome(a.row(1)), RowIncome(before), 1e-6);
+    a.w->Command2->click();
+    const QString report = QApplication::clipboard()->text();
+    if (perDay == 24) {
+      hourlyReport = report;
+      hourlyConstant = a.row(1).ConstantTerm;
+      EXPECT_NEAR(hourlyConstant, 50 - (8000.0 * 200 - 1577258.52) / 2 / 100, 1e-3);
+    } else {
+      EXPECT_NEAR(a.row(1).ConstantTerm, hourlyConstant, 1e-6);
+      EXPECT_EQ(report.toStdString(), hourlyReport.toStdString());
+    }
+    EXPECT_TRUE(report.contains("Power term [NOK/kW]:\t  8000.000\t    200.00\t1600000.00\r\n"));
+  }
+}
+
 TEST(AdjustTariffWindow, ArrowsLockCellsAndLocksDecideWhereAChangeGoes) {
   Adjusting a;
   FrmAdjustTariff& w = *a.w;

@@ -1,9 +1,11 @@
 // Part days and quarter hours through the metered-data window as the user drives it: monthly GS2
 // files and a correction series keep every metered hour, a logger's part day is drawn at its
-// energy, and a quarter-hour PVE export reads back whole.
+// energy, a quarter-hour PVE export reads back whole, and a quarter-hour part day in an hourly case
+// is drawn and tabled at its measured energy.
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -184,4 +186,49 @@ TEST(PartDaysThroughTheWindow, BlankCabinAndEShapesCellsKeepTheStoredHours) {
   EXPECT_EQ(StoredDay(p, "SHAPE", stored), kept);
   EXPECT_EQ(StoredDay(p, "SHAPE", fresh), missing);
   EXPECT_TRUE(p.prompter.allAnswered());
+}
+
+// A day of quarter hours in an hourly case whose first 41 are missing: the graphs and the monthly
+// table count the 55 measured quarter hours of 4 kWh/h (55 kWh, hour 11 three quarters of it)
+// before the day is brought to hours; an hourly day beside it counts as before.
+TEST(PartDaysThroughTheWindow, AFinerPartDayCountsEveryMeasuredInterval) {
+  const QDate day(2004, 1, 14);
+  std::vector<float> quarters(96, 4.0f);
+  std::fill_n(quarters.begin(), 41, -100.0f);
+  std::vector<float> hours(24, 1.0f);
+  std::fill_n(hours.begin(), 2, -100.0f);
+  MeteredProgram p(true, 60, [&](kw::session::Connection& db) {
+    kw::test::AddCustomer(db, "Q", 3, {{"EAN", "7"}, {"NAME", "Quarters"}});
+    kw::test::AddDays(db, "Q", 3, day, 1, quarters);
+    kw::test::AddDays(db, "Q", 3, day.addDays(1), 1, hours);
+  });
+  FrmSingleCust& w = p.open();
+  const int row =
+      static_cast<int>(MeteredProgram::ColumnTexts(*w.TDBGrid1, w.TDBGrid1->ColumnIndex("SINGLECUSTID")).indexOf("Q"));
+  w.TDBGrid1->SetCurrentCell(row, 0);
+  const auto drawn = [&](QAction* menu) {
+    p.prompter.answer(Button::No);  // "Should estimated values be removed?"
+    menu->trigger();
+    const auto graphs = p.frame.findChildren<kw::gui::common::FrmGraph*>();
+    EXPECT_FALSE(graphs.isEmpty());
+    return graphs.isEmpty() ? kw::common::GraphPlot{} : graphs.back()->plot();
+  };
+  const kw::common::GraphPlot perDay = drawn(w.MnuAnnualGraph);
+  ASSERT_EQ(perDay.PointCount, 2);
+  EXPECT_NEAR(perDay.y(1, 1), 55, 1e-2);
+  EXPECT_NEAR(perDay.y(1, 2), 22, 1e-2);
+  const kw::common::GraphPlot perInterval = drawn(w.MnuGraphPerInterval);
+  ASSERT_EQ(perInterval.PointCount, 48);
+  EXPECT_EQ(perInterval.y(1, 10), 0);
+  EXPECT_NEAR(perInterval.y(1, 11), 3, 1e-2);
+  EXPECT_NEAR(perInterval.y(1, 12), 4, 1e-2);
+  EXPECT_EQ(perInterval.y(1, 26), 0);
+  EXPECT_NEAR(perInterval.y(1, 27), 1, 1e-2);
+
+  w.TDBGrid1->SelectRows({row});
+  w.Command7->click();  // "Månedsforbruk"
+  const QStringList cells = QApplication::clipboard()->text().trimmed().split('\t');
+  ASSERT_EQ(cells.size(), 17);
+  EXPECT_NEAR(cells[5].toDouble(), 77, 1e-2) << "January: 55 + 22";
+  EXPECT_TRUE(p.prompter.allAnswered()) << p.prompter.messages().join('\n').toStdString();
 }
