@@ -5,12 +5,51 @@
 #include "session/format.h"
 #include "session/open_database.h"
 #include "session/schema_upkeep.h"
+#include "session/table_rows.h"
+#include "session/text.h"
 
 namespace kw::analysis {
 
-AnalysedProfile SelectedProfile(const session::CurrentSelection& selection, bool customerMode) {
+AnalysedProfile SelectedProfile(const session::Session& s, bool customerMode) {
+  const session::CurrentSelection& selection = s.Selection;
   return {selection.CurrentCustomerId, selection.CurrentTariffId, customerMode ? QString() : selection.CurrentEndUseId,
-          customerMode};
+          customerMode, session::TrimBlanks(s.Case.CurrentCountryId)};
+}
+
+bool ProfileStored(session::Session& s, const AnalysedProfile& profile) {
+  using session::TrimBlanks;
+  if (profile.CustomerMode) {
+    return session::RowExists(s.MainConnection, QStringLiteral("TOTALLOADNAME"),
+                              session::Where()
+                                  .eq(QStringLiteral("COUNTRYID"), profile.CountryId)
+                                  .eq(QStringLiteral("CUSTOMERID"), TrimBlanks(profile.CustomerId))
+                                  .eq(QStringLiteral("TARIFFID"), TrimBlanks(profile.TariffId)));
+  }
+  return session::RowExists(s.MainConnection, QStringLiteral("CUSTENDUSE"),
+                            session::Where()
+                                .eq(QStringLiteral("CUSTOMERID"), TrimBlanks(profile.CustomerId))
+                                .eq(QStringLiteral("ENDUSEID"), TrimBlanks(profile.EndUseId)));
+}
+
+QString ProfileName(const AnalysedProfile& profile) {
+  using session::TrimBlanks;
+  if (profile.CustomerMode)
+    return QStringLiteral("The customer type ") + profile.CountryId + QLatin1Char('/') + TrimBlanks(profile.CustomerId) +
+           QLatin1Char('/') + TrimBlanks(profile.TariffId);
+  return QStringLiteral("The end use ") + TrimBlanks(profile.EndUseId) + QStringLiteral(" of the customer type ") +
+         TrimBlanks(profile.CustomerId);
+}
+
+QString ProfileGoneMessage(const AnalysedProfile& profile, const QString& notDone) {
+  return ProfileName(profile) + QStringLiteral(" is no longer stored: it was deleted or renamed in another window.\n") +
+         notDone;
+}
+
+std::optional<QString> OtherCountryMessage(const session::Session& s, const AnalysedProfile& profile) {
+  const QString current = session::TrimBlanks(s.Case.CurrentCountryId);
+  if (current.compare(profile.CountryId, Qt::CaseInsensitive) == 0) return std::nullopt;
+  return ProfileName(profile) + QStringLiteral(" is not one of the current case's country ") + current +
+         QStringLiteral(".\nThe analysis is not run.");
 }
 
 AnalysisWindowTexts WindowTexts(const AnalysedProfile& profile, const QString& path) {

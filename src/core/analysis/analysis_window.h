@@ -21,9 +21,24 @@ struct AnalysedProfile {
   QString TariffId;
   QString EndUseId;  // empty in customer mode
   bool CustomerMode = true;
+  QString CountryId;  // the country whose type it is (trimmed)
 };
-// The profile that the selection names, in the mode given.
-AnalysedProfile SelectedProfile(const session::CurrentSelection& selection, bool customerMode);
+// The profile that the selection names, in the mode given, of the current country.
+AnalysedProfile SelectedProfile(const session::Session& s, bool customerMode);
+
+// Whether the profile is stored under the ids it was opened with: the customer type's
+// TOTALLOADNAME row, or the end use's link to its customer type (CUSTENDUSE). A type deleted or
+// renamed in another window is not. Throws DbError.
+bool ProfileStored(session::Session& s, const AnalysedProfile& profile);
+// The profile in messages: "The customer type NO/CT/H1", "The end use HEAT of the customer type
+// CT".
+QString ProfileName(const AnalysedProfile& profile);
+// Why nothing is stored for a profile that ProfileStored no longer finds; `notDone` says what is
+// not done.
+QString ProfileGoneMessage(const AnalysedProfile& profile, const QString& notDone);
+// Why an analysis of the profile is not run while the current case is of another country than the
+// profile's (its profile would be stored under that country); nothing when it is the profile's.
+std::optional<QString> OtherCountryMessage(const session::Session& s, const AnalysedProfile& profile);
 
 struct AnalysisWindowTexts {
   QString Caption;

@@ -1,5 +1,6 @@
 #include "customertypes/import_text.h"
 
+#include "session/busy.h"
 #include "session/text.h"
 #include "session/text_file.h"
 
@@ -55,7 +56,7 @@ LinesImported ImportLines(session::Session& s, TextLines& lines, const QString& 
   session::Connection& db = s.MainConnection;
   LinesImported out;
   try {
-    session::TransactionScope transaction(db);
+    session::TransactionScope transaction(db, session::kTaskImport);
     while (!lines.AtEnd()) {
       const QString line = lines.Next();
       if (session::TrimBlanks(line).isEmpty()) break;

@@ -292,11 +292,47 @@ ProfileImport PasteTotalLoadData(Session& s, const QString& text, bool overwrite
 
 // ---- Writing ------------------------------------------------------------------------------------
 
-ProfileText::ProfileText(int n, const QStringList& labels) : intervals(n), columns(labels) {
+namespace {
+
+QString LabelLine(const QStringList& columns, int n) {
   QStringList line = columns;
   line << QStringLiteral("INTERVALS");
   for (int i = 1; i <= n; ++i) line << QString::number(i);
-  text = line.join(QLatin1Char('\t')) + session::CrLf;
+  return line.join(QLatin1Char('\t')) + session::CrLf;
+}
+
+}  // namespace
+
+ProfileText::ProfileText(int n, const QStringList& labels)
+    : text(LabelLine(labels, n)), intervals(n), columns(labels) {}
+
+void ProfileText::AppendLine(const Row& row) {
+  QString line;
+  for (const QString& cell : row.cells) line += session::OneCell(cell) + QLatin1Char('\t');
+  line += QString::number(intervals);
+  if (static_cast<int>(row.curve.size()) == intervals) {
+    for (const float v : row.curve) line += QLatin1Char('\t') + session::NumberText(v);
+  } else {
+    std::vector<float> values(static_cast<size_t>(intervals));
+    model::ResampleDay(row.curve, values);
+    for (const float v : values) line += QLatin1Char('\t') + session::NumberText(v);
+  }
+  text += line + session::CrLf;
+}
+
+void ProfileText::Add(const QStringList& cells, const std::vector<float>& curve) {
+  const int n = static_cast<int>(curve.size());
+  written_.push_back({cells, curve});
+  if (rows == 0 || n > intervals) {
+    // The label line takes the finest curve's intervals, and the lines written before it follow.
+    intervals = n;
+    text = LabelLine(columns, n);
+    for (const Row& row : written_) AppendLine(row);
+  } else {
+    AppendLine(written_.back());
+  }
+  last = cells;
+  ++rows;
 }
 
 void ForEachStoredCurve(Session& s, const QString& table, const QStringList& columns, const session::Where& where,
@@ -331,20 +367,12 @@ void ForEachStoredProfile(Session& s, const ProfileTable& table, const session::
 }
 
 void AppendProfileRows(Session& s, const QString& table, const session::Where& where, ProfileText& out) {
-  std::vector<float> values(static_cast<size_t>(out.intervals));
   ForEachStoredCurve(s, table, out.columns, where, {}, [&](const QStringList& cells, const std::vector<float>* stored) {
     if (!stored) {
       out.unreadable << cells.join(QLatin1Char('/'));
       return;
     }
-    model::ResampleDay(*stored, values);
-    QString line;
-    for (const QString& cell : cells) line += session::OneCell(cell) + QLatin1Char('\t');
-    line += QString::number(out.intervals);
-    for (const float v : values) line += QLatin1Char('\t') + session::NumberText(v);
-    out.text += line + session::CrLf;
-    out.last = cells;
-    ++out.rows;
+    out.Add(cells, *stored);
   });
 }
 

@@ -107,22 +107,36 @@ void ForEachStoredProfile(session::Session& s, const ProfileTable& table, const 
 // ---- Writing ------------------------------------------------------------------------------------
 
 // Profile text being written: the label line of `columns`, INTERVALS and the interval numbers
-// 1 … `intervals`, then one line per row.
+// 1 … N, then one line per row. Each curve is written at the resolution it is stored at, so that
+// its own text imports back whole: N is the number of values of the finest curve written, or
+// `intervals` while no row is written. A curve stored coarser than another of the same text
+// (which one label line cannot give fewer values) is written at N by repeating its values, power
+// kept, which loses nothing of it.
 struct ProfileText {
   explicit ProfileText(int intervals, const QStringList& columns = ProfileKeyLabels());
   QString text;
-  int intervals = 0;
+  int intervals = 0;  // N: the interval labels, the INTERVALS and the values of every line
   QStringList columns;
   int rows = 0;
   QStringList unreadable;  // the cells of the stored rows whose curve could not be decoded, left out
   QStringList last;        // the cells of the last row written
+
+  // Appends the line of a row: its cells (one per column) and its stored curve.
+  void Add(const QStringList& cells, const std::vector<float>& curve);
+
+ private:
+  struct Row {
+    QStringList cells;
+    std::vector<float> curve;
+  };
+  void AppendLine(const Row& row);
+  std::vector<Row> written_;  // what the text holds, to write again at a finer N
 };
 
 // Appends a line for every row of the profile table `table` that `where` selects: the text's
-// columns, INTERVALS (the number of values written) and the curve brought to the text's intervals,
-// keeping power (a coarser curve repeated, a finer one averaged), each value with the fewest digits
-// that read back as the same single-precision number (NumberText), so that a curve written at its
-// own intervals imports back unchanged. Throws DbError.
+// columns, INTERVALS and the stored curve (ProfileText), each value with the fewest digits that
+// read back as the same single-precision number (NumberText), so that an export imports back
+// unchanged. Throws DbError.
 void AppendProfileRows(session::Session& s, const QString& table, const session::Where& where, ProfileText& out);
 
 // The message that names the rows left out of an export; empty when none were.

@@ -82,7 +82,9 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
     status(QStringLiteral("Analyse for: ") + Typed(type));
     const an::AnalysisPeriod period = ReanalysisPeriod(recipe, QDate::currentDate());
 
-    an::AnalysisRequest r = an::RecipeRequest(recipe, period, {type.CustomerId, type.TariffId, QString(), true});
+    an::AnalysisRequest r = an::RecipeRequest(
+        recipe, period,
+        {type.CustomerId, type.TariffId, QString(), true, session::TrimBlanks(s.Case.CurrentCountryId)});
     r.ShowResults = false;
     const an::AnalysisOutcome out = an::AnalyseMeteredLoad(s, metered, r);
     recipe.NoOfCustomers = out.NoOfCustomers;

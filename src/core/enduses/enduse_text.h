@@ -1,7 +1,7 @@
 #pragma once
 // End-use day curves (ENDUSEDATA, W per unit) as ENDUSEDATA.TXT: the profile text of the customer
 // types with the end use's keys. The import stores a file or the clipboard's text in one
-// transaction; the exports write the rows at the case's intervals per day, keeping power, with
+// transaction; the exports write each row at the resolution it is stored at (ProfileText), with
 // INTERVALS the number of values written, so that an export imports back unchanged.
 //
 // The label line may carry COUNTRYID, ENDUSEID, TARIFFID, DAYTYPEID, SEASONID, TYPE, CUSTOMERID,

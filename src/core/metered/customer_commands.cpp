@@ -64,7 +64,7 @@ int DeleteCustomerDays(MeteredWindow& w) {
   const QList<int> rows = w.SelectedRows();
   int total = 0;
   try {
-    session::TransactionScope transaction(db);
+    session::TransactionScope transaction(db, kTaskDelete);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
       const QString id = RowText(w, *it, QStringLiteral("SINGLECUSTID"));
       s.Selection.SelectedSingleCustId = id;

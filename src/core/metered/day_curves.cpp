@@ -103,6 +103,10 @@ const std::vector<float>* CustomerDayCurves::Values(const QDate& day, int interv
 
 DaySave SaveEditedDay(Session& s, MeteredDatabase& db, const ShownCustomer& customer, const QDate& day,
                       int storedIntervals, const std::vector<float>& values) {
+  if (const std::optional<QString> refusal = session::ChangeRefusal(db)) {
+    s.prompter().message(*refusal);
+    return DaySave::Failed;
+  }
   const int n = static_cast<int>(values.size());
   if (storedIntervals > n &&
       s.prompter().ask(QStringLiteral("The day %1 is stored with %2 values. Stored as edited it keeps %3 values a day "
@@ -119,6 +123,7 @@ DaySave SaveEditedDay(Session& s, MeteredDatabase& db, const ShownCustomer& cust
 }
 
 int DeleteCustomerDaysOn(MeteredDatabase& db, const ShownCustomer& customer, const QList<QDate>& days) {
+  if (const std::optional<QString> refusal = session::ChangeRefusal(db)) throw DbError(*refusal);
   const auto [where, key] = DayKey(db, customer);
   int total = 0;
   db.beginTransaction();

@@ -51,12 +51,13 @@ enum class DaySave { Saved, Kept, Failed };
 
 // Stores an edited day with `values` (the case's intervals), ESTIMATED cleared. A day stored
 // finer than that is stored so only after the user agreed; No keeps the stored row (Kept).
-// Failed after the store's own message.
+// Failed after the store's own message, or the refusal while other work (an import) holds a
+// transaction on `db` (session::ChangeRefusal).
 DaySave SaveEditedDay(session::Session& s, session::MeteredDatabase& db, const ShownCustomer& customer,
                       const QDate& day, int storedIntervals, const std::vector<float>& values);
 
 // Deletes the customer's given days in one transaction; returns how many rows went. Throws
-// DbError (nothing deleted).
+// DbError (nothing deleted), also while other work holds a transaction on `db`.
 int DeleteCustomerDaysOn(session::MeteredDatabase& db, const ShownCustomer& customer, const QList<QDate>& days);
 
 // The customer's metered days from its first to its last day as a table: with every interval, a

@@ -258,9 +258,9 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
         throw Failure(QStringLiteral("RegShapes has no column for hour %1").arg(h));
     }
 
-    main.beginTransaction();
+    main.beginTransaction(session::kTaskImport);
     try {
-      metered.beginTransaction();
+      metered.beginTransaction(session::kTaskImport);
     } catch (...) {
       main.rollback();
       throw;

@@ -395,7 +395,7 @@ FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const 
     // whatever the file's size.
     restore.size = db.scalar(QStringLiteral("PRAGMA cache_size"));
     db.exec(QStringLiteral("PRAGMA cache_size = -8192"));
-    transaction.emplace(db);
+    transaction.emplace(db, session::kTaskImport);
     qint64 days = 0;
     {
       ImportProgress progress = options.progressCaption.isEmpty()

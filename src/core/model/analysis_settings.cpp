@@ -20,9 +20,9 @@ struct SettingsRow {
   QString table;
   session::ColumnValues key;
 };
-SettingsRow RowOf(Session& s, const QString& customerId, const QString& tariffId, const QString& enduseId,
-                  bool endUse) {
-  const QString country = Key(s.Case.CurrentCountryId);
+SettingsRow RowOf(Session& s, const QString& customerId, const QString& tariffId, const QString& enduseId, bool endUse,
+                  const QString& countryId = {}) {
+  const QString country = Key(countryId.isEmpty() ? s.Case.CurrentCountryId : countryId);
   if (endUse) {
     return {QString::fromLatin1(kEnduseName),
             {{QStringLiteral("COUNTRYID"), country},
@@ -77,8 +77,9 @@ StoredAnalysisSettings ReadProfileAnalysisSettings(Session& s, const QString& cu
 }
 
 bool SaveProfileAnalysisSettings(Session& s, const QString& customerId, const QString& tariffId,
-                                 const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings) {
-  const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, !analyseCustomerData);
+                                 const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings,
+                                 const QString& countryId) {
+  const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, !analyseCustomerData, countryId);
   const session::ColumnValues values = session::AnalysisColumns(settings);
   try {
     session::InsertOrOverwrite(s.MainConnection, row.table, WhereOf(row.key), session::Joined(row.key, values), values);

@@ -23,10 +23,12 @@ StoredAnalysisSettings ReadProfileAnalysisSettings(session::Session& s, const QS
                                                    bool analyseCustomerData, const QString& database = {},
                                                    int noOfCustomers = 0);
 
-// Stores the settings into the customer type's row (`analyseCustomerData`) or the end use's row,
-// adding a row with the key when there is none. An empty SQLSTMT is stored as one blank (also in
-// `settings`). False when the row could not be written (nothing is stored then).
+// Stores the settings into the customer type's row (`analyseCustomerData`) or the end use's row
+// of `countryId` (empty: the current country), adding a row with the key when there is none. An
+// empty SQLSTMT is stored as one blank (also in `settings`). False when the row could not be
+// written (nothing is stored then).
 bool SaveProfileAnalysisSettings(session::Session& s, const QString& customerId, const QString& tariffId,
-                                 const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings);
+                                 const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings,
+                                 const QString& countryId = {});
 
 }  // namespace kw::model

@@ -316,12 +316,22 @@ void Connection::ensureOpen() const {
   if (!isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-void Connection::beginTransaction() {
+void Connection::beginTransaction(const QString& task) {
   ensureOpen();
   if (inTransaction_) throw DbError(QStringLiteral("A transaction is already open."));
   QSqlDatabase db = database();
   if (!db.transaction()) throw ErrorOf(db.lastError());
   inTransaction_ = true;
+  task_ = task;
+}
+
+std::optional<QString> ChangeRefusal(const Connection& db) {
+  if (!db.inTransaction()) return std::nullopt;
+  const QString task = db.transactionTask();
+  return QStringLiteral("The edit is not stored: the database ") + db.path() +
+         QStringLiteral(" cannot be changed while changes to it are being stored by ") +
+         (task.isEmpty() ? QStringLiteral("other work") : task) +
+         QStringLiteral(", which would keep or undo the edit with its own. Try again when it has ended.");
 }
 
 void Connection::commit() {

@@ -116,11 +116,15 @@ class Connection {
   QString path() const { return path_; }
   QString name() const { return name_; }
 
-  // Transactions; nesting is refused. rollback() of nothing open does nothing.
-  void beginTransaction();
+  // Transactions; nesting is refused. rollback() of nothing open does nothing. `task` names long
+  // work that holds the transaction while it lets window events run ("an import"), for the
+  // refusal of a change a window would make meanwhile (ChangeRefusal).
+  void beginTransaction(const QString& task = {});
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
+  // The task of the open transaction; empty when none is open or it was begun without one.
+  QString transactionTask() const { return inTransaction_ ? task_ : QString(); }
   // True when the database itself has ended the transaction begun here, on an error that rolls
   // back a whole transaction (a trigger's RAISE(ROLLBACK), a full disk, an I/O error): what it
   // held is gone and statements now run outside any transaction. rollback() clears the state.
@@ -155,7 +159,15 @@ class Connection {
   QString name_;
   QString path_;
   bool inTransaction_ = false;
+  QString task_;
 };
+
+// A change that a window is about to make on `db` (a grid's edit, insert, delete or paste, a day
+// edited): while a transaction is open on the connection, it was begun by work lower in the call
+// that lets window events run (an import between its lines), and the change would join it, to be
+// committed or undone with that work's changes, whatever the user was told. The message that
+// refuses the change then; nothing when the database is free.
+std::optional<QString> ChangeRefusal(const Connection& db);
 
 // A metered single-customer database as the window, or the run, that opened it works on it: the
 // connection (`SingleCustConnection`), whether the days are keyed by the register's ALIAS
@@ -176,7 +188,7 @@ sqlite3* SqliteHandle(const Connection& db);
 // ends (a return on the way, an exception) is rolled back. Nesting is refused as by the connection.
 class TransactionScope {
  public:
-  explicit TransactionScope(Connection& db) : db_(db) { db_.beginTransaction(); }
+  explicit TransactionScope(Connection& db, const QString& task = {}) : db_(db) { db_.beginTransaction(task); }
   ~TransactionScope() {
     if (db_.inTransaction()) db_.rollback();
   }

@@ -103,6 +103,11 @@ void BoundTable::checkDatabase() const {
   throw DbError(TableNoLongerOpenMessage(table_, opened_.path()));
 }
 
+void BoundTable::checkWritable() const {
+  checkDatabase();
+  if (const std::optional<QString> refusal = ChangeRefusal(db_)) throw DbError(*refusal);
+}
+
 QString BoundTable::selectSql() const {
   QStringList cols;
   for (const QString& k : key_) cols << QuoteIdent(k);

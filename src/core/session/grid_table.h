@@ -91,6 +91,9 @@ class BoundTable {
   // Throws DbError when the connection no longer holds the database the table was opened on; every
   // read and write checks it, and a caller checks it before work that leads to a write.
   void checkDatabase() const;
+  // The same before a change the grid's user makes, which is refused also while other work holds
+  // a transaction on the connection (ChangeRefusal).
+  void checkWritable() const;
 
   // A typed text as the column takes it: trimmed of blanks for a sized text column, where keys
   // and references live (the table text import and export trim them too); as typed otherwise.

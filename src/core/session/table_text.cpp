@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "session/busy.h"
 #include "session/clipboard_table.h"
 #include "session/dates.h"
 #include "session/format.h"
@@ -223,7 +224,7 @@ std::optional<QString> ImportSource(Prompter& p, bool fromClipboard, const QStri
 // is closed, which are left as they are.
 bool BeginImport(Connection& db, Prompter& p) {
   try {
-    db.beginTransaction();
+    db.beginTransaction(kTaskImport);
     return true;
   } catch (const DbError& e) {
     p.message(QStringLiteral("An error occurred, :") + e.description());

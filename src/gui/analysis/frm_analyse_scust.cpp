@@ -51,6 +51,9 @@ const QString kChangeQuestion =
     QStringLiteral(" versions of the program simultaneously. Thereafter you can copy and paste data") +
     QStringLiteral(" into the new database.") + QStringLiteral(" Name of current database file is:");
 
+const QString kAnalysisNotRun = QStringLiteral("The analysis is not run.");
+const QString kSettingsNotStored = QStringLiteral("Its analysis settings are not stored.");
+
 }  // namespace
 
 FrmAnalyseSCust::FrmAnalyseSCust(session::Session& session, AnalysisHost& host, QWidget* parent)
@@ -194,7 +197,7 @@ void FrmAnalyseSCust::FillLists() {
 void FrmAnalyseSCust::Load() {
   setWindowIcon(host_.Frame().windowIcon());
   Check1->setChecked(false);
-  profile_ = an::SelectedProfile(session_.Selection, AnalyseCustomerData);
+  profile_ = an::SelectedProfile(session_, AnalyseCustomerData);
   const an::MeteredOpening opened = an::OpenAnalysisDatabase(session_, LdbMeteredLoad, metered_, false);
   if (opened.Opened) ShowTexts();
   if (!opened.Usable) return;
@@ -209,6 +212,11 @@ void FrmAnalyseSCust::Load() {
   settings_ = model::ReadProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
                                                  profile_.CustomerMode);
   ApplySavedFilter(settings_.SqlStmt);
+  try {
+    storedAtLoad_ = an::ProfileStored(session_, profile_);
+  } catch (const session::DbError&) {
+    storedAtLoad_ = false;
+  }
   savedCalendarId_ = session_.Case.CurrentCalendarId;
   session_.Case.CurrentCalendarId = settings_.Calendar;
   calendarTaken_ = true;
@@ -258,14 +266,33 @@ an::AnalyseDialogValues& FrmAnalyseSCust::PrepareDialog() {
   return v;
 }
 
+bool FrmAnalyseSCust::ProfileStillStored(const QString& notDone) {
+  // A profile the window was opened for without a stored row gets its row with the recipe.
+  if (!storedAtLoad_) return true;
+  try {
+    if (an::ProfileStored(session_, profile_)) return true;
+  } catch (const session::DbError& e) {
+    session_.prompter().message(e.description());
+    return false;
+  }
+  session_.prompter().message(an::ProfileGoneMessage(profile_, notDone));
+  return false;
+}
+
 void FrmAnalyseSCust::SaveSettings() {
   if (!openedOn_.MainStillOpen(session_)) return;
   model::SaveProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
-                                     profile_.CustomerMode, settings_);
+                                     profile_.CustomerMode, settings_, profile_.CountryId);
 }
 
 void FrmAnalyseSCust::Analysis() {
   if (!loaded_ || session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  // The analysis stores the profile and the recipe of the type the window names, in its country.
+  if (!ProfileStillStored(kAnalysisNotRun)) return;
+  if (const std::optional<QString> other = an::OtherCountryMessage(session_, profile_)) {
+    session_.prompter().message(*other);
+    return;
+  }
   session::CloseGraphWindows(session_.prompter());
   if (!an::ReadCaseForAnalysis(session_)) return;
   if (Check1->isChecked()) {
@@ -310,7 +337,7 @@ void FrmAnalyseSCust::RestoreCalendar() {
 void FrmAnalyseSCust::ExitWindow() {
   if (loaded_) {
     settings_.Database = LdbMeteredLoad;
-    SaveSettings();
+    if (ProfileStillStored(kSettingsNotStored)) SaveSettings();
     session_.MeteredLoadDbPath = LdbMeteredLoad;
   }
   session::CloseGraphWindows(session_.prompter());
@@ -336,7 +363,7 @@ void FrmAnalyseSCust::closeEvent(QCloseEvent* event) {
 
 void FrmAnalyseSCust::ChangeDatabase() {
   // The change is stored in the recipe: refused before the database is left.
-  if (loaded_ && !openedOn_.MainStillOpen(session_)) return;
+  if (loaded_ && (!openedOn_.MainStillOpen(session_) || !ProfileStillStored(kSettingsNotStored))) return;
   if (session_.prompter().ask(kChangeQuestion + LdbMeteredLoad, session::Buttons::OkCancel,
                               QStringLiteral("Select new single load database")) != session::Button::Ok)
     return;
@@ -424,6 +451,7 @@ void FrmAnalyseSCust::SingleCustomers() {
 
 void FrmAnalyseSCust::FindTotalDemand() {
   if (!loaded_ || session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
+  if (!ProfileStillStored(kSettingsNotStored)) return;
   an::AnalyseDialogValues& v = PrepareDialog();
   AskParameters(v);
   if (v.Status == an::kDialogCancelled) return;

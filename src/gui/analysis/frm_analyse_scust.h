@@ -114,6 +114,9 @@ class FrmAnalyseSCust : public QWidget {
   void ShowTexts();
   bool BindGrid();
   void FillLists();
+  // Before a command stores the recipe or an analysis: false, having said so and that `notDone`,
+  // when the type the window was opened for has been deleted or renamed since.
+  bool ProfileStillStored(const QString& notDone);
   void SaveSettings();
   void RestoreCalendar();
   // The dialog's values filled from the recipe, as Analysis and Find Total Demand show them.
@@ -126,6 +129,7 @@ class FrmAnalyseSCust : public QWidget {
   kw::analysis::AnalysedProfile profile_;
   session::StoredAnalysisSettings settings_;
   bool loaded_ = false;
+  bool storedAtLoad_ = false;  // the profile's row was there when the window loaded
   bool calendarTaken_ = false;
   QString savedCalendarId_;
   QString showSeasonId_;

@@ -195,6 +195,10 @@ void FrmSCustMeteredLoad::UpdateGrid() {
 void FrmSCustMeteredLoad::DeleteRows() {
   session::Prompter& p = session_.prompter();
   if (!ListsOwnDatabase()) return;
+  if (const std::optional<QString> refusal = kw::session::ChangeRefusal(db_)) {
+    p.message(*refusal);
+    return;
+  }
   if (p.ask(QStringLiteral("Do you really want to delete data : "), Buttons::YesNo, {}, Button::No) != Button::Yes)
     return;
   QList<QDate> days;

@@ -549,7 +549,7 @@ void DataGrid::OnFilterEdited(int column, const QString& text) {
   if (!model_->ValidColumn(column)) return;
   // The row being entered stays, and so do the rows it was typed among; rows are read from the
   // table's own database or not at all (said once).
-  if (!CommitPendingRow() || (autoFilter_ && !TableStillOpen())) {
+  if (!CommitPendingRow() || (autoFilter_ && !TableStillOpen(false))) {
     filterBar_->SetText(column, model_->Column(column).filterText);
     return;
   }

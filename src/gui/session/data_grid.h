@@ -325,9 +325,10 @@ class DataGrid : public QWidget {
   // The values of a bound row that an edit and the row hook changed (the edited column always).
   static QVariantMap ChangedValues(const QVariantMap& before, const QVariantMap& after, const QString& edited);
   bool CommitCell(int row, int column, const QString& text);
-  // Whether a bound grid's table is still in the database it was read from; says why not. Checked
-  // before anything of a write runs: the hooks may write to other tables of the database.
-  bool TableStillOpen();
+  // Whether a bound grid's table is still in the database it was read from and, `toWrite`, free
+  // to be changed by the user; says why not. Checked before anything of a write runs: the hooks
+  // may write to other tables of the database.
+  bool TableStillOpen(bool toWrite = true);
   // Shows why a write was refused; a row changed underneath makes the grid read its rows again.
   void ShowWriteError(const DbError& e);
   // Reads the bound rows again with the filter in force (the row being entered is dropped).

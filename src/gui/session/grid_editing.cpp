@@ -130,10 +130,13 @@ void DataGrid::ShowWriteError(const DbError& e) {
   if (dynamic_cast<const RowChangedError*>(&e)) RereadRows();
 }
 
-bool DataGrid::TableStillOpen() {
+bool DataGrid::TableStillOpen(bool toWrite) {
   if (!table_) return true;
   try {
-    table_->checkDatabase();
+    if (toWrite)
+      table_->checkWritable();
+    else
+      table_->checkDatabase();
   } catch (const DbError& e) {
     ShowError(e.description());
     return false;

@@ -194,13 +194,17 @@ TEST_F(ProfileTextTest, PasteUsesTheEditorsKeys) {
   EXPECT_EQ(prompter().messages(), QStringList{"Clipboard empty"});
 }
 
-// The export writes the case's intervals, keeping power, with INTERVALS the number of values
-// written; the import reads it back under a decimal comma.
+// The export writes each curve at the resolution it is stored at, INTERVALS its own number of
+// values, whatever the text was begun with, and the import reads it back whole, here under a
+// decimal comma. A text holding curves of two resolutions has the finer one's labels: the coarser
+// curve comes at that resolution, keeping power.
 TEST_F(ProfileTextTest, ExportKeepsPowerAndImportsBack) {
   std::optional<LocaleGuard> comma(std::in_place, kDecimalComma);
-  f.addProfile("C1", "T1", "WORK", "WINTER", "*", "B",
-               {0.25f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
-  f.addProfile("C1", "T1", "WORK", "WINTER", "*", "S", Ramp(96, 0, 0.25f));
+  std::vector<float> hourly = Ramp(24, 0, 1);
+  hourly[0] = 0.25f;
+  const std::vector<float> quarters = Ramp(96, 0, 0.25f);
+  f.addProfile("C1", "T1", "WORK", "WINTER", "*", "B", hourly);
+  f.addProfile("C2", "T1", "WORK", "WINTER", "*", "S", quarters);
   AddRow(db(), "TOTALLOADDATA",
          {{"COUNTRYID", "NO"},
           {"CUSTOMERID", "C1"},
@@ -210,28 +214,52 @@ TEST_F(ProfileTextTest, ExportKeepsPowerAndImportsBack) {
           {"TYPE", "A"},
           {"TEMPBANDID", "*"},
           {"INTERVALS", 24}});
-  customertypes::ProfileText text(24);
-  customertypes::AppendProfileRows(s(), "TOTALLOADDATA", session::Where().eq("CUSTOMERID", "C1"), text);
+  const auto ofType = [](const char* customer) { return session::Where().eq("CUSTOMERID", customer); };
+  customertypes::ProfileText hour(96);
+  customertypes::AppendProfileRows(s(), "TOTALLOADDATA", ofType("C1"), hour);
+  customertypes::ProfileText quarter(24);
+  customertypes::AppendProfileRows(s(), "TOTALLOADDATA", ofType("C2"), quarter);
+  customertypes::ProfileText both(24);
+  customertypes::AppendProfileRows(s(), "TOTALLOADDATA", ofType("C1"), both);
+  customertypes::AppendProfileRows(s(), "TOTALLOADDATA", ofType("C2"), both);
   comma.reset();
-  EXPECT_EQ(text.rows, 2);
-  EXPECT_EQ(text.unreadable, QStringList{"NO/C1/T1/WORK/WINTER/A/*"});
-  const QStringList lines = text.text.split("\r\n");
-  ASSERT_EQ(lines.size(), 4);
-  EXPECT_TRUE(lines[0].startsWith(kKeyLabels + "\tINTERVALS\t1\t2\t"));
-  EXPECT_TRUE(lines[0].endsWith("\t24"));
-  EXPECT_TRUE(lines[1].startsWith("NO\tC1\tT1\tWORK\tWINTER\tB\t*\t24\t0,25\t")) << lines[1].toStdString();
-  // 96 quarter-hour values at 24 intervals: each hour the mean of its quarters.
-  const QStringList cells = lines[2].split('\t');
-  ASSERT_EQ(cells.size(), 8 + 24);
-  EXPECT_EQ(cells.mid(0, 8).join('|'), "NO|C1|T1|WORK|WINTER|S|*|24");
-  for (int h = 0; h < 24; ++h) EXPECT_NEAR(session::ToNumber(cells[8 + h]), 0.375 + h, 1e-3) << h;
+  EXPECT_EQ(hour.rows, 1);
+  EXPECT_EQ(hour.unreadable, QStringList{"NO/C1/T1/WORK/WINTER/A/*"});
+  EXPECT_EQ(both.rows, 2);
 
-  db().exec("DELETE FROM TOTALLOADDATA");
-  pickFile("back.txt", text.text);
-  prompter().answer(Button::Yes);
-  EXPECT_TRUE(ImportTotalLoadData(s(), false, true).Result);
-  ExpectCurve(curve("C1", "T1", "WORK", "WINTER", "B", "*"),
-              {0.25f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+  // Each line holds the label line's number of values.
+  const auto cellsOf = [](const customertypes::ProfileText& text) {
+    std::vector<QStringList> lines;
+    for (const QString& line : text.text.split("\r\n", Qt::SkipEmptyParts)) lines.push_back(line.split('\t'));
+    return lines;
+  };
+  for (const auto& [text, n] : {std::pair{&hour, 24}, std::pair{&quarter, 96}, std::pair{&both, 96}}) {
+    EXPECT_EQ(text->intervals, n);
+    for (const QStringList& cells : cellsOf(*text)) EXPECT_EQ(cells.size(), 8 + n) << cells.join('|').toStdString();
+  }
+  const std::vector<QStringList> hourLines = cellsOf(hour);
+  EXPECT_EQ(hourLines[0].mid(0, 9).join('|'), kKeyLabels.split('\t').join('|') + "|INTERVALS|1");
+  EXPECT_EQ(hourLines[1].mid(0, 9).join('|'), "NO|C1|T1|WORK|WINTER|B|*|24|0,25");
+  const QStringList quarterLine = cellsOf(quarter)[1];
+  ASSERT_EQ(quarterLine.size(), 8 + 96);
+  EXPECT_EQ(quarterLine.mid(0, 8).join('|'), "NO|C2|T1|WORK|WINTER|S|*|96");
+  for (int i = 0; i < 96; ++i) EXPECT_NEAR(session::ToNumber(quarterLine[8 + i]), quarters[i], 1e-3) << i;
+  const QStringList repeated = cellsOf(both)[1];
+  EXPECT_EQ(repeated.mid(0, 12).join('|').toStdString(), "NO|C1|T1|WORK|WINTER|B|*|96|0,25|0,25|0,25|0,25");
+
+  std::vector<float> hourlyAtQuarters;
+  for (const float v : hourly) hourlyAtQuarters.insert(hourlyAtQuarters.end(), 4, v);
+  const std::vector<float> none;
+  for (const auto& [text, planeB, planeS] : {std::tuple{&hour, hourly, none}, std::tuple{&quarter, none, quarters},
+                                             std::tuple{&both, hourlyAtQuarters, quarters}}) {
+    db().exec("DELETE FROM TOTALLOADDATA");
+    pickFile("back.txt", text->text);
+    prompter().answer(Button::Yes);
+    EXPECT_TRUE(ImportTotalLoadData(s(), false, true).Result) << Lines(prompter().messages());
+    if (!planeB.empty()) ExpectCurve(curve("C1", "T1", "WORK", "WINTER", "B", "*"), planeB);
+    if (!planeS.empty()) ExpectCurve(curve("C2", "T1", "WORK", "WINTER", "S", "*"), planeS);
+    EXPECT_EQ(count("TOTALLOADDATA"), planeB.empty() || planeS.empty() ? 1 : 2);
+  }
 }
 
 }  // namespace

@@ -207,15 +207,34 @@ TEST_P(EndUseTextRoundTrip, BothExportsImportBackUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(HourlyAndQuarterHourly, EndUseTextRoundTrip, ::testing::Values(60, 15));
 
-// A row stored coarser or finer than the case is written at the case's intervals, keeping power.
-TEST_F(EndUseTextTest, ExportBringsRowsToTheCasesIntervals) {
+// A row is written at the resolution it is stored at, whatever the case's, and imports back whole;
+// beside a finer row of the same text a coarser one comes at the finer resolution, keeping power.
+TEST_F(EndUseTextTest, ExportWritesEachRowAtItsOwnIntervals) {
   f.addEnduseProfile("LAMP", "C1", "WORK", "WINTER", "*", "B", Ramp(96, 0, 1));
-  const QStringList lines = ExportEndUseDataText(s()).text.split("\r\n", Qt::SkipEmptyParts);
+  const enduses::ProfileText heat = ExportEndUseDataText(s(), "C1", "HEAT");
+  const QStringList heatLines = heat.text.split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(heatLines.size(), 2);
+  const QStringList heatCells = heatLines[1].split('\t');
+  ASSERT_EQ(heatCells.size(), 11 + 24);
+  EXPECT_EQ(heatCells[10], "24");
+  EXPECT_EQ(heatCells.last(), "7");
+
+  const enduses::ProfileText all = ExportEndUseDataText(s());
+  const QStringList lines = all.text.split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3);
-  QStringList quarters = lines[1].startsWith("NO\tLAMP") ? lines[1].split('\t') : lines[2].split('\t');
-  ASSERT_EQ(quarters.size(), 8 + 24);
-  EXPECT_EQ(quarters[7], "24");
-  for (int h = 0; h < 24; ++h) EXPECT_NEAR(session::ToNumber(quarters[8 + h]), 4 * h + 1.5, 1e-3) << h;
+  EXPECT_EQ(lines[0] + "\r\n", Labels(96));
+  for (const QString& line : lines.mid(1)) {
+    const QStringList cells = line.split('\t');
+    ASSERT_EQ(cells.size(), 8 + 96);
+    EXPECT_EQ(cells[7], "96");
+    for (int i = 0; i < 96; ++i)
+      EXPECT_NEAR(session::ToNumber(cells[8 + i]), cells[1] == "LAMP" ? i : 7, 1e-2) << cells[1].toStdString() << i;
+  }
+  db().exec("DELETE FROM ENDUSEDATA");
+  prompter().answer(Button::Yes);
+  EXPECT_TRUE(ImportEndUseDataText(s(), true, true, all.text).Result) << Lines(prompter().messages());
+  ExpectCurve(endUseCurve("LAMP", "C1", "WORK", "WINTER", "B", "*"), Ramp(96, 0, 1));
+  ExpectCurve(endUseCurve("HEAT", "C1", "WORK", "WINTER", "B", "*"), Ramp(96, 7, 0));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // was. The other row's stored recipe stays its own.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSqlQuery>
 
 #include "analysis_fixture.h"
@@ -14,6 +16,7 @@
 #include "gui/enduses/enduse_host.h"
 #include "gui/enduses/frm_enduse_type.h"
 #include "gui/session/frm_startup.h"
+#include "session/current_case.h"
 #include "session/text.h"
 
 namespace kw::test {
@@ -73,6 +76,19 @@ class AnalysisWindowProfile : public ::testing::Test {
   }
   FrmCustomerType* CustomerTypes() { return gui::customertypes::CustomerTypeHost::Of(frame).ShowCustomerTypes(f.s); }
   FrmAnalyseSCust* Window() { return AnalysisHost::Of(frame).Window(); }
+  // The open analysis window, loaded, its parameter dialog answered Cancel and noted in `asked`.
+  FrmAnalyseSCust* LoadedWindow(bool& asked) {
+    FrmAnalyseSCust* w = Window();
+    if (!w || !w->Loaded()) {
+      ADD_FAILURE() << "no analysis window was loaded";
+      return nullptr;
+    }
+    w->AskParameters = [&asked](analysis::AnalyseDialogValues& v) {
+      asked = true;
+      v.Status = analysis::kDialogCancelled;
+    };
+    return w;
+  }
 
   AnalysisFixture f;
   gui::session::FrmStartup frame{f.s};
@@ -152,6 +168,102 @@ TEST_F(AnalysisWindowProfile, AnEndUsesWindowStoresItsEndUsesRecipeOnly) {
   EXPECT_EQ(EndUseRecipe("HEAT").section('|', 7, 7), f.meteredPath);
   EXPECT_EQ(EndUseRecipe("LAMP"), lampRecipe);
   EXPECT_EQ(TypeRecipe("CT"), typeRecipe);
+}
+
+// A type deleted or renamed in another window while the analysis window is open for it stays so:
+// Analysis and Exit say so, analyse nothing and write no recipe, in either mode.
+TEST_F(AnalysisWindowProfile, ATypeDeletedOrRenamedMeanwhileStaysSo) {
+  f.s.Selection.CurrentCustomerId = "CT";
+  f.s.Selection.CurrentTariffId = "H1";
+  FrmEnduseType* enduses = gui::enduses::EndUseHost::Of(frame).ShowEndUseTypes(f.s);
+  FrmCustomerType* types = CustomerTypes();
+  const QString lampRecipe = EndUseRecipe("LAMP");
+  QString renamed;  // the recipe of the type renamed, as the rename left it
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> remove;
+    QString gone;  // how the window names what is gone
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"end use deleted",
+       [&] { enduses->ButtonClick(FrmEnduseType::kAnalyse, RowOf(enduses->TDBGrid1, "ENDUSEID", "LAMP")); },
+       [&] {
+         enduses->TDBGrid1->SetCurrentCell(RowOf(enduses->TDBGrid1, "ENDUSEID", "LAMP"), 0);
+         f.prompter().answer(Button::Yes);
+         enduses->DeleteProfiles->click();
+       },
+       "The end use LAMP of the customer type CT",
+       [&] {
+         EXPECT_EQ(EndUseRecipe("LAMP"), lampRecipe);
+         EXPECT_FALSE(f.db().scalar("SELECT 1 FROM CUSTENDUSE WHERE ENDUSEID = 'LAMP'").isValid());
+       }},
+      {"type deleted",
+       [&] { types->ButtonClick(FrmCustomerType::kAnalyse, RowOf(types->TDBGrid1, "CUSTOMERID", "CT3")); },
+       [&] {
+         types->TDBGrid1->SelectRows({RowOf(types->TDBGrid1, "CUSTOMERID", "CT3")});
+         f.prompter().answer(Button::Yes);
+         types->Command3->click();
+       },
+       "The customer type NO/CT3/H1", [&] { EXPECT_EQ(TypeRecipe("CT3"), QString()); }},
+      {"type renamed",
+       [&] { types->ButtonClick(FrmCustomerType::kAnalyse, RowOf(types->TDBGrid1, "CUSTOMERID", "CT")); },
+       [&] {
+         ASSERT_TRUE(types->TDBGrid1->SetText(RowOf(types->TDBGrid1, "CUSTOMERID", "CT"),
+                                              types->TDBGrid1->ColumnIndex("CUSTOMERID"), "CT9"));
+         renamed = TypeRecipe("CT9");
+       },
+       "The customer type NO/CT/H1",
+       [&] {
+         EXPECT_EQ(TypeRecipe("CT"), QString());
+         EXPECT_EQ(TypeRecipe("CT9"), renamed);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    bool asked = false;
+    FrmAnalyseSCust* w = LoadedWindow(asked);
+    ASSERT_NE(w, nullptr);
+    c.remove();
+    f.prompter().clearLog();
+    w->Command5->click();
+    EXPECT_FALSE(asked);
+    w->Command1->click();
+    const QString gone = c.gone + " is no longer stored: it was deleted or renamed in another window.\n";
+    EXPECT_EQ(f.prompter().messages(),
+              (QStringList{gone + "The analysis is not run.", gone + "Its analysis settings are not stored."}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window(), nullptr);
+    c.check();
+    EXPECT_EQ(Profiles("CT3") + Profiles("CT"), 0);
+    f.prompter().clearAnswers();
+  }
+}
+
+// After a case of another country is made current, Exit stores the recipe on the type the window
+// was opened for, in that type's country, and Analysis refuses to store its profile under the
+// other country.
+TEST_F(AnalysisWindowProfile, AnotherCountrysCaseLeavesTheTypeInItsOwnCountry) {
+  FrmCustomerType* types = CustomerTypes();
+  types->ButtonClick(FrmCustomerType::kAnalyse, RowOf(types->TDBGrid1, "CUSTOMERID", "CT3"));
+  bool asked = false;
+  FrmAnalyseSCust* w = LoadedWindow(asked);
+  ASSERT_NE(w, nullptr);
+  TestEnv::addCase(f.db(), "SWEDEN", {{"COUNTRYID", "SE"}});
+  f.s.Case.CurrentCaseId = "SWEDEN";
+  ASSERT_NE(session::ReadCurrentCase(f.s), session::kCaseFailed);
+  ASSERT_EQ(f.s.Case.CurrentCountryId, "SE");
+  f.prompter().clearLog();
+  w->Command5->click();
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(f.prompter().messages(), QStringList{"The customer type NO/CT3/H1 is not one of the current case's "
+                                                 "country SE.\nThe analysis is not run."});
+  f.db().exec("UPDATE TOTALLOADNAME SET DATABASE = 'elsewhere' WHERE CUSTOMERID = 'CT3'");
+  w->Command1->click();
+  EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM TOTALLOADNAME WHERE COUNTRYID = 'SE'").toInt(), 0);
+  EXPECT_EQ(TypeRecipe("CT3").section('|', 7, 7), f.meteredPath);
 }
 
 }  // namespace

@@ -247,15 +247,39 @@ TEST_F(RoundTripTest, EveryStoredValueComesBack) {
   EXPECT_EQ(Lines(storedRows("TOTALLOADDATA")), Lines(before));
 }
 
+// A quarter-hour curve of an hourly case travels as its 96 values and comes back as stored; the
+// hourly curves written beside it come at 96 values too and read back the same at either
+// resolution.
+TEST_F(RoundTripTest, AQuarterHourCurveOfAnHourlyCaseComesBackAsStored) {
+  db().exec("DELETE FROM TOTALLOADDATA WHERE CUSTOMERID = 'C2'");
+  f.addProfile("C2", "T1", "WORK", "WINTER", "*", "B", Jagged(96, 7));
+  const QStringList quarters = storedRows("TOTALLOADDATA WHERE CUSTOMERID = 'C2'");
+  const auto curvesAt = [this](int n) {
+    QStringList out;
+    for (const auto& row : customertypes::QueryProfileRows(s(), {}, n).Rows) {
+      QStringList values;
+      for (const float v : row.Values) values << QString::number(v);
+      out << row.Keys.Text() + ":" + values.join(' ');
+    }
+    out.sort();
+    return out;
+  };
+  const QStringList hourly = curvesAt(24), quarterly = curvesAt(96);
+  ExportThenImport();
+  EXPECT_EQ(Lines(storedRows("TOTALLOADDATA WHERE CUSTOMERID = 'C2'")), Lines(quarters));
+  EXPECT_EQ(Lines(curvesAt(24)), Lines(hourly));
+  EXPECT_EQ(Lines(curvesAt(96)), Lines(quarterly));
+}
+
 class QuarterHourRoundTripTest : public RoundTripTest {
  protected:
   QuarterHourRoundTripTest() : RoundTripTest({{"INTEGRATIONPERIOD", 15}}) {}
 };
 
-// Hourly curves in a quarter-hour case travel as their hourly power, at 96 values.
+// Hourly curves in a quarter-hour case travel as they are stored, at 24 values.
 TEST_F(QuarterHourRoundTripTest, HourlyCurvesInAQuarterHourCase) {
   ExportThenImport();
-  EXPECT_EQ(count("TOTALLOADDATA WHERE INTERVALS = 96"), 3);
+  EXPECT_EQ(count("TOTALLOADDATA WHERE INTERVALS = 24"), 4);
 }
 
 // The program started on the demo database.

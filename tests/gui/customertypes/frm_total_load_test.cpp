@@ -161,25 +161,30 @@ TEST_F(FrmTotalLoadTest, ExportWritesEveryTariffOfTheType) {
   EXPECT_TRUE(lines[3].startsWith("NO\tC1\tT2\tWORK\tWINTER\tB\t*\t24\t50\t50\t"));
 }
 
-// The editor's Export, then its Import of the file, gives back every stored value to the last bit.
+// The editor's Export, then its Import of the file, gives back every stored value to the last bit,
+// also of curves stored at quarter hours in this hourly case (not their hourly means).
 TEST_F(FrmTotalLoadTest, ExportThenImportGivesBackEveryStoredValue) {
-  db().exec("DELETE FROM TOTALLOADDATA WHERE CUSTOMERID = 'C1'");
   unsigned seed = 300;
-  for (const char* tariff : {"T1", "T2"}) {
-    for (const char* plane : {"A", "B", "S"})
-      f.addProfile("C1", tariff, "WORK", "WINTER", "*", plane, Jagged(24, ++seed));
+  for (const int intervals : {24, 96}) {
+    SCOPED_TRACE(intervals);
+    db().exec("DELETE FROM TOTALLOADDATA WHERE CUSTOMERID = 'C1'");
+    for (const char* tariff : {"T1", "T2"}) {
+      for (const char* plane : {"A", "B", "S"})
+        f.addProfile("C1", tariff, "WORK", "WINTER", "*", plane, Jagged(intervals, ++seed));
+    }
+    const QStringList before = storedRows("TOTALLOADDATA");
+    frmTotalLoad* w = OpenEditor("C1", "T1");
+    const QString path = f.env.path(QString("export%1.txt").arg(intervals));
+    prompter().clearLog();
+    prompter().answer(Button::Ok).answerFile(path);
+    w->MnuExport->trigger();
+    db().exec("DELETE FROM TOTALLOADDATA WHERE CUSTOMERID = 'C1'");
+    prompter().clearLog();
+    prompter().answer(Button::No).answerFile(path).answer(Button::Yes).answer(Button::Cancel);
+    w->MnuImport->trigger();
+    EXPECT_EQ(prompter().messages(), QStringList{"6 records are updated in TOTALLOADDATA"});
+    EXPECT_EQ(Lines(storedRows("TOTALLOADDATA")), Lines(before));
   }
-  const QStringList before = storedRows("TOTALLOADDATA");
-  frmTotalLoad* w = OpenEditor("C1", "T1");
-  const QString path = f.env.path("export.txt");
-  prompter().answer(Button::Ok).answerFile(path);
-  w->MnuExport->trigger();
-  db().exec("DELETE FROM TOTALLOADDATA WHERE CUSTOMERID = 'C1'");
-  prompter().clearLog();
-  prompter().answer(Button::No).answerFile(path).answer(Button::Yes).answer(Button::Cancel);
-  w->MnuImport->trigger();
-  EXPECT_EQ(prompter().messages(), QStringList{"6 records are updated in TOTALLOADDATA"});
-  EXPECT_EQ(Lines(storedRows("TOTALLOADDATA")), Lines(before));
 }
 
 // The graphs carry the customer type's name.

@@ -174,34 +174,39 @@ TEST_F(FrmEndUseTest, ExportWritesTheCountrysRows) {
 }
 
 // Export, then Import of what it wrote, gives back every stored value to the last bit, also under
-// a decimal comma: each value is written with the digits that read back as its float.
+// a decimal comma: each value is written with the digits that read back as its float. Rows stored
+// at quarter hours in this hourly case come back so too, not as their hourly means.
 TEST_F(FrmEndUseTest, ExportThenImportGivesBackEveryStoredValue) {
   const LocaleGuard comma(kDecimalComma);
-  db().exec("DELETE FROM ENDUSEDATA");
   unsigned seed = 0;
-  for (const char* use : {"HEAT", "LAMP", "FAN"}) {
-    for (const char* plane : {"A", "B", "S"}) {
-      f.addEnduseProfile(use, "C1", "WORK", "WINTER", "*", plane, Jagged(24, ++seed));
-      f.addEnduseProfile(use, "C2", "WORK", "WINTER", "COLD", plane, Jagged(24, ++seed));
+  for (const int intervals : {24, 96}) {
+    SCOPED_TRACE(intervals);
+    db().exec("DELETE FROM ENDUSEDATA");
+    for (const char* use : {"HEAT", "LAMP", "FAN"}) {
+      for (const char* plane : {"A", "B", "S"}) {
+        f.addEnduseProfile(use, "C1", "WORK", "WINTER", "*", plane, Jagged(intervals, ++seed));
+        f.addEnduseProfile(use, "C2", "WORK", "WINTER", "COLD", plane, Jagged(intervals, ++seed));
+      }
     }
-  }
-  // The float whose shortest text, read through the nearest double, rounds to its neighbour.
-  std::vector<float> tiny(24, 0);
-  tiny[5] = 0x1.5c87fap-84f;
-  f.addEnduseProfile("TINY", "C1", "WORK", "WINTER", "*", "B", tiny);
-  const QStringList before = storedRows("ENDUSEDATA");
-  frmEndUse* w = OpenEditor("HEAT", "C1");
-  const QString path = f.env.path("export.txt");
-  prompter().answer(Button::Ok).answerFile(path);
-  w->MnuExport->trigger();
-  EXPECT_EQ(prompter().messages(), QStringList{"Text written to file " + path});
+    // The float whose shortest text, read through the nearest double, rounds to its neighbour.
+    std::vector<float> tiny(static_cast<size_t>(intervals), 0);
+    tiny[5] = 0x1.5c87fap-84f;
+    f.addEnduseProfile("TINY", "C1", "WORK", "WINTER", "*", "B", tiny);
+    const QStringList before = storedRows("ENDUSEDATA");
+    frmEndUse* w = OpenEditor("HEAT", "C1");
+    const QString path = f.env.path(QString("export%1.txt").arg(intervals));
+    prompter().clearLog();
+    prompter().answer(Button::Ok).answerFile(path);
+    w->MnuExport->trigger();
+    EXPECT_EQ(prompter().messages(), QStringList{"Text written to file " + path});
 
-  db().exec("DELETE FROM ENDUSEDATA");
-  prompter().clearLog();
-  prompter().answer(Button::No).answerFile(path).answer(Button::Yes).answer(Button::Cancel);
-  w->MnuImport->trigger();
-  EXPECT_EQ(prompter().messages(), QStringList{"19 records are updated in ENDUSEDATA"});
-  EXPECT_EQ(Lines(storedRows("ENDUSEDATA")), Lines(before));
+    db().exec("DELETE FROM ENDUSEDATA");
+    prompter().clearLog();
+    prompter().answer(Button::No).answerFile(path).answer(Button::Yes).answer(Button::Cancel);
+    w->MnuImport->trigger();
+    EXPECT_EQ(prompter().messages(), QStringList{"19 records are updated in ENDUSEDATA"});
+    EXPECT_EQ(Lines(storedRows("ENDUSEDATA")), Lines(before));
+  }
 }
 
 // A case of quarter hours: hourly rows show their power in four columns each, and are stored as

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "gui/common/frm_spreadsheet.h"
+#include "import_fixture.h"
 #include "metered_program.h"
 #include "session/cell_validation.h"
 #include "session/dates.h"
@@ -160,6 +161,61 @@ TEST(FrmSCustMeteredLoad, DeleteRowsAsksAndSaysHowManyWent) {
   EXPECT_EQ(p.prompter.messages(), QStringList{" 3 records deleted."});
   EXPECT_EQ(e.TDBGrid1->RowCount(), 0);
   EXPECT_EQ(kw::test::DayCount(p.meteredDb(), "C", 1), 2) << "C keeps its days";
+}
+
+// A long import lets events run while it holds its transaction. What the user changes meanwhile
+// in the day editor (a cell, Delete rows) and in the metered-data window's register is refused
+// with a message: it would be stored or undone with the import's rows, here undone by the
+// import's failure at its last line. Once the import has ended, the same edit is stored.
+TEST(FrmSCustMeteredLoad, ChangesWhileAnImportRunsAreRefusedAndStoredAfterIt) {
+  MeteredProgram p = Program(true, 60);
+  FrmSCustMeteredLoad& e = Editor(p, "C");
+  FrmSingleCust& w = *p.host().SingleCust();
+  kw::gui::session::DataGrid& customers = *w.TDBGrid1;
+  int c = 0;
+  while (customers.Text(c, customers.ColumnIndex("SINGLECUSTID")) != "C") ++c;
+  const int name = customers.ColumnIndex("NAME");
+  const std::vector<float> before = Stored(p, kJan1);
+  QStringList lines{"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues()};
+  for (int d = 0; d < 600; ++d)
+    lines << "NEW\t" + QDate(2006, 1, 1).addDays(d).toString(Qt::ISODate) + "\t24\t" + kw::test::HourValues();
+  lines << "NEW\t2007-13-45\t24\t" + kw::test::HourValues();
+  bool typed = false, cellStored = true, nameStored = true;
+  p.prompter.onProgress = [&](const kw::test::PromptRecord&) {
+    if (typed) return;
+    typed = true;
+    cellStored = Type(e, 0, 3, "99");
+    nameStored = customers.SetText(c, name, "typed meanwhile");
+    e.TDBGrid1->SelectRows({1});
+    e.Command3->click();
+  };
+  p.prompter.answerFiles({p.write("long.txt", lines)});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImport->trigger();
+  p.prompter.onProgress = nullptr;
+
+  ASSERT_TRUE(typed) << "the import showed no progress";
+  EXPECT_FALSE(cellStored);
+  EXPECT_FALSE(nameStored);
+  const QString refusal = "The edit is not stored: the database " + p.meteredDb().path() +
+                          " cannot be changed while changes to it are being stored by an import, which would keep "
+                          "or undo the edit with its own. Try again when it has ended.";
+  const QStringList messages = p.prompter.messages();
+  ASSERT_EQ(messages.size(), 4) << messages.join("\n").toStdString();
+  EXPECT_EQ(messages.mid(0, 3), QStringList(3, refusal));
+  EXPECT_TRUE(messages[3].endsWith("All updates from the import are canceled.")) << messages[3].toStdString();
+  EXPECT_TRUE(p.prompter.questions().isEmpty());
+  EXPECT_EQ(Stored(p, kJan1), before);
+  EXPECT_EQ(e.TDBGrid1->Text(0, e.IntervalColumn(3)), "4.0");
+  EXPECT_EQ(e.TDBGrid1->RowCount(), 2);
+  EXPECT_EQ(customers.Text(c, name), "C");
+  EXPECT_EQ(p.meteredDb().scalar("SELECT NAME FROM SINGLECUSTINFO WHERE SINGLECUSTID = 'C'").toString(), "C");
+
+  p.prompter.clearLog();
+  EXPECT_TRUE(Type(e, 0, 3, "99"));
+  EXPECT_NEAR(Stored(p, kJan1)[3], 99, 1e-3);
+  EXPECT_TRUE(customers.SetText(c, name, "typed after"));
+  EXPECT_TRUE(p.prompter.log.empty()) << p.prompter.texts().join("\n").toStdString();
 }
 
 TEST(FrmSCustMeteredLoad, FilterOnAnIntervalColumnIsSaidAndCleared) {
