@@ -64,7 +64,9 @@ void FillAllocationRowDefaults(Session& s, const session::CurrentCase& c, QVaria
       // The line is written without a tariff, which the cell rules then ask for.
     }
   }
+  // The estimation reads every number cell of a line: an empty one would stop Calculate.
   SetIfEmpty(row, QStringLiteral("ENERGY"), QStringLiteral("0.00"));
+  SetIfEmpty(row, QStringLiteral("ENERGYTCORR"), QStringLiteral("0.00"));
   SetIfEmpty(row, QStringLiteral("SERVICECOST"), QStringLiteral("0.00"));
   SetIfEmpty(row, QStringLiteral("NUMBER"), QStringLiteral("0.00"));
   if (RowIsEmpty(row, QStringLiteral("LINENO"))) {

@@ -33,9 +33,9 @@ QString ConnectionExplanatoryText(bool casePartialPeriod);
 
 // Fills the empty cells of a line about to be written: COUNTRYID, CASEID, YEAR and CLIMATEID of
 // the case `c`, LEVELID 1, the tariff of the line's customer type (its first TOTALLOADNAME row in
-// the case's country), ENERGY, SERVICECOST and NUMBER 0.00, and LINENO one more than the case's
-// largest. A step that cannot be done (the database refuses a lookup) is left out and the others
-// still run. Without `c`, the line is one of the current case.
+// the case's country), ENERGY, ENERGYTCORR, SERVICECOST and NUMBER 0.00, and LINENO one more than
+// the case's largest. A step that cannot be done (the database refuses a lookup) is left out and
+// the others still run. Without `c`, the line is one of the current case.
 void FillAllocationRowDefaults(session::Session& s, const session::CurrentCase& c, QVariantMap& row);
 void FillAllocationRowDefaults(session::Session& s, QVariantMap& row);
 

@@ -50,9 +50,7 @@ int SeedVoltageLevels(Session& s, int required) {
   if (!levels) return 0;
   int added = 0;
   for (int i = 1; i <= levels->LevelCount; ++i) {
-    const model::VoltageLevelRow& l = levels->Levels[i];
-    session::AddVoltageLevel(s, {l.Name, l.VariablePercent, l.ConstPercent, l.NumberOfTrafos, l.AnnualCost}, i,
-                             s.Case.CurrentGridId);
+    session::AddVoltageLevel(s, levels->Values[static_cast<size_t>(i)], i, s.Case.CurrentGridId);
     ++added;
   }
   return added;

@@ -124,11 +124,13 @@ std::optional<VoltageLevelRead> ReadVoltageLevels(Session& s, const QString& cou
   }
   if (!any) {
     out.Levels.levels.resize(static_cast<size_t>(std::max(required, 0)) + 1);
+    out.Values.resize(out.Levels.levels.size());
     for (int n = 1; n <= required; ++n) {
       VoltageLevelRow& l = out.Levels[n];
       l.Name = QString::number(n);
       l.NumberOfTrafos = 1;
       l.UpperLevel = n - 1;
+      out.Values[static_cast<size_t>(n)] = {l.Name, 0, 0, 1, 0};
     }
     out.LevelCount = std::max(required, 0);
     return out;
@@ -143,13 +145,20 @@ std::optional<VoltageLevelRead> ReadVoltageLevels(Session& s, const QString& cou
     if (id > out.LevelCount) {
       out.LevelCount = id;
       out.Levels.levels.resize(static_cast<size_t>(id) + 1);
+      out.Values.resize(out.Levels.levels.size());
     }
+    session::VoltageLevelValues& v = out.Values[static_cast<size_t>(id)];
+    v.VariablePercent = Required(q, 1);
+    v.ConstPercent = Required(q, 2);
+    v.NumberOfTrafos = std::max(Required(q, 3), 1.0);
+    v.Name = Text(q, 4);
+    if (s.EconomicsEnabled) v.AnnualCost = Number(q, 5);
     VoltageLevelRow& l = out.Levels[id];
-    l.VariablePercent = static_cast<float>(Required(q, 1));
-    l.ConstPercent = static_cast<float>(Required(q, 2));
-    l.NumberOfTrafos = std::max(static_cast<float>(Required(q, 3)), 1.0f);
-    l.Name = Text(q, 4);
-    if (s.EconomicsEnabled) l.AnnualCost = static_cast<float>(Number(q, 5));
+    l.VariablePercent = static_cast<float>(v.VariablePercent);
+    l.ConstPercent = static_cast<float>(v.ConstPercent);
+    l.NumberOfTrafos = static_cast<float>(v.NumberOfTrafos);
+    l.Name = v.Name;
+    l.AnnualCost = static_cast<float>(v.AnnualCost);
     l.UpperLevel = previous;
     previous = id;
   } while (q.next());

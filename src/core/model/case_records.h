@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/records.h"
+#include "session/model_writers.h"
 #include "session/session.h"
 
 namespace kw::model {
@@ -25,6 +26,9 @@ struct VoltageLevelRead {
   VoltageLevels Levels;  // levels 1 … LevelCount
   int LevelCount = 0;    // the highest LEVELID read, or `Required` when the levels were generated
   int Required = 0;      // the count asked for
+  // [LEVELID]: each level's values as read, before the engine's single precision, so that a copy
+  // of the levels stores what was read.
+  std::vector<session::VoltageLevelValues> Values;
 };
 // The VOLTAGELEVEL rows of the country and grid in LEVELID order, else those of the grid
 // "STANDARD", else levels 1 … required named by their number with no losses and one transformer.

@@ -178,9 +178,11 @@ void TakeCurrentCase(Session& s, const CurrentCase& c) {
   emit s.CaseEvents.CaseRead();
 }
 
-QString CurrentCaseCaption(const Session& s) {
-  return QStringLiteral("Current Case: ") + s.Case.CurrentCaseId + QStringLiteral(" Database: ") + s.MainDbPath;
+QString CaseCaption(const QString& caseId, const QString& database) {
+  return QStringLiteral("Current Case: ") + caseId + QStringLiteral(" Database: ") + database;
 }
+
+QString CurrentCaseCaption(const Session& s) { return CaseCaption(s.Case.CurrentCaseId, s.MainDbPath); }
 
 bool SameCaseId(const CurrentCase& a, const CurrentCase& b) {
   return TrimBlanks(a.CurrentCountryId).compare(TrimBlanks(b.CurrentCountryId), Qt::CaseInsensitive) == 0 &&
@@ -201,11 +203,19 @@ bool SameCase(const CurrentCase& a, const CurrentCase& b) {
 
 ShownCase::ShownCase(Session& s, QObject* parent) : QObject(parent), s_(s), openedOn_(s), case_(s.Case) {
   connect(&s.CaseEvents, &CurrentCaseEvents::CaseRead, this, [this] {
-    if (Behind()) emit Changed();
+    if (Behind()) {
+      emit Changed();
+    } else if (SettingsBehind()) {
+      emit SettingsChanged();
+    }
   });
 }
 
-bool ShownCase::Behind() const { return openedOn_.IsOpenIn(s_.MainConnection) && !SameCase(case_, s_.Case); }
+bool ShownCase::Behind() const { return openedOn_.IsOpenIn(s_.MainConnection) && !SameCaseId(case_, s_.Case); }
+
+bool ShownCase::SettingsBehind() const {
+  return openedOn_.IsOpenIn(s_.MainConnection) && SameCaseId(case_, s_.Case) && !SameCase(case_, s_.Case);
+}
 
 void ShownCase::Take() { case_ = s_.Case; }
 

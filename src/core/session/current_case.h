@@ -39,18 +39,23 @@ int ReadCurrentCase(Session& s, CaseKeep keep = CaseKeep::Nothing, CurrentCase* 
 // that name it.
 void TakeCurrentCase(Session& s, const CurrentCase& c);
 
-// The caption of the windows that name the current case: "Current Case: <case> Database: <path>".
+// The caption of the windows that name a case: "Current Case: <case> Database: <path>".
+QString CaseCaption(const QString& caseId, const QString& database);
+// The caption of the windows that name the current case and the main database.
 QString CurrentCaseCaption(const Session& s);
 
 // Whether two reads of a case give the same case with the same settings.
 bool SameCase(const CurrentCase& a, const CurrentCase& b);
-// Whether two cases have the same country and id (blanks and letter case aside).
+// Whether two cases have the same country and id (blanks and letter case aside): the same case,
+// whatever its settings.
 bool SameCaseId(const CurrentCase& a, const CurrentCase& b);
 
 // The current case as a window shows it. A window shows the current case of the database it was
 // opened on: what it lists, the keys its new rows get, the case it names. Reads of the case while
 // another database is open are not the window's; when its own file is selected again, that file's
-// current case is the one to show.
+// current case is the one to show. A read of the case shown that finds other settings (its
+// description edited, the analysis's calendar) is no other case: the window keeps its rows and
+// what is being typed, and takes the settings where it shows them.
 class ShownCase : public QObject {
   Q_OBJECT
  public:
@@ -59,8 +64,12 @@ class ShownCase : public QObject {
 
   const CurrentCase& Case() const { return case_; }
   const OpenedDatabase& OpenedOn() const { return openedOn_; }
-  // Whether the window's database is open and holds another current case than the one shown.
+  // Whether the window's database is open and holds another current case than the one shown:
+  // another case id or country.
   bool Behind() const;
+  // Whether the window's database is open and its current case is the one shown, read with other
+  // settings.
+  bool SettingsBehind() const;
   // The session's current case is the one shown from now on.
   void Take();
   // The window is the open database's from now on, showing its current case.
@@ -69,6 +78,8 @@ class ShownCase : public QObject {
  signals:
   // A read of the case made Behind() true.
   void Changed();
+  // A read of the case shown made SettingsBehind() true.
+  void SettingsChanged();
 
  private:
   Session& s_;

@@ -112,7 +112,9 @@ QString DialogFileName(const FileDialogRequest& request) {
 }
 
 QString ProposedFileName(QString name) {
-  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  // A "/" would name a folder, "*" or "?" make the name a pattern the dialog filters by, and a
+  // double quote splits a typed name into several.
+  for (const char c : {'/', '*', '?', '"'}) name.replace(QLatin1Char(c), QLatin1Char('_'));
   name.remove(QChar(0));
   return name;
 }

@@ -37,7 +37,8 @@ QString DialogFolder(const FileDialogRequest& request);
 QString DialogFileName(const FileDialogRequest& request);
 
 // A file name that a save dialog proposes, built from ids the user typed (a customer type, a
-// station): a name, never a path, so a "/" in an id becomes "_" instead of naming a folder.
+// station): a name, never a path nor a pattern, so every character that a dialog or a path reads
+// specially ("/", "*", "?" and the double quote) becomes "_".
 QString ProposedFileName(QString name);
 
 // The save dialog of `request`, then, when the chosen file exists, the question "The file … exists

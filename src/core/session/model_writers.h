@@ -36,13 +36,13 @@ struct StoredAnalysisSettings {
 // one blank, also in the caller's value.
 ColumnValues AnalysisColumns(StoredAnalysisSettings& settings);
 
-// The values of a voltage level that AddVoltageLevel stores.
+// The values of a voltage level that AddVoltageLevel stores, as the columns hold them.
 struct VoltageLevelValues {
   QString Name;
-  float VariablePercent = 0;
-  float ConstPercent = 0;
-  float NumberOfTrafos = 0;
-  float AnnualCost = 0;
+  double VariablePercent = 0;
+  double ConstPercent = 0;
+  double NumberOfTrafos = 0;
+  double AnnualCost = 0;
 };
 
 // CLIMATE: adds a station (TYPE one blank). An empty station name is asked for with "Please give

@@ -15,7 +15,12 @@ bool SettleRowsBeforeCaseChange(session::DataGrid& grid, const kw::session::Curr
 }
 
 bool FollowCurrentCase(session::Session& s, kw::session::ShownCase& shown, session::DataGrid& grid,
-                       const std::function<void()>& show) {
+                       const std::function<void()>& show, const std::function<void()>& retake) {
+  if (shown.SettingsBehind()) {
+    shown.Take();
+    if (retake) retake();
+    return true;
+  }
   if (!shown.Behind()) return true;
   if (!SettleRowsBeforeCaseChange(grid, shown.Case(), s.Case)) return false;
   shown.Take();

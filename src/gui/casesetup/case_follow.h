@@ -18,10 +18,11 @@ bool SettleRowsBeforeCaseChange(session::DataGrid& grid, const kw::session::Curr
                                 const kw::session::CurrentCase& current);
 
 // When the window's database holds another current case than `shown` names, settles the grid's
-// rows and shows the current case through `show`, after `shown` has taken it. False while the
-// window still shows another case than the current one of its database (the user kept a row that
-// could not be stored).
+// rows and shows the current case through `show`, after `shown` has taken it. When it holds the
+// case shown with other settings, `shown` takes them and `retake`, when given, shows them over the
+// rows as they are: the rows and the row being typed stay. False while the window still shows
+// another case than the current one of its database (the user kept a row that could not be stored).
 bool FollowCurrentCase(session::Session& s, kw::session::ShownCase& shown, session::DataGrid& grid,
-                       const std::function<void()>& show);
+                       const std::function<void()>& show, const std::function<void()>& retake = {});
 
 }  // namespace kw::gui::casesetup

@@ -71,14 +71,16 @@ void CaseTableWindow::ConnectWindowMenu(QMenu* menu) {
 
 QString CaseTableWindow::CaseCaption() const { return kw::session::CurrentCaseCaption(session_); }
 
-void CaseTableWindow::FollowCases(std::function<void()> show) {
+void CaseTableWindow::FollowCases(std::function<void()> show, std::function<void()> retake) {
   showCase_ = std::move(show);
-  connect(&shown_, &kw::session::ShownCase::Changed, this,
-          [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); });
+  retakeCase_ = std::move(retake);
+  const auto follow = [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); };
+  connect(&shown_, &kw::session::ShownCase::Changed, this, follow);
+  connect(&shown_, &kw::session::ShownCase::SettingsChanged, this, follow);
 }
 
 bool CaseTableWindow::FollowCurrentCase() {
-  return !showCase_ || casesetup::FollowCurrentCase(session_, shown_, *TDBGrid1, showCase_);
+  return !showCase_ || casesetup::FollowCurrentCase(session_, shown_, *TDBGrid1, showCase_, retakeCase_);
 }
 
 void CaseTableWindow::FollowBusy(const std::function<void()>& update) {

@@ -50,8 +50,9 @@ class CaseTableWindow : public QWidget {
   // The caption of the windows that name the current case and the database.
   QString CaseCaption() const;
   // For a window of the current case: `show` shows the rows of the case the window shows, whenever
-  // a read of its database makes another case current (FollowCurrentCase).
-  void FollowCases(std::function<void()> show);
+  // a read of its database makes another case current; `retake`, when given, shows the settings of
+  // the case shown read anew, over the rows as they are (FollowCurrentCase).
+  void FollowCases(std::function<void()> show, std::function<void()> retake = {});
   // Shows the current case of the window's database when it shows another one; false while it
   // still does. Commands that work on the current case call it first.
   bool FollowCurrentCase();
@@ -67,6 +68,7 @@ class CaseTableWindow : public QWidget {
 
  private:
   std::function<void()> showCase_;
+  std::function<void()> retakeCase_;
 };
 
 }  // namespace kw::gui::casesetup

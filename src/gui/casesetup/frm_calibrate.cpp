@@ -163,11 +163,20 @@ void FrmCalibrate::Load() {
   }
   UpdateCommands();
   // Another case made current shows its days; its estimation is made when a segmentation needs it.
-  connect(&shown_, &kw::session::ShownCase::Changed, this,
-          [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); });
+  const auto follow = [this] { session::Guarded(session_, [this] { FollowCurrentCase(); }); };
+  connect(&shown_, &kw::session::ShownCase::Changed, this, follow);
+  connect(&shown_, &kw::session::ShownCase::SettingsChanged, this, follow);
 }
 
 bool FrmCalibrate::FollowCurrentCase() {
+  // The case shown read with another resolution lays its days out anew, once a day being typed is
+  // stored at the resolution it was typed at; until it can be, the window keeps it as it is.
+  if (shown_.SettingsBehind() && shown_.Case().IntervalsPerDay != session_.Case.IntervalsPerDay) {
+    if (!TDBGrid1->CommitPendingRow()) return false;
+    shown_.Take();
+    OpenMeteredLoadGrid();
+    return true;
+  }
   return casesetup::FollowCurrentCase(session_, shown_, *TDBGrid1, [this] { OpenMeteredLoadGrid(); });
 }
 

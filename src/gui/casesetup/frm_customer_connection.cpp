@@ -102,13 +102,23 @@ void FrmCustomerConnection::Load() {
   shown_.Take();
   ShowCase();
   FollowBusy([this] { UpdateCommands(); });
-  FollowCases([this] { ShowCase(); });
+  FollowCases([this] { ShowCase(); }, [this] { ShowSettings(); });
+}
+
+void FrmCustomerConnection::ShowSettings() {
+  const kw::session::CurrentCase& c = shown_.Case();
+  Label1->setText(ConnectionExplanatoryText(c.CasePartialPeriod));
+  session::DataGrid& g = *TDBGrid1;
+  const int energy = g.ColumnIndex(kEnergy);
+  const AllocationColumns shown = AllocationVisibility(c.CaseInputMode, c.CasePartialPeriod);
+  g.SetColumnVisible(energy, shown.EnergyShown);
+  if (shown.EnergyShown) g.SetCaption(energy, kEnergyCaption);
+  g.SetColumnVisible(g.ColumnIndex(QStringLiteral("NUMBER")), shown.NumberShown);
 }
 
 void FrmCustomerConnection::ShowCase() {
   try {
     const kw::session::CurrentCase& c = shown_.Case();
-    Label1->setText(ConnectionExplanatoryText(c.CasePartialPeriod));
     const QString country = kw::session::TrimBlanks(c.CurrentCountryId);
     BindGrid({QStringLiteral("CUSTOMERALLOCATION"),
               {QStringLiteral("LINENO"), QStringLiteral("YEAR"), QStringLiteral("CLIMATEID"),
@@ -131,10 +141,7 @@ void FrmCustomerConnection::ShowCase() {
     for (const auto& [field, caption] : captions) g.SetCaption(col(QString::fromLatin1(field)), caption);
     g.SetColumnVisible(col(QStringLiteral("COUNTRYID")), false);
     g.SetColumnVisible(col(QStringLiteral("CASEID")), false);
-    const AllocationColumns shown = AllocationVisibility(c.CaseInputMode, c.CasePartialPeriod);
-    g.SetColumnVisible(col(kEnergy), shown.EnergyShown);
-    if (shown.EnergyShown) g.SetCaption(col(kEnergy), kEnergyCaption);
-    g.SetColumnVisible(col(QStringLiteral("NUMBER")), shown.NumberShown);
+    ShowSettings();
     if (session_.EconomicsEnabled) {
       g.SetCaption(col(QStringLiteral("SERVICECOST")), kServiceCostCaption);
     } else {

@@ -68,6 +68,9 @@ class FrmCustomerConnection : public CaseTableWindow {
   // What the window shows of the case it shows: the energy and number columns its input mode
   // calls for, the explanatory text, and its lines with their lists and totals.
   void ShowCase();
+  // What the settings of the case shown decide: the energy and number columns its input mode calls
+  // for and the explanatory text. The lines and the line being typed stay as they are.
+  void ShowSettings();
   // The lines after a tool wrote them: the grid reads them again.
   void Requery();
   // The values of the selected rows, by field name; every row is selected first when none is.

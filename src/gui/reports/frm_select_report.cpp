@@ -74,14 +74,19 @@ FrmSelectReport::FrmSelectReport(session::Session& session, ReportHost& host, st
   session::ConnectGuarded(Command2, &QPushButton::clicked, this, session_, [this] { MakeReport(); });
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmSelectReport::UpdateCommands);
-  // The caption names the current case whenever a command reads it again in the estimation's
-  // database.
-  connect(&session_.CaseEvents, &session::CurrentCaseEvents::CaseRead, this, &FrmSelectReport::NameCase);
 }
 
 void FrmSelectReport::NameCase() {
+  const auto& last = host_.State().LastEstimation;
+  if (!last) {
+    setWindowTitle(CurrentCaseCaption(session_));
+    return;
+  }
+  // The database as the main window names it while it is open; the file the estimation read once
+  // another one is.
   const std::optional<session::OpenedDatabase>& on = host_.EstimatedOn();
-  if (!on || on->IsOpenIn(session_.MainConnection)) setWindowTitle(CurrentCaseCaption(session_));
+  const QString database = !on || on->IsOpenIn(session_.MainConnection) ? session_.MainDbPath : on->path();
+  setWindowTitle(kw::session::CaseCaption(last->Case.CurrentCaseId, database));
 }
 
 bool FrmSelectReport::EstimationsDatabaseOpen() {

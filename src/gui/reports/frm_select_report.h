@@ -41,8 +41,8 @@ class FrmSelectReport : public QWidget {
   ReportOutcome e_MakeReport();
   // "Exit" and File > Exit: the spreadsheet and graph windows close, then this window.
   void ExitWindow();
-  // The caption names the current case and the database, when the last estimation was made on the
-  // database open now (a window over an estimation of another database names that one's).
+  // The caption names the case and the database of the estimation the reports read: another case
+  // made current names itself here only once it is estimated.
   void NameCase();
 
   QMenuBar* menuBar;

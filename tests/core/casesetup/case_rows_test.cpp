@@ -81,8 +81,9 @@ TEST(CustomerConnection, NewLineTakesTheCaseTheTypesTariffAndTheNextLineNumber) 
 
   QVariantMap first{{"CUSTOMERID", "HOUSE"}, {"ENERGY", "12"}};
   FillAllocationRowDefaults(s, first);
-  const QVariantMap expected{{"CUSTOMERID", "HOUSE"}, {"ENERGY", "12"},   {"COUNTRYID", "NO"},   {"CASEID", "TWO"},
-                             {"YEAR", "2004"},        {"LEVELID", "1"},   {"CLIMATEID", "6910"}, {"TARIFFID", "H1"},
+  const QVariantMap expected{{"CUSTOMERID", "HOUSE"}, {"ENERGY", "12"},   {"COUNTRYID", "NO"},
+                             {"CASEID", "TWO"},       {"YEAR", "2004"},   {"LEVELID", "1"},
+                             {"CLIMATEID", "6910"},   {"TARIFFID", "H1"}, {"ENERGYTCORR", "0.00"},
                              {"SERVICECOST", "0.00"}, {"NUMBER", "0.00"}, {"LINENO", "1"}};
   EXPECT_EQ(first, expected) << "the first line of a case is 1, whatever other cases hold";
 

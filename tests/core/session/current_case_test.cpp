@@ -267,3 +267,34 @@ TEST(ShownCase, FollowsTheCaseReadsOfItsOwnDatabaseOnly) {
   EXPECT_EQ(told, (QStringList{"ONE", "TWO"}));
   EXPECT_TRUE(shown.Behind());
 }
+
+// A read of the case shown that finds other settings (its description edited, another calendar kept
+// for an analysis) is no other case: the window is told of the settings, and of another case only
+// when the case id or country differs.
+TEST(ShownCase, AReadOfTheCaseShownWithOtherSettingsIsNoOtherCase) {
+  TestEnv env;
+  Session& s = env.session;
+  s.MainConnection.open(env.newMainDatabase("mine.db", {"ONE", "TWO"}));
+  s.Case.CurrentCaseId = "TWO";
+  ASSERT_EQ(ReadCurrentCase(s), kCaseRead);
+  ShownCase shown(s);
+  QStringList told;
+  QObject::connect(&shown, &ShownCase::Changed, [&] { told << "case " + s.Case.CurrentCaseId; });
+  QObject::connect(&shown, &ShownCase::SettingsChanged, [&] { told << "settings " + s.Case.CaseDescription; });
+
+  s.MainConnection.exec("UPDATE CASEDATA SET DESCRIPTION = 'Edited' WHERE CASEID = 'TWO'");
+  ReadCurrentCase(s);
+  EXPECT_FALSE(shown.Behind());
+  EXPECT_TRUE(shown.SettingsBehind());
+  shown.Take();
+  EXPECT_FALSE(shown.SettingsBehind());
+  s.Case.CurrentCalendarId = "ANALYSIS";
+  ReadCurrentCase(s, CaseKeep::ClimateAndCalendar);
+  EXPECT_FALSE(shown.Behind());
+  shown.Take();
+  s.Case.CurrentCaseId = "one";
+  ReadCurrentCase(s);
+  EXPECT_TRUE(shown.Behind());
+  EXPECT_FALSE(shown.SettingsBehind());
+  EXPECT_EQ(told, (QStringList{"settings Edited", "settings Edited", "case ONE"}));
+}

@@ -9,22 +9,28 @@
 #include "case_windows_fixture.h"
 #include "casesetup/calibrated_segmentation.h"
 #include "casesetup/case_definition.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/analysis/frm_analyse_scust.h"
 #include "gui/casesetup/frm_calibrate.h"
 #include "gui/casesetup/frm_casedef.h"
 #include "gui/casesetup/frm_central_network.h"
 #include "gui/casesetup/frm_customer_connection.h"
 #include "gui/casesetup/frm_voltage_level.h"
 #include "gui/common/frm_spreadsheet.h"
+#include "gui/customertypes/customer_type_host.h"
+#include "gui/customertypes/frm_customer_type.h"
 #include "gui/estimation/frm_adjust_tariff.h"
 #include "gui/reports/frm_select_report.h"
 #include "model_fixture.h"
 #include "session/database_switch.h"
+#include "session/demo_database.h"
 
 using kw::gui::casesetup::FrmCalibrate;
 using kw::gui::casesetup::FrmCasedef;
 using kw::gui::casesetup::FrmCentralNetwork;
 using kw::gui::casesetup::FrmCustomerConnection;
 using kw::gui::casesetup::frmVoltageLevel;
+using kw::gui::estimation::FrmAdjustTariff;
 using kw::gui::session::DataGrid;
 
 namespace kw::test {
@@ -58,6 +64,21 @@ class CaseFollowTest : public CaseWindowsTest {
     return copy;
   }
   std::string Told() const { return env.prompter.texts().join("\n").toStdString(); }
+  // A calendar of the country stored again under another id, as a calendar of its own.
+  void CopyCalendar(const QString& from, const QString& to) {
+    for (const char* table : {"SEASONDEF", "SEASON", "TEMPBAND"}) {
+      QStringList columns;
+      QSqlQuery q = db().query("SELECT name FROM pragma_table_info(?)", {QString::fromLatin1(table)});
+      while (q.next()) columns << '"' + q.value(0).toString() + '"';
+      QStringList values = columns;
+      values[static_cast<int>(columns.indexOf("\"CALID\""))] = "?";
+      db().exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE CALID = ?")
+                    .arg(QString::fromLatin1(table), columns.join(", "), values.join(", ")),
+                {to, from});
+    }
+  }
+  // The text of a cell of the row being typed.
+  static QString Typed(const DataGrid& g, const QString& field) { return g.Value(g.RowCount(), field).toString(); }
 };
 
 }  // namespace
@@ -230,6 +251,130 @@ TEST_F(CaseFollowTest, TheTariffWindowShowsTheTariffOfTheCaseMadeCurrent) {
   EXPECT_EQ(w->Estimation().Case.CurrentCaseId, "TWO");
   EXPECT_EQ(w->Estimation().NumCustomerTypes(), reports().State().LastEstimation->NumCustomerTypes());
   EXPECT_TRUE(env.prompter.messages().isEmpty()) << Told();
+}
+
+// A read of the case shown is no change of case: with its description edited in the case window, or
+// with the calendar the analysis window makes current for its run, the tariff keeps the terms the
+// user adjusted, the connection and level windows keep the rows being typed, nothing is asked, and
+// the report window names the case it was calculated for. Set as current case on another case then
+// stores each row under the case it was typed for and shows the tariff of the other case.
+TEST_F(CaseFollowTest, AReadOfTheCaseShownKeepsWhatTheUserTyped) {
+  Start(true);
+  CopyCase(db(), "TWO", "ONE");
+  CopyCalendar("STANDARD", "CAL2");
+  main().Command10->click();
+  gui::reports::FrmSelectReport* report = reports().Window();
+  ASSERT_NE(report, nullptr) << Told();
+  main().MnuEstimatePointTariff->trigger();
+  FrmAdjustTariff* tariff = main().AdjustTariff();
+  ASSERT_NE(tariff, nullptr) << Told();
+  ASSERT_TRUE(tariff->TDBGrid1->SetText(0, FrmAdjustTariff::kConstant, "123"));
+  const estimation::EstimationResult* adjusted = &tariff->Estimation();
+  DataGrid& lines = *windows().ShowCustomerConnection(env.session)->TDBGrid1;
+  ASSERT_TRUE(Type(lines, lines.RowCount(), "CUSTOMERID", "CABIN"));
+  ASSERT_TRUE(Type(lines, lines.RowCount(), "DESCRIPTION", "Typed for two"));
+  DataGrid& levels = *windows().ShowVoltageLevel(env.session)->TDBGrid1;
+  ASSERT_TRUE(Type(levels, levels.RowCount(), "NAME", "Typed for two"));
+  env.prompter.clearLog();
+
+  const auto keeps = [&](const char* read) {
+    SCOPED_TRACE(read);
+    QApplication::processEvents();
+    EXPECT_TRUE(env.prompter.questions().isEmpty()) << Told();
+    ASSERT_EQ(main().AdjustTariff(), tariff);
+    EXPECT_EQ(&tariff->Estimation(), adjusted);
+    EXPECT_EQ(tariff->Estimation().PointTariffs[1].ConstantTerm, 123);
+    EXPECT_EQ(Typed(lines, "DESCRIPTION"), "Typed for two");
+    EXPECT_EQ(Typed(levels, "NAME"), "Typed for two");
+    EXPECT_EQ(report->windowTitle(), caption("TWO"));
+  };
+
+  FrmCasedef* cases = windows().ShowCasedef(env.session);
+  const int two = static_cast<int>(Column(*cases->TDBGrid1, "CASEID").indexOf("TWO"));
+  ASSERT_TRUE(Type(*cases->TDBGrid1, two, "DESCRIPTION", "Edited"));
+  cases->Command4->click();
+  ASSERT_EQ(env.session.Case.CaseDescription, "Edited");
+  keeps("the description edited");
+
+  db().exec("UPDATE TOTALLOADNAME SET DATABASE = ?, CALENDAR = 'CAL2' WHERE CUSTOMERID = 'CABIN'",
+            {session::DemoMeteredDatabasePath(path)});
+  gui::customertypes::FrmCustomerType* types =
+      gui::customertypes::CustomerTypeHost::Of(frame).ShowCustomerTypes(env.session);
+  const int cabin = static_cast<int>(Column(*types->TDBGrid1, "CUSTOMERID").indexOf("CABIN"));
+  ASSERT_GE(cabin, 0);
+  types->ButtonClick(gui::customertypes::FrmCustomerType::kAnalyse, cabin);
+  gui::analysis::FrmAnalyseSCust* analysis = gui::analysis::AnalysisHost::Of(frame).Window();
+  ASSERT_NE(analysis, nullptr) << Told();
+  analysis->AskParameters = [](kw::analysis::AnalyseDialogValues& v) {
+    v.Status = kw::analysis::kDialogOk;
+    v.All = false;
+    v.PeriodBefore = false;
+    v.SelectedDate = QDate(2025, 1, 1);
+    v.NumberOfDays = 365;
+    v.Calendar = "CAL2";
+  };
+  env.prompter.clearLog();
+  env.prompter.answerText("6");
+  analysis->Command5->click();
+  ASSERT_EQ(env.session.Case.CurrentCalendarId, "CAL2");
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << Told();
+  keeps("an analysis on its own calendar");
+  analysis->Command1->click();
+
+  SetAsCurrentCase("ONE");
+  QApplication::processEvents();
+  EXPECT_EQ(Rows("SELECT CASEID FROM CUSTOMERALLOCATION WHERE DESCRIPTION = 'Typed for two'"), QStringList{"TWO"});
+  EXPECT_EQ(Rows("SELECT GRIDID FROM VOLTAGELEVEL WHERE NAME = 'Typed for two'"), QStringList{"TWO"});
+  EXPECT_TRUE(Column(lines, "DESCRIPTION").filter("Typed").isEmpty());
+  ASSERT_EQ(main().AdjustTariff(), tariff);
+  EXPECT_EQ(tariff->Estimation().Case.CurrentCaseId, "ONE");
+  // The tariff's estimation of ONE is the reports' too.
+  EXPECT_EQ(report->windowTitle(), caption("ONE"));
+  EXPECT_TRUE(env.prompter.questions().isEmpty()) << Told();
+}
+
+// A setting of the case shown read anew is taken where the window shows it: lines given as energy
+// show the energy column, and the line being typed stays.
+TEST_F(CaseFollowTest, TheConnectionWindowTakesAChangedSettingOfItsCaseKeepingTheLineTyped) {
+  Start();
+  AddLine("TWO", 1, "Houses", 1.5);
+  db().exec("UPDATE CASEDATA SET CUSTOMERNO = 'N' WHERE CASEID = 'TWO'");
+  FrmCustomerConnection* w = windows().ShowCustomerConnection(env.session);
+  DataGrid& g = *w->TDBGrid1;
+  ASSERT_FALSE(g.ColumnVisible(g.ColumnIndex("ENERGY")));
+  ASSERT_TRUE(Type(g, g.RowCount(), "LINENO", "1"));  // the number of a stored line: not storable
+  ASSERT_TRUE(Type(g, g.RowCount(), "DESCRIPTION", "Typed for two"));
+
+  FrmCasedef* cases = windows().ShowCasedef(env.session);
+  const int two = static_cast<int>(Column(*cases->TDBGrid1, "CASEID").indexOf("TWO"));
+  ASSERT_TRUE(Type(*cases->TDBGrid1, two, "CUSTOMERNO", "E"));
+  SetAsCurrentCase("TWO");
+  EXPECT_TRUE(env.prompter.questions().isEmpty()) << Told();
+  EXPECT_TRUE(g.ColumnVisible(g.ColumnIndex("ENERGY")));
+  EXPECT_FALSE(g.ColumnVisible(g.ColumnIndex("NUMBER")));
+  EXPECT_EQ(Typed(g, "DESCRIPTION"), "Typed for two");
+  EXPECT_EQ(Column(g, "DESCRIPTION"), QStringList{"Houses"});
+}
+
+// Levels copied from the template for a case without levels, when the window opens on it and when it
+// follows a case made current, are stored as the template holds them; fewer than one transformer
+// is one, as the levels read.
+TEST_F(CaseFollowTest, CopiedLevelsKeepTheValuesOfTheTemplate) {
+  Start();
+  AddRow(db(), "VOLTAGELEVEL",
+         {{"COUNTRYID", "NO"},
+          {"GRIDID", "STANDARD"},
+          {"LEVELID", 1},
+          {"NUMBEROFTRAFOS", 0.5},
+          {"VARIABLEPERCENT", 0.3},
+          {"CONSTPERCENT", 0.8},
+          {"NAME", "Template"},
+          {"ANNUALCOST", 1234.56}});
+  windows().ShowVoltageLevel(env.session);
+  SetAsCurrentCase("ONE");
+  EXPECT_EQ(Rows("SELECT GRIDID, NUMBEROFTRAFOS, VARIABLEPERCENT, CONSTPERCENT, ANNUALCOST FROM VOLTAGELEVEL "
+                 "WHERE GRIDID <> 'STANDARD' ORDER BY GRIDID"),
+            (QStringList{"ONE|1|0.3|0.8|1234.56", "TWO|1|0.3|0.8|1234.56"}));
 }
 
 // Calculate after the current case's row was deleted estimates the first case left: the window

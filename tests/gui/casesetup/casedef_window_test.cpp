@@ -162,18 +162,34 @@ TEST_F(CaseWindowsTest, TheCaseWindowNamesTheCaseEveryCommandReads) {
   EXPECT_EQ(w->Label1->text(), kw::casesetup::CaseExplanatoryText("ONE"));
 }
 
-// The report window's caption follows the current case too, here made current in the case window.
-TEST_F(CaseWindowsTest, TheReportWindowNamesTheCurrentCase) {
+// The report window names the case of the estimation its reports read: another case made current
+// in the case window leaves it naming the case calculated, whose reports it still gives, until the
+// new case is calculated too.
+TEST_F(CaseWindowsTest, TheReportWindowNamesTheCaseOfItsEstimation) {
   Start(true);
+  CopyCase(db(), "TWO", "ONE");
   main().Command10->click();
-  ASSERT_NE(reports().Window(), nullptr) << env.prompter.messages().join("\n").toStdString();
-  EXPECT_EQ(reports().Window()->windowTitle(), caption(env.session.Case.CurrentCaseId));
-  kw::test::AddRow(db(), "CASEDATA", {{"COUNTRYID", "NO"}, {"CASEID", "AAA"}, {"CALID", "STANDARD"}});
+  gui::reports::FrmSelectReport* report = reports().Window();
+  ASSERT_NE(report, nullptr) << env.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(report->windowTitle(), caption("TWO"));
   FrmCasedef* w = windows().ShowCasedef(env.session);
-  ASSERT_EQ(w->TDBGrid1->Value(0, "CASEID").toString(), "AAA");
+  ASSERT_EQ(w->TDBGrid1->Value(0, "CASEID").toString(), "ONE");
   w->TDBGrid1->SetCurrentCell(0, 0);
   w->Command6->click();
-  EXPECT_EQ(reports().Window()->windowTitle(), caption("AAA"));
+  ASSERT_EQ(main().windowTitle(), caption("ONE"));
+  const auto reportedCase = [&] {
+    report->Command[0]->click();
+    const QString text = QApplication::clipboard()->text();
+    const qsizetype at = text.indexOf("Case:                ");
+    return at < 0 ? QString() : text.mid(at).section('\r', 0, 0);
+  };
+  EXPECT_EQ(report->windowTitle(), caption("TWO"));
+  EXPECT_EQ(reportedCase(), "Case:                TWO");
+
+  main().Command10->click();
+  EXPECT_EQ(reports().Window(), report);
+  EXPECT_EQ(report->windowTitle(), caption("ONE"));
+  EXPECT_EQ(reportedCase(), "Case:                ONE");
 }
 
 TEST_F(CaseWindowsTest, ACurrentCaseWithoutARowOpensOnTheFirstRow) {

@@ -250,8 +250,9 @@ TEST_F(ConnectionWindowTest, CalculateAfterTheCurrentCaseWasDeletedNamesTheCaseE
   EXPECT_EQ(reports().Window()->windowTitle(), caption("ONE"));
 }
 
-// A line typed without a year is a line of the case's year, which Calculate estimates; an empty cell
-// the estimation needs is named by its line and column.
+// A line typed with only its type, description, level and number is a line of the case's year with
+// the grid's defaults, which Calculate estimates at once; a line stored without ENERGYTCORR by
+// another road still stops Calculate, named by its line and column.
 TEST_F(ConnectionWindowTest, ANewLineWithoutYearIsCalculatedWithTheCase) {
   Start(true);
   FrmCustomerConnection* w = Open();
@@ -266,21 +267,22 @@ TEST_F(ConnectionWindowTest, ANewLineWithoutYearIsCalculatedWithTheCase) {
   ASSERT_TRUE(Type(g, row, "LEVELID", "3"));
   ASSERT_TRUE(Type(g, row, "NUMBER", "100"));
   ASSERT_TRUE(g.CommitPendingRow()) << env.prompter.messages().join("\n").toStdString();
-  EXPECT_EQ(Rows("SELECT YEAR FROM CUSTOMERALLOCATION WHERE DESCRIPTION = 'More cabins'"), QStringList{"2025"});
+  EXPECT_EQ(Rows("SELECT YEAR, ENERGY, ENERGYTCORR, SERVICECOST FROM CUSTOMERALLOCATION "
+                 "WHERE DESCRIPTION = 'More cabins'"),
+            QStringList{"2025|0|0|0"});
 
-  env.prompter.clearLog();
-  w->Command3->click();
-  EXPECT_EQ(env.prompter.messages().value(0),
-            "Error reading customer type data: Invalid use of Null in column ENERGYTCORR of line 9")
-      << env.prompter.messages().join("\n").toStdString();
-
-  ASSERT_TRUE(Type(g, row, "ENERGYTCORR", "0"));
-  ASSERT_TRUE(g.CommitPendingRow());
   env.prompter.clearLog();
   w->Command3->click();
   EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
   ASSERT_EQ(reports().State().LastEstimation->NumCustomerTypes(), lines + 1);
   EXPECT_EQ(reports().State().LastEstimation->CustomerAllocation[lines + 1].Description, "More cabins");
+
+  db().exec("UPDATE CUSTOMERALLOCATION SET ENERGYTCORR = NULL WHERE DESCRIPTION = 'More cabins'");
+  env.prompter.clearLog();
+  w->Command3->click();
+  EXPECT_EQ(env.prompter.messages().value(0),
+            "Error reading customer type data: Invalid use of Null in column ENERGYTCORR of line 9")
+      << env.prompter.messages().join("\n").toStdString();
 }
 
 }  // namespace kw::test

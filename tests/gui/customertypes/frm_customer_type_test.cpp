@@ -8,6 +8,7 @@
 
 #include "customertypes_windows.h"
 #include "gui/mainwindow/frm_main.h"
+#include "gui/session/form_helpers.h"
 #include "session/demo_database.h"
 #include "session/file_dialogs.h"
 
@@ -180,6 +181,41 @@ TEST_F(FrmCustomerTypeTest, ExportsProposeNamesNotFoldersForAnIdHoldingASlash) {
     EXPECT_EQ(session::DialogFolder(r), r.directory) << r.initialName.toStdString();
   }
   EXPECT_EQ(names, (QStringList{"TOTALLOADDATA-A_B.TXT", "TOTALLOADNAME-A_B.TXT", "TOTALLOADDATA-A_B.TXT"}));
+}
+
+// An id may hold "*", "?" or a double quote (the grid takes them): each export proposes a name from
+// it all the same, not a pattern the dialog would filter by nor a name it would split, and the
+// dialog opens on the text files.
+TEST_F(FrmCustomerTypeTest, ExportsProposeANameForAnIdHoldingAWildcardOrAQuote) {
+  const std::pair<QString, QString> ids[] = {{"A*", "A_"}, {"A?B", "A_B"}, {"A\"B", "A_B"}};
+  for (const auto& [id, inName] : ids) {
+    SCOPED_TRACE(id.toStdString());
+    f.addTotalloadName(id, "T1", {{"TOTALLOADCLASSID", "HOUS"}});
+    f.addProfile(id, "T1", "WORK", "WINTER", "*", "B", Ramp(24, 1, 1));
+    FrmCustomerType* w = OpenCustomerTypes();
+    w->TDBGrid1->Rebind();
+    const int row = static_cast<int>(ColumnTexts(w->TDBGrid1, "CUSTOMERID").indexOf(id));
+    ASSERT_GE(row, 0);
+    w->TDBGrid1->SelectRows({row});
+    prompter().clearLog();
+    prompter().answer(Button::Ok).cancel().cancel();
+    w->MnuExport->trigger();
+    prompter().answer(Button::Ok).cancel();
+    auto* editor = OpenEditor(id, "T1");
+    editor->MnuExport->trigger();
+    ASSERT_TRUE(prompter().allAnswered());
+    // The editor opens on the next type once this one is closed.
+    gui::session::CloseDocumentWindow(editor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList names;
+    for (const session::FileDialogRequest& r : prompter().fileRequests) {
+      names << session::DialogFileName(r);
+      EXPECT_EQ(session::DialogFilters(r).value(0), "Txt files (*.txt)") << r.initialName.toStdString();
+    }
+    const QStringList proposed = {"TOTALLOADDATA-" + inName + ".TXT", "TOTALLOADNAME-" + inName + ".TXT",
+                                  "TOTALLOADDATA-" + inName + ".TXT"};
+    EXPECT_EQ(names, proposed);
+  }
 }
 
 // The window's Export writes the selected types' curves and names; its Import reads them back,
