@@ -242,6 +242,8 @@ void FrmCustomerConnection::Freeze() {
                       mainwindow::StatusIn(frame_.mainWindow() ? frame_.mainWindow()->ShowStatus() : nullptr));
   // The estimation showed the case with its lines given as energy; a failed one left it as stored.
   FollowCurrentCase();
+  // The lines now hold the numbers and energies the estimation wrote: show them as stored.
+  Requery();
 }
 
 void FrmCustomerConnection::Copy() { CopyRows(true); }

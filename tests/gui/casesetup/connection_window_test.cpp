@@ -186,6 +186,22 @@ TEST_F(ConnectionWindowTest, FreezeAfterAFailedEstimationWritesNothing) {
   EXPECT_EQ(Rows("SELECT CUSTOMERNO FROM CASEDATA WHERE CASEID = 'TWO'"), QStringList{"N"});
 }
 
+// Freeze writes each line back with the energy the estimation gave it: the grid shows the lines as
+// written, not as they were before.
+TEST_F(ConnectionWindowTest, AfterFreezeTheGridShowsTheLinesAsWritten) {
+  Start(true);
+  FrmCustomerConnection* w = Open();
+  kw::gui::session::DataGrid& g = *w->TDBGrid1;
+  const int energy = g.ColumnIndex("ENERGY");
+  const QStringList before = Rows("SELECT ENERGY FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' ORDER BY LINENO");
+  w->Freeze();
+  const QStringList stored = Rows("SELECT ENERGY FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' ORDER BY LINENO");
+  ASSERT_NE(stored, before) << "the freeze wrote the estimated energies";
+  ASSERT_EQ(g.RowCount(), stored.size());
+  for (int r = 0; r < g.RowCount(); ++r)
+    EXPECT_NEAR(g.Text(r, energy).toDouble(), stored[r].toDouble(), 6e-4) << r;  // shown with three decimals
+}
+
 // Freeze runs the estimation with the main window as its progress form: the step texts are painted
 // in the main window's status label, none in the connection window's.
 TEST_F(ConnectionWindowTest, FreezeShowsTheEstimationStepsInTheMainWindow) {
