@@ -49,4 +49,15 @@ void AnalysisFixture::addDay(int alias, const QDate& day, const std::vector<floa
   AddMeteredDay(metered(), QString(), alias, day, values);
 }
 
+std::function<void(analysis::AnalyseDialogValues&)> AnswerPeriodAfter(const QDate& first, int days) {
+  return [first, days](analysis::AnalyseDialogValues& v) {
+    v.Status = analysis::kDialogOk;
+    v.All = false;
+    v.PeriodBefore = false;
+    v.SelectedDate = first;
+    v.NumberOfDays = days;
+    v.Calendar = QStringLiteral("CAL");
+  };
+}
+
 }  // namespace kw::test

@@ -12,8 +12,10 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
+#include "analysis/analyse_dialog.h"
 #include "model_fixture.h"
 
 namespace kw::test {
@@ -44,5 +46,9 @@ class AnalysisFixture : public ModelFixture {
 
 // The day curve of v with v + 1 in the second hour.
 std::vector<float> TwoLevelDay(float v);
+
+// The analysis parameter dialog answered as a user does: OK for the `days` days from `first` on,
+// in the calendar CAL; the rest as the dialog opened.
+std::function<void(analysis::AnalyseDialogValues&)> AnswerPeriodAfter(const QDate& first, int days);
 
 }  // namespace kw::test

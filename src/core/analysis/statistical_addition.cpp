@@ -134,6 +134,8 @@ void StorePlanes(session::Session& s, const AnalysisRequest& r, const model::Cal
   session::Connection& db = s.MainConnection;
   const QString country = session::TrimBlanks(s.Case.CurrentCountryId);
   const QString customer = session::TrimBlanks(r.CustomerId);
+  const QString table = r.CustomerMode ? QStringLiteral("TOTALLOADDATA") : QStringLiteral("ENDUSEDATA");
+  emit s.Profiles.Replacing(table, country);
   session::TransactionScope transaction(db);
   if (r.CustomerMode) {
     db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?"),
@@ -163,6 +165,7 @@ void StorePlanes(session::Session& s, const AnalysisRequest& r, const model::Cal
     if (s.DbStatus == model::kRowWriteError) throw WriteFailed{};
   }
   transaction.Commit();
+  emit s.Profiles.Replaced(table, country);
 }
 
 // The number of customers the analysed meterings stand for, asked with NC proposed; nothing when

@@ -33,7 +33,12 @@ session::Where ProfileKeyWhere(const ProfileTable& table, const ProfileKeys& key
 }
 
 EditorRows QueryProfileRows(Session& s, const ProfileTable& table, const session::Where& filter, int intervals) {
-  session::Where where = session::Where().eq(QStringLiteral("COUNTRYID"), TrimBlanks(s.Case.CurrentCountryId));
+  return QueryProfileRows(s, table, s.Case.CurrentCountryId, filter, intervals);
+}
+
+EditorRows QueryProfileRows(Session& s, const ProfileTable& table, const QString& country, const session::Where& filter,
+                            int intervals) {
+  session::Where where = session::Where().eq(QStringLiteral("COUNTRYID"), TrimBlanks(country));
   session::AppendConditions(where, filter);
   EditorRows out;
   ForEachStoredProfile(s, table, where, [&](const ProfileKeys& keys, const std::vector<float>* curve) {
@@ -105,9 +110,9 @@ session::CellVerdict ValidateProfileCell(Session& s, const QString& caption, con
   return session::ValidateGridCell(s, s.MainConnection, table.Name, caption, text);
 }
 
-RowCommit CommitProfileRow(Session& s, const EditorProfile* stored, EditorProfile& row) {
+RowCommit CommitProfileRow(Session& s, const EditorProfile* stored, EditorProfile& row, const QString& customerId) {
   ProfileKeys& k = row.Keys;
-  if (TrimBlanks(k[ProfileKeys::Customer]).isEmpty()) k[ProfileKeys::Customer] = s.Selection.CurrentCustomerId;
+  if (TrimBlanks(k[ProfileKeys::Customer]).isEmpty()) k[ProfileKeys::Customer] = customerId;
   for (const int wildcard : {ProfileKeys::Tariff, ProfileKeys::Daytype, ProfileKeys::Season, ProfileKeys::Band}) {
     if (TrimBlanks(k[wildcard]).isEmpty()) k[wildcard] = kWildcard;
   }
@@ -117,7 +122,7 @@ RowCommit CommitProfileRow(Session& s, const EditorProfile* stored, EditorProfil
 
 RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorProfile* stored, EditorProfile& row) {
   ProfileKeys& k = row.Keys;
-  k[ProfileKeys::Country] = s.Case.CurrentCountryId;
+  CompleteCountry(s, k);
   for (QString& id : k.ids) id = TrimBlanks(id);
 
   session::Prompter& p = s.prompter();
@@ -179,7 +184,7 @@ bool DeleteProfileRows(Session& s, const ProfileTable& table, const std::vector<
   try {
     session::TransactionScope transaction(db);
     for (ProfileKeys keys : rows) {
-      keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
+      CompleteCountry(s, keys);
       const session::Where w = ProfileKeyWhere(table, keys);
       db.exec(QStringLiteral("DELETE FROM ") + session::QuoteIdent(table.Name) + w.sql(), w.values());
     }

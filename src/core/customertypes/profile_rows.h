@@ -1,8 +1,8 @@
 #pragma once
 // The day curves of a profile table as the profile editors show and store them: one row per
-// stored row of the current country, its six keys after the country (the country is always the
-// current one) and its curve at the case's intervals per day. Curves are power: a curve stored
-// coarser than the case is shown repeated, a finer one averaged, and a row is stored as shown.
+// stored row of the country an editor shows, its six keys after the country and its curve at the
+// intervals per day of the case it shows. Curves are power: a curve stored coarser is shown
+// repeated, a finer one averaged, and a row is stored as shown.
 // The customer-type editor works on TOTALLOADDATA (TotalLoadTable); the end-use editor on
 // ENDUSEDATA with the same rules.
 
@@ -29,7 +29,10 @@ struct EditorRows {
   QStringList Unreadable;  // keys of the rows left out: their curves cannot be decoded
 };
 
-// The rows of the current country that `filter` selects. Throws DbError.
+// The rows of `country` that `filter` selects, at `intervals` a day. Throws DbError.
+EditorRows QueryProfileRows(session::Session& s, const ProfileTable& table, const QString& country,
+                            const session::Where& filter, int intervals);
+// The same for the current country.
 EditorRows QueryProfileRows(session::Session& s, const ProfileTable& table, const session::Where& filter,
                             int intervals);
 inline EditorRows QueryProfileRows(session::Session& s, const session::Where& filter, int intervals) {
@@ -67,24 +70,25 @@ enum class RowCommit {
 };
 
 // Stores an edited row of `table` whose keys the caller has completed, `stored` being the row as
-// it was stored before the edit (null for a new row). The keys are trimmed and the country is the
-// current one; the curve is stored at the row's intervals. An edited row whose stored row is gone
-// (another window deleted it) is refused, not stored again. Asks first, No keeping what is stored:
-// whether to store a row stored finer than the case at the case's resolution, and whether to
-// replace another stored row whose keys the row takes. A row whose keys changed leaves its old
-// keys: the stored row under them is removed with the write.
+// it was stored before the edit (null for a new row). The keys are trimmed; a row that names no
+// country is the current country's. The curve is stored at the row's intervals. An edited row
+// whose stored row is gone (another window deleted it) is refused, not stored again. Asks first,
+// No keeping what is stored: whether to store a row stored finer than the row's intervals at
+// them, and whether to replace another stored row whose keys the row takes. A row whose keys
+// changed leaves its old keys: the stored row under them is removed with the write.
 RowCommit StoreProfileRow(session::Session& s, const ProfileTable& table, const EditorProfile* stored,
                           EditorProfile& row);
 
-// StoreProfileRow on TOTALLOADDATA with its empty keys filled first: the current customer type,
-// "*" for tariff, day type, season and band, "B" for the plane.
-RowCommit CommitProfileRow(session::Session& s, const EditorProfile* stored, EditorProfile& row);
+// StoreProfileRow on TOTALLOADDATA with its empty keys filled first: `customerId` (the editor's
+// customer type), "*" for tariff, day type, season and band, "B" for the plane.
+RowCommit CommitProfileRow(session::Session& s, const EditorProfile* stored, EditorProfile& row,
+                           const QString& customerId);
 
 // The conditions that find the stored row of the keys (trimmed).
 session::Where ProfileKeyWhere(const ProfileTable& table, const ProfileKeys& keys);
 
-// Removes the stored rows of the current country with these keys in one transaction. False, after
-// a message, when nothing was removed.
+// Removes the stored rows with these keys (those that name no country: of the current country) in
+// one transaction. False, after a message, when nothing was removed.
 bool DeleteProfileRows(session::Session& s, const ProfileTable& table, const std::vector<ProfileKeys>& rows);
 inline bool DeleteProfileRows(session::Session& s, const std::vector<ProfileKeys>& rows) {
   return DeleteProfileRows(s, TotalLoadTable(), rows);

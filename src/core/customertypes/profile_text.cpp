@@ -243,6 +243,10 @@ QString ProfileKeys::Text() const {
   return parts.join(QLatin1Char('/'));
 }
 
+void CompleteCountry(const Session& s, ProfileKeys& keys) {
+  if (session::TrimBlanks(keys[ProfileKeys::Country]).isEmpty()) keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
+}
+
 const ProfileTable& TotalLoadTable() {
   static const ProfileTable table{
       QStringLiteral("TOTALLOADDATA"),
@@ -259,12 +263,14 @@ ProfileImport ImportProfileText(Session& s, const ProfileTable& table, const QSt
   return ProfileReader(s, table, overwrite, keys).Read(text, required, keysOut);
 }
 
-ProfileImport ImportTotalLoadData(Session& s, bool fromClipboard, bool overwrite, const QString& text) {
+ProfileImport ImportTotalLoadData(Session& s, bool fromClipboard, bool overwrite, const QString& text,
+                                  const QString& country) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   const auto source = ImportSource(s.prompter(), fromClipboard, text, QStringLiteral("Import TOTALLOAD data"));
   if (!source) return {};
   ProfileKeys keys;
-  keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
+  keys[ProfileKeys::Country] = country;
+  CompleteCountry(s, keys);
   keys[ProfileKeys::Daytype] = s.Selection.CurrentDaytypeId;
   keys[ProfileKeys::Season] = s.Selection.CurrentSeasonId;
   // A file names its rows itself.
@@ -278,7 +284,7 @@ ProfileImport PasteTotalLoadData(Session& s, const QString& text, bool overwrite
   const auto source = ImportSource(s.prompter(), true, text, QString());
   if (!source) return {};
   ProfileKeys keys = editorKeys;
-  keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
+  CompleteCountry(s, keys);
   keys[ProfileKeys::Type].clear();
   ProfileKeys last = keys;
   ProfileImport result = ImportProfileText(s, TotalLoadTable(), *source, overwrite, keys, {}, &last);

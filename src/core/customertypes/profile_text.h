@@ -61,6 +61,9 @@ struct ProfileKeys {
   QString Text() const;
 };
 
+// Gives keys that name no country the current one.
+void CompleteCountry(const session::Session& s, ProfileKeys& keys);
+
 // The labels of the customer types' keys, in ProfileKeys order.
 const QStringList& ProfileKeyLabels();
 
@@ -81,13 +84,15 @@ ProfileImport ImportProfileText(session::Session& s, const ProfileTable& table, 
 
 // The file reader: a profile text file that the user picks (or `text` when `fromClipboard` is
 // set; empty text gives "Clipboard empty"). Each line is stored with SaveTotalloadProfile and
-// `overwrite`. A column the label line lacks gives every row the current country, day type or
-// season; a file without a CUSTOMERID, TARIFFID, TYPE or TEMPBANDID column is refused.
-ProfileImport ImportTotalLoadData(session::Session& s, bool fromClipboard, bool overwrite, const QString& text = {});
+// `overwrite`. A column the label line lacks gives every row the current day type or season, and
+// `country` (the current country when empty); a file without a CUSTOMERID, TARIFFID, TYPE or
+// TEMPBANDID column is refused.
+ProfileImport ImportTotalLoadData(session::Session& s, bool fromClipboard, bool overwrite, const QString& text = {},
+                                  const QString& country = {});
 
 // The profile editor's paste: the clipboard's `text`. A key column the text lacks takes the
-// editor's key value (`editorKeys`, which then hold the keys of the last line read); COUNTRYID
-// the current country; TYPE an empty value.
+// editor's key value (`editorKeys`, which then hold the keys of the last line read; COUNTRYID the
+// current country when they name none); TYPE an empty value.
 ProfileImport PasteTotalLoadData(session::Session& s, const QString& text, bool overwrite, ProfileKeys& editorKeys);
 
 // ---- Stored rows ------------------------------------------------------------------------------

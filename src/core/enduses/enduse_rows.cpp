@@ -56,7 +56,7 @@ QString EndUseBaseStatement(const Session& s) {
 
 QString EndUseDeleteStatement(const Session& s, const ProfileKeys& keys) {
   ProfileKeys row = keys;
-  row[ProfileKeys::Country] = s.Case.CurrentCountryId;
+  customertypes::CompleteCountry(s, row);
   const session::Where where = customertypes::ProfileKeyWhere(EndUseTable(), row);
   return StatementText(QStringLiteral("DELETE FROM ENDUSEDATA") + where.sql(), where.values());
 }

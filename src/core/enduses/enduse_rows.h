@@ -34,7 +34,8 @@ QString StatementText(const QString& sql, const QVariantList& values);
 
 // "SELECT * FROM ENDUSEDATA WHERE COUNTRYID = '…'": the rows the editor chooses among.
 QString EndUseBaseStatement(const session::Session& s);
-// The statement that removes a stored row's keys from ENDUSEDATA.
+// The statement that removes a stored row's keys from ENDUSEDATA (of the current country when the
+// keys name none).
 QString EndUseDeleteStatement(const session::Session& s, const customertypes::ProfileKeys& keys);
 
 }  // namespace kw::enduses

@@ -41,23 +41,27 @@ const ProfileTable& EndUseTable() {
   return table;
 }
 
-ProfileImport ImportEndUseDataText(Session& s, bool fromClipboard, bool overwrite, const QString& text) {
+ProfileImport ImportEndUseDataText(Session& s, bool fromClipboard, bool overwrite, const QString& text,
+                                   const QString& country) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   const auto source =
       customertypes::detail::ImportSource(s.prompter(), fromClipboard, text, QStringLiteral("Import ENDUSEDATA table"));
   if (!source) return {};
   ProfileKeys keys;
-  keys[ProfileKeys::Country] = s.Case.CurrentCountryId;
+  keys[ProfileKeys::Country] = country;
+  customertypes::CompleteCountry(s, keys);
   return customertypes::ImportProfileText(
       s, EndUseTable(), *source, overwrite, keys,
       {kEndUseKey, ProfileKeys::Daytype, ProfileKeys::Type, kCustomerKey, ProfileKeys::Band});
 }
 
-ProfileText ExportEndUseDataText(Session& s) {
+ProfileText ExportEndUseDataText(Session& s) { return ExportEndUseDataText(s, s.Case.CurrentCountryId); }
+
+ProfileText ExportEndUseDataText(Session& s, const QString& country) {
   return ExportRows(s,
                     {kCountry, QStringLiteral("ENDUSEID"), QStringLiteral("DAYTYPEID"), QStringLiteral("SEASONID"),
                      QStringLiteral("TYPE"), QStringLiteral("CUSTOMERID"), QStringLiteral("TEMPBANDID")},
-                    Where().eq(kCountry, TrimBlanks(s.Case.CurrentCountryId)));
+                    Where().eq(kCountry, TrimBlanks(country)));
 }
 
 ProfileText ExportEndUseDataText(Session& s, const QString& customerId, const QString& enduseId) {

@@ -31,11 +31,15 @@ inline constexpr int kCustomerKey = ProfileKeys::Tariff;
 
 // Imports ENDUSEDATA.TXT from a file the user picks ("Import ENDUSEDATA table") or, with
 // `fromClipboard`, from `text` ("Clipboard empty" when it is empty). An existing row keeps its
-// curve unless `overwrite`.
-ProfileImport ImportEndUseDataText(session::Session& s, bool fromClipboard, bool overwrite, const QString& text = {});
+// curve unless `overwrite`. A text without COUNTRYID stores its rows under `country`, the current
+// country when it is empty.
+ProfileImport ImportEndUseDataText(session::Session& s, bool fromClipboard, bool overwrite, const QString& text = {},
+                                   const QString& country = {});
 
-// The profile editor's export: every row of the current country under the labels COUNTRYID,
-// ENDUSEID, DAYTYPEID, SEASONID, TYPE, CUSTOMERID and TEMPBANDID. Throws DbError.
+// The profile editor's export: every row of `country` under the labels COUNTRYID, ENDUSEID,
+// DAYTYPEID, SEASONID, TYPE, CUSTOMERID and TEMPBANDID. Throws DbError.
+ProfileText ExportEndUseDataText(session::Session& s, const QString& country);
+// The same for the current country.
 ProfileText ExportEndUseDataText(session::Session& s);
 
 // The end-use window's export: the rows of the current country, customer type and end use under

@@ -62,6 +62,17 @@ class CurrentCaseEvents : public QObject {
   void CaseRead();
 };
 
+// Tells the windows that show stored day curves that a command replaces every curve of a profile
+// (a customer type and tariff, or an end use of a customer type) in a profile table of a country:
+// before, so that an edit under way is stored first and not written over the new curves later,
+// and after, so that they show what is stored.
+class ProfileEvents : public QObject {
+  Q_OBJECT
+ signals:
+  void Replacing(const QString& table, const QString& country);
+  void Replaced(const QString& table, const QString& country);
+};
+
 class Session {
  public:
   explicit Session(Prompter& prompter);
@@ -103,6 +114,7 @@ class Session {
   // Read through ReadCurrentCase (current_case.h), which tells CaseEvents.
   CurrentCase Case;
   CurrentCaseEvents CaseEvents;
+  ProfileEvents Profiles;
   CurrentSelection Selection;
 
   // The calendar in use (temperature bands and load types), rebuilt by kw::model::ReadCalendar.

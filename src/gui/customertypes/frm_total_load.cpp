@@ -138,6 +138,7 @@ void frmTotalLoad::Load() {
   editorKeys_[ProfileKeys::Tariff] = tariffId_;
 
   rows_ = new ProfileGrid(session_, *TDBGrid1, kw::customertypes::TotalLoadTable(), Numberformat);
+  editorKeys_[ProfileKeys::Country] = rows_->Country();
   rows_->AfterStore = [this](const EditorProfile*, const EditorProfile& row) { editorKeys_ = row.Keys; };
   // A temperature band is listed with its limits and typical temperature.
   std::vector<ProfileGrid::KeyList> lists = ProfileGrid::SharedKeyLists();
@@ -147,7 +148,7 @@ void frmTotalLoad::Load() {
                    {"TEMPBANDID", "TLOW", "THIGH", "TYPICALTEMP"},
                    ProfileGrid::KeyList::Rows::OfCalendar});
   rows_->Bind([this](const EditorProfile* stored, EditorProfile& row) {
-    return kw::customertypes::CommitProfileRow(session_, stored, row);
+    return kw::customertypes::CommitProfileRow(session_, stored, row, customerId_);
   });
   // A list that cannot be read is told, and the lists after it are left out.
   try {
@@ -176,8 +177,7 @@ void frmTotalLoad::FilterChanged() { Query(kw::customertypes::ProfileFilter(TDBG
 bool frmTotalLoad::SetGraphTexts() {
   // The title is the type's name as the window's own file stores it.
   if (!openedOn_.MainStillOpen(session_)) return false;
-  const model::TotalloadName name =
-      model::ReadTotalloadName(session_, session_.Case.CurrentCountryId, customerId_, tariffId_);
+  const model::TotalloadName name = model::ReadTotalloadName(session_, rows_->Country(), customerId_, tariffId_);
   session_.Graph.GraphTitle = name.Name;
   session_.Graph.GraphXTitle = QStringLiteral("Hour during day");
   session_.Graph.GraphYTitle = QStringLiteral("kW");
@@ -230,7 +230,7 @@ void frmTotalLoad::ImportText(bool fromClipboard) {
   if (!TDBGrid1->CommitPendingRow()) return;
   const kw::customertypes::ProfileImport result =
       fromClipboard ? PasteTotalLoadData(session_, QApplication::clipboard()->text(), overwrite, editorKeys_)
-                    : ImportTotalLoadData(session_, false, overwrite);
+                    : ImportTotalLoadData(session_, false, overwrite, {}, rows_->Country());
   if (!result.Result) return;
   AddKeyRows(result.Countries);
   // The rows shown are read anew: an edit of a row read before the import would overwrite it.
@@ -251,12 +251,12 @@ void frmTotalLoad::AddKeyRows(const QStringList& countries) {
 
 void frmTotalLoad::Update() {
   if (!openedOn_.MainStillOpen(session_)) return;
-  AddKeyRows({session::TrimBlanks(session_.Case.CurrentCountryId)});
+  AddKeyRows({session::TrimBlanks(rows_->Country())});
 }
 
 void frmTotalLoad::Export() {
   if (!openedOn_.MainStillOpen(session_)) return;
-  const QString customer = session_.Selection.CurrentCustomerId;
+  const QString& customer = customerId_;
   if (session_.prompter().ask(QStringLiteral("A copy of all data in the table TOTALLOADDATA for customerid: ") +
                                   customer + QStringLiteral(" will be made."),
                               Buttons::OkCancel) != Button::Ok)
@@ -266,7 +266,7 @@ void frmTotalLoad::Export() {
     const session::BusyCursor busy;
     AppendProfileRows(session_, kw::customertypes::TotalLoadTable().Name,
                       session::Where()
-                          .eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId))
+                          .eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(rows_->Country()))
                           .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(customer)),
                       text);
   }
@@ -282,7 +282,7 @@ void frmTotalLoad::Export() {
 void frmTotalLoad::ShowSql() {
   session_.prompter().message(QStringLiteral("Last used SQL QUERY: ") +
                               QStringLiteral("SELECT * FROM TOTALLOADDATA WHERE COUNTRYID= '") +
-                              session::TrimBlanks(session_.Case.CurrentCountryId) + QLatin1Char('\''));
+                              session::TrimBlanks(rows_->Country()) + QLatin1Char('\''));
 }
 
 }  // namespace kw::gui::customertypes

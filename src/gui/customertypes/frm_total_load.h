@@ -4,7 +4,9 @@
 // An edited row is stored when the cursor leaves it; a deleted row is removed from the database.
 // The window filters its rows through the filter bar, imports, pastes and exports profile text,
 // adds the key rows its profiles refer to, and hands its rows to the clipboard, the spreadsheet
-// window, a graph window or the printer.
+// window, a graph window or the printer. It works on the customer type it was opened for, and on
+// the country and intervals a day of the case current then, whichever type or case is made
+// current afterwards.
 
 #include <QAction>
 #include <QGroupBox>
@@ -37,7 +39,7 @@ class frmTotalLoad : public QWidget {
   // The window's load: the grid filled with the rows of the selected customer type and tariff.
   void Load();
 
-  // Fills the grid with the rows of the current country that `filter` selects. False, with a beep
+  // Fills the grid with the rows of the window's country that `filter` selects. False, with a beep
   // and the grid as it was, when no row matches; false, said why, when the window's database is no
   // longer the open one.
   bool Query(const session::Where& filter);

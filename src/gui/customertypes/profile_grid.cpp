@@ -30,11 +30,23 @@ ProfileGrid::ProfileGrid(session::Session& session, session::DataGrid& grid,
       session_(session),
       grid_(grid),
       table_(table),
+      shown_(session.Case),
       shownPicture_(std::move(shownPicture)),
-      openedOn_(session) {}
+      openedOn_(session) {
+  connect(&session_.Profiles, &session::ProfileEvents::Replacing, this, [this](const QString& t, const QString& c) {
+    if (Shows(t, c)) session::Guarded(session_, [this] { grid_.CommitPendingRow(); });
+  });
+  connect(&session_.Profiles, &session::ProfileEvents::Replaced, this, [this](const QString& t, const QString& c) {
+    if (Shows(t, c)) session::Guarded(session_, [this] { ShowStored(); });
+  });
+}
 
-int ProfileGrid::Intervals() const {
-  return std::clamp(session_.Case.IntervalsPerDay, 1, session::MaxHVectorIntervals);
+int ProfileGrid::Intervals() const { return std::clamp(shown_.IntervalsPerDay, 1, session::MaxHVectorIntervals); }
+
+bool ProfileGrid::Shows(const QString& table, const QString& country) const {
+  return commit_ && openedOn_.IsOpenIn(session_.MainConnection) &&
+         table.compare(table_.Name, Qt::CaseInsensitive) == 0 &&
+         session::TrimBlanks(country).compare(session::TrimBlanks(Country()), Qt::CaseInsensitive) == 0;
 }
 
 std::vector<ProfileGrid::KeyList> ProfileGrid::SharedKeyLists() {
@@ -93,10 +105,9 @@ void ProfileGrid::AttachList(const KeyList& list) {
   QStringList shown;
   for (const char* field : list.shown) shown << QLatin1String(field);
   session::Where rows;
-  if (list.rows != KeyList::Rows::All)
-    rows.eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId));
+  if (list.rows != KeyList::Rows::All) rows.eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(Country()));
   if (list.rows == KeyList::Rows::OfCalendar)
-    rows.eq(QStringLiteral("CALID"), session::TrimBlanks(session_.Case.CurrentCalendarId));
+    rows.eq(QStringLiteral("CALID"), session::TrimBlanks(shown_.CurrentCalendarId));
   grid_.SetColumnList(column, session::LookupList(session_.MainConnection, QLatin1String(list.table), shown, rows));
 }
 
@@ -104,7 +115,7 @@ std::vector<EditorProfile> ProfileGrid::ReadRows(const session::Where& filter) {
   kw::customertypes::EditorRows rows;
   {
     const session::BusyCursor busy;
-    rows = kw::customertypes::QueryProfileRows(session_, table_, filter, Intervals());
+    rows = kw::customertypes::QueryProfileRows(session_, table_, Country(), filter, Intervals());
   }
   if (!rows.Unreadable.isEmpty())
     session_.prompter().message(kw::customertypes::UnreadableRowsMessage(rows.Unreadable));
@@ -143,6 +154,7 @@ bool ProfileGrid::CommitRow(session::GridRow& row) {
   QStringList cells;
   for (int c = 0; c < grid_.ColumnCount(); ++c) cells << row.values.value(grid_.DataField(c)).toString();
   EditorProfile edited = kw::customertypes::ProfileOfCells(cells, Intervals());
+  edited.Keys[ProfileKeys::Country] = Country();
   const bool known = !row.isNew && row.row >= 0 && row.row < static_cast<int>(stored_.size());
   const EditorProfile* before = known ? &stored_[static_cast<size_t>(row.row)] : nullptr;
   const RowCommit result = openedOn_.MainStillOpen(session_) ? commit_(before, edited) : RowCommit::Failed;

@@ -4,6 +4,12 @@
 // per interval of the case's day. The columns exist before any row is shown, so that a first row
 // can be typed. An edited row is stored when the cursor leaves it; deleted rows are removed from
 // the database; the filter bar chooses the rows shown.
+//
+// The grid keeps the country, calendar and intervals a day of the case that was current when it
+// was made: another case made current later does not change what its rows are, so they are stored
+// as they are shown, whole and under their own country. When a command replaces every curve of a
+// profile of its table and country (an analysis), an edit under way is stored first and the rows
+// are read again afterwards.
 
 #include <QObject>
 #include <QString>
@@ -38,7 +44,8 @@ class ProfileGrid : public QObject {
   // The lists both editors give their day type, season and plane columns.
   static std::vector<KeyList> SharedKeyLists();
 
-  // The cells hold the values as stored (EditorCells); `shownPicture` shows them.
+  // The cells hold the values as stored (EditorCells); `shownPicture` shows them. The rows are
+  // those of the current case's country at its intervals per day.
   ProfileGrid(session::Session& session, session::DataGrid& grid, const kw::customertypes::ProfileTable& table,
               QString shownPicture);
 
@@ -51,7 +58,7 @@ class ProfileGrid : public QObject {
   // The picture the values are shown in, from the next filling of the grid on.
   void SetShownPicture(const QString& picture) { shownPicture_ = picture; }
 
-  // Fills the grid with the rows of the current country that `filter` selects. False, with a beep
+  // Fills the grid with the rows of the grid's country that `filter` selects. False, with a beep
   // and the grid as it was, when no row matches; false, said why, when the window's database is no
   // longer the open one.
   bool Query(const session::Where& filter);
@@ -60,7 +67,9 @@ class ProfileGrid : public QObject {
 
   // Each grid row as it is stored, in grid order.
   const std::vector<kw::customertypes::EditorProfile>& Stored() const { return stored_; }
+  // The intervals a day and the country of the rows shown.
   int Intervals() const;
+  const QString& Country() const { return shown_.CurrentCountryId; }
 
   // Runs after a row was stored; `before` is its stored form before the edit (null when new).
   std::function<void(const kw::customertypes::EditorProfile* before, const kw::customertypes::EditorProfile& after)>
@@ -68,7 +77,7 @@ class ProfileGrid : public QObject {
 
  private:
   void SetUpColumns();
-  // The rows of the current country that `filter` selects; unreadable ones are told and left out.
+  // The rows of the grid's country that `filter` selects; unreadable ones are told and left out.
   std::vector<kw::customertypes::EditorProfile> ReadRows(const session::Where& filter);
   // Shows the rows, as stored.
   void Show(std::vector<kw::customertypes::EditorProfile> rows);
@@ -76,10 +85,14 @@ class ProfileGrid : public QObject {
   void ShowStored();
   bool CommitRow(session::GridRow& row);
   void RemoveDeletedRows();
+  // Whether the grid shows rows of `table` and `country` of the database open now.
+  bool Shows(const QString& table, const QString& country) const;
 
   session::Session& session_;
   session::DataGrid& grid_;
   const kw::customertypes::ProfileTable& table_;
+  // The case the rows are shown for: its country, calendar and intervals a day.
+  const kw::session::CurrentCase shown_;
   QString shownPicture_;
   Commit commit_;
   session::CellArray cells_;

@@ -210,7 +210,7 @@ void frmEndUse::Delete() {
 
 void frmEndUse::Update() {
   if (!openedOn_.MainStillOpen(session_)) return;
-  AddKeyRows({session::TrimBlanks(session_.Case.CurrentCountryId)});
+  AddKeyRows({session::TrimBlanks(rows_->Country())});
 }
 
 void frmEndUse::AddKeyRows(const QStringList& countries) {
@@ -230,8 +230,7 @@ void frmEndUse::Graph() {
   // The title is the end use's name as the window's own file stores it.
   if (!openedOn_.MainStillOpen(session_)) return;
   try {
-    session_.Graph.GraphTitle =
-        model::GetEnduseName(session_, session_.Case.CurrentCountryId, enduseId_, customerId_).Name;
+    session_.Graph.GraphTitle = model::GetEnduseName(session_, rows_->Country(), enduseId_, customerId_).Name;
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
     return;
@@ -262,7 +261,8 @@ void frmEndUse::ImportText(bool fromClipboard) {
   // An edit under way is stored first, so the import's rows are not overwritten by it later.
   if (!TDBGRID6->CommitPendingRow()) return;
   const kw::enduses::ProfileImport result = kw::enduses::ImportEndUseDataText(
-      session_, fromClipboard, answer == Button::Yes, fromClipboard ? QApplication::clipboard()->text() : QString());
+      session_, fromClipboard, answer == Button::Yes, fromClipboard ? QApplication::clipboard()->text() : QString(),
+      rows_->Country());
   if (!result.Result) return;
   // The text may hold other countries' profiles, which the current country stays apart from.
   AddKeyRows(result.Countries);
@@ -278,7 +278,7 @@ void frmEndUse::Export() {
   std::optional<kw::enduses::ProfileText> text;
   try {
     const session::BusyCursor busy;
-    text = kw::enduses::ExportEndUseDataText(session_);
+    text = kw::enduses::ExportEndUseDataText(session_, rows_->Country());
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
     return;

@@ -5,7 +5,8 @@
 // filter bar chooses other rows. An edited row is stored when the cursor leaves it, a deleted row
 // is removed from the database. The window imports, pastes and exports ENDUSEDATA.TXT, adds the
 // key rows its profiles refer to, and hands its rows to the clipboard, the spreadsheet window or
-// the printer.
+// the printer. The country and the intervals a day are those of the case current when it opened:
+// its commands keep to them when another case is made current.
 
 #include <QAction>
 #include <QGroupBox>
@@ -36,7 +37,7 @@ class frmEndUse : public QWidget {
   // The window's load: the grid filled with the rows of the selected end use and customer type.
   void Load();
 
-  // Fills the grid with the rows of the current country that `filter` selects. False, with a beep
+  // Fills the grid with the rows of the window's country that `filter` selects. False, with a beep
   // and the grid as it was, when no row matches.
   bool Query(const session::Where& filter);
 

@@ -88,16 +88,16 @@ TEST_F(ProfileRowsTest, AnEditedRowIsStoredAsShown) {
   EditorProfile stored = Row(0);
   EditorProfile edited = stored;
   edited.Values[95] = 99;
-  EXPECT_EQ(CommitProfileRow(s(), &stored, edited), RowCommit::Stored);
+  EXPECT_EQ(CommitProfileRow(s(), &stored, edited, "C1"), RowCommit::Stored);
   std::vector<float> hourly;
   for (int i = 0; i < 96; ++i) hourly.push_back(i == 95 ? 99 : 1 + i / 4);
   ExpectCurve(curve("C1", "T1", "WORK", "WINTER", "B", "*"), hourly);
   EXPECT_TRUE(prompter().log.empty());
 
-  // A new row with empty keys: the current customer type, "*" and plane B.
+  // A new row with empty keys: the editor's customer type, "*" and plane B.
   EditorProfile fresh;
   fresh.Values = Ramp(96);
-  EXPECT_EQ(CommitProfileRow(s(), nullptr, fresh), RowCommit::Stored);
+  EXPECT_EQ(CommitProfileRow(s(), nullptr, fresh, "C1"), RowCommit::Stored);
   EXPECT_EQ(fresh.Keys.Text(), "NO/C1/*/*/*/B/*");
   ExpectCurve(curve("C1", "*", "*", "*", "B", "*"), Ramp(96));
 }
@@ -108,14 +108,14 @@ TEST_F(ProfileRowsTest, MovingOntoAnotherRowAsks) {
   EditorProfile moved = stored;
   moved.Keys[ProfileKeys::Tariff] = "t2 ";
   prompter().answer(Button::No);
-  EXPECT_EQ(CommitProfileRow(s(), &stored, moved), RowCommit::Kept);
+  EXPECT_EQ(CommitProfileRow(s(), &stored, moved, "C1"), RowCommit::Kept);
   EXPECT_EQ(prompter().questions(),
             QStringList{"A profile is stored under NO/C1/t2/WORK/WINTER/B/* already. Replace it with this row?"});
   ExpectCurve(curve("C1", "T1", "WORK", "WINTER", "B", "*"), Ramp(24, 1, 1));
   ExpectCurve(curve("C1", "T2", "WORK", "WINTER", "B", "*"), Ramp(24, 50, 0));
 
   prompter().answer(Button::Yes);
-  EXPECT_EQ(CommitProfileRow(s(), &stored, moved), RowCommit::Stored);
+  EXPECT_EQ(CommitProfileRow(s(), &stored, moved, "C1"), RowCommit::Stored);
   EXPECT_FALSE(curve("C1", "T1", "WORK", "WINTER", "B", "*"));
   EXPECT_NEAR(curve("C1", "T2", "WORK", "WINTER", "B", "*")->at(95), 24, 1e-3);
 
@@ -124,7 +124,7 @@ TEST_F(ProfileRowsTest, MovingOntoAnotherRowAsks) {
   EditorProfile again = Row(1);
   EditorProfile free = again;
   free.Keys[ProfileKeys::Season] = "SUMMER";
-  EXPECT_EQ(CommitProfileRow(s(), &again, free), RowCommit::Stored);
+  EXPECT_EQ(CommitProfileRow(s(), &again, free, "C1"), RowCommit::Stored);
   EXPECT_TRUE(prompter().log.empty());
   EXPECT_EQ(count("TOTALLOADDATA"), 1);
 }
@@ -138,13 +138,13 @@ TEST_F(HourlyProfileRowsTest, StoringCoarserAsksFirst) {
   ASSERT_EQ(rows.size(), 1u);
   EditorProfile edited = rows[0];
   prompter().answer(Button::No);
-  EXPECT_EQ(CommitProfileRow(s(), &rows[0], edited), RowCommit::Kept);
+  EXPECT_EQ(CommitProfileRow(s(), &rows[0], edited, "C1"), RowCommit::Kept);
   EXPECT_EQ(prompter().questions(),
             QStringList{"The profile NO/C1/T1/WORK/WINTER/B/* is stored with 96 values a day. Store it with the "
                         "case's 24 values a day? The finer values are lost."});
   EXPECT_EQ(curve("C1", "T1", "WORK", "WINTER", "B", "*")->size(), 96u);
   prompter().answer(Button::Yes);
-  EXPECT_EQ(CommitProfileRow(s(), &rows[0], edited), RowCommit::Stored);
+  EXPECT_EQ(CommitProfileRow(s(), &rows[0], edited, "C1"), RowCommit::Stored);
   EXPECT_EQ(curve("C1", "T1", "WORK", "WINTER", "B", "*")->size(), 24u);
 }
 

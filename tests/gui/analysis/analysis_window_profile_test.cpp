@@ -103,14 +103,7 @@ TEST_F(AnalysisWindowProfile, ACustomerTypesWindowStoresItsTypesRecipeOnly) {
   FrmAnalyseSCust* w = Window();
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->Loaded());
-  w->AskParameters = [](analysis::AnalyseDialogValues& v) {
-    v.Status = analysis::kDialogOk;
-    v.All = false;
-    v.PeriodBefore = false;
-    v.SelectedDate = AnalysisFixture::First;
-    v.NumberOfDays = 6;
-    v.Calendar = "CAL";
-  };
+  w->AskParameters = AnswerPeriodAfter(AnalysisFixture::First, 6);
 
   // Analyse of another row brings the window forward as it is.
   types->ButtonClick(FrmCustomerType::kAnalyse, ct3);

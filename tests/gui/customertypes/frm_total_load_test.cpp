@@ -10,7 +10,16 @@ using gui::customertypes::frmTotalLoad;
 
 constexpr int kFirstInterval = 6;
 
-class FrmTotalLoadTest : public CustomerTypeWindows {};
+class FrmTotalLoadTest : public CustomerTypeWindows {
+ protected:
+  // Runs the editor's Export as the user does, with OK and a file name: the lines written.
+  QStringList Export(frmTotalLoad* w) {
+    const QString path = f.env.path("export.txt");
+    prompter().answer(Button::Ok).answerFile(path);
+    w->MnuExport->trigger();
+    return session::ReadTextFile(path).split("\r\n", Qt::SkipEmptyParts);
+  }
+};
 
 TEST_F(FrmTotalLoadTest, ShowsTheTypesCurvesUnderHourCaptions) {
   frmTotalLoad* w = OpenEditor("C1", "T1");
@@ -150,13 +159,10 @@ TEST_F(FrmTotalLoadTest, TheCopyPastesBackAndUpdateCountsTheRowsAdded) {
 
 TEST_F(FrmTotalLoadTest, ExportWritesEveryTariffOfTheType) {
   frmTotalLoad* w = OpenEditor("C1", "T1");
-  const QString path = f.env.path("export.txt");
-  prompter().answer(Button::Ok).answerFile(path);
-  w->MnuExport->trigger();
+  const QStringList lines = Export(w);
   EXPECT_EQ(prompter().questions(),
             QStringList{"A copy of all data in the table TOTALLOADDATA for customerid: C1 will be made."});
   EXPECT_EQ(prompter().fileRequests.at(0).initialName, "TOTALLOADDATA-C1.TXT");
-  const QStringList lines = session::ReadTextFile(path).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4);
   EXPECT_TRUE(lines[3].startsWith("NO\tC1\tT2\tWORK\tWINTER\tB\t*\t24\t50\t50\t"));
 }
@@ -185,6 +191,41 @@ TEST_F(FrmTotalLoadTest, ExportThenImportGivesBackEveryStoredValue) {
     EXPECT_EQ(prompter().messages(), QStringList{"6 records are updated in TOTALLOADDATA"});
     EXPECT_EQ(Lines(storedRows("TOTALLOADDATA")), Lines(before));
   }
+}
+
+// The editor works on the type it was opened for: the customer-type window's Edit of another row
+// only brings it forward, and its Export and a new row without a customer type keep to its type.
+TEST_F(FrmTotalLoadTest, AnEditorWorksOnTheTypeItWasOpenedFor) {
+  gui::customertypes::FrmCustomerType* types = OpenCustomerTypes();
+  const QStringList ids = ColumnTexts(types->TDBGrid1, "CUSTOMERID");
+  const QStringList tariffs = ColumnTexts(types->TDBGrid1, "TARIFFID");
+  const auto rowOf = [&](const QString& customer, const QString& tariff) {
+    for (int r = 0; r < ids.size(); ++r)
+      if (ids[r] == customer && tariffs[r] == tariff) return r;
+    ADD_FAILURE() << customer.toStdString();
+    return -1;
+  };
+  types->ButtonClick(gui::customertypes::FrmCustomerType::kEdit, rowOf("C1", "T1"));
+  frmTotalLoad* w = host().ProfileEditor();
+  ASSERT_NE(w, nullptr);
+  types->ButtonClick(gui::customertypes::FrmCustomerType::kEdit, rowOf("C2", "T1"));
+  ASSERT_EQ(host().ProfileEditor(), w);
+  ASSERT_EQ(s().Selection.CurrentCustomerId, "C2");
+  EXPECT_EQ(ColumnTexts(w->TDBGrid1, "CUSTOMERID"), (QStringList{"C1", "C1"}));
+
+  QStringList customers;
+  for (const QString& line : Export(w).mid(1)) customers << line.section('\t', 1, 1);
+  EXPECT_EQ(customers, (QStringList{"C1", "C1", "C1"}));
+  EXPECT_EQ(prompter().questions(),
+            QStringList{"A copy of all data in the table TOTALLOADDATA for customerid: C1 will be made."});
+  EXPECT_EQ(prompter().fileRequests.at(0).initialName, "TOTALLOADDATA-C1.TXT");
+
+  // A new row typed without a customer type.
+  auto* g = w->TDBGrid1;
+  ASSERT_TRUE(g->SetText(g->RowCount(), kFirstInterval, "5"));
+  ASSERT_TRUE(g->CommitPendingRow());
+  EXPECT_TRUE(curve("C1", "*", "*", "*", "B", "*"));
+  EXPECT_EQ(count("TOTALLOADDATA WHERE CUSTOMERID = 'C2'"), 1);
 }
 
 // The graphs carry the customer type's name.
