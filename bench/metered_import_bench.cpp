@@ -9,6 +9,10 @@
 // month file as meters deliver it, whole days and two part days a meter, "new" and "again" as
 // above (again: the part days go into days already stored). DayFormat/5: a day-format year of five
 // customers (1 825 customer-days), new and again.
+// HourFileNew/100: hour files of a year of 100 customers in local time, 50 customers a file (a line
+// an hour, stamped at its end: the day summer time begins has 23 lines, the day it ends 25). DayFormatLocalNew/5: a
+// day-format year of quarter hours of five customers in local time (92 and 100 values on the days
+// the clock changes), against DayFormatNew/5's year of 96 values a day.
 // Gs2Command: the File menu's GS2 import of 100 customers × a year, run through the metered-data
 // window (shown offscreen, its status boxes showing each day stored and its grid requeried) and
 // the same command without a window: what the window's boxes and grid add to the import.
@@ -34,6 +38,7 @@
 #include "metered/exchange_readers.h"
 #include "metered/import_commands.h"
 #include "quiet_metered_window.h"
+#include "session/dates.h"
 #include "session/schema.h"
 #include "session/session.h"
 
@@ -143,6 +148,79 @@ QString WriteGs2MonthFile(const QString& path, int meters) {
   return path;
 }
 
+// The hours of 2005 in the order a meter keeping local time goes through them: the local date and
+// hour of each hour of normal time (an hour later within summer time, from 02:00 normal time on
+// the day it begins to 02:00 normal time on the day it ends).
+struct LocalHour {
+  QDate day;
+  int hour;
+};
+std::vector<LocalHour> LocalHours() {
+  const session::SummerTime st = session::SummerTimePeriod(2005);
+  const QDateTime summer = session::WallClock(st.start.date(), QTime(2, 0));
+  const QDateTime winter = session::WallClock(st.end.date(), QTime(2, 0));
+  std::vector<LocalHour> hours;
+  const QDateTime first = session::WallClock(QDate(2005, 1, 1));
+  for (int n = 0; n < kDays * 24; ++n) {
+    const QDateTime normal = first.addSecs(qint64{n} * 3600);
+    const QDateTime local = normal >= summer && normal < winter ? normal.addSecs(3600) : normal;
+    hours.push_back({local.date(), local.time().hour()});
+  }
+  return hours;
+}
+
+// An hour file of the customers `first` to `last`, a line for each hour of the year in local time.
+QString WriteHourFile(const QString& path, int first, int last) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "DATE";
+  for (int c = first; c <= last; ++c) out += "\tC" + std::to_string(c);
+  out += "\r\n";
+  const QDate january1(2005, 1, 1);
+  int k = 0;
+  for (const LocalHour& h : LocalHours()) {
+    const QDateTime end = session::WallClock(h.day, QTime(h.hour, 0)).addSecs(3600);
+    out += end.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    const int d = static_cast<int>(january1.daysTo(h.day));
+    for (int c = first; c <= last; ++c) {
+      out += '\t';
+      AppendValue(out, c, d, k % 24);
+    }
+    out += "\r\n";
+    ++k;
+    w.Flush();
+  }
+  return path;
+}
+
+// A day-format year of quarter hours in local time: 92, 96 or 100 values a line.
+QString WriteLocalDayFile(const QString& path, int customers) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "SINGLECUSTID\tDATE\tINTERVALS";
+  for (int q = 1; q <= 100; ++q) out += "\t" + std::to_string(q);
+  out += "\r\n";
+  std::vector<std::pair<QDate, int>> days;  // each local day and its hours
+  for (const LocalHour& h : LocalHours()) {
+    if (days.empty() || days.back().first != h.day) days.emplace_back(h.day, 0);
+    ++days.back().second;
+  }
+  for (int c = 1; c <= customers; ++c) {
+    for (int d = 0; d < static_cast<int>(days.size()); ++d) {
+      const int values = days[static_cast<std::size_t>(d)].second * 4;
+      out += "C" + std::to_string(c) + "\t" + DayText(days[static_cast<std::size_t>(d)].first) + "\t" +
+             std::to_string(values);
+      for (int q = 0; q < values; ++q) {
+        out += '\t';
+        AppendValue(out, c, d, q);
+      }
+      out += "\r\n";
+      w.Flush();
+    }
+  }
+  return path;
+}
+
 // The generated files, written at their first use and kept for the whole run (they take a while
 // to write). The sessions live within each benchmark, so that their connections close while the
 // application that their driver needs still exists.
@@ -156,6 +234,21 @@ struct Files {
   QString Gs2Month(int meters) {
     const QString path = dir.filePath(QStringLiteral("month%1").arg(meters));
     if (!QFile::exists(path)) WriteGs2MonthFile(path, meters);
+    return path;
+  }
+  // An hour file holds at most 99 customers: the customers in files of 50.
+  QStringList HourFiles(int customers) {
+    QStringList paths;
+    for (int first = 1; first <= customers; first += 50) {
+      const QString path = dir.filePath(QStringLiteral("hours%1-%2").arg(first).arg(customers));
+      if (!QFile::exists(path)) WriteHourFile(path, first, std::min(customers, first + 49));
+      paths << path;
+    }
+    return paths;
+  }
+  QString LocalDayFile(int customers) {
+    const QString path = dir.filePath(QStringLiteral("localday%1").arg(customers));
+    if (!QFile::exists(path)) WriteLocalDayFile(path, customers);
     return path;
   }
 };
@@ -173,48 +266,62 @@ void NewDatabase(session::MeteredDatabase& db, const QString& path) {
   db.UsesAlias = true;
 }
 
-using ReadFile = std::function<void(metered::DayWriter&, metered::ImportProgress&)>;
+using ReadFile = std::function<void(const QString& path, metered::DayWriter&, metered::ImportProgress&)>;
 
-// Imports the file once per iteration, timing the import alone: `prepare` sets up the database
-// before it, untimed. A failed import ends the run with its message.
+// Imports the files once per iteration, each in its own transaction, timing the imports alone:
+// `prepare` sets up the database before them, untimed. A failed import ends the run with its
+// message.
 void TimeImports(benchmark::State& state, session::Session& s, session::MeteredDatabase& db,
-                 const bench::QuietPrompter& prompter, const QString& path, const ReadFile& read,
+                 const bench::QuietPrompter& prompter, const QStringList& paths, const ReadFile& read,
                  const std::function<void()>& prepare) {
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
     state.ResumeTiming();
-    const metered::FileOutcome outcome = metered::ImportFile(s, db, path, {}, read);
-    if (outcome != metered::FileOutcome::Stored || prompter.messages > 0) {
-      state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
-      break;
+    for (const QString& path : paths) {
+      const metered::FileOutcome outcome = metered::ImportFile(
+          s, db, path, {},
+          [&](metered::DayWriter& writer, metered::ImportProgress& progress) { read(path, writer, progress); });
+      if (outcome != metered::FileOutcome::Stored || prompter.messages > 0) {
+        state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
+        return;
+      }
     }
   }
 }
 
-enum class Format { Day, Gs2, Gs2Month };
+enum class Format { Day, Gs2, Gs2Month, Hour, LocalDay };
 
 void Import(benchmark::State& state, Format format, int customers, bool again) {
   Files& files = TheFiles();
-  const QString path =
-      format == Format::Gs2Month ? files.Gs2Month(customers) : files.File(format == Format::Day, customers);
+  const QStringList paths = format == Format::Gs2Month   ? QStringList{files.Gs2Month(customers)}
+                            : format == Format::Hour     ? files.HourFiles(customers)
+                            : format == Format::LocalDay ? QStringList{files.LocalDayFile(customers)}
+                                                         : QStringList{files.File(format == Format::Day, customers)};
   const QString database = files.dir.filePath(QStringLiteral("bench_%1.db").arg(customers));
   bench::QuietPrompter prompter;
   session::Session s{prompter};
   session::MeteredDatabase meteredDb;
   qint64 days = 0;
-  const auto read = [&](metered::DayWriter& writer, metered::ImportProgress& progress) {
+  const auto read = [&](const QString& path, metered::DayWriter& writer, metered::ImportProgress& progress) {
+    if (path == paths.front()) days = 0;
     metered::TextSource source(path);
-    if (format == Format::Day) {
+    if (format == Format::Day || format == Format::LocalDay) {
       metered::ReadDayFile(source, 1, writer, progress);
+    } else if (format == Format::Hour) {
+      metered::ReadHourFile(source, 1, writer, progress);
     } else {
       metered::ReadGs2File(source, 1, writer, progress);
     }
-    days = writer.Written();
+    days += writer.Written();
   };
-  TimeImports(state, s, meteredDb, prompter, path, read, [&] {
+  TimeImports(state, s, meteredDb, prompter, paths, read, [&] {
     NewDatabase(meteredDb, database);
-    if (again) metered::ImportFile(s, meteredDb, path, {}, read);
+    for (const QString& path : again ? paths : QStringList()) {
+      metered::ImportFile(s, meteredDb, path, {}, [&](metered::DayWriter& writer, metered::ImportProgress& progress) {
+        read(path, writer, progress);
+      });
+    }
   });
   state.counters["customer_days/s"] =
       benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate);
@@ -287,11 +394,11 @@ void NewCustomers(benchmark::State& state, bool byAlias, const std::string& firs
   bench::QuietPrompter prompter;
   session::Session s{prompter};
   session::MeteredDatabase meteredDb;
-  const auto read = [&](metered::DayWriter& writer, metered::ImportProgress& progress) {
-    metered::TextSource source(path);
+  const auto read = [&](const QString& file, metered::DayWriter& writer, metered::ImportProgress& progress) {
+    metered::TextSource source(file);
     metered::ReadDayFile(source, 1, writer, progress);
   };
-  TimeImports(state, s, meteredDb, prompter, path, read, [&] { RegisteredDatabase(meteredDb, database, byAlias); });
+  TimeImports(state, s, meteredDb, prompter, {path}, read, [&] { RegisteredDatabase(meteredDb, database, byAlias); });
   state.counters["customers/s"] =
       benchmark::Counter(static_cast<double>(kNewCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -307,6 +414,10 @@ void Gs2New(benchmark::State& state) { Import(state, Format::Gs2, static_cast<in
 void Gs2Again(benchmark::State& state) { Import(state, Format::Gs2, static_cast<int>(state.range(0)), true); }
 void Gs2MonthNew(benchmark::State& state) { Import(state, Format::Gs2Month, static_cast<int>(state.range(0)), false); }
 void Gs2MonthAgain(benchmark::State& state) { Import(state, Format::Gs2Month, static_cast<int>(state.range(0)), true); }
+void HourFileNew(benchmark::State& state) { Import(state, Format::Hour, static_cast<int>(state.range(0)), false); }
+void DayFormatLocalNew(benchmark::State& state) {
+  Import(state, Format::LocalDay, static_cast<int>(state.range(0)), false);
+}
 
 // ---- The GS2 command, through the window and without one
 
@@ -401,6 +512,8 @@ BENCHMARK(DayFormatNew)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(DayFormatAgain)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Gs2MonthNew)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Gs2MonthAgain)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(HourFileNew)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DayFormatLocalNew)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(NewCustomersByAliasBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByAliasAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByIdBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
