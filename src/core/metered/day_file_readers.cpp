@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "metered/local_days.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
 #include "session/locale_text.h"
@@ -172,25 +173,16 @@ void FoldToHours(LineValues& d, int hours) {
   d.intervals = hours;
 }
 
-// The 25 hours of the day summer time ends, of a meter that counts local time, as the 24 hours of
-// the day: the hour that the clock goes through twice holds both (the sum of the third and fourth
-// hour, so the day keeps its energy), and the hours after it move up one.
-void FoldRepeatedHour(LineValues& d) {
-  float& third = d.values[2];
-  const float again = d.values[3];
-  third = third == kMissingValue || again == kMissingValue ? kMissingValue : third + again;
-  std::copy(d.values.begin() + 4, d.values.begin() + 25, d.values.begin() + 3);
-  d.intervals = 24;
-}
-
 // An interval column's cell read into the day: the interval its label addresses with the line's
 // interval count so far, marked as given; `scale` turns the number read into the value stored.
+// Returns that interval (from 1).
 template <typename Day, typename Scale>
-void ReadIntervalCell(Day& d, Presence& given, const IntervalLabel& label, std::string_view cell,
-                      const TextSource& source, Scale&& scale) {
+int ReadIntervalCell(Day& d, Presence& given, const IntervalLabel& label, std::string_view cell,
+                     const TextSource& source, Scale&& scale) {
   const int i = CheckedInterval(label.Index(d.intervals), source, static_cast<int>(d.values.size()));
   d.values[static_cast<std::size_t>(i - 1)] = scale(CellNumber(cell, i, source));
   given.given[static_cast<std::size_t>(i)] = true;
+  return i;
 }
 
 // The cells of the current line in the order of the columns, each handed to `take` with its
@@ -307,17 +299,15 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     if (line.intervals < 1 || line.intervals > kMaxLineIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
     given.Check(line.intervals, false, source);
+    // The days a meter on local time gives 25 or 23 hours are laid as their 24 hours.
+    if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) line.intervals = *whole;
     if (line.intervals > 24) {
-      if (line.intervals % 24 == 0) {
-        FoldToHours(line, 24);
-      } else if (line.intervals % 25 == 0) {
-        FoldToHours(line, 25);
-        FoldRepeatedHour(line);
-      } else {
+      if (line.intervals % 24 != 0) {
         throw source.LineError(QStringLiteral("Illegal number of intervals  %1: above 24 it must be a multiple of 24, "
-                                              "or of 25 on the day summer time ends")
+                                              "of 25 on the day summer time ends or of 23 on the day it begins")
                                    .arg(line.intervals));
       }
+      FoldToHours(line, 24);
     }
     d.intervals = line.intervals;
     std::copy_n(line.values.begin(), line.intervals, d.values.begin());
@@ -380,17 +370,24 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     columns.push_back(c);
   }
   // Without an INTERVALS column a line has as many intervals as the file has interval columns (a
-  // quarter-hour export of 96 is read whole); with one, each line starts from 24.
+  // quarter-hour export of 96 is read whole); with one, each line starts from 24. Columns that run
+  // to 25 hours (25, 50, 75 or 100) are those of a meter on local time: only a whole day's count is
+  // its resolution, the last hour's columns are filled on the day summer time ends, and the day it
+  // begins may leave the last two hours' columns empty.
   int valueColumns = 0;
   bool intervalsColumn = false;
   for (const Column& c : columns) {
     valueColumns += c.kind == Kind::Value ? 1 : 0;
     intervalsColumn = intervalsColumn || c.kind == Kind::Intervals;
   }
-  const int lineIntervals = intervalsColumn || valueColumns == 0 ? 24 : std::min(valueColumns, kMaxIntervals);
+  const int localPerHour = !intervalsColumn && valueColumns % 25 == 0 && valueColumns <= 100 ? valueColumns / 25 : 0;
+  const int lineIntervals = intervalsColumn || valueColumns == 0 ? 24
+                            : localPerHour > 0                   ? 24 * localPerHour
+                                                                 : std::min(valueColumns, kMaxIntervals);
 
   const char separator = pve ? ',' : '\t';
   ImportDay d;
+  LineValues line;  // kept from line to line: an interval a line does not give keeps its value
   Presence given;
   IdCell idCell;
   IdCell dummyCell;
@@ -401,7 +398,8 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
       break;
     }
     given.Clear();
-    d.intervals = lineIntervals;
+    line.intervals = lineIntervals;
+    int lastFilled = 0;  // the last interval whose cell holds anything
     d.day = QDate();
     long long year = 0, week = 0, weekday = 0;
     QString dummy;
@@ -445,11 +443,14 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
               break;
             }
             case Kind::Intervals:
-              d.intervals = CheckedIntervalCount(cell, source);
+              line.intervals = CheckedIntervalCount(cell, source, kMaxLineIntervals);
               break;
-            case Kind::Value:
-              ReadIntervalCell(d, given, c.interval, cell, source, [factor](double v) { return Scaled(v, factor); });
+            case Kind::Value: {
+              const int i = ReadIntervalCell(line, given, c.interval, cell, source,
+                                             [factor](double v) { return Scaled(v, factor); });
+              if (!cell.empty()) lastFilled = std::max(lastFilled, i);
               break;
+            }
             case Kind::Ignored:
             case Kind::Invalid:
               break;
@@ -466,8 +467,24 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
         throw source.LineError(
             QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
     }
+    if (localPerHour > 0) {
+      // The columns of the hour that the clock goes through twice count on the day it does; on the
+      // day it skips an hour, a line that leaves the last hour's columns empty gives 23 hours.
+      const ClockChange change = ClockChangeOn(d.day);
+      if (change == ClockChange::RepeatsAnHour && lastFilled > 24 * localPerHour) {
+        line.intervals = 25 * localPerHour;
+      } else if (change == ClockChange::SkipsAnHour && lastFilled <= 23 * localPerHour) {
+        line.intervals = 23 * localPerHour;
+      }
+    }
     // Values above the line's interval count are not part of its day.
-    given.Check(d.intervals, true, source);
+    given.Check(line.intervals, true, source);
+    LineValues day = line;
+    if (const std::optional<int> whole = AsTwentyFourHours(day.values, day.intervals, d.day)) day.intervals = *whole;
+    if (day.intervals > kMaxIntervals)
+      throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(day.intervals));
+    d.intervals = day.intervals;
+    std::copy_n(day.values.begin(), day.intervals, d.values.begin());
     StoreAt(w, d, source);
   }
 }
@@ -556,12 +573,19 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   }
   for (const Customer& c : customers) w.Key(c.id);
   const std::size_t n = customers.size();
-  // Sums and line counts of the day being read, hour by hour for each customer.
-  std::vector<double> sums(n * 24);
-  std::vector<int> counts(n * 24);
+  // Sums and line counts of the day being read, hour by hour for each customer; on the day summer
+  // time ends, the second pass through the hour that the clock repeats has a slot of its own.
+  constexpr std::size_t kSlots = 25;
+  constexpr std::size_t kSecondPass = 24;
+  std::vector<double> sums(n * kSlots);
+  std::vector<int> counts(n * kSlots);
   QDate current;
-  bool startCovered = false;  // the file reaches back to the current day's first hour
+  ClockChange change = ClockChange::None;  // what the clock does on the current day
+  bool startCovered = false;               // the file reaches back to the current day's first hour
+  bool changeHourRead = false;             // a line of the current day lies within the hour of the change
+  bool secondPass = false;                 // the lines run through the repeated hour a second time
   int lastHour = -1;
+  int lastMinute = -1;  // where the last line's interval begins, in minutes of its day
   std::string lastStampText;
   Stamp lastStamp;
   qint64 rows = 0;
@@ -571,12 +595,17 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       ImportDay d;
       d.day = current;
       d.intervals = 24;
+      const auto mean = [&](std::size_t at) {
+        const int k = counts[at];
+        return k > 0 ? static_cast<float>(sums[at] / k) : kMissingValue;
+      };
       for (std::size_t c = 0; c < n; ++c) {
         d.customerId = customers[c].id;
-        for (std::size_t h = 0; h < 24; ++h) {
-          const int k = counts[c * 24 + h];
-          d.values[h] = k > 0 ? static_cast<float>(sums[c * 24 + h] / k) : kMissingValue;
-        }
+        for (std::size_t h = 0; h < 24; ++h) d.values[h] = mean(c * kSlots + h);
+        // Each pass through the hour the clock repeats is an hour of its own: the day holds both.
+        if (secondPass) d.values[kChangeHour] = BothPasses(d.values[kChangeHour], mean(c * kSlots + kSecondPass));
+        // The hour that a clock of local time skips was not used.
+        if (change == ClockChange::SkipsAnHour && !changeHourRead) d.values[kChangeHour] = 0;
         // An hour without a value keeps what a stored day holds.
         d.CarryValues();
         StoreAt(w, d, source);
@@ -584,6 +613,8 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     }
     std::fill(sums.begin(), sums.end(), 0.0);
     std::fill(counts.begin(), counts.end(), 0);
+    changeHourRead = false;
+    secondPass = false;
   };
 
   std::vector<std::string_view> cells;
@@ -619,6 +650,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     QDateTime start = session::WallClock(lastStamp.date).addSecs(lastStamp.hour * 3600 + lastStamp.minute * 60 - 60);
     const QDate day = start.date();
     const int hour = start.time().hour();
+    const int minute = hour * 60 + start.time().minute();
     if (!current.isValid() || day != current) {
       if (current.isValid() && day < current)
         throw source.LineError(QStringLiteral("The time stamp lies before the day read before it"));
@@ -626,8 +658,19 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       // Only the file's first day can begin after its first hour.
       startCovered = current.isValid() || hour == 0;
       current = day;
+      change = ClockChangeOn(day);
+      lastMinute = -1;
+    }
+    std::size_t slot = static_cast<std::size_t>(hour);
+    if (hour == kChangeHour) {
+      changeHourRead = true;
+      // On the day summer time ends, a clock of local time goes through the hour again: a line
+      // that goes back within it begins the second pass.
+      if (change == ClockChange::RepeatsAnHour && lastHour == kChangeHour && minute <= lastMinute) secondPass = true;
+      if (secondPass) slot = kSecondPass;
     }
     lastHour = hour;
+    lastMinute = minute;
     for (std::size_t c = 0; c < n; ++c) {
       const std::size_t at = static_cast<std::size_t>(customers[c].column);
       if (at >= cells.size() || cells[at].empty()) continue;
@@ -635,8 +678,8 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       if (!v)
         throw source.LineError(QStringLiteral("Invalid value for %1: %2").arg(customers[c].id, source.Text(cells[at])));
       if (*v == kMissingValue) continue;
-      sums[c * 24 + static_cast<std::size_t>(hour)] += *v * factor;
-      ++counts[c * 24 + static_cast<std::size_t>(hour)];
+      sums[c * kSlots + slot] += *v * factor;
+      ++counts[c * kSlots + slot];
     }
   }
   closeDay(lastHour == 23);

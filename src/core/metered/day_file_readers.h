@@ -19,10 +19,11 @@ QStringList ReadLabels(TextSource& source, int max);
 // The day format: labels SINGLECUSTID, DATE (YYYY-MM-DD), optionally INTERVALS, and one label per
 // interval (its number, or H-hh/k). Values are |value| × factor (the missing marker -100 stays);
 // an empty cell reads 0. Every interval 1 … INTERVALS must be given and none above it; a day of
-// more than 24 intervals (a multiple of 24) is stored as 24 hourly means. The day summer time ends
-// of a meter on local time (25 hours, or 50, 75 or 100 intervals first folded to 25 hourly means)
-// is stored as 24 hours: the hour the clock goes through twice holds the sum of both, the later
-// hours move up one. A line that is empty, or whose DATE is empty, ends the data; lines with
+// more than 24 intervals (a multiple of 24) is stored as 24 hourly means. The days of a meter on
+// local time are stored as their 24 hours (local_days.h): a line of 25 hours (25, 50, 75 or 100
+// intervals) holds the hour the clock goes through twice as the sum of both, the later hours moved
+// up one; a line of 23 hours (23, 46, 69 or 92 intervals) on the day summer time begins gets 0 in
+// the hour skipped. A line that is empty, or whose DATE is empty, ends the data; lines with
 // content after an empty line are told of (TextSource::EndAtEmptyLine).
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
@@ -30,7 +31,11 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
 // labels DATO, ÅR, UKE, DAG, TIDSSERIE ID and TOTALT PR DØGN too). A line with a week column is
 // dated by its ISO year, week and weekday. Without an INTERVALS column a line has as many
-// intervals as there are interval labels (up to 96), stored at that resolution. Values × factor
+// intervals as there are interval labels (up to 96), stored at that resolution; labels that run to
+// 25 hours (25, 50, 75 or 100: a meter on local time) give each day a whole day's count (24, 48,
+// 72 or 96), except the day summer time ends, whose last hour's cells are filled, and the day it
+// begins, whose last hour's cells may be empty. Days of 25 or 23 hours (an INTERVALS cell may say
+// so too) are stored as their 24 hours at the file's resolution (local_days.h). Values × factor
 // (-100 stays); every interval 1 … INTERVALS must be given. An empty date, year, week or weekday
 // cell ends the data, as an empty line does (lines with content after it are told of).
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress);
@@ -41,9 +46,12 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
 // no column is dropped); each line a time
 // stamp (the end of its interval; the date in the short-date pattern or ISO, the time hh:mm, 24:00
 // allowed) and one value per customer, cells cut at every tab. A customer's hour is the mean of
-// its lines in that clock hour, × factor; an hour without a value is -100. A day is stored when
-// the file covers all its hours (a file beginning or ending within a day leaves that day out). An
-// empty DATE cell ends the data, as an empty line does (lines with content after it are told of).
+// its lines in that clock hour, × factor; an hour without a value is -100. A file of local time
+// runs through the third hour twice on the day summer time ends (its lines go back in time): each
+// pass is an hour of its own, and the day holds both summed; on the day summer time begins, a third
+// hour without any line is 0. A day is stored when the file covers all its hours (a file beginning
+// or ending within a day leaves that day out). An empty DATE cell ends the data, as an empty line
+// does (lines with content after it are told of).
 // Returns the number of data lines read.
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "metered/exchange_readers.h"
+#include "metered/local_days.h"
 #include "session/dates.h"
 #include "session/text.h"
 
@@ -33,34 +34,10 @@ struct Gs2Object {
 
 // Times as minutes from the start of the Julian day count, so that a series of a year of
 // quarter hours is laid out without a date object per value.
-constexpr qint64 kMinutesPerDay = 1440;
+constexpr qint64 kMinutesPerDay = LocalClock::kMinutesPerDay;
 qint64 MinutesOf(const QDateTime& t) {
   return t.date().toJulianDay() * kMinutesPerDay + t.time().hour() * 60 + t.time().minute();
 }
-
-// Normal time to the local time of summer time: from the last Sunday of March to that of October
-// (September before 1996), at 02:00 normal time both. The period of the year last asked for is kept.
-class LocalTime {
- public:
-  qint64 Of(qint64 normal) {
-    // The bounds of the year last asked for, in normal minutes: most values fall within them.
-    if (normal < yearStart_ || normal >= yearEnd_) {
-      const QDate date = QDate::fromJulianDay(normal / kMinutesPerDay);
-      const session::SummerTime st = session::SummerTimePeriod(date.year());
-      yearStart_ = QDate(date.year(), 1, 1).toJulianDay() * kMinutesPerDay;
-      yearEnd_ = QDate(date.year() + 1, 1, 1).toJulianDay() * kMinutesPerDay;
-      start_ = st.start.date().toJulianDay() * kMinutesPerDay + 120;
-      end_ = st.end.date().toJulianDay() * kMinutesPerDay + 120;
-    }
-    return normal >= start_ && normal < end_ ? normal + 60 : normal;
-  }
-
- private:
-  qint64 yearStart_ = 1;
-  qint64 yearEnd_ = 0;
-  qint64 start_ = 0;
-  qint64 end_ = 0;
-};
 
 // Lays a series' values onto local days and stores each day when the series moves past it.
 class SeriesWriter {
@@ -99,7 +76,7 @@ class SeriesWriter {
     open_ = false;
     d_.day = QDate::fromJulianDay(day_);
     d_.intervals = perDay_;
-    const bool springDay = d_.day == session::SummerTimePeriod(d_.day.year()).start.date();
+    const bool springDay = ClockChangeOn(d_.day) == ClockChange::SkipsAnHour;
     // The series gives the day's intervals that hold its values, and on the spring day the hour
     // that does not exist where the series runs through it; a day stored already keeps the rest.
     std::bitset<session::MaxHVectorIntervals> given;
@@ -107,9 +84,9 @@ class SeriesWriter {
       const std::size_t i = static_cast<std::size_t>(k);
       const int minute = k * step_;
       // Local 02:00 to 03:00 of the spring day does not exist: nothing was used there.
-      const bool skipped = springDay && minute >= 120 && minute < 180;
+      const bool skipped = springDay && minute >= kChangeHour * 60 && minute < (kChangeHour + 1) * 60;
       d_.values[i] = filled_[i] ? static_cast<float>(sums_[i]) : skipped ? 0.0f : kMissingValue;
-      given[i] = filled_[i] || (skipped && firstMinute_ < 120 && lastMinute_ >= 180);
+      given[i] = filled_[i] || (skipped && firstMinute_ < kChangeHour * 60 && lastMinute_ >= (kChangeHour + 1) * 60);
     }
     d_.carried = given;
     d_.estimated = lastMark_ != 0 && lastMark_ != '1';
@@ -125,7 +102,7 @@ class SeriesWriter {
   const TextSource& source_;
   int step_;
   int perDay_;
-  LocalTime time_;
+  LocalClock time_;
   ImportDay d_;
   qint64 day_ = 0;
   qint64 dayStart_ = 0;

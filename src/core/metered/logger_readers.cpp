@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "metered/local_days.h"
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/locale_text.h"
@@ -47,35 +48,99 @@ std::optional<QDateTime> ReadLoggerTime(const QString& text) {
   return session::WallClock(date, QTime(hour, minute, second));
 }
 
-// Turns logger records into hourly values: the clocks of the loggers run in normal time, so from
-// the record of the hour that summer time skips until the one it repeats, records are moved one
-// hour on; the skipped hour is 0 and only the first record of each hour counts.
+// Turns logger records into hourly values of local time. A logger's clock runs in normal time or
+// in local time, which its file tells on the days summer time begins and ends (Learn, a first pass
+// over the records): a clock of normal time writes the hour 02:00–03:00 on the day summer time
+// begins and runs on without going back on the day it ends; a clock of local time skips that hour,
+// or goes back to 02:00. Records of a clock in normal time are moved into local time (an hour on
+// within summer time, also where the file begins within it); those of a clock in local time, or of
+// one the file does not tell, are taken as stamped. Only the first record of each hour counts; on
+// the day summer time ends the hour 02:00–03:00 is gone through twice, and its second pass is
+// added to the first. On the day summer time begins the hour skipped is 0 where the records run
+// through it.
 class HourlyRecords {
  public:
   explicit HourlyRecords(LoggerFile& f) : f_(f) {}
 
-  // The day and hour of a record stamped `stamped`; false when the record is passed over.
-  bool Place(const QDateTime& stamped, QDate& day, int& hour) {
-    const session::SummerTime st = session::SummerTimePeriod(stamped.date().year());
-    if (stamped.time().hour() == 2) {
-      if (stamped.date() == st.start.date()) {
-        ++shift_;
-        for (auto& channel : Day(stamped.date())) channel[2] = 0;
-      } else if (stamped.date() == st.end.date()) {
-        --shift_;
-      }
+  // The first pass: a record's stamp, in the order of the file.
+  void Learn(const QDateTime& stamped) {
+    if (clock_ != Clock::Untold) return;
+    const QDate date = stamped.date();
+    const int hour = stamped.time().hour();
+    const bool sameDay = last_.isValid() && last_.date() == date;
+    switch (ClockChangeOn(date)) {
+      case ClockChange::SkipsAnHour:
+        if (hour == kChangeHour) {
+          clock_ = Clock::Normal;
+        } else if (sameDay && last_.time().hour() < kChangeHour && hour > kChangeHour &&
+                   last_.secsTo(stamped) <= 2 * 3600) {
+          clock_ = Clock::Local;
+        }
+        break;
+      case ClockChange::RepeatsAnHour:
+        if (sameDay && last_.time().hour() == kChangeHour) {
+          if (hour == kChangeHour && stamped <= last_) clock_ = Clock::Local;
+          if (hour > kChangeHour) clock_ = Clock::Normal;
+        }
+        break;
+      case ClockChange::None:
+        break;
     }
-    const QDateTime t = stamped.addSecs(shift_ * 3600);
+    last_ = stamped;
+  }
+
+  // The second pass: the day and hour of a record stamped `stamped`, and whether it is the second
+  // pass through the hour repeated (its value is then added); false when the record is passed over.
+  bool Place(const QDateTime& stamped, QDate& day, int& hour, bool& again) {
+    QDateTime t = stamped;
+    if (clock_ == Clock::Normal) {
+      const qint64 normal = stamped.date().toJulianDay() * LocalClock::kMinutesPerDay + stamped.time().hour() * 60 +
+                            stamped.time().minute();
+      if (local_.InSummer(normal)) t = stamped.addSecs(3600);
+    }
     day = t.date();
     hour = t.time().hour();
-    if (day == lastDay_ && hour == lastHour_) return false;
+    // Back within the hour the clock repeats: its second pass begins.
+    if (day == lastDay_ && hour == lastHour_ && hour == kChangeHour && t <= lastTime_ && pass_ == 1 &&
+        ClockChangeOn(day) == ClockChange::RepeatsAnHour) {
+      pass_ = 2;
+    } else if (day == lastDay_ && hour == lastHour_) {
+      lastTime_ = t;
+      return false;
+    } else {
+      pass_ = 1;
+    }
+    again = pass_ == 2;
     lastDay_ = day;
     lastHour_ = hour;
+    lastTime_ = t;
     if (!f_.from.isValid()) f_.from = t;
     f_.to = t;
     return true;
   }
 
+  // The value of a channel's hour.
+  void Put(const QDate& day, int hour, int channel, bool again, float value) {
+    float& v = Day(day)[static_cast<std::size_t>(channel)][static_cast<std::size_t>(hour)];
+    v = again ? BothPasses(v, value) : value;
+  }
+
+  // After the second pass: the hour skipped on each day summer time begins that the records run
+  // through is 0.
+  void Finish() {
+    if (!f_.from.isValid()) return;
+    for (int year = f_.from.date().year(); year <= f_.to.date().year(); ++year) {
+      const QDate spring = session::SummerTimePeriod(year).start.date();
+      if (f_.from < session::WallClock(spring, QTime(kChangeHour, 0)) &&
+          f_.to >= session::WallClock(spring, QTime(kChangeHour + 1, 0))) {
+        for (auto& channel : Day(spring)) {
+          if (channel[kChangeHour] == kMissingValue) channel[kChangeHour] = 0;
+        }
+      }
+    }
+  }
+
+ private:
   std::array<std::array<float, 24>, kLoggerChannels>& Day(const QDate& day) {
     auto it = f_.days.find(day);
     if (it == f_.days.end()) {
@@ -86,11 +151,15 @@ class HourlyRecords {
     return it->second;
   }
 
- private:
+  enum class Clock { Untold, Normal, Local };
   LoggerFile& f_;
-  int shift_ = 0;
+  Clock clock_ = Clock::Untold;
+  QDateTime last_;  // the stamp learnt last
+  LocalClock local_;
   QDate lastDay_;
   int lastHour_ = -1;
+  QDateTime lastTime_;
+  int pass_ = 1;
 };
 
 ImportError ReadingError(const QString& logger, const TextSource& source, const QString& what) {
@@ -109,137 +178,156 @@ char HoboSeparator(std::string_view line) {
 
 LoggerFile ReadHOBO(const QString& path) {
   LoggerFile f;
-  TextSource source(path);
-  if (!source.Next()) throw ImportError(QStringLiteral("Column 'Current' is missing in file, please replace file"));
-  char separator = HoboSeparator(source.Line());
-  std::vector<std::string> titles = SplitQuoted(source.Line(), separator);
-  // A CSV export begins with a title line of one cell ("Plot Title: …").
-  if (titles.size() == 1 && source.Next()) {
-    separator = HoboSeparator(source.Line());
-    titles = SplitQuoted(source.Line(), separator);
-  }
-  const auto holds = [&](std::size_t i, const char* word) {
-    return source.Text(titles[i]).contains(QLatin1String(word));
-  };
-  int valueColumn = -1;
-  for (std::size_t i = 0; i < titles.size() && i < 3; ++i) {
-    if (holds(i, "Current")) valueColumn = static_cast<int>(i);
-  }
-  for (std::size_t i = 3; valueColumn < 0 && i < titles.size(); ++i) {
-    if (holds(i, "Current")) valueColumn = static_cast<int>(i);
-  }
-  if (valueColumn < 0) throw ImportError(QStringLiteral("Column 'Current' is missing in file, please replace file"));
-  std::size_t timeColumn = 0;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    if (source.Text(titles[i]).trimmed().startsWith(QLatin1String("Date"), Qt::CaseInsensitive)) {
-      timeColumn = i;
-      break;
-    }
-  }
-  // A time of day in a column of its own after the date.
-  const bool separateTime =
-      timeColumn + 1 < titles.size() && source.Text(titles[timeColumn + 1]).trimmed().startsWith(QLatin1String("Time"));
-  f.serialNo = QStringLiteral("HOBO");
   HourlyRecords records(f);
-  while (source.Next()) {
-    const std::vector<std::string> cells = SplitQuoted(source.Line(), separator);
-    if (cells.size() <= timeColumn || cells[timeColumn].empty()) break;
-    const std::size_t vc = static_cast<std::size_t>(valueColumn);
-    // Event rows (a coupler attached, the logger stopped) carry no current.
-    if (cells.size() <= vc || cells[vc].empty()) continue;
-    QString stampText = source.Text(cells[timeColumn]);
-    if (separateTime && cells.size() > timeColumn + 1)
-      stampText += QLatin1Char(' ') + source.Text(cells[timeColumn + 1]);
-    const std::optional<QDateTime> stamped = ReadLoggerTime(stampText);
-    if (!stamped)
-      throw ReadingError(QStringLiteral("HOBO"), source, QStringLiteral("Invalid time stamp: ") + stampText);
-    const std::optional<double> current = ParseNumber(cells[vc]);
-    if (!current)
-      throw ReadingError(QStringLiteral("HOBO"), source, QStringLiteral("Invalid current: ") + source.Text(cells[vc]));
-    QDate day;
-    int hour = 0;
-    if (records.Place(*stamped, day, hour)) {
-      const double v = *current * kKilowattPerAmpere;
-      records.Day(day)[0][static_cast<std::size_t>(hour)] = static_cast<float>(v);
-      f.totals[0] += v;
+  // Twice through the file: the clock's time learnt from the stamps, then the records placed.
+  for (const bool learning : {true, false}) {
+    TextSource source(path);
+    if (!source.Next()) throw ImportError(QStringLiteral("Column 'Current' is missing in file, please replace file"));
+    char separator = HoboSeparator(source.Line());
+    std::vector<std::string> titles = SplitQuoted(source.Line(), separator);
+    // A CSV export begins with a title line of one cell ("Plot Title: …").
+    if (titles.size() == 1 && source.Next()) {
+      separator = HoboSeparator(source.Line());
+      titles = SplitQuoted(source.Line(), separator);
+    }
+    const auto holds = [&](std::size_t i, const char* word) {
+      return source.Text(titles[i]).contains(QLatin1String(word));
+    };
+    int valueColumn = -1;
+    for (std::size_t i = 0; i < titles.size() && i < 3; ++i) {
+      if (holds(i, "Current")) valueColumn = static_cast<int>(i);
+    }
+    for (std::size_t i = 3; valueColumn < 0 && i < titles.size(); ++i) {
+      if (holds(i, "Current")) valueColumn = static_cast<int>(i);
+    }
+    if (valueColumn < 0) throw ImportError(QStringLiteral("Column 'Current' is missing in file, please replace file"));
+    std::size_t timeColumn = 0;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      if (source.Text(titles[i]).trimmed().startsWith(QLatin1String("Date"), Qt::CaseInsensitive)) {
+        timeColumn = i;
+        break;
+      }
+    }
+    // A time of day in a column of its own after the date.
+    const bool separateTime = timeColumn + 1 < titles.size() &&
+                              source.Text(titles[timeColumn + 1]).trimmed().startsWith(QLatin1String("Time"));
+    f.serialNo = QStringLiteral("HOBO");
+    while (source.Next()) {
+      const std::vector<std::string> cells = SplitQuoted(source.Line(), separator);
+      if (cells.size() <= timeColumn || cells[timeColumn].empty()) break;
+      const std::size_t vc = static_cast<std::size_t>(valueColumn);
+      // Event rows (a coupler attached, the logger stopped) carry no current.
+      if (cells.size() <= vc || cells[vc].empty()) continue;
+      QString stampText = source.Text(cells[timeColumn]);
+      if (separateTime && cells.size() > timeColumn + 1)
+        stampText += QLatin1Char(' ') + source.Text(cells[timeColumn + 1]);
+      const std::optional<QDateTime> stamped = ReadLoggerTime(stampText);
+      if (!stamped)
+        throw ReadingError(QStringLiteral("HOBO"), source, QStringLiteral("Invalid time stamp: ") + stampText);
+      if (learning) {
+        records.Learn(*stamped);
+        continue;
+      }
+      const std::optional<double> current = ParseNumber(cells[vc]);
+      if (!current)
+        throw ReadingError(QStringLiteral("HOBO"), source,
+                           QStringLiteral("Invalid current: ") + source.Text(cells[vc]));
+      QDate day;
+      int hour = 0;
+      bool again = false;
+      if (records.Place(*stamped, day, hour, again)) {
+        const double v = *current * kKilowattPerAmpere;
+        records.Put(day, hour, 0, again, static_cast<float>(v));
+        f.totals[0] += v;
+      }
     }
   }
+  records.Finish();
   return f;
 }
 
 LoggerFile ReadSmartReader(const QString& path, Coupling coupling) {
   LoggerFile f;
-  TextSource source(path);
-  const QString logger = QStringLiteral("Smartreader");
-  if (!source.Next())
-    throw ImportError(QStringLiteral("Error when reading from Smartreader: the file %1 is empty.").arg(path));
-  bool extraCell = false;
-  const auto line = [&] { return source.Text(source.Line()); };
-  if (line().contains(QLatin1String("SmartReader"))) {
-    source.Next();
-    // The file's name without its extension (a folder's name may hold a point too).
-    const QFileInfo file(path);
-    f.heading = file.path() + QLatin1Char('/') + file.completeBaseName();
-    f.serialNo = file.completeBaseName();
-  } else {
-    for (int n = 2; n <= 10; ++n) {
-      if (!source.Next()) throw ReadingError(logger, source, QStringLiteral("The file ends within its heading"));
+  HourlyRecords records(f);
+  // Twice through the file: the clock's time learnt from the stamps, then the records placed.
+  for (const bool learning : {true, false}) {
+    TextSource source(path);
+    const QString logger = QStringLiteral("Smartreader");
+    if (!source.Next())
+      throw ImportError(QStringLiteral("Error when reading from Smartreader: the file %1 is empty.").arg(path));
+    bool extraCell = false;
+    const auto line = [&] { return source.Text(source.Line()); };
+    if (line().contains(QLatin1String("SmartReader"))) {
+      source.Next();
+      // The file's name without its extension (a folder's name may hold a point too).
+      const QFileInfo file(path);
+      f.heading = file.path() + QLatin1Char('/') + file.completeBaseName();
+      f.serialNo = file.completeBaseName();
+    } else {
+      for (int n = 2; n <= 10; ++n) {
+        if (!source.Next()) throw ReadingError(logger, source, QStringLiteral("The file ends within its heading"));
+        const QString lineText = line();
+        QStringView text = lineText;
+        if (n == 2) {
+          session::NextField(text, QStringLiteral("0"));
+          f.serialNo = session::NextField(text, QStringLiteral("0"));
+        } else if (n == 8) {
+          f.heading = lineText;
+        } else if (n == 10) {
+          extraCell = text.indexOf(QLatin1Char('C')) >= 1;
+        }
+      }
+    }
+    while (source.Next()) {
+      if (TrimSpace(source.Line()).empty()) continue;
       const QString lineText = line();
       QStringView text = lineText;
-      if (n == 2) {
-        session::NextField(text, QStringLiteral("0"));
-        f.serialNo = session::NextField(text, QStringLiteral("0"));
-      } else if (n == 8) {
-        f.heading = lineText;
-      } else if (n == 10) {
-        extraCell = text.indexOf(QLatin1Char('C')) >= 1;
-      }
-    }
-  }
-  HourlyRecords records(f);
-  while (source.Next()) {
-    if (TrimSpace(source.Line()).empty()) continue;
-    const QString lineText = line();
-    QStringView text = lineText;
-    const QString stampText = session::NextField(text, QStringLiteral("0"));
-    const std::optional<QDateTime> stamped = session::LocaleDate(stampText);
-    if (!stamped) throw ReadingError(logger, source, QStringLiteral("Invalid time stamp: ") + stampText);
-    QDate day;
-    int hour = 0;
-    // A later record of an hour already read: its cells are not read.
-    if (!records.Place(*stamped, day, hour)) continue;
-    if (extraCell) session::TakeCell(text);
-    std::array<double, 3> currents{};
-    for (double& c : currents) {
-      const QString cell = session::TrimBlanks(session::TakeCell(text).text);
-      const std::optional<double> v = cell.isEmpty() ? std::optional<double>(0) : session::LocaleNumber(cell);
-      if (!v) throw ReadingError(logger, source, QStringLiteral("Invalid current: ") + cell);
-      c = *v;
-    }
-    for (int channel = 0; channel < kLoggerChannels; ++channel) {
-      double v = 0;
-      if (coupling == Coupling::Single) {
-        v = currents[static_cast<std::size_t>(channel)] * kKilowattPerAmpere;
-      } else if (channel == 0 && coupling == Coupling::ThreePhase) {
-        v = (currents[0] + currents[1] + currents[2]) * kKilowattPerAmpere * std::sqrt(3.0);
-      } else if (channel == 0) {
-        if (currents[0] > 0 && currents[1] > 0 && currents[2] > 0) {
-          v = std::max({currents[0], currents[1], currents[2]}) * kKilowattPerAmpere;
-        } else {
-          for (const double c : currents) {
-            if (c > 0) {
-              v = c * kKilowattPerAmpere;
-              break;
-            }
-          }
-        }
-      } else {
+      const QString stampText = session::NextField(text, QStringLiteral("0"));
+      const std::optional<QDateTime> stamped = session::LocaleDate(stampText);
+      if (!stamped) throw ReadingError(logger, source, QStringLiteral("Invalid time stamp: ") + stampText);
+      if (learning) {
+        records.Learn(*stamped);
         continue;
       }
-      records.Day(day)[static_cast<std::size_t>(channel)][static_cast<std::size_t>(hour)] = static_cast<float>(v);
-      f.totals[static_cast<std::size_t>(channel)] += v;
+      QDate day;
+      int hour = 0;
+      bool again = false;
+      // A later record of an hour already read: its cells are not read.
+      if (!records.Place(*stamped, day, hour, again)) continue;
+      if (extraCell) session::TakeCell(text);
+      std::array<double, 3> currents{};
+      for (double& c : currents) {
+        const QString cell = session::TrimBlanks(session::TakeCell(text).text);
+        const std::optional<double> v = cell.isEmpty() ? std::optional<double>(0) : session::LocaleNumber(cell);
+        if (!v) throw ReadingError(logger, source, QStringLiteral("Invalid current: ") + cell);
+        c = *v;
+      }
+      for (int channel = 0; channel < kLoggerChannels; ++channel) {
+        double v = 0;
+        if (coupling == Coupling::Single) {
+          v = currents[static_cast<std::size_t>(channel)] * kKilowattPerAmpere;
+        } else if (channel == 0 && coupling == Coupling::ThreePhase) {
+          v = (currents[0] + currents[1] + currents[2]) * kKilowattPerAmpere * std::sqrt(3.0);
+        } else if (channel == 0) {
+          if (currents[0] > 0 && currents[1] > 0 && currents[2] > 0) {
+            v = std::max({currents[0], currents[1], currents[2]}) * kKilowattPerAmpere;
+          } else {
+            for (const double c : currents) {
+              if (c > 0) {
+                v = c * kKilowattPerAmpere;
+                break;
+              }
+            }
+          }
+        } else {
+          continue;
+        }
+        records.Put(day, hour, channel, again, static_cast<float>(v));
+        f.totals[static_cast<std::size_t>(channel)] += v;
+      }
     }
   }
+  records.Finish();
   return f;
 }
 

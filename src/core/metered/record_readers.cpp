@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "metered/local_days.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
 #include "session/format.h"
@@ -111,9 +112,10 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress) {
   static const QStringList kAreas = {QStringLiteral("SE;"), QStringLiteral("NO;"), QStringLiteral("DK;"),
                                      QStringLiteral("FI;")};
+  constexpr int kFirstHour = 8;  // the field of hour 1
   ImportDay d;
   d.customerId = customerId;
-  d.intervals = 24;
+  std::vector<std::string_view> fields;
   while (source.Next()) {
     progress.Tick(source.Fraction());
     const std::string_view line = source.Line();
@@ -122,7 +124,16 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     bool used = false;
     for (const QString& area : kAreas) used = used || text.contains(area);
     if (!used) continue;
-    const auto field = [&text](int n) { return session::FieldOf(text, QStringLiteral(";"), n); };
+    // An empty field keeps its column, as the hour a clock skips leaves its field empty.
+    fields.clear();
+    for (std::string_view rest = line;;) {
+      const bool last = rest.find(';') == std::string_view::npos;
+      fields.push_back(TrimBytes(NextCell(rest, ';')));
+      if (last) break;
+    }
+    const auto field = [&](int n) {
+      return n <= static_cast<int>(fields.size()) ? source.Text(fields[static_cast<std::size_t>(n - 1)]) : QString();
+    };
     const auto whole = [&](int n, const QString& what) {
       bool ok = false;
       const int v = field(n).toInt(&ok);
@@ -137,13 +148,26 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
                 : QDate();
     if (!d.day.isValid() || d.day == session::ZeroDate)
       throw source.LineError(QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
-    for (int h = 0; h < 24; ++h) {
-      const QString cell = field(h + 8);
-      if (cell.isEmpty()) throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
+    // The day summer time ends may give the hour the clock repeats twice: 25 hours before the
+    // day's total.
+    const ClockChange change = ClockChangeOn(d.day);
+    const int hours = change == ClockChange::RepeatsAnHour && !field(kFirstHour + 25).isEmpty() ? 25 : 24;
+    for (int h = 0; h < hours; ++h) {
+      const QString cell = field(h + kFirstHour);
+      float& value = d.values[static_cast<std::size_t>(h)];
+      if (cell.isEmpty()) {
+        // The hour that the clock skips was not used.
+        if (change == ClockChange::SkipsAnHour && h == kChangeHour) {
+          value = 0;
+          continue;
+        }
+        throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
+      }
       const std::optional<double> v = session::LocaleNumber(cell);
       if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
-      d.values[static_cast<std::size_t>(h)] = static_cast<float>(*v * 1000);
+      value = static_cast<float>(*v * 1000);
     }
+    d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : 24;
     StoreAt(w, d, source);
   }
 }
@@ -407,6 +431,18 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   bool open = false;  // a day has hour rows not yet closed by a midnight row
   double sum = 0;
   int stored = 0;
+  int firstHour = 24;      // the hour of the open day's first row (the hour it ends)
+  int lastHour = 0;        // and of its last row
+  bool changeRow = false;  // a row ended the hour the clock changes (02:00–03:00)
+  const auto openDay = [&](const QDate& day) {
+    d.day = day;
+    d.intervals = 24;
+    std::fill_n(d.values.begin(), 24, kMissingValue);
+    sum = 0;
+    firstHour = 24;
+    lastHour = 0;
+    changeRow = false;
+  };
   const auto cellError = [&](int row, const QString& column, const QString& what) {
     return ImportError(what + QStringLiteral(" in file: ") + path + QStringLiteral("\n Row :") + QString::number(row) +
                        QStringLiteral(" Column: ") + column +
@@ -433,26 +469,33 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       // An hour of a day whose midnight row never came: that day is left out.
       if (open && t->date() != d.day) leftOut << d.day;
       if (!open || t->date() != d.day) {
-        d.day = t->date();
-        d.intervals = 24;
-        std::fill_n(d.values.begin(), 24, kMissingValue);
-        sum = 0;
+        openDay(t->date());
         open = true;
       }
-      d.values[static_cast<std::size_t>(hour - 1)] = value;
+      float& slot = d.values[static_cast<std::size_t>(hour - 1)];
+      // On the day summer time ends, a clock of local time ends the third hour twice: the second
+      // row is the hour's second pass, and the day holds both.
+      if (hour == kChangeHour + 1 && lastHour == hour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour) {
+        slot = BothPasses(slot, value);
+      } else {
+        slot = value;
+      }
       if (value != kMissingValue) sum += value;
+      firstHour = std::min(firstHour, hour);
+      lastHour = hour;
+      changeRow = changeRow || hour == kChangeHour + 1;
     } else if (row > 10) {
       // The midnight row is hour 24 of the day before.
       const QDate day = t->date().addDays(-1);
       if (!open || d.day != day) {
         if (open) leftOut << d.day;
-        d.day = day;
-        d.intervals = 24;
-        std::fill_n(d.values.begin(), 24, kMissingValue);
-        sum = 0;
+        openDay(day);
       }
       d.values[23] = value;
       if (value != kMissingValue) sum += value;
+      // The hour that a clock of local time skips, between rows of the day, was not used.
+      if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && firstHour <= kChangeHour && !changeRow)
+        d.values[kChangeHour] = 0;
       if (sum > 0) {
         d.CarryValues();
         try {

@@ -32,6 +32,9 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
 // weekday (fields 3–5), the hours in fields 8–31 (either decimal mark) × 1000, all for one customer.
+// Fields are counted by column, an empty one included. On the day summer time begins an empty third
+// hour is the hour skipped (0); on the day it ends a line of 25 hours before the total holds the
+// hour repeated twice, stored as the 24 hours of the day (local_days.h).
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
 
 // The customer and month of a cabin file's name: the year's last digit in character 2, the month
@@ -67,7 +70,9 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 
 // A customer workbook's first sheet: from row 10, column A the end of each hour, column B its
 // value. A midnight row closes the day before as its hour 24; hours without a value are -100 (a
-// stored day keeps them); a day whose values sum to 0 or less is passed over. Each stored day
+// stored day keeps them); a day whose values sum to 0 or less is passed over. A sheet in local time
+// ends the third hour twice on the day summer time ends (the day holds both rows summed) and not
+// at all on the day it begins (the hour is 0). Each stored day
 // shows how much of a year of days is stored (full from the 365th day on). Returns the days left
 // out because no midnight row closed them.
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,

@@ -231,7 +231,8 @@ TEST(FrmSingleCustImports, ABlankIdOnTheFirstLineMakesNoHiddenCustomer) {
 
 // A year of days from a meter that counts local time: the day summer time begins has 23 hours, the
 // day it ends 25. The whole year is stored; the hour the autumn clock goes through twice holds both
-// of its values and the later hours keep their own places; the spring day keeps its 23 hours.
+// of its values and the later hours keep their own places; the hour the spring clock skips is 0,
+// the spring day stored as its 24 hours.
 TEST(FrmSingleCustImports, AYearOfLocalTimeDaysImportsWithBothChangeDays) {
   MeteredProgram p(false);
   FrmSingleCust& w = p.open();
@@ -259,6 +260,7 @@ TEST(FrmSingleCustImports, AYearOfLocalTimeDaysImportsWithBothChangeDays) {
   EXPECT_EQ(StoredDay(p, "LOCAL", autumn), fall);
   std::vector<float> springDay(23);
   std::iota(springDay.begin(), springDay.end(), 1.0f);
+  springDay.insert(springDay.begin() + 2, 0.0f);
   EXPECT_EQ(StoredDay(p, "LOCAL", spring), springDay);
 }
 

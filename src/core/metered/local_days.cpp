@@ -1,0 +1,72 @@
+#include "metered/local_days.h"
+
+#include <algorithm>
+
+#include "metered/import_source.h"
+#include "session/dates.h"
+
+namespace kw::metered {
+
+ClockChange ClockChangeOn(const QDate& day) {
+  // The dates of the year last asked for: a file runs through its days in order.
+  thread_local int year = 0;
+  thread_local QDate begins, ends;
+  if (!day.isValid()) return ClockChange::None;
+  if (day.year() != year) {
+    const session::SummerTime st = session::SummerTimePeriod(day.year());
+    year = day.year();
+    begins = st.start.date();
+    ends = st.end.date();
+  }
+  if (day == begins) return ClockChange::SkipsAnHour;
+  if (day == ends) return ClockChange::RepeatsAnHour;
+  return ClockChange::None;
+}
+
+float BothPasses(float first, float second) {
+  return first == kMissingValue || second == kMissingValue ? kMissingValue : first + second;
+}
+
+int FoldRepeatedHour(std::span<float> values, int perHour) {
+  const auto p = static_cast<std::size_t>(perHour);
+  const std::size_t again = (kChangeHour + 1) * p;
+  for (std::size_t k = 0; k < p; ++k)
+    values[kChangeHour * p + k] = BothPasses(values[kChangeHour * p + k], values[again + k]);
+  std::copy(values.begin() + static_cast<std::ptrdiff_t>(again + p),
+            values.begin() + static_cast<std::ptrdiff_t>(25 * p), values.begin() + static_cast<std::ptrdiff_t>(again));
+  return 24 * perHour;
+}
+
+int FillSkippedHour(std::span<float> values, int perHour) {
+  const auto p = static_cast<std::ptrdiff_t>(perHour);
+  const auto skipped = values.begin() + kChangeHour * p;
+  std::copy_backward(skipped, values.begin() + 23 * p, values.begin() + 24 * p);
+  std::fill(skipped, skipped + p, 0.0f);
+  return 24 * perHour;
+}
+
+std::optional<int> AsTwentyFourHours(std::span<float> values, int count, const QDate& day) {
+  for (int perHour = 1; perHour <= 4; ++perHour) {
+    if (count == 25 * perHour && values.size() >= static_cast<std::size_t>(count))
+      return FoldRepeatedHour(values, perHour);
+    if (count == 23 * perHour && values.size() >= static_cast<std::size_t>(24 * perHour) &&
+        ClockChangeOn(day) == ClockChange::SkipsAnHour)
+      return FillSkippedHour(values, perHour);
+  }
+  return std::nullopt;
+}
+
+qint64 LocalClock::Of(qint64 normal) {
+  // The bounds of the year last asked for, in normal minutes: most times fall within them.
+  if (normal < yearStart_ || normal >= yearEnd_) {
+    const QDate date = QDate::fromJulianDay(normal / kMinutesPerDay);
+    const session::SummerTime st = session::SummerTimePeriod(date.year());
+    yearStart_ = QDate(date.year(), 1, 1).toJulianDay() * kMinutesPerDay;
+    yearEnd_ = QDate(date.year() + 1, 1, 1).toJulianDay() * kMinutesPerDay;
+    start_ = st.start.date().toJulianDay() * kMinutesPerDay + 120;
+    end_ = st.end.date().toJulianDay() * kMinutesPerDay + 120;
+  }
+  return normal >= start_ && normal < end_ ? normal + 60 : normal;
+}
+
+}  // namespace kw::metered

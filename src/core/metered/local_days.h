@@ -1,0 +1,57 @@
+#pragma once
+// The two days a year that a meter keeping local time does not measure as an ordinary day: the day
+// summer time begins, whose clock skips the hour 02:00–03:00 (23 hours), and the day it ends, whose
+// clock goes through that hour twice (25 hours), on the dates of the calendar's rule of summer time
+// (session::SummerTimePeriod). Every metered reader stores both days as their 24 hours, the way a
+// series in normal time lays onto them: the hour skipped holds 0, the hour gone through twice holds
+// both passes summed (so the day keeps its energy), and the later hours keep their places.
+
+#include <QDate>
+#include <optional>
+#include <span>
+
+namespace kw::metered {
+
+enum class ClockChange { None, SkipsAnHour, RepeatsAnHour };
+// What the clock of local time does on a day.
+ClockChange ClockChangeOn(const QDate& day);
+
+// The hour of the day (from 0) that the clock skips or goes through twice.
+inline constexpr int kChangeHour = 2;
+
+// The hour gone through twice, as stored: both passes summed; missing (-100) when either is.
+float BothPasses(float first, float second);
+
+// A day of 25 hours of `perHour` intervals each, in `values` in the order measured, laid as its 24
+// hours: each interval of the hour gone through twice holds both passes, the later hours move up
+// one. Returns the day's intervals, 24 × perHour.
+int FoldRepeatedHour(std::span<float> values, int perHour);
+// A day of 23 hours laid as its 24: the hours after the one skipped move down one, and its
+// intervals hold 0. `values` has room for 24 × perHour. Returns 24 × perHour.
+int FillSkippedHour(std::span<float> values, int perHour);
+
+// A day of `count` intervals of local time laid as its 24 hours: 25 hours (of 1 to 4 intervals an
+// hour) folded on any date, as a file marks the day summer time ends by its count alone; 23 hours
+// filled on the date summer time begins. The day's intervals, or nothing for any other count or
+// day (the values are left as they are).
+std::optional<int> AsTwentyFourHours(std::span<float> values, int count, const QDate& day);
+
+// Times of normal time (minutes from the start of the Julian day count) as local time: an hour later
+// from 02:00 normal time on the day summer time begins to 02:00 normal time on the day it ends, so
+// that the hour before that end and the one after it are both 02:00–03:00 local time. The bounds of
+// the year last asked for are kept, as a series or a file runs through its times in order.
+class LocalClock {
+ public:
+  static constexpr qint64 kMinutesPerDay = 1440;
+  qint64 Of(qint64 normal);
+  // Whether the time of normal time lies within summer time.
+  bool InSummer(qint64 normal) { return Of(normal) != normal; }
+
+ private:
+  qint64 yearStart_ = 1;
+  qint64 yearEnd_ = 0;
+  qint64 start_ = 0;
+  qint64 end_ = 0;
+};
+
+}  // namespace kw::metered
