@@ -2,8 +2,8 @@
 // transaction that the answer No to "Save all changes?" then rolls back: the database stays empty
 // whatever the file holds.
 //
-// Input: the first line names the reader ("day", "gs2", "tee" or "mscons"), the rest is the file
-// (a TEE file's records of 392 bytes follow that line's LF).
+// Input: the first line names the reader ("day", "hour", "week", "gs2", "tee" or "mscons"), the
+// rest is the file (a TEE file's records of 392 bytes follow that line's LF).
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TextSource source(w->file);
       if (reader == QLatin1String("gs2")) {
         ReadGs2File(source, 1, writer, progress);
+      } else if (reader == QLatin1String("hour")) {
+        ReadHourFile(source, 1, writer, progress);
+      } else if (reader == QLatin1String("week")) {
+        ReadWeekDayFile(source, false, 1, writer, progress);
       } else {
         ReadDayFile(source, 1, writer, progress);
       }
