@@ -387,7 +387,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
 
   const char separator = pve ? ',' : '\t';
   ImportDay d;
-  LineValues line;  // kept from line to line: an interval a line does not give keeps its value
+  LineValues line;
   Presence given;
   IdCell idCell;
   IdCell dummyCell;
@@ -479,12 +479,11 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     }
     // Values above the line's interval count are not part of its day.
     given.Check(line.intervals, true, source);
-    LineValues day = line;
-    if (const std::optional<int> whole = AsTwentyFourHours(day.values, day.intervals, d.day)) day.intervals = *whole;
-    if (day.intervals > kMaxIntervals)
-      throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(day.intervals));
-    d.intervals = day.intervals;
-    std::copy_n(day.values.begin(), day.intervals, d.values.begin());
+    if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) line.intervals = *whole;
+    if (line.intervals > kMaxIntervals)
+      throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
+    d.intervals = line.intervals;
+    std::copy_n(line.values.begin(), line.intervals, d.values.begin());
     StoreAt(w, d, source);
   }
 }

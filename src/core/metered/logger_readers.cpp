@@ -62,9 +62,10 @@ class HourlyRecords {
  public:
   explicit HourlyRecords(LoggerFile& f) : f_(f) {}
 
-  // The first pass: a record's stamp, in the order of the file.
-  void Learn(const QDateTime& stamped) {
-    if (clock_ != Clock::Untold) return;
+  // The first pass: a record's stamp, in the order of the file. True once the stamps have told
+  // the clock's time, when the rest of the pass can be left out.
+  bool Learn(const QDateTime& stamped) {
+    if (clock_ != Clock::Untold) return true;
     const QDate date = stamped.date();
     const int hour = stamped.time().hour();
     const bool sameDay = last_.isValid() && last_.date() == date;
@@ -87,6 +88,7 @@ class HourlyRecords {
         break;
     }
     last_ = stamped;
+    return clock_ != Clock::Untold;
   }
 
   // The second pass: the day and hour of a record stamped `stamped`, and whether it is the second
@@ -225,7 +227,7 @@ LoggerFile ReadHOBO(const QString& path) {
       if (!stamped)
         throw ReadingError(QStringLiteral("HOBO"), source, QStringLiteral("Invalid time stamp: ") + stampText);
       if (learning) {
-        records.Learn(*stamped);
+        if (records.Learn(*stamped)) break;
         continue;
       }
       const std::optional<double> current = ParseNumber(cells[vc]);
@@ -286,7 +288,7 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling) {
       const std::optional<QDateTime> stamped = session::LocaleDate(stampText);
       if (!stamped) throw ReadingError(logger, source, QStringLiteral("Invalid time stamp: ") + stampText);
       if (learning) {
-        records.Learn(*stamped);
+        if (records.Learn(*stamped)) break;
         continue;
       }
       QDate day;
