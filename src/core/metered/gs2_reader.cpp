@@ -246,7 +246,7 @@ void StoreSeries(const Gs2Object& o, TextSource& source, double factor, DayWrite
     double value = kMissingValue;
     if (!number.empty()) {
       const std::optional<double> v = ParseNumber(number);
-      if (!v)
+      if (!v || !StorableValue(*v, scale))
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(item)), line, source.Text(item));
       value = *v == kMissingValue ? kMissingValue : *v * scale;
     }

@@ -19,13 +19,6 @@ namespace {
 
 using model::detail::RoundHalfEven;
 
-// The leading digits of a piece (0 when it begins with none).
-int LeadingDigits(std::string_view s) {
-  int v = 0;
-  for (std::size_t k = 0; k < s.size() && s[k] >= '0' && s[k] <= '9' && v < 100000000; ++k) v = v * 10 + (s[k] - '0');
-  return v;
-}
-
 std::string_view Piece(std::string_view s, std::size_t from, std::size_t length) {
   if (from >= s.size()) return {};
   return s.substr(from, length);
@@ -69,8 +62,9 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     const std::string_view idCell = field[0], dateCell = field[1], hourCell = field[2], valueCell = field[3];
     // dd?mm?yy counted in characters: the marks between the numbers may be any character.
     const CharColumns date = source.Columns(dateCell);
-    const QDate day = session::MakeDate(2000 + LeadingDigits(date.Piece(6, 2)), LeadingDigits(date.Piece(3, 2)),
-                                        LeadingDigits(date.Piece(0, 2)));
+    const int yy = session::DatePart(date.Piece(6, 2));
+    const QDate day = session::MakeDate(yy < 0 ? 0 : 2000 + yy, session::DatePart(date.Piece(3, 2)),
+                                        session::DatePart(date.Piece(0, 2)));
     if (day == session::ZeroDate || date.Size() < 8)
       throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(dateCell)));
     const std::optional<long long> hour = ParseWhole(hourCell);
@@ -99,7 +93,8 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     }
     if (!valueCell.empty()) {
       const std::optional<double> v = ParseNumber(valueCell);
-      if (!v) throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
+      if (!v || !StorableValue(*v, factor))
+        throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
       d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
     }
     if (*hour == 23) close();
@@ -245,10 +240,10 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
 std::optional<QDate> AbbFileDate(const QString& path) {
   const QByteArray tail = path.right(10).toLatin1();
   const std::string_view s(tail.constData(), static_cast<std::size_t>(tail.size()));
-  const int day = LeadingDigits(Piece(s, 0, 2));
-  const int month = LeadingDigits(Piece(s, 2, 2));
-  const int yy = LeadingDigits(Piece(s, 4, 2));
-  const QDate d = session::MakeDate(yy > 70 ? 1900 + yy : 2000 + yy, month, day);
+  const int day = session::DatePart(Piece(s, 0, 2));
+  const int month = session::DatePart(Piece(s, 2, 2));
+  const int yy = session::DatePart(Piece(s, 4, 2));
+  const QDate d = session::MakeDate(yy < 0 ? 0 : yy > 70 ? 1900 + yy : 2000 + yy, month, day);
   if (d == session::ZeroDate || path.size() < 10) return std::nullopt;
   return d;
 }

@@ -73,7 +73,7 @@ ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow) {
       return out;
     }
     if (!StorableTemperature(*temperature)) {
-      out.fault = RowFault(row, cellC + QStringLiteral(" holds a number too large for a temperature."), a, b, c);
+      out.fault = RowFault(row, cellC + QStringLiteral(" holds a temperature outside -100 to 150."), a, b, c);
       return out;
     }
     out.days.Add(out.days.Station(station), date, static_cast<float>(*temperature));

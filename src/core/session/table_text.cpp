@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "session/busy.h"
+#include "session/cell_validation.h"
 #include "session/clipboard_table.h"
 #include "session/dates.h"
 #include "session/format.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr int kMaxLabels = 106;
 
 const QString kTemperature = QStringLiteral("TEMPERATURE");
-constexpr double kLowestTemperature = -100;
-constexpr double kHighestTemperature = 150;
 
 QString ExportValue(const ColumnInfo& column, const QVariant& value) {
   if (column.type == ColumnType::Text) return IsNull(value) ? QStringLiteral(" ") : TrimBlanks(value.toString());
@@ -180,7 +179,7 @@ Temperature CheckTemperature(const QStringList& labels, const QStringList& cells
     if (labels[i] != kTemperature) continue;
     if (cells[i] == QLatin1String("-")) return {Temperature::Skip};
     const auto t = LocaleNumber(cells[i]);
-    if (!t || *t < kLowestTemperature || *t > kHighestTemperature) return {Temperature::Invalid, i};
+    if (!t || !TemperatureInRule(*t)) return {Temperature::Invalid, i};
   }
   return {};
 }
