@@ -74,6 +74,7 @@ FileEncoding DetectEncoding(FileBytes& bytes, int skipLines) {
     if (first) {
       first = false;
       if (part.substr(0, 3) == "\xEF\xBB\xBF") e.mark = 3;
+      e.utf16 = skipLines == 0 && session::Utf16Marked(part);
     }
     while (!part.empty() && (skipLines > 0 || afterCr)) {
       if (afterCr) {
@@ -126,6 +127,7 @@ QString DecodeBytes(std::string_view bytes, bool utf8) {
 TextSource::TextSource(const QString& path, int uncheckedLines) : bytes_(path), uncheckedLines_(uncheckedLines) {
   const FileEncoding e = DetectEncoding(bytes_, uncheckedLines);
   utf8_ = e.utf8;
+  utf16_ = e.utf16;
   buffer_.resize(kChunk);
   if (e.mark > 0) {
     char mark[3];
@@ -171,12 +173,7 @@ bool TextSource::Next() {
     for (;;) {
       while (i < end_ && kByteKinds[data[i]] == 0) ++i;
       if (i == end_ || kByteKinds[data[i]] == 1) break;
-      if (checked) {
-        throw ImportError(QStringLiteral("The file %1 holds bytes that no text file holds (line %2): it is no text "
-                                         "file, or it is damaged. Nothing of it is stored.")
-                              .arg(Path())
-                              .arg(lineNo_ + 1));
-      }
+      if (checked) throw ImportError(session::NoTextMessage(Path(), lineNo_ + 1, utf16_));
       ++i;
     }
     if (i < end_) {

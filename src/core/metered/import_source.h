@@ -60,6 +60,7 @@ class FileBytes {
 struct FileEncoding {
   bool utf8 = true;
   int mark = 0;
+  bool utf16 = false;  // it begins with the mark of UTF-16, which is no text the readers read
 };
 FileEncoding DetectEncoding(FileBytes& bytes, int skipLines = 0);
 
@@ -130,6 +131,7 @@ class TextSource {
   bool Fill();
   FileBytes bytes_;
   bool utf8_ = true;
+  bool utf16_ = false;
   int uncheckedLines_ = 0;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // first unread byte in buffer_

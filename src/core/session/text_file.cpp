@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -156,11 +157,36 @@ QString MixedEncodingMessage(const QString& path, qint64 line) {
       .arg(path);
 }
 
-QString ReadTextFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
-  const QByteArray bytes = f.readAll();
+QString NoTextMessage(const QString& path, qint64 line, bool utf16) {
+  if (utf16) {
+    return QStringLiteral(
+               "The file %1 is a text saved as UTF-16 (as a spreadsheet saves \"Unicode text\"), which is not read: "
+               "save it as UTF-8 or as ANSI text. Nothing of it is stored.")
+        .arg(path);
+  }
+  return QStringLiteral(
+             "The file %1 holds bytes that no text file holds (line %2): it is no text file, or it is damaged. "
+             "Nothing of it is stored.")
+      .arg(path)
+      .arg(line);
+}
+
+bool Utf16Marked(std::string_view firstBytes) {
+  return firstBytes.substr(0, 2) == "\xFF\xFE" || firstBytes.substr(0, 2) == "\xFE\xFF";
+}
+
+DecodedText DecodeTextFile(const QString& path, const QByteArray& bytes, ControlBytes controls) {
   const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (Utf16Marked(all)) throw NoTextFile(path, 1, true);
+  const auto refused = [controls](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return controls == ControlBytes::Refused ? NoTextByte(b) : b == 0;
+  };
+  if (const auto at = std::find_if(all.begin(), all.end(), refused); at != all.end()) {
+    LineEnds ends;
+    ends.Feed(all.substr(0, static_cast<std::size_t>(at - all.begin())));
+    throw NoTextFile(path, ends.Line(), false);
+  }
   EncodingScan scan;
   scan.Feed(all);
   scan.Finish();
@@ -169,8 +195,21 @@ QString ReadTextFile(const QString& path) {
     ends.Feed(all.substr(0, static_cast<std::size_t>(scan.FirstBad())));
     throw MixedEncoding(path, ends.Line());
   }
-  if (!scan.Utf8()) return FromWindows1252(bytes);
-  return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+  DecodedText out;
+  out.utf8 = scan.Utf8();
+  if (!out.utf8) {
+    out.text = FromWindows1252(bytes);
+    return out;
+  }
+  out.mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  out.text = QString::fromUtf8(bytes.constData() + out.mark, bytes.size() - out.mark);
+  return out;
+}
+
+QString ReadTextFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
+  return DecodeTextFile(path, f.readAll()).text;
 }
 
 QString FileNotWrittenMessage(const QString& path, const QString& reason) {
