@@ -447,6 +447,12 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   for (int row = 10; row <= lastRow + 1; ++row) {
     const common::ExcelCell& a = sheet.Cell(row, 1);
     if (a.IsEmpty()) break;
+    for (const int column : {1, 2}) {
+      const QString name = column == 1 ? QStringLiteral("A") : QStringLiteral("B");
+      if (const std::optional<QString> formula =
+              common::FormulaWithoutResult(sheet.Cell(row, column), name + QString::number(row)))
+        throw cellError(row, name, *formula);
+    }
     std::optional<QDateTime> t = sheet.DateTimeAt(row, 1);
     if (!t && a.type == common::ExcelCellType::Text) t = session::LocaleDate(a.text);
     if (!t) throw cellError(row, QStringLiteral("A"), QStringLiteral("Not a date and time: ") + a.Text());
