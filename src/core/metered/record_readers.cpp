@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "metered/local_days.h"
 #include "model/reader_support.h"
@@ -421,6 +423,7 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path) {
   QList<QDate> leftOut;
+  std::vector<std::pair<ImportDay, int>> closed;  // the days closed by a midnight row, with that row
   ImportDay d;
   d.customerId = customerId;
   bool open = false;  // a day has hour rows not yet closed by a midnight row
@@ -499,18 +502,24 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         d.values[kChangeHour] = 0;
       if (sum > 0) {
         d.CarryValues();
-        try {
-          w.Store(d);
-        } catch (const DayRefused& e) {
-          throw cellError(row, QStringLiteral("A"), e.what_());
-        }
-        ++stored;
-        progress.ShowNow(std::min(stored / 365.0, 1.0));
+        closed.push_back({d, row});
       }
       open = false;
     }
   }
   if (open) leftOut << d.day;
+  // A day told left out is not stored, also where rows of it were closed by a midnight row apart
+  // from the others.
+  for (const auto& [day, row] : closed) {
+    if (leftOut.contains(day.day)) continue;
+    try {
+      w.Store(day);
+    } catch (const DayRefused& e) {
+      throw cellError(row, QStringLiteral("A"), e.what_());
+    }
+    ++stored;
+    progress.ShowNow(std::min(stored / 365.0, 1.0));
+  }
   return leftOut;
 }
 
