@@ -8,7 +8,6 @@
 #include <limits>
 #include <string>
 
-
 namespace kw::session {
 
 namespace {
@@ -17,70 +16,49 @@ namespace {
 constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The readers work on the characters as they stand, bytes of a file or UTF-16 text alike: a
+// character outside ASCII is none of the signs a number is written with, so it refuses the text.
+template <typename Char>
+bool IsDigit(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
+template <typename Char>
+bool IsBlank(Char c) {
+  return c == Char(' ') || c == Char('\t');
+}
 
-// The ASCII bytes of a text, in `small` when they fit; false when the text holds a character
-// outside ASCII, which no number holds.
-class AsciiText {
- public:
-  explicit AsciiText(QStringView s) {
-    char* out = small_.data();
-    if (s.size() > static_cast<qsizetype>(small_.size())) {
-      large_.resize(static_cast<std::size_t>(s.size()));
-      out = large_.data();
-    }
-    for (qsizetype i = 0; i < s.size(); ++i) {
-      const char16_t c = s[i].unicode();
-      if (c >= 0x80) {
-        ascii_ = false;
-        return;
-      }
-      out[i] = static_cast<char>(c);
-    }
-    view_ = std::string_view(out, static_cast<std::size_t>(s.size()));
-  }
-  AsciiText(const AsciiText&) = delete;
-  AsciiText& operator=(const AsciiText&) = delete;
-  bool Ascii() const { return ascii_; }
-  std::string_view View() const { return view_; }
+template <typename Char>
+void Trim(const Char*& p, const Char*& e) {
+  while (p < e && IsBlank(*p)) ++p;
+  while (e > p && IsBlank(e[-1])) --e;
+}
 
- private:
-  std::array<char, 64> small_{};
-  std::string large_;
-  std::string_view view_;
-  bool ascii_ = true;
-};
-
-}  // namespace
-
-std::optional<double> ParseNumber(std::string_view s) {
-  const char* p = s.data();
-  const char* e = p + s.size();
-  while (p < e && (*p == ' ' || *p == '\t')) ++p;
-  while (e > p && (e[-1] == ' ' || e[-1] == '\t')) --e;
+template <typename Char>
+std::optional<double> Number(const Char* p, const Char* e) {
+  Trim(p, e);
   bool negative = false;
-  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  const char* const digitsStart = p;
+  if (p < e && (*p == Char('-') || *p == Char('+'))) negative = *p++ == Char('-');
+  const Char* const digitsStart = p;
   std::uint64_t mantissa = 0;
   int digits = 0;    // digits read into the mantissa
   int decimals = 0;  // of them after the decimal mark
-  for (; p < e && IsDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  for (; p < e && IsDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - Char('0'));
   bool mark = false;
-  if (p < e && (*p == '.' || *p == ',')) {
+  if (p < e && (*p == Char('.') || *p == Char(','))) {
     mark = true;
     ++p;
     for (; p < e && IsDigit(*p); ++p, ++digits, ++decimals)
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - Char('0'));
   }
   if (digits == 0) return mark && p == e ? std::optional<double>(0.0) : std::nullopt;
-  const char* const digitsEnd = p;
+  const Char* const digitsEnd = p;
   int exponent = 0;
-  if (p < e && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
+  if (p < e && (*p == Char('e') || *p == Char('E') || *p == Char('d') || *p == Char('D'))) {
     ++p;
     bool expNegative = false;
-    if (p < e && (*p == '-' || *p == '+')) expNegative = *p++ == '-';
+    if (p < e && (*p == Char('-') || *p == Char('+'))) expNegative = *p++ == Char('-');
     if (p == e || !IsDigit(*p)) return std::nullopt;
-    for (; p < e && IsDigit(*p); ++p) exponent = exponent < 10000 ? exponent * 10 + (*p - '0') : exponent;
+    for (; p < e && IsDigit(*p); ++p) exponent = exponent < 10000 ? exponent * 10 + static_cast<int>(*p - Char('0')) : exponent;
     if (expNegative) exponent = -exponent;
   }
   if (p != e) return std::nullopt;
@@ -93,10 +71,8 @@ std::optional<double> ParseNumber(std::string_view s) {
                       : value * kPowersOfTen[static_cast<std::size_t>(scale)];
   } else {
     // Rare: many digits or a large exponent; the library rounds it.
-    std::string text(digitsStart, digitsEnd);
-    for (char& c : text) {
-      if (c == ',') c = '.';
-    }
+    std::string text;
+    for (const Char* c = digitsStart; c < digitsEnd; ++c) text += *c == Char(',') ? '.' : static_cast<char>(*c);
     text += 'e' + std::to_string(exponent);
     value = std::strtod(text.c_str(), nullptr);
   }
@@ -104,30 +80,43 @@ std::optional<double> ParseNumber(std::string_view s) {
   return negative ? -value : value;
 }
 
-std::optional<double> ParseNumber(QStringView s) {
-  const AsciiText text(s);
-  if (!text.Ascii()) return std::nullopt;
-  return ParseNumber(text.View());
+template <typename Char>
+std::optional<long long> Whole(const Char* p, const Char* e) {
+  Trim(p, e);
+  bool negative = false;
+  if (p < e && (*p == Char('-') || *p == Char('+'))) negative = *p++ == Char('-');
+  if (p == e || e - p > 15) return std::nullopt;
+  long long v = 0;
+  for (; p < e; ++p) {
+    if (!IsDigit(*p)) return std::nullopt;
+    v = v * 10 + static_cast<long long>(*p - Char('0'));
+  }
+  return negative ? -v : v;
 }
 
-bool SingleHolds(double value) {
-  // Halfway between the largest float and 2^128: from there on a value rounds to infinity (a tie
-  // goes to the even neighbour, and the largest float's significand is odd).
-  static const double kOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-  return std::fabs(value) < kOverflow;
+const char16_t* Begin(QStringView s) { return reinterpret_cast<const char16_t*>(s.data()); }
+const char16_t* End(QStringView s) { return Begin(s) + s.size(); }
+
+int PartOf(const std::optional<long long>& v) {
+  return v && *v >= 0 && *v <= std::numeric_limits<int>::max() ? static_cast<int>(*v) : -1;
 }
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view s) { return Number(s.data(), s.data() + s.size()); }
+
+std::optional<double> ParseNumber(QStringView s) { return Number(Begin(s), End(s)); }
 
 std::optional<float> ParseSingle(QStringView s) {
-  const AsciiText text(s);
-  if (!text.Ascii()) return std::nullopt;
-  const std::optional<double> d = ParseNumber(text.View());
+  const std::optional<double> d = ParseNumber(s);
   if (!d) return std::nullopt;
   // The same number written for the library: "." as its mark, "e" for its exponent, no plus, no
-  // blanks, a lone mark as 0.
+  // blanks, a lone mark as 0 (a number holds ASCII only, as it was just read).
   std::string digits;
-  digits.reserve(text.View().size() + 1);
-  for (const char c : text.View()) {
-    if (c == ' ' || c == '\t' || c == '+') continue;
+  digits.reserve(static_cast<std::size_t>(s.size()) + 1);
+  for (const QChar q : s) {
+    const char c = static_cast<char>(q.unicode());
+    if (IsBlank(c) || c == '+') continue;
     digits += c == ',' ? '.' : c == 'd' || c == 'D' ? 'e' : c;
   }
   const bool negative = !digits.empty() && digits.front() == '-';
@@ -148,34 +137,9 @@ std::optional<float> ParseSingle(QStringView s) {
   return negative ? -value : value;
 }
 
-std::optional<long long> ParseWhole(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (i == s.size() || s.size() - i > 15) return std::nullopt;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) return std::nullopt;
-    v = v * 10 + (s[i] - '0');
-  }
-  return negative ? -v : v;
-}
+std::optional<long long> ParseWhole(std::string_view s) { return Whole(s.data(), s.data() + s.size()); }
 
-std::optional<long long> ParseWhole(QStringView s) {
-  const AsciiText text(s);
-  if (!text.Ascii()) return std::nullopt;
-  return ParseWhole(text.View());
-}
-
-namespace {
-
-int PartOf(const std::optional<long long>& v) {
-  return v && *v >= 0 && *v <= std::numeric_limits<int>::max() ? static_cast<int>(*v) : -1;
-}
-
-}  // namespace
+std::optional<long long> ParseWhole(QStringView s) { return Whole(Begin(s), End(s)); }
 
 int DatePart(std::string_view s) { return PartOf(ParseWhole(s)); }
 int DatePart(QStringView s) { return PartOf(ParseWhole(s)); }

@@ -12,6 +12,7 @@
 // these functions an empty text is no number.
 
 #include <QStringView>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -31,7 +32,9 @@ std::optional<float> ParseSingle(QStringView s);
 
 // True when `value` rounds to a finite single-precision number. The shortest text of the largest
 // float, 3.4028235E+38, lies just above its exact value and still rounds to it; 3.5E+38 does not.
-bool SingleHolds(double value);
+// The bound is halfway between the largest float and 2^128: from there on a value rounds to
+// infinity (a tie goes to the even neighbour, and the largest float's significand is odd).
+inline bool SingleHolds(double value) { return std::fabs(value) < 0x1.FFFFFFp127; }
 
 // A whole number of at most 15 digits (an optional sign; blanks and tabs around it allowed);
 // nullopt for any other text.

@@ -26,6 +26,30 @@ bool TellsUtf8(unsigned char lead, unsigned char second, unsigned char last) {
   return lead == 0xE2 && (second == 0x80 || (second == 0x82 && last == 0xAC));
 }
 
+// Whether the bytes hold a byte no text file holds, eight at a time: a byte below 32 that is no
+// tab, LF or CR. Each test is exact byte by byte (no carry runs from one byte into the next).
+bool HoldsControlBytes(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  // The high bit of each byte of x that is 0.
+  const auto zeros = [](std::uint64_t x) { return ~(((x & kLow) + kLow) | x) & kHigh; };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes.data() + i, 8);
+    // Below 32: neither of the bits 5 to 7 set.
+    const std::uint64_t below32 = zeros(x & (0xE0 * kOnes));
+    if (!below32) continue;
+    const std::uint64_t allowed = zeros(x ^ ('\t' * kOnes)) | zeros(x ^ ('\n' * kOnes)) | zeros(x ^ ('\r' * kOnes));
+    if (below32 & ~allowed) return true;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (NoTextByte(static_cast<unsigned char>(bytes[i]))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString FromWindows1252(const QByteArray& bytes) {
@@ -182,7 +206,9 @@ DecodedText DecodeTextFile(const QString& path, const QByteArray& bytes, Control
     const auto b = static_cast<unsigned char>(c);
     return controls == ControlBytes::Refused ? NoTextByte(b) : b == 0;
   };
-  if (const auto at = std::find_if(all.begin(), all.end(), refused); at != all.end()) {
+  // Eight bytes at a time first: the byte itself is sought only in a file that holds one.
+  const bool any = controls == ControlBytes::Refused ? HoldsControlBytes(all) : all.find('\0') != std::string_view::npos;
+  if (const auto at = any ? std::find_if(all.begin(), all.end(), refused) : all.end(); at != all.end()) {
     LineEnds ends;
     ends.Feed(all.substr(0, static_cast<std::size_t>(at - all.begin())));
     throw NoTextFile(path, ends.Line(), false);

@@ -51,6 +51,13 @@ TEST(NumberText, ASingleHoldsWhatAFloatHolds) {
                {"2,5", 2.5f},
                {"2x", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(ParseSingle(QStringView(QString::fromLatin1(c.text))), c.value) << c.text;
+  // A double holds in a float up to the midpoint between the largest float and 2^128.
+  const double midpoint = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  EXPECT_FALSE(SingleHolds(midpoint));
+  EXPECT_FALSE(SingleHolds(-midpoint));
+  EXPECT_TRUE(SingleHolds(std::nextafter(midpoint, 0.0)));
+  EXPECT_EQ(static_cast<float>(std::nextafter(midpoint, 0.0)), std::numeric_limits<float>::max());
+  EXPECT_TRUE(std::isinf(static_cast<float>(midpoint)));
 }
 
 // The parts of a date or time that a file writes in digits: a part with anything else in it is

@@ -15,6 +15,7 @@
 #include "reference/calendar_file.h"
 #include "reference/climate_imports.h"
 #include "session/table_text.h"
+#include "session/text_file.h"
 
 namespace kw::test {
 namespace {
@@ -93,6 +94,27 @@ TEST(TextReaders, ATextTheProgramCannotDecodeIsRefusedByEveryReaderNamingTheFile
     r.run();
     EXPECT_NE(ReadFileBytes(f.db().path()), before) << f.prompter().messages().join('\n').toStdString();
     EXPECT_TRUE(f.prompter().allAnswered());
+  }
+}
+
+// Every byte below 32 but tab, LF and CR refuses the text, found at any place of it and named by
+// its line; tabs and line ends are text.
+TEST(TextReaders, EveryControlByteIsFoundWhereverItStands) {
+  const QByteArray good = "A\tB\r\nCD\tEF\nGHIJKLMNOP\r";
+  EXPECT_EQ(session::DecodeTextFile("good.txt", good).text, QString::fromLatin1(good));
+  for (int b = 0; b < 32; ++b) {
+    if (b == '\t' || b == '\n' || b == '\r') continue;
+    for (qsizetype at = 0; at <= good.size(); ++at) {
+      QByteArray bytes = good;
+      bytes.insert(at, static_cast<char>(b));
+      const qsizetype line = 1 + good.left(at).count('\n') + good.left(at).count('\r') - good.left(at).count("\r\n");
+      try {
+        session::DecodeTextFile("bad.txt", bytes);
+        ADD_FAILURE() << "byte " << b << " at " << at << " was read as text";
+      } catch (const session::NoTextFile& e) {
+        EXPECT_TRUE(QString(e.what()).contains(QString("(line %1)").arg(line))) << e.what() << " at " << at;
+      }
+    }
   }
 }
 
