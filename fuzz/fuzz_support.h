@@ -12,6 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#include "session/text_file.h"
 
 namespace kw::fuzz {
 
@@ -39,6 +44,17 @@ inline void Check(bool kept, const char* promise) {
   if (kept) return;
   std::fprintf(stderr, "Broken: %s\n", promise);
   std::abort();
+}
+
+// The bytes of a file as every text reader decodes them (session::DecodeTextFile); nothing for bytes
+// it refuses (UTF-16, NUL, damaged UTF-8), which must be refused saying why.
+inline std::optional<QString> DecodedFile(const QByteArray& bytes) {
+  try {
+    return session::DecodeTextFile(QStringLiteral("fuzz.txt"), bytes).text;
+  } catch (const std::exception& e) {
+    Check(std::strlen(e.what()) > 0, "a text that cannot be decoded is refused saying why");
+    return std::nullopt;
+  }
 }
 
 }  // namespace kw::fuzz

@@ -18,6 +18,7 @@
 #include "fuzz_support.h"
 #include "reference/climate_text_readers.h"
 #include "reference/climate_xml_reader.h"
+#include "session/allocation_writers.h"
 #include "session/text.h"
 #include "session/text_file.h"
 
@@ -27,8 +28,8 @@ namespace {
 
 const QString kStation = QStringLiteral("1870");
 
-// The promises of a climate reading; `ranged` where the reader checks the temperature range.
-void CheckClimate(const reference::ClimateReading& r, bool ranged) {
+// The promises of a climate reading: every reader holds its temperatures to the rule of TEMPERATURE.
+void CheckClimate(const reference::ClimateReading& r) {
   if (!r.ok()) {
     fuzz::Check(!r.fault->message.isEmpty(), "a refused climate text says why");
     fuzz::Check(r.fault->line >= 0, "a refused climate text names a line");
@@ -41,10 +42,8 @@ void CheckClimate(const reference::ClimateReading& r, bool ranged) {
     const QDate date = QDate::fromJulianDay(d.day);
     fuzz::Check(date.isValid(), "a climate day is a date");
     fuzz::Check(std::isfinite(d.temperature), "a temperature is a number");
-    if (ranged) {
-      fuzz::Check(d.temperature >= reference::kLowestTemperature && d.temperature <= reference::kHighestTemperature,
-                  "a temperature lies within its range");
-    }
+    fuzz::Check(d.temperature >= reference::kLowestTemperature && d.temperature <= reference::kHighestTemperature,
+                "a temperature lies within its range");
   }
 }
 
@@ -59,7 +58,7 @@ void CheckYearly(const QString& text) {
   fuzz::Check(f.CustomerIds.size() < casesetup::kMaxYearlyColumns, "at most 19 groups");
   for (const casesetup::YearlyEnergyLine& line : f.Lines) {
     fuzz::Check(line.Energies.size() == static_cast<std::size_t>(f.CustomerIds.size()), "an energy for each group");
-    for (const double e : line.Energies) fuzz::Check(std::isfinite(e), "an energy is a number");
+    for (const double e : line.Energies) fuzz::Check(session::EnergyHolds(e), "an energy is one a line can hold");
   }
 }
 
@@ -125,17 +124,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::Input in = fuzz::SplitInput(data, size);
   const QString reader = fuzz::Word(in, 0, QStringLiteral("climate"));
   QLocale::setDefault(QLocale(fuzz::Word(in, 1, QStringLiteral("en_US"))));
-  const QString text = session::DecodeText(in.rest);
+  // Decoded as the imports decode a file: a text that cannot be decoded (UTF-16 among them) is
+  // refused before any reader sees it.
+  const std::optional<QString> decoded = fuzz::DecodedFile(in.rest);
+  if (!decoded) return 0;
+  const QString& text = *decoded;
   if (reader == QLatin1String("hourly")) {
-    CheckClimate(reference::ReadHourlyClimateFile(text, kStation), false);
+    CheckClimate(reference::ReadHourlyClimateFile(text, kStation));
   } else if (reader == QLatin1String("monthlytab")) {
-    CheckClimate(reference::ReadMonthlyClimateTabFile(text), false);
+    CheckClimate(reference::ReadMonthlyClimateTabFile(text));
   } else if (reader == QLatin1String("monthlyfixed")) {
-    CheckClimate(reference::ReadMonthlyClimateFixedFile(text), false);
+    CheckClimate(reference::ReadMonthlyClimateFixedFile(text));
   } else if (reader == QLatin1String("series")) {
-    CheckClimate(reference::ReadClimateSeries(text, kStation), false);
+    CheckClimate(reference::ReadClimateSeries(text, kStation));
   } else if (reader == QLatin1String("xml")) {
-    CheckClimate(reference::ReadClimateXmlFile(text), true);
+    CheckClimate(reference::ReadClimateXmlFile(text));
   } else if (reader == QLatin1String("yearly")) {
     CheckYearly(text);
   } else if (reader == QLatin1String("meteredload")) {
@@ -143,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (reader == QLatin1String("selection")) {
     CheckSelection(text);
   } else {
-    CheckClimate(reference::ReadClimateTextFile(text, kStation), true);
+    CheckClimate(reference::ReadClimateTextFile(text, kStation));
   }
   return 0;
 }

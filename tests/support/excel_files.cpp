@@ -105,18 +105,23 @@ bool WriteZipFile(const QString& path, const std::vector<std::pair<QByteArray, Q
 }
 
 bool WriteTwoColumnWorkbook(const QString& path, const std::vector<std::pair<double, double>>& rows, int firstRow) {
-  QByteArray sheet =
-      "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-      "<sheetData>";
+  QByteArray sheetRows;
   int r = firstRow;
   for (const auto& [a, b] : rows) {
-    sheet += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%2</v></c><c r=\"B%1\"><v>%3</v></c></row>")
-                 .arg(r++)
-                 .arg(a, 0, 'f', 10)
-                 .arg(b, 0, 'g', 17)
-                 .toUtf8();
+    sheetRows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%2</v></c><c r=\"B%1\"><v>%3</v></c></row>")
+                     .arg(r++)
+                     .arg(a, 0, 'f', 10)
+                     .arg(b, 0, 'g', 17)
+                     .toUtf8();
   }
-  sheet += "</sheetData></worksheet>";
+  return WriteSheetWorkbook(path, sheetRows);
+}
+
+bool WriteSheetWorkbook(const QString& path, const QByteArray& sheetRows) {
+  const QByteArray sheet =
+      "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<sheetData>" +
+      sheetRows + "</sheetData></worksheet>";
   return WriteZipFile(
       path, {{"[Content_Types].xml",
               "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"

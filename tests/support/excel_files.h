@@ -41,6 +41,10 @@ bool WriteZipFile(const QString& path, const std::vector<std::pair<QByteArray, Q
 // in column A and rows[i].second in column B; false when it cannot be written.
 bool WriteTwoColumnWorkbook(const QString& path, const std::vector<std::pair<double, double>>& rows, int firstRow);
 
+// Writes an .xlsx workbook of one sheet whose <sheetData> holds `sheetRows` (<row> elements as a
+// workbook writer saves them); false when it cannot be written.
+bool WriteSheetWorkbook(const QString& path, const QByteArray& sheetRows);
+
 QByteArray ReadFileBytes(const QString& path);
 bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 

@@ -9,6 +9,7 @@
 #include "session/clipboard_table.h"
 #include "session/format.h"
 #include "session/locale_text.h"
+#include "session/number_text.h"
 #include "session/text.h"
 #include "session/text_file.h"
 
@@ -31,11 +32,11 @@ QStringView NextCellOf(QStringView line, qsizetype& pos) {
   return session::TrimmedBlanks(cell);
 }
 
-// A value cell: a decimal comma or point, an empty cell 0 (ToNumber); most cells hold no comma
-// and are read in place.
-double CellNumber(QStringView cell) {
-  if (cell.contains(u',')) return session::ToNumber(cell.toString());
-  return session::ReadLeadingNumber(cell);
+// A value cell: a decimal comma or point, an empty cell 0; nullopt for a cell that holds no number.
+std::optional<double> CellNumber(QStringView cell) {
+  if (cell.isEmpty()) return 0.0;
+  if (const std::optional<double> n = session::ParseNumber(cell)) return n;
+  return session::LocaleNumber(cell.toString());
 }
 
 QString DayLineMessage(const QString& head, int lineNo, QStringView line) {
@@ -196,13 +197,17 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
     }
     if (j == 0) continue;  // a column numbered 0 stands for no interval
     if (j < 1 || j > kMaxDayValues) return IllegalInterval(j, lineNo, line);
+    const std::optional<double> v = CellNumber(cell);
+    if (!v)
+      return BadCell(QStringLiteral("The value \"") + cell.toString() + QStringLiteral("\" of interval ") +
+                         QString::number(j) + QStringLiteral(" is no number."),
+                     lineNo, line);
     // A value beyond what a stored day holds would become infinite.
-    const double v = CellNumber(cell);
-    if (!session::SingleHolds(v))
+    if (!session::SingleHolds(*v))
       return BadCell(QStringLiteral("The value \"") + cell.toString() + QStringLiteral("\" of interval ") +
                          QString::number(j) + QStringLiteral(" is too large."),
                      lineNo, line);
-    day.Values[static_cast<size_t>(j - 1)] = static_cast<float>(v);
+    day.Values[static_cast<size_t>(j - 1)] = static_cast<float>(*v);
     present.set(static_cast<size_t>(j));
   }
   if (day.Count < 1 || day.Count > kMaxDayValues) return IllegalInterval(day.Count, lineNo, line);

@@ -15,7 +15,7 @@ using session::Session;
 
 namespace {
 
-constexpr double kWhPerGWh = 1e9;
+using session::kWhPerGWh;
 const QString kTab = QStringLiteral("\t");
 
 // The cells of a heading line from the left: up to its first empty cell or its last one, at most
@@ -93,6 +93,14 @@ YearlyEnergyRead ReadYearlyEnergyText(const QString& text) {
       const std::optional<double> energy = session::LocaleNumber(cell);
       if (!energy) {
         out.Refusal = NoNumber(lineNo, j, cell);
+        return out;
+      }
+      if (!session::EnergyHolds(*energy)) {
+        out.Refusal = QStringLiteral("Line %1, cell %2 holds more energy than a customer line can hold: \"%3\" GWh.\n"
+                                     "Nothing of the file is imported.")
+                          .arg(lineNo)
+                          .arg(j)
+                          .arg(cell);
         return out;
       }
       line.Energies.push_back(*energy);

@@ -23,6 +23,7 @@ QString ExcelCell::Text() const {
       return QString::number(number, 'g', 15);
     case ExcelCellType::Text:
     case ExcelCellType::Error:
+    case ExcelCellType::Formula:
       return text;
     case ExcelCellType::DateTime:
       return dateTime.toString(dateTime.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
@@ -31,6 +32,16 @@ QString ExcelCell::Text() const {
       return number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
   }
   return {};
+}
+
+std::optional<QString> FormulaWithoutResult(const ExcelCell& cell, const QString& reference) {
+  if (cell.type != ExcelCellType::Formula) return std::nullopt;
+  // A binary workbook keeps its formulas compiled: their text is not at hand.
+  const QString formula = cell.text.size() > 1 ? QStringLiteral(" (") + cell.text + QLatin1Char(')') : QString();
+  return QStringLiteral(
+             "The cell %1 holds a formula%2 that was saved without its result, so its value is not known: open "
+             "the workbook in a spreadsheet program, which calculates it, and save it again.")
+      .arg(reference, formula);
 }
 
 // ---- the cell range ----

@@ -31,14 +31,17 @@ class ExcelError : public std::runtime_error {
   QString reason_;
 };
 
-enum class ExcelCellType { Empty, Number, Text, DateTime, Boolean, Error };
+// Formula: a formula cell that the workbook holds without a saved result (as programs that write
+// workbooks without calculating them save it); its text is "=" and the formula.
+enum class ExcelCellType { Empty, Number, Text, DateTime, Boolean, Error, Formula };
 
 // One cell's value as the workbook stores it. A formula cell holds the result that was saved with
-// the workbook (formulas are not recalculated).
+// the workbook (formulas are not recalculated), or is a Formula cell when none was saved.
 struct ExcelCell {
   ExcelCellType type = ExcelCellType::Empty;
   double number = 0;   // Number; Boolean as 1 or 0
-  QString text;        // Text; Error: the error as Excel shows it ("#N/A", "#DIV/0!", ...)
+  QString text;        // Text; Error: the error as Excel shows it ("#N/A", "#DIV/0!", ...); Formula
+                       // "=" and the formula
   QDateTime dateTime;  // DateTime: day and time as written in the cell, with the time zone UTC so that no
                        // time-zone or daylight-saving rule shifts it; a time without a day lies on
                        // the zero date, 30 December 1899
@@ -90,6 +93,11 @@ class ExcelRange {
   int lastColumn_ = 0;
   bool date1904_ = false;
 };
+
+// The refusal of a cell that a reader takes a value from (its reference such as "C12" given) when
+// it holds a formula saved without its result: the value is unknown, never 0 nor missing.
+// nullopt for any other cell.
+std::optional<QString> FormulaWithoutResult(const ExcelCell& cell, const QString& reference);
 
 // An opened workbook: where it came from, the name of its first worksheet and that sheet's cells.
 struct ExcelWorkbook {

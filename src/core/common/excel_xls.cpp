@@ -574,6 +574,16 @@ class BiffReader {
     bool ownXfs = false;
     int pendingRow = -1;  // a formula cell whose text result follows in a STRING record
     int pendingColumn = -1;
+    // A formula whose text result never came was saved without it.
+    const auto notCalculated = [&] {
+      if (pendingRow >= 0) {
+        ExcelCell cell;
+        cell.type = ExcelCellType::Formula;
+        cell.text = QStringLiteral("=");
+        Put(range, pendingRow, pendingColumn, std::move(cell));
+      }
+      pendingRow = -1;
+    };
     BiffRecord record;
     while (sheet.Next(record)) {
       const quint16 type = record.type;
@@ -596,7 +606,7 @@ class BiffReader {
       }
       const int row = in.U16();
       const int column = in.U16();
-      pendingRow = -1;
+      notCalculated();
       // Excel 2 cells carry three attribute bytes where the later ones name a cell format.
       int xf = 0;
       bool date = false;  // whether the cell's format shows dates
@@ -660,6 +670,7 @@ class BiffReader {
           break;
       }
     }
+    notCalculated();
   }
 
   bool IsCellRecord(quint16 type) const {

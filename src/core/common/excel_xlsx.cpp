@@ -454,15 +454,27 @@ void ReadXlsxSheet(XmlScanner& xml, const XlsxSheetContext& context, ExcelRange&
       const auto styleText = xml.RawAttribute("s");
       const int style = styleText ? static_cast<int>(ParseNumber(*styleText).value_or(0)) : 0;
       ExcelCell cell;
+      std::optional<QString> formula;
+      bool value = false;
       while (xml.Next() == Token::StartElement) {
         if (xml.Is("v") && !Equals(kind, "inlineStr")) {
+          value = true;
           cell = MakeXlsxCell(xml, context, kind, style, xml.ElementText(), reference, row);
         } else if (xml.Is("is") && Equals(kind, "inlineStr")) {
           cell.type = ExcelCellType::Text;
           cell.text = StringItem(xml);
+        } else if (xml.Is("f")) {
+          // The formula itself: its saved result is in <v>.
+          formula = QString::fromUtf8(xml.ElementText());
         } else {
-          xml.SkipElement();  // the formula itself: its saved result is in <v>
+          xml.SkipElement();
         }
+      }
+      // A formula without a <v>, or with an empty one where its result is no text, was not
+      // calculated when the workbook was saved.
+      if (formula && cell.IsEmpty() && !(value && Equals(kind, "str"))) {
+        cell.type = ExcelCellType::Formula;
+        cell.text = QLatin1Char('=') + *formula;
       }
       if (!cell.IsEmpty()) range.SetCell(row, column, std::move(cell));
     } else {

@@ -3,6 +3,7 @@
 #include "model/analysis_settings.h"
 #include "model/customer_types.h"
 #include "model/profile_copies.h"
+#include "session/locale_text.h"
 #include "session/model_writers.h"
 #include "session/text.h"
 
@@ -59,7 +60,13 @@ bool CopyCustomerType(session::Session& s, const CustomerTypeKey& source) {
                                  "multiplied to the original profiles (can be negative)\n"),
               QStringLiteral("Multiplication factor"), QStringLiteral("1.0"));
   if (!factor || factor->isEmpty()) return false;
-  const auto q = static_cast<float>(session::ToNumber(*factor));
+  const std::optional<float> read = session::LocaleSingle(*factor);
+  if (!read) {
+    p.message(QStringLiteral("The factor ") + *factor + QStringLiteral(" is no number. The customer type is not copied."),
+              QStringLiteral("Multiplication factor"));
+    return false;
+  }
+  const float q = *read;
 
   try {
     if (TargetExists(s, target) &&

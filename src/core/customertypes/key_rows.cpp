@@ -34,10 +34,9 @@ struct Range {
 };
 
 Range RangeOf(const QString& bandId) {
-  const QString band = TrimBlanks(bandId);
-  const qsizetype colon = band.indexOf(QLatin1Char(':'));
-  if (colon < 0) return {};
-  return {session::ReadLeadingNumber(band.left(colon)), session::ReadLeadingNumber(band.mid(colon + 1))};
+  const std::optional<std::pair<float, float>> limits = session::BandLimits(bandId);
+  if (!limits) return {};
+  return {limits->first, limits->second};
 }
 
 struct ProfileKey {

@@ -104,8 +104,7 @@ session::Where ProfileFilter(const std::vector<session::FilterCell>& cells) {
 session::CellVerdict ValidateProfileCell(Session& s, const QString& caption, const QString& text,
                                          const ProfileTable& table) {
   if (IsIntervalCaption(caption)) {
-    if (TrimBlanks(text).isEmpty() || session::LocaleNumber(text)) return session::CellVerdict::Accepted();
-    return session::CellVerdict::Refused(session::kInvalidCellMessage);
+    return session::ValidateNumberCell(TrimBlanks(text).isEmpty() ? QString() : text);
   }
   return session::ValidateGridCell(s, s.MainConnection, table.Name, caption, text);
 }

@@ -16,6 +16,7 @@
 #include "session/format.h"
 #include "session/hvector.h"
 #include "session/locale_text.h"
+#include "session/model_writers.h"
 #include "session/text.h"
 
 namespace kw::customertypes {
@@ -82,9 +83,11 @@ class ProfileReader {
            kCanceledTail;
   }
   // "<what> <i> in file: " and the line.
-  QString IntervalMessage(const char* what, int i, const QString& line) const {
+  // With `value`, the cell's text after the number: "<what> <i>: <value> in file: ".
+  QString IntervalMessage(const char* what, int i, const QString& line, const QString& value = {}) const {
     return QLatin1String(what) + (table_.SignedIntervalNumbers ? QStringLiteral(" ") : QString()) + QString::number(i) +
-           QStringLiteral(" in file: \n") + LineReference(lineNo_, line) + kCanceledTail;
+           (value.isNull() ? QString() : QStringLiteral(": ") + value) + QStringLiteral(" in file: \n") +
+           LineReference(lineNo_, line) + kCanceledTail;
   }
 
   Session& s_;
@@ -144,7 +147,10 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
         }
         // A second value for one interval has no place of its own.
         if (set_[i - 1]) return IntervalMessage("Illegal interval no ", i, line);
-        values_[i - 1] = session::ToSingle(field);
+        // An empty cell is 0; any other text must be a number a stored curve holds.
+        const std::optional<float> value = field.isEmpty() ? std::optional<float>(0) : session::LocaleSingle(field);
+        if (!value) return IntervalMessage("Invalid value for interval no ", i, line, field);
+        values_[i - 1] = *value;
         set_[i - 1] = true;
         break;
       }
@@ -166,6 +172,8 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
     if (set_[i - 1]) return IntervalMessage("Illegal interval no ", i, line);
   }
   if (table_.EmptySeasonIsAny && keys_[ProfileKeys::Season].isEmpty()) keys_[ProfileKeys::Season] = model::Wildcard;
+  // The band is added to the calendar with the temperatures its id names.
+  if (!session::BandLimits(keys_[ProfileKeys::Band])) return Refused(session::BandLimitsRefusal(keys_[ProfileKeys::Band]), line);
   return std::nullopt;
 }
 

@@ -81,7 +81,7 @@ std::optional<IntervalLabel> HourPartLabel(const QString& label) {
 double CellNumber(std::string_view cell, int interval, const TextSource& source) {
   if (cell.empty()) return 0;
   const std::optional<double> v = ParseNumber(cell);
-  if (!v)
+  if (!v || !StorableValue(*v, 1))
     throw source.LineError(
         QStringLiteral("Invalid value for interval no  %1: %2").arg(interval).arg(source.Text(cell)));
   return *v;
@@ -137,15 +137,9 @@ class IdCell {
 // the file's encoding: the marks between them are not looked at, whatever their bytes).
 QDate DayFormatDate(std::string_view cell, const TextSource& source) {
   const CharColumns columns = source.Columns(cell);
-  const auto part = [&](std::size_t at, std::size_t length) -> int {
-    const std::string_view digits = columns.Piece(at, length);
-    if (digits.empty() || digits[0] < '0' || digits[0] > '9') return 0;
-    int v = 0;
-    for (std::size_t k = 0; k < digits.size() && digits[k] >= '0' && digits[k] <= '9'; ++k)
-      v = v * 10 + (digits[k] - '0');
-    return v;
-  };
-  const QDate day = session::MakeDate(part(0, 4), part(5, 2), part(8, 2));
+  const auto part = [&](std::size_t at, std::size_t length) { return session::DatePart(columns.Piece(at, length)); };
+  // A year that is no number is no year (0), never a year before Christ.
+  const QDate day = session::MakeDate(std::max(part(0, 4), 0), part(5, 2), part(8, 2));
   if (day == session::ZeroDate) throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(cell)));
   return day;
 }
@@ -674,7 +668,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       const std::size_t at = static_cast<std::size_t>(customers[c].column);
       if (at >= cells.size() || cells[at].empty()) continue;
       const std::optional<double> v = ParseNumber(cells[at]);
-      if (!v)
+      if (!v || !StorableValue(*v, factor))
         throw source.LineError(QStringLiteral("Invalid value for %1: %2").arg(customers[c].id, source.Text(cells[at])));
       if (*v == kMissingValue) continue;
       sums[c * kSlots + slot] += *v * factor;

@@ -14,7 +14,8 @@ namespace kw::metered {
 // What a GS2 file held besides its days.
 struct Gs2Reading {
   QStringList customers;  // the series' customer ids, upper-cased, each once, in the order met
-  QStringList skipped;    // series not stored (a step other than 15, 30 or 60 minutes), said why
+  QStringList skipped;    // series not stored (a step other than 15, 30 or 60 minutes, a #STOP before
+                          // the #START), each said why
   qint64 lines = 0;       // lines interpreted
 };
 

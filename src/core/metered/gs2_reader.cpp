@@ -126,7 +126,7 @@ QString AttributeText(const Gs2Object& o) {
 
 // Why a series is not stored: "ID: a step of 5 minutes", "ID: a step of 1 second".
 QString StepText(const QString& id, int count, const QString& unit) {
-  return QStringLiteral("%1: a step of %2 %3")
+  return QStringLiteral("%1: a step of %2 %3, not 15, 30 or 60 minutes")
       .arg(id, QString::number(count), count == 1 ? unit : unit + QLatin1Char('s'));
 }
 
@@ -186,6 +186,12 @@ void StoreSeries(const Gs2Object& o, TextSource& source, double factor, DayWrite
   }
   const QDateTime start = stamp("#START");
   const QDateTime stop = stamp("#STOP");
+  if (stop < start) {
+    // Its values have no time to stand at: the series is told among those not stored.
+    reading.skipped << QStringLiteral("%1: its #STOP %2 lies before its #START %3")
+                           .arg(id, ValueOf(source, o.Find("#STOP")), ValueOf(source, o.Find("#START")));
+    return;
+  }
   const qint64 minutes = start.secsTo(stop) / 60;
   const qint64 expected = minutes <= 0 ? 0 : (minutes + step - 1) / step;
   double scale = factor;
@@ -246,7 +252,7 @@ void StoreSeries(const Gs2Object& o, TextSource& source, double factor, DayWrite
     double value = kMissingValue;
     if (!number.empty()) {
       const std::optional<double> v = ParseNumber(number);
-      if (!v)
+      if (!v || !StorableValue(*v, scale))
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(item)), line, source.Text(item));
       value = *v == kMissingValue ? kMissingValue : *v * scale;
     }

@@ -330,8 +330,7 @@ void ImportGs2Files(MeteredWindow& w) {
       // Also a file of nothing but such series says which they were.
       if (!reading.skipped.isEmpty()) {
         s.prompter().message(
-            QStringLiteral("These time series of the file %1 are not stored, as their step is not 15, 30 "
-                           "or 60 minutes:\n")
+            QStringLiteral("These time series of the file %1 are not stored:\n")
                 .arg(path) +
             reading.skipped.join(QLatin1Char('\n')));
       }

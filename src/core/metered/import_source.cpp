@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,12 +27,6 @@ constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
   k['\r'] = 1;
   return k;
 }();
-
-// Exact powers of ten: a mantissa of up to 2^53 scaled by one of them is rounded once.
-constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -82,6 +74,7 @@ FileEncoding DetectEncoding(FileBytes& bytes, int skipLines) {
     if (first) {
       first = false;
       if (part.substr(0, 3) == "\xEF\xBB\xBF") e.mark = 3;
+      e.utf16 = skipLines == 0 && session::Utf16Marked(part);
     }
     while (!part.empty() && (skipLines > 0 || afterCr)) {
       if (afterCr) {
@@ -134,6 +127,7 @@ QString DecodeBytes(std::string_view bytes, bool utf8) {
 TextSource::TextSource(const QString& path, int uncheckedLines) : bytes_(path), uncheckedLines_(uncheckedLines) {
   const FileEncoding e = DetectEncoding(bytes_, uncheckedLines);
   utf8_ = e.utf8;
+  utf16_ = e.utf16;
   buffer_.resize(kChunk);
   if (e.mark > 0) {
     char mark[3];
@@ -179,12 +173,7 @@ bool TextSource::Next() {
     for (;;) {
       while (i < end_ && kByteKinds[data[i]] == 0) ++i;
       if (i == end_ || kByteKinds[data[i]] == 1) break;
-      if (checked) {
-        throw ImportError(QStringLiteral("The file %1 holds bytes that no text file holds (line %2): it is no text "
-                                         "file, or it is damaged. Nothing of it is stored.")
-                              .arg(Path())
-                              .arg(lineNo_ + 1));
-      }
+      if (checked) throw ImportError(session::NoTextMessage(Path(), lineNo_ + 1, utf16_));
       ++i;
     }
     if (i < end_) {
@@ -274,73 +263,6 @@ std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-std::optional<double> ParseNumber(std::string_view s) {
-  const char* p = s.data();
-  const char* e = p + s.size();
-  while (p < e && (*p == ' ' || *p == '\t')) ++p;
-  while (e > p && (e[-1] == ' ' || e[-1] == '\t')) --e;
-  bool negative = false;
-  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  const char* const digitsStart = p;
-  std::uint64_t mantissa = 0;
-  int digits = 0;    // digits read into the mantissa
-  int decimals = 0;  // of them after the decimal mark
-  for (; p < e && IsDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-  bool mark = false;
-  if (p < e && (*p == '.' || *p == ',')) {
-    mark = true;
-    ++p;
-    for (; p < e && IsDigit(*p); ++p, ++digits, ++decimals)
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
-  // A picture such as "######.#" writes zero as a lone decimal mark, so the exports of this program
-  // and of others hold "." (or "-.") for 0.
-  if (digits == 0) return mark && p == e ? std::optional<double>(0.0) : std::nullopt;
-  const char* const digitsEnd = p;
-  int exponent = 0;
-  if (p < e && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
-    ++p;
-    bool expNegative = false;
-    if (p < e && (*p == '-' || *p == '+')) expNegative = *p++ == '-';
-    if (p == e || !IsDigit(*p)) return std::nullopt;
-    for (; p < e && IsDigit(*p); ++p) exponent = exponent < 10000 ? exponent * 10 + (*p - '0') : exponent;
-    if (expNegative) exponent = -exponent;
-  }
-  if (p != e) return std::nullopt;
-  const int scale = exponent - decimals;
-  double value;
-  if (digits <= 19 && mantissa < (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
-    // One rounding: the mantissa and the power of ten are both exact.
-    value = static_cast<double>(mantissa);
-    value = scale < 0 ? value / kPowersOfTen[static_cast<std::size_t>(-scale)]
-                      : value * kPowersOfTen[static_cast<std::size_t>(scale)];
-  } else {
-    // Rare: many digits or a large exponent; the library rounds it.
-    std::string text(digitsStart, digitsEnd);
-    for (char& c : text) {
-      if (c == ',') c = '.';
-    }
-    text += 'e' + std::to_string(exponent);
-    value = std::strtod(text.c_str(), nullptr);
-  }
-  if (!std::isfinite(value)) return std::nullopt;
-  return negative ? -value : value;
-}
-
-std::optional<long long> ParseWhole(std::string_view s) {
-  s = TrimSpace(s);
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (i == s.size() || s.size() - i > 15) return std::nullopt;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) return std::nullopt;
-    v = v * 10 + (s[i] - '0');
-  }
-  return negative ? -v : v;
 }
 
 namespace {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "session/number_text.h"
+
 namespace kw::metered {
 
 // An import stopped: what() is the whole message shown to the user (it names the file and, for a
@@ -58,6 +60,7 @@ class FileBytes {
 struct FileEncoding {
   bool utf8 = true;
   int mark = 0;
+  bool utf16 = false;  // it begins with the mark of UTF-16, which is no text the readers read
 };
 FileEncoding DetectEncoding(FileBytes& bytes, int skipLines = 0);
 
@@ -128,6 +131,7 @@ class TextSource {
   bool Fill();
   FileBytes bytes_;
   bool utf8_ = true;
+  bool utf16_ = false;
   int uncheckedLines_ = 0;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // first unread byte in buffer_
@@ -149,12 +153,9 @@ std::string_view TrimBytes(std::string_view s);
 // The bytes without blanks and tabs at either end.
 std::string_view TrimSpace(std::string_view s);
 
-// A number written with "." or "," as its decimal mark: an optional sign, digits with at most one
-// decimal mark, an optional exponent (E or D); blanks around it allowed, nothing else. A lone mark
-// ("." or "-.") is 0. nullopt for any other text, an empty one included.
-std::optional<double> ParseNumber(std::string_view s);
-// A whole number of digits (an optional sign; blanks around it allowed); nullopt otherwise.
-std::optional<long long> ParseWhole(std::string_view s);
+// The one strict reading of numbers from outside text (session/number_text.h).
+using session::ParseNumber;
+using session::ParseWhole;
 
 // The next cell of a line, cut at `separator`; `rest` keeps what follows the separator. Without a
 // separator the rest of the line is the cell and `rest` becomes empty. Every separator counts, so
@@ -172,6 +173,12 @@ std::vector<std::string> SplitQuoted(std::string_view line, char separator);
 
 // Where a value of a day is missing: the marker the metered tables keep for it.
 inline constexpr float kMissingValue = -100;
+
+// Whether a value read from a file, times the factor, is one a stored day holds (a float): a
+// larger one would be infinite, so the reader refuses it at the line that holds it.
+inline bool StorableValue(double value, double factor) {
+  return value == kMissingValue || session::SingleHolds(value * factor);
+}
 
 // A value read from a file, as stored: times the factor, except the missing marker -100, which
 // stays what it is.

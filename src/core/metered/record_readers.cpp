@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "metered/local_days.h"
 #include "model/reader_support.h"
@@ -18,13 +20,6 @@ namespace kw::metered {
 namespace {
 
 using model::detail::RoundHalfEven;
-
-// The leading digits of a piece (0 when it begins with none).
-int LeadingDigits(std::string_view s) {
-  int v = 0;
-  for (std::size_t k = 0; k < s.size() && s[k] >= '0' && s[k] <= '9' && v < 100000000; ++k) v = v * 10 + (s[k] - '0');
-  return v;
-}
 
 std::string_view Piece(std::string_view s, std::size_t from, std::size_t length) {
   if (from >= s.size()) return {};
@@ -69,8 +64,9 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     const std::string_view idCell = field[0], dateCell = field[1], hourCell = field[2], valueCell = field[3];
     // dd?mm?yy counted in characters: the marks between the numbers may be any character.
     const CharColumns date = source.Columns(dateCell);
-    const QDate day = session::MakeDate(2000 + LeadingDigits(date.Piece(6, 2)), LeadingDigits(date.Piece(3, 2)),
-                                        LeadingDigits(date.Piece(0, 2)));
+    const int yy = session::DatePart(date.Piece(6, 2));
+    const QDate day = session::MakeDate(yy < 0 ? 0 : 2000 + yy, session::DatePart(date.Piece(3, 2)),
+                                        session::DatePart(date.Piece(0, 2)));
     if (day == session::ZeroDate || date.Size() < 8)
       throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(dateCell)));
     const std::optional<long long> hour = ParseWhole(hourCell);
@@ -99,7 +95,8 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     }
     if (!valueCell.empty()) {
       const std::optional<double> v = ParseNumber(valueCell);
-      if (!v) throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
+      if (!v || !StorableValue(*v, factor))
+        throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
       d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
     }
     if (*hour == 23) close();
@@ -245,10 +242,10 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
 std::optional<QDate> AbbFileDate(const QString& path) {
   const QByteArray tail = path.right(10).toLatin1();
   const std::string_view s(tail.constData(), static_cast<std::size_t>(tail.size()));
-  const int day = LeadingDigits(Piece(s, 0, 2));
-  const int month = LeadingDigits(Piece(s, 2, 2));
-  const int yy = LeadingDigits(Piece(s, 4, 2));
-  const QDate d = session::MakeDate(yy > 70 ? 1900 + yy : 2000 + yy, month, day);
+  const int day = session::DatePart(Piece(s, 0, 2));
+  const int month = session::DatePart(Piece(s, 2, 2));
+  const int yy = session::DatePart(Piece(s, 4, 2));
+  const QDate d = session::MakeDate(yy < 0 ? 0 : yy > 70 ? 1900 + yy : 2000 + yy, month, day);
   if (d == session::ZeroDate || path.size() < 10) return std::nullopt;
   return d;
 }
@@ -426,6 +423,7 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path) {
   QList<QDate> leftOut;
+  std::vector<std::pair<ImportDay, int>> closed;  // the days closed by a midnight row, with that row
   ImportDay d;
   d.customerId = customerId;
   bool open = false;  // a day has hour rows not yet closed by a midnight row
@@ -452,6 +450,12 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   for (int row = 10; row <= lastRow + 1; ++row) {
     const common::ExcelCell& a = sheet.Cell(row, 1);
     if (a.IsEmpty()) break;
+    for (const int column : {1, 2}) {
+      const QString name = column == 1 ? QStringLiteral("A") : QStringLiteral("B");
+      if (const std::optional<QString> formula =
+              common::FormulaWithoutResult(sheet.Cell(row, column), name + QString::number(row)))
+        throw cellError(row, name, *formula);
+    }
     std::optional<QDateTime> t = sheet.DateTimeAt(row, 1);
     if (!t && a.type == common::ExcelCellType::Text) t = session::LocaleDate(a.text);
     if (!t) throw cellError(row, QStringLiteral("A"), QStringLiteral("Not a date and time: ") + a.Text());
@@ -498,18 +502,24 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         d.values[kChangeHour] = 0;
       if (sum > 0) {
         d.CarryValues();
-        try {
-          w.Store(d);
-        } catch (const DayRefused& e) {
-          throw cellError(row, QStringLiteral("A"), e.what_());
-        }
-        ++stored;
-        progress.ShowNow(std::min(stored / 365.0, 1.0));
+        closed.push_back({d, row});
       }
       open = false;
     }
   }
   if (open) leftOut << d.day;
+  // A day told left out is not stored, also where rows of it were closed by a midnight row apart
+  // from the others.
+  for (const auto& [day, row] : closed) {
+    if (leftOut.contains(day.day)) continue;
+    try {
+      w.Store(day);
+    } catch (const DayRefused& e) {
+      throw cellError(row, QStringLiteral("A"), e.what_());
+    }
+    ++stored;
+    progress.ShowNow(std::min(stored / 365.0, 1.0));
+  }
   return leftOut;
 }
 

@@ -74,7 +74,8 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 // ends the third hour twice on the day summer time ends (the day holds both rows summed) and not
 // at all on the day it begins (the hour is 0). Each stored day
 // shows how much of a year of days is stored (full from the 365th day on). Returns the days left
-// out because no midnight row closed them.
+// out because no midnight row closed them (or their rows were broken by rows of another day);
+// none of them is stored.
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path);
 

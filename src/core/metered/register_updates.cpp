@@ -99,14 +99,6 @@ QStringList TextLines(const QString& text) {
   return lines;
 }
 
-// A line holding control characters other than tabs is no text: a damaged or binary file.
-bool IsReadable(const QString& line) {
-  for (const QChar c : line) {
-    if (c.unicode() < 32 && c != QLatin1Char('\t')) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 SingleCustRegisterEntry CisRegisterEntry(const QVariantMap& row) {
@@ -227,23 +219,16 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
   if (!HasColumns(s, db, kRegister, kRegisterColumns)) return false;
   QStringList lines;
   try {
+    // A file of bytes no text holds (a damaged or binary file) is refused here, naming its line.
     lines = TextLines(session::ReadTextFile(path));
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("The file %1 cannot be read: %2").arg(path, QString::fromStdString(e.what())));
+    p.message(QStringLiteral("The file %1 cannot be read: %2\nThe register was not changed.")
+                  .arg(path, QString::fromStdString(e.what())));
     return false;
   }
   std::vector<MvsLine> entries;
   entries.reserve(static_cast<size_t>(lines.size()));
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (!IsReadable(lines.at(i))) {
-      p.message(QStringLiteral("Line %1 of the file %2 holds characters that are no text.\nThe register was not "
-                               "changed.")
-                    .arg(i + 1)
-                    .arg(path));
-      return false;
-    }
-    entries.push_back(ReadMvsLine(lines.at(i)));
-  }
+  for (const QString& line : lines) entries.push_back(ReadMvsLine(line));
 
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   try {

@@ -1,8 +1,11 @@
 #include "model/case_records.h"
 
 #include <QSqlRecord>
+#include <cmath>
 
 #include "model/reader_support.h"
+#include "session/allocation_writers.h"
+#include "session/number_text.h"
 #include "session/text.h"
 
 namespace kw::model {
@@ -36,6 +39,24 @@ class AllocationValues {
   }
   QString RequiredText(int i) const {
     return Named(i, [&] { return kw::model::RequiredText(q_, i); });
+  }
+  // An energy in GWh that the estimation's Wh hold.
+  double Energy(int i) const {
+    return Named(i, [&] {
+      const double gwh = kw::model::Required(q_, i);
+      if (!session::EnergyHolds(gwh)) throw DbError(QStringLiteral("Overflow"));
+      return gwh;
+    });
+  }
+  // A year of a text column, or `fallback` where it is empty; text that is no number is refused.
+  int Year(int i, int fallback) const {
+    return Named(i, [&] {
+      const QString text = session::TrimBlanks(Text(q_, i));
+      if (text.isEmpty()) return fallback;
+      const std::optional<double> year = session::ParseNumber(QStringView(text));
+      if (!year || std::fabs(*year) > 1e6) throw DbError(QStringLiteral("Type mismatch"));
+      return RoundHalfEven(*year);
+    });
   }
 
  private:
@@ -77,7 +98,7 @@ std::optional<AllocationRead> ReadCustomerAllocation(Session& s, const QString& 
       const AllocationValues v(q);
       CustomerTypeRow r;
       r.LineNo = RoundHalfEven(v.Required(0));
-      r.Energy = static_cast<float>(v.Required(1) * 1e9);
+      r.Energy = static_cast<float>(v.Energy(1) * session::kWhPerGWh);
       r.LevelId = RoundHalfEven(v.Required(2));
       out.HighestLevel = std::max(out.HighestLevel, r.LevelId);
       r.Number = v.Required(3);
@@ -87,8 +108,7 @@ std::optional<AllocationRead> ReadCustomerAllocation(Session& s, const QString& 
       r.ClimateId = Text(q, 7);
       r.UsesCaseClimate = r.ClimateId.isEmpty();
       if (r.UsesCaseClimate) r.ClimateId = s.Case.CurrentClimateId;
-      const QString year = session::TrimBlanks(Text(q, 8));
-      r.Year = year.isEmpty() ? s.Case.CaseYear : RoundHalfEven(session::ToNumber(year));
+      r.Year = v.Year(8, s.Case.CaseYear);
       r.EnergyTCorr = static_cast<float>(v.Required(9));
       r.Description = Text(q, 10);
       out.Lines.rows.push_back(std::move(r));

@@ -1,5 +1,8 @@
 #include "reference/calendar_file.h"
 
+#include <optional>
+#include <vector>
+
 #include "session/clipboard_table.h"
 #include "session/table_text.h"
 #include "session/text.h"
@@ -14,18 +17,18 @@ namespace {
 
 const QString kTableName = QStringLiteral("TableName: ");
 
-// Imports one closed block; false when the reading ends here.
-bool ImportBlock(Session& s, const QString& block) {
+// The table block of a closed block whose first line stands at `firstLine` of the file; nullopt
+// when the reading ends here.
+std::optional<session::TableBlock> BlockOf(const QString& block, int firstLine) {
   QStringView rest = block;
   const QString first = session::NextLine(rest);
   const qsizetype colon = first.indexOf(QLatin1Char(':'));
-  if (colon < 0) return false;
+  if (colon < 0) return std::nullopt;
   const QString table = session::TrimTabs(session::TrimBlanks(first.mid(colon + 1)));
-  if (rest.isEmpty() || table.isEmpty()) return false;
+  if (rest.isEmpty() || table.isEmpty()) return std::nullopt;
   // Any table of the database may have a block: the table import checks the name and the header
-  // against the catalog and reports a table or column the database lacks for this block alone.
-  session::ImportToTable(s, table, false, rest.toString());
-  return true;
+  // against the catalog.
+  return session::TableBlock{table, rest.toString(), firstLine + 1};
 }
 
 }  // namespace
@@ -45,17 +48,26 @@ std::optional<QString> ExportCalendar(Session& s) {
 }
 
 void ImportCalendarText(Session& s, QString text) {
+  // The blocks are read first and stored together: the file is stored whole or not at all.
+  std::vector<session::TableBlock> blocks;
   QString block;
+  int lineNo = 0;
+  int blockLine = 1;  // the file's line of the block's first line
   QStringView rest = text;
   while (!rest.isEmpty()) {
     const QString line = session::NextLine(rest);
+    ++lineNo;
     const bool last = rest.isEmpty();
     if (!line.isEmpty()) block += last ? line : line + CrLf;
     // An empty line closes the block, and so does the file's last line.
     if (!line.isEmpty() && !last) continue;
-    if (!ImportBlock(s, block)) return;
+    std::optional<session::TableBlock> read = BlockOf(block, blockLine);
+    if (!read) break;
+    blocks.push_back(std::move(*read));
     block.clear();
+    blockLine = lineNo + 1;
   }
+  if (!blocks.empty()) session::ImportTableBlocks(s, blocks);
 }
 
 void ImportCalendar(Session& s) {

@@ -1,12 +1,12 @@
 #include "reference/climate_import_rows.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "session/dates.h"
 #include "session/locale_text.h"
 #include "session/model_writers.h"
+#include "session/number_text.h"
 #include "session/row_reader.h"
 #include "session/schema.h"
 #include "session/text.h"
@@ -41,7 +41,7 @@ double OneDecimal(float temperature) { return std::round(static_cast<double>(tem
 
 }  // namespace
 
-bool StorableTemperature(double temperature) { return session::SingleHolds(temperature); }
+bool StorableTemperature(double temperature) { return session::TemperatureInRule(temperature); }
 
 bool StorableStation(QStringView id) {
   static const int size = [] {
@@ -89,29 +89,8 @@ ImportFault LineFault(const QString& head, int lineNo, const QString& value, con
 }
 
 std::optional<double> FieldNumber(QStringView field) {
-  field = TrimmedBlanks(field);
-  if (field.isEmpty()) return std::nullopt;
-  // Plain ASCII numbers are read here; anything else (another decimal mark, other digits) by the
-  // locale's rule, which refuses what is no number.
-  char digits[40];
-  qsizetype n = 0;
-  bool plain = field.size() < static_cast<qsizetype>(sizeof digits);
-  for (qsizetype i = 0; plain && i < field.size(); ++i) {
-    const char16_t c = field[i].unicode();
-    const bool allowed =
-        (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
-    if (!allowed || (c == u'+' && i > 0 && field[i - 1] != QLatin1Char('e') && field[i - 1] != QLatin1Char('E'))) {
-      plain = false;
-      break;
-    }
-    if (c == u'+' && i == 0) continue;  // from_chars takes no leading plus
-    digits[n++] = c == u',' ? '.' : static_cast<char>(c);
-  }
-  if (plain && n > 0) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(digits, digits + n, value);
-    if (error == std::errc() && end == digits + n && std::isfinite(value)) return value;
-  }
+  // Plain numbers straight from the text; another decimal mark (the locale's own) by its rule.
+  if (const std::optional<double> n = session::ParseNumber(field)) return n;
   return session::LocaleNumber(field.toString());
 }
 

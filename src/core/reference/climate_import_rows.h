@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "session/cell_validation.h"
 #include "session/session.h"
 #include "session/text.h"
 
@@ -66,10 +67,10 @@ struct ClimateReading {
   bool ok() const { return !fault; }
 };
 
-// The temperature range of the text, XML and clipboard imports, both ends included (-100 marks a
-// missing day).
-inline constexpr double kLowestTemperature = -100;
-inline constexpr double kHighestTemperature = 150;
+// The temperature range of every climate import, both ends included (-100 marks a missing day):
+// the rule of TEMPERATURE.
+using session::kHighestTemperature;
+using session::kLowestTemperature;
 
 // The fault of a line that stops an import: `head` ("Invalid Value of Column in file: "), then
 // the line number, the value, the column and the line, and that nothing of the file is stored.
@@ -83,8 +84,8 @@ inline const QString kInvalidStation = QStringLiteral("Invalid station in file: 
 // Whether a station id, trimmed, can be stored: not empty and no longer than a CLIMATEID holds.
 bool StorableStation(QStringView id);
 
-// Whether a temperature read can be stored: a number that a single-precision TEMPERATURE holds
-// (a larger one would become infinite). The readers without a range check refuse any other.
+// Whether a temperature read can be stored: a number within the rule of TEMPERATURE, -100 to 150
+// (session::TemperatureInRule). Every climate reader refuses any other at its own line.
 bool StorableTemperature(double temperature);
 
 using session::TrimmedBlanks;

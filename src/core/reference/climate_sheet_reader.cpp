@@ -39,6 +39,12 @@ ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow) {
     const QString cellA = QStringLiteral("A%1").arg(row), cellB = QStringLiteral("B%1").arg(row),
                   cellC = QStringLiteral("C%1").arg(row);
     if (session::TrimBlanks(a.Text()).isEmpty()) break;
+    for (const auto& [cell, reference] : {std::pair(&a, cellA), std::pair(&b, cellB), std::pair(&c, cellC)}) {
+      if (const std::optional<QString> formula = common::FormulaWithoutResult(*cell, reference)) {
+        out.fault = RowFault(row, *formula, a, b, c);
+        return out;
+      }
+    }
     if (a.type == ExcelCellType::Error) {
       out.fault = RowFault(row, cellA + QStringLiteral(" holds no station."), a, b, c);
       return out;
@@ -73,7 +79,7 @@ ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow) {
       return out;
     }
     if (!StorableTemperature(*temperature)) {
-      out.fault = RowFault(row, cellC + QStringLiteral(" holds a number too large for a temperature."), a, b, c);
+      out.fault = RowFault(row, cellC + QStringLiteral(" holds a temperature outside -100 to 150."), a, b, c);
       return out;
     }
     out.days.Add(out.days.Station(station), date, static_cast<float>(*temperature));

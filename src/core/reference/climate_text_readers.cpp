@@ -7,6 +7,7 @@
 
 #include "reference/climate_days.h"
 #include "session/dates.h"
+#include "session/number_text.h"
 #include "session/text.h"
 
 namespace kw::reference {
@@ -91,13 +92,13 @@ std::optional<QDate> YearFirstDate(QStringView text) {
   return date;
 }
 
-// The whole number that the characters `first` to `first + count - 1` (from 1) of a line begin
-// with, blanks before it skipped; nullopt when they hold none.
+// The whole number that the characters `first` to `first + count - 1` (from 1) of a line hold,
+// blanks around it allowed; nullopt when they hold anything else ("1x" is no hour 1).
 std::optional<int> FixedWhole(QStringView line, qsizetype first, qsizetype count) {
   if (first > line.size()) return std::nullopt;
-  const QStringView part = TrimmedBlanks(line.sliced(first - 1, std::min(count, line.size() - first + 1)));
-  qsizetype at = 0;
-  return Digits(part, at, static_cast<int>(count));
+  const int v = session::DatePart(line.sliced(first - 1, std::min(count, line.size() - first + 1)));
+  if (v < 0) return std::nullopt;
+  return v;
 }
 
 // A whole number field; nullopt for any other text.
@@ -324,7 +325,7 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
             break;
           }
           const auto t = FieldNumber(value);
-          if (!t || *t < kLowestTemperature || *t > kHighestTemperature) {
+          if (!t || !StorableTemperature(*t)) {
             out.fault = in.Fault(kInvalidValue, value.toString(), labels[i]);
             return out;
           }

@@ -35,7 +35,7 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
 ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station);
 
 // Monthly rows under a heading line, one station and month a line with the values of days 1 to
-// 31; a blank day field has no value, values are not range-checked. Tab-separated: station,
+// 31; a blank day field has no value, a value must be a temperature from -100 to 150. Tab-separated: station,
 // year, month and the 31 days. Fixed-width: station number in characters 1-5 (numbers of five
 // digits become four-character ids), year 7-10, month 12-13, day d in 19 + 7(d - 1) to
 // 25 + 7(d - 1).

@@ -112,7 +112,7 @@ ClimateReading ReadClimateXmlFile(const QString& text) {
     }
     if (!day.value || session::TrimBlanks(*day.value).isEmpty()) continue;
     const auto t = FieldNumber(*day.value);
-    if (!t || *t < kLowestTemperature || *t > kHighestTemperature) {
+    if (!t || !StorableTemperature(*t)) {
       out.fault =
           LineFault(kInvalidValue, day.valueLine, *day.value, QStringLiteral("TAM"), LineOf(text, day.valueLine));
       return out;

@@ -1,5 +1,6 @@
 #include "session/allocation_writers.h"
 
+#include "session/locale_text.h"
 #include "session/session.h"
 #include "session/table_rows.h"
 #include "session/text.h"
@@ -10,8 +11,6 @@ namespace {
 
 const QString kTable = QStringLiteral("CUSTOMERALLOCATION");
 const QString kLineNo = QStringLiteral("LINENO");
-
-constexpr double kWhPerGWh = 1e9;
 
 enum class EnergyCheck { EnergyOrNumber, Energy };
 
@@ -77,6 +76,8 @@ ColumnValues LineColumns(const Session& s, const AllocationLine& line) {
 }
 
 }  // namespace
+
+bool EnergyHolds(double gwh) { return SingleHolds(gwh * kWhPerGWh); }
 
 bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line,
                                   bool* failed) {

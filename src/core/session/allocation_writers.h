@@ -26,6 +26,13 @@ struct AllocationLine {
   QString Description;    // DESCRIPTION: the line's name
 };
 
+// Wh in a GWh of the ENERGY column.
+inline constexpr double kWhPerGWh = 1e9;
+
+// Whether an energy of a customer line, in GWh as ENERGY holds it, fits the single-precision Wh
+// that the program calculates with; a larger one would be infinite there.
+bool EnergyHolds(double gwh);
+
 // Adds the line as a new row under the case's largest LINENO plus 1 (0 for a case without lines);
 // the line's own LineNo is not changed. True when the row was stored. A refused line may be
 // changed in memory: Energy 1 after the annual-energy message, Number 0 after the number message.

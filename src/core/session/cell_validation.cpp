@@ -79,7 +79,7 @@ const QHash<QString, Rule>& Rules() {
     set({"NCL", "NOOFCUSTOMERS"}, Numeric(1));
     set({"SERVICECOST"}, Numeric(0, 1000000));
     set({"SPOTCAP", "SPOTCHARGE", "SPOTPRICE"}, Numeric(0, 10000));
-    set({"TEMPERATURE", "TLOW", "THIGH", "TYPICALTEMP"}, Numeric(-100, 150));
+    set({"TEMPERATURE", "TLOW", "THIGH", "TYPICALTEMP"}, Numeric(kLowestTemperature, kHighestTemperature));
     set({"VARIABLEPERCENT", "CONSTPERCENT"}, Numeric(0, 100));
     set({"YESTERDAY", "TODAY", "DAYBEFOREYESTERDAY"}, Numeric(0, 1));
     set({"YEAR"}, Numeric(1900, kInf, true));
@@ -153,8 +153,8 @@ bool ValidForType(const ColumnDef& column, const QString& value) {
   return true;
 }
 
-// The rule of the hour and interval columns: empty, or a number.
-bool EmptyOrNumber(const QString& value) { return value.isEmpty() || LocaleNumber(value).has_value(); }
+// The rule of the hour and interval columns: empty, or a number a stored day curve holds (a float).
+bool EmptyOrNumber(const QString& value) { return value.isEmpty() || LocaleSingle(value).has_value(); }
 
 bool InBounds(double v, const Rule& rule) {
   if (rule.loOpen ? v <= rule.lo : v < rule.lo) return false;

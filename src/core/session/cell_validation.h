@@ -32,6 +32,12 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
 bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn,
                    const QString& value, const QString& editedTable);
 
+// The rule of a temperature (TEMPERATURE, TLOW, THIGH, TYPICALTEMP), both ends included: -100
+// also marks a missing day. Every reader of temperatures from outside holds its values to it.
+inline constexpr double kLowestTemperature = -100;
+inline constexpr double kHighestTemperature = 150;
+inline bool TemperatureInRule(double t) { return t >= kLowestTemperature && t <= kHighestTemperature; }
+
 inline const QString kInvalidCellMessage =
     QStringLiteral("The data you have entered is invalid, the cell contents will not be altered.");
 
@@ -41,8 +47,9 @@ inline const QString kInvalidCellMessage =
 CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
                              const QString& newText);
 
-// The check of a cell that holds a number or nothing (a day's interval values): anything else is
-// refused with kInvalidCellMessage, as ValidateGridCell refuses it for an hour or interval column.
+// The check of a cell that holds a number or nothing (a day's interval values): anything else, a
+// number beyond what a stored curve holds (a float) among it, is refused with kInvalidCellMessage,
+// as ValidateGridCell refuses it for an hour or interval column.
 CellVerdict ValidateNumberCell(const QString& newText);
 
 // The grid hook of the model tables: ValidateGridCell on the session's main connection.

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 
 namespace kw::session {
@@ -19,6 +20,9 @@ struct CellEdit {
   QVariant oldValue;  // the stored value (Null when empty)
   QString newText;    // the text entered
   int dataWidth = 0;  // the characters the column's field holds (0 when unknown)
+  // A cell of a pasted row: the row's cells by field name (as pasted, trimmed), which a rule that
+  // reads the row's other cells takes in place of the grid's row; null for a typed cell.
+  const QVariantMap* pastedRow = nullptr;
 };
 
 // The verdict on an edited cell.

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QSaveFile>
 
 #include "session/text_file.h"
 
@@ -26,24 +26,60 @@ bool IsKey(const QString& line, const QString& key, QString* value) {
   return true;
 }
 
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
 }  // namespace
 
-QStringList IniFile::lines() const {
+IniFile::Content IniFile::load() const {
+  Content c;
   QFile f(path_);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return DecodeText(f.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  if (!f.exists()) return c;
+  if (!f.open(QIODevice::ReadOnly)) {
+    c.unreadable = f.errorString();
+    return c;
+  }
+  const QByteArray bytes = f.readAll();
+  try {
+    // Control characters other than NUL are part of a value, which the settings reader filters.
+    const DecodedText decoded = DecodeTextFile(path_, bytes, ControlBytes::Read);
+    c.utf8 = decoded.utf8;
+    c.mark = bytes.left(decoded.mark);
+  } catch (const std::exception& e) {
+    c.unreadable = QString::fromStdString(e.what());
+    return c;
+  }
+  // CR and LF are never a part of a character of either encoding: the lines are cut in the bytes.
+  qsizetype at = c.mark.size();
+  while (at < bytes.size()) {
+    qsizetype end = at;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    Line line;
+    line.bytes = bytes.mid(at, end - at);
+    qsizetype next = end;
+    if (next < bytes.size()) {
+      ++next;
+      if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
+    }
+    line.end = bytes.mid(end, next - end);
+    line.text = c.utf8 ? QString::fromUtf8(line.bytes) : FromWindows1252(line.bytes);
+    c.lines.push_back(std::move(line));
+    at = next;
+  }
+  return c;
 }
+
+std::optional<QString> IniFile::Unreadable() const { return load().unreadable; }
 
 QString IniFile::read(const QString& section, const QString& key, const QString& fallback) const {
   QString current;
   bool inSection = false;
-  for (const QString& line : lines()) {
-    if (IsSection(line, &current)) {
+  for (const Line& line : load().lines) {
+    if (IsSection(line.text, &current)) {
       inSection = current.compare(section, Qt::CaseInsensitive) == 0;
       continue;
     }
     QString value;
-    if (inSection && IsKey(line, key, &value)) {
+    if (inSection && IsKey(line.text, key, &value)) {
       value = value.trimmed();
       if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
           value.back() == value.front())
@@ -55,14 +91,26 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
 }
 
 bool IniFile::write(const QString& section, const QString& key, const QString& value) const {
-  QStringList all = lines();
-  while (!all.isEmpty() && all.back().isEmpty()) all.removeLast();
+  Content c = load();
+  if (c.unreadable) return false;
+  std::vector<Line>& all = c.lines;
   const QString entry = key + QLatin1Char('=') + value;
+  // What is written goes in the file's own encoding; a value that Windows-1252 cannot hold turns the
+  // whole file to UTF-8 (its lines keep their characters), never into question marks.
+  QByteArray added = c.utf8 ? entry.toUtf8() : ToWindows1252(entry);
+  if (!c.utf8 && FromWindows1252(added) != entry) {
+    c.utf8 = true;
+    for (Line& line : all) line.bytes = line.text.toUtf8();
+    added = entry.toUtf8();
+  }
+  const auto lineOf = [](const QString& text, const QByteArray& bytes) { return Line{bytes, kCrLf, text}; };
+
   qsizetype sectionAt = -1;
   qsizetype insertAt = -1;
   QString current;
-  for (qsizetype i = 0; i < all.size(); ++i) {
-    if (IsSection(all[i], &current)) {
+  for (qsizetype i = 0; i < static_cast<qsizetype>(all.size()); ++i) {
+    const Line& line = all[static_cast<std::size_t>(i)];
+    if (IsSection(line.text, &current)) {
       if (sectionAt >= 0) break;  // the next section begins
       if (current.compare(section, Qt::CaseInsensitive) == 0) {
         sectionAt = i;
@@ -71,25 +119,39 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
       continue;
     }
     if (sectionAt < 0) continue;
-    if (IsKey(all[i], key, nullptr)) {
-      all[i] = entry;
+    if (IsKey(line.text, key, nullptr)) {
+      Line& replaced = all[static_cast<std::size_t>(i)];
+      replaced.bytes = added;
+      replaced.text = entry;
       insertAt = -2;
       break;
     }
-    if (!all[i].trimmed().isEmpty()) insertAt = i + 1;
+    if (!line.text.trimmed().isEmpty()) insertAt = i + 1;
   }
+  // A line added after the file's last line needs that line to end first.
+  const auto endBefore = [&all](qsizetype at) {
+    if (at > 0 && all[static_cast<std::size_t>(at - 1)].end.isEmpty()) all[static_cast<std::size_t>(at - 1)].end = kCrLf;
+  };
   if (sectionAt < 0) {
-    all << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+    // A new section follows the file's last line with text.
+    qsizetype at = static_cast<qsizetype>(all.size());
+    while (at > 0 && all[static_cast<std::size_t>(at - 1)].text.trimmed().isEmpty()) --at;
+    endBefore(at);
+    const QString head = QLatin1Char('[') + section + QLatin1Char(']');
+    const QByteArray headBytes = c.utf8 ? head.toUtf8() : ToWindows1252(head);
+    all.insert(all.begin() + at, {lineOf(head, headBytes), lineOf(entry, added)});
   } else if (insertAt >= 0) {
-    all.insert(insertAt, entry);
+    endBefore(insertAt);
+    all.insert(all.begin() + insertAt, lineOf(entry, added));
   }
+
+  QByteArray bytes = c.mark;
+  for (const Line& line : all) bytes += line.bytes + line.end;
   QDir().mkpath(QFileInfo(path_).absolutePath());
-  try {
-    WriteTextFile(path_, all.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
+  QSaveFile f(path_);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(bytes);
+  return f.commit();
 }
 
 }  // namespace kw::session

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "session/dates.h"
+#include "session/number_text.h"
 #include "session/text.h"
 
 namespace kw::session {
@@ -139,42 +140,29 @@ double ShownSingle(float value) {
   return static_cast<float>(shown) == value ? shown : static_cast<double>(value);
 }
 
-// A number's text with "." as its decimal mark (WithDecimalPoint), trimmed; nullopt for a text
-// that is no number.
-std::optional<QString> CheckedNumberText(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-  QString t = WithDecimalPoint(TrimBlanks(text));
-  if (!number.match(t).hasMatch()) return std::nullopt;
-  return t;
+// The text with the locale's own decimal mark written as "." where the locale's mark is neither
+// "." nor "," (which the strict reader takes as they are); nullopt where it holds no such mark.
+std::optional<QString> WithLocaleMark(const QString& text) {
+  const QString mark = QLocale().decimalPoint();
+  if (mark.isEmpty() || mark == QLatin1String(".") || mark == QLatin1String(",") || !text.contains(mark))
+    return std::nullopt;
+  return QString(text).replace(mark, QStringLiteral("."));
 }
 
 }  // namespace
 
 std::optional<double> LocaleNumber(const QString& text) {
-  const std::optional<QString> t = CheckedNumberText(text);
-  if (!t) return std::nullopt;
-  std::string digits = t->toStdString();
-  if (digits.front() == '+') digits.erase(0, 1);
-  double d = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(d)) return std::nullopt;
-  return d;
+  if (const std::optional<double> n = ParseNumber(QStringView(text))) return n;
+  if (const std::optional<QString> marked = WithLocaleMark(text)) return ParseNumber(QStringView(*marked));
+  return std::nullopt;
 }
 
 std::optional<float> LocaleSingle(const QString& text) {
-  const std::optional<QString> t = CheckedNumberText(text);
-  if (!t) return std::nullopt;
-  const float f = ReadLeadingSingle(*t);
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
+  if (const std::optional<float> n = ParseSingle(QStringView(text))) return n;
+  if (const std::optional<QString> marked = WithLocaleMark(text)) return ParseSingle(QStringView(*marked));
+  return std::nullopt;
 }
 
-bool SingleHolds(double value) {
-  // Halfway between the largest float and 2^128: from there on a value rounds to infinity (a tie
-  // goes to the even neighbour, and the largest float's significand is odd).
-  static const double kOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-  return std::fabs(value) < kOverflow;
-}
 
 QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
   const NumberRange range = RangeOf(column.type);

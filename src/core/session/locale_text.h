@@ -13,23 +13,19 @@
 #include <optional>
 
 #include "session/database.h"
+#include "session/number_text.h"
 
 namespace kw::session {
 
-// The number a text holds (blanks around it allowed): an optional sign, digits with at most one
-// decimal mark ("," or "." or the locale's), an optional exponent; nothing else. nullopt for any
-// other text and for a number too large to hold.
+// The number a text holds, read by the one strict reader (ParseNumber, number_text.h): "," or "."
+// as the decimal mark, or the locale's own mark where it is another; nothing else around it but
+// blanks. nullopt for any other text and for a number too large to hold.
 std::optional<double> LocaleNumber(const QString& text);
 
 // The single-precision number a text holds, as LocaleNumber reads the text, rounded straight from
-// its digits to the nearest float (not through the nearest double, which can round a second time
-// the other way); a number too small for a float reads as a zero. nullopt for a text that is no
-// number and for a number beyond the largest float.
+// its digits to the nearest float (ParseSingle); a number too small for a float reads as a zero.
+// nullopt for a text that is no number and for a number beyond the largest float.
 std::optional<float> LocaleSingle(const QString& text);
-
-// True when `value` rounds to a finite single-precision number. The shortest text of the largest
-// float, 3.4028235E+38, lies just above its exact value and still rounds to it; 3.5E+38 does not.
-bool SingleHolds(double value);
 
 // The value to store of a number typed or imported for a number column (IsNumberType): the number
 // LocaleNumber reads, for a whole-number column only a whole number within the column type's range

@@ -53,10 +53,24 @@ void TotalLoadNameDefaults(const QString& customerId, QString& classId, QString&
   if (name.isEmpty()) name = customerId;
 }
 
-// A band's low or high temperature: the leading number of the text ("." as decimal mark).
-float BandLimit(const QString& text) { return static_cast<float>(ReadLeadingNumber(text)); }
-
 }  // namespace
+
+std::optional<std::pair<float, float>> BandLimits(const QString& bandId) {
+  const QString band = TrimBlanks(bandId);
+  const qsizetype colon = band.indexOf(QLatin1Char(':'));
+  if (colon < 0) return std::pair<float, float>(-100, 100);
+  // The limits hold the rule of TLOW and THIGH, the temperatures a band can be typed with.
+  const double low = ReadLeadingNumber(QStringView(band).left(colon));
+  const double high = ReadLeadingNumber(QStringView(band).mid(colon + 1));
+  const auto typed = [](double t) { return t >= -100 && t <= 150; };
+  if (!typed(low) || !typed(high)) return std::nullopt;
+  return std::pair<float, float>(static_cast<float>(low), static_cast<float>(high));
+}
+
+QString BandLimitsRefusal(const QString& bandId) {
+  return QStringLiteral("The temperature band ") + TrimBlanks(bandId) +
+         QStringLiteral(" names a temperature outside -100 to 150: no band can be stored with it.");
+}
 
 void AddClimateIfMissing(Session& s, const QString& climateId, int& added, QString& stationName) {
   const QString id = TrimBlanks(climateId);
@@ -203,12 +217,9 @@ void AddTempBand(Session& s, const QString& countryId, const QString& bandId, co
   const QString calendar = TrimBlanks(calendarId);
   const QString band = TrimBlanks(bandId);
   const QString season = TrimBlanks(seasonId);
-  float low = -100;
-  float high = 100;
-  if (const qsizetype colon = band.indexOf(QLatin1Char(':')); colon >= 0) {
-    low = BandLimit(band.left(colon));
-    high = BandLimit(band.mid(colon + 1));
-  }
+  const std::optional<std::pair<float, float>> limits = BandLimits(band);
+  if (!limits) throw DbError(BandLimitsRefusal(band));
+  const auto [low, high] = *limits;
   AddIfMissing(s, QStringLiteral("TEMPBAND"),
                Where()
                    .eq(kCountry, country)

@@ -11,6 +11,8 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
+#include <utility>
 
 #include "session/table_rows.h"
 
@@ -88,8 +90,17 @@ void AddSeason(Session& s, const QString& countryId, int monthNo, const QString&
 // TARIFF: adds the tariff (TARNAME = the id). Existing: left alone.
 void AddTariff(Session& s, const QString& countryId, const QString& tariffId, int& added);
 
+// The low and high temperature a band id names: "low:high", each part read as its leading number
+// ("." as the decimal mark), or -100 and 100 for an id without a colon. nullopt when either lies
+// outside the rule of a temperature, -100 to 150 (as "1e39:1e40", which would be stored as
+// infinity): no band can be stored with it.
+std::optional<std::pair<float, float>> BandLimits(const QString& bandId);
+// Why such a band id is refused.
+QString BandLimitsRefusal(const QString& bandId);
+
 // TEMPBAND: adds the band; TLOW and THIGH are read from the id "low:high" (-100 and 100 without a
-// colon), TYPICALTEMP 0. Existing: left alone.
+// colon), TYPICALTEMP 0. Existing: left alone. Throws DbError (BandLimitsRefusal) for an id whose
+// limits no band can be stored with.
 void AddTempBand(Session& s, const QString& countryId, const QString& bandId, const QString& seasonId,
                  const QString& calendarId, int& added);
 

@@ -37,6 +37,13 @@ QString GeneralNumber(double v) { return QString::number(v, 'g', 15); }
 
 void ReadStartSettings(Session& s) {
   const IniFile ini(s.IniPath);
+  if (const std::optional<QString> why = ini.Unreadable()) {
+    // Written over at the end of the run, the file would be garbled and its other settings lost.
+    s.prompter().message(QStringLiteral("The settings file %1 cannot be read, so Kwentra starts with its default "
+                                        "settings and does not write its settings into the file.\n")
+                             .arg(s.IniPath) +
+                         *why);
+  }
   s.ScreenFontSize = 14;
   const double size = ReadLeadingNumber(ini.read(kDefaults, QStringLiteral("FontSize"), QStringLiteral("14")));
   // A size beyond any number ("1e999") is no size, as a text without one is: the windows keep

@@ -7,7 +7,9 @@ namespace kw::session {
 
 class Session;
 
-// Reads FontSize into ScreenFontSize and Database into MainDbPath (before the database opens).
+// Reads FontSize into ScreenFontSize and Database into MainDbPath (before the database opens). A
+// settings file that cannot be read as text is said so; its keys then take their defaults, and
+// SaveDefaults leaves it as it is.
 void ReadStartSettings(Session& s);
 // Reads MeteredLoad, EndUseMeteredLoad, Ownerid, Caseid and LocalCurrency, then the short-date
 // pattern (after the database has opened).
@@ -16,7 +18,8 @@ void ReadRemainingSettings(Session& s);
 // The system's short-date pattern in lower case ("dd-mm-yyyy" when none is available).
 QString SystemShortDateFormat();
 
-// Writes the seven keys of section Defaults, each value padded or cut to 100 characters.
+// Writes the seven keys of section Defaults, each value padded or cut to 100 characters; the rest
+// of the file stays as it was. A file that cannot be read as text is not written.
 void SaveDefaults(const Session& s, const QString& iniPath);
 
 }  // namespace kw::session

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "session/busy.h"
+#include "session/cell_validation.h"
 #include "session/clipboard_table.h"
 #include "session/dates.h"
 #include "session/format.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr int kMaxLabels = 106;
 
 const QString kTemperature = QStringLiteral("TEMPERATURE");
-constexpr double kLowestTemperature = -100;
-constexpr double kHighestTemperature = 150;
 
 QString ExportValue(const ColumnInfo& column, const QVariant& value) {
   if (column.type == ColumnType::Text) return IsNull(value) ? QStringLiteral(" ") : TrimBlanks(value.toString());
@@ -180,7 +179,7 @@ Temperature CheckTemperature(const QStringList& labels, const QStringList& cells
     if (labels[i] != kTemperature) continue;
     if (cells[i] == QLatin1String("-")) return {Temperature::Skip};
     const auto t = LocaleNumber(cells[i]);
-    if (!t || *t < kLowestTemperature || *t > kHighestTemperature) return {Temperature::Invalid, i};
+    if (!t || !TemperatureInRule(*t)) return {Temperature::Invalid, i};
   }
   return {};
 }
@@ -240,6 +239,11 @@ class TableTextImport {
   TableTextImport(Session& s, const QString& table, const QStringList& labels, const QString& header)
       : db_(s.MainConnection), p_(s.prompter()), table_(table), labels_(labels), header_(header) {}
 
+  // A block of a file of several tables, stored within the transaction of the whole file: its
+  // header stands at line `headerLine` of the file, which the messages count in, and they name the
+  // block; an empty block is no refusal, and nothing is committed here.
+  void AsBlock(int headerLine) { headerLine_ = headerLine; }
+
   // Stores the lines up to the first empty one (or the end) and commits them; the rows written,
   // or nullopt when nothing was stored: the transaction is rolled back and the user was told (or
   // cancelled).
@@ -259,6 +263,7 @@ class TableTextImport {
         p_.yield();
         if (!StoreLine(line)) return std::nullopt;
       }
+      if (headerLine_ > 0) return written_;
       if (written_ == 0) {
         Stop(QStringLiteral("No records are updated in ") + table_);
         return std::nullopt;
@@ -279,7 +284,7 @@ class TableTextImport {
     const Temperature t = CheckTemperature(labels_, cells);
     if (t.verdict == Temperature::Skip) return true;
     if (t.verdict == Temperature::Invalid)
-      return Stop(InvalidValueMessage(lineNo_, cells[t.index], labels_[t.index], line));
+      return Stop(InvalidValueMessage(lineNo_ + headerLine_, cells[t.index], labels_[t.index], line));
     ColumnValues row;
     Where key;
     for (int i = 0; i < labels_.size(); ++i) {
@@ -320,14 +325,23 @@ class TableTextImport {
   // told why (nothing is told when the user cancelled). Always false, the verdict on the line.
   bool Stop(const QString& message = {}) {
     db_.rollback();
-    if (!message.isEmpty()) p_.message(message);
+    if (message.isEmpty()) return false;
+    if (headerLine_ > 0) {
+      p_.message(QStringLiteral("Nothing of the file is stored: its block of the table %1, from line %2, cannot be "
+                                "stored.\n")
+                     .arg(table_)
+                     .arg(headerLine_ - 1) +
+                 message);
+    } else {
+      p_.message(message);
+    }
     return false;
   }
 
   // An error that stops the import, with the line it happened on. Before any row's key has been
   // looked up it is reported as the general error of a failed start.
   QString FailureMessage(const std::exception& e) const {
-    const QString where = lineNo_ > 0 ? QStringLiteral("Line %1: ").arg(lineNo_) : QString();
+    const QString where = lineNo_ > 0 ? QStringLiteral("Line %1: ").arg(lineNo_ + headerLine_) : QString();
     return (queried_ ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
            QString::fromStdString(e.what());
   }
@@ -344,6 +358,7 @@ class TableTextImport {
   bool queried_ = false;  // a row's key has been looked up
   int lineNo_ = 0;
   int written_ = 0;
+  int headerLine_ = 0;  // of a block: the file's line of its header
 };
 
 }  // namespace
@@ -391,6 +406,42 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
   if (!written) return {};
   p.message(QString::number(*written) + QStringLiteral(" records are updated in ") + table);
   return {true, *written};
+}
+
+bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks) {
+  const BusyGuard busy(s.Busy, kTaskImport);
+  Prompter& p = s.prompter();
+  Connection& db = s.MainConnection;
+  if (!BeginImport(db, p)) return false;
+  QStringList told;
+  for (const TableBlock& block : blocks) {
+    QStringView rest = block.text;
+    const QString header = PrintableText(NextLine(rest));
+    const QStringList labels = HeaderLabels(header);
+    if (labels.isEmpty()) {
+      db.rollback();
+      p.message(QStringLiteral("Nothing of the file is stored: its block of the table %1, from line %2, cannot be "
+                               "stored.\nNo fields in file !")
+                    .arg(block.table)
+                    .arg(block.headerLine - 1));
+      return false;
+    }
+    TableTextImport import(s, block.table, labels, header);
+    import.AsBlock(block.headerLine);
+    const std::optional<int> written = import.Run(rest);
+    if (!written) return false;
+    told << (*written > 0 ? QString::number(*written) + QStringLiteral(" records are updated in ") + block.table
+                          : QStringLiteral("No records are updated in ") + block.table);
+  }
+  try {
+    db.commit();
+  } catch (const DbError& e) {
+    db.rollback();
+    p.message(QStringLiteral("An error occurred, :") + e.description());
+    return false;
+  }
+  for (const QString& message : told) p.message(message);
+  return true;
 }
 
 QString FormatSqlNumber(double value) {

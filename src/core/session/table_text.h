@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "session/database.h"
 
@@ -35,6 +36,20 @@ struct ImportResult {
 // message naming its line number, and nothing of the import is kept. Every outcome is told to
 // the user through the session's prompter.
 ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard, const QString& text = {});
+
+// One table's block of a file that holds several tables (the calendar file): the table, the
+// block's header line and rows, and the line of the file its header stands at.
+struct TableBlock {
+  QString table;
+  QString text;
+  int headerLine = 0;
+};
+// Imports the blocks as ImportToTable imports a text, each asking once whether its existing rows
+// may be altered, but all in one transaction: a block that cannot be stored (a table or column the
+// database lacks, a bad line, Cancel) stores nothing of the file, with a message naming the block's
+// table and its line in the file, and line numbers counted in the file. After the commit each
+// block's count is told. True when the file was stored.
+bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks);
 
 // A number as text with exactly one decimal and "." as the decimal mark, whatever the locale,
 // and no digit before the point when the whole part is 0: 12 gives "12.0", 0.25 ".3", 0 ".0".

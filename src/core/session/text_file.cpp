@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -23,6 +24,30 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
 bool TellsUtf8(unsigned char lead, unsigned char second, unsigned char last) {
   if (lead == 0xC2 || lead == 0xC3) return true;
   return lead == 0xE2 && (second == 0x80 || (second == 0x82 && last == 0xAC));
+}
+
+// Whether the bytes hold a byte no text file holds, eight at a time: a byte below 32 that is no
+// tab, LF or CR. Each test is exact byte by byte (no carry runs from one byte into the next).
+bool HoldsControlBytes(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  // The high bit of each byte of x that is 0.
+  const auto zeros = [](std::uint64_t x) { return ~(((x & kLow) + kLow) | x) & kHigh; };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes.data() + i, 8);
+    // Below 32: neither of the bits 5 to 7 set.
+    const std::uint64_t below32 = zeros(x & (0xE0 * kOnes));
+    if (!below32) continue;
+    const std::uint64_t allowed = zeros(x ^ ('\t' * kOnes)) | zeros(x ^ ('\n' * kOnes)) | zeros(x ^ ('\r' * kOnes));
+    if (below32 & ~allowed) return true;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (NoTextByte(static_cast<unsigned char>(bytes[i]))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -156,11 +181,38 @@ QString MixedEncodingMessage(const QString& path, qint64 line) {
       .arg(path);
 }
 
-QString ReadTextFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
-  const QByteArray bytes = f.readAll();
+QString NoTextMessage(const QString& path, qint64 line, bool utf16) {
+  if (utf16) {
+    return QStringLiteral(
+               "The file %1 is a text saved as UTF-16 (as a spreadsheet saves \"Unicode text\"), which is not read: "
+               "save it as UTF-8 or as ANSI text. Nothing of it is stored.")
+        .arg(path);
+  }
+  return QStringLiteral(
+             "The file %1 holds bytes that no text file holds (line %2): it is no text file, or it is damaged. "
+             "Nothing of it is stored.")
+      .arg(path)
+      .arg(line);
+}
+
+bool Utf16Marked(std::string_view firstBytes) {
+  return firstBytes.substr(0, 2) == "\xFF\xFE" || firstBytes.substr(0, 2) == "\xFE\xFF";
+}
+
+DecodedText DecodeTextFile(const QString& path, const QByteArray& bytes, ControlBytes controls) {
   const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (Utf16Marked(all)) throw NoTextFile(path, 1, true);
+  const auto refused = [controls](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return controls == ControlBytes::Refused ? NoTextByte(b) : b == 0;
+  };
+  // Eight bytes at a time first: the byte itself is sought only in a file that holds one.
+  const bool any = controls == ControlBytes::Refused ? HoldsControlBytes(all) : all.find('\0') != std::string_view::npos;
+  if (const auto at = any ? std::find_if(all.begin(), all.end(), refused) : all.end(); at != all.end()) {
+    LineEnds ends;
+    ends.Feed(all.substr(0, static_cast<std::size_t>(at - all.begin())));
+    throw NoTextFile(path, ends.Line(), false);
+  }
   EncodingScan scan;
   scan.Feed(all);
   scan.Finish();
@@ -169,8 +221,21 @@ QString ReadTextFile(const QString& path) {
     ends.Feed(all.substr(0, static_cast<std::size_t>(scan.FirstBad())));
     throw MixedEncoding(path, ends.Line());
   }
-  if (!scan.Utf8()) return FromWindows1252(bytes);
-  return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+  DecodedText out;
+  out.utf8 = scan.Utf8();
+  if (!out.utf8) {
+    out.text = FromWindows1252(bytes);
+    return out;
+  }
+  out.mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  out.text = QString::fromUtf8(bytes.constData() + out.mark, bytes.size() - out.mark);
+  return out;
+}
+
+QString ReadTextFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
+  return DecodeTextFile(path, f.readAll()).text;
 }
 
 QString FileNotWrittenMessage(const QString& path, const QString& reason) {

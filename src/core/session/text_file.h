@@ -71,6 +71,21 @@ class MixedEncoding : public std::runtime_error {
       : std::runtime_error(MixedEncodingMessage(path, line).toStdString()) {}
 };
 
+// The refusal of a file that holds bytes no text file holds (a control character other than tab,
+// CR and LF: the NUL bytes of a text saved as UTF-16, a binary or damaged file), naming the file
+// and the line of the first such byte. A file that begins with the mark of UTF-16 (as a
+// spreadsheet's "Unicode text" is saved) is told so, with how to save it instead.
+QString NoTextMessage(const QString& path, qint64 line, bool utf16);
+class NoTextFile : public std::runtime_error {
+ public:
+  NoTextFile(const QString& path, qint64 line, bool utf16)
+      : std::runtime_error(NoTextMessage(path, line, utf16).toStdString()) {}
+};
+// Whether the first bytes of a file are the mark of UTF-16 (either byte order).
+bool Utf16Marked(std::string_view firstBytes);
+// Whether a byte is one no text file holds.
+inline bool NoTextByte(unsigned char b) { return b < 32 && b != '\t' && b != '\n' && b != '\r'; }
+
 // The one wording of a text file that could not be written (a read-only file, a missing folder, a
 // full disk): it names the file and says it was not written, then gives the system's reason.
 QString FileNotWrittenMessage(const QString& path, const QString& reason);
@@ -86,8 +101,25 @@ QString DecodeText(const QByteArray& bytes);
 QString FromWindows1252(const QByteArray& bytes);
 QByteArray ToWindows1252(const QString& text);
 
-// Reads a whole text file; throws std::runtime_error with the reason on failure (MixedEncoding for a
-// file of damaged UTF-8).
+// Which bytes a text file may hold besides its characters.
+enum class ControlBytes {
+  Refused,  // none but tab, CR and LF: a data file
+  Read,     // any but NUL: the settings file, whose reader drops control characters from its values
+};
+
+// The decoding of a text file's bytes, as every text reader decodes its file: UTF-8 when its bytes
+// are, else Windows-1252; a UTF-8 mark dropped. Throws NoTextFile for a file that begins with the
+// mark of UTF-16 or holds a byte `controls` refuses, MixedEncoding for a file of damaged UTF-8.
+struct DecodedText {
+  QString text;
+  bool utf8 = true;  // false: Windows-1252
+  int mark = 0;      // the bytes of a UTF-8 mark it began with (0 or 3)
+};
+DecodedText DecodeTextFile(const QString& path, const QByteArray& bytes, ControlBytes controls = ControlBytes::Refused);
+
+// Reads a whole text file, decoded as every text reader decodes its file (UTF-8, else Windows-1252;
+// a UTF-8 mark dropped); throws std::runtime_error with the reason on failure: MixedEncoding for a
+// file of damaged UTF-8, NoTextFile for a file that holds bytes no text holds (UTF-16 among them).
 QString ReadTextFile(const QString& path);
 // Writes a whole text file as UTF-8 (replacing it, or leaving it as it was); throws FileNotWritten
 // on failure.

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "casesetup/case_definition.h"
+#include "casesetup/row_values.h"
 #include "gui/mainwindow/calculate_case.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
@@ -95,9 +96,10 @@ void FrmCasedef::Load() {
         [this, cells = kw::session::ModelCellValidator(session_)](const kw::session::CellEdit& e) {
           const kw::session::CellVerdict verdict = cells(e);
           if (verdict.outcome != kw::session::CellVerdict::Outcome::Accept) return verdict;
+          // A pasted cell is checked with the cells pasted beside it, a typed one with its grid row.
           QVariantMap row;
           for (const QString& field : {QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY")})
-            row.insert(field, TDBGrid1->Value(e.row, field));
+            row.insert(field, e.pastedRow ? kw::casesetup::RowValue(*e.pastedRow, field) : TDBGrid1->Value(e.row, field));
           row.insert(e.field.toUpper(), e.newText);
           return kw::casesetup::CheckCaseStart(e.field, row, QDate::currentDate().year());
         });

@@ -336,7 +336,7 @@ class DataGrid : public QWidget {
   // Deletes rows (ascending) without asking; false when they were kept.
   bool DeleteRowsNow(const std::vector<int>& rows);
   // Why a pasted cell would be refused if it were typed; empty when it would be taken.
-  QString CellRefusal(const ColumnInfo& column, const QString& value);
+  QString CellRefusal(const ColumnInfo& column, const QString& value, const QVariantMap* pastedRow = nullptr);
   // Why a pasted table text cannot be stored as typing would store it; empty when it can.
   QString PasteRefusal(const QString& text);
   // A pasted table text without the columns headed as the grid's unbound columns are, which no

@@ -324,7 +324,7 @@ bool DataGrid::DeleteRows(const QString& question, const QString& title) {
 
 // ---- Clipboard
 
-QString DataGrid::CellRefusal(const ColumnInfo& column, const QString& value) {
+QString DataGrid::CellRefusal(const ColumnInfo& column, const QString& value, const QVariantMap* pastedRow) {
   // An empty cell is what a copy gives for a value left empty; the import stores it as the table
   // text import stores an empty cell (empty text, 0 or no date), which typing would not judge.
   if (value.isEmpty() && !column.isKey) return {};
@@ -342,7 +342,8 @@ QString DataGrid::CellRefusal(const ColumnInfo& column, const QString& value) {
                       -1,
                       {},
                       value,
-                      column.type == ColumnType::Text ? column.size : 0};
+                      column.type == ColumnType::Text ? column.size : 0,
+                      pastedRow};
   const CellVerdict verdict = validator_(edit);
   if (verdict.outcome == CellVerdict::Outcome::Accept) return {};
   return verdict.message.isEmpty() ? QStringLiteral("The value is refused.") : verdict.message;
@@ -370,10 +371,15 @@ QString DataGrid::PasteRefusal(const QString& text) {
     // reads them.
     if (TrimBlanks(cells.join(QLatin1Char('\t'))).isEmpty()) break;
     if (temperature >= 0 && TrimBlanks(cells.value(temperature)) == QLatin1String("-")) continue;
+    // Each cell is judged as typed, with the row's other cells those pasted beside it.
+    QVariantMap row;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+      if (columns[static_cast<size_t>(i)]) row.insert(columns[static_cast<size_t>(i)]->name, TrimBlanks(cells.value(i)));
+    }
     for (qsizetype i = 0; i < labels.size(); ++i) {
       if (!columns[static_cast<size_t>(i)]) continue;
       const QString value = TrimBlanks(cells.value(i));
-      const QString why = CellRefusal(*columns[static_cast<size_t>(i)], value);
+      const QString why = CellRefusal(*columns[static_cast<size_t>(i)], value, &row);
       if (why.isEmpty()) continue;
       return QStringLiteral(
                  "The pasted text cannot be stored: line %1, column %2, value \"%3\".\n%4\nNothing was pasted.")

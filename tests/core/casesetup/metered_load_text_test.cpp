@@ -153,6 +153,15 @@ TEST_F(MeteredLoadTextTest, ARefusedLineStopsTheImportAndStoresNothing) {
        "An error occurred, :The value \"4e38\" of interval 2 is too large.\n Lineno :2 Line: "
        "NO\tTWO\t1/2/2025\t2\t1\t4e38" +
            canceled},
+      // A value read by its leading digits would store 1 (and 0 for a word).
+      {"COUNTRYID\tCASEID\tDATE\tINTERVALS\t1\t2\r\n" + first + "NO\tTWO\t1/2/2025\t2\t1x5\t2\r\n",
+       "An error occurred, :The value \"1x5\" of interval 1 is no number.\n Lineno :2 Line: "
+       "NO\tTWO\t1/2/2025\t2\t1x5\t2" +
+           canceled},
+      {"COUNTRYID\tCASEID\tDATE\tINTERVALS\t1\t2\r\n" + first + "NO\tTWO\t1/2/2025\t2\t1\tabc\r\n",
+       "An error occurred, :The value \"abc\" of interval 2 is no number.\n Lineno :2 Line: "
+       "NO\tTWO\t1/2/2025\t2\t1\tabc" +
+           canceled},
   };
   for (const Case& c : cases) {
     env.prompter.clearLog();

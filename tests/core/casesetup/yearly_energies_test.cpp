@@ -120,6 +120,9 @@ TEST(YearlyEnergyImport, ARefusedFileStoresNothing) {
       {"Year\tA\nId\t1\n2003\t4\n20o4\t4\n",
        "Line 4, cell 1 is no number: \"20o4\".\nNothing of the file is imported."},
       {"Year\tA\tB\nId\t1\t2\n2003\t4\n", "Line 3, cell 3 is no number: \"\".\nNothing of the file is imported."},
+      // More Wh than the estimation holds: it would be stored and calculated as infinity.
+      {"Year\tA\tB\nId\t1\t2\n2003\t4\t5\n2004\t1e30\t5\n",
+       "Line 4, cell 2 holds more energy than a customer line can hold: \"1e30\" GWh.\nNothing of the file is imported."},
   };
   for (const Case& c : cases) {
     World w;

@@ -396,6 +396,27 @@ TEST(ExcelWorkbookXlsx, ReadsWhatOtherWritersLeaveOddly) {
   EXPECT_EQ(cells.LastColumn(), 9);
 }
 
+// A formula saved without its result (as programs that write workbooks without calculating them
+// save it) is no empty cell and no 0: the readers refuse it by its reference. A text result that is
+// empty is a result.
+TEST(ExcelWorkbookXlsx, AFormulaSavedWithoutItsResultIsToldApart) {
+  XlsxParts parts = OddXlsxParts();
+  parts.rows = R"(<row r="1"><c r="A1"><f>B1*2</f></c><c r="B1"><f>1+1</f><v></v></c>
+<c r="C1" t="str"><f>""</f><v></v></c><c r="D1"><f>2</f><v>2</v></c><c r="E1" t="str"><f>A1&amp;"x"</f></c></row>)";
+  QTemporaryDir dir;
+  const ExcelRange cells = OpenExcelWorkbook(WriteXlsx(dir.filePath("formulas.xlsx"), parts)).firstSheet;
+  EXPECT_EQ(cells.Cell("A1").type, ExcelCellType::Formula);
+  EXPECT_EQ(cells.Cell("A1").Text(), "=B1*2");
+  EXPECT_EQ(cells.Cell("B1").type, ExcelCellType::Formula);
+  EXPECT_EQ(cells.Cell("C1").type, ExcelCellType::Text);
+  EXPECT_EQ(cells.Cell("D1").number, 2);
+  EXPECT_EQ(cells.Cell("E1").Text(), "=A1&\"x\"");
+  EXPECT_EQ(FormulaWithoutResult(cells.Cell("A1"), "A1"),
+            "The cell A1 holds a formula (=B1*2) that was saved without its result, so its value is not known: open "
+            "the workbook in a spreadsheet program, which calculates it, and save it again.");
+  EXPECT_EQ(FormulaWithoutResult(cells.Cell("D1"), "D1"), std::nullopt);
+}
+
 // ---- .xls written record by record ----
 
 TEST(ExcelWorkbookXls, ReadsAnExcel5WorkbookRecordByRecord) {
@@ -427,6 +448,8 @@ TEST(ExcelWorkbookXls, ReadsAnExcel5WorkbookRecordByRecord) {
   sheet += formula(3, 0, special(0, 0)) + BiffRecord(0x0207, LittleEndian<quint16>(3) + "sum");
   sheet += formula(3, 1, LittleEndian<double>(12.25));
   sheet += formula(3, 2, special(2, 0x07));
+  // A text formula whose text never follows was saved without its result.
+  sheet += formula(4, 2, special(0, 0));
   sheet += BiffRecord(0x0205, LittleEndian<quint16, quint16, quint16, quint8, quint8>(4, 0, 0, 1, 0));
   sheet += BiffRecord(0x000A, {});
 
@@ -455,6 +478,7 @@ TEST(ExcelWorkbookXls, ReadsAnExcel5WorkbookRecordByRecord) {
   EXPECT_EQ(cells.Cell("C4").type, ExcelCellType::Error);
   EXPECT_EQ(cells.Cell("C4").Text(), "#DIV/0!");
   EXPECT_EQ(cells.Cell("A5").type, ExcelCellType::Boolean);
+  EXPECT_EQ(cells.Cell("C5").type, ExcelCellType::Formula);
   EXPECT_EQ(cells.LastRow(), 5);
   EXPECT_EQ(cells.LastColumn(), 3);
 }

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "customertypes_fixture.h"
+#include "excel_files.h"
 #include "session/text.h"
 
 namespace kw::test {
@@ -92,6 +93,63 @@ TEST_F(ProfileTextTest, BadInputStopsWithItsLineNumberAndKeepsNothing) {
     EXPECT_EQ(count("TOTALLOADDATA"), 0);
     EXPECT_FALSE(db().inTransaction());
   }
+}
+
+// A cell that holds no number (nor one a curve holds), a band whose limits no band can have, and a
+// text the program cannot decode: each refuses the file naming the line and field, the database
+// byte for byte as it was; the good file imports after each.
+TEST_F(ProfileTextTest, DamagedCellsAndTextsRefuseTheFileWithTheDatabaseAsItWas) {
+  const QString keys = "NO\tC1\tT1\tWORK\tWINTER\tB\t*";
+  const auto withCell = [&](const QString& cell, const QString& lineKeys) {
+    QString line = lineKeys + "\t24";
+    for (int i = 1; i <= 24; ++i) line += "\t" + (i == 3 ? cell : QString::number(i));
+    return Labels(24) + Line(keys, 24, Ramp(24)) + line + "\r\n";
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString start;  // how the message begins
+  };
+  const std::vector<Case> cases = {
+      {"digits then a letter", withCell("1x5", keys).toUtf8(),
+       "Invalid value for interval no 3: 1x5 in file: \n Lineno :2 Line: NO"},
+      {"a word", withCell("abc", keys).toUtf8(), "Invalid value for interval no 3: abc in file: \n Lineno :2"},
+      {"beyond a float", withCell("1e39", keys).toUtf8(), "Invalid value for interval no 3: 1e39 in file: \n Lineno :2"},
+      {"a band of infinite limits", withCell("3", "NO\tC1\tT1\tWORK\tWINTER\tB\t1e39:1e40").toUtf8(),
+       "An error occurred, :The temperature band 1e39:1e40 names a temperature outside -100 to 150: no band can be "
+       "stored with it.\n Lineno :2"},
+      // As a spreadsheet saves "Unicode text": a mark, then two bytes a character.
+      {"UTF-16", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(withCell("3", keys).utf16()),
+                                                       withCell("3", keys).size() * 2),
+       "An error occurred, :The file "},
+  };
+  const QByteArray before = ReadFileBytes(db().path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter().clearLog();
+    const QString path = f.env.path(QString(c.name) + ".txt");
+    ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+    prompter().answerFile(path);
+    EXPECT_FALSE(ImportTotalLoadData(s(), false, true).Result);
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().front().startsWith(c.start)) << prompter().messages().front().toStdString();
+    EXPECT_TRUE(prompter().questions().isEmpty());
+    EXPECT_EQ(ReadFileBytes(db().path()), before);
+  }
+  EXPECT_EQ(prompter().messages().front(),
+            "An error occurred, :The file " + f.env.path("UTF-16.txt") +
+                " is a text saved as UTF-16 (as a spreadsheet saves \"Unicode text\"), which is not read: save it as "
+                "UTF-8 or as ANSI text. Nothing of it is stored.");
+
+  // An empty cell still reads 0, and the good file imports.
+  prompter().clearLog();
+  pickFile("good.txt", withCell("", keys));
+  prompter().answer(Button::Yes);
+  EXPECT_TRUE(ImportTotalLoadData(s(), false, true).Result);
+  EXPECT_EQ(prompter().messages(), QStringList{"2 records are updated in TOTALLOADDATA"});
+  std::vector<float> zero;
+  for (int i = 1; i <= 24; ++i) zero.push_back(i == 3 ? 0.0f : static_cast<float>(i));
+  ExpectCurve(curve("C1", "T1", "WORK", "WINTER", "B", "*"), zero);
 }
 
 TEST_F(ProfileTextTest, NoAtTheQuestionKeepsNothing) {

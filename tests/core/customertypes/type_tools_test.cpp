@@ -93,6 +93,22 @@ TEST_F(CopyTypeTest, AFactorScalesTheCurvesTheEnergyAndTheEndUseLinks) {
   }
 }
 
+// A factor that is no number copies nothing: read by its leading digits "abc" made an all-zero
+// copy told as done, and "2x" a copy twice as large.
+TEST_F(CopyTypeTest, AFactorThatIsNoNumberIsRefusedAndNothingIsCopied) {
+  const QStringList source = Source();
+  for (const char* answer : {"abc", "2x", "1e39"}) {
+    prompter().clearLog();
+    prompter().answerText("BAD,T2").answerText(answer);
+    EXPECT_FALSE(Copy()) << answer;
+    EXPECT_EQ(prompter().messages(),
+              QStringList{QStringLiteral("The factor %1 is no number. The customer type is not copied.").arg(answer)});
+    EXPECT_EQ(count("TOTALLOADDATA WHERE CUSTOMERID = 'BAD'"), 0);
+    EXPECT_EQ(count("TOTALLOADNAME WHERE CUSTOMERID = 'BAD'"), 0);
+    EXPECT_EQ(Source(), source);
+  }
+}
+
 TEST_F(CopyTypeTest, TheTargetAnswerSplitsAtItsFirstSeparator) {
   const struct {
     const char* answer;

@@ -42,6 +42,7 @@ TEST_F(EndUseTextTest, RefusedTextsSayWhyAndKeepNothing) {
   const QString quarter = Line("NO\tHEAT\tWORK\tWINTER\tB\tC2\t*", 24, Ramp(96));
   const QString labelLine = kKeys + "\tNAME\tINTERVALS";
   const QString wide = Line("NO\tHEAT\tWORK\tWINTER\tB\tC2\t*", 97, Ramp(24));
+  const QString letter = Line("NO\tHEAT\tWORK\tWINTER\tB\tC2\t*", 24, Ramp(24)).replace("\t2\t", "\t2x\t");
   struct Case {
     const char* what;
     QString text;
@@ -59,6 +60,8 @@ TEST_F(EndUseTextTest, RefusedTextsSayWhyAndKeepNothing) {
        "Missing data for interval no  7 in file: \n Lineno :1 Line: " + hourly + kTail},
       {"illegal interval", Labels(96) + quarter + "\r\n",
        "Illegal interval no  25 in file: \n Lineno :1 Line: " + quarter + kTail},
+      {"a value that is no number", Labels(24) + letter + "\r\n",
+       "Invalid value for interval no  3: 2x in file: \n Lineno :1 Line: " + letter + kTail},
       {"INTERVALS beyond 96", Labels(24) + wide + "\r\n",
        "An error occurred, :INTERVALS 97 is no number of intervals from 1 to 96\n Lineno :1 Line: " + wide + kTail},
       {"interval label beyond 96", kKeys + "\t97\r\nNO\tHEAT\tWORK\tWINTER\tB\tC2\t*\t1\r\n",

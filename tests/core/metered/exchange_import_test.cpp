@@ -144,8 +144,10 @@ TEST(Gs2Import, StoresQuarterHoursAtTheirOwnResolutionAndSaysWhichSeriesItSkippe
   EXPECT_EQ(f.values("QUARTER", QDate(2006, 1, 1))[95], 96);
   EXPECT_EQ(f.day("HALF", QDate(2006, 1, 1)).intervals, 48);
   EXPECT_FALSE(f.day("DAILY", QDate(2006, 1, 1)).found);
-  EXPECT_EQ(f.reading.skipped, (QStringList{"DAILY: a step of 1440 minutes", "SECOND: a step of 1 second",
-                                            "MINUTE: a step of 1 minute", "HALFMINUTE: a step of 30 seconds"}));
+  EXPECT_EQ(f.reading.skipped, (QStringList{"DAILY: a step of 1440 minutes, not 15, 30 or 60 minutes",
+                                            "SECOND: a step of 1 second, not 15, 30 or 60 minutes",
+                                            "MINUTE: a step of 1 minute, not 15, 30 or 60 minutes",
+                                            "HALFMINUTE: a step of 30 seconds, not 15, 30 or 60 minutes"}));
   EXPECT_TRUE(f.day("707057500000000001", QDate(2006, 1, 1)).found);
   EXPECT_TRUE(f.day("70705750001234567", QDate(2006, 1, 1)).found);
   EXPECT_EQ(f.reading.customers, (QStringList{"QUARTER", "HALF", "DAILY", "SECOND", "MINUTE", "HALFMINUTE",

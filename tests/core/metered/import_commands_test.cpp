@@ -133,8 +133,7 @@ TEST(ImportCommands, Gs2AndMsconsShowTheirCustomerListAndSayWhatWasNotStored) {
   EXPECT_EQ(w.spreadsheet, "LIST OF CUSTOMERS READ \r\nAB1\r\nAB\r\n") << "listed exactly, not by a part of an id";
   EXPECT_EQ(w.text1, "No of lines interpreted: 11");
   EXPECT_EQ(f.messages(), QStringList{"These time series of the file " + gs2 +
-                                      " are not stored, as their step is not 15, 30 or 60 minutes:\nAB: a step of 5 "
-                                      "minutes"});
+                                      " are not stored:\nAB: a step of 5 minutes, not 15, 30 or 60 minutes"});
   EXPECT_EQ(f.dayCount("ab1", -1), 1) << "a database keyed by SINGLECUSTID gets the days too";
 
   const QString mscons = f.file("m.dat", "UNA:+.? 'UNH+1'QTY+220:5:KWH'UNT+3+1'");

@@ -172,7 +172,8 @@ TEST(UpdateFromMvsFile, UnreadableLineOrMissingColumnChangesNothing) {
   damaged[5] = QChar(0);
   EXPECT_FALSE(UpdateFromMvsFile(r.s, r.db(), r.file("bad.mvs", {MvsText("707057500000000022", "OH"), damaged})));
   ASSERT_EQ(r.prompter().messages().size(), 1);
-  EXPECT_TRUE(r.prompter().messages().front().startsWith("Line 2 of the file "));
+  EXPECT_TRUE(r.prompter().messages().front().contains("holds bytes that no text file holds (line 2)"))
+      << r.prompter().messages().front().toStdString();
   EXPECT_EQ(r.snapshot(), before);
 
   MeteredFixture old(false);  // a register without the register columns

@@ -51,13 +51,19 @@ TEST(ReadCustomerAllocation, AnEmptyOrWrongValueNamesItsLineAndColumn) {
        "Error reading customer type data: Invalid use of Null in column ENERGYTCORR of line 5"},
       {"UPDATE CUSTOMERALLOCATION SET NUMBER = 'many' WHERE LINENO = 1",
        "Error reading customer type data: Type mismatch in column NUMBER of line 1"},
+      // A year of text (as a table block of the calendar file stores it) is no year 20.
+      {"UPDATE CUSTOMERALLOCATION SET YEAR = '20x6' WHERE LINENO = 1",
+       "Error reading customer type data: Type mismatch in column YEAR of line 1"},
+      // More GWh than the estimation's Wh hold would be an infinite energy.
+      {"UPDATE CUSTOMERALLOCATION SET ENERGY = 1e30 WHERE LINENO = 5",
+       "Error reading customer type data: Overflow in column ENERGY of line 5"},
   };
   for (const auto& c : cases) {
     ModelFixture f;
     f.addCustomerLine(5, "HOUSE", "T1", 2, 1.0, 10);
     f.addCustomerLine(1, "SHOP", "T2", 3, 0.5, 0);
     f.db().exec(c.update);
-    EXPECT_FALSE(ReadCustomerAllocation(f.s, "NO", "TEST", "Case"));
+    EXPECT_FALSE(ReadCustomerAllocation(f.s, "NO", "TEST", "Year")) << c.update;
     EXPECT_EQ(f.prompter().messages(), QStringList{c.message});
   }
 }

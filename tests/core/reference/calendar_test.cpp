@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "excel_files.h"
 #include "model_fixture.h"
 #include "reference/calendar_copy.h"
 #include "reference/calendar_file.h"
@@ -153,29 +154,62 @@ TEST(CalendarFile, ImportIntoTheSameDatabaseAsksOncePerBlockAndNoKeepsTheRows) {
             "Changed");
 }
 
-TEST(CalendarFile, BlocksOfOtherTablesAreImportedAndThoseTheDatabaseLacksAreReported) {
+TEST(CalendarFile, BlocksOfOtherTablesAreImportedAndTheLastNeedsNoEmptyLine) {
   ModelFixture f;
-  // A block for another table of the database, one for a table it lacks, one naming a column its
-  // table lacks, then a last block without its empty line or final line end.
+  // A block for another table of the database, then a last block without its empty line or final
+  // line end, after a first line with another word before its colon.
   const QString text =
       "TableName: COUNTRY\r\nCOUNTRYID\tNAME\r\nXX\tExland\r\n\r\n"
-      "TableName: NOSUCHTABLE\r\nCOUNTRYID\tNAME\r\nNO\tNorway\r\n\r\n"
-      "TableName: COUNTRY\r\nCOUNTRYID\tCOLOUR\r\nYY\tRed\r\n\r\n"
       "Table: DAYTYPE\r\nCOUNTRYID\tDAYNO\tDAYTYPEID\tNAME\r\nNO\t1\tSUNDAY\tSunday\r\nNO\t2\tWORKDAY\tMonday";
   ImportCalendarText(f.s, text);
-  const QStringList messages = f.prompter().messages();
-  ASSERT_EQ(messages.size(), 4);
-  EXPECT_EQ(messages[0], "1 records are updated in COUNTRY");
-  EXPECT_EQ(messages[1], "Error in ImportToTable: The database has no table NOSUCHTABLE.");
-  EXPECT_TRUE(messages[2].startsWith("Invalid Field in file: COLOUR\n")) << messages[2].toStdString();
-  EXPECT_EQ(messages[3], "2 records are updated in DAYTYPE");
-  EXPECT_EQ(Rows(f.db(), "COUNTRY").filter(QRegularExpression("^(XX|YY)\\|")), QStringList{"XX|Exland"});
+  EXPECT_EQ(f.prompter().messages(),
+            (QStringList{"1 records are updated in COUNTRY", "2 records are updated in DAYTYPE"}));
+  EXPECT_EQ(Rows(f.db(), "COUNTRY").filter(QRegularExpression("^XX\\|")), QStringList{"XX|Exland"});
   EXPECT_EQ(Rows(f.db(), "DAYTYPE"), QStringList({"NO|1|SUNDAY|Sunday", "NO|2|WORKDAY|Monday"}));
 
   // An empty line at the start ends the reading at once.
   f.prompter().clearLog();
   ImportCalendarText(f.s, "\r\nTableName: DAYTYPE\r\nCOUNTRYID\tDAYNO\tDAYTYPEID\r\nNO\t3\tX\r\n");
   EXPECT_TRUE(f.prompter().log.empty());
+}
+
+// The file is stored whole or not at all: a block that cannot be stored (a bad line, a table or
+// column the database lacks) leaves every table as it was, blocks before it included, and the
+// message names the block and the line of the file. Once mended, the file imports.
+TEST(CalendarFile, ABlockThatCannotBeStoredStoresNothingOfTheFileAndNamesItsLine) {
+  const QString dayTypes = "TableName: DAYTYPEDEF\r\nCOUNTRYID\tDAYTYPEID\tNAME\r\nNO\tXMAS\tChristmas\r\n\r\n";
+  const QString holidays = "TableName: DHOLIDAY\r\nCOUNTRYID\tDAYNO\tDAYTYPEID\tNAME\r\n";
+  struct Case {
+    const char* name;
+    QString text;
+    QString message;
+  };
+  const Case cases[] = {
+      // Line 8 of the file is the FHOLIDAY block's first row: a month of text.
+      {"bad line", dayTypes + "TableName: FHOLIDAY\r\nCOUNTRYID\tMONTH\tDAY\tDAYTYPEID\tNAME\r\nNO\tDec\t25\tXMAS\tX\r\n",
+       "Nothing of the file is stored: its block of the table FHOLIDAY, from line 5, cannot be stored.\nAn error "
+       "occurred, :Line 7: The value 'Dec' of column MONTH is not a whole number from -32768 to 32767."},
+      {"missing table", dayTypes + "TableName: NOSUCHTABLE\r\nCOUNTRYID\tNAME\r\nNO\tNorway\r\n",
+       "Nothing of the file is stored: its block of the table NOSUCHTABLE, from line 5, cannot be stored.\nError in "
+       "ImportToTable: The database has no table NOSUCHTABLE."},
+      {"missing column", dayTypes + "TableName: COUNTRY\r\nCOUNTRYID\tCOLOUR\r\nYY\tRed\r\n",
+       "Nothing of the file is stored: its block of the table COUNTRY, from line 5, cannot be stored.\nInvalid Field in "
+       "file: COLOUR\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture f;
+    const QByteArray before = kw::test::ReadFileBytes(f.db().path());
+    ImportCalendarText(f.s, c.text + holidays);
+    ASSERT_EQ(f.prompter().messages().size(), 1);
+    EXPECT_TRUE(f.prompter().messages().front().startsWith(c.message)) << f.prompter().messages().front().toStdString();
+    EXPECT_EQ(kw::test::ReadFileBytes(f.db().path()), before);
+    EXPECT_FALSE(f.db().inTransaction());
+  }
+  ModelFixture f;
+  ImportCalendarText(f.s, dayTypes + "TableName: FHOLIDAY\r\nCOUNTRYID\tMONTH\tDAY\tDAYTYPEID\tNAME\r\nNO\t12\t25\tXMAS\tX\r\n");
+  EXPECT_EQ(f.prompter().messages(),
+            (QStringList{"1 records are updated in DAYTYPEDEF", "1 records are updated in FHOLIDAY"}));
 }
 
 TEST(CalendarFile, TheImportCommandReadsTheChosenFile) {

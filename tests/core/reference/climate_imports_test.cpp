@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include "excel_files.h"
 #include "model_fixture.h"
 #include "reference/climate_import_rows.h"
 #include "session/model_writers.h"
@@ -242,6 +243,25 @@ TEST_F(ClimateImports, ExcelImportOfABadRowStoresNothing) {
                         "XYZ\t\t2\n All updates from the import are canceled."});
   EXPECT_EQ(Days(), kStored);
   EXPECT_EQ(Stations(), QStringList{"6910=Oslo"});
+}
+
+// A temperature cell holding a formula that was saved without its result refuses the workbook
+// naming the cell: read as empty it stored 0 over the stored temperature of that day.
+TEST_F(ClimateImports, AFormulaWithoutItsResultRefusesTheWorkbook) {
+  const QString path = f.env.path("formula.xlsx");
+  ASSERT_TRUE(kw::test::WriteSheetWorkbook(
+      path, R"(<row r="1"><c r="A1" t="inlineStr"><is><t>station</t></is></c></row>
+<row r="2"><c r="A2"><v>6910</v></c><c r="B2"><v>38719</v></c><c r="C2"><f>C1+1</f></c></row>)"));
+  const QByteArray before = kw::test::ReadFileBytes(f.db().path());
+  prompter().answerFile(path);
+  EXPECT_FALSE(ImportClimateExcel(f.s));
+  EXPECT_EQ(prompter().messages(),
+            QStringList{"error reading climate data from excel file: Row 2: The cell C2 holds a formula (=C1+1) that "
+                        "was saved without its result, so its value is not known: open the workbook in a spreadsheet "
+                        "program, which calculates it, and save it again.\nData: 6910\t38719\t=C1+1\n All updates "
+                        "from the import are canceled."});
+  EXPECT_EQ(Days(), kStored);
+  EXPECT_EQ(kw::test::ReadFileBytes(f.db().path()), before);
 }
 
 TEST_F(ClimateImports, ExcelImportReadsOldWorkbooksToo) {

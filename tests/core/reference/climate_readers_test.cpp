@@ -108,7 +108,7 @@ QString HourLines(const QDate& first, int days, bool fromOne, const QString& lab
   for (int k = 0; k < days; ++k) {
     for (int h = fromOne ? 1 : 0; h <= (fromOne ? 24 : 23); ++h) {
       const QDate date = first.addDays(k + h / 24);
-      text += date.toString("yyyy-MM-dd") + QString(" %1\t%2\r\n").arg(h % 24, 2, 10, QChar('0')).arg(100 * k + h);
+      text += date.toString("yyyy-MM-dd") + QString(" %1\t%2\r\n").arg(h % 24, 2, 10, QChar('0')).arg(50 * k + h);
     }
   }
   return text;
@@ -118,10 +118,10 @@ QString HourLines(const QDate& first, int days, bool fromOne, const QString& lab
 
 TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
   const QDate first(2006, 1, 30);
-  // Hour h of day k holds 100 k + h: the mean of hours 0..23 of day k is 100 k + 11.5, of hours
-  // 1..24 100 k + 12.5. A day is written once the next date's hour-0 line closes it.
-  const QString next = "2006-02-02 00\t300\r\n";                        // the first hour of a fourth day
-  const QString noon = "2006-02-01 01\t201\r\n2006-02-01 12\t212\r\n";  // a third day cut at noon
+  // Hour h of day k holds 50 k + h: the mean of hours 0..23 of day k is 50 k + 11.5, of hours
+  // 1..24 50 k + 12.5. A day is written once the next date's hour-0 line closes it.
+  const QString next = "2006-02-02 00\t150\r\n";                        // the first hour of a fourth day
+  const QString noon = "2006-02-01 01\t101\r\n2006-02-01 12\t112\r\n";  // a third day cut at noon
   struct Case {
     const char* file;
     QString text;
@@ -130,26 +130,26 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
   };
   const Case cases[] = {
       // Three days of hours 0..23: the last is closed by nothing.
-      {"0-23, three days", HourLines(first, 3, false), {"S 2006-01-30=11.5", "S 2006-01-31=111.5"}, 48},
+      {"0-23, three days", HourLines(first, 3, false), {"S 2006-01-30=11.5", "S 2006-01-31=61.5"}, 48},
       // ... and the fourth day's first hour, which closes the third and is no day of its own.
       {"0-23, three days and the next hour 0",
        HourLines(first, 3, false) + next,
-       {"S 2006-01-30=11.5", "S 2006-01-31=111.5", "S 2006-02-01=211.5"},
+       {"S 2006-01-30=11.5", "S 2006-01-31=61.5", "S 2006-02-01=111.5"},
        72},
       // Begins at 7 on the first day and ends at noon on the third: only the second is whole.
       {"0-23, begun and ended within a day",
-       HourLines(first, 2, false).remove(QRegularExpression("2006-01-30 0[0-6]\t\\d+\r\n")) + "2006-02-01 00\t200\r\n" +
+       HourLines(first, 2, false).remove(QRegularExpression("2006-01-30 0[0-6]\t\\d+\r\n")) + "2006-02-01 00\t100\r\n" +
            noon,
-       {"S 2006-01-31=111.5"},
+       {"S 2006-01-31=61.5"},
        24},
       // Hours 1..24: each day's hour 24 is the next date's hour 0, which closes it.
       {"1-24, three days",
        HourLines(first, 3, true, "date\tTemperature"),
-       {"S 2006-01-30=12.5", "S 2006-01-31=112.5", "S 2006-02-01=212.5"},
+       {"S 2006-01-30=12.5", "S 2006-01-31=62.5", "S 2006-02-01=112.5"},
        72},
       {"1-24, two days and a third cut at noon",
        HourLines(first, 2, true) + noon,
-       {"S 2006-01-30=12.5", "S 2006-01-31=112.5"},
+       {"S 2006-01-30=12.5", "S 2006-01-31=62.5"},
        48},
       // Hours 1..24 written as 1 to 24 of the day itself.
       {"1-24, hour 24 as written",
@@ -184,6 +184,13 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
             "2: Invalid date in file: ");
   EXPECT_EQ(Fault(ReadHourlyClimateFile(u"DATE\tTEMPERATURE\r\n2006-01-01 25\t1\r\n", "S")),
             "1: Invalid date in file: ");
+  // Each part of the date and the hour is a whole number: read by its leading digits "1x" was the
+  // 1st (or hour 1, which dropped the day and told "0 records").
+  for (const QString stamp : {"2006-01-1x 05", "2006-01-15 1x", "2006-0x-15 05", "20x6-01-15 05", "2006-01-15 "}) {
+    EXPECT_EQ(Fault(ReadHourlyClimateFile("DATE\tTEMPERATURE\r\n2006-01-15 04\t1\r\n" + stamp + "\t1\r\n", "S")),
+              "2: Invalid date in file: ")
+        << stamp.toStdString();
+  }
 }
 
 // Worked by hand: a day of the hours 0, 1, … 23 has the mean 11.5, of twice that 23; 23 hours of
@@ -239,8 +246,8 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
   }
 }
 
-TEST(MonthlyClimateRows, WriteTheDaysGivenUncheckedUpToTheLastLine) {
-  // Tab-separated: February 2006 with days 2 and 29 to 31 blank; values beyond any range.
+TEST(MonthlyClimateRows, WriteTheDaysGivenWithinTheRuleOfTemperatureUpToTheLastLine) {
+  // Tab-separated: February 2006 with days 2 and 29 to 31 blank; values at the ends of the rule.
   const auto month = [](const QString& head, const std::map<int, QString>& values) {
     QString row = head;
     for (int d = 1; d <= 31; ++d) row += "\t" + (values.count(d) ? values.at(d) : QString());
@@ -248,11 +255,15 @@ TEST(MonthlyClimateRows, WriteTheDaysGivenUncheckedUpToTheLastLine) {
   };
   std::map<int, QString> february = {{1, "500"}};
   for (int d = 3; d <= 28; ++d) february[d] = QString::number(-d);
+  // 500 is no temperature: the line is refused, where it was once stored.
+  EXPECT_EQ(Fault(ReadMonthlyClimateTabFile("heading\r\n" + month("ab12\t2006\t2", february))),
+            "1: Invalid Value of Column in file: ");
+  february[1] = "150";
   const QString tabs = "heading\r\n" + month("ab12\t2006\t2", february);  // the last line, without a line end
   ClimateReading r = ReadMonthlyClimateTabFile(tabs);
   ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
   EXPECT_EQ(r.days.size(), 27u);
-  EXPECT_EQ(Days(r).first(), "AB12 2006-02-01=500");
+  EXPECT_EQ(Days(r).first(), "AB12 2006-02-01=150");
   EXPECT_EQ(Days(r).last(), "AB12 2006-02-28=-28");
   february[30] = "5";
   r = ReadMonthlyClimateTabFile(tabs + "\r\n" + month("ab12\t2006\t2", february));
@@ -372,28 +383,46 @@ TEST(ClimateSheet, TakesTheStationRuleExcelAndTextDatesAndNamesABadRow) {
             "error reading climate data from excel file: Row 6: A6 holds a station id that is too long.");
 }
 
-TEST(ClimateReaders, RefuseATemperatureThatNoStoredTemperatureHolds) {
-  // The readers without a range check: 1e39 lies beyond single precision and would be infinite.
-  const QString big = "1e39";
-  const QString monthly = "ab12\t2006\t2\t" + big;
-  const QString fixed = QString("18700 2006 04").leftJustified(18) + big.rightJustified(7);
-  const struct {
-    const char* reader;
-    ClimateReading reading;
-  } cases[] = {
-      {"hourly", ReadHourlyClimateFile("DATE\tTEMPERATURE\r\n2006-01-01 00\t" + big, "S")},
-      {"monthly tabs", ReadMonthlyClimateTabFile("heading\r\n" + monthly)},
-      {"monthly fixed", ReadMonthlyClimateFixedFile("heading\r\n" + fixed)},
-      {"series", ReadClimateSeries(big + ",1,2,2006", "S")},
+TEST(ClimateReaders, EveryReaderHoldsItsTemperaturesToTheRuleOfTemperature) {
+  // -100 to 150, as a TEMPERATURE cell is typed: 1e39 would be stored as infinity, 500 and the
+  // others as temperatures no climate has; every reader refuses them at their own line.
+  const auto readings = [](const QString& t) {
+    const QString monthly = "ab12\t2006\t2\t" + t;
+    const QString fixed = QString("18700 2006 04").leftJustified(18) + t.rightJustified(7);
+    // The hour sits on the second line of a whole day: its own line is named, not the day's last.
+    QString hours = "DATE\tTEMPERATURE\r\n2006-01-01 00\t1\r\n2006-01-01 01\t" + t + "\r\n";
+    for (int h = 2; h < 24; ++h) hours += QString("2006-01-01 %1\t1\r\n").arg(h, 2, 10, QChar('0'));
+    hours += "2006-01-02 00\t1\r\n";
+    kw::common::ExcelRange sheet;
+    sheet.SetCell(2, 1, {kw::common::ExcelCellType::Text, 0, "S", {}});
+    sheet.SetCell(2, 2, {kw::common::ExcelCellType::DateTime, 0, {}, QDateTime(QDate(2006, 1, 1), {}, Qt::UTC)});
+    sheet.SetCell(2, 3, {kw::common::ExcelCellType::Number, t.toDouble(), {}, {}});
+    return std::vector<std::pair<const char*, ClimateReading>>{
+        {"hourly", ReadHourlyClimateFile(hours, "S")},
+        {"monthly tabs", ReadMonthlyClimateTabFile("heading\r\n" + monthly)},
+        {"monthly fixed", ReadMonthlyClimateFixedFile("heading\r\n" + fixed)},
+        {"series", ReadClimateSeries(t + ",1,2,2006", "S")},
+        {"day text", ReadClimateTextFile("DATE\tTEMPERATURE\r\n2006-01-01\t" + t, "S")},
+        {"workbook", LesExcelTempdata(sheet)},
+    };
   };
-  for (const auto& c : cases) EXPECT_EQ(Fault(c.reading), "1: Invalid Value of Column in file: ") << c.reader;
-
-  kw::common::ExcelRange sheet;
-  sheet.SetCell(2, 1, {kw::common::ExcelCellType::Text, 0, "S", {}});
-  sheet.SetCell(2, 2, {kw::common::ExcelCellType::DateTime, 0, {}, QDateTime(QDate(2006, 1, 1), {}, Qt::UTC)});
-  sheet.SetCell(2, 3, {kw::common::ExcelCellType::Number, 1e39, {}, {}});
-  EXPECT_EQ(Fault(LesExcelTempdata(sheet)),
-            "2: error reading climate data from excel file: Row 2: C2 holds a number too large for a temperature.");
+  for (const QString t : {"1e39", "500", "150.1", "-100.1", "-205.9"}) {
+    for (const auto& [reader, r] : readings(t)) {
+      const QString fault = Fault(r);
+      if (QString(reader) == "workbook") {
+        EXPECT_EQ(fault, "2: error reading climate data from excel file: Row 2: C2 holds a temperature outside -100 "
+                         "to 150.")
+            << t.toStdString();
+      } else {
+        EXPECT_EQ(fault, QString(reader) == "hourly" ? "2: Invalid Value of Column in file: "
+                                                     : "1: Invalid Value of Column in file: ")
+            << reader << " " << t.toStdString();
+      }
+    }
+  }
+  for (const QString t : {"150", "-100", "-99.9"}) {
+    for (const auto& [reader, r] : readings(t)) EXPECT_TRUE(r.ok()) << reader << " " << t.toStdString() << Fault(r).toStdString();
+  }
 }
 
 TEST(ClimateReaders, RefuseAStationIdLongerThanAStationIdIs) {

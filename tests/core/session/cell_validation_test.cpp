@@ -97,6 +97,8 @@ TEST(CellValidation, RulesOfTheModelColumns) {
       {"24", "", "", true},
       {"24", "3.5", "", true},
       {"24", "abc", "", false},
+      {"24", "1x5", "", false},
+      {"24", "1e39", "", false},  // beyond the floats a curve holds
       {"H-12", "abc", "", true},
       // Columns of the schema without a rule take what their type holds.
       {"ENERGYTCORR", "1,5", "CUSTOMERALLOCATION", true},

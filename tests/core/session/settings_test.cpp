@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "excel_files.h"
 #include "fixtures.h"
 #include "session/ini_file.h"
 #include "session/startup.h"
@@ -152,4 +153,62 @@ TEST(Settings, IniReadsWindows1252AndIgnoresLetterCaseOfNames) {
   f.write("[defaults]\r\ncaseid=S\xF8r\r\n");
   f.close();
   EXPECT_EQ(IniFile(env.session.IniPath).read("Defaults", "Caseid", "x"), QString::fromUtf8("S\xc3\xb8r"));
+}
+
+// A settings file the program cannot read as text (saved as UTF-16, holding NUL bytes, damaged
+// UTF-8) is said so at start, its keys take their defaults, and it is never written over: written,
+// it came back with its mark garbled, NULs in every line and a second [Defaults] section.
+TEST(Settings, AFileThatCannotBeReadIsSaidSoAndNeverWrittenOver) {
+  const QString body = "[Defaults]\r\nCaseid=MINE\r\nFontSize=12\r\n";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString reason;
+  } cases[] = {
+      {"UTF-16", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(body.utf16()), body.size() * 2),
+       "is a text saved as UTF-16"},
+      {"NUL", QByteArray("[Defaults]\r\nCaseid=MI\0NE\r\n", 25), "holds bytes that no text file holds (line 2)"},
+      {"damaged UTF-8", "\xEF\xBB\xBF[Defaults]\r\nCaseid=S\xF8r\r\n", "Line 2 of the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnv env;
+    ASSERT_TRUE(kw::test::WriteFileBytes(env.session.IniPath, c.bytes));
+    ReadStartSettings(env.session);
+    ReadRemainingSettings(env.session);
+    ASSERT_EQ(env.prompter.messages().size(), 1);
+    EXPECT_TRUE(env.prompter.messages().front().startsWith(
+        "The settings file " + env.session.IniPath +
+        " cannot be read, so Kwentra starts with its default settings and does not write its settings into the "
+        "file.\n"))
+        << env.prompter.messages().front().toStdString();
+    EXPECT_TRUE(env.prompter.messages().front().contains(c.reason)) << env.prompter.messages().front().toStdString();
+    EXPECT_EQ(env.session.Case.CurrentCaseId, "TWO");
+    EXPECT_EQ(env.session.ScreenFontSize, 14);
+    env.session.Case.CurrentCaseId = "OTHER";
+    env.session.SaveDefaults();
+    EXPECT_EQ(kw::test::ReadFileBytes(env.session.IniPath), c.bytes);
+  }
+}
+
+// What the program does not know of a settings file it writes is kept byte for byte: another
+// section's Windows-1252 text, its line ends, its comments; what it writes is in the file's own
+// encoding, so the file reads back whole.
+TEST(Settings, SaveDefaultsKeepsEveryLineItDoesNotKnowByteForByte) {
+  TestEnv env;
+  const QByteArray other = "; kept\n[Other]\r\nName=S\xF8r-Tr\xF8ndelag\n\r\n[Defaults]\r\nCaseid=OLD\r\nExtra=1\n";
+  ASSERT_TRUE(kw::test::WriteFileBytes(env.session.IniPath, other));
+  ReadStartSettings(env.session);
+  EXPECT_TRUE(env.prompter.messages().isEmpty());
+  env.session.Case.CurrentCaseId = QString::fromUtf8("N\xC3\xB8rd");
+  env.session.SaveDefaults();
+  const QByteArray written = kw::test::ReadFileBytes(env.session.IniPath);
+  EXPECT_TRUE(written.startsWith("; kept\n[Other]\r\nName=S\xF8r-Tr\xF8ndelag\n\r\n[Defaults]\r\n")) << written.toStdString();
+  EXPECT_TRUE(written.contains("\r\nCaseid=N\xF8rd" + QByteArray(96, ' ') + "\r\nExtra=1\n")) << written.toStdString();
+  EXPECT_EQ(IniFile(env.session.IniPath).read("Other", "Name", {}), QString::fromUtf8("S\xC3\xB8r-Tr\xC3\xB8ndelag"));
+  TestEnv back;
+  back.session.IniPath = env.session.IniPath;
+  ReadRemainingSettings(back.session);
+  EXPECT_EQ(back.session.Case.CurrentCaseId, QString::fromUtf8("N\xC3\xB8rd"));
+  EXPECT_TRUE(back.prompter.messages().isEmpty());
 }

@@ -8,6 +8,7 @@
 #include <QStyleOptionViewItem>
 
 #include "case_windows_fixture.h"
+#include "excel_files.h"
 #include "casesetup/case_definition.h"
 #include "gui/casesetup/frm_calibrate.h"
 #include "gui/casesetup/frm_casedef.h"
@@ -83,6 +84,42 @@ TEST_F(CaseWindowsTest, TheStartOfACaseIsADayOfTheCalendar) {
   EXPECT_FALSE(Type(g, g.RowCount(), "MONTH", "13"));
   EXPECT_FALSE(Type(g, g.RowCount(), "DAY", "31") && Type(g, g.RowCount(), "MONTH", "6"));
   g.CancelPendingRow();
+}
+
+// A pasted case row is checked as a typed one: a case starting on 30 February, or a month that is
+// no month, is refused naming its line and column, the database as it was; a row of a real day is
+// stored.
+TEST_F(CaseWindowsTest, APastedCaseIsCheckedAsATypedOne) {
+  Start();
+  AddRow(db(), "COUNTRY", {{"COUNTRYID", "NO"}, {"NAME", "Norway"}});
+  FrmCasedef* w = windows().ShowCasedef(env.session);
+  const QString head = "COUNTRYID\tCASEID\tYEAR\tMONTH\tDAY\r\n";
+  // The date is checked at the row's first date column, as typing checks it at the cell typed.
+  const struct {
+    const char* line;
+    const char* column;
+    const char* value;
+    QString why;
+  } refused[] = {{"NO\tNEW\t2005\t2\t30", "YEAR", "2005", kw::session::kInvalidCellMessage},
+                 {"NO\tNEW\t2005\t2\t29", "YEAR", "2005", kw::session::kInvalidCellMessage},
+                 {"NO\tNEW\t2005\t1x\t3", "MONTH", "1x", "The value '1x' of column MONTH is not a whole number from 0 to 255."}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.line);
+    const QByteArray before = ReadFileBytes(db().path());
+    env.prompter.clearLog();
+    QApplication::clipboard()->setText(head + r.line + "\r\n");
+    w->MnuPaste->trigger();
+    EXPECT_EQ(env.prompter.messages(),
+              QStringList{QString("The pasted text cannot be stored: line 1, column %1, value \"%2\".\n%3\nNothing "
+                                  "was pasted.")
+                              .arg(r.column, r.value, r.why)});
+    EXPECT_EQ(ReadFileBytes(db().path()), before);
+  }
+  env.prompter.clearLog();
+  QApplication::clipboard()->setText(head + "NO\tNEW\t2005\t2\t28\r\n");
+  w->MnuPaste->trigger();
+  EXPECT_EQ(env.prompter.messages(), QStringList{"1 records are updated in CASEDATA"});
+  EXPECT_EQ(Rows("SELECT \"YEAR\", \"MONTH\", \"DAY\" FROM CASEDATA WHERE CASEID = 'NEW'"), QStringList{"2005|2|28"});
 }
 
 // The customer-number cells of the demo case show what their code means; the code is what is

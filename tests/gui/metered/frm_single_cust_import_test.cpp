@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "import_fixture.h"
 #include "metered_program.h"
 #include "session/dates.h"
+#include "session/format.h"
 #include "session/hvector.h"
 
 using kw::gui::metered::FrmSingleCust;
@@ -363,4 +365,159 @@ TEST(FrmSingleCustImports, ADayFileSeparatedByCommasIsRefusedByHowItsLabelsRead)
                         "\n Please correct the error. \n All updates from the import are canceled."});
   EXPECT_TRUE(Customers(w).isEmpty());
   EXPECT_TRUE(p.prompter.allAnswered());
+}
+
+// Damaged copies of good files, imported as the user does: a date or value that is no number (or
+// none a stored day holds), a workbook formula saved without its result, a text saved as UTF-16.
+// Each refuses its file naming the line (or cell) that holds the damage, and the metered database
+// stays byte for byte as it was; the good file imports after them.
+TEST(FrmSingleCustImports, DamagedCellsRefuseTheirFileNamingTheirLineAndStoreNothing) {
+  MeteredProgram p(false);
+  FrmSingleCust& w = p.open();
+  kw::test::ScriptedPrompter& prompter = p.prompter;
+  const auto dayFile = [&](const QString& name, const QString& date) {
+    return p.write(name, {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(),
+                          "DAY1\t2005-01-01\t24\t" + kw::test::HourValues(),
+                          "DAY1\t" + date + "\t24\t" + kw::test::HourValues()});
+  };
+  // An hour file and star records whose day ends on a later line than the one holding 1e39.
+  QStringList hours{"DATE\tHOUR1"};
+  for (int h = 1; h <= 24; ++h) hours << QString("2005-01-02 %1:00\t%2").arg(h).arg(h == 2 ? "1e39" : "1");
+  QStringList star;
+  for (int h = 0; h <= 23; ++h) star << QString("STAR*03.01.05*%1*%2").arg(h).arg(h == 5 ? "1e39" : "1");
+  QStringList starDate = star;
+  starDate[0] = "STAR*1x.01.05*0*1";
+  QString abb = QString("ABB1").leftJustified(20, ' ') + "kWh  ";
+  for (int h = 0; h < 24; ++h) abb += QString::number(h).rightJustified(7, ' ');
+  // A workbook whose row 12 holds a formula that was never calculated.
+  QByteArray rows;
+  for (int r = 10; r <= 33; ++r) {
+    const QString value = r == 12 ? "<c r=\"B12\"><f>B11*2</f></c>" : QString("<c r=\"B%1\"><v>1</v></c>").arg(r);
+    rows += QString("<row r=\"%1\"><c r=\"A%1\"><v>%2</v></c>%3</row>")
+                .arg(r)
+                .arg(38353 + (r - 9) / 24.0, 0, 'f', 10)
+                .arg(value)
+                .toUtf8();
+  }
+  const QString book = p.env.path("XL42.xlsx");
+  ASSERT_TRUE(kw::test::WriteSheetWorkbook(book, rows));
+  const QString day16 = p.env.path("day16.txt");
+  {
+    const QString text = "SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues() + "\r\nDAY1\t2005-01-01\t24\t" +
+                         kw::test::HourValues() + "\r\n";
+    ASSERT_TRUE(kw::test::WriteFileBytes(
+        day16, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)));
+  }
+
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    QString message;  // what the last message holds
+  };
+  const std::vector<Case> cases = {
+      {"day-format date",
+       [&] {
+         prompter.answerFiles({dayFile("day.txt", "2005-01-1x")});
+         MeteredProgram::ChooseInDialog();
+         w.MnuImport->trigger();
+       },
+       "Invalid date: 2005-01-1x in file: " + p.env.path("day.txt") + "\n Lineno :3 Line: DAY1\t2005-01-1x"},
+      {"day-format date of a word",
+       [&] {
+         prompter.answerFiles({dayFile("day.txt", "2005-0x-01")});
+         MeteredProgram::ChooseInDialog();
+         w.MnuImport->trigger();
+       },
+       "Invalid date: 2005-0x-01 in file: "},
+      {"hour file value beyond a float",
+       [&] {
+         prompter.answerFiles({p.write("hour.txt", hours)});
+         MeteredProgram::ChooseInDialog();
+         w.MnuImportTimeFile->trigger();
+       },
+       "Invalid value for HOUR1: 1e39 in file: " + p.env.path("hour.txt") + "\n Lineno :3 Line: 2005-01-02 2:00"},
+      {"star record date",
+       [&] {
+         prompter.answerDefault().answerFiles({p.write("star.txt", starDate)});
+         emit w.MnuImportFjarnossFile->triggered();
+       },
+       "Invalid date: 1x.01.05 in file: " + p.env.path("star.txt") + "\n Lineno :1"},
+      {"star record value beyond a float",
+       [&] {
+         prompter.answerDefault().answerFiles({p.write("star.txt", star)});
+         emit w.MnuImportFjarnossFile->triggered();
+       },
+       "Invalid value: 1e39 in file: " + p.env.path("star.txt") + "\n Lineno :6 Line: STAR*03.01.05*5*1e39"},
+      {"ABB date of a file name",
+       [&] {
+         prompter.answerFiles({p.write("1x0304.txt", {abb})});
+         emit w.MnuImportABB->triggered();
+       },
+       " Feil i dato:1x0304\n" + p.env.path("1x0304.txt")},
+      {"workbook formula without its result",
+       [&] {
+         prompter.answerFiles({book});
+         emit w.MnuImportExcel->triggered();
+       },
+       "The cell B12 holds a formula (=B11*2) that was saved without its result, so its value is not known"},
+      {"day-format file saved as UTF-16",
+       [&] {
+         prompter.answerFiles({day16});
+         MeteredProgram::ChooseInDialog();
+         w.MnuImport->trigger();
+       },
+       "The file " + day16 + " is a text saved as UTF-16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray before = kw::test::ReadFileBytes(p.metered);
+    c.run();
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    const QStringList messages = prompter.messages();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& m) { return m.contains(c.message); }))
+        << messages.join("\n---\n").toStdString();
+    EXPECT_EQ(kw::test::ReadFileBytes(p.metered), before);
+    EXPECT_TRUE(prompter.allAnswered());
+    prompter.clearLog();
+  }
+
+  // The good file imports after them.
+  prompter.answerFiles({dayFile("good.txt", "2005-01-02")});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImport->trigger();
+  EXPECT_EQ(StoredDay(p, "DAY1", QDate(2005, 1, 2)).size(), 24u) << prompter.messages().join('\n').toStdString();
+}
+
+// A day whose hour rows are broken by rows of another day is told left out and not stored, even
+// where a midnight row closes its later rows; a GS2 series whose #STOP lies before its #START is
+// named among the series not stored.
+TEST(FrmSingleCustImports, DaysToldLeftOutOrSkippedAreNotStored) {
+  MeteredProgram p(false);
+  FrmSingleCust& w = p.open();
+  std::vector<std::pair<double, double>> rows;
+  const double jan1 = 38353;  // 1 January 2005
+  for (int h = 1; h <= 12; ++h) rows.emplace_back(jan1 + h / 24.0, 1);
+  rows.emplace_back(jan1 + 1 + 5 / 24.0, 7);  // a row of 2 January between them
+  for (int h = 13; h <= 24; ++h) rows.emplace_back(jan1 + h / 24.0, 2);
+  const QString book = p.env.path("XL42.xlsx");
+  ASSERT_TRUE(kw::test::WriteTwoColumnWorkbook(book, rows, 10));
+  p.prompter.answerFiles({book});
+  emit w.MnuImportExcel->triggered();
+  const QString leftOut = "These days of XL42 have no midnight row that ends them and are left out: " +
+                          kw::session::GeneralDate(QDate(2005, 1, 1)) + ", " +
+                          kw::session::GeneralDate(QDate(2005, 1, 2));
+  EXPECT_TRUE(p.prompter.messages().contains(leftOut)) << p.prompter.messages().join('\n').toStdString();
+  EXPECT_TRUE(StoredDay(p, "XL42", QDate(2005, 1, 1)).empty()) << "told left out, so not stored";
+
+  p.prompter.clearLog();
+  const QString gs2 = p.write("s.gs2", {"##START-MESSAGE", "##TIME-SERIES", "#REFERENCE=BACK",
+                                        "#START=2006-01-02.00:00:00", "#STOP=2006-01-01.00:00:00",
+                                        "#VALUE=<" + kw::test::HourValues(1, " ") + ">"});
+  p.prompter.answerFiles({gs2});
+  MeteredProgram::ChooseInDialog();
+  w.MnuImportGS2TS->trigger();
+  EXPECT_TRUE(p.prompter.messages().contains("These time series of the file " + gs2 +
+                                             " are not stored:\nBACK: its #STOP 2006-01-01.00:00:00 lies before its "
+                                             "#START 2006-01-02.00:00:00"))
+      << p.prompter.messages().join('\n').toStdString();
 }
