@@ -203,8 +203,7 @@ int Driver::ReadClimate(EstimationResult& r) {
     if (climate.Status == 2)
       return Stop(QStringLiteral("Missing climatedata for CLIMATEID  :") + line.ClimateId, kClimateMissing);
     if (climate.Status == -1)
-      return Stop(QStringLiteral("Missing climatedata for year %1 CLIMATEID :").arg(c.CaseYear) + line.ClimateId,
-                  kEstimationStopped);
+      return Stop(model::MissingClimateMessage(s_, line.ClimateId, c.CaseYear, climate), kEstimationStopped);
     const std::span<float> column = r.DailyTemperature.Column(row);
     std::copy_n(climate.Temperatures.begin(), std::min<std::size_t>(climate.Temperatures.size(), column.size()),
                 column.begin());

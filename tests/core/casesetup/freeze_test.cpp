@@ -6,7 +6,6 @@
 #include "estimation/estimation_driver.h"
 #include "fixtures.h"
 #include "session/current_case.h"
-#include "session/demo_database.h"
 
 using namespace kw;
 using kw::test::TestEnv;
@@ -17,10 +16,7 @@ struct DemoCase {
   TestEnv env;
   session::Session& s = env.session;
   DemoCase() {
-    const QString path = env.path("demo.db");
-    session::CreateDemoDatabase(path);
-    s.MainConnection.open(path);
-    s.Case.CurrentCaseId = "TWO";
+    env.openDemoDatabase();
     session::ReadCase(s.MainConnection, s.prompter(), s.Case);
   }
   QStringList lines() {
