@@ -1,12 +1,15 @@
 // Timing of the case estimation: the largest case the program accepts (180 lines, 15-minute
 // intervals, a leap year, 10 voltage levels, a profile for every load type of the calendar) and a
 // typical one (20 lines, hourly, one year), each from the database and as computation alone,
-// beside a loop that only reads each profile value every day and interval needs once.
+// beside a loop that only reads each profile value every day and interval needs once. Short cases
+// of a day and a week whose lines give their annual energy time what a period shorter than the
+// year costs: their numbers of customers come from a whole year's profile energy.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -36,6 +39,9 @@ struct CaseShape {
   int levels;
   int climates;
   bool snle;
+  int startMonth = 1;
+  int startDay = 1;
+  bool energies = false;  // the lines give their annual energy (CUSTOMERNO "E") instead of their number
 };
 
 // A main database holding one case "BIG" of the given shape.
@@ -47,16 +53,16 @@ void BuildDatabase(const QString& path, const CaseShape& c) {
   Insert(db, "CASEDATA",
          {"COUNTRYID", "CASEID", "CLIMATEID", "DESCRIPTION", "YEAR", "MONTH", "DAY", "NOOFDAYS", "CUSTOMERNO",
           "CONFIDENCE", "INTEGRATIONPERIOD", "SNLE", "GRIDID", "CALID", "SPOTPRICE", "MARGINALLOSSES"},
-         {"NO", "BIG", "C0", "Benchmark", c.year, 1, 1, c.days, "N", 95.0, c.integrationMinutes, c.snle, "BIG", "CAL",
-          0.0, 1.0});
+         {"NO", "BIG", "C0", "Benchmark", c.year, c.startMonth, c.startDay, c.days, c.energies ? "E" : "N", 95.0,
+          c.integrationMinutes, c.snle, "BIG", "CAL", 0.0, 1.0});
   kw::bench::InsertBenchCalendar(db);
 
-  // Climates: a year of temperatures from -15 to 20 °C, each station a little apart.
+  // Climates: the case's year and a month either side, from -15 to 20 °C, each station a little apart.
   for (int k = 0; k < c.climates; ++k) {
     const QString id = QStringLiteral("C%1").arg(k);
     Insert(db, "CLIMATE", {"CLIMATEID", "NAME"}, {id, id});
     const QDate first(c.year - 1, 12, 1);
-    for (int d = 0; d < c.days + 62; ++d) {
+    for (int d = 0; d < std::max(c.days, 366) + 62; ++d) {
       const double t = 2.5 - 17.5 * std::cos(2 * M_PI * (d - 40) / 365.0) + 3 * std::sin(d * 0.7 + k);
       Insert(db, "CLIMATEDATA", {"CLIMATEID", "DATE", "TEMPERATURE"}, {id, session::SqlDate(first.addDays(d)), t});
     }
@@ -77,7 +83,7 @@ void BuildDatabase(const QString& path, const CaseShape& c) {
            {"COUNTRYID", "CASEID", "LINENO", "YEAR", "CLIMATEID", "CUSTOMERID", "TARIFFID", "LEVELID", "ENERGY",
             "ENERGYTCORR", "NUMBER"},
            {"NO", "BIG", i, QString::number(c.year), QStringLiteral("C%1").arg(i % c.climates), customer, "T",
-            (i - 1) % c.levels + 1, 0.0, 0.0, 10.0 + i});
+            (i - 1) % c.levels + 1, c.energies ? 0.001 * (10.0 + i) : 0.0, 0.0, c.energies ? 0.0 : 10.0 + i});
     Insert(db, "TOTALLOADNAME", {"COUNTRYID", "CUSTOMERID", "TARIFFID", "NAME", "TOTALLOADCLASSID"},
            {"NO", customer, "T", customer, QStringLiteral("K%1").arg(i % 7)});
     auto profile = [&](const QString& daytype, const QString& season, const QString& band, double scale) {
@@ -127,6 +133,9 @@ struct Bench {
 const CaseShape kLargest{180, 15, 2004, 366, 10, 4, false};
 const CaseShape kLargestSnle{180, 15, 2004, 366, 10, 4, true};
 const CaseShape kTypical{20, 60, 2005, 365, 3, 2, false};
+const CaseShape kLargestDayOfEnergies{180, 15, 2004, 1, 10, 4, false, 3, 30, true};
+const CaseShape kTypicalWeekOfEnergies{20, 60, 2005, 7, 3, 2, false, 3, 24, true};
+const CaseShape kTypicalYearOfEnergies{20, 60, 2005, 365, 3, 2, false, 1, 1, true};
 
 // The databases and sessions built so far, one per case shape. main() owns them: their
 // connections must close while the Qt application still exists, which a static would outlive.
@@ -186,6 +195,9 @@ BENCHMARK_CAPTURE(ComputationAlone, largest_lognormal, &kLargestSnle)->Unit(benc
 BENCHMARK_CAPTURE(WholeEstimation, typical, &kTypical)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ComputationAlone, typical, &kTypical)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceLoop, typical, &kTypical)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeEstimation, largest_day_of_energies, &kLargestDayOfEnergies)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeEstimation, typical_week_of_energies, &kTypicalWeekOfEnergies)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeEstimation, typical_year_of_energies, &kTypicalYearOfEnergies)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "session/demo_database.h"
 #include "session/schema.h"
 
 namespace kw::test {
@@ -24,6 +25,13 @@ QString TestEnv::newMainDatabase(const QString& name, const QStringList& cases) 
     for (const QString& c : cases) addCase(db, c);
   }
   return p;
+}
+
+void TestEnv::openDemoDatabase() {
+  const QString p = dir_.filePath(QStringLiteral("demo.db"));
+  session::CreateDemoDatabase(p);
+  session.MainConnection.open(p);
+  session.Case.CurrentCaseId = QStringLiteral("TWO");
 }
 
 void AddRow(session::Connection& db, const QString& table, const QVariantMap& values) {

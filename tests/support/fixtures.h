@@ -26,6 +26,9 @@ class TestEnv {
   QString newMainDatabase(const QString& name = QStringLiteral("kwentra_test.db"), const QStringList& cases = {}) const;
   // Inserts a CASEDATA row; `values` override the defaults of a one-year hourly case.
   static void addCase(session::Connection& db, const QString& caseId, const QVariantMap& values = {});
+  // A new demo database, as a new user gets it, opened as the session's main database with the
+  // demo case current (its id only: the case is not read).
+  void openDemoDatabase();
 
   ScriptedPrompter prompter;
   // A session whose settings file and program folder are in the scratch folder and whose exit

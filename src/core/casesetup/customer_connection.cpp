@@ -1,6 +1,7 @@
 #include "casesetup/customer_connection.h"
 
 #include "casesetup/row_values.h"
+#include "estimation/customer_numbers.h"
 #include "estimation/estimation_driver.h"
 #include "model/case_records.h"
 #include "session/allocation_writers.h"
@@ -127,14 +128,19 @@ int FreezeCustomerLines(Session& s, const estimation::StatusText& status) {
     s.prompter().message(e.description());
     return estimation::kEstimationStopped;
   }
-  estimation::EstimationOutcome outcome = estimation::EstimateCaseLoad(s, false, QStringLiteral("Case"), status);
+  // ENERGY is a year's energy: a case of part of a year writes its lines' annual energies too.
+  estimation::EstimationOutcome outcome =
+      estimation::EstimateCaseLoad(s, false, QStringLiteral("Case"), status, 1, true);
   if (outcome.Result != estimation::kEstimationDone || !outcome.Estimation) {
     db.rollback();
     s.Case.CaseInputMode = previousMode;
     return outcome.Result == estimation::kEstimationDone ? estimation::kEstimationStopped : outcome.Result;
   }
+  model::CustomerAllocation& lines = outcome.Estimation->CustomerAllocation;
+  for (int i = 1; i <= lines.NumCustomerTypes(); ++i)
+    lines[i].Energy = static_cast<float>(estimation::AnnualEnergyOf(lines[i]));
   int written = 0;
-  if (!WriteBackLines(s, outcome.Estimation->CustomerAllocation, written)) {
+  if (!WriteBackLines(s, lines, written)) {
     db.rollback();
     s.Case.CaseInputMode = previousMode;
     return estimation::kEstimationStopped;

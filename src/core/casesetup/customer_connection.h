@@ -52,7 +52,8 @@ bool WriteBackLines(session::Session& s, const model::CustomerAllocation& lines,
 
 // Freezes the lines of the current case: the case is estimated with its lines given as annual
 // energy, and only when that succeeds are the case's CUSTOMERNO set to "E" and every line that
-// estimation completed written back with its number of customers and energy (a line the writer
+// estimation completed written back with its number of customers and its annual energy (the
+// customers' energy over the case's whole year, also where the case's period is shorter; a line the writer
 // refuses shows its message, and the others are still written). A failed estimation, or a line the
 // database fails to write, leaves the case and its lines as they were. Returns the estimation's
 // result code (kEstimationStopped when the database failed).

@@ -61,14 +61,13 @@ std::optional<double> ProfileEnergyOf(Session& s, const EstimationResult& r, int
   return energy;
 }
 
-// Completes the number or energy of line i from its ProfileEnergy; false after a message.
+// Completes the number or energy of line i from its ProfileEnergy, a number from the annual energy
+// by the AnnualProfileEnergy; false after a message.
 bool CompleteLine(Session& s, EstimationResult& r, int i) {
   CustomerTypeRow& line = r.CustomerAllocation[i];
   const double number = line.Number;
   const double energy = line.Energy;
-  QString mode = r.Case.CaseInputMode;
-  if (number == 0 && energy > 0) mode = QStringLiteral("E");
-  if (number > 0 && energy == 0) mode = QStringLiteral("N");
+  const QString mode = LineInputMode(line, r.Case.CaseInputMode);
   auto refuse = [&](const QString& text) {
     s.prompter().message(LineMessage(text, line));
     return false;
@@ -87,8 +86,10 @@ bool CompleteLine(Session& s, EstimationResult& r, int i) {
   if (mode == QLatin1String("E") || number == 0) {
     if (energy == 0)
       return refuse(QStringLiteral("Annual energy demand of customers must be defined for the customer type:"));
-    if (line.ProfileEnergy == 0) return noProfileEnergy();
-    line.Number = energy / line.ProfileEnergy;
+    if (line.AnnualProfileEnergy == 0) return noProfileEnergy();
+    line.Number = energy / line.AnnualProfileEnergy;
+    // Over a period that is not the year, the line's energy is that of its customers in the period.
+    if (r.Year.Holds(i)) line.Energy = static_cast<float>(line.ProfileEnergy * line.Number);
     return true;
   }
   if (mode != QLatin1String("B") || r.Case.CasePartialPeriod)
@@ -119,10 +120,26 @@ bool CompleteLine(Session& s, EstimationResult& r, int i) {
     }
   }
   line.ProfileEnergy = static_cast<float>(line.ProfileEnergy * q);
+  line.AnnualProfileEnergy = line.ProfileEnergy;  // both given: only over the whole year
   return true;
 }
 
 }  // namespace
+
+QString LineInputMode(const CustomerTypeRow& line, const QString& caseInputMode) {
+  if (line.Number == 0 && line.Energy > 0) return QStringLiteral("E");
+  if (line.Number > 0 && line.Energy == 0) return QStringLiteral("N");
+  return caseInputMode;
+}
+
+bool NumberFromAnnualEnergy(const CustomerTypeRow& line, const QString& caseInputMode) {
+  const QString mode = LineInputMode(line, caseInputMode);
+  return line.Energy != 0 && mode != QLatin1String("N") && (mode == QLatin1String("E") || line.Number == 0);
+}
+
+double AnnualEnergyOf(const CustomerTypeRow& line) {
+  return static_cast<double>(line.AnnualProfileEnergy) * line.Number;
+}
 
 int CalculateNumberOfCustomers(Session& s, EstimationResult& r) {
   try {
@@ -133,7 +150,16 @@ int CalculateNumberOfCustomers(Session& s, EstimationResult& r) {
       const std::optional<double> e = ProfileEnergyOf(s, r, i, r.LoadTypeIndex.Column(i), r.DailyTemperature.Column(i),
                                                       r.CaseStartDate(), r.CaseNoOfDays(), true);
       if (!e) return -1;
-      r.CustomerAllocation[i].ProfileEnergy = static_cast<float>(*e);
+      CustomerTypeRow& line = r.CustomerAllocation[i];
+      line.ProfileEnergy = static_cast<float>(*e);
+      line.AnnualProfileEnergy = line.ProfileEnergy;
+      if (r.Year.Holds(i)) {
+        const std::optional<double> year =
+            ProfileEnergyOf(s, r, i, r.Year.LoadTypeIndex.Column(i), r.Year.Temperature.Column(i), r.Year.Start,
+                            r.Year.Temperature.Days(), true);
+        if (!year) return -1;
+        line.AnnualProfileEnergy = static_cast<float>(*year);
+      }
     }
     for (int i = 1; i <= lines; ++i) {
       if (!CompleteLine(s, r, i)) return -1;
@@ -169,7 +195,9 @@ int CalculateNumberOfCustomersForRow(Session& s, EstimationResult& r, int row, s
     detail::CheckProfileStore(r);
     const std::optional<double> e = ProfileEnergyOf(s, r, row, loadTypes, temps, start, days, false);
     if (!e) return -1;
-    r.CustomerAllocation[row].ProfileEnergy = static_cast<float>(*e);
+    CustomerTypeRow& line = r.CustomerAllocation[row];
+    line.ProfileEnergy = static_cast<float>(*e);
+    line.AnnualProfileEnergy = line.ProfileEnergy;
     return CompleteLine(s, r, row) ? 0 : -1;
   } catch (const std::exception& e) {
     s.prompter().message(QStringLiteral("Error when calculating number of customers.\n") +

@@ -12,16 +12,31 @@
 
 namespace kw::estimation {
 
+// A line's input mode: "E" when only its energy is given, "N" when only its number, else the case's.
+QString LineInputMode(const model::CustomerTypeRow& line, const QString& caseInputMode);
+
+// Whether a line's number of customers is found from its annual energy: an energy is given, and
+// the line's mode is "E" or it gives no number.
+bool NumberFromAnnualEnergy(const model::CustomerTypeRow& line, const QString& caseInputMode);
+
+// A line's annual energy (ENERGY) and its number of customers are one quantity in two units: the
+// energy of one customer over the whole year of the case (`AnnualProfileEnergy`), whatever the
+// period estimated. A line given by energy has ENERGY ÷ that energy customers (CompleteLine);
+// the annual energy of a line's customers is their number × that energy, Wh.
+double AnnualEnergyOf(const model::CustomerTypeRow& line);
+
 // For lines 1 … n of `r` over its period (`CaseStartDate`, `CaseNoOfDays`, the day tables and the
 // profile store), with the case's input mode and partial-period flag from `r.Case`; then
 // `LevelEnergy` and `LevelEnergyPerTrafo` of levels 1 … NumVoltageLevels (a level holds its own
 // lines and all levels below). A line's mode: "E" when only the energy is given, "N" when only the
-// number, else the case's mode. 0 done; −1 after a message naming the line (the lines before it are
-// completed, it and those after are not).
+// number, else the case's mode. A line's `AnnualProfileEnergy` is its energy over the days of
+// `r.Year` where that holds the line, else over the period. 0 done; −1 after a message naming the
+// line (the lines before it are completed, it and those after are not).
 int CalculateNumberOfCustomers(session::Session& s, EstimationResult& r);
 
 // The same for one line over a series of its own (day k + 1 is element k of `loadTypes` and
-// `temps`, `days` days from `start`); the level energies are not touched. 0 or −1 as above.
+// `temps`, `days` days from `start`), which is the year its energy belongs to; the level energies
+// are not touched. 0 or −1 as above.
 int CalculateNumberOfCustomersForRow(session::Session& s, EstimationResult& r, int row, std::span<const int> loadTypes,
                                      std::span<const float> temps, const QDate& start, int days);
 

@@ -150,8 +150,7 @@ bool Segmentation::ReadClimate(const QDate& start, int days) {
     return false;
   }
   if (climate.Status == -1) {
-    s_.prompter().message(QStringLiteral("Missing climatedata for year %1 CLIMATEID :").arg(c.CaseYear) +
-                          c.CurrentClimateId);
+    s_.prompter().message(model::MissingClimateMessage(s_, c.CurrentClimateId, c.CaseYear, climate));
     return false;
   }
   const std::span<float> column = r_.DailyTemperature.Column(1);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <optional>
 
 #include "estimation/customer_numbers.h"
 #include "estimation/display_units.h"
@@ -29,7 +30,7 @@ class Driver {
  public:
   Driver(Session& s, const StatusText& status) : s_(s), status_(status), progress_(s.prompter().progress()) {}
 
-  int Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode, int reportLevel);
+  int Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode, int reportLevel, bool annualOfEveryLine);
 
  private:
   void Step(const QString& label, const QString& caption, const QString& text, double fraction) {
@@ -42,6 +43,7 @@ class Driver {
   }
   int ReadLines(EstimationResult& r, const QString& mode);
   int CompleteLinesAndClasses(EstimationResult& r);
+  void ChooseYearRows(EstimationResult& r, bool everyLine) const;
   int ReadClimate(EstimationResult& r);
   int DefineLoadTypes(EstimationResult& r);
 
@@ -50,7 +52,8 @@ class Driver {
   std::unique_ptr<session::ProgressReporter> progress_;
 };
 
-int Driver::Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode, int reportLevel) {
+int Driver::Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode, int reportLevel,
+                bool annualOfEveryLine) {
   const session::CurrentCase& c = s_.Case;
   Step({}, QStringLiteral("Read from database"), QStringLiteral("Start of estimation: "), 0);
 
@@ -86,6 +89,7 @@ int Driver::Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode,
   Step(QStringLiteral("Read climate data : "), QStringLiteral("Read from Database"),
        QStringLiteral("Read climate data : "), 0.42);
   s_.ErrorContext = QStringLiteral("Error in reading climatedata");
+  ChooseYearRows(r, annualOfEveryLine);
   if (const int rc = ReadClimate(r); rc != 0) return rc;
 
   Step(QStringLiteral("Define LoadTypePeriods: "), QStringLiteral("Define calendar"),
@@ -183,6 +187,28 @@ int Driver::CompleteLinesAndClasses(EstimationResult& r) {
   return 0;
 }
 
+// A case whose period is not its whole year still relates a line's annual energy to its number
+// of customers by the year: the lines that find their number from their energy (every line where
+// asked) get the days of the year too.
+void Driver::ChooseYearRows(EstimationResult& r, bool everyLine) const {
+  r.Year = CaseYearDays{};
+  if (r.Mode != kCaseMode || !r.Case.CasePartialPeriod) return;
+  const int n = r.NumCustomerTypes();
+  std::vector<char> rows(static_cast<std::size_t>(n) + 1, 0);
+  bool any = false;
+  for (int row = 1; row <= n; ++row) {
+    const bool needed = everyLine || NumberFromAnnualEnergy(r.CustomerAllocation[row], r.Case.CaseInputMode);
+    rows[static_cast<std::size_t>(row)] = needed ? 1 : 0;
+    any = any || needed;
+  }
+  if (!any) return;
+  r.Year.Start = QDate(r.Case.CaseYear, 1, 1);
+  const int days = session::DaysInYear(r.Case.CaseYear);
+  r.Year.Rows = std::move(rows);
+  r.Year.Temperature = DayRowTable<float>(days, n);
+  r.Year.LoadTypeIndex = DayRowTable<int>(days, n);
+}
+
 int Driver::ReadClimate(EstimationResult& r) {
   const session::CurrentCase& c = s_.Case;
   const int n = r.NumCustomerTypes();
@@ -191,26 +217,50 @@ int Driver::ReadClimate(EstimationResult& r) {
   r.DailyTemperature = DayRowTable<float>(caseMode ? std::max(days, 366) : days, n);
   if (!caseMode) return 0;
   r.CustomerAllocation[0].ClimateId = c.CurrentClimateId;
-  // Lines of one climate read it once: the weighted series depends on the station and the period only.
-  QHash<QString, model::WeightedClimate> read;
+  const QDate start = r.CaseStartDate();
+  const QDate end = start.addDays(days - 1);
+  const bool year = r.Year.Temperature.Days() > 0;
+  const int yearDays = r.Year.Temperature.Days();
+  const QDate yearEnd = r.Year.Start.addDays(yearDays - 1);
+  // Each station is read once, over the period and, where lines need it, the case's year; the
+  // weighted series depend on the station and the days only.
+  struct Station {
+    model::StationClimate stored;
+    model::WeightedClimate period;
+    std::optional<model::WeightedClimate> year;
+  };
+  QHash<QString, Station> read;
   for (int row = 0; row <= n; ++row) {
     model::CustomerTypeRow& line = r.CustomerAllocation[row];
     if (c.CurrentCaseId == QLatin1String("PROGN")) line.ClimateId = c.CurrentClimateId;
-    auto it = read.constFind(line.ClimateId);
-    if (it == read.constEnd())
-      it = read.insert(line.ClimateId, model::ReadClimateForRow(s_, line.ClimateId, r.CaseStartDate(), days));
-    const model::WeightedClimate& climate = *it;
+    auto it = read.find(line.ClimateId);
+    if (it == read.end()) {
+      model::StationClimate stored = model::StationClimate::Read(
+          s_, line.ClimateId, year ? std::min(start, r.Year.Start) : start, year ? std::max(end, yearEnd) : end, true);
+      model::WeightedClimate period = stored.Weighted(s_, start, days);
+      it = read.insert(line.ClimateId, Station{std::move(stored), std::move(period), std::nullopt});
+    }
+    const model::WeightedClimate& climate = it->period;
     if (climate.Status == 2)
       return Stop(QStringLiteral("Missing climatedata for CLIMATEID  :") + line.ClimateId, kClimateMissing);
     if (climate.Status == -1)
-      return Stop(QStringLiteral("Missing climatedata for year %1 CLIMATEID :").arg(c.CaseYear) + line.ClimateId,
-                  kEstimationStopped);
+      return Stop(model::MissingClimateMessage(s_, line.ClimateId, c.CaseYear, climate), kEstimationStopped);
     const std::span<float> column = r.DailyTemperature.Column(row);
     std::copy_n(climate.Temperatures.begin(), std::min<std::size_t>(climate.Temperatures.size(), column.size()),
                 column.begin());
     r.ClimateName = climate.Name;
     r.LowestMeanTemperature = climate.Lowest;
     r.PeriodMeanTemperature = climate.Mean;
+
+    if (!r.Year.Holds(row)) continue;
+    if (!it->year) it->year = it->stored.Weighted(s_, r.Year.Start, yearDays);
+    if (it->year->Status != 0)
+      return Stop(model::MissingClimateMessage(s_, line.ClimateId, c.CaseYear, *it->year) +
+                      QStringLiteral("\nThe annual energy demand of the customer type is that of the whole year %1.")
+                          .arg(c.CaseYear) +
+                      QStringLiteral("\nCustomerid: ") + line.CustomerId + QStringLiteral("\n"),
+                  kEstimationStopped);
+    std::copy(it->year->Temperatures.begin(), it->year->Temperatures.end(), r.Year.Temperature.Column(row).begin());
   }
   return 0;
 }
@@ -239,10 +289,27 @@ int Driver::DefineLoadTypes(EstimationResult& r) {
     if (!calendar->FillLoadTypes(start, temps, column)) return kEstimationStopped;
     done.insert(key, row);
   }
+  // The case's year of the lines that need it, once per climate.
+  QHash<QString, int> yearDone;
+  for (int row = 1; row <= n; ++row) {
+    if (!r.Year.Holds(row)) continue;
+    const QString& climate = r.CustomerAllocation[row].ClimateId;
+    const std::span<int> column = r.Year.LoadTypeIndex.Column(row);
+    if (const auto it = yearDone.constFind(climate); it != yearDone.constEnd()) {
+      const std::span<const int> same = r.Year.LoadTypeIndex.Column(*it);
+      std::copy(same.begin(), same.end(), column.begin());
+      continue;
+    }
+    if (!calendar->FillLoadTypes(r.Year.Start, r.Year.Temperature.Column(row), column)) return kEstimationStopped;
+    yearDone.insert(climate, row);
+  }
   r.SeasonPeriods = calendar->Periods();
   // Every load type that occurs in any column, so that the profiles of every line's days are read.
   MarkLoadTypesUsed(r.Dobject, r.LoadTypeIndex.Column(0), true);
-  for (int row = 1; row <= n; ++row) MarkLoadTypesUsed(r.Dobject, r.LoadTypeIndex.Column(row), false);
+  for (int row = 1; row <= n; ++row) {
+    MarkLoadTypesUsed(r.Dobject, r.LoadTypeIndex.Column(row), false);
+    if (r.Year.Holds(row)) MarkLoadTypesUsed(r.Dobject, r.Year.LoadTypeIndex.Column(row), false);
+  }
   return 0;
 }
 
@@ -262,13 +329,13 @@ void FinishEstimation(EstimationResult& r) {
 }
 
 EstimationOutcome EstimateCaseLoad(Session& s, bool loadAllLoadTypes, const QString& mode, const StatusText& status,
-                                   int reportLevel) {
+                                   int reportLevel, bool annualOfEveryLine) {
   const session::BusyGuard busy(s.Busy, session::kTaskEstimation);
   EstimationOutcome out;
   EstimationResult r;
   Driver driver(s, status);
   try {
-    out.Result = driver.Run(r, loadAllLoadTypes, mode, reportLevel);
+    out.Result = driver.Run(r, loadAllLoadTypes, mode, reportLevel, annualOfEveryLine);
   } catch (const EstimationError& e) {
     s.prompter().message(e.description());
     out.Result = kEstimationStopped;

@@ -25,12 +25,16 @@ struct EstimationOutcome {
 // estimates the case's period with each line's climate; "Tempkorr" reads the lines of all years of
 // the case, starts each line's period on 1 January of its own year and reads no temperature (all
 // 0). `loadAllLoadTypes` loads the profiles of every load type, not only those the period uses.
-// `reportLevel` is carried into the result (raised to 1). Stops after its message with a nonzero
-// result: no lines or more than 180, an unknown customer type and tariff, levels, calendar or
-// climate that cannot be read, a missing load curve, a line without number or energy, or any
-// unexpected error (its description).
+// `reportLevel` is carried into the result (raised to 1). In a "Case" estimation whose period is
+// not the case's whole year, the lines that find their number of customers from their annual
+// energy (every line with `annualOfEveryLine`) are also given the days of the year, and their
+// profile energy of the year (`AnnualProfileEnergy`) is what relates energy and number, as in the
+// case of the year. Stops after its message with a nonzero result: no lines or more than 180, an
+// unknown customer type and tariff, levels, calendar or climate that cannot be read (a day of the
+// period, or of such a line's year, outside the station's stored days names the first), a missing
+// load curve, a line without number or energy, or any unexpected error (its description).
 EstimationOutcome EstimateCaseLoad(session::Session& s, bool loadAllLoadTypes, const QString& mode,
-                                   const StatusText& status = {}, int reportLevel = 1);
+                                   const StatusText& status = {}, int reportLevel = 1, bool annualOfEveryLine = false);
 
 // The last step of an estimation, for `EstimateCaseLoad` and for a window that estimates on its
 // own records: `LargestRowPeak` becomes the largest own peak of one line in W (by absolute size,

@@ -117,6 +117,21 @@ struct PointTariffTable {
   const PointTariffRow& operator[](int k) const { return rows[static_cast<std::size_t>(k)]; }
 };
 
+// The whole year of a case whose period is another: the weighted temperature and load type of each
+// of its days, for the lines whose profile energy of the year is asked for (`Rows`), the others'
+// columns left empty. A line's annual energy and its number of customers are related by that
+// energy, as in the case of the year itself.
+struct CaseYearDays {
+  QDate Start;                     // 1 January of the case's year
+  std::vector<char> Rows;          // [row]: the row's columns hold the year
+  DayRowTable<float> Temperature;  // as DailyTemperature, over the year
+  DayRowTable<int> LoadTypeIndex;  // as LoadTypeIndex, over the year
+
+  bool Holds(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < Rows.size() && Rows[static_cast<std::size_t>(row)];
+  }
+};
+
 struct EstimationResult {
   // ---- Inputs ----
   session::CurrentCase Case;                     // the case as read for the estimation, with the period estimated
@@ -129,6 +144,7 @@ struct EstimationResult {
   model::SeasonPeriods SeasonPeriods;   // the calendar's periods of the year (report labels)
   DayRowTable<float> DailyTemperature;  // weighted temperature of each day and row (row 0: the case's climate)
   DayRowTable<int> LoadTypeIndex;       // load type of each day and row
+  CaseYearDays Year;                    // the case's whole year, where its period is not that and lines need it
   QString ClimateName;                  // of the last climate read
   float LowestMeanTemperature = 0;
   float PeriodMeanTemperature = 0;

@@ -1,6 +1,7 @@
 #include "model/climate.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "model/reader_support.h"
 #include "session/dates.h"
@@ -18,82 +19,6 @@ namespace {
 constexpr float kMissing = -100;
 
 bool NoStation(const QString& id) { return id.isEmpty() || id == QLatin1String("?"); }
-
-// The weighted temperatures of a period; `forRow` selects the rules of a customer line.
-WeightedClimate ReadWeighted(Session& s, const QString& climateId, const QDate& start, int n, bool forRow) {
-  WeightedClimate out;
-  out.Temperatures.assign(static_cast<size_t>(std::max(n, 0)), 0.0f);
-  const QString id = Key(climateId);
-  if (id.isEmpty() || (forRow && id.toUpper() == QLatin1String("MISSING")) || n <= 0) return out;
-  try {
-    QSqlQuery station =
-        s.MainConnection.query(QStringLiteral("SELECT NAME, TYPE FROM CLIMATE WHERE CLIMATEID = ?"), {id});
-    if (!station.next()) {
-      out.Status = 2;
-      return out;
-    }
-    out.Name = Text(station, 0);
-    const QString mode = forRow ? Text(station, 1) : QString();
-    const ClimateWeights w = ReadClimateCoeff(s, s.Case.CurrentCountryId);
-
-    // Periods shorter than three days read the two days before them for their weighting.
-    const int lead = n < 3 ? 2 : 0;
-    const ClimateSeries series = GetkData(s, id, start.addDays(-lead), start.addDays(n - 1), kMissing, mode);
-    if (series.Status != 0) {
-      out.Status = series.Status;
-      out.DaysRead = series.Count;
-      return out;
-    }
-    out.DaysRead = n + lead;
-    const std::vector<float>& raw = series.Temperatures;
-    auto missing = [&](int k) { return raw[static_cast<size_t>(k)] == kMissing; };
-    if (!forRow) {
-      for (int i = 0; i < n; ++i) {
-        if (!missing(i + lead)) continue;
-        Tell(s, QStringLiteral("Missing temperature data for date: ") +
-                    session::Format(start.addDays(i), s.ShortDateFormat));
-        out.Status = -1;
-        return out;
-      }
-    }
-    // A missing day's raw value is the last known one before it (the first known one at the start),
-    // so that it never enters the weighting of the next days as the marker.
-    std::vector<float> t(raw.size(), 0.0f);
-    const auto firstKnown = std::find_if(raw.begin(), raw.end(), [](float v) { return v != kMissing; });
-    float last = firstKnown == raw.end() ? 0.0f : *firstKnown;
-    for (size_t k = 0; k < raw.size(); ++k) {
-      if (raw[k] != kMissing) last = raw[k];
-      t[k] = last;
-    }
-
-    double sum = 0;
-    int summed = 0;
-    for (int i = 0; i < n; ++i) {
-      int before;  // window index of the day before yesterday
-      if (lead > 0) {
-        before = i;
-      } else {
-        before = i >= 2 ? i - 2 : (i == 0 ? n - 3 : n - 2);
-      }
-      float v = w.DayBeforeYesterday * t[static_cast<size_t>(before)] +
-                w.Yesterday * t[static_cast<size_t>(before + 1)] + w.Today * t[static_cast<size_t>(i + lead)];
-      if (missing(i + lead)) {  // only for a customer line
-        if (i > 0) v = out.Temperatures[static_cast<size_t>(i - 1)];
-        out.Temperatures[static_cast<size_t>(i)] = v;
-        continue;
-      }
-      out.Temperatures[static_cast<size_t>(i)] = v;
-      out.Lowest = summed == 0 ? v : std::min(out.Lowest, v);
-      sum += v;
-      ++summed;
-    }
-    out.Mean = summed > 0 ? static_cast<float>(sum / summed) : 0.0f;
-  } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadClimate: ") + e.description());
-    out.Status = -1;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -165,12 +90,152 @@ ClimateWeights ReadClimateCoeff(Session& s, const QString& countryId) {
   return w;
 }
 
+StationClimate StationClimate::Read(Session& s, const QString& climateId, const QDate& first, const QDate& last,
+                                    bool forRow) {
+  StationClimate c;
+  c.forRow_ = forRow;
+  c.first_ = first;
+  const QString id = Key(climateId);
+  if (id.isEmpty() || (forRow && id.toUpper() == QLatin1String("MISSING")) || first > last) {
+    c.zeros_ = true;
+    return c;
+  }
+  try {
+    QSqlQuery station =
+        s.MainConnection.query(QStringLiteral("SELECT NAME, TYPE FROM CLIMATE WHERE CLIMATEID = ?"), {id});
+    if (!station.next()) {
+      c.status_ = 2;
+      return c;
+    }
+    c.name_ = Text(station, 0);
+    const QString type = Text(station, 1);
+    c.weights_ = ReadClimateCoeff(s, s.Case.CurrentCountryId);
+    // A line's days are weighed only within the station's stored days; a TYPE "A" station is read in
+    // its first stored year, the days keeping their month and day and their number.
+    int years = 0;
+    if (forRow) {
+      QSqlQuery span = s.MainConnection.query(
+          QStringLiteral("SELECT MIN(DATE), MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {id});
+      if (span.next()) {
+        c.storedFirst_ = session::DateFromSql(span.value(0));
+        c.storedLast_ = session::DateFromSql(span.value(1));
+      }
+      if (!c.storedFirst_.isValid() || c.storedFirst_ == session::ZeroDate) {
+        c.status_ = -1;
+        return c;
+      }
+      if (type.toUpper() == QLatin1String("A")) years = c.storedFirst_.year() - first.year();
+    }
+    c.from_ = first.addYears(years).addDays(-2);
+    const ClimateSeries series = GetkData(s, id, c.from_, c.from_.addDays(first.daysTo(last) + 2), kMissing, QString());
+    c.status_ = series.Status;
+    c.raw_ = series.Temperatures;
+  } catch (const DbError& e) {
+    Tell(s, QStringLiteral("Error in ReadClimate: ") + e.description());
+    c.status_ = -1;
+    c.failed_ = true;
+  }
+  return c;
+}
+
+WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) const {
+  WeightedClimate out;
+  out.Temperatures.assign(static_cast<size_t>(std::max(n, 0)), 0.0f);
+  if (zeros_ || n <= 0) return out;
+  out.Status = status_;
+  if (status_ == 2) return out;
+  out.Name = name_;
+  if (status_ != 0) {
+    if (!failed_) out.FirstMissing = start;
+    return out;
+  }
+  const qint64 o = first_.daysTo(start) + 2;  // raw_ index of the period's first day
+  if (o < 2 || o + n > static_cast<qint64>(raw_.size()))
+    throw std::out_of_range("The climate of a period was asked for outside the days read.");
+  const auto at = [&](int i) { return static_cast<size_t>(o + i); };  // raw_ index of period day i (from −2)
+  const auto known = [&](int i) { return raw_[at(i)] != kMissing; };
+  const auto storedDate = [&](int i) { return from_.addDays(o + i); };
+
+  // A whole calendar year wraps round: its first two days weigh its last days.
+  const bool wholeYear = start.month() == 1 && start.day() == 1 && n == session::DaysInYear(start.year());
+  const int lead = wholeYear ? 0 : 2;  // the days weighed before the period
+
+  // A line's day outside the station's stored days has no temperature to stand in for it.
+  for (int i = 0; i < n && forRow_; ++i) {
+    if (known(i) || (storedDate(i) >= storedFirst_ && storedDate(i) <= storedLast_)) continue;
+    out.Status = -1;
+    out.FirstMissing = storedDate(i);
+    return out;
+  }
+  // Nothing stored among the days weighed: no data.
+  bool any = false;
+  for (int k = -lead; k < n && !any; ++k) any = known(k);
+  if (!any) {
+    out.Status = -1;
+    out.FirstMissing = storedDate(0);
+    return out;
+  }
+  for (int i = 0; i < n && !forRow_; ++i) {
+    if (known(i)) continue;
+    Tell(s,
+         QStringLiteral("Missing temperature data for date: ") + session::Format(start.addDays(i), s.ShortDateFormat));
+    out.Status = -1;
+    out.FirstMissing = storedDate(i);
+    return out;
+  }
+  out.DaysRead = n + lead;
+  // The raw value of each day weighed (from period day −lead): a day without one takes the last
+  // known before it, the first known where none is before, so the marker never enters the weighting.
+  std::vector<float> t(static_cast<size_t>(n + lead), 0.0f);
+  float last = 0;
+  for (int k = -lead; k < n; ++k) {
+    if (known(k)) {
+      last = raw_[at(k)];
+      break;
+    }
+  }
+  for (int k = -lead; k < n; ++k) {
+    if (known(k)) last = raw_[at(k)];
+    t[static_cast<size_t>(k + lead)] = last;
+  }
+  const auto T = [&](int i) { return t[static_cast<size_t>(i + lead)]; };  // raw value of period day i
+
+  double sum = 0;
+  int summed = 0;
+  for (int i = 0; i < n; ++i) {
+    const int before = wholeYear && i < 2 ? n - 3 + i : i - 2;  // the day before yesterday
+    float v = weights_.DayBeforeYesterday * T(before) + weights_.Yesterday * T(before + 1) + weights_.Today * T(i);
+    if (!known(i)) {  // only for a customer line, within the stored days
+      if (i > 0) v = out.Temperatures[static_cast<size_t>(i - 1)];
+      out.Temperatures[static_cast<size_t>(i)] = v;
+      continue;
+    }
+    out.Temperatures[static_cast<size_t>(i)] = v;
+    out.Lowest = summed == 0 ? v : std::min(out.Lowest, v);
+    sum += v;
+    ++summed;
+  }
+  out.Mean = summed > 0 ? static_cast<float>(sum / summed) : 0.0f;
+  return out;
+}
+
 WeightedClimate ReadClimate(Session& s, const QString& climateId, const QDate& start, int days) {
-  return ReadWeighted(s, climateId, start, days, false);
+  return StationClimate::Read(s, climateId, start, start.addDays(days - 1), false).Weighted(s, start, days);
 }
 
 WeightedClimate ReadClimateForRow(Session& s, const QString& climateId, const QDate& start, int days) {
-  return ReadWeighted(s, climateId, start, days, true);
+  return StationClimate::Read(s, climateId, start, start.addDays(days - 1), true).Weighted(s, start, days);
+}
+
+QString MissingClimateMessage(const Session& s, const QString& climateId, int year, const WeightedClimate& climate) {
+  const bool dated = climate.FirstMissing.isValid();
+  QString text =
+      QStringLiteral("Missing climatedata for year %1 CLIMATEID :").arg(dated ? climate.FirstMissing.year() : year) +
+      climateId;
+  if (dated)
+    text += QStringLiteral("\nMissing temperature data for date: ") +
+            session::Format(climate.FirstMissing, s.ShortDateFormat);
+  return text;
 }
 
 ClimatePeriod GetClimatePeriod(Session& s, const QString& climateId) {

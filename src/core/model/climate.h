@@ -41,18 +41,61 @@ struct WeightedClimate {
   float Lowest = 0;                 // the lowest weighted temperature
   float Mean = 0;                   // the period mean
   int DaysRead = 0;
+  QDate FirstMissing;  // with status -1 for want of data: the first day the station holds no temperature for
 };
-// A day without a stored temperature stops the read with "Missing temperature data for date: ".
-// An empty id gives zeros. For n ≥ 3 days the first two days of the period take their earlier
-// days from the end of the period (days n−2, n−1 and n−1, n); shorter periods read the two days
-// before the start.
+
+// How a day is weighted: today × TODAY + yesterday × YESTERDAY + the day before yesterday ×
+// DAYBEFOREYESTERDAY, with the stored temperatures of those three days, so that a day has the same
+// weighted temperature in every period that holds it, the first days of a period included. Only a
+// period of one whole calendar year takes the days before its first two days from its own end
+// (days n−2, n−1 and n−1, n), the year wrapping round on itself. Where a day that a period weighs
+// has no stored temperature, the last one stored before it within the period and its two days
+// before stands in (the first one stored after it where there is none before).
+//
+// The stored temperatures of one station, read in one query for the days from `first` to `last`
+// and the two days before `first`; the weighted temperatures of any period within them follow.
+// `forRow` reads as for a customer line (ReadClimateForRow). Read once, a station gives the case's
+// period and, where the estimation needs it, the whole year of the case.
+class StationClimate {
+ public:
+  static StationClimate Read(session::Session& s, const QString& climateId, const QDate& first, const QDate& last,
+                             bool forRow);
+  // The weighted temperatures of `days` days from `start`, which lie within the days read (else
+  // std::out_of_range).
+  WeightedClimate Weighted(session::Session& s, const QDate& start, int days) const;
+
+ private:
+  bool forRow_ = false;
+  bool zeros_ = false;   // no station given: every day weighs 0
+  int status_ = 0;       // of the read
+  bool failed_ = false;  // the database failed (reported)
+  QString name_;
+  ClimateWeights weights_;
+  QDate first_;        // the first day asked for
+  QDate from_;         // the stored date of raw_[0]: two days before `first_`, in the first stored year for TYPE "A"
+  QDate storedFirst_;  // the station's first and last stored dates (read for a line only)
+  QDate storedLast_;
+  std::vector<float> raw_;  // the stored temperature of each day read, −100 where none
+};
+
+// A day without a stored temperature stops the read with "Missing temperature data for date: ";
+// a period that has none stored, nor on the two days before it, gives status -1 without a message.
+// An empty id gives zeros.
 WeightedClimate ReadClimate(session::Session& s, const QString& climateId, const QDate& start, int days);
 
 // As ReadClimate for one customer line: the station's TYPE "A" reads its first stored year, the
-// id "MISSING" gives zeros, and a day without a temperature takes the weighted temperature of the
-// day before (its raw value then stands in for it in the next days' weighting) and is left out of
-// the mean and the lowest value.
+// id "MISSING" gives zeros. A day before the station's first stored day or after its last, or a
+// period that has none stored, nor on the two days before it, gives status -1 with the first such
+// day in FirstMissing and no message; a day without a temperature within the stored days takes
+// the weighted temperature of the day before (its raw value then stands in for it in the next
+// days' weighting) and is left out of the mean and the lowest value.
 WeightedClimate ReadClimateForRow(session::Session& s, const QString& climateId, const QDate& start, int days);
+
+// The message of a period whose climate is missing (status -1 of ReadClimateForRow): "Missing
+// climatedata for year " with the year of the first day missing (else `year`), " CLIMATEID :" and
+// the id, then "Missing temperature data for date: " and that day on a line of its own.
+QString MissingClimateMessage(const session::Session& s, const QString& climateId, int year,
+                              const WeightedClimate& climate);
 
 // The first and last stored date of a station.
 struct ClimatePeriod {

@@ -50,6 +50,7 @@ struct CustomerTypeRow {
   int ClassNo = 0;                            // entry of that class in the class table (from 1)
   QString Description;                        // DESCRIPTION, or the customer type's name
   float ProfileEnergy = 0;                    // expected energy of one customer over the period, Wh
+  float AnnualProfileEnergy = 0;              // the same over the whole year of the case, Wh (see CompleteLine)
   float NonCoincidentPeak = 0;                // largest Number × one-customer bound, Wh per interval
   float CoincidentPeak = 0;                   // largest bound of the line's customers together, Wh per interval
   std::vector<float> PeakDayLoad;             // [j], interval j of the day: load at the level peak

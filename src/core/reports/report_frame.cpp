@@ -22,7 +22,8 @@ QString InputModeLines(const session::CurrentCase& c) {
   if (c.CaseInputMode == QLatin1String("B") && !c.CasePartialPeriod)
     return QStringLiteral("CUSTOMERNO='B'. Both annual energy and number are used in the estimation. ") + CrLf +
            QStringLiteral("Customer profiles can be altered as a consequence. ") + CrLf;
-  if (c.CaseInputMode == QLatin1String("E") && !c.CasePartialPeriod)
+  // Lines given by annual energy find their numbers of customers by the year over any period.
+  if (c.CaseInputMode == QLatin1String("E"))
     return QStringLiteral("CUSTOMERNO='E'. Annual energy by customer type are used ") + CrLf +
            QStringLiteral("to find number of single customers. ") + CrLf;
   return QStringLiteral("User input of number of customer are used without altering") + CrLf +

@@ -6,7 +6,6 @@
 #include "estimation/estimation_driver.h"
 #include "fixtures.h"
 #include "session/current_case.h"
-#include "session/demo_database.h"
 
 using namespace kw;
 using kw::test::TestEnv;
@@ -17,10 +16,7 @@ struct DemoCase {
   TestEnv env;
   session::Session& s = env.session;
   DemoCase() {
-    const QString path = env.path("demo.db");
-    session::CreateDemoDatabase(path);
-    s.MainConnection.open(path);
-    s.Case.CurrentCaseId = "TWO";
+    env.openDemoDatabase();
     session::ReadCase(s.MainConnection, s.prompter(), s.Case);
   }
   QStringList lines() {
@@ -96,4 +92,48 @@ TEST(FreezeCustomerLines, ALineTheDatabaseFailsToWriteLeavesEveryLineAsItWas) {
   EXPECT_EQ(d.inputMode(), "N");
   EXPECT_EQ(d.s.Case.CaseInputMode, "N");
   EXPECT_FALSE(d.s.MainConnection.inTransaction());
+}
+
+// ENERGY is a year's energy: Freeze on a case of part of the year writes the annual energies of its
+// lines, so that the case of the whole year is estimated afterwards as it was before.
+TEST(FreezeCustomerLines, ACaseOfPartOfTheYearWritesAnnualEnergiesAndLeavesTheYearCaseAsItWas) {
+  DemoCase d;
+  const auto setPeriod = [&](const QDate& start, int days, int minutes) {
+    d.s.MainConnection.exec(
+        "UPDATE CASEDATA SET \"MONTH\" = ?, \"DAY\" = ?, NOOFDAYS = ?, INTEGRATIONPERIOD = ? WHERE CASEID = 'TWO'",
+        {start.month(), start.day(), days, minutes});
+    session::ReadCase(d.s.MainConnection, d.s.prompter(), d.s.Case);  // as the window reads it
+  };
+  struct Period {
+    QDate start;
+    int days;
+    int minutes;
+  };
+  for (const Period& p : {Period{QDate(2025, 3, 30), 1, 60}, Period{QDate(2025, 3, 24), 7, 15}}) {
+    SCOPED_TRACE(p.days);
+    setPeriod(QDate(2025, 1, 1), 365, p.minutes);
+    const estimation::EstimationOutcome before = estimation::EstimateCaseLoad(d.s, false, "Case");
+    ASSERT_TRUE(before.Estimation.has_value());
+
+    setPeriod(p.start, p.days, p.minutes);
+    ASSERT_EQ(casesetup::FreezeCustomerLines(d.s), estimation::kEstimationDone);
+    EXPECT_TRUE(d.env.prompter.messages().isEmpty()) << d.env.prompter.messages().join("\n").toStdString();
+    // Each line holds its customers and their energy over the year, as the case of the year has them.
+    QSqlQuery q =
+        d.s.MainConnection.query("SELECT ENERGY, NUMBER FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' ORDER BY LINENO");
+    for (int i = 1; q.next(); ++i) {
+      const model::CustomerTypeRow& line = before.Estimation->CustomerAllocation[i];
+      EXPECT_NEAR(q.value(0).toDouble(), line.Energy / 1e9, line.Energy / 1e9 * 1e-6) << "line " << i;
+      EXPECT_NEAR(q.value(1).toDouble(), line.Number, line.Number * 1e-6) << "line " << i;
+    }
+
+    setPeriod(QDate(2025, 1, 1), 365, p.minutes);
+    const estimation::EstimationOutcome after = estimation::EstimateCaseLoad(d.s, false, "Case");
+    ASSERT_TRUE(after.Estimation.has_value());
+    EXPECT_NEAR(after.Estimation->PeakPower, before.Estimation->PeakPower, before.Estimation->PeakPower * 1e-6);
+    for (int i = 1; i <= before.Estimation->NumCustomerTypes(); ++i) {
+      const double number = before.Estimation->CustomerAllocation[i].Number;
+      EXPECT_NEAR(after.Estimation->CustomerAllocation[i].Number, number, number * 1e-6) << "line " << i;
+    }
+  }
 }

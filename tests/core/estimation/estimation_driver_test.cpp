@@ -29,14 +29,18 @@ EstimationResult Estimate(ModelFixture& f, const QString& mode = QStringLiteral(
   return out.Estimation ? std::move(*out.Estimation) : EstimationResult{};
 }
 
-// Two lines at one level over two days at −5 °C and 5 °C:
+// Two lines at one level over two days at −5 °C and 5 °C (0 °C the rest of 2005):
 //   HOUSE, 10 customers: A −0.1, B {1, 2}, S 0.5 kW → μ day 1 {18000, 30000}, day 2 {6000, 18000} Wh;
-//   SHOP, 0.00144 GWh: B 3 kW, S 1 kW → 36000 Wh each interval, 144000 Wh a customer, so 10 customers.
+//   SHOP, 0.2628 GWh a year: B 3 kW, S 1 kW → 36000 Wh each interval, 26 280 000 Wh a customer over
+//   the year 2005, so 10 customers, 144000 Wh a customer in the two days.
 void OneLevelTwoLines(ModelFixture& f) {
   kw::test::AddSimpleCalendar(f);
-  kw::test::AddClimate(f, QDate(2004, 12, 30), {0, 0, -5, 5, 0});
+  std::vector<float> temperatures(367, 0.0f);
+  temperatures[2] = -5;
+  temperatures[3] = 5;
+  kw::test::AddClimate(f, QDate(2004, 12, 30), temperatures);
   f.addCustomerLine(1, "HOUSE", "T1", 1, 0, 10);
-  f.addCustomerLine(2, "SHOP", "T1", 1, 0.00144, 0);
+  f.addCustomerLine(2, "SHOP", "T1", 1, 0.2628, 0);
   f.addTotalloadName("HOUSE", "T1", {{"TOTALLOADCLASSID", "RES"}});
   f.addTotalloadName("SHOP", "T1", {{"TOTALLOADCLASSID", "RES"}, {"NAME", "Shop"}});
   kw::test::AddRow(f.db(), "TOTALLOADCLASS",
@@ -280,6 +284,15 @@ TEST(EstimateCaseLoad, StopsWithItsMessageAndNoResult) {
          f.addCustomerLine(3, "HOUSE", "T1", 1, 0, 1, {{"CLIMATEID", "C2"}});
        },
        -1, "Missing climatedata for year 2005 CLIMATEID :C2"},
+      // SHOP gives its annual energy: its customers are found over the whole year 2005.
+      {"a line of energy whose year the climate does not hold",
+       [](ModelFixture& f) {
+         OneLevelTwoLines(f);
+         f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE > '2005-06-30'");
+       },
+       -1,
+       "Missing climatedata for year 2005 CLIMATEID :C1\nMissing temperature data for date: 7/1/05\nThe annual "
+       "energy demand of the customer type is that of the whole year 2005.\nCustomerid: SHOP\n"},
       {"missing load curve",
        [](ModelFixture& f) {
          OneLevelTwoLines(f);
@@ -301,7 +314,7 @@ TEST(EstimateCaseLoad, StopsWithItsMessageAndNoResult) {
 TEST(EstimateCaseLoad, ANegativeNumberOfCustomersStopsTheEstimation) {
   ModelFixture f(kTwoIntervalCase);
   OneLevelTwoLines(f);
-  f.db().exec("UPDATE CUSTOMERALLOCATION SET ENERGY = -0.00144 WHERE CUSTOMERID = 'SHOP'");
+  f.db().exec("UPDATE CUSTOMERALLOCATION SET ENERGY = -0.2628 WHERE CUSTOMERID = 'SHOP'");
   const EstimationOutcome out = EstimateCaseLoad(f.s, false, "Case");
   EXPECT_EQ(out.Result, -1);
   EXPECT_EQ(f.prompter().messages(),

@@ -20,6 +20,15 @@ std::vector<float> Year(int days) {
   return v;
 }
 
+// Climate C1 over January 2005 but for 17 January, weighted 0.25, 0.25, 0.5.
+void AddJanuaryWithoutThe17th(ModelFixture& f) {
+  f.addClimate("C1");
+  std::vector<float> temps = Year(31);
+  temps[16] = NAN;  // 17 January without a row
+  f.addTemperatures("C1", QDate(2005, 1, 1), temps);
+  f.setClimateCoeff(0.5f, 0.25f, 0.25f);
+}
+
 }  // namespace
 
 TEST(ReadClimate, WeightsTheTwoDaysBeforeAndWrapsAroundForTheFirstTwoDays) {
@@ -68,11 +77,7 @@ TEST(ReadClimate, WeightsTheTwoDaysBeforeAndWrapsAroundForTheFirstTwoDays) {
 
 TEST(ReadClimate, AMissingDayStopsTheCaseReadButALineCarriesOn) {
   ModelFixture f;
-  f.addClimate("C1");
-  std::vector<float> temps = Year(31);
-  temps[16] = NAN;  // 17 January without a row
-  f.addTemperatures("C1", QDate(2005, 1, 1), temps);
-  f.setClimateCoeff(0.5f, 0.25f, 0.25f);
+  AddJanuaryWithoutThe17th(f);
   f.s.ShortDateFormat = "dd-mm-yyyy";
 
   const WeightedClimate stop = ReadClimate(f.s, "C1", QDate(2005, 1, 1), 31);
@@ -127,4 +132,79 @@ TEST(GetkData, CountsUpToTheLastStoredDayAndReadsTheFirstYearInModeA) {
   EXPECT_EQ(GetClimatePeriod(g.s, "").Status, 2);
   EXPECT_EQ(GetClimatePeriod(g.s, "X").Status, 1);
   EXPECT_EQ(g.prompter().messages(), QStringList{"Data for CLIMATEID is missing from the database: X"});
+}
+
+// A day is weighed with the two days stored before it in every period that holds it, the first
+// days of a period included; only a whole calendar year wraps round for its first two days.
+TEST(ReadClimate, ADayWeighsTheSameInEveryPeriodThatHoldsIt) {
+  ModelFixture f;
+  f.addClimate("C1");
+  const QDate stored(2004, 11, 1);
+  f.addTemperatures("C1", stored, Year(500));  // to 15 March 2006
+  f.setClimateCoeff(0.5f, 0.3f, 0.2f);
+  const auto raw = [&](const QDate& d) { return T(static_cast<int>(stored.daysTo(d)) + 1); };
+  const auto weighed = [&](const QDate& d) {
+    return 0.2f * raw(d.addDays(-2)) + 0.3f * raw(d.addDays(-1)) + 0.5f * raw(d);
+  };
+  struct Period {
+    QDate start;
+    int days;
+  };
+  const Period periods[] = {{QDate(2005, 3, 10), 1},   {QDate(2005, 3, 10), 2},  {QDate(2005, 3, 10), 3},
+                            {QDate(2005, 3, 8), 7},    {QDate(2005, 3, 1), 31},  {QDate(2005, 1, 1), 31},
+                            {QDate(2004, 12, 25), 14}, {QDate(2005, 1, 1), 364}, {QDate(2005, 1, 2), 365}};
+  for (const Period& p : periods) {
+    const WeightedClimate c = ReadClimate(f.s, "C1", p.start, p.days);
+    const WeightedClimate row = ReadClimateForRow(f.s, "C1", p.start, p.days);
+    ASSERT_EQ(c.Status, 0);
+    ASSERT_EQ(row.Status, 0);
+    for (int i = 0; i < p.days; ++i) {
+      const QDate d = p.start.addDays(i);
+      EXPECT_NEAR(c.Temperatures[static_cast<size_t>(i)], weighed(d), 1e-5) << d.toString(Qt::ISODate).toStdString();
+      EXPECT_EQ(row.Temperatures[static_cast<size_t>(i)], c.Temperatures[static_cast<size_t>(i)]);
+    }
+  }
+  // The year 2005 wraps round: 1 January weighs 29 and 30 December 2005, 2 January 30 and 31 December.
+  const WeightedClimate year = ReadClimateForRow(f.s, "C1", QDate(2005, 1, 1), 365);
+  ASSERT_EQ(year.Status, 0);
+  EXPECT_NEAR(year.Temperatures[0], 0.2f * raw({2005, 12, 29}) + 0.3f * raw({2005, 12, 30}) + 0.5f * raw({2005, 1, 1}),
+              1e-5);
+  EXPECT_NEAR(year.Temperatures[1], 0.2f * raw({2005, 12, 30}) + 0.3f * raw({2005, 12, 31}) + 0.5f * raw({2005, 1, 2}),
+              1e-5);
+  EXPECT_NEAR(year.Temperatures[2], weighed({2005, 1, 3}), 1e-5);
+  EXPECT_TRUE(f.prompter().messages().isEmpty());
+}
+
+// A line's days outside the station's stored days give no temperature: the read names the first
+// such day. A day missing within them is filled; the days before the first stored day take its
+// temperature.
+TEST(ReadClimateForRow, APeriodOutsideTheStoredDaysNamesItsFirstDayMissing) {
+  ModelFixture f;
+  AddJanuaryWithoutThe17th(f);
+  struct Period {
+    QDate start;
+    int days;
+    QDate firstMissing;  // invalid: read
+  };
+  const Period periods[] = {
+      {QDate(2005, 2, 1), 1, QDate(2005, 2, 1)},
+      {QDate(2005, 2, 1), 2, QDate(2005, 2, 1)},
+      {QDate(2005, 1, 30), 5, QDate(2005, 2, 1)},
+      {QDate(2004, 12, 30), 5, QDate(2004, 12, 30)},
+      {QDate(2004, 12, 1), 10, QDate(2004, 12, 1)},
+      {QDate(2005, 1, 17), 1, {}},
+      {QDate(2005, 1, 15), 5, {}},
+      {QDate(2005, 1, 1), 31, {}},
+  };
+  for (const Period& p : periods) {
+    const WeightedClimate c = ReadClimateForRow(f.s, "C1", p.start, p.days);
+    EXPECT_EQ(c.Status, p.firstMissing.isValid() ? -1 : 0) << p.start.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(c.FirstMissing, p.firstMissing) << p.start.toString(Qt::ISODate).toStdString();
+  }
+  // 1 January weighs its own temperature for the two days before it, which the station does not hold.
+  EXPECT_NEAR(ReadClimateForRow(f.s, "C1", QDate(2005, 1, 1), 2).Temperatures[0], T(1), 1e-5);
+  // A day missing on its own is weighed as the day before it.
+  const WeightedClimate gap = ReadClimateForRow(f.s, "C1", QDate(2005, 1, 17), 1);
+  EXPECT_NEAR(gap.Temperatures[0], 0.25f * T(15) + 0.25f * T(16) + 0.5f * T(16), 1e-5);
+  EXPECT_TRUE(f.prompter().messages().isEmpty());
 }

@@ -92,11 +92,12 @@ TEST(ReportHead, LinesThatDependOnTheCase) {
        false,
        "6910",
        {"User input of number of customer are used without altering", "to find number of single customers. "}},
+      // Lines given by energy find their numbers from it over any period.
       {"E",
        true,
        false,
        "6910",
-       {"User input of number of customer are used without altering", "to find number of single customers. "}},
+       {"CUSTOMERNO='E'. Annual energy by customer type are used ", "to find number of single customers. "}},
       {"N",
        false,
        true,

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include "fixtures.h"
@@ -23,6 +25,7 @@
 #include "gui/session/frm_startup.h"
 #include "session/current_case.h"
 #include "session/demo_database.h"
+#include "session/format.h"
 
 using namespace kw::gui::session;
 using kw::gui::mainwindow::frmMain;
@@ -327,6 +330,53 @@ TEST(MainWindow, CalculateOnTheDemoDatabaseOpensTheReportSelectionWindow) {
   EXPECT_EQ(window->windowTitle(), "Current Case: TWO Database: " + r.first);
   EXPECT_NE(r.reports().State().LastEstimation.get(), first) << "the reports read the newest estimation";
   EXPECT_EQ(EstimationRuns(r.env.prompter), 2);
+}
+
+// A case of one day of the demo, quarter-hourly, calculated and read in the "Input data" report:
+// the lines given by annual energy have the customers of the case of the year, and the head says
+// that the energies found them; a case reaching past the stored climate is refused by its day.
+TEST(MainWindow, CalculateOnADayOfTheDemoGivesTheCustomersOfItsYear) {
+  Running r(true);
+  kw::session::Connection& db = r.env.session.MainConnection;
+  const auto setPeriod = [&](int month, int day, int days) {
+    db.exec("UPDATE CASEDATA SET \"MONTH\" = ?, \"DAY\" = ?, NOOFDAYS = ?, INTEGRATIONPERIOD = 15 WHERE CASEID = 'TWO'",
+            {month, day, days});
+  };
+  QStringList descriptions;
+  QSqlQuery q = db.query("SELECT DESCRIPTION FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' ORDER BY LINENO");
+  while (q.next()) descriptions << q.value(0).toString();
+  // Calculate, then "Input data": the report's lines, and each line's number of customers.
+  const auto calculated = [&](QStringList& head) {
+    r.main().Command10->click();
+    EXPECT_TRUE(r.env.prompter.messages().isEmpty()) << r.env.prompter.messages().join("\n").toStdString();
+    QStringList numbers;
+    kw::gui::reports::FrmSelectReport* window = r.reports().Window();
+    if (window == nullptr) return numbers;
+    window->Command[0]->click();
+    head = QApplication::clipboard()->text().split("\r\n");
+    for (const QString& description : descriptions) {
+      for (const QString& line : head) {
+        const QStringList cells = line.split('\t');
+        if (cells.size() > 3 && cells[0].trimmed() == description) numbers << cells[3].trimmed();
+      }
+    }
+    return numbers;
+  };
+  QStringList yearText, dayText;
+  setPeriod(1, 1, 365);
+  const QStringList year = calculated(yearText);
+  setPeriod(3, 30, 1);
+  const QStringList day = calculated(dayText);
+  ASSERT_EQ(year.size(), descriptions.size());
+  EXPECT_EQ(day, year);
+  EXPECT_TRUE(dayText.contains("Number of simulation days:   1 days. "));
+  EXPECT_TRUE(dayText.contains("CUSTOMERNO='E'. Annual energy by customer type are used "));
+
+  setPeriod(12, 25, 14);
+  r.main().Command10->click();
+  EXPECT_EQ(r.env.prompter.messages(),
+            QStringList{"Missing climatedata for year 2026 CLIMATEID :6910\nMissing temperature data for date: " +
+                        kw::session::Format(QDate(2026, 1, 1), r.env.session.ShortDateFormat)});
 }
 
 TEST(MainWindow, NothingThatStartsLongWorkOrSwitchesTheDatabaseRunsDuringAnEstimation) {
