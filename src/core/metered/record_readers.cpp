@@ -237,12 +237,12 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
   std::vector<float> cells;
   std::vector<double> cellEnergy;
   std::vector<qint64> cellLines;
-  QStringList lines;
+  std::vector<std::string> lines;
   source.Next();  // the heading, passed over
   while (source.Next()) {
     progress.Tick(source.Fraction());
     std::string_view line = source.Line();
-    lines << source.LineText();
+    lines.emplace_back(line);
     for (std::size_t at = 0; at < line.size(); at += 7) {
       const std::string_view cell = line.substr(at, 7);
       // Blanks after a line's last whole cell are no cell.
@@ -300,7 +300,7 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       w.Store(d);
     } catch (const DayRefused& e) {
       const qint64 lineNo = cellLines[at - 1];
-      throw source.LineError(e.what_(), lineNo, lines.value(static_cast<qsizetype>(lineNo - 2)));
+      throw source.LineError(e.what_(), lineNo, source.Text(lines[static_cast<std::size_t>(lineNo - 2)]));
     }
     summary.energy += energy;
     if (summary.days == 0) summary.first = d.day;
