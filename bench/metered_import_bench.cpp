@@ -16,6 +16,14 @@
 // Gs2Command: the File menu's GS2 import of 100 customers × a year, run through the metered-data
 // window (shown offscreen, its status boxes showing each day stored and its grid requeried) and
 // the same command without a window: what the window's boxes and grid add to the import.
+// The fixed-layout readers, a year in local time where each layout can write one: StarRecordNew/20
+// (star records of 20 customers, no record of the hour summer time skips and two of the one it
+// repeats), AbbNew/50 (365 daily ABB files of 50 meters, 23 and 25 cells on the days the clock
+// changes), CabinNew/20 (a cabin file a month of 20 customers, 743 and 745 cells in March and
+// October), NordPoolNew/10 (a PO file a year of 10 customers, the spring hour empty and 25 hours
+// without a total in autumn); PveNew/50 (PVE lines of a year of 50 customers) and
+// DayFormatColumns25New/50 (a day-format year of 50 customers without INTERVALS, its columns
+// running to a 25th hour left empty), both in normal time.
 //
 //   metered_import_bench [--benchmark_filter=...]
 //
@@ -27,6 +35,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -37,6 +46,7 @@
 #include "metered/day_file_readers.h"
 #include "metered/exchange_readers.h"
 #include "metered/import_commands.h"
+#include "metered/record_readers.h"
 #include "quiet_metered_window.h"
 #include "session/dates.h"
 #include "session/schema.h"
@@ -221,6 +231,143 @@ QString WriteLocalDayFile(const QString& path, int customers) {
   return path;
 }
 
+// The local days of 2005, each with its hours (of normal time, from the start of the year) in the
+// order measured: 23 on the day summer time begins, 25 on the day it ends.
+std::vector<std::pair<QDate, std::vector<int>>> LocalDays() {
+  std::vector<std::pair<QDate, std::vector<int>>> days;
+  int n = 0;
+  for (const LocalHour& h : LocalHours()) {
+    if (days.empty() || days.back().first != h.day) days.emplace_back(h.day, std::vector<int>());
+    days.back().second.push_back(n++);
+  }
+  return days;
+}
+
+// Star records of `customers` customers, a record for each hour of the year in local time.
+QString WriteStarFile(const QString& path, int customers) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  const std::vector<LocalHour> hours = LocalHours();
+  const QDate january1(2005, 1, 1);
+  for (int c = 1; c <= customers; ++c) {
+    int k = 0;
+    for (const LocalHour& h : hours) {
+      out += "C" + std::to_string(c) + "*" + h.day.toString(QStringLiteral("dd.MM.yy")).toStdString() + "*" +
+             std::to_string(h.hour) + "*";
+      AppendValue(out, c, static_cast<int>(january1.daysTo(h.day)), k++ % 24);
+      out += "*\r\n";
+      w.Flush();
+    }
+  }
+  return path;
+}
+
+// The ABB file of a day: a line of each of `meters` meters, its hours in 7-character cells.
+QString WriteAbbFile(const QString& path, int meters, int d, int hours) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "Meter readings\r\n";
+  for (int c = 1; c <= meters; ++c) {
+    std::string line = "M" + std::to_string(c);
+    line.resize(20, ' ');
+    line += "kWh  ";
+    for (int h = 0; h < hours; ++h) {
+      line += "  ";
+      AppendValue(line, c, d, h);
+    }
+    out += line + "\r\n";
+  }
+  return path;
+}
+
+// The cabin file of customer c's month from `first`: its hours of local time in 7-character cells,
+// 20 a line.
+QString WriteCabinFile(const QString& path, int c, const std::vector<std::pair<QDate, std::vector<int>>>& days,
+                       const QDate& first) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "cabin\r\n";
+  int cells = 0;
+  for (const auto& [day, hours] : days) {
+    if (day.year() != first.year() || day.month() != first.month()) continue;
+    for (std::size_t h = 0; h < hours.size(); ++h) {
+      out += "  ";
+      AppendValue(out, c, day.day(), static_cast<int>(h));
+      if (++cells % 20 == 0) out += "\r\n";
+    }
+  }
+  out += "\r\n";
+  return path;
+}
+
+// A Nord Pool PO file of a year of customer c in local time: the spring line leaves its third hour
+// empty, the autumn line holds 25 hours and no total.
+QString WritePoFile(const QString& path, int c, const std::vector<std::pair<QDate, std::vector<int>>>& days) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "HD;PO;2005;\r\n";
+  for (std::size_t d = 0; d < days.size(); ++d) {
+    const QDate& day = days[d].first;
+    int isoYear = 0;
+    const int week = day.weekNumber(&isoYear);
+    out += "FB;PO;" + std::to_string(isoYear) + ";" + std::to_string(week) + ";" + std::to_string(day.dayOfWeek()) +
+           ";NO;NOK";
+    // The spring line keeps a column for the hour skipped, empty.
+    const int hours = static_cast<int>(days[d].second.size());
+    for (int column = 0, h = 0; column < std::max(hours, 24); ++column) {
+      out += ';';
+      if (hours == 23 && column == 2) continue;
+      AppendValue(out, c, static_cast<int>(d), h++);
+    }
+    out += "\r\n";
+  }
+  return path;
+}
+
+// PVE lines of a year of `customers` customers in normal time.
+QString WritePveFile(const QString& path, int customers) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  for (int c = 1; c <= customers; ++c) {
+    for (int d = 0; d < kDays; ++d) {
+      const QDate day = QDate(2005, 1, 1).addDays(d);
+      int isoYear = 0;
+      const int week = day.weekNumber(&isoYear);
+      out += "PV,C" + std::to_string(c) + "," + std::to_string(isoYear) + "," + std::to_string(week) + "," +
+             std::to_string(day.dayOfWeek());
+      for (int h = 0; h < 24; ++h) {
+        out += ',';
+        AppendValue(out, c, d, h);
+      }
+      out += "\r\n";
+      w.Flush();
+    }
+  }
+  return path;
+}
+
+// A day-format year of hours in normal time without INTERVALS, labelled 1 … 25: every line leaves
+// the 25th column empty.
+QString WriteDayFileOf25Columns(const QString& path, int customers) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "SINGLECUSTID\tDATE";
+  for (int h = 1; h <= 25; ++h) out += "\t" + std::to_string(h);
+  out += "\r\n";
+  for (int c = 1; c <= customers; ++c) {
+    for (int d = 0; d < kDays; ++d) {
+      out += "C" + std::to_string(c) + "\t" + DayText(QDate(2005, 1, 1).addDays(d));
+      for (int h = 0; h < 24; ++h) {
+        out += '\t';
+        AppendValue(out, c, d, h);
+      }
+      out += "\t\r\n";
+      w.Flush();
+    }
+  }
+  return path;
+}
+
 // The generated files, written at their first use and kept for the whole run (they take a while
 // to write). The sessions live within each benchmark, so that their connections close while the
 // application that their driver needs still exists.
@@ -250,6 +397,59 @@ struct Files {
     const QString path = dir.filePath(QStringLiteral("localday%1").arg(customers));
     if (!QFile::exists(path)) WriteLocalDayFile(path, customers);
     return path;
+  }
+  QString StarFile(int customers) {
+    const QString path = dir.filePath(QStringLiteral("star%1").arg(customers));
+    if (!QFile::exists(path)) WriteStarFile(path, customers);
+    return path;
+  }
+  QString PveFile(int customers) {
+    const QString path = dir.filePath(QStringLiteral("pve%1").arg(customers));
+    if (!QFile::exists(path)) WritePveFile(path, customers);
+    return path;
+  }
+  QString DayFileOf25Columns(int customers) {
+    const QString path = dir.filePath(QStringLiteral("day25columns%1").arg(customers));
+    if (!QFile::exists(path)) WriteDayFileOf25Columns(path, customers);
+    return path;
+  }
+  // ABB files are named by their day (ddmmyy), in a folder of their own.
+  QStringList AbbFiles(int meters) {
+    const QString folder = QStringLiteral("abb%1").arg(meters);
+    QDir(dir.path()).mkpath(folder);
+    QStringList paths;
+    const std::vector<std::pair<QDate, std::vector<int>>> days = LocalDays();
+    for (std::size_t d = 0; d < days.size(); ++d) {
+      const QString path =
+          dir.filePath(folder + QLatin1Char('/') + days[d].first.toString(QStringLiteral("ddMMyy")) + ".txt");
+      if (!QFile::exists(path))
+        WriteAbbFile(path, meters, static_cast<int>(d), static_cast<int>(days[d].second.size()));
+      paths << path;
+    }
+    return paths;
+  }
+  // Cabin files are named by year digit, month and customer: X501C1.dbf.
+  QStringList CabinFiles(int customers) {
+    QStringList paths;
+    const std::vector<std::pair<QDate, std::vector<int>>> days = LocalDays();
+    for (int c = 1; c <= customers; ++c) {
+      for (int m = 1; m <= 12; ++m) {
+        const QString path = dir.filePath(QStringLiteral("X5%1C%2.dbf").arg(m, 2, 10, QLatin1Char('0')).arg(c));
+        if (!QFile::exists(path)) WriteCabinFile(path, c, days, QDate(2005, m, 1));
+        paths << path;
+      }
+    }
+    return paths;
+  }
+  QStringList PoFiles(int customers) {
+    QStringList paths;
+    const std::vector<std::pair<QDate, std::vector<int>>> days = LocalDays();
+    for (int c = 1; c <= customers; ++c) {
+      const QString path = dir.filePath(QStringLiteral("po%1.sdv").arg(c));
+      if (!QFile::exists(path)) WritePoFile(path, c, days);
+      paths << path;
+    }
+    return paths;
   }
 };
 
@@ -290,14 +490,38 @@ void TimeImports(benchmark::State& state, session::Session& s, session::MeteredD
   }
 }
 
-enum class Format { Day, Gs2, Gs2Month, Hour, LocalDay };
+enum class Format { Day, Gs2, Gs2Month, Hour, LocalDay, Star, Abb, Cabin, NordPool, Pve, DayOf25Columns };
+
+QStringList FilesOf(Files& files, Format format, int customers) {
+  switch (format) {
+    case Format::Gs2Month:
+      return {files.Gs2Month(customers)};
+    case Format::Hour:
+      return files.HourFiles(customers);
+    case Format::LocalDay:
+      return {files.LocalDayFile(customers)};
+    case Format::Star:
+      return {files.StarFile(customers)};
+    case Format::Abb:
+      return files.AbbFiles(customers);
+    case Format::Cabin:
+      return files.CabinFiles(customers);
+    case Format::NordPool:
+      return files.PoFiles(customers);
+    case Format::Pve:
+      return {files.PveFile(customers)};
+    case Format::DayOf25Columns:
+      return {files.DayFileOf25Columns(customers)};
+    case Format::Day:
+    case Format::Gs2:
+      break;
+  }
+  return {files.File(format == Format::Day, customers)};
+}
 
 void Import(benchmark::State& state, Format format, int customers, bool again) {
   Files& files = TheFiles();
-  const QStringList paths = format == Format::Gs2Month   ? QStringList{files.Gs2Month(customers)}
-                            : format == Format::Hour     ? files.HourFiles(customers)
-                            : format == Format::LocalDay ? QStringList{files.LocalDayFile(customers)}
-                                                         : QStringList{files.File(format == Format::Day, customers)};
+  const QStringList paths = FilesOf(files, format, customers);
   const QString database = files.dir.filePath(QStringLiteral("bench_%1.db").arg(customers));
   bench::QuietPrompter prompter;
   session::Session s{prompter};
@@ -305,9 +529,19 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
   qint64 days = 0;
   const auto read = [&](const QString& path, metered::DayWriter& writer, metered::ImportProgress& progress) {
     if (path == paths.front()) days = 0;
-    metered::TextSource source(path);
-    if (format == Format::Day || format == Format::LocalDay) {
+    metered::TextSource source(path, format == Format::Cabin ? 1 : 0);
+    if (format == Format::Day || format == Format::LocalDay || format == Format::DayOf25Columns) {
       metered::ReadDayFile(source, 1, writer, progress);
+    } else if (format == Format::Star) {
+      metered::ReadStarRecordFile(source, 1, writer, progress);
+    } else if (format == Format::Abb) {
+      metered::ReadAbbFile(source, *metered::AbbFileDate(path), writer, progress);
+    } else if (format == Format::Cabin) {
+      metered::ReadCabinFile(source, writer, progress);
+    } else if (format == Format::NordPool) {
+      metered::ReadPoFile(source, QStringLiteral("PO%1").arg(paths.indexOf(path) + 1), writer, progress);
+    } else if (format == Format::Pve) {
+      metered::ReadWeekDayFile(source, true, 1, writer, progress);
     } else if (format == Format::Hour) {
       metered::ReadHourFile(source, 1, writer, progress);
     } else {
@@ -418,6 +652,14 @@ void HourFileNew(benchmark::State& state) { Import(state, Format::Hour, static_c
 void DayFormatLocalNew(benchmark::State& state) {
   Import(state, Format::LocalDay, static_cast<int>(state.range(0)), false);
 }
+void StarRecordNew(benchmark::State& state) { Import(state, Format::Star, static_cast<int>(state.range(0)), false); }
+void AbbNew(benchmark::State& state) { Import(state, Format::Abb, static_cast<int>(state.range(0)), false); }
+void CabinNew(benchmark::State& state) { Import(state, Format::Cabin, static_cast<int>(state.range(0)), false); }
+void NordPoolNew(benchmark::State& state) { Import(state, Format::NordPool, static_cast<int>(state.range(0)), false); }
+void PveNew(benchmark::State& state) { Import(state, Format::Pve, static_cast<int>(state.range(0)), false); }
+void DayFormatColumns25New(benchmark::State& state) {
+  Import(state, Format::DayOf25Columns, static_cast<int>(state.range(0)), false);
+}
 
 // ---- The GS2 command, through the window and without one
 
@@ -514,6 +756,12 @@ BENCHMARK(Gs2MonthNew)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Gs2MonthAgain)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(HourFileNew)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DayFormatLocalNew)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StarRecordNew)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AbbNew)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CabinNew)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NordPoolNew)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PveNew)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DayFormatColumns25New)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(NewCustomersByAliasBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByAliasAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByIdBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);

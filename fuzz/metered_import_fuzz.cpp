@@ -2,8 +2,10 @@
 // transaction that the answer No to "Save all changes?" then rolls back: the database stays empty
 // whatever the file holds.
 //
-// Input: the first line names the reader ("day", "hour", "week", "gs2", "tee" or "mscons"), the
-// rest is the file (a TEE file's records of 392 bytes follow that line's LF).
+// Input: the first line names the reader ("day", "hour", "week", "pve", "star", "abb", "po", "cabin",
+// "gs2", "tee" or "mscons"), the rest is the file (a TEE file's records of 392 bytes follow that
+// line's LF). An ABB file is dated 30 October 2005, and a cabin file is named for October 2005:
+// the days summer time ends.
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,6 +36,7 @@ struct World {
   session::Session s{prompter};
   session::MeteredDatabase db;
   QString file = dir.filePath(QStringLiteral("input"));
+  QString cabinFile = dir.filePath(QStringLiteral("X510L.dbf"));
   World() {
     db.openMemory();
     session::CreateSchema(db, session::DatabaseKind::Metered);
@@ -55,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World* w = new World;
   const fuzz::Input in = fuzz::SplitInput(data, size);
   const QString reader = fuzz::Word(in, 0, QStringLiteral("day"));
+  const QString path = reader == QLatin1String("cabin") ? w->cabinFile : w->file;
   {
-    QFile f(w->file);
+    QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     f.write(in.rest);
   }
@@ -75,8 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadTeeFile(w->file, 24, writer, progress);
         return;
       }
-      TextSource source(w->file);
-      if (reader == QLatin1String("gs2")) {
+      TextSource source(path, reader == QLatin1String("cabin") ? 1 : 0);
+      if (reader == QLatin1String("pve")) {
+        ReadWeekDayFile(source, true, 1, writer, progress);
+      } else if (reader == QLatin1String("star")) {
+        ReadStarRecordFile(source, 1, writer, progress);
+      } else if (reader == QLatin1String("abb")) {
+        ReadAbbFile(source, QDate(2005, 10, 30), writer, progress);
+      } else if (reader == QLatin1String("po")) {
+        ReadPoFile(source, QStringLiteral("PO"), writer, progress);
+      } else if (reader == QLatin1String("cabin")) {
+        ReadCabinFile(source, writer, progress);
+      } else if (reader == QLatin1String("gs2")) {
         ReadGs2File(source, 1, writer, progress);
       } else if (reader == QLatin1String("hour")) {
         ReadHourFile(source, 1, writer, progress);

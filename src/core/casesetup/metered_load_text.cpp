@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "casesetup/metered_load_days.h"
+#include "metered/local_days.h"
 #include "model/metered_load.h"
 #include "session/busy.h"
 #include "session/clipboard_table.h"
@@ -145,11 +146,19 @@ bool MeteredLoadReader::ReadLabels(const QString& labelLine) {
     }
     labels_.push_back(std::move(label));
   }
+  int values = 0;
+  int lastHour = 0;
+  for (const Label& l : labels_) {
+    values += l.kind == Label::Kind::Number || l.kind == Label::Kind::HourPart ? 1 : 0;
+    if (l.kind == Label::Kind::HourPart) lastHour = std::max(lastHour, l.number);
+  }
+  toTwentyFifthHour_ = metered::RunsToTwentyFifthHour(values, lastHour);
   return !labels_.empty();
 }
 
 QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine& day) const {
-  std::bitset<kMaxDayValues + 1> present;
+  std::bitset<kMaxLineValues + 1> present;
+  std::bitset<kMaxLineValues + 1> filled;
   day.Date = QDate();
   day.Count = LabelCount() - 3;
   bool dated = false;
@@ -186,7 +195,8 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
         j = label.number;
         break;
       case Label::Kind::HourPart:
-        j = static_cast<int>(std::nearbyint((label.number - 1) * static_cast<double>(day.Count) / 24 + label.part));
+        j = static_cast<int>(std::nearbyint(
+            (label.number - 1) * static_cast<double>(day.Count) / metered::HoursOfCount(day.Count) + label.part));
         break;
       case Label::Kind::Unknown:
         return QStringLiteral("Invalid Field in file: ") + label.text +
@@ -196,7 +206,7 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
                QString::number(lineNo) + QStringLiteral(" Line: ") + labelLine_ + kCanceled;
     }
     if (j == 0) continue;  // a column numbered 0 stands for no interval
-    if (j < 1 || j > kMaxDayValues) return IllegalInterval(j, lineNo, line);
+    if (j < 1 || j > kMaxLineValues) return IllegalInterval(j, lineNo, line);
     const std::optional<double> v = CellNumber(cell);
     if (!v)
       return BadCell(QStringLiteral("The value \"") + cell.toString() + QStringLiteral("\" of interval ") +
@@ -209,15 +219,23 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
                      lineNo, line);
     day.Values[static_cast<size_t>(j - 1)] = static_cast<float>(*v);
     present.set(static_cast<size_t>(j));
+    filled.set(static_cast<size_t>(j), !cell.isEmpty());
   }
-  if (day.Count < 1 || day.Count > kMaxDayValues) return IllegalInterval(day.Count, lineNo, line);
+  const int hours = metered::HoursOfCount(day.Count);
+  if (day.Count < 1 || day.Count > (hours == 25 ? kMaxLineValues : kMaxDayValues))
+    return IllegalInterval(day.Count, lineNo, line);
   for (int j = 1; j <= day.Count; ++j) {
     if (!present.test(static_cast<size_t>(j))) return MissingInterval(j, lineNo, line);
   }
-  for (int j = day.Count + 1; j <= kMaxDayValues; ++j) {
-    if (present.test(static_cast<size_t>(j))) return IllegalInterval(j, lineNo, line);
+  const std::bitset<kMaxLineValues + 1>& given = toTwentyFifthHour_ ? filled : present;
+  for (int j = day.Count + 1; j <= kMaxLineValues; ++j) {
+    if (given.test(static_cast<size_t>(j))) return IllegalInterval(j, lineNo, line);
   }
   if (!dated) return BadCell(QStringLiteral("The line has no DATE."), lineNo, line);
+  // The days summer time ends and begins, as a meter on local time gives them, are their 24 hours.
+  const std::optional<int> whole = metered::TwentyFourHoursOn(day.Values, day.Count, day.Date);
+  if (!whole) return BadCell(metered::NoDayOfHours(hours, day.Date) + QLatin1Char('.'), lineNo, line);
+  day.Count = *whole;
   return {};
 }
 

@@ -17,6 +17,8 @@ namespace kw::casesetup {
 
 inline constexpr int kMaxMeteredLoadLabels = 106;
 inline constexpr int kMaxDayValues = 96;
+// A line may give more: the day summer time ends in quarter hours, 100 of them, stored as its 96.
+inline constexpr int kMaxLineValues = 100;
 
 inline const QString kMeteredLoadFileName = QStringLiteral("METEREDLOAD.TXT");
 
@@ -32,8 +34,8 @@ struct MeteredLoadLine {
   QString CountryId;
   QString CaseId;
   QDate Date;
-  int Count = 0;                              // the day's number of values
-  std::array<float, kMaxDayValues> Values{};  // value of interval j at [j − 1]
+  int Count = 0;                               // the day's number of values
+  std::array<float, kMaxLineValues> Values{};  // value of interval j at [j − 1]
 };
 
 // Reads METEREDLOAD.TXT lines under the labels of its first line.
@@ -48,7 +50,10 @@ class MeteredLoadReader {
   // line before left them (a line without a COUNTRYID or CASEID cell keeps them). Returns the
   // message that refuses the line, or an empty text when the day was read: an unknown label, an
   // interval number or count outside 1 … 96, a missing or surplus interval, a DATE that is no
-  // date or an INTERVALS that is no whole number.
+  // date or an INTERVALS that is no whole number. A meter on local time gives 25 hours (25, 50, 75
+  // or 100 values) on the day summer time ends and 23 on the day it begins: read as the 24 hours
+  // of the day (the hour repeated holding both passes, the hour skipped 0), at the line's
+  // resolution; such a count on another day refuses the line.
   QString ReadDay(QStringView line, int lineNo, MeteredLoadLine& day) const;
 
  private:
@@ -61,6 +66,7 @@ class MeteredLoadReader {
   };
   QString labelLine_;
   std::vector<Label> labels_;
+  bool toTwentyFifthHour_ = false;  // the columns of a meter on local time: empty beyond a day's hours
 };
 
 // What an import did.

@@ -397,8 +397,11 @@ GraphOpening OpenGraph(GraphRequest request, const QString& clipboardText, const
       x = j;
       if (values.hasXColumn()) {
         x = values(j, 0);
-      } else if (request.GraphType == kGraphXY || j > labels.size() || IsTime(labels.at(j - 1))) {
+      } else if (request.GraphType == kGraphXY || j > labels.size()) {
         // An XY graph without X values keeps each point at its number.
+      } else if (IsTime(labels.at(j - 1))) {
+        // A date and time off a time axis (points sorted by value) is the point's own label.
+        if (!plot.TimeAxis && ReadDateTime(labels.at(j - 1))) plot.PointLabels.append(labels.at(j - 1));
       } else if (const std::optional<double> number = ReadNumber(labels.at(j - 1))) {
         x = *number;
       } else {

@@ -58,13 +58,16 @@ ImportError NoIntervalLabels(const TextSource& source, const QStringList& labels
 double LeadingNumber(const QString& text) { return session::ToNumber(text); }
 
 // An interval label: its number, or H-hh/k (hour hh in characters 3–4, part k in 6–7), which
-// addresses interval (hh − 1) × INTERVALS / 24 + k.
+// addresses interval (hh − 1) × INTERVALS / 24 + k; a line of 25 or 23 hours (a meter on local
+// time) counts its hours so, up to H-25.
 struct IntervalLabel {
   int number = 0;  // a fixed interval (numeric label)
   bool hourPart = false;
   double hour = 0;
   double part = 0;
-  int Index(int intervals) const { return hourPart ? RoundHalfEven((hour - 1) * intervals / 24.0 + part) : number; }
+  int Index(int intervals) const {
+    return hourPart ? RoundHalfEven((hour - 1) * intervals / HoursOfCount(intervals) + part) : number;
+  }
 };
 
 std::optional<IntervalLabel> HourPartLabel(const QString& label) {
@@ -87,18 +90,35 @@ double CellNumber(std::string_view cell, int interval, const TextSource& source)
   return *v;
 }
 
-// The intervals a line gave: every one of 1 … count must be there.
+// What a line may give beyond its intervals: any cell, empty cells only (the columns of a 25th
+// hour that a meter on local time fills only on the day summer time ends), or none.
+enum class Surplus { Allowed, EmptyOnly, Refused };
+
+// The intervals a line gave: every one of 1 … count must be there. `last` is the last interval whose
+// cell holds anything (not only the interval's column).
 struct Presence {
   std::array<bool, kMaxLineIntervals + 1> given{};
-  void Clear() { given.fill(false); }
-  void Check(int count, bool surplusAllowed, const TextSource& source) const {
+  std::array<bool, kMaxLineIntervals + 1> filled{};
+  int last = 0;
+  void Clear() {
+    given.fill(false);
+    filled.fill(false);
+    last = 0;
+  }
+  void Give(int i, bool holdsValue) {
+    given[static_cast<std::size_t>(i)] = true;
+    filled[static_cast<std::size_t>(i)] = holdsValue;
+    if (holdsValue) last = std::max(last, i);
+  }
+  void Check(int count, Surplus surplus, const TextSource& source) const {
     for (int i = 1; i <= count; ++i) {
       if (!given[static_cast<std::size_t>(i)])
         throw source.LineError(QStringLiteral("Missing data for interval no  %1").arg(i));
     }
-    if (surplusAllowed) return;
-    for (int i = count + 1; i < static_cast<int>(given.size()); ++i) {
-      if (given[static_cast<std::size_t>(i)]) throw source.LineError(QStringLiteral("Illegal interval no  %1").arg(i));
+    if (surplus == Surplus::Allowed) return;
+    const auto& beyond = surplus == Surplus::EmptyOnly ? filled : given;
+    for (int i = count + 1; i < static_cast<int>(beyond.size()); ++i) {
+      if (beyond[static_cast<std::size_t>(i)]) throw source.LineError(QStringLiteral("Illegal interval no  %1").arg(i));
     }
   }
 };
@@ -175,7 +195,7 @@ int ReadIntervalCell(Day& d, Presence& given, const IntervalLabel& label, std::s
                      const TextSource& source, Scale&& scale) {
   const int i = CheckedInterval(label.Index(d.intervals), source, static_cast<int>(d.values.size()));
   d.values[static_cast<std::size_t>(i - 1)] = scale(CellNumber(cell, i, source));
-  given.given[static_cast<std::size_t>(i)] = true;
+  given.Give(i, !cell.empty());
   return i;
 }
 
@@ -194,6 +214,35 @@ bool TakeCells(const TextSource& source, const std::vector<Column>& columns, con
   }
   return true;
 }
+
+// The columns of a labelled file as a meter on local time writes them (RunsToTwentyFifthHour).
+// Without an INTERVALS column each line's day is what it fills (LocalLineIntervals); with one, what
+// its count says. Either way the columns beyond a line's day may be there, empty.
+struct LocalColumns {
+  bool toTwentyFifthHour = false;
+  int perHour = 0;  // without an INTERVALS column, the intervals of an hour; else 0
+
+  template <typename Column>
+  LocalColumns(const std::vector<Column>& columns, bool intervalsColumn) {
+    int values = 0;
+    double lastHour = 0;
+    for (const Column& c : columns) {
+      if (!c.HoldsValue()) continue;
+      ++values;
+      if (c.interval.hourPart) lastHour = std::max(lastHour, c.interval.hour);
+    }
+    toTwentyFifthHour = RunsToTwentyFifthHour(values, lastHour);
+    perHour = toTwentyFifthHour && values % 25 == 0 && !intervalsColumn ? values / 25 : 0;
+  }
+
+  // The intervals of a line of this file dated `day`, whose count so far is `count`.
+  int LineIntervals(int count, const Presence& given, const QDate& day, const TextSource& source) const {
+    if (perHour == 0) return count;
+    const std::optional<int> intervals = LocalLineIntervals(given.last, perHour, day);
+    if (!intervals) throw source.LineError(NoDayOfHours(25, day));
+    return *intervals;
+  }
+};
 
 }  // namespace
 
@@ -226,6 +275,7 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     Kind kind = Kind::Invalid;
     IntervalLabel interval;
     bool Invalid() const { return kind == Kind::Invalid; }
+    bool HoldsValue() const { return kind == Kind::Value; }
   };
   std::vector<Column> columns;
   for (const QString& label : labels) {
@@ -251,6 +301,8 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
         return c.kind == Kind::Date || c.kind == Kind::Id;
       }))
     throw NoIntervalLabels(source, labels, labelLine);
+  const LocalColumns local(
+      columns, std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Kind::Intervals; }));
 
   ImportDay d;
   LineValues line;
@@ -290,9 +342,10 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       return true;
     });
     if (!more) return;
+    line.intervals = local.LineIntervals(line.intervals, given, d.day, source);
     if (line.intervals < 1 || line.intervals > kMaxLineIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
-    given.Check(line.intervals, false, source);
+    given.Check(line.intervals, local.toTwentyFifthHour ? Surplus::EmptyOnly : Surplus::Refused, source);
     // The days a meter on local time gives 25 or 23 hours are laid as their 24 hours.
     if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) line.intervals = *whole;
     if (line.intervals > 24) {
@@ -317,7 +370,8 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   if (pve) {
     labels = {QStringLiteral("DUMMY"), QStringLiteral("SINGLECUSTID"), QStringLiteral("YEAR"), QStringLiteral("WEEKNO"),
               QStringLiteral("DAYINWEEK")};
-    for (int h = 1; h <= 24; ++h) labels << QString::number(h);
+    // A 25th value, which a meter on local time gives on the day summer time ends.
+    for (int h = 1; h <= 25; ++h) labels << QString::number(h);
   } else {
     labels = ReadLabels(source, 106);
     labelLine = source.LineText();
@@ -327,6 +381,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     Kind kind = Kind::Invalid;
     IntervalLabel interval;
     bool Invalid() const { return kind == Kind::Invalid; }
+    bool HoldsValue() const { return kind == Kind::Value; }
   };
   std::vector<Column> columns;
   bool byWeek = false;
@@ -365,18 +420,17 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   }
   // Without an INTERVALS column a line has as many intervals as the file has interval columns (a
   // quarter-hour export of 96 is read whole); with one, each line starts from 24. Columns that run
-  // to 25 hours (25, 50, 75 or 100) are those of a meter on local time: only a whole day's count is
-  // its resolution, the last hour's columns are filled on the day summer time ends, and the day it
-  // begins may leave the last two hours' columns empty.
+  // to 25 hours (25, 50, 75 or 100) are those of a meter on local time: a line's day is what it
+  // fills (LocalColumns).
   int valueColumns = 0;
   bool intervalsColumn = false;
   for (const Column& c : columns) {
     valueColumns += c.kind == Kind::Value ? 1 : 0;
     intervalsColumn = intervalsColumn || c.kind == Kind::Intervals;
   }
-  const int localPerHour = !intervalsColumn && valueColumns % 25 == 0 && valueColumns <= 100 ? valueColumns / 25 : 0;
+  const LocalColumns local(columns, intervalsColumn);
   const int lineIntervals = intervalsColumn || valueColumns == 0 ? 24
-                            : localPerHour > 0                   ? 24 * localPerHour
+                            : local.perHour > 0                  ? 24 * local.perHour
                                                                  : std::min(valueColumns, kMaxIntervals);
 
   const char separator = pve ? ',' : '\t';
@@ -393,7 +447,6 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     }
     given.Clear();
     line.intervals = lineIntervals;
-    int lastFilled = 0;  // the last interval whose cell holds anything
     d.day = QDate();
     long long year = 0, week = 0, weekday = 0;
     QString dummy;
@@ -439,12 +492,9 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
             case Kind::Intervals:
               line.intervals = CheckedIntervalCount(cell, source, kMaxLineIntervals);
               break;
-            case Kind::Value: {
-              const int i = ReadIntervalCell(line, given, c.interval, cell, source,
-                                             [factor](double v) { return Scaled(v, factor); });
-              if (!cell.empty()) lastFilled = std::max(lastFilled, i);
+            case Kind::Value:
+              ReadIntervalCell(line, given, c.interval, cell, source, [factor](double v) { return Scaled(v, factor); });
               break;
-            }
             case Kind::Ignored:
             case Kind::Invalid:
               break;
@@ -461,18 +511,9 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
         throw source.LineError(
             QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
     }
-    if (localPerHour > 0) {
-      // The columns of the hour that the clock goes through twice count on the day it does; on the
-      // day it skips an hour, a line that leaves the last hour's columns empty gives 23 hours.
-      const ClockChange change = ClockChangeOn(d.day);
-      if (change == ClockChange::RepeatsAnHour && lastFilled > 24 * localPerHour) {
-        line.intervals = 25 * localPerHour;
-      } else if (change == ClockChange::SkipsAnHour && lastFilled <= 23 * localPerHour) {
-        line.intervals = 23 * localPerHour;
-      }
-    }
+    line.intervals = local.LineIntervals(line.intervals, given, d.day, source);
     // Values above the line's interval count are not part of its day.
-    given.Check(line.intervals, true, source);
+    given.Check(line.intervals, Surplus::Allowed, source);
     if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) line.intervals = *whole;
     if (line.intervals > kMaxIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));

@@ -23,18 +23,24 @@ QStringList ReadLabels(TextSource& source, int max);
 // local time are stored as their 24 hours (local_days.h): a line of 25 hours (25, 50, 75 or 100
 // intervals) holds the hour the clock goes through twice as the sum of both, the later hours moved
 // up one; a line of 23 hours (23, 46, 69 or 92 intervals) on the day summer time begins gets 0 in
-// the hour skipped. A line that is empty, or whose DATE is empty, ends the data; lines with
+// the hour skipped (hour labels count such a line's hours, H-01 to H-25). A file whose columns run
+// to a 25th hour (25, 50, 75 or 100 interval columns, or hour labels to H-25) may leave the
+// columns beyond a line's day empty; without an INTERVALS column a line's day is what it fills:
+// 24 hours, 25 on the day summer time ends, 23 on the day it begins, and a value in another day's
+// 25th hour is refused. A line that is empty, or whose DATE is empty, ends the data; lines with
 // content after an empty line are told of (TextSource::EndAtEmptyLine).
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
-// DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
+// DAYINWEEK and the hours 1 … 25 (the 25th given on the day summer time ends by a meter on local
+// time), cut at commas; else a label line as the day format (Norwegian
 // labels DATO, ÅR, UKE, DAG, TIDSSERIE ID and TOTALT PR DØGN too). A line with a week column is
 // dated by its ISO year, week and weekday. Without an INTERVALS column a line has as many
 // intervals as there are interval labels (up to 96), stored at that resolution; labels that run to
 // 25 hours (25, 50, 75 or 100: a meter on local time) give each day a whole day's count (24, 48,
 // 72 or 96), except the day summer time ends, whose last hour's cells are filled, and the day it
-// begins, whose last hour's cells may be empty. Days of 25 or 23 hours (an INTERVALS cell may say
+// begins, whose last hour's cells may be empty; a value in the 25th hour of another day is refused.
+// Days of 25 or 23 hours (an INTERVALS cell may say
 // so too) are stored as their 24 hours at the file's resolution (local_days.h). Values × factor
 // (-100 stays); every interval 1 … INTERVALS must be given. An empty date, year, week or weekday
 // cell ends the data, as an empty line does (lines with content after it are told of).

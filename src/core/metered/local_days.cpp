@@ -4,6 +4,7 @@
 
 #include "metered/import_source.h"
 #include "session/dates.h"
+#include "session/format.h"
 
 namespace kw::metered {
 
@@ -54,6 +55,47 @@ std::optional<int> AsTwentyFourHours(std::span<float> values, int count, const Q
       return FillSkippedHour(values, perHour);
   }
   return std::nullopt;
+}
+
+int HoursOfCount(int count) {
+  for (int perHour = 1; perHour <= 4; ++perHour) {
+    if (count == 25 * perHour) return 25;
+    if (count == 23 * perHour) return 23;
+  }
+  return 24;
+}
+
+bool RunsToTwentyFifthHour(int valueColumns, double lastHourLabel) {
+  return (valueColumns > 0 && valueColumns % 25 == 0 && valueColumns <= 100) || lastHourLabel >= 25;
+}
+
+std::optional<int> LocalLineIntervals(int lastFilled, int perHour, const QDate& day) {
+  const ClockChange change = ClockChangeOn(day);
+  if (lastFilled > 24 * perHour)
+    return change == ClockChange::RepeatsAnHour ? std::optional(25 * perHour) : std::nullopt;
+  if (change == ClockChange::SkipsAnHour && lastFilled <= 23 * perHour) return 23 * perHour;
+  return 24 * perHour;
+}
+
+std::optional<int> TwentyFourHoursOn(std::span<float> values, int count, const QDate& day) {
+  const int hours = HoursOfCount(count);
+  if (hours == 24) return count;
+  const int perHour = count / hours;
+  const ClockChange change = ClockChangeOn(day);
+  if (hours == 25 && change == ClockChange::RepeatsAnHour && values.size() >= static_cast<std::size_t>(count))
+    return FoldRepeatedHour(values, perHour);
+  if (hours == 23 && change == ClockChange::SkipsAnHour && values.size() >= static_cast<std::size_t>(24 * perHour))
+    return FillSkippedHour(values, perHour);
+  return std::nullopt;
+}
+
+QString NoDayOfHours(int hours, const QDate& day) {
+  const session::SummerTime st = session::SummerTimePeriod(day.isValid() ? day.year() : 2000);
+  const bool ends = hours > 24;
+  return QStringLiteral("A day of %1 hours on %2: only the day summer time %3, %4, has %1 hours")
+      .arg(hours)
+      .arg(session::GeneralDate(day), ends ? QStringLiteral("ends") : QStringLiteral("begins"),
+           session::GeneralDate((ends ? st.end : st.start).date()));
 }
 
 qint64 LocalClock::Of(qint64 normal) {

@@ -7,6 +7,7 @@
 // both passes summed (so the day keeps its energy), and the later hours keep their places.
 
 #include <QDate>
+#include <QString>
 #include <optional>
 #include <span>
 
@@ -35,6 +36,31 @@ int FillSkippedHour(std::span<float> values, int perHour);
 // filled on the date summer time begins. The day's intervals, or nothing for any other count or
 // day (the values are left as they are).
 std::optional<int> AsTwentyFourHours(std::span<float> values, int count, const QDate& day);
+
+// The hours a day of `count` intervals makes: 25 or 23 for that many hours of 1 to 4 intervals each
+// (the days a meter on local time measures when the clock changes), else 24. An hour label H-hh/k
+// of a line of `count` intervals addresses interval (hh − 1) × count / HoursOfCount(count) + k.
+int HoursOfCount(int count);
+
+// Whether the value columns of a file run to a 25th hour, as a meter on local time writes them: 25,
+// 50, 75 or 100 of them, or hour labels H-hh/k up to H-25 (`lastHourLabel`, 0 when there are none).
+// Only the day summer time ends fills that hour; a day's columns beyond its own hours may be empty.
+bool RunsToTwentyFifthHour(int valueColumns, double lastHourLabel);
+
+// A line dated `day` of a file whose columns run to a 25th hour of `perHour` intervals, as a meter on
+// local time writes every day into them: the intervals of its day, by the last interval that holds
+// a value. 25 hours on the day summer time ends when its 25th hour holds one, 23 on the day it
+// begins when its 24th holds none, else 24; nothing when another day's 25th hour holds a value,
+// which no hour of that day can take (NoDayOfHours tells why).
+std::optional<int> LocalLineIntervals(int lastFilled, int perHour, const QDate& day);
+
+// A line of `count` intervals dated `day` as the 24 hours of its day: 25 hours folded on the day
+// summer time ends, 23 filled on the day it begins, a count of 24 hours as it is. Nothing for 23
+// or 25 hours on another day, which no meter measures (NoDayOfHours tells why).
+std::optional<int> TwentyFourHoursOn(std::span<float> values, int count, const QDate& day);
+
+// Why a day of `hours` hours (23 or 25) cannot lie on `day`: the one day of its year that has them.
+QString NoDayOfHours(int hours, const QDate& day);
 
 // Times of normal time (minutes from the start of the Julian day count) as local time: an hour later
 // from 02:00 normal time on the day summer time begins to 02:00 normal time on the day it ends, so

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,17 @@ void FillMissing(ImportDay& d, int intervals) {
   std::fill_n(d.values.begin(), intervals, kMissingValue);
 }
 
+// Whether `total`, read from `cell`, is the sum of the hours, as far as the decimals written show.
+bool IsTotalOf(const QString& cell, double total, std::span<const float> hours) {
+  double sum = 0;
+  for (const float h : hours) sum += h;
+  const qsizetype mark = std::max(cell.lastIndexOf(QLatin1Char('.')), cell.lastIndexOf(QLatin1Char(',')));
+  const qsizetype decimals = mark < 0 ? 0 : cell.size() - mark - 1;
+  // Half the last decimal written, in the stored unit (× 1000), and what single precision holds.
+  const double step = 0.5 * std::pow(10.0, 3.0 - static_cast<double>(decimals));
+  return std::fabs(total - sum) <= step + 1e-6 * std::fabs(sum);
+}
+
 }  // namespace
 
 // ---- Star records
@@ -43,8 +55,14 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   // stored day of each.
   QString dayCustomer;
   QHash<QString, QDate> closed;
+  // The open day's records around the hour the clock changes: a meter on local time has none of
+  // it on the day summer time begins, and two passes through it on the day summer time ends.
+  int lastHour = -1;
+  bool hourBefore = false, hourOf = false, hourAfter = false;
   const auto close = [&] {
     if (!open) return;
+    if (!hourOf && hourBefore && hourAfter && ClockChangeOn(d.day) == ClockChange::SkipsAnHour)
+      d.values[kChangeHour] = 0;
     d.CarryValues();
     StoreAt(w, d, source);
     closed.insert(dayCustomer, d.day);
@@ -92,13 +110,23 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       d.day = day;
       FillMissing(d, 24);
       open = true;
+      lastHour = -1;
+      hourBefore = hourOf = hourAfter = false;
     }
+    // The second pass through the hour the clock repeats is an hour of its own: the day holds both.
+    const bool again =
+        *hour == kChangeHour && lastHour == kChangeHour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
+    const float firstPass = d.values[kChangeHour];
+    if (again) d.values[kChangeHour] = kMissingValue;
     if (!valueCell.empty()) {
       const std::optional<double> v = ParseNumber(valueCell);
       if (!v || !StorableValue(*v, factor))
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
       d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
     }
+    if (again) d.values[kChangeHour] = BothPasses(firstPass, d.values[kChangeHour]);
+    lastHour = static_cast<int>(*hour);
+    (*hour < kChangeHour ? hourBefore : *hour == kChangeHour ? hourOf : hourAfter) = true;
     if (*hour == 23) close();
   }
   close();
@@ -146,9 +174,9 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     if (!d.day.isValid() || d.day == session::ZeroDate)
       throw source.LineError(QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
     // The day summer time ends may give the hour the clock repeats twice: 25 hours before the
-    // day's total.
+    // day's total, or without one.
     const ClockChange change = ClockChangeOn(d.day);
-    const int hours = change == ClockChange::RepeatsAnHour && !field(kFirstHour + 25).isEmpty() ? 25 : 24;
+    int hours = change == ClockChange::RepeatsAnHour && !field(kFirstHour + 25).isEmpty() ? 25 : 24;
     for (int h = 0; h < hours; ++h) {
       const QString cell = field(h + kFirstHour);
       float& value = d.values[static_cast<std::size_t>(h)];
@@ -163,6 +191,15 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
       const std::optional<double> v = session::LocaleNumber(cell);
       if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
       value = static_cast<float>(*v * 1000);
+    }
+    // A field after the 24th that is not the day's total is the 25th hour.
+    if (hours == 24 && change == ClockChange::RepeatsAnHour) {
+      const QString cell = field(kFirstHour + 24);
+      const std::optional<double> v = cell.isEmpty() ? std::nullopt : session::LocaleNumber(cell);
+      if (v && !IsTotalOf(cell, *v * 1000, std::span<const float>(d.values.data(), 24))) {
+        d.values[24] = static_cast<float>(*v * 1000);
+        hours = 25;
+      }
     }
     d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : 24;
     StoreAt(w, d, source);
@@ -192,47 +229,80 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
                                      "X501K17.dbf: 5 the year, 01 the month, K17 the customer).")
                           .arg(source.Path()));
   }
-  FileSummary summary;
-  summary.customerId = name->customerId;
-  ImportDay d;
-  d.customerId = name->customerId;
-  d.day = name->firstDay;
-  d.intervals = 24;
-  int hour = 0;
-  double dayEnergy = 0;  // of the day being read, counted once the day is whole
-  source.Next();         // the heading, passed over
+  // The cells of the file in order, each with its energy (a blank cell is -100 and gives none) and
+  // the line it stands on (for the message of a day refused).
+  std::vector<float> cells;
+  std::vector<double> cellEnergy;
+  std::vector<qint64> cellLines;
+  std::vector<std::string> lines;
+  source.Next();  // the heading, passed over
   while (source.Next()) {
     progress.Tick(source.Fraction());
     std::string_view line = source.Line();
+    lines.emplace_back(line);
     for (std::size_t at = 0; at < line.size(); at += 7) {
       const std::string_view cell = line.substr(at, 7);
       // Blanks after a line's last whole cell are no cell.
       if (cell.size() < 7 && TrimSpace(cell).empty()) break;
       float value = kMissingValue;
+      double energy = 0;
       if (!TrimSpace(cell).empty()) {
         const std::optional<double> v = ParseNumber(cell);
         if (!v) throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(cell)));
         value = static_cast<float>(*v);
-        dayEnergy += *v;
+        energy = *v;
       }
-      d.values[static_cast<std::size_t>(hour)] = value;
-      if (++hour == 24) {
-        // A blank cell gives no value: a stored day keeps its own there.
-        d.CarryValues();
-        StoreAt(w, d, source);
-        summary.energy += dayEnergy;
-        dayEnergy = 0;
-        if (summary.days == 0) summary.first = d.day;
-        summary.last = d.day;
-        ++summary.days;
-        d.day = d.day.addDays(1);
-        hour = 0;
-      }
+      cells.push_back(value);
+      cellEnergy.push_back(energy);
+      cellLines.push_back(source.LineNo());
     }
   }
-  if (hour != 0) {
-    summary.leftOut = d.day;
-    summary.leftOutHours = hour;
+  // 24 cells a day from the first of the month. A meter on local time gives the month of a change
+  // one cell less (23 on the day summer time begins) or one more (25 on the day it ends).
+  const QDate first = name->firstDay;
+  int changeHours = 0;
+  for (QDate day = first; day.month() == first.month(); day = day.addDays(1)) {
+    const ClockChange change = ClockChangeOn(day);
+    changeHours += change == ClockChange::SkipsAnHour ? -1 : change == ClockChange::RepeatsAnHour ? 1 : 0;
+  }
+  const bool local =
+      changeHours != 0 && cells.size() == static_cast<std::size_t>(24 * first.daysInMonth() + changeHours);
+
+  FileSummary summary;
+  summary.customerId = name->customerId;
+  ImportDay d;
+  d.customerId = name->customerId;
+  d.day = first;
+  for (std::size_t at = 0;; d.day = d.day.addDays(1)) {
+    const ClockChange change = local ? ClockChangeOn(d.day) : ClockChange::None;
+    const std::size_t hours = change == ClockChange::SkipsAnHour ? 23 : change == ClockChange::RepeatsAnHour ? 25 : 24;
+    if (at + hours > cells.size()) {
+      // The cells of a day the file ends within are not stored.
+      if (at < cells.size()) {
+        summary.leftOut = d.day;
+        summary.leftOutHours = static_cast<int>(cells.size() - at);
+      }
+      break;
+    }
+    double energy = 0;
+    for (std::size_t h = 0; h < hours; ++h) {
+      d.values[h] = cells[at + h];
+      energy += cellEnergy[at + h];
+    }
+    d.intervals = *TwentyFourHoursOn(d.values, static_cast<int>(hours), d.day);
+    at += hours;
+    // A blank cell gives no value: a stored day keeps its own there.
+    d.CarryValues();
+    try {
+      w.Store(d);
+    } catch (const DayRefused& e) {
+      const qint64 lineNo = cellLines[at - 1];
+      throw source.LineError(e.what_(), lineNo, source.Text(lines[static_cast<std::size_t>(lineNo - 2)]));
+    }
+    summary.energy += energy;
+    if (summary.days == 0) summary.first = d.day;
+    summary.last = d.day;
+    ++summary.days;
   }
   return summary;
 }
@@ -253,7 +323,9 @@ std::optional<QDate> AbbFileDate(const QString& path) {
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress) {
   ImportDay d;
   d.day = day;
-  d.intervals = 24;
+  // A meter on local time gives 25 cells on the day summer time ends, the hour it repeats twice,
+  // and 23 on the day it begins.
+  const std::size_t cells = ClockChangeOn(day) == ClockChange::RepeatsAnHour ? 25 : 24;
   std::string lastId;
   QString id;
   while (source.Next()) {
@@ -268,7 +340,8 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     }
     d.customerId = id;
     // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
-    for (std::size_t h = 0; h < 24; ++h) {
+    int lastFilled = 0;
+    for (std::size_t h = 0; h < cells; ++h) {
       const std::string_view cell = line.Piece(25 + 7 * h, 7);
       double value = 0;
       if (!TrimSpace(cell).empty()) {
@@ -276,9 +349,12 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
         if (!v)
           throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(source.Text(cell)));
         value = *v;
+        lastFilled = static_cast<int>(h) + 1;
       }
       d.values[h] = static_cast<float>(value);
     }
+    // Only the day summer time ends reads a 25th cell: the day is always one of its own hours.
+    d.intervals = *TwentyFourHoursOn(d.values, *LocalLineIntervals(lastFilled, 1, day), day);
     StoreAt(w, d, source);
   }
 }

@@ -27,14 +27,17 @@ struct FileSummary {
 
 // Star records SINGLECUSTID*DD?MM?YY*HOUR*VALUE (hour 0 … 23), one a line. A day ends at a new
 // customer or date, or after its hour 23; its hours without a record (or with an empty value) are
-// -100, or keep what a stored day holds. Values × factor.
+// -100, or keep what a stored day holds. A meter on local time gives two records of hour 2 on the
+// day summer time ends (the day holds both) and none on the day it begins (0 where records lie on
+// both sides of it). Values × factor.
 void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
 // weekday (fields 3–5), the hours in fields 8–31 (either decimal mark) × 1000, all for one customer.
 // Fields are counted by column, an empty one included. On the day summer time begins an empty third
-// hour is the hour skipped (0); on the day it ends a line of 25 hours before the total holds the
-// hour repeated twice, stored as the 24 hours of the day (local_days.h).
+// hour is the hour skipped (0); on the day it ends a line of 25 hours, before the day's total or
+// without one (a 25th field that is not the sum of the 24 before it), holds the hour repeated
+// twice, stored as the 24 hours of the day (local_days.h).
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
 
 // The customer and month of a cabin file's name: the year's last digit in character 2, the month
@@ -47,8 +50,10 @@ std::optional<CabinName> ReadCabinName(const QString& path);
 
 // A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
 // from the first of the month. A blank cell is -100, or keeps what a stored day holds. The cells
-// of a day the file ends within are not stored: the summary names that day. The source must let
-// its first line hold any bytes.
+// of a day the file ends within are not stored: the summary names that day. A month of the change
+// of summer time whose cells are one fewer (or one more) than 24 a day is a meter on local time:
+// 23 cells on the day summer time begins, 25 on the day it ends, stored as the day's 24 hours. The
+// source must let its first line hold any bytes.
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
 
 // The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70
@@ -57,8 +62,9 @@ std::optional<QDate> AbbFileDate(const QString& path);
 
 // An ABB file: every line with the unit "kWh" in positions 21–23 is the day of the customer in
 // positions 1–16, its 24 values in the 7-character cells from position 26 (those beyond the end
-// of a shorter line are 0). Positions count characters of the file's encoding. A file dated before
-// 1974 is refused with " Feil i dato:" and its date.
+// of a shorter line are 0). A meter on local time gives 25 cells on the day summer time ends and 23
+// on the day it begins, stored as the day's 24 hours. Positions count characters of the file's
+// encoding. A file dated before 1974 is refused with " Feil i dato:" and its date.
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress);
 
 // A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and

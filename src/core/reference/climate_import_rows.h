@@ -62,7 +62,7 @@ struct ImportFault {
 struct ClimateReading {
   ImportedDays days;
   std::optional<ImportFault> fault;
-  int lines = 0;  // the data lines read; of an hourly file, the hours its day means hold
+  int lines = 0;  // the data lines read
 
   bool ok() const { return !fault; }
 };

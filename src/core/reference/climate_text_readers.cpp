@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "metered/local_days.h"
 #include "reference/climate_days.h"
 #include "session/dates.h"
 #include "session/number_text.h"
@@ -178,7 +179,6 @@ class HourSums {
     g.hours |= 1u << hour;
     const bool measured = temperature != kMissingDayTemperature;
     if (hour == 0) {
-      ++g.zeroLines;
       if (measured) {
         g.zeroSum += temperature;
         ++g.zeroCount;
@@ -186,12 +186,9 @@ class HourSums {
       if (static_cast<size_t>(station) >= lastZero_.size()) lastZero_.resize(static_cast<size_t>(station) + 1, -1);
       qint64& last = lastZero_[static_cast<size_t>(station)];
       last = std::max(last, day);
-    } else {
-      ++g.lines;
-      if (measured) {
-        g.sum += temperature;
-        ++g.count;
-      }
+    } else if (measured) {
+      g.sum += temperature;
+      ++g.count;
     }
     if (firstHour_ < 0) firstHour_ = hour;
     lastHour_ = hour;
@@ -199,7 +196,7 @@ class HourSums {
   }
   bool empty() const { return groups_.empty(); }
 
-  // The mean of each whole calendar day; returns the hour lines those days hold. A day is whole
+  // The mean of each whole calendar day. A day is whole
   // when the file holds the line of every one of its hours and a later hour-0 line of its station
   // closes it. Hours numbered 0 to 23: the day's own hours 0 to 23, closed by the hour-0 line of
   // any later date, so a missing day or a day without its hour-0 line after it does not lose it.
@@ -208,18 +205,22 @@ class HourSums {
   // the next day's first hour, or begins within a day, thus leaves that day out rather than
   // storing the mean of a part of it; so does a day with an hour missing. A day whose every hour
   // is marked missing is stored with the mark. Hours numbered 1 to 24 are told by an hour 24, by
-  // a file that begins on hour 1, or by one that ends on an hour 0 without beginning on one.
-  int MeansInto(ImportedDays& days) const {
+  // a file that begins on hour 1, or by one that ends on an hour 0 without beginning on one. On the
+  // day summer time begins, a file of local time has no line of the hour its clock skips (hour 2,
+  // or hour 3 numbered 1 to 24): that day is the mean of its 23 hours.
+  void MeansInto(ImportedDays& days) const {
     constexpr unsigned kHours1To23 = 0xFFFFFEu;
     constexpr unsigned kHour0 = 1u;
     constexpr unsigned kHour24 = 1u << 24;
     const bool fromOne = hour24_ || firstHour_ == 1 || (lastHour_ == 0 && firstHour_ != 0);
-    int hours = 0;
+    const unsigned skipped = 1u << (fromOne ? metered::kChangeHour + 1 : metered::kChangeHour);
     for (const Sums& g : groups_) {
       double sum = g.sum;
       int count = g.count;
-      int lines = g.lines;
-      if ((g.hours & kHours1To23) != kHours1To23) continue;
+      const QDate date = QDate::fromJulianDay(g.day);
+      const unsigned needed =
+          metered::ClockChangeOn(date) == metered::ClockChange::SkipsAnHour ? kHours1To23 & ~skipped : kHours1To23;
+      if ((g.hours & needed) != needed) continue;
       if (fromOne) {
         const Sums* next = Find(g.station, g.day + 1);
         const bool closed = next && (next->hours & kHour0);
@@ -227,19 +228,14 @@ class HourSums {
         if (closed) {
           sum += next->zeroSum;
           count += next->zeroCount;
-          lines += next->zeroLines;
         }
       } else {
         if (!(g.hours & kHour0) || lastZero_[static_cast<size_t>(g.station)] <= g.day) continue;
         sum += g.zeroSum;
         count += g.zeroCount;
-        lines += g.zeroLines;
       }
-      days.Add(g.station, QDate::fromJulianDay(g.day),
-               count > 0 ? static_cast<float>(sum / count) : kMissingDayTemperature);
-      hours += lines;
+      days.Add(g.station, date, count > 0 ? static_cast<float>(sum / count) : kMissingDayTemperature);
     }
-    return hours;
   }
 
  private:
@@ -249,10 +245,8 @@ class HourSums {
     unsigned hours = 0;  // bit h: a line of hour h
     double sum = 0;      // the measured hours other than hour 0
     int count = 0;
-    int lines = 0;
     double zeroSum = 0;  // the measured hour-0 lines
     int zeroCount = 0;
-    int zeroLines = 0;
   };
   // The sums of a station and date, added when new; the last ones are found without a look-up.
   Sums& At(int station, qint64 day) {
@@ -444,12 +438,13 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
       stationIndex = out.days.Station(current);
     }
     sums.Add(stationIndex, day, hour, temperature);
+    ++out.lines;
   }
   if (sums.empty()) {
     out.fault = ImportFault{0, QStringLiteral("No data in file !")};
     return out;
   }
-  out.lines = sums.MeansInto(out.days);
+  sums.MeansInto(out.days);
   return out;
 }
 

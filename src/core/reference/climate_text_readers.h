@@ -29,9 +29,10 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
 // hour 24 is written as hour 0 of the next date. A day is whole when the file holds every one of
 // its hours and a later hour-0 line closes it: hours 0 to 23 of the days D1 to Dn give the means
 // of D1 to Dn-1, also when a day between them is missing, and a day the file begins or ends
-// within, or that lacks an hour, gives none. An hour of -100 (missing) is left out of its day's
-// mean; a day of such hours alone is stored as -100. `lines` is the number of hour lines of the
-// days stored.
+// within, or that lacks an hour, gives none; on the day summer time begins, a file of local time
+// lacks the hour its clock skips, and the day is the mean of its 23 hours (the day it ends, of its
+// 25). An hour of -100 (missing) is left out of its day's mean; a day of such hours alone is
+// stored as -100. `lines` is the number of hour lines read.
 ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station);
 
 // Monthly rows under a heading line, one station and month a line with the values of days 1 to

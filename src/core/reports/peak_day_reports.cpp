@@ -53,9 +53,12 @@ std::vector<DayLine> PeakDayLines(const estimation::EstimationResult& r, int fir
   int t = firstMinutes;
   int i = 0;
   bool repeated = false;
+  // The hour that does not exist on the day summer time begins is 02:00–03:00: its intervals end
+  // with the one at 03:00 (changeInterval), as the autumn day repeats them.
+  const int skipped = day.changeInterval - day.hourIntervals + 1;
   for (int j = 1; j <= day.intervals; ++j) {
     ++i;
-    if (springChange && i == day.changeInterval) {
+    if (springChange && i == skipped) {
       t += day.hourIntervals * m;
       i += day.hourIntervals;
     }

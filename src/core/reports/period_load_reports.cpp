@@ -233,8 +233,9 @@ void ecpectedloadwithlosses(ReportJob& job) {
     const double scale = ExpectedLoadAxisTitles(g, perDay, period->Compression, u.DisplayPowerUnit);
     const GraphPoints points = FillPoints(g, values, labels, *period, false, static_cast<float>(scale));
     const float peak = points.Largest();
-    // The period's energy: its powers' sum × the interval's hours, whatever a point shows.
-    const float energy = points.Sum() * static_cast<float>(24.0 / perDay / scale);
+    // The period's energy: its powers' sum × the interval's hours, whatever a point shows. A year
+    // of quarter hours is 35 040 powers: summed in single precision they would lose some of it.
+    const double energy = std::accumulate(values.begin(), values.end(), 0.0) * 24.0 / perDay;
     g.GraphFooter = QStringLiteral("Peak power: ") + session::Format(peak, kTotalPicture) + QStringLiteral(" ") +
                     g.GraphYTitle + QStringLiteral("  Energy consumption: ") + session::Format(energy, kTotalPicture) +
                     QStringLiteral(" ") + u.DisplayPowerUnit + QStringLiteral("h");

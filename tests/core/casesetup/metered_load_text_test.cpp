@@ -246,3 +246,69 @@ TEST_F(MeteredLoadTextTest, PastedTextHasNoEmptyLineAndAFileSaysWhatItLeftUnread
                    "No records are updated in METEREDLOAD"}));
   EXPECT_EQ(env.prompter.questions(), QStringList{"Save all changes?"});
 }
+
+// The metered load of a case measured in local time: 25 hours on the day summer time ends (26
+// October 2025), 23 on the day it begins (30 March), in hours and, under hour labels, quarter hours.
+// Each is stored as its day's 24 hours at the line's resolution; such a count on another day, which
+// no meter measures, refuses the text naming its line; a day of 24 hours is stored as it is.
+TEST_F(MeteredLoadTextTest, TheDaysSummerTimeEndsAndBeginsAreStoredAsTheirTwentyFourHours) {
+  const struct {
+    QString date;
+    int hours;
+    int perHour;        // values an hour, under the labels H-hh/k to H-25 (1: numbered labels 1 … 25)
+    QString refusedOn;  // the day a refusal names; empty: stored
+  } cases[] = {
+      {"10/26/2025", 25, 1, {}},         {"10/26/2025", 25, 4, {}}, {"3/30/2025", 23, 1, {}},
+      {"3/30/2025", 23, 4, {}},          {"3/23/2025", 24, 1, {}},  {"3/23/2025", 25, 1, "3/23/25"},
+      {"10/26/2025", 23, 4, "10/26/25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hours << " hours of " << c.perHour << " on " << c.date.toStdString());
+    s.MainConnection.exec("DELETE FROM METEREDLOAD");
+    env.prompter.clearLog();
+    QStringList head{"COUNTRYID", "CASEID", "DATE", "INTERVALS"};
+    QStringList line{"NO", "TWO", c.date, QString::number(c.hours * c.perHour)};
+    for (int h = 1; h <= 25; ++h) {
+      for (int k = 1; k <= c.perHour; ++k)
+        head << (c.perHour == 1 ? QString::number(h) : QString("H-%1/%2").arg(h, 2, 10, QChar('0')).arg(k));
+    }
+    // Each hour's values are its number; the columns beyond the day's hours are left out.
+    for (int h = 1; h <= c.hours; ++h) {
+      for (int k = 0; k < c.perHour; ++k) line << QString::number(h);
+    }
+    QFile file(env.path("METEREDLOAD.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((head.join('\t') + "\r\n" + line.join('\t') + "\r\n").toUtf8());
+    file.close();
+    env.prompter.answerFile(file.fileName());
+    if (c.refusedOn.isEmpty()) env.prompter.answer(Button::Yes);
+    const MeteredLoadImport done = ImportMeteredLoad(s, false);
+    if (!c.refusedOn.isEmpty()) {
+      EXPECT_FALSE(done.Ok);
+      ASSERT_EQ(env.prompter.messages().size(), 1);
+      const QString day = c.hours == 25 ? "ends, 10/26/25" : "begins, 3/30/25";
+      EXPECT_EQ(env.prompter.messages()[0], QString("An error occurred, :A day of %1 hours on %2: only the day "
+                                                    "summer time %3, has %1 hours.\n Lineno :1 Line: ")
+                                                    .arg(c.hours)
+                                                    .arg(c.refusedOn, day) +
+                                                line.join('\t') +
+                                                "\n Please correct the error. \n All updates from the import are "
+                                                "canceled.");
+      EXPECT_TRUE(storedDays().isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(done.Ok) << env.prompter.texts().join('\n').toStdString();
+    const std::vector<float> hours =
+        c.hours == 25
+            ? std::vector<float>{1, 2, 7, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}
+        : c.hours == 23
+            ? std::vector<float>{1, 2, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}
+            : Ramp(24, 1);
+    QStringList stored{"TWO", QDate::fromString(c.date, "M/d/yyyy").toString(Qt::ISODate),
+                       QString::number(24 * c.perHour)};
+    for (const float v : c.hours == 24 ? Ramp(24, 1) : hours) {
+      for (int k = 0; k < c.perHour; ++k) stored << QString::number(c.hours == 24 ? v - 9 : v, 'f', 2);
+    }
+    EXPECT_EQ(storedDays(), QStringList{stored.join(' ')});
+  }
+}

@@ -152,7 +152,7 @@ TEST_F(ClimateImports, HourlyImportAsksBeforeItStores) {
 
   prompter().answerFile(path).answer(Button::Yes);
   EXPECT_TRUE(ImportHourClimateData(f.s, "C1"));
-  EXPECT_EQ(prompter().messages().last(), "24 records are read from file");
+  EXPECT_EQ(prompter().messages().last(), "25 records are read from file");
   EXPECT_EQ(Days(), kStored + QStringList{"H1 2006-01-05=11.5"});
   EXPECT_EQ(prompter().fileRequests.back().title, "Import Climate data");
 }

@@ -102,7 +102,7 @@ TEST(ClimateTextFile, EndsAtAnEmptyDateOrLineAndTakesTheGivenStationWithoutAColu
 namespace {
 
 // Hourly lines of whole days from `first`, numbered 0 to 23, or 1 to 24 with hour 24 written as
-// hour 0 of the next date; the temperature of hour h of day k is 100 k + h.
+// hour 0 of the next date; the temperature of hour h of day k is 50 k + h.
 QString HourLines(const QDate& first, int days, bool fromOne, const QString& labels = "DATE\tTEMPERATURE") {
   QString text = labels + "\r\n";
   for (int k = 0; k < days; ++k) {
@@ -126,22 +126,22 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
     const char* file;
     QString text;
     QStringList days;
-    int hours;  // the hours the means hold
+    int lines;  // the hour lines read, all of them counted whatever days they give
   };
   const Case cases[] = {
       // Three days of hours 0..23: the last is closed by nothing.
-      {"0-23, three days", HourLines(first, 3, false), {"S 2006-01-30=11.5", "S 2006-01-31=61.5"}, 48},
+      {"0-23, three days", HourLines(first, 3, false), {"S 2006-01-30=11.5", "S 2006-01-31=61.5"}, 72},
       // ... and the fourth day's first hour, which closes the third and is no day of its own.
       {"0-23, three days and the next hour 0",
        HourLines(first, 3, false) + next,
        {"S 2006-01-30=11.5", "S 2006-01-31=61.5", "S 2006-02-01=111.5"},
-       72},
+       73},
       // Begins at 7 on the first day and ends at noon on the third: only the second is whole.
       {"0-23, begun and ended within a day",
        HourLines(first, 2, false).remove(QRegularExpression("2006-01-30 0[0-6]\t\\d+\r\n")) + "2006-02-01 00\t100\r\n" +
            noon,
        {"S 2006-01-31=61.5"},
-       24},
+       44},
       // Hours 1..24: each day's hour 24 is the next date's hour 0, which closes it.
       {"1-24, three days",
        HourLines(first, 3, true, "date\tTemperature"),
@@ -150,7 +150,7 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
       {"1-24, two days and a third cut at noon",
        HourLines(first, 2, true) + noon,
        {"S 2006-01-30=12.5", "S 2006-01-31=62.5"},
-       48},
+       50},
       // Hours 1..24 written as 1 to 24 of the day itself.
       {"1-24, hour 24 as written",
        HourLines(first, 1, true).replace("2006-01-31 00\t24", "2006-01-30 24\t24"),
@@ -161,7 +161,7 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
     const ClimateReading r = ReadHourlyClimateFile(c.text, "S");
     ASSERT_TRUE(r.ok()) << c.file << ": " << Fault(r).toStdString();
     EXPECT_EQ(Days(r), c.days) << c.file;
-    EXPECT_EQ(r.lines, c.hours) << c.file;
+    EXPECT_EQ(r.lines, c.lines) << c.file;
   }
 
   // Stations of a CLIMATEID column, dates with other separators and an empty value (0); each
@@ -212,27 +212,27 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
     std::vector<std::vector<float>> days;  // from 30 March 2006
     bool closed;
     QStringList read;
-    int lines;
+    int lines;  // the hour lines read numbered 0 to 23 (the closing hour 0 is a line of its own)
   };
   const Case cases[] = {
-      {"a missing day", {rise, {}, twice}, true, {"S 2006-03-30=11.5", "S 2006-04-01=23"}, 48},
+      {"a missing day", {rise, {}, twice}, true, {"S 2006-03-30=11.5", "S 2006-04-01=23"}, 49},
       {"a day without its first hour",
        {rise, changed(rise, 0, none), twice},
        true,
        {"S 2006-03-30=11.5", "S 2006-04-01=23"},
-       48},
+       72},
       {"a day without one hour",
        {rise, changed(rise, 13, none), twice},
        true,
        {"S 2006-03-30=11.5", "S 2006-04-01=23"},
-       48},
+       72},
       // The last hour of the first day and the first hour of the third are marked missing.
       {"hours marked missing",
        {changed(tens, 23, -100), marks, changed(rise, 0, -100)},
        true,
        {"S 2006-03-30=10", "S 2006-03-31=-100", "S 2006-04-01=12"},
-       72},
-      {"the last day not closed", {rise, twice}, false, {"S 2006-03-30=11.5"}, 24},
+       73},
+      {"the last day not closed", {rise, twice}, false, {"S 2006-03-30=11.5"}, 48},
   };
   for (const Case& c : cases) {
     for (const bool fromOne : {false, true}) {
@@ -241,7 +241,61 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
           ReadHourlyClimateFile(kw::test::HourlyClimateText(QDate(2006, 3, 30), c.days, fromOne, c.closed), "S");
       ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
       EXPECT_EQ(Days(r), c.read);
-      EXPECT_EQ(r.lines, c.lines);
+      // Numbered 1 to 24 the last day's hour 24 is the closing hour 0, and an unclosed file leaves it out.
+      EXPECT_EQ(r.lines, c.lines - (fromOne ? 1 : 0));
+    }
+  }
+}
+
+// A station logging hours of local time: the day summer time begins (26 March 2006) has no line of
+// 02:00–03:00, and is the mean of its 23 hours; the day it ends (29 October) has two, and is the
+// mean of its 25. The k-th hour of the change day in time order holds k (means 12 and 13), the days
+// around it 5 an hour. A file of normal time, or a change day lacking another hour, stays as it was;
+// every line read is counted.
+TEST(HourlyClimateFile, TheDaysSummerTimeBeginsAndEndsAreTheMeansOfTheirHours) {
+  const struct {
+    const char* what;
+    QDate day;
+    bool local;    // the clock skips or repeats the hour
+    int lacking;   // a clock hour the file lacks besides (-1: none)
+    QString mean;  // of the change day; empty: not stored
+  } cases[] = {
+      {"spring, local time", QDate(2006, 3, 26), true, -1, "12"},
+      {"autumn, local time", QDate(2006, 10, 29), true, -1, "13"},
+      {"spring, normal time", QDate(2006, 3, 26), false, -1, "12.5"},
+      {"spring, local time, an hour lacking", QDate(2006, 3, 26), true, 13, ""},
+  };
+  for (const auto& c : cases) {
+    for (const bool fromOne : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (fromOne ? ", 1-24" : ", 0-23"));
+      QString text = "DATE\tTEMPERATURE\r\n";
+      int lines = 0;
+      const auto line = [&](const QDate& day, int clockHour, int value) {
+        // Numbered 1 to 24 a line names the end of its hour: 24 is hour 0 of the next date.
+        const int h = fromOne ? clockHour + 1 : clockHour;
+        text += day.addDays(h / 24).toString("yyyy-MM-dd") +
+                QString(" %1\t%2\r\n").arg(h % 24, 2, 10, QChar('0')).arg(value);
+        ++lines;
+      };
+      for (const QDate& day : {c.day.addDays(-1), c.day, c.day.addDays(1)}) {
+        int k = 0;
+        for (int h = 0; h < 24; ++h) {
+          const int passes = day != c.day || !c.local ? 1 : h == 2 ? (c.day.month() == 3 ? 0 : 2) : 1;
+          for (int pass = 0; pass < passes; ++pass) {
+            ++k;
+            if (day == c.day && h == c.lacking) continue;
+            line(day, h, day == c.day ? k : 5);
+          }
+        }
+      }
+      if (!fromOne) line(c.day.addDays(2), 0, 99);  // closes the last day
+      const ClimateReading r = ReadHourlyClimateFile(text, "S");
+      ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+      QStringList days{"S " + c.day.addDays(-1).toString(Qt::ISODate) + "=5"};
+      if (!c.mean.isEmpty()) days << "S " + c.day.toString(Qt::ISODate) + "=" + c.mean;
+      days << "S " + c.day.addDays(1).toString(Qt::ISODate) + "=5";
+      EXPECT_EQ(Days(r), days);
+      EXPECT_EQ(r.lines, lines);
     }
   }
 }

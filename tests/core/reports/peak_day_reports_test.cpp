@@ -169,11 +169,14 @@ TEST(PeakDayLines, SummerTimeChangeDays) {
   };
   const Case cases[] = {
       {QDate(2005, 1, 20), 24, 24, 0, {1, 2, 3, 4}, {60, 120, 180, 240}},
-      // Spring: the hour at 03:00 does not exist.
+      // Spring: the hour 02:00–03:00 does not exist, at every interval length; the line after
+      // 02:00 ends the first interval after 03:00.
       {QDate(2005, 3, 27), 24, 23, 0, {1, 2, 4, 5}, {60, 120, 240, 300}},
-      {QDate(2005, 3, 27), 96, 92, 10, {11, 16, 17}, {165, 240, 255}},
-      // Autumn: the hour at 03:00 comes twice.
+      {QDate(2005, 3, 27), 48, 46, 3, {4, 7, 8}, {120, 210, 240}},
+      {QDate(2005, 3, 27), 96, 92, 7, {8, 13, 14}, {120, 195, 210}},
+      // Autumn: the hour 02:00–03:00 comes twice.
       {QDate(2005, 10, 30), 24, 25, 0, {1, 2, 3, 3, 4}, {60, 120, 180, 180, 240}},
+      {QDate(2005, 10, 30), 48, 50, 4, {5, 6, 5, 6, 7}, {150, 180, 150, 180, 210}},
       {QDate(2005, 10, 30), 96, 100, 10, {11, 12, 9, 10}, {165, 180, 135, 150}},
   };
   for (const Case& c : cases) {

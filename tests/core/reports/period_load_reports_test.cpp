@@ -9,6 +9,8 @@
 
 #include "../estimation/hand_records.h"
 #include "reports/report_list.h"
+#include "scoped_environment.h"
+#include "session/format.h"
 #include "tiny_estimated_case.h"
 
 using namespace kw;
@@ -235,6 +237,28 @@ TEST(ExpectedLoadReport, EnergiesOfADayAtEveryResolution) {
   }
 }
 
+// A year of 68.67 MW drawn hour by hour, half hour by half hour or quarter by quarter: the footer's
+// energy is that of the drawn powers summed in double precision, 68.67 × 8760 MWh at every
+// resolution (in single precision the quarter hours lost 40 MWh).
+TEST(ExpectedLoadReport, AYearsEnergyIsTheSameAtEveryResolution) {
+  for (const int perDay : {24, 48, 96}) {
+    SCOPED_TRACE(testing::Message() << perDay << " a day");
+    test::TestEnv env;
+    ReportState state;
+    const float wh = 68.67e6f * 24 / static_cast<float>(perDay);
+    state.LastEstimation = std::make_shared<const estimation::EstimationResult>(ConstantLoad(perDay, 365, wh));
+    state.Units = estimation::SelectDisplayUnits(wh, perDay);
+    Dialog dialog(QDate(2005, 1, 1), 365);
+    const reports::PeriodDialog ask = dialog.fn();
+    ReportJob job(env.session, state, ask);
+    reports::ecpectedloadwithlosses(job);
+    ASSERT_EQ(job.Graphs.size(), 1u);
+    EXPECT_EQ(
+        job.Graphs[0].GraphFooter.toStdString(),
+        std::string("Peak power: 68.67 ") + (perDay == 24 ? "MWh/h" : "MW") + "  Energy consumption: 601549.18 MWh");
+  }
+}
+
 TEST(MarginalLossesReport, ALoadDependentLossOfTenPercent) {
   // Loss k·P² with k fitted to 10 % of the energy at the estimated load: the losses grow by
   // 2.01 % of k·P² for a load 1 % higher, so the marginal loss is 201 × 10 / 90 = 22.33 %.
@@ -307,6 +331,38 @@ TEST(PeriodLoadReports, GraphsLayTheirIntervalsOnTheTimeAxisUnlessSorted) {
     EXPECT_EQ(plot.TimeAxis->stepSeconds, c.step);
     EXPECT_EQ(plot.TimeAxis->origin, QDateTime(QDate(2005, 1, 2), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(plot.TimeAxis->PointTime(2 * c.perDay), QDateTime(QDate(2005, 1, 3), QTime(0, 0), Qt::UTC).addSecs(86400 - c.step));
+  }
+}
+
+// A graph sorted by value stands at its ranks, and each point keeps its own label (the start of its
+// interval) in every locale, those of midnight (the date alone) and of other times alike.
+TEST(PeriodLoadReports, ASortedGraphKeepsEveryPointsOwnLabel) {
+  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c(),
+                                QLocale(QLocale::NorwegianBokmal, QLocale::Norway)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    const test::LocaleGuard guard(locale);
+    for (const int entry : {10, 18}) {  // the expected load, the marginal losses
+      SCOPED_TRACE(entry);
+      test::TestEnv env;
+      ReportState state;
+      state.LastEstimation = std::make_shared<const estimation::EstimationResult>(ConstantLoad(24, 3, 1000.0f, 10.0f));
+      state.Units = estimation::SelectDisplayUnits(1e6, 24);
+      Dialog dialog(QDate(2005, 1, 2), 2, 1, true);
+      const reports::ReportOutcome out =
+          reports::RunReport(env.session, state, reports::ReportList()[static_cast<std::size_t>(entry)], dialog.fn());
+      ASSERT_EQ(out.Graphs.size(), 1u);
+      const common::GraphRequest& g = out.Graphs[0];
+      const common::GraphPlot plot = Opened(g);
+      EXPECT_FALSE(plot.TimeAxis.has_value());
+      EXPECT_EQ(plot.X.front(), 1);
+      EXPECT_EQ(plot.X.back(), 48);
+      EXPECT_EQ(plot.PointLabels.join(" | ").toStdString(), g.GraphXLabels.mid(0, 48).join(" | ").toStdString());
+      // The largest point is the last hour of a day.
+      if (plot.PointLabels.isEmpty()) continue;
+      EXPECT_TRUE(plot.PointLabels.front().endsWith(session::GeneralDate(QDateTime(QDate(2005, 1, 2), QTime(23, 0)))
+                                                        .mid(session::GeneralDate(QDate(2005, 1, 2)).size())))
+          << plot.PointLabels.front().toStdString();
+    }
   }
 }
 

@@ -201,6 +201,120 @@ std::vector<YearFile> YearFiles(MeteredProgram& p) {
                      }});
   }
 
+  // Day-format files without INTERVALS whose columns run to a 25th hour (each line fills the hours
+  // its day has), and one of quarter hours under hour labels H-hh/k to H-25/4 with an INTERVALS cell.
+  for (const bool hourLabels : {false, true}) {
+    const int perHour = hourLabels ? 4 : 1;
+    QStringList labels{"SINGLECUSTID", "DATE"};
+    if (hourLabels) labels << "INTERVALS";
+    for (int h = 1; h <= 25; ++h) {
+      for (int k = 1; k <= perHour; ++k)
+        labels << (hourLabels ? QString("H-%1/%2").arg(h, 2, 10, QChar('0')).arg(k) : QString::number(h));
+    }
+    QStringList lines{labels.join('\t')};
+    for (int c = 0; c < kCustomers.size(); ++c) {
+      for (auto d = days.cbegin(); d != days.cend(); ++d) {
+        QStringList line{kCustomers[c], d.key().toString(Qt::ISODate)};
+        if (hourLabels) line << QString::number(static_cast<int>(d.value().size()) * perHour);
+        for (const int n : d.value()) {
+          for (int q = 0; q < perHour; ++q)
+            line << (perHour == 1 ? Value(c, n) : QString::number(23 * Units(c, n) + q - 1.5));
+        }
+        if (!hourLabels) {
+          while (line.size() < labels.size()) line << "";
+        }
+        lines << line.join('\t');
+      }
+    }
+    const QString path = p.write(hourLabels ? "dayhours.txt" : "day25.txt", lines);
+    files.push_back({hourLabels ? "day format of H-hh/k labels" : "day format of 25 columns", kCustomers,
+                     [path](MeteredProgram& p, FrmSingleCust& w, bool) {
+                       p.prompter.answerFiles({path});
+                       MeteredProgram::ChooseInDialog();
+                       w.MnuImport->trigger();
+                     }});
+  }
+
+  // Star records at the clock's hours: none of 02:00 on the day summer time begins, two on the day
+  // it ends.
+  {
+    QStringList records;
+    for (int c = 0; c < kCustomers.size(); ++c) {
+      for (const LocalHour& h : hours)
+        records
+            << QString("%1*%2*%3*%4*").arg(kCustomers[c], h.day.toString("dd.MM.yy")).arg(h.hour).arg(Value(c, h.n));
+    }
+    const QString path = p.write("star.txt", records);
+    files.push_back({"star records", kCustomers, [path](MeteredProgram& p, FrmSingleCust& w, bool) {
+                       p.prompter.answerDefault().answerFiles({path});
+                       emit w.MnuImportFjarnossFile->triggered();
+                     }});
+  }
+
+  // ABB files, one a day named by it, a line of 7-character cells a customer: 23 on the day summer
+  // time begins, 25 on the day it ends.
+  {
+    QStringList abbFiles;
+    for (auto d = days.cbegin(); d != days.cend(); ++d) {
+      QStringList lines{"ABB export"};
+      for (int c = 0; c < kCustomers.size(); ++c) {
+        QString line = kCustomers[c].leftJustified(20, ' ') + "kWh  ";
+        for (const int n : d.value()) line += Value(c, n).rightJustified(7, ' ');
+        lines << line;
+      }
+      abbFiles << p.write(d.key().toString("ddMMyy") + ".txt", lines);
+    }
+    files.push_back({"ABB files", kCustomers, [abbFiles](MeteredProgram& p, FrmSingleCust& w, bool) {
+                       p.prompter.answerFiles(abbFiles);
+                       emit w.MnuImportABB->triggered();
+                     }});
+  }
+
+  // PVE lines (an empty DUMMY cell, so that the short id M4 stays as it is): 23 values on the day
+  // summer time begins, 25 on the day it ends.
+  {
+    QStringList lines;
+    for (int c = 0; c < kCustomers.size(); ++c) {
+      for (auto d = days.cbegin(); d != days.cend(); ++d) {
+        int isoYear = 0;
+        const int week = d.key().weekNumber(&isoYear);
+        QStringList line{"", kCustomers[c], QString::number(isoYear), QString::number(week),
+                         QString::number(d.key().dayOfWeek())};
+        for (const int n : d.value()) line << Value(c, n);
+        lines << line.join(',');
+      }
+    }
+    const QString path = p.write("year.pve", lines);
+    files.push_back({"PVE file", kCustomers, [path](MeteredProgram& p, FrmSingleCust& w, bool) {
+                       p.prompter.answerDefault().answerFiles({path});
+                       emit w.MnuImportPVE->triggered();
+                     }});
+  }
+
+  // A Nord Pool PO file of M4 in MWh/h without totals: the spring hour's field empty, 25 hours in
+  // autumn.
+  {
+    QStringList lines{"HD;PO;2025;"};
+    for (auto d = days.cbegin(); d != days.cend(); ++d) {
+      int isoYear = 0;
+      const int week = d.key().weekNumber(&isoYear);
+      QStringList fields{
+          "FB", "PO", QString::number(isoYear), QString::number(week), QString::number(d.key().dayOfWeek()),
+          "NO", "NOK"};
+      const bool spring = d.value().size() == 23;
+      for (std::size_t h = 0; h < d.value().size(); ++h) {
+        if (spring && h == 2) fields << "";
+        fields << QString::number(23 * Units(3, d.value()[h]) / 1000.0, 'f', 3);
+      }
+      lines << fields.join(';');
+    }
+    const QString path = p.write("m4.sdv", lines);
+    files.push_back({"Nord Pool file", {"M4"}, [path](MeteredProgram& p, FrmSingleCust& w, bool) {
+                       p.prompter.answerText("M4,1870,H4").answerFiles({path});
+                       emit w.MnuImportNordpool->triggered();
+                     }});
+  }
+
   // The logger 4711, whose clock keeps local time: a record at the start of each hour, 02:00 twice
   // in autumn, three currents.
   {

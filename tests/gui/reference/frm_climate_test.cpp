@@ -381,12 +381,12 @@ TEST_F(ClimateWindow, HourlyImportStoresWholeDaysOnly) {
       {"whole days",
        fourth + fifth + "2005-01-06 00\t40\r\n",
        {"-1", "-2", "-3", "1.5", "23"},
-       "48 records are read from file"},
+       "49 records are read from file"},
       // Cut at noon of 5 January: 4 January alone is whole.
       {"cut at noon",
        fourth + fifth.left(fifth.indexOf("2005-01-05 13")),
        {"-1", "-2", "-3", "1.5"},
-       "24 records are read from file"},
+       "37 records are read from file"},
   };
   for (const Case& c : cases) {
     f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE > '2005-01-03'");
@@ -421,9 +421,10 @@ TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
     const QString text = kw::test::HourlyClimateText(QDate(2005, 1, 4), {rise, {}, tens, gap, marks, twice}, fromOne);
     prompter().answerFile(WriteFile("hours.txt", text)).answer(Button::Yes);
     w->MnuImportHour->trigger();
-    EXPECT_EQ(prompter().messages(), QStringList({"96 records are read from file",
-                                                  "Climate data read from file. New station names must be added "
-                                                  "manually"}));
+    EXPECT_EQ(prompter().messages(),
+              QStringList({fromOne ? "119 records are read from file" : "120 records are read from file",
+                           "Climate data read from file. New station names must be added "
+                           "manually"}));
     EXPECT_EQ(Column(*w->TDBGrid2, "DATE"), QStringList({"2005-01-01", "2005-01-02", "2005-01-03", "2005-01-04",
                                                          "2005-01-06", "2005-01-08", "2005-01-09"}));
     EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3", "11.5", "10", "-100", "23"}));
