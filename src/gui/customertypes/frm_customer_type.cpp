@@ -445,7 +445,7 @@ void FrmCustomerType::Import() {
   kw::customertypes::KeyRowsAdded added;
   {
     const session::BusyCursor busy;
-    added = AddProfileKeyRows(session_, countries, false);
+    added = AddProfileKeyRows(session_, countries, false, session_.Case.CurrentCalendarId);
   }
   if (added.Done) session_.prompter().message(KeyRowsMessage(added));
   TDBGrid1->Rebind();
