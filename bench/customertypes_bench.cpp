@@ -96,7 +96,8 @@ void BM_AddProfileKeyRows_10000Lines(benchmark::State& state) {
     for (const char* table : {"TOTALLOADNAME", "TARIFF", "DAYTYPEDEF", "SEASONDEF", "TEMPBAND", "TOTALLOADCLASS"})
       w.s.MainConnection.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     state.ResumeTiming();
-    const customertypes::KeyRowsAdded added = customertypes::AddProfileKeyRows(w.s, {"NO"}, true);
+    const customertypes::KeyRowsAdded added =
+        customertypes::AddProfileKeyRows(w.s, {"NO"}, true, w.s.Case.CurrentCalendarId);
     if (!added.Done) throw std::runtime_error(w.prompter.last.toStdString());
   }
 }

@@ -108,7 +108,7 @@ void BM_EndUseEditorQuery_5000Rows(benchmark::State& state) {
   w.s.MainConnection.commit();
 
   gui::session::DataGrid grid(w.prompter);
-  gui::customertypes::ProfileGrid rows(w.s, grid, enduses::EndUseTable(), QStringLiteral("#####0"));
+  gui::customertypes::ProfileGrid rows(w.s, grid, enduses::EndUseTable(), QStringLiteral("#####0"), {});
   rows.Bind([](const customertypes::EditorProfile*, customertypes::EditorProfile&) {
     return customertypes::RowCommit::Kept;
   });

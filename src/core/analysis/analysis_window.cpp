@@ -34,8 +34,8 @@ bool ProfileStored(session::Session& s, const AnalysedProfile& profile) {
 QString ProfileName(const AnalysedProfile& profile) {
   using session::TrimBlanks;
   if (profile.CustomerMode)
-    return QStringLiteral("The customer type ") + profile.CountryId + QLatin1Char('/') + TrimBlanks(profile.CustomerId) +
-           QLatin1Char('/') + TrimBlanks(profile.TariffId);
+    return QStringLiteral("The customer type ") + profile.CountryId + QLatin1Char('/') +
+           TrimBlanks(profile.CustomerId) + QLatin1Char('/') + TrimBlanks(profile.TariffId);
   return QStringLiteral("The end use ") + TrimBlanks(profile.EndUseId) + QStringLiteral(" of the customer type ") +
          TrimBlanks(profile.CustomerId);
 }
@@ -45,9 +45,13 @@ QString ProfileGoneMessage(const AnalysedProfile& profile, const QString& notDon
          notDone;
 }
 
+QString ProfileNotStoredMessage(const AnalysedProfile& profile, const QString& notDone) {
+  return ProfileName(profile) + QStringLiteral(" is not stored.\n") + notDone;
+}
+
 std::optional<QString> OtherCountryMessage(const session::Session& s, const AnalysedProfile& profile) {
   const QString current = session::TrimBlanks(s.Case.CurrentCountryId);
-  if (current.compare(profile.CountryId, Qt::CaseInsensitive) == 0) return std::nullopt;
+  if (session::SameKeyValue(current, profile.CountryId)) return std::nullopt;
   return ProfileName(profile) + QStringLiteral(" is not one of the current case's country ") + current +
          QStringLiteral(".\nThe analysis is not run.");
 }

@@ -36,6 +36,9 @@ QString ProfileName(const AnalysedProfile& profile);
 // Why nothing is stored for a profile that ProfileStored no longer finds; `notDone` says what is
 // not done.
 QString ProfileGoneMessage(const AnalysedProfile& profile, const QString& notDone);
+// Why nothing is stored for a profile that was not stored when the window opened (a type of
+// another country, say): a recipe or profile is written for a stored type only.
+QString ProfileNotStoredMessage(const AnalysedProfile& profile, const QString& notDone);
 // Why an analysis of the profile is not run while the current case is of another country than the
 // profile's (its profile would be stored under that country); nothing when it is the profile's.
 std::optional<QString> OtherCountryMessage(const session::Session& s, const AnalysedProfile& profile);

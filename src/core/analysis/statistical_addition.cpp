@@ -134,8 +134,10 @@ void StorePlanes(session::Session& s, const AnalysisRequest& r, const model::Cal
   session::Connection& db = s.MainConnection;
   const QString country = session::TrimBlanks(s.Case.CurrentCountryId);
   const QString customer = session::TrimBlanks(r.CustomerId);
-  const QString table = r.CustomerMode ? QStringLiteral("TOTALLOADDATA") : QStringLiteral("ENDUSEDATA");
-  emit s.Profiles.Replacing(table, country);
+  const session::ProfileOf replaced{r.CustomerMode ? QStringLiteral("TOTALLOADDATA") : QStringLiteral("ENDUSEDATA"),
+                                    country, customer, r.CustomerMode ? session::TrimBlanks(r.TariffId) : QString(),
+                                    r.CustomerMode ? QString() : session::TrimBlanks(r.EndUseId)};
+  emit s.Profiles.Replacing(replaced);
   session::TransactionScope transaction(db);
   if (r.CustomerMode) {
     db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?"),
@@ -165,7 +167,7 @@ void StorePlanes(session::Session& s, const AnalysisRequest& r, const model::Cal
     if (s.DbStatus == model::kRowWriteError) throw WriteFailed{};
   }
   transaction.Commit();
-  emit s.Profiles.Replaced(table, country);
+  emit s.Profiles.Replaced(replaced);
 }
 
 // The number of customers the analysed meterings stand for, asked with NC proposed; nothing when

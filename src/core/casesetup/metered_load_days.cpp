@@ -57,8 +57,8 @@ std::vector<MeteredLoadDay> ReadDays(Session& s, const Where& where, int interva
 }
 
 bool SameDay(const MeteredDayKey& a, const MeteredDayKey& b) {
-  return a.CountryId.compare(b.CountryId, Qt::CaseInsensitive) == 0 &&
-         a.CaseId.compare(b.CaseId, Qt::CaseInsensitive) == 0 && a.Date == b.Date;
+  return session::SameKeyValue(a.CountryId, b.CountryId) && session::SameKeyValue(a.CaseId, b.CaseId) &&
+         a.Date == b.Date;
 }
 
 void WriteCells(QStringList& cells, const MeteredLoadDay& day, int intervals) {

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "session/dates.h"
+#include "session/table_rows.h"
 #include "session/text.h"
 
 namespace kw::customertypes {
@@ -10,8 +11,8 @@ namespace kw::customertypes {
 using session::Session;
 using session::TrimBlanks;
 
-session::Where CustomerTypeRows(const Session& s) {
-  return session::Where().eq(QStringLiteral("COUNTRYID"), TrimBlanks(s.Case.CurrentCountryId));
+session::Where CustomerTypeRows(const QString& countryId) {
+  return session::Where().eq(QStringLiteral("COUNTRYID"), TrimBlanks(countryId));
 }
 
 const QStringList& RecipeColumns() {
@@ -23,15 +24,16 @@ const QStringList& RecipeColumns() {
   return columns;
 }
 
-QString DefaultCustomerTypeClass(Session& s) {
+QString DefaultCustomerTypeClass(Session& s, const QString& countryId) {
   const QVariant v = s.MainConnection.scalar(
       QStringLiteral("SELECT TOTALLOADCLASSID FROM TOTALLOADNAME WHERE COUNTRYID = ? AND TOTALLOADCLASSID <> ? "
                      "AND LENGTH(TRIM(TOTALLOADCLASSID)) > 0 ORDER BY rowid LIMIT 1"),
-      {TrimBlanks(s.Case.CurrentCountryId), QStringLiteral("*")});
+      {TrimBlanks(countryId), QStringLiteral("*")});
   return session::TextOf(v);
 }
 
-void FillCustomerTypeRow(Session& s, QVariantMap& row, const QStringList& spellings) {
+void FillCustomerTypeRow(Session& s, const session::CurrentCase& listed, QVariantMap& row,
+                         const QStringList& spellings) {
   const auto fill = [&](const QString& column, const auto& value) {
     QString key = column;
     for (const QString& spelled : spellings) {
@@ -45,9 +47,9 @@ void FillCustomerTypeRow(Session& s, QVariantMap& row, const QStringList& spelli
     row.insert(key, QVariant::fromValue(value()));
   };
   // In the order the window has always filled them; the class is looked up only when wanted.
-  fill(QStringLiteral("COUNTRYID"), [&] { return s.Case.CurrentCountryId; });
+  fill(QStringLiteral("COUNTRYID"), [&] { return listed.CurrentCountryId; });
   fill(QStringLiteral("CUSTOMERID"), [] { return QStringLiteral("*"); });
-  fill(QStringLiteral("TOTALLOADCLASSID"), [&] { return DefaultCustomerTypeClass(s); });
+  fill(QStringLiteral("TOTALLOADCLASSID"), [&] { return DefaultCustomerTypeClass(s, listed.CurrentCountryId); });
   fill(QStringLiteral("TARIFFID"), [] { return QStringLiteral("UNKNOWN"); });
   fill(QStringLiteral("DATABASE"), [&] { return TrimBlanks(s.MeteredLoadDbPath); });
   fill(QStringLiteral("SQLSTMT"), [] { return QStringLiteral(" "); });
@@ -59,16 +61,28 @@ void FillCustomerTypeRow(Session& s, QVariantMap& row, const QStringList& spelli
   // The recipe's date is a day: the analysis stores it without a time of day too.
   fill(QStringLiteral("DATE"), [] { return session::SqlDate(QDate::currentDate()); });
   fill(QStringLiteral("NOOFCUSTOMERS"), [] { return 0; });
-  fill(QStringLiteral("CALENDAR"), [&] { return s.Case.CurrentCalendarId; });
+  fill(QStringLiteral("CALENDAR"), [&] { return listed.CurrentCalendarId; });
   fill(QStringLiteral("MULTIPLE"), [] { return 1; });
   fill(QStringLiteral("ENERGY"), [] { return 0; });
 }
 
-int DeleteCustomerTypes(Session& s, const std::vector<CustomerTypeKey>& types) {
+TypesDeleted DeleteCustomerTypes(Session& s, const QString& countryId, const std::vector<CustomerTypeKey>& types) {
   session::Connection& db = s.MainConnection;
-  const QString country = TrimBlanks(s.Case.CurrentCountryId);
-  int removed = 0;
+  const QString country = TrimBlanks(countryId);
+  TypesDeleted out;
+  int& removed = out.Rows;
   session::TransactionScope transaction(db);
+  // A type deleted or renamed meanwhile would leave its name row where it is and take the end-use
+  // links of its customer id with it: the delete is all or nothing.
+  for (const CustomerTypeKey& type : types) {
+    if (!session::RowExists(db, QStringLiteral("TOTALLOADNAME"),
+                            session::Where()
+                                .eq(QStringLiteral("COUNTRYID"), country)
+                                .eq(QStringLiteral("CUSTOMERID"), TrimBlanks(type.CustomerId))
+                                .eq(QStringLiteral("TARIFFID"), TrimBlanks(type.TariffId))))
+      out.NotStored.push_back(type);
+  }
+  if (!out.NotStored.empty()) return out;
   for (auto it = types.rbegin(); it != types.rend(); ++it) {
     const QVariantList key = {country, TrimBlanks(it->CustomerId), TrimBlanks(it->TariffId)};
     removed += db.exec(QStringLiteral("DELETE FROM TOTALLOADNAME WHERE COUNTRYID = ? AND CUSTOMERID = ? AND "
@@ -83,7 +97,18 @@ int DeleteCustomerTypes(Session& s, const std::vector<CustomerTypeKey>& types) {
       removed += db.exec(QStringLiteral("DELETE FROM CUSTENDUSE WHERE CUSTOMERID = ?"), customer);
   }
   transaction.Commit();
-  return removed;
+  return out;
+}
+
+QString TypesNotStoredMessage(const QString& countryId, const std::vector<CustomerTypeKey>& types) {
+  QStringList lines;
+  for (const CustomerTypeKey& type : types) {
+    lines << QStringLiteral("The customer type ") + TrimBlanks(countryId) + QLatin1Char('/') +
+                 TrimBlanks(type.CustomerId) + QLatin1Char('/') + TrimBlanks(type.TariffId) +
+                 QStringLiteral(" is not stored: it was deleted or renamed in another window.");
+  }
+  lines << QStringLiteral("Nothing is deleted.");
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace kw::customertypes

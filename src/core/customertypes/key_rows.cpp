@@ -81,7 +81,8 @@ struct KeyTables {
 };
 
 // Adds what one profile key lacks. False when a writer failed and has said why.
-bool AddMissing(Session& s, const ProfileKey& k, bool withNames, KeyTables& t, KeyRowsAdded& out) {
+bool AddMissing(Session& s, const ProfileKey& k, bool withNames, const QString& calendarId, KeyTables& t,
+                KeyRowsAdded& out) {
   const QString& country = k.country;
   // An empty id names nothing.
   const auto wanted = [](const QString& id) { return !id.isEmpty(); };
@@ -99,7 +100,7 @@ bool AddMissing(Session& s, const ProfileKey& k, bool withNames, KeyTables& t, K
     t.daytypes.insert(Fold(country, k.daytype));
   }
   if (wanted(k.season) && !t.seasons.contains(Fold(country, k.season))) {
-    QString calendar = s.Case.CurrentCalendarId;
+    QString calendar = calendarId;
     QString name;
     session::AddSeasonDef(s, country, k.season, out.Count, calendar, name);
     t.seasons.insert(Fold(country, k.season));
@@ -113,7 +114,7 @@ bool AddMissing(Session& s, const ProfileKey& k, bool withNames, KeyTables& t, K
       const QString skipped = k.band + QStringLiteral(" (") + k.season + QLatin1Char(')');
       if (!out.SkippedBands.contains(skipped)) out.SkippedBands << skipped;
     } else {
-      session::AddTempBand(s, country, k.band, k.season, s.Case.CurrentCalendarId, out.Count);
+      session::AddTempBand(s, country, k.band, k.season, calendarId, out.Count);
       t.bands.insert(Fold(country, k.band, k.season));
       ranges.push_back(range);
     }
@@ -129,14 +130,14 @@ bool AddMissing(Session& s, const ProfileKey& k, bool withNames, KeyTables& t, K
 
 }  // namespace
 
-KeyRowsAdded AddProfileKeyRows(Session& s, const QStringList& countries, bool withNames) {
+KeyRowsAdded AddProfileKeyRows(Session& s, const QStringList& countries, bool withNames, const QString& calendarId) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   session::Prompter& p = s.prompter();
   session::Connection& db = s.MainConnection;
   KeyRowsAdded out;
   KeyTables tables;
   try {
-    for (const QString& country : countries) tables.Read(db, TrimBlanks(country), TrimBlanks(s.Case.CurrentCalendarId));
+    for (const QString& country : countries) tables.Read(db, TrimBlanks(country), TrimBlanks(calendarId));
   } catch (const session::DbError& e) {
     p.message(QStringLiteral("An error occurred, :") + e.description());
     return out;
@@ -145,7 +146,7 @@ KeyRowsAdded AddProfileKeyRows(Session& s, const QStringList& countries, bool wi
     session::TransactionScope transaction(db);
     for (const ProfileKey& k : tables.keys) {
       p.yield();
-      if (!AddMissing(s, k, withNames, tables, out)) return {};
+      if (!AddMissing(s, k, withNames, calendarId, tables, out)) return {};
     }
     transaction.Commit();
   } catch (const std::exception& e) {

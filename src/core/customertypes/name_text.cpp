@@ -146,13 +146,13 @@ const QStringList& TotalLoadNameLabels() {
   return labels;
 }
 
-QString TotalLoadNameText(Session& s, const std::vector<CustomerTypeKey>& types) {
+QString TotalLoadNameText(Session& s, const QString& countryId, const std::vector<CustomerTypeKey>& types) {
   QStringList columns;
   for (const char* c : kColumns) columns << session::QuoteIdent(QString::fromLatin1(c));
   const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                          QStringLiteral(" FROM TOTALLOADNAME WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?");
   QString text = TotalLoadNameLabels().join(QLatin1Char('\t')) + session::CrLf;
-  const QString country = session::TrimBlanks(s.Case.CurrentCountryId);
+  const QString country = session::TrimBlanks(countryId);
   for (const CustomerTypeKey& type : types) {
     QSqlQuery q = s.MainConnection.query(
         select, {country, session::TrimBlanks(type.CustomerId), session::TrimBlanks(type.TariffId)});

@@ -24,9 +24,9 @@ struct CustomerTypeKey {
 // The seventeen labels, in the order the export writes them.
 const QStringList& TotalLoadNameLabels();
 
-// The name text of the current country's TOTALLOADNAME rows of the given types, in that order:
+// The name text of the TOTALLOADNAME rows of the country and the given types, in that order:
 // the label line and one line per row, each ended by CR LF. Throws DbError.
-QString TotalLoadNameText(session::Session& s, const std::vector<CustomerTypeKey>& types);
+QString TotalLoadNameText(session::Session& s, const QString& countryId, const std::vector<CustomerTypeKey>& types);
 
 // What the import did.
 struct NameImport {

@@ -36,11 +36,11 @@ QString NameKey(const QString& customerId, const QString& enduseId) {
 
 }  // namespace
 
-void EndUseNames::Read(Session& s) {
+void EndUseNames::Read(Session& s, const QString& countryId) {
   rows_.clear();
   QSqlQuery q = s.MainConnection.query(
       QStringLiteral("SELECT CUSTOMERID, ENDUSEID, NAME, ENDUSECLASSID FROM ENDUSENAME WHERE COUNTRYID = ?"),
-      {TrimBlanks(s.Case.CurrentCountryId)});
+      {TrimBlanks(countryId)});
   while (q.next()) {
     const QString key = NameKey(session::TextOf(q.value(0)), session::TextOf(q.value(1)));
     // The first row of a key is the one a lookup finds.
@@ -52,9 +52,9 @@ model::EnduseName EndUseNames::Find(const QString& customerId, const QString& en
   return rows_.value(NameKey(customerId, enduseId));
 }
 
-void StoreEndUseName(Session& s, const QString& customerId, const QString& enduseId, const QString& name,
-                     const QString& classId) {
-  const QString country = TrimBlanks(s.Case.CurrentCountryId);
+void StoreEndUseName(Session& s, const QString& countryId, const QString& customerId, const QString& enduseId,
+                     const QString& name, const QString& classId) {
+  const QString country = TrimBlanks(countryId);
   const QString customer = TrimBlanks(customerId);
   const QString enduse = TrimBlanks(enduseId);
   const session::ColumnValues named = {{QStringLiteral("NAME"), TrimBlanks(name)},

@@ -1,7 +1,7 @@
 #pragma once
 // The end uses of a customer type (CUSTENDUSE: units and annual energy of each end use per
-// customer) with the name and class of each end use (its ENDUSENAME row of the current country),
-// as the end-use window shows, writes and checks them.
+// customer) with the name and class of each end use (its ENDUSENAME row of the country the window
+// lists), as the end-use window shows, writes and checks them.
 
 #include <QHash>
 #include <QString>
@@ -12,11 +12,11 @@
 
 namespace kw::enduses {
 
-// The names and classes of the current country's end uses, read at once for every row of a grid.
+// The names and classes of a country's end uses, read at once for every row of a grid.
 class EndUseNames {
  public:
-  // Reads the ENDUSENAME rows of the current country. Throws DbError.
-  void Read(session::Session& s);
+  // Reads the ENDUSENAME rows of the country. Throws DbError.
+  void Read(session::Session& s, const QString& countryId);
   // The row of a customer type and end use (letter case and blanks around the ids ignored).
   model::EnduseName Find(const QString& customerId, const QString& enduseId) const;
 
@@ -24,12 +24,12 @@ class EndUseNames {
   QHash<QString, model::EnduseName> rows_;
 };
 
-// Writes the ENDUSENAME row of an end use of a customer type in the current country: NAME and
+// Writes the ENDUSENAME row of an end use of a customer type in the country: NAME and
 // ENDUSECLASSID of the row there is, or a new row with them and the calendar "1 season". The name
 // is stored as typed (trimmed); the class id is cut to what both the name row and the class table
 // hold. Throws DbError.
-void StoreEndUseName(session::Session& s, const QString& customerId, const QString& enduseId, const QString& name,
-                     const QString& classId);
+void StoreEndUseName(session::Session& s, const QString& countryId, const QString& customerId, const QString& enduseId,
+                     const QString& name, const QString& classId);
 
 // Removes the link of an end use and a customer type; the end use's name and profiles stay.
 // Returns the rows removed. Throws DbError.

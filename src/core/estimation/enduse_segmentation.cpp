@@ -191,7 +191,7 @@ bool Segmentation::Prepare(const QDate& start, const QDate& end, bool perCustome
 
   s_.ErrorContext = QStringLiteral("Error when collecting end-use profiles");
   std::optional<model::EnduseProfiles> store = model::LoadEnduseClassProfiles(
-      s_, c.CurrentCountryId, r_.CustomerAllocation, r_.Dobject, perCustomerType, s_.Selection.CurrentCustomerId);
+      s_, c, r_.CustomerAllocation, r_.Dobject, perCustomerType, s_.Selection.CurrentCustomerId);
   if (!store) return false;
   out_.EnduseProfiles = std::move(*store);
   out_.Ok = true;

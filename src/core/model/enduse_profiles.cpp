@@ -124,14 +124,15 @@ EnduseSum SumEnduseProfiles(Session& s, const QString& countryId, const QString&
   return out;
 }
 
-std::optional<EnduseProfiles> LoadEnduseClassProfiles(Session& s, const QString& countryId,
+std::optional<EnduseProfiles> LoadEnduseClassProfiles(Session& s, const session::CurrentCase& forCase,
                                                       const CustomerAllocation& lines, const CalendarDefinition& d,
                                                       bool perCustomerType, const QString& customerId) {
+  const QString& countryId = forCase.CurrentCountryId;
   const std::optional<std::vector<EnduseClassRow>> columns =
       perCustomerType ? GetCustomerEnduseClasses(s, customerId) : Getenduseclasses(s, countryId);
   if (!columns) return std::nullopt;
   try {
-    const int intervals = CaseIntervals(s);
+    const int intervals = CaseIntervals(forCase);
     const int n = lines.NumCustomerTypes();
     const int loadTypes = d.MaxLoadType;
     EnduseProfiles store;
@@ -159,7 +160,7 @@ std::optional<EnduseProfiles> LoadEnduseClassProfiles(Session& s, const QString&
     EnduseSource source;
     source.Load(s, countryId, customers);
 
-    const double toEnergy = s.Case.IntegrationMinutes / 60.0;
+    const double toEnergy = forCase.IntegrationMinutes / 60.0;
     std::vector<float> sum(static_cast<size_t>(intervals));
     for (int c = 1; c <= count; ++c) {
       const QString columnId = Key(store.EnduseClasses[static_cast<size_t>(c)].Id);

@@ -36,11 +36,12 @@ EnduseSum SumEnduseProfiles(session::Session& s, const QString& countryId, const
                             const QString& classId, const QString& enduseId, Plane plane, int loadType,
                             const CalendarDefinition& d);
 
-// The end-use store of lines 1 … n for every load type of the calendar: the columns are the
-// end-use classes of the country, or (perCustomerType) the end uses linked to `customerId`.
-// Nothing when the column reader failed (it reported why) or after a message holding the
-// database error's description.
-std::optional<EnduseProfiles> LoadEnduseClassProfiles(session::Session& s, const QString& countryId,
+// The end-use store of lines 1 … n for every load type of the calendar, read for the case `forCase`
+// (an estimation's: its country, its intervals a day and their length, whatever case is current
+// now): the columns are the end-use classes of the country, or (perCustomerType) the end uses
+// linked to `customerId`. Nothing when the column reader failed (it reported why) or after a
+// message holding the database error's description.
+std::optional<EnduseProfiles> LoadEnduseClassProfiles(session::Session& s, const session::CurrentCase& forCase,
                                                       const CustomerAllocation& lines, const CalendarDefinition& d,
                                                       bool perCustomerType, const QString& customerId);
 

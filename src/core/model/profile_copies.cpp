@@ -8,6 +8,7 @@
 #include "model/profile_writers.h"
 #include "model/reader_support.h"
 #include "session/model_writers.h"
+#include "session/table_rows.h"
 
 namespace kw::model {
 
@@ -82,48 +83,89 @@ bool CopyCustomerProfiles(Session& s, const QString& countryId, const QString& s
   });
 }
 
+namespace {
+
+// The end-use curves of a customer type for the target, inside the caller's transaction.
+void CopyEndUseCurves(Session& s, const QString& countryId, const QString& sourceCustomerId,
+                      const QString& targetCustomerId, const QString& enduseId) {
+  session::Where where;
+  where.eq(QStringLiteral("COUNTRYID"), Key(countryId)).eq(QStringLiteral("CUSTOMERID"), Key(sourceCustomerId));
+  if (!Key(enduseId).isEmpty()) where.eq(QStringLiteral("ENDUSEID"), Key(enduseId));
+  for (const StoredCurve& c : ReadCurves(s, QStringLiteral("ENDUSEDATA"), where, true)) {
+    s.Selection.CurrentDaytypeId = c.daytype;
+    s.DbStatus = WriteEnduseProfile(s, countryId, c.enduse, c.daytype, c.season, c.plane, targetCustomerId, c.band,
+                                    c.values, true);
+  }
+}
+
+// The end-use links with their name rows for the target, inside the caller's transaction.
+void CopyEndUseLinks(Session& s, const QString& countryId, const QString& sourceCustomerId,
+                     const QString& targetCustomerId, float factor) {
+  struct Link {
+    QString enduse;
+    double multiple;
+    double energy;
+  };
+  std::vector<Link> links;
+  QSqlQuery q = s.MainConnection.query(
+      QStringLiteral("SELECT ENDUSEID, MULTIPLE, ENERGY FROM CUSTENDUSE WHERE CUSTOMERID = ? ORDER BY ENDUSEID"),
+      {Key(sourceCustomerId)});
+  while (q.next()) {
+    if (IsNull(q, 1) || IsNull(q, 2)) throw DbError(QStringLiteral("Invalid use of Null"));
+    links.push_back({Text(q, 0), Number(q, 1), Number(q, 2)});
+  }
+  const QString& country = countryId;
+  int added = 0;
+  for (const Link& link : links) {
+    session::UpdateCustEndUse(s, link.enduse, targetCustomerId, link.multiple * factor, link.energy, true);
+    const EnduseName source = GetEnduseName(s, country, link.enduse, sourceCustomerId);
+    if (!source.Found) continue;
+    const QString name = Key(source.Name).isEmpty() ? link.enduse : source.Name;
+    const QString classId = Key(source.ClassId).isEmpty() ? link.enduse.left(4) : source.ClassId;
+    StoredAnalysisSettings settings =
+        ReadProfileAnalysisSettings(s, sourceCustomerId, s.Selection.CurrentTariffId, link.enduse, false);
+    session::UpdateEndUseName(s, country, targetCustomerId, link.enduse, added, name, classId, settings);
+  }
+}
+
+}  // namespace
+
 bool CopyEndUseProfiles(Session& s, const QString& countryId, const QString& sourceCustomerId,
                         const QString& targetCustomerId, const QString& enduseId) {
-  return InOneTransaction(s, QStringLiteral("Error in CopyEndUseProfiles:"), [&] {
-    session::Where where;
-    where.eq(QStringLiteral("COUNTRYID"), Key(countryId)).eq(QStringLiteral("CUSTOMERID"), Key(sourceCustomerId));
-    if (!Key(enduseId).isEmpty()) where.eq(QStringLiteral("ENDUSEID"), Key(enduseId));
-    for (const StoredCurve& c : ReadCurves(s, QStringLiteral("ENDUSEDATA"), where, true)) {
-      s.Selection.CurrentDaytypeId = c.daytype;
-      s.DbStatus = WriteEnduseProfile(s, countryId, c.enduse, c.daytype, c.season, c.plane, targetCustomerId, c.band,
-                                      c.values, true);
-    }
-  });
+  return InOneTransaction(s, QStringLiteral("Error in CopyEndUseProfiles:"),
+                          [&] { CopyEndUseCurves(s, countryId, sourceCustomerId, targetCustomerId, enduseId); });
 }
 
 bool CopyCustEnduse(Session& s, const QString& sourceCustomerId, const QString& targetCustomerId, float factor) {
   return InOneTransaction(s, QStringLiteral("Error in CopyCustEnduse"), [&] {
-    struct Link {
-      QString enduse;
-      double multiple;
-      double energy;
-    };
-    std::vector<Link> links;
-    QSqlQuery q = s.MainConnection.query(
-        QStringLiteral("SELECT ENDUSEID, MULTIPLE, ENERGY FROM CUSTENDUSE WHERE CUSTOMERID = ? ORDER BY ENDUSEID"),
-        {Key(sourceCustomerId)});
-    while (q.next()) {
-      if (IsNull(q, 1) || IsNull(q, 2)) throw DbError(QStringLiteral("Invalid use of Null"));
-      links.push_back({Text(q, 0), Number(q, 1), Number(q, 2)});
-    }
-    const QString country = s.Case.CurrentCountryId;
-    int added = 0;
-    for (const Link& link : links) {
-      session::UpdateCustEndUse(s, link.enduse, targetCustomerId, link.multiple * factor, link.energy, true);
-      const EnduseName source = GetEnduseName(s, country, link.enduse, sourceCustomerId);
-      if (!source.Found) continue;
-      const QString name = Key(source.Name).isEmpty() ? link.enduse : source.Name;
-      const QString classId = Key(source.ClassId).isEmpty() ? link.enduse.left(4) : source.ClassId;
-      StoredAnalysisSettings settings =
-          ReadProfileAnalysisSettings(s, sourceCustomerId, s.Selection.CurrentTariffId, link.enduse, false);
-      session::UpdateEndUseName(s, country, targetCustomerId, link.enduse, added, name, classId, settings);
+    CopyEndUseLinks(s, s.Case.CurrentCountryId, sourceCustomerId, targetCustomerId, factor);
+  });
+}
+
+EndUsesCopied CopyEndUsesWithProfiles(Session& s, const QString& countryId, const QString& sourceCustomerId,
+                                      const QString& targetCustomerId) {
+  try {
+    if (!session::RowExists(s.MainConnection, QStringLiteral("ENDUSEDATA"),
+                            session::Where()
+                                .eq(QStringLiteral("COUNTRYID"), Key(countryId))
+                                .eq(QStringLiteral("CUSTOMERID"), Key(sourceCustomerId))))
+      return EndUsesCopied::NoProfiles;
+  } catch (const DbError& e) {
+    Tell(s, QStringLiteral("Error in CopyEndUseProfiles:") + e.description());
+    return EndUsesCopied::Failed;
+  }
+  // Each step names itself in the message of a failure.
+  QString step = QStringLiteral("Error in CopyCustEnduse");
+  const bool copied = InOneTransaction(s, QString(), [&] {
+    try {
+      CopyEndUseLinks(s, countryId, sourceCustomerId, targetCustomerId, 1);
+      step = QStringLiteral("Error in CopyEndUseProfiles:");
+      CopyEndUseCurves(s, countryId, sourceCustomerId, targetCustomerId, {});
+    } catch (const std::exception& e) {
+      throw DbError(step + QString::fromStdString(e.what()));
     }
   });
+  return copied ? EndUsesCopied::Copied : EndUsesCopied::Failed;
 }
 
 }  // namespace kw::model

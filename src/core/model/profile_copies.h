@@ -31,4 +31,14 @@ bool CopyEndUseProfiles(session::Session& s, const QString& countryId, const QSt
 bool CopyCustEnduse(session::Session& s, const QString& sourceCustomerId, const QString& targetCustomerId,
                     float factor);
 
+// What "Copy profiles" of the end-use window did.
+enum class EndUsesCopied { Copied, NoProfiles, Failed };
+// The end uses of a customer type for the target, as CopyCustEnduse (factor 1) and
+// CopyEndUseProfiles (all end uses) copy them, in one transaction: the links, names and settings
+// are not copied without the profiles. NoProfiles, nothing copied and nothing said, when the
+// country stores no end-use profile of the source; Failed after the message of the step that
+// failed ("Error in CopyCustEnduse" or "Error in CopyEndUseProfiles:" and the reason).
+EndUsesCopied CopyEndUsesWithProfiles(session::Session& s, const QString& countryId, const QString& sourceCustomerId,
+                                      const QString& targetCustomerId);
+
 }  // namespace kw::model

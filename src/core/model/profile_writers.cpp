@@ -112,7 +112,7 @@ int SaveTotalloadConfidence(Session& s, const QString& countryId, const QString&
 namespace {
 
 // The key rows that the end-use profiles of one country use and lack. Throws DbError.
-void AddMissingKeysOf(Session& s, const QString& country, int& added) {
+void AddMissingKeysOf(Session& s, const QString& country, const QString& calendarId, int& added) {
   auto distinct = [&](const QString& columns) {
     return s.MainConnection.query(QStringLiteral("SELECT DISTINCT ") + columns +
                                       QStringLiteral(" FROM ENDUSEDATA WHERE COUNTRYID = ? ORDER BY ") + columns,
@@ -126,22 +126,22 @@ void AddMissingKeysOf(Session& s, const QString& country, int& added) {
   while (daytypes.next()) session::AddDayTypeDef(s, country, Text(daytypes, 0), added);
   QSqlQuery seasons = distinct(QStringLiteral("SEASONID"));
   while (seasons.next()) {
-    QString calendar;
+    QString calendar = calendarId;
     QString name;
     session::AddSeasonDef(s, country, Text(seasons, 0), added, calendar, name);
   }
   QSqlQuery bands = distinct(QStringLiteral("TEMPBANDID, SEASONID"));
   while (bands.next()) {
-    session::AddTempBand(s, country, Text(bands, 0), Text(bands, 1), s.Case.CurrentCalendarId, added);
+    session::AddTempBand(s, country, Text(bands, 0), Text(bands, 1), calendarId, added);
   }
 }
 
 }  // namespace
 
-int AddMissingProfileKeys(Session& s, const QStringList& countries) {
+int AddMissingProfileKeys(Session& s, const QStringList& countries, const QString& calendarId) {
   int added = 0;
   try {
-    for (const QString& id : countries) AddMissingKeysOf(s, Key(id), added);
+    for (const QString& id : countries) AddMissingKeysOf(s, Key(id), calendarId, added);
   } catch (const session::DbError& e) {
     Tell(s, QStringLiteral("Error in AddMissingProfileKeys: ") + e.description());
     return -1;

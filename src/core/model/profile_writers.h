@@ -38,10 +38,10 @@ int SaveTotalloadConfidence(session::Session& s, const QString& countryId, const
                             const QString& tariffId, const QString& daytypeId, const QString& seasonId,
                             const QString& bandId, int days, bool overwrite);
 
-// Adds the tariffs, day types, seasons (of the current calendar) and bands (with the limits their
-// ids name) that the end-use profiles of each of `countries` use and the reference tables lack,
+// Adds the tariffs, day types, seasons and bands (of the calendar `calendarId`, with the limits
+// their ids name) that the end-use profiles of each of `countries` use and the reference tables lack,
 // and reports the count: n " rows added in TARIFF, DAYTYPEDEF, SEASONDEF and TEMPBAND tables.".
 // Returns the count; -1 after "Error in AddMissingProfileKeys: ".
-int AddMissingProfileKeys(session::Session& s, const QStringList& countries);
+int AddMissingProfileKeys(session::Session& s, const QStringList& countries, const QString& calendarId);
 
 }  // namespace kw::model

@@ -18,8 +18,10 @@ using session::Where;
 
 namespace detail {
 
-int CaseIntervals(const Session& s) {
-  const int n = s.Case.IntervalsPerDay;
+int CaseIntervals(const Session& s) { return CaseIntervals(s.Case); }
+
+int CaseIntervals(const session::CurrentCase& c) {
+  const int n = c.IntervalsPerDay;
   if (n < 1 || n > MaxIntervals) {
     throw DbError(QStringLiteral("The case has %1 intervals per day; a day holds 1 to %2.").arg(n).arg(MaxIntervals));
   }

@@ -45,6 +45,8 @@ CustomerTypeProfiles LoadCustomerTypeProfiles(session::Session& s, const Custome
 
 namespace detail {
 // The case's intervals per day, checked against 1 … 96.
+int CaseIntervals(const session::CurrentCase& c);
+// The same for the session's current case.
 int CaseIntervals(const session::Session& s);
 // The factor that scales a plane by a profile multiple.
 double PlaneScale(Plane p, double multiple);

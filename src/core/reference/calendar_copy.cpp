@@ -17,11 +17,11 @@ namespace {
 // The rows of a calendar id, of every country, read whole before anything is added; empty (said)
 // when they cannot be read. Where several countries hold the same season or month, the first row
 // met is the one copied: the current country's own rows come first, then the others by country.
-std::vector<QVariantList> CalendarRows(Session& s, const QStringList& columns, const QString& table,
-                                       const QString& calId) {
+std::vector<QVariantList> CalendarRows(Session& s, const QString& countryId, const QStringList& columns,
+                                       const QString& table, const QString& calId) {
   std::vector<QVariantList> rows;
   try {
-    const QString country = TrimBlanks(s.Case.CurrentCountryId);
+    const QString country = TrimBlanks(countryId);
     QSqlQuery q = s.MainConnection.query(
         QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
             QStringLiteral(" WHERE CALID = ? ORDER BY CASE WHEN COUNTRYID = ? THEN 0 ELSE 1 END, COUNTRYID"),
@@ -40,13 +40,13 @@ std::vector<QVariantList> CalendarRows(Session& s, const QStringList& columns, c
 
 }  // namespace
 
-int CopySeasonDef(Session& s, const QString& oldId, const QString& newId) {
+int CopySeasonDef(Session& s, const QString& countryId, const QString& oldId, const QString& newId) {
   int added = 0;
-  for (const QVariantList& row : CalendarRows(s, {"SEASONID", "NAME"}, QStringLiteral("SEASONDEF"), oldId)) {
+  for (const QVariantList& row : CalendarRows(s, countryId, {"SEASONID", "NAME"}, QStringLiteral("SEASONDEF"), oldId)) {
     QString calendar = newId;
     QString name = TextOf(row[1]);
     try {
-      session::AddSeasonDef(s, s.Case.CurrentCountryId, TextOf(row[0]), added, calendar, name);
+      session::AddSeasonDef(s, countryId, TextOf(row[0]), added, calendar, name);
     } catch (const session::DbError&) {
       // The copy goes on with the next season.
     }
@@ -54,24 +54,25 @@ int CopySeasonDef(Session& s, const QString& oldId, const QString& newId) {
   return added;
 }
 
-void CopySeason(Session& s, const QString& oldId, const QString& newId) {
-  for (const QVariantList& row : CalendarRows(s, {"MONTHNO", "NAME", "SEASONID"}, QStringLiteral("SEASON"), oldId)) {
+void CopySeason(Session& s, const QString& countryId, const QString& oldId, const QString& newId) {
+  for (const QVariantList& row :
+       CalendarRows(s, countryId, {"MONTHNO", "NAME", "SEASONID"}, QStringLiteral("SEASON"), oldId)) {
     if (session::IsNull(row[0])) continue;
     try {
-      session::AddSeason(s, s.Case.CurrentCountryId, row[0].toInt(), TextOf(row[1]), TextOf(row[2]), newId);
+      session::AddSeason(s, countryId, row[0].toInt(), TextOf(row[1]), TextOf(row[2]), newId);
     } catch (const session::DbError&) {
       // The copy goes on with the next month.
     }
   }
 }
 
-std::optional<QString> NewCalendar(Session& s, const QStringList& listed) {
+std::optional<QString> NewCalendar(Session& s, const QString& countryId, const QString& shownId,
+                                   const QStringList& listed) {
   const auto answer = s.prompter().input(QStringLiteral("Name of new Calendar id"), QStringLiteral("Calendar"),
                                          QStringLiteral("NEWCALENDAR"));
   if (!answer || answer->isEmpty() || listed.contains(*answer, Qt::CaseSensitive)) return std::nullopt;
-  const QString current = s.Case.CurrentCalendarId;
-  CopySeasonDef(s, current, *answer);
-  CopySeason(s, current, *answer);
+  CopySeasonDef(s, countryId, shownId, *answer);
+  CopySeason(s, countryId, shownId, *answer);
   return *answer;
 }
 

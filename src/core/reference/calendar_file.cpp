@@ -33,18 +33,19 @@ std::optional<session::TableBlock> BlockOf(const QString& block, int firstLine) 
 
 }  // namespace
 
-QString CalendarFileText(Session& s) {
+QString CalendarFileText(Session& s, const QString& countryId) {
+  const session::Where rows = session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(countryId));
   QString text;
   for (const QString& table : kCalendarTables)
-    text += kTableName + table + CrLf + session::ExportTableToText(s, table, s.MainConnection) + CrLf;
+    text += kTableName + table + CrLf + session::ExportTableToText(s, table, s.MainConnection, rows) + CrLf;
   return text;
 }
 
-std::optional<QString> ExportCalendar(Session& s) {
+std::optional<QString> ExportCalendar(Session& s, const QString& countryId) {
   if (s.prompter().ask(QStringLiteral("A copy of calendar data will be made."), session::Buttons::OkCancel) !=
       session::Button::Ok)
     return std::nullopt;
-  return CalendarFileText(s);
+  return CalendarFileText(s, countryId);
 }
 
 void ImportCalendarText(Session& s, QString text) {

@@ -19,12 +19,13 @@ inline const QStringList kCalendarTables = {
 // The name the export proposes.
 inline const QString kCalendarFileName = QStringLiteral("CalendarData.TXT");
 
-// The file's text: every row of the current country in each calendar table, of every calendar id.
+// The file's text: every row of the country in each calendar table, of every calendar id.
 // Throws DbError.
-QString CalendarFileText(session::Session& s);
+QString CalendarFileText(session::Session& s, const QString& countryId);
 
-// "Export": says that a copy will be made and, unless cancelled, returns the file's text.
-std::optional<QString> ExportCalendar(session::Session& s);
+// "Export" of the country the calendar window shows: says that a copy will be made and, unless
+// cancelled, returns the file's text.
+std::optional<QString> ExportCalendar(session::Session& s, const QString& countryId);
 
 // Imports the blocks of a calendar file's text in turn, each in a transaction of its own and with
 // its own question about rows that exist (ImportToTable). A block may name any table of the

@@ -198,8 +198,8 @@ void ReportEnduseProfiles(ReportJob& job) {
         !StoreFits(*state.EnduseProfiles, r)) {
       state.EnduseProfiles.reset();
       state.ReloadEnduseProfiles = true;
-      std::optional<model::EnduseProfiles> loaded = model::LoadEnduseClassProfiles(
-          job.Session, r.Case.CurrentCountryId, r.CustomerAllocation, d, false, QString());
+      std::optional<model::EnduseProfiles> loaded =
+          model::LoadEnduseClassProfiles(job.Session, r.Case, r.CustomerAllocation, d, false, QString());
       if (!loaded) {
         job.Ok = false;
         return;

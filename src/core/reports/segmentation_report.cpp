@@ -226,8 +226,8 @@ Step Segmentation::LoadEndUses() {
   store_ = req_.EnduseProfiles;
   if (!store_) {
     errorContext_ = QStringLiteral("Error when collecting end-use profiles");
-    std::optional<model::EnduseProfiles> loaded = model::LoadEnduseClassProfiles(
-        s_, r_.Case.CurrentCountryId, r_.CustomerAllocation, r_.Dobject, false, QString());
+    std::optional<model::EnduseProfiles> loaded =
+        model::LoadEnduseClassProfiles(s_, r_.Case, r_.CustomerAllocation, r_.Dobject, false, QString());
     if (!loaded) return Step::Fail;
     store_ = std::make_shared<const model::EnduseProfiles>(std::move(*loaded));
   }

@@ -185,8 +185,7 @@ QString CaseCaption(const QString& caseId, const QString& database) {
 QString CurrentCaseCaption(const Session& s) { return CaseCaption(s.Case.CurrentCaseId, s.MainDbPath); }
 
 bool SameCaseId(const CurrentCase& a, const CurrentCase& b) {
-  return TrimBlanks(a.CurrentCountryId).compare(TrimBlanks(b.CurrentCountryId), Qt::CaseInsensitive) == 0 &&
-         TrimBlanks(a.CurrentCaseId).compare(TrimBlanks(b.CurrentCaseId), Qt::CaseInsensitive) == 0;
+  return SameKeyValue(a.CurrentCountryId, b.CurrentCountryId) && SameKeyValue(a.CurrentCaseId, b.CurrentCaseId);
 }
 
 bool SameCase(const CurrentCase& a, const CurrentCase& b) {

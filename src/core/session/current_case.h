@@ -46,8 +46,8 @@ QString CurrentCaseCaption(const Session& s);
 
 // Whether two reads of a case give the same case with the same settings.
 bool SameCase(const CurrentCase& a, const CurrentCase& b);
-// Whether two cases have the same country and id (blanks and letter case aside): the same case,
-// whatever its settings.
+// Whether two cases have the same country and id as the database tells its rows apart (SameKeyValue):
+// the same case, whatever its settings.
 bool SameCaseId(const CurrentCase& a, const CurrentCase& b);
 
 // The current case as a window shows it. A window shows the current case of the database it was

@@ -62,15 +62,25 @@ class CurrentCaseEvents : public QObject {
   void CaseRead();
 };
 
-// Tells the windows that show stored day curves that a command replaces every curve of a profile
-// (a customer type and tariff, or an end use of a customer type) in a profile table of a country:
-// before, so that an edit under way is stored first and not written over the new curves later,
-// and after, so that they show what is stored.
+// One profile of a profile table in a country: the curves of a customer type and tariff
+// (TOTALLOADDATA), or of an end use of a customer type (ENDUSEDATA).
+struct ProfileOf {
+  QString Table;
+  QString CountryId;
+  QString CustomerId;
+  QString TariffId;  // TOTALLOADDATA
+  QString EndUseId;  // ENDUSEDATA
+};
+
+// Tells the windows that show stored day curves that a command replaces every curve of one
+// profile: before, so that the editor of that profile stores its edit under way first and does not
+// write it over the new curves later, and after, so that it shows what is stored. The editors of
+// other profiles are not concerned: their edits stay theirs to store or cancel.
 class ProfileEvents : public QObject {
   Q_OBJECT
  signals:
-  void Replacing(const QString& table, const QString& country);
-  void Replaced(const QString& table, const QString& country);
+  void Replacing(const ProfileOf& profile);
+  void Replaced(const ProfileOf& profile);
 };
 
 class Session {

@@ -97,6 +97,8 @@ QString FoldCase(const QString& text) {
   return out;
 }
 
+bool SameKeyValue(const QString& a, const QString& b) { return FoldCase(TrimBlanks(a)) == FoldCase(TrimBlanks(b)); }
+
 QString PrintableText(QStringView value) {
   QString out;
   out.reserve(value.size());

@@ -26,6 +26,9 @@ QString CaselessId(const QString& id);
 QString UpperCaseId(const QString& id);
 // A key value as a NOCASE column compares it: A to Z folded, every other character as it is.
 QString FoldCase(const QString& text);
+// Whether two key values name one row as the database compares them: trimmed of blanks, A to Z
+// folded, every other letter as it is ("ÅR" and "år" are two cases, "TWO" and "two" one).
+bool SameKeyValue(const QString& a, const QString& b);
 
 // The characters that are a tab or printable (code 32 and up, but not 254 and 255 of the
 // Latin range), trimmed of blanks. Line ends and other control characters are dropped.

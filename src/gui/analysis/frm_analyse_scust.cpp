@@ -20,6 +20,7 @@
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
 #include "model/analysis_settings.h"
+#include "session/current_case.h"
 #include "session/dates.h"
 #include "session/metered_writers.h"
 #include "session/open_database.h"
@@ -218,6 +219,7 @@ void FrmAnalyseSCust::Load() {
     storedAtLoad_ = false;
   }
   savedCalendarId_ = session_.Case.CurrentCalendarId;
+  caseAtLoad_ = session_.Case;
   session_.Case.CurrentCalendarId = settings_.Calendar;
   calendarTaken_ = true;
   loaded_ = true;
@@ -267,15 +269,17 @@ an::AnalyseDialogValues& FrmAnalyseSCust::PrepareDialog() {
 }
 
 bool FrmAnalyseSCust::ProfileStillStored(const QString& notDone) {
-  // A profile the window was opened for without a stored row gets its row with the recipe.
-  if (!storedAtLoad_) return true;
+  // An end use without its link when the window opened gets its name row with the recipe, as the
+  // end-use window gives a new link its name row.
+  if (!storedAtLoad_ && !profile_.CustomerMode) return true;
   try {
     if (an::ProfileStored(session_, profile_)) return true;
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
     return false;
   }
-  session_.prompter().message(an::ProfileGoneMessage(profile_, notDone));
+  session_.prompter().message(storedAtLoad_ ? an::ProfileGoneMessage(profile_, notDone)
+                                            : an::ProfileNotStoredMessage(profile_, notDone));
   return false;
 }
 
@@ -330,7 +334,9 @@ void FrmAnalyseSCust::Analysis() {
 
 void FrmAnalyseSCust::RestoreCalendar() {
   if (!calendarTaken_) return;
-  session_.Case.CurrentCalendarId = savedCalendarId_;
+  // A case made current meanwhile (or another file's) came with its own calendar.
+  if (openedOn_.IsOpenIn(session_.MainConnection) && session::SameCaseId(caseAtLoad_, session_.Case))
+    session_.Case.CurrentCalendarId = savedCalendarId_;
   calendarTaken_ = false;
 }
 

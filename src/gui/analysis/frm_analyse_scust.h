@@ -115,7 +115,9 @@ class FrmAnalyseSCust : public QWidget {
   bool BindGrid();
   void FillLists();
   // Before a command stores the recipe or an analysis: false, having said so and that `notDone`,
-  // when the type the window was opened for has been deleted or renamed since.
+  // when the profile the window was opened for is no longer stored (deleted or renamed since), or
+  // a customer type was never stored in the country the window analyses: a recipe is written over
+  // a stored type only.
   bool ProfileStillStored(const QString& notDone);
   void SaveSettings();
   void RestoreCalendar();
@@ -132,6 +134,9 @@ class FrmAnalyseSCust : public QWidget {
   bool storedAtLoad_ = false;  // the profile's row was there when the window loaded
   bool calendarTaken_ = false;
   QString savedCalendarId_;
+  // The current case when the window took the analysis calendar: Exit gives its calendar back to
+  // that case only, not to another case made current meanwhile.
+  session::CurrentCase caseAtLoad_;
   QString showSeasonId_;
   QString showDaytypeId_;
   // The main database the window was opened on: its commands write there or nowhere.

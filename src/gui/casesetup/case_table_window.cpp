@@ -3,10 +3,10 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-#include "gui/casesetup/case_follow.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
+#include "gui/session/listed_case.h"
 #include "session/cell_validation.h"
 #include "session/current_case.h"
 #include "session/table_text.h"
@@ -80,7 +80,7 @@ void CaseTableWindow::FollowCases(std::function<void()> show, std::function<void
 }
 
 bool CaseTableWindow::FollowCurrentCase() {
-  return !showCase_ || casesetup::FollowCurrentCase(session_, shown_, *TDBGrid1, showCase_, retakeCase_);
+  return !showCase_ || session::FollowCurrentCase(session_, shown_, {TDBGrid1}, showCase_, retakeCase_);
 }
 
 void CaseTableWindow::FollowBusy(const std::function<void()>& update) {

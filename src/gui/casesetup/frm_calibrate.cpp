@@ -8,7 +8,6 @@
 
 #include "casesetup/metered_load_text.h"
 #include "casesetup/test_profile.h"
-#include "gui/casesetup/case_follow.h"
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/mainwindow/calculate_case.h"
@@ -16,6 +15,7 @@
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
+#include "gui/session/listed_case.h"
 #include "session/cell_validation.h"
 #include "session/current_case.h"
 
@@ -177,7 +177,7 @@ bool FrmCalibrate::FollowCurrentCase() {
     OpenMeteredLoadGrid();
     return true;
   }
-  return casesetup::FollowCurrentCase(session_, shown_, *TDBGrid1, [this] { OpenMeteredLoadGrid(); });
+  return session::FollowCurrentCase(session_, shown_, {TDBGrid1}, [this] { OpenMeteredLoadGrid(); });
 }
 
 void FrmCalibrate::UpdateCommands() {

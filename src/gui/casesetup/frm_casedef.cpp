@@ -13,6 +13,7 @@
 #include "session/cell_validation.h"
 #include "session/current_case.h"
 #include "session/format.h"
+#include "session/text.h"
 
 namespace kw::gui::casesetup {
 
@@ -137,10 +138,8 @@ void FrmCasedef::Load() {
     // The current case's row is the grid's current row; when it has none, the first row is.
     int current = 0;
     for (int r = 0; r < TDBGrid1->RowCount(); ++r) {
-      if (TDBGrid1->Value(r, QStringLiteral("CASEID"))
-              .toString()
-              .trimmed()
-              .compare(session_.Case.CurrentCaseId.trimmed(), Qt::CaseInsensitive) == 0) {
+      if (kw::session::SameKeyValue(TDBGrid1->Value(r, QStringLiteral("CASEID")).toString(),
+                                    session_.Case.CurrentCaseId)) {
         current = r;
         break;
       }

@@ -25,6 +25,7 @@
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
 #include "session/cell_validation.h"
+#include "session/clipboard_table.h"
 #include "session/file_dialogs.h"
 #include "session/format.h"
 #include "session/table_text.h"
@@ -40,6 +41,16 @@ namespace {
 const QString kTable = QStringLiteral("TOTALLOADNAME");
 const QString kEditorFormat = QStringLiteral("###0.00");
 const QString kChartQuestion = QStringLiteral("Normalise=Y/N, Temperature ");
+const QString kNoneSelected = QStringLiteral("No customer type is selected: nothing is exported.");
+
+// The types as messages name them: "NO/C1/T1, NO/C2/T1".
+QString TypesText(const QString& country, const std::vector<kw::customertypes::CustomerTypeKey>& types) {
+  QStringList named;
+  for (const kw::customertypes::CustomerTypeKey& type : types)
+    named << session::TrimBlanks(country) + QLatin1Char('/') + session::TrimBlanks(type.CustomerId) + QLatin1Char('/') +
+                 session::TrimBlanks(type.TariffId);
+  return named.join(QStringLiteral(", "));
+}
 
 }  // namespace
 
@@ -130,11 +141,13 @@ void FrmCustomerType::BuildControls() {
 }
 
 void FrmCustomerType::Connect() {
+  // Every command acts on the types of the case the grid lists.
   const auto on = [this](auto* sender, auto signal, auto handler) {
-    session::ConnectGuarded(sender, signal, this, session_, handler);
+    session::ConnectCommand(sender, signal, this, session_, listed_, handler);
   };
-  on(Command1, &QPushButton::clicked, [this] { session::CloseDocumentWindow(this); });
-  on(MnuExit, &QAction::triggered, [this] { session::CloseDocumentWindow(this); });
+  const auto close = [this] { session::CloseDocumentWindow(this); };
+  session::ConnectGuarded(Command1, &QPushButton::clicked, this, session_, close);
+  session::ConnectGuarded(MnuExit, &QAction::triggered, this, session_, close);
   on(Command3, &QPushButton::clicked, &FrmCustomerType::DeleteSelected);
   on(Command2, &QPushButton::clicked, &FrmCustomerType::ShowProfiles);
   on(Command9, &QPushButton::clicked, &FrmCustomerType::ShowEndUses);
@@ -156,8 +169,11 @@ void FrmCustomerType::Connect() {
   on(MnuPrint, &QAction::triggered, [this] { TDBGrid1->Print(); });
   on(MnuPrintPreview, &QAction::triggered, [this] { TDBGrid1->PrintPreview(); });
   on(MnuPageSetup, &QAction::triggered, [this] { TDBGrid1->PageSetup(); });
-  connect(TDBGrid1, &session::DataGrid::ButtonClick, this,
-          [this](int column, int row) { session::Guarded(session_, [&] { ButtonClick(column, row); }); });
+  connect(TDBGrid1, &session::DataGrid::ButtonClick, this, [this](int column, int row) {
+    session::Guarded(session_, [&] {
+      if (listed_.Current()) ButtonClick(column, row);
+    });
+  });
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmCustomerType::UpdateCommands);
 }
@@ -179,17 +195,11 @@ void FrmCustomerType::Load() {
       QStringLiteral("CUSTOMER TYPE\nEdit and display common data for total load profiles.\nYou will find 4 "
                      "command buttons directly connected to rows in the datagrid on this screen.\n"));
 
-  TDBGrid1->Bind(session_.MainConnection, session::GridSource{kTable,
-                                                              {},
-                                                              CustomerTypeRows(session_),
-                                                              {{QStringLiteral("TOTALLOADCLASSID")},
-                                                               {QStringLiteral("TARIFFID")},
-                                                               {QStringLiteral("CUSTOMERID")}}});
   TDBGrid1->SetCellValidator(session::ModelCellValidator(session_));
   TDBGrid1->SetRowHook([this](session::GridRow& row) {
     QStringList spellings;
     for (const session::ColumnInfo& c : TDBGrid1->Table()->tableColumns()) spellings << c.name;
-    FillCustomerTypeRow(session_, row.values, spellings);
+    FillCustomerTypeRow(session_, listed_.Case(), row.values, spellings);
     return true;
   });
   TDBGrid1->SetPasteImporter([this](const QString& table, const QString& text) {
@@ -197,18 +207,29 @@ void FrmCustomerType::Load() {
   });
   TDBGrid1->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });
   TDBGrid1->SetAllowAddNew(true);
-  SetUpColumns();
+  ListTypes();
   TDBGrid1->SetFilterBarVisible(true);
+  listed_.Follow({TDBGrid1}, [this] { ListTypes(); });
   UpdateCommands();
+}
+
+void FrmCustomerType::ListTypes() {
+  TDBGrid1->Bind(session_.MainConnection, session::GridSource{kTable,
+                                                              {},
+                                                              CustomerTypeRows(listed_.Country()),
+                                                              {{QStringLiteral("TOTALLOADCLASSID")},
+                                                               {QStringLiteral("TARIFFID")},
+                                                               {QStringLiteral("CUSTOMERID")}}});
+  SetUpColumns();
 }
 
 void FrmCustomerType::SetUpColumns() {
   session::DataGrid& g = *TDBGrid1;
-  g.SetColumnList(g.ColumnIndex(QStringLiteral("TOTALLOADCLASSID")),
-                  session::LookupList(session_.MainConnection, QStringLiteral("TOTALLOADCLASS"),
-                                      {QStringLiteral("TOTALLOADCLASSID"), QStringLiteral("NAME")},
-                                      session::Where().eq(QStringLiteral("COUNTRYID"),
-                                                          session::TrimBlanks(session_.Case.CurrentCountryId))));
+  g.SetColumnList(
+      g.ColumnIndex(QStringLiteral("TOTALLOADCLASSID")),
+      session::LookupList(session_.MainConnection, QStringLiteral("TOTALLOADCLASS"),
+                          {QStringLiteral("TOTALLOADCLASSID"), QStringLiteral("NAME")},
+                          session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(listed_.Country()))));
   g.SetColumnVisible(g.ColumnIndex(QStringLiteral("COUNTRYID")), false);
   const std::pair<const char*, const char*> captions[] = {{"CUSTOMERID", "Customer ID"},
                                                           {"TARIFFID", "Tariff ID"},
@@ -219,7 +240,7 @@ void FrmCustomerType::SetUpColumns() {
   for (const auto& [field, caption] : captions)
     g.SetCaption(g.ColumnIndex(QLatin1String(field)), QLatin1String(caption));
   // The country test is exact: "us" is another country.
-  if (session_.Case.CurrentCountryId == QLatin1String("US")) {
+  if (listed_.Country() == QLatin1String("US")) {
     g.SetCaption(g.ColumnIndex(QStringLiteral("MarketID")), QStringLiteral("Region"));
     g.SetCaption(g.ColumnIndex(QStringLiteral("SectID")), QStringLiteral("Sector c=commercial r=residential"));
     g.SetCaption(g.ColumnIndex(QStringLiteral("HeatID")), QStringLiteral("Heating system"));
@@ -411,22 +432,23 @@ void FrmCustomerType::DeleteSelected() {
                               Buttons::YesNo, QString(), Button::No) != Button::Yes)
     return;
   const std::vector<kw::customertypes::CustomerTypeKey> types = SelectedTypes();
-  int deleted = 0;
+  kw::customertypes::TypesDeleted deleted;
   {
     const session::BusyCursor busy;
     try {
-      deleted = DeleteCustomerTypes(session_, types);
+      deleted = DeleteCustomerTypes(session_, listed_.Country(), types);
     } catch (const session::DbError& e) {
       session_.prompter().message(QStringLiteral("Error: ") + e.description());
       return;
     }
-    if (!types.empty()) {
+    if (!types.empty() && deleted.NotStored.empty()) {
       session_.Selection.CurrentCustomerId = types.front().CustomerId;
       session_.Selection.CurrentTariffId = types.front().TariffId;
     }
     TDBGrid1->Rebind();
   }
-  session_.prompter().message(kw::session::RecordsDeletedMessage(deleted));
+  session_.prompter().message(deleted.NotStored.empty() ? kw::session::RecordsDeletedMessage(deleted.Rows)
+                                                        : TypesNotStoredMessage(listed_.Country(), deleted.NotStored));
 }
 
 void FrmCustomerType::Import() {
@@ -435,7 +457,9 @@ void FrmCustomerType::Import() {
                                                 Buttons::YesNoCancel, QString(), Button::No);
   if (answer == Button::Cancel) return;
   const bool overwrite = answer == Button::Yes;
-  const kw::customertypes::ProfileImport profiles = ImportTotalLoadData(session_, false, overwrite);
+  // A line without a COUNTRYID is one of the country listed.
+  const kw::customertypes::ProfileImport profiles =
+      ImportTotalLoadData(session_, false, overwrite, {}, listed_.Country());
   const kw::customertypes::NameImport names = ImportTotalLoadName(session_, false, overwrite);
   if (!names.Result) return;
   QStringList countries = profiles.Countries;
@@ -445,7 +469,7 @@ void FrmCustomerType::Import() {
   kw::customertypes::KeyRowsAdded added;
   {
     const session::BusyCursor busy;
-    added = AddProfileKeyRows(session_, countries, false);
+    added = AddProfileKeyRows(session_, countries, false, listed_.Calendar());
   }
   if (added.Done) session_.prompter().message(KeyRowsMessage(added));
   TDBGrid1->Rebind();
@@ -459,7 +483,11 @@ void FrmCustomerType::Export() {
                               Buttons::OkCancel) != Button::Ok)
     return;
   const std::vector<kw::customertypes::CustomerTypeKey> types = SelectedTypes();
-  kw::customertypes::ProfileText text(session_.Case.IntervalsPerDay);
+  if (types.empty()) {
+    session_.prompter().message(kNoneSelected);
+    return;
+  }
+  kw::customertypes::ProfileText text(listed_.Intervals());
   {
     const session::BusyCursor busy;
     for (const kw::customertypes::CustomerTypeKey& type : types) {
@@ -467,31 +495,47 @@ void FrmCustomerType::Export() {
       session_.Selection.CurrentTariffId = type.TariffId;
       AppendProfileRows(session_, kw::customertypes::TotalLoadTable().Name,
                         session::Where()
-                            .eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId))
+                            .eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(listed_.Country()))
                             .eq(QStringLiteral("CUSTOMERID"), session::TrimBlanks(type.CustomerId))
                             .eq(QStringLiteral("TARIFFID"), session::TrimBlanks(type.TariffId)),
                         text);
     }
   }
   if (!text.unreadable.isEmpty()) session_.prompter().message(UnreadableRowsMessage(text.unreadable));
-  session::SaveTextFile(session_.prompter(), text.text,
-                        session::ProposedFileName(QStringLiteral("TOTALLOADDATA-") +
-                                                  session_.Selection.CurrentCustomerId + QStringLiteral(".TXT")),
-                        true);
+  // A file of the label line alone would pass for an export of the types' curves.
+  if (text.rows == 0) {
+    session_.prompter().message(QStringLiteral("No profiles are stored in TOTALLOADDATA for Countryid/Customerid/"
+                                               "Tariffid: ") +
+                                TypesText(listed_.Country(), types));
+  } else {
+    session::SaveTextFile(session_.prompter(), text.text,
+                          session::ProposedFileName(QStringLiteral("TOTALLOADDATA-") +
+                                                    session_.Selection.CurrentCustomerId + QStringLiteral(".TXT")),
+                          true);
+  }
   ExportTotalloadName();
 }
 
 void FrmCustomerType::ExportTotalloadName() {
   if (!openedOn_.MainStillOpen(session_)) return;
   const std::vector<kw::customertypes::CustomerTypeKey> types = SelectedTypes();
+  if (types.empty()) {
+    session_.prompter().message(kNoneSelected);
+    return;
+  }
   QString text;
   {
     const session::BusyCursor busy;
-    text = TotalLoadNameText(session_, types);
+    text = TotalLoadNameText(session_, listed_.Country(), types);
   }
-  if (!types.empty()) {
-    session_.Selection.CurrentCustomerId = types.back().CustomerId;
-    session_.Selection.CurrentTariffId = types.back().TariffId;
+  session_.Selection.CurrentCustomerId = types.back().CustomerId;
+  session_.Selection.CurrentTariffId = types.back().TariffId;
+  // The label line alone: the types were deleted or renamed since the grid listed them.
+  if (text.count(session::CrLf) < 2) {
+    session_.prompter().message(QStringLiteral("No customer types are stored in TOTALLOADNAME for Countryid/"
+                                               "Customerid/Tariffid: ") +
+                                TypesText(listed_.Country(), types));
+    return;
   }
   session::SaveTextFile(session_.prompter(), text,
                         session::ProposedFileName(QStringLiteral("TOTALLOADNAME-") +

@@ -1,7 +1,8 @@
 #pragma once
 // The customer-type window: the customer types of the current country (TOTALLOADNAME) in an
 // editable grid, four buttons on every row (end uses, profile chart, metered-data analysis and the
-// profile editor), and the commands that delete, import, paste, export, copy and print them.
+// profile editor), and the commands that delete, import, paste, export, copy and print them. Made
+// current, a case of another country brings that country's types, before any command runs.
 
 #include <QAction>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include "customertypes/name_text.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "gui/session/listed_case.h"
 #include "session/opened_database.h"
 #include "session/session.h"
 
@@ -100,6 +102,8 @@ class FrmCustomerType : public QWidget {
   void BuildMenus();
   void BuildControls();
   void Connect();
+  // Binds the grid to the types of the country listed, with its columns.
+  void ListTypes();
   void SetUpColumns();
   // The customer type of a grid row, and of the selected rows in the order of the selection.
   kw::customertypes::CustomerTypeKey TypeOfRow(int row) const;
@@ -120,6 +124,8 @@ class FrmCustomerType : public QWidget {
   CustomerTypeHost& host_;
   // The main database the window was opened on: its commands write there or nowhere.
   kw::session::OpenedDatabase openedOn_;
+  // The case whose country's types the grid lists.
+  session::ListedCase listed_{session_};
 };
 
 }  // namespace kw::gui::customertypes

@@ -137,7 +137,8 @@ void frmTotalLoad::Load() {
   editorKeys_[ProfileKeys::Customer] = customerId_;
   editorKeys_[ProfileKeys::Tariff] = tariffId_;
 
-  rows_ = new ProfileGrid(session_, *TDBGrid1, kw::customertypes::TotalLoadTable(), Numberformat);
+  rows_ = new ProfileGrid(session_, *TDBGrid1, kw::customertypes::TotalLoadTable(), Numberformat,
+                          {{}, {}, customerId_, tariffId_, {}});
   editorKeys_[ProfileKeys::Country] = rows_->Country();
   rows_->AfterStore = [this](const EditorProfile*, const EditorProfile& row) { editorKeys_ = row.Keys; };
   // A temperature band is listed with its limits and typical temperature.
@@ -244,7 +245,7 @@ void frmTotalLoad::AddKeyRows(const QStringList& countries) {
   kw::customertypes::KeyRowsAdded added;
   {
     const session::BusyCursor busy;
-    added = AddProfileKeyRows(session_, countries, true);
+    added = AddProfileKeyRows(session_, countries, true, rows_->Calendar());
   }
   if (added.Done) session_.prompter().message(KeyRowsMessage(added));
 }

@@ -25,28 +25,33 @@ constexpr int kKeyColumns = 6;
 }  // namespace
 
 ProfileGrid::ProfileGrid(session::Session& session, session::DataGrid& grid,
-                         const kw::customertypes::ProfileTable& table, QString shownPicture)
+                         const kw::customertypes::ProfileTable& table, QString shownPicture,
+                         kw::session::ProfileOf profile)
     : QObject(&grid),
       session_(session),
       grid_(grid),
       table_(table),
       shown_(session.Case),
       shownPicture_(std::move(shownPicture)),
+      profile_(std::move(profile)),
       openedOn_(session) {
-  connect(&session_.Profiles, &session::ProfileEvents::Replacing, this, [this](const QString& t, const QString& c) {
-    if (Shows(t, c)) session::Guarded(session_, [this] { grid_.CommitPendingRow(); });
+  profile_.Table = table_.Name;
+  profile_.CountryId = shown_.CurrentCountryId;
+  connect(&session_.Profiles, &session::ProfileEvents::Replacing, this, [this](const session::ProfileOf& p) {
+    if (Edits(p)) session::Guarded(session_, [this] { grid_.CommitPendingRow(); });
   });
-  connect(&session_.Profiles, &session::ProfileEvents::Replaced, this, [this](const QString& t, const QString& c) {
-    if (Shows(t, c)) session::Guarded(session_, [this] { ShowStored(); });
+  connect(&session_.Profiles, &session::ProfileEvents::Replaced, this, [this](const session::ProfileOf& p) {
+    if (Edits(p)) session::Guarded(session_, [this] { ShowStored(); });
   });
 }
 
 int ProfileGrid::Intervals() const { return std::clamp(shown_.IntervalsPerDay, 1, session::MaxHVectorIntervals); }
 
-bool ProfileGrid::Shows(const QString& table, const QString& country) const {
-  return commit_ && openedOn_.IsOpenIn(session_.MainConnection) &&
-         table.compare(table_.Name, Qt::CaseInsensitive) == 0 &&
-         session::TrimBlanks(country).compare(session::TrimBlanks(Country()), Qt::CaseInsensitive) == 0;
+bool ProfileGrid::Edits(const session::ProfileOf& p) const {
+  using kw::session::SameKeyValue;
+  return commit_ && openedOn_.IsOpenIn(session_.MainConnection) && SameKeyValue(p.Table, profile_.Table) &&
+         SameKeyValue(p.CountryId, profile_.CountryId) && SameKeyValue(p.CustomerId, profile_.CustomerId) &&
+         SameKeyValue(p.TariffId, profile_.TariffId) && SameKeyValue(p.EndUseId, profile_.EndUseId);
 }
 
 std::vector<ProfileGrid::KeyList> ProfileGrid::SharedKeyLists() {

@@ -7,9 +7,9 @@
 //
 // The grid keeps the country, calendar and intervals a day of the case that was current when it
 // was made: another case made current later does not change what its rows are, so they are stored
-// as they are shown, whole and under their own country. When a command replaces every curve of a
-// profile of its table and country (an analysis), an edit under way is stored first and the rows
-// are read again afterwards.
+// as they are shown, whole and under their own country. When a command replaces every curve of the
+// profile the editor was opened for (an analysis of its type), an edit under way is stored first
+// and the rows are read again afterwards; a command on another profile leaves the editor alone.
 
 #include <QObject>
 #include <QString>
@@ -45,9 +45,11 @@ class ProfileGrid : public QObject {
   static std::vector<KeyList> SharedKeyLists();
 
   // The cells hold the values as stored (EditorCells); `shownPicture` shows them. The rows are
-  // those of the current case's country at its intervals per day.
+  // those of the current case's country at its intervals per day. `profile` names the profile the
+  // editor was opened for: its customer type and tariff, or its end use and customer type (its
+  // table and country are the grid's).
   ProfileGrid(session::Session& session, session::DataGrid& grid, const kw::customertypes::ProfileTable& table,
-              QString shownPicture);
+              QString shownPicture, kw::session::ProfileOf profile);
 
   // Binds the grid to the window's cells at the case's intervals per day and sets up its columns:
   // captions, widths and pictures. `commit` stores edited rows.
@@ -70,6 +72,9 @@ class ProfileGrid : public QObject {
   // The intervals a day and the country of the rows shown.
   int Intervals() const;
   const QString& Country() const { return shown_.CurrentCountryId; }
+  // The calendar of the case the rows are shown for: the key rows its edits and imports refer to
+  // are added to it.
+  const QString& Calendar() const { return shown_.CurrentCalendarId; }
 
   // Runs after a row was stored; `before` is its stored form before the edit (null when new).
   std::function<void(const kw::customertypes::EditorProfile* before, const kw::customertypes::EditorProfile& after)>
@@ -85,8 +90,8 @@ class ProfileGrid : public QObject {
   void ShowStored();
   bool CommitRow(session::GridRow& row);
   void RemoveDeletedRows();
-  // Whether the grid shows rows of `table` and `country` of the database open now.
-  bool Shows(const QString& table, const QString& country) const;
+  // Whether the grid is the editor of `profile` in the database open now.
+  bool Edits(const kw::session::ProfileOf& profile) const;
 
   session::Session& session_;
   session::DataGrid& grid_;
@@ -94,6 +99,8 @@ class ProfileGrid : public QObject {
   // The case the rows are shown for: its country, calendar and intervals a day.
   const kw::session::CurrentCase shown_;
   QString shownPicture_;
+  // The profile the editor was opened for.
+  kw::session::ProfileOf profile_;
   Commit commit_;
   session::CellArray cells_;
   std::vector<kw::customertypes::EditorProfile> stored_;

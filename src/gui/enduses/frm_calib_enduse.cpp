@@ -112,11 +112,13 @@ void FrmCalibEndUse::BuildControls() {
 }
 
 void FrmCalibEndUse::Connect() {
+  // Every command simulates the case the window shows.
   const auto on = [this](auto* sender, auto signal, auto handler) {
-    session::ConnectGuarded(sender, signal, this, session_, handler);
+    session::ConnectCommand(sender, signal, this, session_, listed_, handler);
   };
-  on(Command1, &QPushButton::clicked, [this] { session::CloseDocumentWindow(this); });
-  on(MnuExit, &QAction::triggered, [this] { session::CloseDocumentWindow(this); });
+  const auto close = [this] { session::CloseDocumentWindow(this); };
+  session::ConnectGuarded(Command1, &QPushButton::clicked, this, session_, close);
+  session::ConnectGuarded(MnuExit, &QAction::triggered, this, session_, close);
   on(Command3, &QPushButton::clicked, &FrmCalibEndUse::AverageDayProfile);
   on(Command4, &QPushButton::clicked, &FrmCalibEndUse::EnergyDistribution);
   on(Command5, &QPushButton::clicked, &FrmCalibEndUse::CopyToEndUse);
@@ -134,10 +136,22 @@ void FrmCalibEndUse::Load() {
   setWindowIcon(host_.Frame().windowIcon());
   Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
   ShowCustomerType();
+  FillChoices();
+  const auto showCase = [this] {
+    ShowHeading();
+    FillChoices();
+  };
+  listed_.Follow({}, showCase, showCase);
+  UpdateCommands();
+}
+
+void FrmCalibEndUse::FillChoices() {
   const kw::enduses::TotalGraphStart start = [this] {
     const session::BusyCursor busy;
     return kw::enduses::ReadTotalGraphStart(session_);
   }();
+  Combo1->clear();
+  Combo2->clear();
   if (start.Calendar) {
     for (QComboBox* list : {Combo1, Combo2})
       list->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 10, true));
@@ -146,7 +160,6 @@ void FrmCalibEndUse::Load() {
     Text1->setText(start.StartText);
     Text2->setText(start.DaysText);
   }
-  UpdateCommands();
 }
 
 void FrmCalibEndUse::ShowCustomerType() {
@@ -155,6 +168,10 @@ void FrmCalibEndUse::ShowCustomerType() {
   customer_.CustomerId = session_.Selection.CurrentCustomerId;
   customer_.TariffId = session_.Selection.CurrentTariffId;
   customer_.Multiple = session_.Selection.CurrentMultiple;
+  ShowHeading();
+}
+
+void FrmCalibEndUse::ShowHeading() {
   const kw::enduses::TotalGraphType type = [this] {
     const session::BusyCursor busy;
     return kw::enduses::ReadTotalGraphType(session_, customer_.CustomerId, customer_.TariffId);

@@ -19,6 +19,7 @@
 
 #include "enduses/one_customer.h"
 #include "gui/layer_names.h"
+#include "gui/session/listed_case.h"
 #include "session/opened_database.h"
 #include "session/session.h"
 
@@ -32,7 +33,8 @@ class FrmCalibEndUse : public QWidget {
   FrmCalibEndUse(session::Session& session, EndUseHost& host, QWidget* parent = nullptr);
 
   // The window's load: the customer type, tariff and multiple of the selection, the heading, the
-  // lists of day types and seasons and the case year as the period.
+  // lists of day types and seasons and the case year as the period. A case made current later
+  // brings its own heading, lists and period, before any command runs.
   void Load();
   // Takes the customer type, tariff and multiple of the selection: the heading names that type, and
   // the graphs and the copy that follow are its own. Also for a window that is open already; not
@@ -77,12 +79,18 @@ class FrmCalibEndUse : public QWidget {
   void Connect();
   void ShowGraph(int mode);
   void UpdateCommands();
+  // The heading of the customer type shown, named as the case's country names it.
+  void ShowHeading();
+  // The day types and seasons of the case's calendar, and its year as the period.
+  void FillChoices();
 
   session::Session& session_;
   EndUseHost& host_;
   kw::enduses::OneCustomer customer_;  // the customer type the window was last shown for
   // The main database the window was opened on: its commands write there or nowhere.
   kw::session::OpenedDatabase openedOn_;
+  // The case whose country, calendar and year the window shows.
+  session::ListedCase listed_{session_};
 };
 
 }  // namespace kw::gui::enduses

@@ -156,7 +156,8 @@ void frmEndUse::Load() {
   customerId_ = session_.Selection.CurrentCustomerId;
   lastStatement_ = kw::enduses::EndUseBaseStatement(session_);
 
-  rows_ = new customertypes::ProfileGrid(session_, *TDBGRID6, kw::enduses::EndUseTable(), QStringLiteral("#####0"));
+  rows_ = new customertypes::ProfileGrid(session_, *TDBGRID6, kw::enduses::EndUseTable(), QStringLiteral("#####0"),
+                                         {{}, {}, customerId_, {}, enduseId_});
   rows_->AfterStore = [this](const EditorProfile* before, const EditorProfile& after) {
     if (before && !before->Keys.SameRow(after.Keys))
       lastStatement_ = kw::enduses::EndUseDeleteStatement(session_, before->Keys);
@@ -218,7 +219,7 @@ void frmEndUse::AddKeyRows(const QStringList& countries) {
                               Buttons::OkCancel) == Button::Cancel)
     return;
   const session::BusyCursor busy;
-  model::AddMissingProfileKeys(session_, countries);
+  model::AddMissingProfileKeys(session_, countries, rows_->Calendar());
 }
 
 void frmEndUse::Copy() {

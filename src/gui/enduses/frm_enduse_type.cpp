@@ -109,11 +109,13 @@ void FrmEnduseType::BuildControls() {
 }
 
 void FrmEnduseType::Connect() {
+  // Every command acts on the names of the case the grid shows.
   const auto on = [this](auto* sender, auto signal, auto handler) {
-    session::ConnectGuarded(sender, signal, this, session_, handler);
+    session::ConnectCommand(sender, signal, this, session_, listed_, handler);
   };
-  on(Command1, &QPushButton::clicked, [this] { session::CloseDocumentWindow(this); });
-  on(MnuExit, &QAction::triggered, [this] { session::CloseDocumentWindow(this); });
+  const auto close = [this] { session::CloseDocumentWindow(this); };
+  session::ConnectGuarded(Command1, &QPushButton::clicked, this, session_, close);
+  session::ConnectGuarded(MnuExit, &QAction::triggered, this, session_, close);
   on(Command5, &QPushButton::clicked, &FrmEnduseType::CalibrateEnergy);
   on(Command7, &QPushButton::clicked, &FrmEnduseType::CalibrateMultiple);
   on(Command8, &QPushButton::clicked, &FrmEnduseType::ShowTotalGraph);
@@ -130,8 +132,11 @@ void FrmEnduseType::Connect() {
   on(MnuPrint, &QAction::triggered, [this] { TDBGrid1->Print(); });
   on(MnuPrintPreview, &QAction::triggered, [this] { TDBGrid1->PrintPreview(); });
   on(MnuPageSetup, &QAction::triggered, [this] { TDBGrid1->PageSetup(); });
-  connect(TDBGrid1, &session::DataGrid::ButtonClick, this,
-          [this](int column, int row) { session::Guarded(session_, [&] { ButtonClick(column, row); }); });
+  connect(TDBGrid1, &session::DataGrid::ButtonClick, this, [this](int column, int row) {
+    session::Guarded(session_, [&] {
+      if (listed_.Current()) ButtonClick(column, row);
+    });
+  });
   connect(MnuWindow, &QMenu::aboutToShow, this, [this] { session::FillWindowMenu(MnuWindow, this); });
   connect(&session_.Busy, &session::BusyState::BusyChanged, this, &FrmEnduseType::UpdateCommands);
 }
@@ -156,11 +161,7 @@ void FrmEnduseType::Load() {
   tariffId_ = session_.Selection.CurrentTariffId;
   multiple_ = session_.Selection.CurrentMultiple;
 
-  try {
-    names_.Read(session_);
-  } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
-  }
+  ReadNames();
   TDBGrid1->Bind(
       session_.MainConnection,
       session::GridSource{kTable, {}, session::Where().eq(kCustomer, session::TrimBlanks(customerId_)), {{kEndUse}}});
@@ -175,10 +176,12 @@ void FrmEnduseType::Load() {
   TDBGrid1->SetRowHook([this](session::GridRow& row) {
     if (row.isEmpty(kCustomer)) row.values.insert(kCustomer, session::TrimBlanks(customerId_));
     if (row.isEmpty(QStringLiteral("ENERGY"))) row.values.insert(QStringLiteral("ENERGY"), 0.0);
-    // The end use's name row goes with the link, under the link's own customer type.
+    // The end use's name row goes with the link, under the link's own customer type: the name and
+    // class the row shows, also when its end use id was changed.
     const QString customer = session::TextOf(row.values.value(kCustomer));
     const QString enduse = session::TextOf(row.values.value(kEndUse));
-    model::EnduseName name = names_.Find(customer, enduse);
+    model::EnduseName name =
+        row.isNew ? names_.Find(customer, enduse) : names_.Find(CustomerOfRow(row.row), EndUseOfRow(row.row));
     if (row.isNew) {
       // A new row takes the name and class typed beside it (a cell left alone keeps what a stored
       // name row holds). They are stored once the link is, so a link refused leaves them as they were.
@@ -190,8 +193,8 @@ void FrmEnduseType::Load() {
       return true;
     }
     try {
-      kw::enduses::StoreEndUseName(session_, customer, enduse, name.Name, name.ClassId);
-      names_.Read(session_);
+      kw::enduses::StoreEndUseName(session_, listed_.Country(), customer, enduse, name.Name, name.ClassId);
+      names_.Read(session_, listed_.Country());
     } catch (const session::DbError& e) {
       session_.prompter().message(e.description());
     }
@@ -207,6 +210,10 @@ void FrmEnduseType::Load() {
   TDBGrid1->SetAllowAddNew(true);
   SetUpColumns();
   TDBGrid1->SetFilterBarVisible(true);
+  listed_.Follow({TDBGrid1}, [this] {
+    AttachLists();
+    Requery();
+  });
   UpdateCommands();
 }
 
@@ -238,8 +245,13 @@ void FrmEnduseType::SetUpColumns() {
   const double scale = session_.ScreenFontSize / session::kDesignFontSize;
   for (int c = 0; c < g.ColumnCount(); ++c) g.SetColumnWidth(c, session::TwipsToPixels(1000 * scale, this));
   g.SetColumnWidth(kName, session::TwipsToPixels(2000 * scale, this));
+  AttachLists();
+}
+
+void FrmEnduseType::AttachLists() {
+  session::DataGrid& g = *TDBGrid1;
   const session::Where ofCountry =
-      session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(session_.Case.CurrentCountryId));
+      session::Where().eq(QStringLiteral("COUNTRYID"), session::TrimBlanks(listed_.Country()));
   try {
     g.SetColumnList(g.ColumnIndex(kEndUse), session::LookupList(session_.MainConnection, QStringLiteral("ENDUSENAME"),
                                                                 {kEndUse, QStringLiteral("NAME")}, ofCountry));
@@ -265,8 +277,8 @@ bool FrmEnduseType::SelectRow(int row) {
 
 bool FrmEnduseType::StoreName(int row, const QString& name, const QString& classId) {
   try {
-    kw::enduses::StoreEndUseName(session_, CustomerOfRow(row), EndUseOfRow(row), name, classId);
-    names_.Read(session_);
+    kw::enduses::StoreEndUseName(session_, listed_.Country(), CustomerOfRow(row), EndUseOfRow(row), name, classId);
+    names_.Read(session_, listed_.Country());
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
     return false;
@@ -274,12 +286,16 @@ bool FrmEnduseType::StoreName(int row, const QString& name, const QString& class
   return true;
 }
 
-void FrmEnduseType::Requery() {
+void FrmEnduseType::ReadNames() {
   try {
-    names_.Read(session_);
+    names_.Read(session_, listed_.Country());
   } catch (const session::DbError& e) {
     session_.prompter().message(e.description());
   }
+}
+
+void FrmEnduseType::Requery() {
+  ReadNames();
   TDBGrid1->Rebind();
 }
 
@@ -386,11 +402,21 @@ void FrmEnduseType::CopyProfiles() {
                                   QStringLiteral("\nData of the original customerID will not be changed.\n"),
                               Buttons::OkCancel, QStringLiteral("Copy customer enduses")) != Button::Ok)
     return;
+  model::EndUsesCopied copied;
   {
     const session::BusyCursor busy;
-    if (!model::CopyCustEnduse(session_, source, target, 1)) return;
-    if (!model::CopyEndUseProfiles(session_, session_.Case.CurrentCountryId, source, target)) return;
+    copied = model::CopyEndUsesWithProfiles(session_, listed_.Country(), source, target);
   }
+  // Links and names without their profiles would be no copy of the end uses.
+  if (copied == model::EndUsesCopied::NoProfiles) {
+    session_.prompter().message(QStringLiteral("No end-use profiles of the customer type ") + source +
+                                    QStringLiteral(" are stored for the country ") +
+                                    session::TrimBlanks(listed_.Country()) + QStringLiteral(": nothing is copied to ") +
+                                    target + QLatin1Char('.'),
+                                QStringLiteral("Copy Enduse profiles"));
+    return;
+  }
+  if (copied != model::EndUsesCopied::Copied) return;
   session_.prompter().message(
       QStringLiteral("End-use profiles of: ") + source + QStringLiteral("\nare copied to: ") + target,
       QStringLiteral("Copy Enduse profiles"));

@@ -3,7 +3,9 @@
 // each end use per customer) in an editable grid with the name and class of each end use, three
 // buttons on every row (profile chart, metered-data analysis, profile editor), and the commands
 // that calibrate the end uses, copy them to another customer type, show their total graph, check
-// their profiles, delete, copy, paste, print, import and export.
+// their profiles, delete, copy, paste, print, import and export. The names and classes are those
+// of the current case's country: made current, a case of another country brings its own, before
+// any command runs.
 
 #include <QAction>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include "enduses/custenduse.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "gui/session/listed_case.h"
 #include "session/opened_database.h"
 #include "session/session.h"
 
@@ -101,8 +104,11 @@ class FrmEnduseType : public QWidget {
   void BuildControls();
   void Connect();
   void SetUpColumns();
+  // The drop-down lists of the end uses and classes of the country listed.
+  void AttachLists();
   // The grid's rows and the names read again.
   void Requery();
+  void ReadNames();
   // The end use and customer type of a grid row.
   QString EndUseOfRow(int row) const;
   QString CustomerOfRow(int row) const;
@@ -123,6 +129,8 @@ class FrmEnduseType : public QWidget {
   double multiple_ = 1;
   // The main database the window was opened on: its commands write there or nowhere.
   kw::session::OpenedDatabase openedOn_;
+  // The case whose country's names and classes the grid shows.
+  session::ListedCase listed_{session_};
 };
 
 }  // namespace kw::gui::enduses

@@ -60,22 +60,30 @@ FrmCalendar::FrmCalendar(session::Session& session, QWidget* parent)
   BuildLayout();
   session::FitToFrameOnActivation(this);
 
+  // Every command acts on the country and calendar the grids show.
   const auto on = [this](auto* sender, auto signal, auto handler) {
-    session::ConnectGuarded(sender, signal, this, session_, handler);
+    session::ConnectCommand(sender, signal, this, session_, listed_, handler);
   };
   on(Command2, &QPushButton::clicked, &FrmCalendar::NewCalendar);
   on(MnuExport, &QAction::triggered, &FrmCalendar::Export);
   on(MnuImport, &QAction::triggered, &FrmCalendar::Import);
   on(MnuPrint, &QAction::triggered, &FrmCalendar::Print);
-  connect(Combo1, &QComboBox::activated, this,
-          [this](int index) { session::Guarded(session_, [&] { SelectCalendar(index); }); });
+  connect(Combo1, &QComboBox::activated, this, [this](int index) {
+    session::Guarded(session_, [&] {
+      if (listed_.Current()) {
+        SelectCalendar(index);
+      } else if (calendarShown_ < Combo1->count()) {
+        Combo1->setCurrentIndex(calendarShown_);
+      }
+    });
+  });
   // A season or day type stored, changed or deleted shows at once in the lists of the grids that
   // choose from it.
   for (auto [grid, refresh] :
        {std::pair{TDBGrid5, &FrmCalendar::ReadSeasonList}, std::pair{TDBGRID6, &FrmCalendar::ReadDaytypeList}}) {
-    on(grid, &DataGrid::AfterInsert, refresh);
-    on(grid, &DataGrid::AfterUpdate, refresh);
-    on(grid, &DataGrid::AfterDelete, refresh);
+    session::ConnectGuarded(grid, &DataGrid::AfterInsert, this, session_, refresh);
+    session::ConnectGuarded(grid, &DataGrid::AfterUpdate, this, session_, refresh);
+    session::ConnectGuarded(grid, &DataGrid::AfterDelete, this, session_, refresh);
   }
   connect(&session_.Busy, &kw::session::BusyState::BusyChanged, this, &FrmCalendar::UpdateCommands);
 }
@@ -122,22 +130,33 @@ void FrmCalendar::Load() {
   session::BusyCursor busy;
   session::ScaleForm(this, session_.ScreenFontSize);
   session::SetGridDefaults(this);
+  ListCalendars();
+  listed_.Follow({TDBGrid5, TDBGrid1, TDBGRID6, TDBGrid2, TDBGrid3, TDBGrid4, TDBGrid7, TDBGrid8}, [this] {
+    session::BusyCursor following;
+    ListCalendars();
+  });
+  UpdateCommands();
+}
+
+void FrmCalendar::ListCalendars() {
+  calendar_ = listed_.Calendar();
+  calendarShown_ = -1;
   BindCountryGrids();
   BindSeasonGrids();
   const model::CalendarIdList list = model::ListCalendarIds(session_);
+  Combo1->clear();
   Combo1->addItems(list.ids);
   if (!list.ids.isEmpty()) {
     Combo1->setCurrentIndex(list.selected);
     SelectCalendar(list.selected);
   }
-  UpdateCommands();
 }
 
 void FrmCalendar::BindGrid(DataGrid* grid, const QString& table, const QStringList& columns, std::vector<SortKey> order,
                            bool calendar) {
-  const QString country = session_.Case.CurrentCountryId;
-  const QString calendarId = session_.Case.CurrentCalendarId;
-  session::Where rows = CountryRows(session_);
+  const QString country = listed_.Country();
+  const QString calendarId = calendar_;
+  session::Where rows = CountryRows(country);
   if (calendar) rows.eq(kCalendar, kw::session::TrimBlanks(calendarId));
   try {
     grid->Bind(session_.MainConnection, session::GridSource{table, columns, rows, std::move(order)});
@@ -177,16 +196,17 @@ void FrmCalendar::BindCountryGrids() {
 }
 
 void FrmCalendar::ReadSeasonList() {
-  session::Where rows = CountryRows(session_);
-  rows.eq(kCalendar, kw::session::TrimBlanks(session_.Case.CurrentCalendarId));
+  session::Where rows = CountryRows(listed_.Country());
+  rows.eq(kCalendar, kw::session::TrimBlanks(calendar_));
   TDBGrid1->SetColumnList(TDBGrid1->ColumnIndex(kSeason),
                           session::LookupList(session_.MainConnection, QStringLiteral("SEASONDEF"),
                                               {kSeason, QStringLiteral("NAME")}, rows));
 }
 
 void FrmCalendar::ReadDaytypeList() {
-  const std::vector<session::ListItem> items = session::LookupList(
-      session_.MainConnection, QStringLiteral("DAYTYPEDEF"), {kDaytype, QStringLiteral("NAME")}, CountryRows(session_));
+  const std::vector<session::ListItem> items =
+      session::LookupList(session_.MainConnection, QStringLiteral("DAYTYPEDEF"), {kDaytype, QStringLiteral("NAME")},
+                          CountryRows(listed_.Country()));
   for (DataGrid* grid : {TDBGrid2, TDBGrid3, TDBGrid4, TDBGrid7, TDBGrid8})
     grid->SetColumnList(grid->ColumnIndex(kDaytype), items);
 }
@@ -200,6 +220,7 @@ void FrmCalendar::SelectCalendar(int index) {
   }
   session_.Case.CurrentCalendarId = Combo1->itemText(index);
   calendarShown_ = index;
+  calendar_ = Combo1->itemText(index);
   BindSeasonGrids();
 }
 
@@ -208,7 +229,8 @@ void FrmCalendar::NewCalendar() {
   QStringList listed;
   for (int i = 0; i < Combo1->count(); ++i) listed << Combo1->itemText(i);
   const int shown = Combo1->currentIndex();
-  const auto added = kw::reference::NewCalendar(session_, listed);
+  // The new calendar copies the one the grids show, for the country they show.
+  const auto added = kw::reference::NewCalendar(session_, listed_.Country(), calendar_, listed);
   if (!added) return;
   // The list keeps showing the calendar the grids show.
   const QSignalBlocker quiet(Combo1);
@@ -221,7 +243,7 @@ void FrmCalendar::Export() {
   std::optional<QString> text;
   {
     session::BusyCursor busy;
-    text = kw::reference::ExportCalendar(session_);
+    text = kw::reference::ExportCalendar(session_, listed_.Country());
   }
   if (text) session::SaveTextFile(session_.prompter(), *text, kw::reference::kCalendarFileName, true);
 }

@@ -16,6 +16,7 @@
 
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "gui/session/listed_case.h"
 #include "session/opened_database.h"
 #include "session/session.h"
 
@@ -30,7 +31,9 @@ class FrmCalendar : public QWidget {
   ~FrmCalendar() override;
 
   // The window's load: scaling, the grids bound to the current country, the calendar list filled
-  // and the current calendar (or the first listed) shown.
+  // and the current calendar (or the first listed) shown. A case made current later, of another
+  // country or calendar, is shown so before any command runs; the rows being typed are stored
+  // under the country and calendar they were typed for.
   void Load();
 
   // Commands.
@@ -68,7 +71,10 @@ class FrmCalendar : public QWidget {
 
  private:
   void BuildLayout();
-  // Binds a grid to the current country's rows of its table (and of the current calendar).
+  // The grids bound to the country listed, the calendar list filled and the case's calendar (or the
+  // first listed) shown.
+  void ListCalendars();
+  // Binds a grid to the listed country's rows of its table (and of the calendar shown).
   void BindGrid(session::DataGrid* grid, const QString& table, const QStringList& columns,
                 std::vector<session::SortKey> order, bool calendar);
   void BindSeasonGrids();
@@ -80,10 +86,13 @@ class FrmCalendar : public QWidget {
 
   session::Session& session_;
   std::unique_ptr<QPrinter> printer_;
-  // The entry of the calendar list whose seasons the grids show.
+  // The entry of the calendar list whose seasons the grids show, and its id.
   int calendarShown_ = -1;
+  QString calendar_;
   // The main database the window was opened on: its commands write there or nowhere.
   kw::session::OpenedDatabase openedOn_;
+  // The case whose country the grids show.
+  session::ListedCase listed_{session_};
 };
 
 }  // namespace kw::gui::reference

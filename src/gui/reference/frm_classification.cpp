@@ -54,10 +54,11 @@ void FrmClassification::Load() {
 
 void FrmClassification::BindClassGrid(DataGrid* grid, const QString& table, const QStringList& columns,
                                       const QStringList& headings, std::vector<session::SortKey> order) {
-  grid->Bind(session_.MainConnection, session::GridSource{table, columns, CountryRows(session_), std::move(order)});
+  grid->Bind(session_.MainConnection,
+             session::GridSource{table, columns, CountryRows(listed_.Country()), std::move(order)});
   for (qsizetype i = 0; i < columns.size(); ++i) grid->SetCaption(grid->ColumnIndex(columns[i]), headings[i]);
   FitColumnsToCaptions(grid);
-  const QString country = session_.Case.CurrentCountryId;
+  const QString country = listed_.Country();
   grid->SetRowHook([country](GridRow& row) {
     FillEmpty(row, QStringLiteral("COUNTRYID"), country);
     return true;

@@ -13,6 +13,7 @@
 
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "gui/session/listed_case.h"
 #include "session/session.h"
 
 class QPrinter;
@@ -53,6 +54,8 @@ class FrmClassification : public QWidget {
 
   session::Session& session_;
   std::unique_ptr<QPrinter> printer_;
+  // The case whose country's rows the grid shows: new rows go there whatever case is made current.
+  session::ListedCase listed_{session_};
 };
 
 }  // namespace kw::gui::reference

@@ -38,7 +38,7 @@ void FrmClimateCoeff::Load() {
                       .join(QLatin1Char('\n')));
   // The user types the country of a new row: a row of another country is stored for that one.
   TDBGrid1->Bind(session_.MainConnection,
-                 session::GridSource{QStringLiteral("CLIMATECOEFF"), {}, CountryRows(session_)});
+                 session::GridSource{QStringLiteral("CLIMATECOEFF"), {}, CountryRows(listed_.Country())});
 }
 
 }  // namespace kw::gui::reference

@@ -12,6 +12,7 @@
 
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "gui/session/listed_case.h"
 #include "session/session.h"
 
 namespace kw::gui::reference {
@@ -36,6 +37,8 @@ class FrmClimateCoeff : public QWidget {
 
  private:
   session::Session& session_;
+  // The case whose country's rows the grid shows: new rows go there whatever case is made current.
+  session::ListedCase listed_{session_};
 };
 
 }  // namespace kw::gui::reference

@@ -78,10 +78,9 @@ void FrmTempBand::Load() {
   session::ScaleForm(this, session_.ScreenFontSize);
   session::SetGridDefaults(this);
   Label1->setText(LabelText());
-  // The calendar in use now stays this window's calendar until it is opened again.
-  const QString country = session_.Case.CurrentCountryId;
-  const QString calendar = session_.Case.CurrentCalendarId;
-  session::Where rows = CountryRows(session_);
+  const QString country = listed_.Country();
+  const QString calendar = listed_.Calendar();
+  session::Where rows = CountryRows(country);
   rows.eq(QStringLiteral("CALID"), kw::session::TrimBlanks(calendar));
   TDBGrid1->Bind(session_.MainConnection,
                  session::GridSource{kTable,
@@ -98,7 +97,7 @@ void FrmTempBand::Load() {
     FillEmpty(row, QStringLiteral("CALID"), calendar);
     return true;
   });
-  session::Where seasons = CountryRows(session_);
+  session::Where seasons = CountryRows(country);
   seasons.eq(QStringLiteral("CALID"), kw::session::TrimBlanks(calendar));
   TDBGrid1->SetColumnList(TDBGrid1->ColumnIndex(QStringLiteral("SEASONID")),
                           session::LookupList(session_.MainConnection, QStringLiteral("SEASONDEF"),

@@ -13,6 +13,7 @@
 
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
+#include "gui/session/listed_case.h"
 #include "session/session.h"
 
 namespace kw::gui::reference {
@@ -50,6 +51,9 @@ class FrmTempBand : public QWidget {
   void UpdateCommands();
 
   session::Session& session_;
+  // The case whose country's and calendar's bands the grid shows: new rows go there, whatever case
+  // is made current, until the window is opened again.
+  session::ListedCase listed_{session_};
 };
 
 }  // namespace kw::gui::reference

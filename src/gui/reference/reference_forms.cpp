@@ -70,8 +70,8 @@ QGroupBox* MakeGridFrame(session::Session& s, QWidget* parent, const char* frame
   return frame;
 }
 
-session::Where CountryRows(const session::Session& s) {
-  return session::Where().eq(QStringLiteral("COUNTRYID"), kw::session::TrimBlanks(s.Case.CurrentCountryId));
+session::Where CountryRows(const QString& countryId) {
+  return session::Where().eq(QStringLiteral("COUNTRYID"), kw::session::TrimBlanks(countryId));
 }
 
 void FillEmpty(session::GridRow& row, const QString& column, const QString& value) {

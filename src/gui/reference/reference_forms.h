@@ -41,8 +41,8 @@ void FitColumnsToCaptions(session::DataGrid* grid);
 QGroupBox* MakeGridFrame(session::Session& s, QWidget* parent, const char* frameName, const QString& caption,
                          const char* gridName, session::DataGrid*& grid);
 
-// The rows of the current country.
-session::Where CountryRows(const session::Session& s);
+// The rows of a country.
+session::Where CountryRows(const QString& countryId);
 
 // Fills a value of a row about to be written when it is empty.
 void FillEmpty(session::GridRow& row, const QString& column, const QString& value);

@@ -24,7 +24,7 @@ TEST_F(CustomerTypeRowsTest, EmptyValuesGetTheDefaults) {
   f.addTotalloadName("C", "T", {{"TOTALLOADCLASSID", "HOUS"}});
   const QStringList spellings = {"QualityCheck", "Normalise", "ClimateCorr", "Date", "Calendar"};
   QVariantMap row{{"NAME", "kept"}, {"ENERGY", QVariant()}, {"tariffid", ""}, {"MULTIPLE", 2.5}};
-  FillCustomerTypeRow(s(), row, spellings);
+  FillCustomerTypeRow(s(), s().Case, row, spellings);
   const QVariantMap want{{"COUNTRYID", "NO"},
                          {"CUSTOMERID", "*"},
                          {"TOTALLOADCLASSID", "OFFI"},
@@ -57,15 +57,15 @@ TEST_F(CustomerTypeRowsTest, DeleteRemovesTypesCurvesAndTheLastTypesLinks) {
   for (const char* c : {"C1", "C2"})
     AddRow(db(), "CUSTENDUSE", {{"ENDUSEID", "LIGHT"}, {"CUSTOMERID", c}, {"MULTIPLE", 1}, {"ENERGY", 1}});
 
-  EXPECT_EQ(DeleteCustomerTypes(s(), {{"C1", "T1"}}), 3);
+  EXPECT_EQ(DeleteCustomerTypes(s(), "NO", {{"C1", "T1"}}).Rows, 3);
   EXPECT_EQ(rows("SELECT CUSTOMERID FROM CUSTENDUSE ORDER BY 1"), (QStringList{"C1", "C2"}));
   EXPECT_EQ(rows("SELECT TARIFFID FROM TOTALLOADDATA"), QStringList{"T2"});
 
   // C2 lives on in another country: its links stay.
-  EXPECT_EQ(DeleteCustomerTypes(s(), {{"C1", "T2"}, {"C2", "T1"}}), 4);
+  EXPECT_EQ(DeleteCustomerTypes(s(), "NO", {{"C1", "T2"}, {"C2", "T1"}}).Rows, 4);
   EXPECT_EQ(rows("SELECT CUSTOMERID FROM CUSTENDUSE"), QStringList{"C2"});
   EXPECT_EQ(rows("SELECT COUNTRYID, CUSTOMERID FROM TOTALLOADNAME"), QStringList{"SE|C2"});
-  EXPECT_EQ(DeleteCustomerTypes(s(), {}), 0);
+  EXPECT_EQ(DeleteCustomerTypes(s(), "NO", {}).Rows, 0);
   EXPECT_EQ(session::RecordsDeletedMessage(0), " 0 records deleted.");
 }
 
@@ -73,7 +73,7 @@ TEST_F(CustomerTypeRowsTest, AFailedDeleteKeepsEverything) {
   f.addTotalloadName("C1", "T1");
   f.addProfile("C1", "T1", "WORK", "WINTER", "*", "B", {1});
   db().exec("DROP TABLE CUSTENDUSE");
-  EXPECT_THROW(DeleteCustomerTypes(s(), {{"C1", "T1"}}), session::DbError);
+  EXPECT_THROW(DeleteCustomerTypes(s(), "NO", {{"C1", "T1"}}), session::DbError);
   EXPECT_EQ(count("TOTALLOADNAME"), 1);
   EXPECT_EQ(count("TOTALLOADDATA"), 1);
   EXPECT_FALSE(db().inTransaction());

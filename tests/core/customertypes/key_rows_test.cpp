@@ -34,7 +34,7 @@ class KeyRowsTest : public CustomerTypesFixture {
 };
 
 TEST_F(KeyRowsTest, AddsWhatIsMissingOnceAndLeavesWhatExists) {
-  const auto added = AddProfileKeyRows(s(), {"NO"}, true);
+  const auto added = AddProfileKeyRows(s(), {"NO"}, true, s().Case.CurrentCalendarId);
   ASSERT_TRUE(added.Done);
   EXPECT_EQ(rows("SELECT CUSTOMERID, TARIFFID, TOTALLOADCLASSID, NAME, DATABASE FROM TOTALLOADNAME ORDER BY 1, 2"),
             (QStringList{"H1ABC|*|H1AB|H1ABC| ", "H1ABC|T1|H1AB|H1ABC| ", "HOUSE1|T1|OWN|Own name|"}));
@@ -56,8 +56,8 @@ TEST_F(KeyRowsTest, AddsWhatIsMissingOnceAndLeavesWhatExists) {
   EXPECT_EQ(count("TARIFF WHERE COUNTRYID = 'SE'"), 0);
 
   // A second pass finds nothing to add; without names no TOTALLOADNAME row is added.
-  EXPECT_EQ(AddProfileKeyRows(s(), {"NO"}, true).Count, 0);
-  const auto other = AddProfileKeyRows(s(), {"SE"}, false);
+  EXPECT_EQ(AddProfileKeyRows(s(), {"NO"}, true, s().Case.CurrentCalendarId).Count, 0);
+  const auto other = AddProfileKeyRows(s(), {"SE"}, false, s().Case.CurrentCalendarId);
   EXPECT_EQ(other.Count, 4);
   EXPECT_EQ(count("TOTALLOADNAME WHERE COUNTRYID = 'SE'"), 0);
   EXPECT_EQ(count("TEMPBAND WHERE COUNTRYID = 'SE'"), 0);
@@ -65,7 +65,7 @@ TEST_F(KeyRowsTest, AddsWhatIsMissingOnceAndLeavesWhatExists) {
 
 TEST_F(KeyRowsTest, TheFirstBandOfASeasonTakesItsIdsRange) {
   db().exec("DELETE FROM TEMPBAND");
-  const auto added = AddProfileKeyRows(s(), {"NO"}, false);
+  const auto added = AddProfileKeyRows(s(), {"NO"}, false, s().Case.CurrentCalendarId);
   EXPECT_EQ(rows("SELECT SEASONID, TEMPBANDID, TLOW, THIGH FROM TEMPBAND ORDER BY 1, 2"),
             (QStringList{"SUMMER|10:30|10|30", "WINTER|-5:10|-5|10"}));
   EXPECT_EQ(added.SkippedBands, (QStringList{"5:20 (SUMMER)", "COLD (WINTER)"}));

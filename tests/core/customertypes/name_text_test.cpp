@@ -42,7 +42,7 @@ class NameTextTest : public CustomerTypesFixture {
 
 TEST_F(NameTextTest, ExportWritesTheLocalesFormAndImportsBack) {
   const LocaleGuard comma(kDecimalComma);
-  const QString text = TotalLoadNameText(s(), {{"C1", "T1"}, {"C2", "T2"}, {"C3", "T1"}});
+  const QString text = TotalLoadNameText(s(), "NO", {{"C1", "T1"}, {"C2", "T2"}, {"C3", "T1"}});
   const QStringList lines = text.split("\r\n");
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[0],

@@ -11,16 +11,16 @@ class CustEndUseTest : public EndUsesFixture {};
 // A name row is added with the calendar "1 season" and later updated; the name keeps its
 // apostrophe, and the names are found without regard to case and blanks around the ids.
 TEST_F(CustEndUseTest, NameRowsAreAddedThenUpdated) {
-  enduses::StoreEndUseName(s(), "C1", "HEAT ", "O'Hara's heater", "HEAT");
+  enduses::StoreEndUseName(s(), "NO", "C1", "HEAT ", "O'Hara's heater", "HEAT");
   EXPECT_EQ(rows("SELECT COUNTRYID, CUSTOMERID, ENDUSEID, NAME, ENDUSECLASSID, CALENDAR FROM ENDUSENAME"),
             QStringList{"NO|C1|HEAT|O'Hara's heater|HEAT|1 season"});
   AddRow(db(), "ENDUSENAME", {{"COUNTRYID", "NO"}, {"CUSTOMERID", "C1"}, {"ENDUSEID", "LAMP"}, {"CALENDAR", "CAL"}});
-  enduses::StoreEndUseName(s(), "c1", "lamp", "Lamps", "LIGT");
+  enduses::StoreEndUseName(s(), "NO", "c1", "lamp", "Lamps", "LIGT");
   EXPECT_EQ(rows("SELECT ENDUSEID, NAME, ENDUSECLASSID, CALENDAR FROM ENDUSENAME ORDER BY ENDUSEID"),
             (QStringList{"HEAT|O'Hara's heater|HEAT|1 season", "LAMP|Lamps|LIGT|CAL"}));
 
   enduses::EndUseNames names;
-  names.Read(s());
+  names.Read(s(), "NO");
   EXPECT_EQ(names.Find(" c1", "heat").Name, "O'Hara's heater");
   EXPECT_EQ(names.Find("C1", "LAMP").ClassId, "LIGT");
   EXPECT_FALSE(names.Find("C2", "LAMP").Found);
@@ -29,7 +29,7 @@ TEST_F(CustEndUseTest, NameRowsAreAddedThenUpdated) {
 TEST_F(CustEndUseTest, DeletingALinkKeepsTheNameAndProfiles) {
   AddRow(db(), "CUSTENDUSE", {{"CUSTOMERID", "C1"}, {"ENDUSEID", "HEAT"}, {"MULTIPLE", 1}});
   AddRow(db(), "CUSTENDUSE", {{"CUSTOMERID", "C2"}, {"ENDUSEID", "HEAT"}, {"MULTIPLE", 1}});
-  enduses::StoreEndUseName(s(), "C1", "HEAT", "Heat", "HEAT");
+  enduses::StoreEndUseName(s(), "NO", "C1", "HEAT", "Heat", "HEAT");
   f.addEnduseProfile("HEAT", "C1", "*", "*", "*", "B", Ramp(24));
   EXPECT_EQ(enduses::DeleteCustEndUse(s(), "HEAT", "C1"), 1);
   EXPECT_EQ(session::RecordsDeletedMessage(1), " 1 records deleted.");

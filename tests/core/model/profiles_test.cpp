@@ -271,7 +271,7 @@ TEST(EnduseProfiles, SumsTheLinkedEndUsesOfAClassWithTheirMultiples) {
   EXPECT_EQ(SumEnduseProfiles(f.s, "NO", "SHED", "HEAT", "", PlaneB, 6, d).Status, -1);
 
   CustomerAllocation lines = Lines({{"HOUSE", "T1", 1}, {"SHED", "T1", 1}, {"house", "T2", 1}});
-  const std::optional<EnduseProfiles> store = LoadEnduseClassProfiles(f.s, "NO", lines, d, false, "");
+  const std::optional<EnduseProfiles> store = LoadEnduseClassProfiles(f.s, f.s.Case, lines, d, false, "");
   ASSERT_TRUE(store);
   ASSERT_EQ(store->NoOfEnduseClasses(), 2);
   EXPECT_EQ(store->EnduseClasses[1].Id, "HEAT");
@@ -280,7 +280,7 @@ TEST(EnduseProfiles, SumsTheLinkedEndUsesOfAClassWithTheirMultiples) {
   EXPECT_EQ(store->Plane(1, PlaneB).At(2, 6, 0), 0);               // no end use linked
   EXPECT_NEAR(store->Plane(1, PlaneB).At(3, 6, 0), 21, 1e-4);
 
-  const std::optional<EnduseProfiles> own = LoadEnduseClassProfiles(f.s, "NO", lines, d, true, "HOUSE");
+  const std::optional<EnduseProfiles> own = LoadEnduseClassProfiles(f.s, f.s.Case, lines, d, true, "HOUSE");
   ASSERT_TRUE(own);
   ASSERT_EQ(own->NoOfEnduseClasses(), 3);
   EXPECT_EQ(own->EnduseClasses[1].Id, "HEATER");

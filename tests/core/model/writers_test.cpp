@@ -68,13 +68,13 @@ TEST(ProfileWriters, MissingKeysOfTheEndUseProfilesAreAdded) {
   ASSERT_EQ(SaveEnduseProfile(f.s, "SE", "FAN", "WORKDAY", "SUMMER", "B", "HOUSE", "5:20", Flat(24, 1), false),
             kRowInserted);
   // T9; SUNDAY (WORKDAY exists); seasons WINTER and "*"; bands (-10:0, WINTER) and (*, *).
-  EXPECT_EQ(AddMissingProfileKeys(f.s, {"NO"}), 1 + 1 + 2 + 2);
+  EXPECT_EQ(AddMissingProfileKeys(f.s, {"NO"}, f.s.Case.CurrentCalendarId), 1 + 1 + 2 + 2);
   EXPECT_EQ(f.prompter().messages(), QStringList{"6 rows added in TARIFF, DAYTYPEDEF, SEASONDEF and TEMPBAND tables."});
   EXPECT_FLOAT_EQ(f.db().scalar("SELECT TLOW FROM TEMPBAND WHERE TEMPBANDID = '-10:0'").toFloat(), -10);
   EXPECT_EQ(f.db().scalar("SELECT CALID FROM SEASONDEF WHERE SEASONID = 'WINTER'").toString(), "CAL");
-  EXPECT_EQ(AddMissingProfileKeys(f.s, {"NO"}), 0);
+  EXPECT_EQ(AddMissingProfileKeys(f.s, {"NO"}, f.s.Case.CurrentCalendarId), 0);
   // Sweden's WORKDAY, SUMMER and (5:20, SUMMER), each country's rows apart.
-  EXPECT_EQ(AddMissingProfileKeys(f.s, {"NO", "SE"}), 3);
+  EXPECT_EQ(AddMissingProfileKeys(f.s, {"NO", "SE"}, f.s.Case.CurrentCalendarId), 3);
   const QVariant band = f.db().scalar("SELECT SEASONID FROM TEMPBAND WHERE COUNTRYID = 'SE' AND TEMPBANDID = '5:20'");
   EXPECT_EQ(band.toString(), "SUMMER");
 }

@@ -85,8 +85,8 @@ TEST(NewCalendar, CopiesTheSeasonsOfEveryCountryWithoutTheirDefaultMarks) {
          {{"COUNTRYID", "AA"}, {"CALID", "CAL"}, {"MONTHNO", 2}, {"NAME", "Feb"}, {"SEASONID", "WINTER"}});
 
   f.prompter().answerText("CAL").answerText("NEW");
-  EXPECT_FALSE(NewCalendar(f.s, {"CAL", "OTHER"}));
-  EXPECT_EQ(NewCalendar(f.s, {"CAL", "OTHER"}), "NEW");
+  EXPECT_FALSE(NewCalendar(f.s, "NO", "CAL", {"CAL", "OTHER"}));
+  EXPECT_EQ(NewCalendar(f.s, "NO", "CAL", {"CAL", "OTHER"}), "NEW");
   EXPECT_EQ(f.prompter().log.front().text, "Name of new Calendar id");
   EXPECT_EQ(f.prompter().log.front().title, "Calendar");
   EXPECT_EQ(f.prompter().log.front().defaultText, "NEWCALENDAR");
@@ -105,9 +105,8 @@ TEST(NewCalendar, FromACalendarOfAnotherCountryGivesTheCurrentCountryItsSeasons)
          {{"COUNTRYID", "SE"}, {"CALID", "SECAL"}, {"MONTHNO", 1}, {"NAME", "Januari"}, {"SEASONID", "COLD"}});
   AddRow(f.db(), "SEASON",
          {{"COUNTRYID", "SE"}, {"CALID", "SECAL"}, {"MONTHNO", 7}, {"NAME", "Juli"}, {"SEASONID", "WARM"}});
-  f.s.Case.CurrentCalendarId = "SECAL";
   f.prompter().answerText("MINE");
-  EXPECT_EQ(NewCalendar(f.s, {"SECAL"}), "MINE");
+  EXPECT_EQ(NewCalendar(f.s, "NO", "SECAL", {"SECAL"}), "MINE");
   EXPECT_EQ(CalendarOf(f.db(), "MINE"),
             QStringList({"NO|COLD|Kallt|0", "NO|WARM|Varmt|0", "NO|1|Januari|COLD", "NO|7|Juli|WARM"}));
 }
@@ -116,8 +115,8 @@ TEST(CalendarFile, ExportThenImportIntoAnEmptyDatabaseRestoresEveryRowWithItsMar
   ModelFixture from;
   AddCalendar(from);
   from.prompter().answer(Button::Cancel).answer(Button::Ok);
-  EXPECT_FALSE(ExportCalendar(from.s));
-  const auto text = ExportCalendar(from.s);
+  EXPECT_FALSE(ExportCalendar(from.s, "NO"));
+  const auto text = ExportCalendar(from.s, "NO");
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->startsWith("TableName: DAYTYPEDEF\r\nCOUNTRYID\t"));
   EXPECT_TRUE(text->endsWith("\r\n\r\n"));
@@ -141,7 +140,7 @@ TEST(CalendarFile, ImportIntoTheSameDatabaseAsksOncePerBlockAndNoKeepsTheRows) {
   ModelFixture f;
   AddCalendar(f);
   f.prompter().answer(Button::Ok);
-  const QString text = *ExportCalendar(f.s);
+  const QString text = *ExportCalendar(f.s, "NO");
   f.db().exec("UPDATE DAYTYPEDEF SET NAME = 'Changed' WHERE DAYTYPEID = 'WORKDAY'");
   f.db().exec("UPDATE SEASONDEF SET NAME = 'Changed' WHERE SEASONID = 'WINTER'");
   f.prompter().clearLog();

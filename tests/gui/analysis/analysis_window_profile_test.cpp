@@ -259,5 +259,46 @@ TEST_F(AnalysisWindowProfile, AnotherCountrysCaseLeavesTheTypeInItsOwnCountry) {
   EXPECT_EQ(TypeRecipe("CT3").section('|', 7, 7), f.meteredPath);
 }
 
+// A recipe is written over a stored type only: opened for a type its country does not store, Exit
+// inserts no empty type and says why. Exit gives the calendar it took back to the case it took it
+// from, not to a case made current meanwhile, which keeps its own.
+TEST_F(AnalysisWindowProfile, ExitWritesARecipeOverAStoredTypeAndTheCalendarBackToItsOwnCase) {
+  f.s.Selection.CurrentCustomerId = "CT";
+  f.s.Selection.CurrentTariffId = "H9";
+  AnalysisHost::Of(frame).ShowAnalysis(f.s, true, f.meteredPath);
+  bool asked = false;
+  FrmAnalyseSCust* w = LoadedWindow(asked);
+  ASSERT_NE(w, nullptr);
+  f.prompter().clearLog();
+  w->Command1->click();
+  EXPECT_EQ(f.prompter().messages(),
+            QStringList{"The customer type NO/CT/H9 is not stored.\nIts analysis settings are not stored."});
+  EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM TOTALLOADNAME WHERE TARIFFID = 'H9'").toInt(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  f.db().exec("UPDATE TOTALLOADNAME SET Calendar = 'ANALYSIS' WHERE CUSTOMERID = 'CT3'");
+  TestEnv::addCase(f.db(), "SWEDEN", {{"COUNTRYID", "SE"}, {"CALID", "SECAL"}});
+  const QString caseCalendar = f.s.Case.CurrentCalendarId;
+  for (const char* other : {"", "SWEDEN"}) {
+    SCOPED_TRACE(other);
+    FrmCustomerType* types = CustomerTypes();
+    types->ButtonClick(FrmCustomerType::kAnalyse, RowOf(types->TDBGrid1, "CUSTOMERID", "CT3"));
+    w = LoadedWindow(asked);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(f.s.Case.CurrentCalendarId, "ANALYSIS");
+    const QString caseId = f.s.Case.CurrentCaseId;
+    if (*other) f.s.Case.CurrentCaseId = QString::fromLatin1(other);
+    ASSERT_NE(session::ReadCurrentCase(f.s, session::CaseKeep::ClimateAndCalendar), session::kCaseFailed);
+    if (*other) {
+      ASSERT_NE(session::ReadCurrentCase(f.s), session::kCaseFailed);
+    }
+    w->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.s.Case.CurrentCalendarId, *other ? QStringLiteral("SECAL") : caseCalendar);
+    f.s.Case.CurrentCaseId = caseId;
+    ASSERT_NE(session::ReadCurrentCase(f.s), session::kCaseFailed);
+  }
+}
+
 }  // namespace
 }  // namespace kw::test

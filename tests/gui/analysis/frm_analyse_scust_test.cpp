@@ -126,6 +126,8 @@ TEST_F(FrmAnalyseSCustTest, ShowsTheCustomersInTheGroupViewWithTheFilterBar) {
 }
 
 TEST_F(FrmAnalyseSCustTest, AnalysesTheFilteredCustomersAndStoresTheRecipe) {
+  // A recipe is stored over a stored type only.
+  f.addTotalloadName("CT", "H1");
   FrmAnalyseSCust* w = Open();
   TypeFilter(w, "TARIFFID", "H1 OR H2");
   EXPECT_EQ(w->TDBGrid2->RowCount(), 2);
@@ -160,6 +162,8 @@ TEST_F(FrmAnalyseSCustTest, AnalysesTheFilteredCustomersAndStoresTheRecipe) {
 }
 
 TEST_F(FrmAnalyseSCustTest, AWildcardSelectsTheSameCustomersInGridAndAnalysis) {
+  // A recipe is stored over a stored type only.
+  f.addTotalloadName("CT", "H1");
   FrmAnalyseSCust* w = Open();
   TypeFilter(w, "NAME", "*e A");
   EXPECT_EQ(w->TDBGrid2->RowCount(), 1);
@@ -212,6 +216,8 @@ TEST_F(FrmAnalyseSCustTest, ShortDayCurvesStopTheLoadAndNoRecipeIsStored) {
 }
 
 TEST_F(FrmAnalyseSCustTest, FindTotalDemandSumsTheSelectionAndKeepsTheSavedDate) {
+  // A recipe is stored over a stored type only.
+  f.addTotalloadName("CT", "H1");
   FrmAnalyseSCust* w = Open();
   TypeFilter(w, "TARIFFID", "H1 ");
   Answer(w, AnalysisFixture::First, 3);
@@ -236,6 +242,8 @@ TEST_F(FrmAnalyseSCustTest, AnalyseDifferencesShowsItsReport) {
 }
 
 TEST_F(FrmAnalyseSCustTest, ChangeDatabaseSwitchesTheRegisterAndKeepsTheSelection) {
+  // A recipe is stored over a stored type only.
+  f.addTotalloadName("CT", "H1");
   const QString other = kw::test::NewMeteredDatabase(f.env, "single_other.db", true);
   {
     kw::session::Connection db;

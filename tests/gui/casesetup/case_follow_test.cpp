@@ -24,6 +24,7 @@
 #include "model_fixture.h"
 #include "session/database_switch.h"
 #include "session/demo_database.h"
+#include "window_steps.h"
 
 using kw::gui::casesetup::FrmCalibrate;
 using kw::gui::casesetup::FrmCasedef;
@@ -46,14 +47,7 @@ class CaseFollowTest : public CaseWindowsTest {
     return values;
   }
   // Makes a case current as the user does: its row chosen in the case window, "Set as current case".
-  void SetAsCurrentCase(const QString& caseId) {
-    FrmCasedef* cases = windows().ShowCasedef(env.session);
-    const int row = static_cast<int>(Column(*cases->TDBGrid1, "CASEID").indexOf(caseId));
-    ASSERT_GE(row, 0);
-    cases->TDBGrid1->SetCurrentCell(row, 0);
-    cases->Command6->click();
-    ASSERT_EQ(env.session.Case.CurrentCaseId, caseId);
-  }
+  void SetAsCurrentCase(const QString& caseId) { test::SetAsCurrentCase(frame, env.session, caseId); }
   // A copy of the open database file as it is now; its owner makes `caseId` its current case.
   QString CopyWithOwnerCase(const QString& name, const QString& caseId) {
     const QString copy = env.path(name);
@@ -109,6 +103,34 @@ TEST_F(CaseFollowTest, TheConnectionWindowListsTotalsAndStoresTheLinesOfTheCaseM
             QStringList{"ONE|2"});
   EXPECT_EQ(g.ColumnFooterText(g.ColumnIndex("ENERGY")), "1.500");
   EXPECT_TRUE(env.prompter.messages().isEmpty()) << Told();
+}
+
+// "ÅR" and "år" are two cases to the database, which folds A to Z only: the connection window left
+// on one shows the other's lines once it is made current, and the report window holds no estimation
+// of the other.
+TEST_F(CaseFollowTest, IdsThatDifferInALetterBeyondAToZNameTwoCases) {
+  Start();
+  for (const char* id : {"ÅR", "år"}) {
+    TestEnv::addCase(db(), QString::fromUtf8(id));
+    AddLine(QString::fromUtf8(id), 1, QStringLiteral("Line of ") + QString::fromUtf8(id), 1);
+  }
+  SetAsCurrentCase(QStringLiteral("ÅR"));
+  FrmCustomerConnection* w = windows().ShowCustomerConnection(env.session);
+  ASSERT_EQ(Column(*w->TDBGrid1, "DESCRIPTION"), QStringList{QStringLiteral("Line of ÅR")});
+  estimation::EstimationResult held;
+  held.Case = env.session.Case;
+  reports().SetLastEstimation(held, session::OpenedDatabase(env.session));
+  EXPECT_TRUE(reports().HoldsEstimationOf(env.session, env.session.Case));
+
+  SetAsCurrentCase(QStringLiteral("år"));
+  EXPECT_EQ(Column(*w->TDBGrid1, "DESCRIPTION"), QStringList{QStringLiteral("Line of år")});
+  EXPECT_FALSE(reports().HoldsEstimationOf(env.session, env.session.Case));
+  session::CurrentCase upper = env.session.Case;
+  upper.CurrentCaseId = QStringLiteral("ÅR");
+  session::CurrentCase asciiFolded = env.session.Case;
+  asciiFolded.CurrentCaseId = QStringLiteral(" åR ");
+  EXPECT_FALSE(session::SameCaseId(upper, env.session.Case));
+  EXPECT_TRUE(session::SameCaseId(asciiFolded, env.session.Case));
 }
 
 // A line that cannot be stored under its case is lost only when the user agrees: No keeps the

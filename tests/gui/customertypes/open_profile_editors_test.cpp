@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSqlQuery>
 #include <map>
 #include <tuple>
@@ -27,6 +29,7 @@
 #include "model/resample.h"
 #include "session/text.h"
 #include "session/text_file.h"
+#include "window_steps.h"
 
 namespace kw::test {
 namespace {
@@ -76,16 +79,7 @@ class OpenProfileEditors : public ::testing::Test {
     f.prompter().clearLog();
   }
 
-  // Makes a case current as the user does: its row chosen in the case window, "Set as current case".
-  void SetAsCurrentCase(const QString& caseId) {
-    gui::casesetup::FrmCasedef* cases = gui::casesetup::CaseSetupWindows::Of(frame).ShowCasedef(f.s);
-    DataGrid& g = *cases->TDBGrid1;
-    for (int r = 0; r < g.RowCount(); ++r) {
-      if (session::TextOf(g.Value(r, "CASEID")) == caseId) g.SetCurrentCell(r, 0);
-    }
-    cases->Command6->click();
-    ASSERT_EQ(f.s.Case.CurrentCaseId, caseId);
-  }
+  void SetAsCurrentCase(const QString& caseId) { test::SetAsCurrentCase(frame, f.s, caseId); }
 
   // The grid row of a plane letter.
   static int RowOf(DataGrid* g, const QString& plane) {
@@ -246,6 +240,62 @@ TEST_F(OpenProfileEditors, ShowWhatAnAnalysisOfTheirTypeStored) {
               With(typeRows.at("NO/CT/H1/WD/WINTER/B/MILD"), {{5, 7}}));
   ExpectCurve(Stored(enduses::EndUseTable()).at("NO/HEAT/CT/WD/WINTER/B/MILD"),
               With(endUseRows.at("NO/HEAT/CT/WD/WINTER/B/MILD"), {{5, 70}}), 0.1f);
+}
+
+// An analysis of one type leaves the editors of other profiles of its country alone: the edits
+// being typed there are not stored, and the user can still leave or cancel them.
+TEST_F(OpenProfileEditors, AnAnalysisLeavesTheEditorsOfOtherProfilesAlone) {
+  f.addTotalloadName("CX", "H1", {{"DATABASE", f.meteredPath}, {"Calendar", "CAL"}});
+  f.addProfile("CX", "H1", "WD", "WINTER", "*", "B", Ramp(24, 1, 1));
+  AddRow(f.db(), "ENDUSENAME",
+         {{"COUNTRYID", "NO"}, {"CUSTOMERID", "CT"}, {"ENDUSEID", "LAMP"}, {"DATABASE", f.meteredPath}});
+  AddRow(f.db(), "CUSTENDUSE", {{"CUSTOMERID", "CT"}, {"ENDUSEID", "LAMP"}, {"MULTIPLE", 1}, {"ENERGY", 0}});
+  f.addEnduseProfile("LAMP", "CT", "WD", "WINTER", "*", "B", Ramp(24, 100, 10));
+  for (QWidget* editor : std::initializer_list<QWidget*>{types, enduses}) gui::session::CloseDocumentWindow(editor);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  f.s.Selection.CurrentCustomerId = "CX";
+  types = gui::customertypes::CustomerTypeHost::Of(frame).ShowProfileEditor(f.s, "###0.00");
+  f.s.Selection.CurrentCustomerId = "CT";
+  f.s.Selection.CurrentEndUseId = "LAMP";
+  enduses = gui::enduses::EndUseHost::Of(frame).ShowProfileEditor(f.s);
+  DataGrid* t = types->TDBGrid1;
+  DataGrid* e = enduses->TDBGRID6;
+  ASSERT_TRUE(t->SetText(RowOf(t, "B"), kFirstInterval, "7"));
+  ASSERT_TRUE(e->SetText(RowOf(e, "B"), kFirstInterval, "70"));
+  const auto typeRows = Stored(customertypes::TotalLoadTable());
+  const auto endUseRows = Stored(enduses::EndUseTable());
+  f.prompter().clearLog();
+
+  const auto analyse = [&](DataGrid* list, const QString& column, const QString& id, auto* window, int button) {
+    for (int r = 0; r < list->RowCount(); ++r) {
+      if (session::TextOf(list->Value(r, column)) == id) window->ButtonClick(button, r);
+    }
+    gui::analysis::FrmAnalyseSCust* analysis = gui::analysis::AnalysisHost::Of(frame).Window();
+    ASSERT_NE(analysis, nullptr);
+    analysis->AskParameters = AnswerPeriodAfter(AnalysisFixture::First, 6);
+    f.prompter().answerText("2");
+    analysis->Command5->click();
+    analysis->MenuExit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  gui::customertypes::FrmCustomerType* typeWindow =
+      gui::customertypes::CustomerTypeHost::Of(frame).ShowCustomerTypes(f.s);
+  analyse(typeWindow->TDBGrid1, "CUSTOMERID", "CT", typeWindow, gui::customertypes::FrmCustomerType::kAnalyse);
+  f.s.Selection.CurrentCustomerId = "CT";
+  gui::enduses::FrmEnduseType* endUseWindow = gui::enduses::EndUseHost::Of(frame).ShowEndUseTypes(f.s);
+  analyse(endUseWindow->TDBGrid1, "ENDUSEID", "HEAT", endUseWindow, gui::enduses::FrmEnduseType::kAnalyse);
+
+  const auto typesAfter = Stored(customertypes::TotalLoadTable());
+  const auto endUsesAfter = Stored(enduses::EndUseTable());
+  ASSERT_NE(typesAfter.at("NO/CT/H1/WD/WINTER/B/MILD"), std::vector<float>{}) << Told();
+  ASSERT_NE(endUsesAfter.at("NO/HEAT/CT/WD/WINTER/B/MILD"), std::vector<float>{}) << Told();
+  EXPECT_EQ(typesAfter.at("NO/CX/H1/WD/WINTER/B/*"), typeRows.at("NO/CX/H1/WD/WINTER/B/*"));
+  EXPECT_EQ(endUsesAfter.at("NO/LAMP/CT/WD/WINTER/B/*"), endUseRows.at("NO/LAMP/CT/WD/WINTER/B/*"));
+  // The edits stay as typed, not stored, and the rows were not read again under them.
+  for (DataGrid* g : {t, e}) EXPECT_TRUE(g->HasUnsavedInput());
+  EXPECT_EQ(t->Text(RowOf(t, "B"), kFirstInterval), "7.00");
+  EXPECT_EQ(e->Text(RowOf(e, "B"), kFirstInterval), "70");
+  EXPECT_TRUE(f.prompter().questions().isEmpty()) << Told();
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStyleOptionViewItem>
 
 #include "gui/reference/reference_windows.h"
 #include "gui/session/data_grid.h"
 #include "gui/session/frm_startup.h"
 #include "model_fixture.h"
+#include "window_steps.h"
 
 namespace kw::test {
 
@@ -24,13 +24,7 @@ class ReferenceWindowTest : public ::testing::Test {
 
   // The values a column's drop-down list offers.
   static QStringList ListValues(gui::session::DataGrid& grid, const QString& field) {
-    QStyleOptionViewItem option;
-    const QModelIndex cell = grid.view()->model()->index(grid.RowCount(), grid.ColumnIndex(field));
-    std::unique_ptr<QWidget> editor(grid.view()->itemDelegate()->createEditor(grid.view()->viewport(), option, cell));
-    QStringList values;
-    if (auto* combo = qobject_cast<QComboBox*>(editor.get()))
-      for (int i = 0; i < combo->count(); ++i) values << combo->itemData(i).toString();
-    return values;
+    return DropDownValues(grid, field);
   }
   // The texts of a column, row by row.
   static QStringList Column(const gui::session::DataGrid& grid, const QString& field) {

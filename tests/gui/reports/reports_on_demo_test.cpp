@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 #include <QTimer>
 #include <functional>
 
@@ -18,6 +19,7 @@
 #include "gui/reports/frm_select_report.h"
 #include "gui/reports/report_host.h"
 #include "window_list.h"
+#include "window_steps.h"
 
 using namespace kw;
 using kw::gui::reports::FrmSegmentationDialog;
@@ -153,4 +155,40 @@ TEST(ReportsOnDemo, ThePeriodDialogShowsWhatAReportDoesNotSetAsTheLastCallerLeft
   EXPECT_TRUE(period.intervals);
   EXPECT_TRUE(period.losses);
   EXPECT_TRUE(o.env.prompter.messages().isEmpty()) << o.env.prompter.messages().join("\n").toStdString();
+}
+
+// The end-use reports read the estimation they report on, its intervals a day included: a case of
+// quarter hours made current after the estimation leaves them as they run on the hourly case.
+TEST(ReportsOnDemo, EndUseReportsReadTheIntervalsOfTheEstimationNotOfTheCaseMadeCurrentSince) {
+  test::Opened o(test::DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  session::Connection& db = o.session.MainConnection;
+  QStringList columns;
+  QSqlQuery info = db.query("SELECT name FROM pragma_table_info('CASEDATA')");
+  while (info.next()) columns << '"' + info.value(0).toString() + '"';
+  QStringList values = columns;
+  values[static_cast<int>(columns.indexOf("\"CASEID\""))] = "'QUARTER'";
+  values[static_cast<int>(columns.indexOf("\"INTEGRATIONPERIOD\""))] = "15";
+  db.exec(QStringLiteral("INSERT INTO CASEDATA (%1) SELECT %2 FROM CASEDATA WHERE CASEID = ?")
+              .arg(columns.join(", "), values.join(", ")),
+          {o.session.Case.CurrentCaseId});
+  o.frame.mainWindow()->Command10->click();
+  gui::reports::FrmSelectReport* window = gui::reports::ReportHost::Of(o.frame).Window();
+  ASSERT_NE(window, nullptr);
+
+  test::SetAsCurrentCase(o.frame, o.session, "QUARTER");
+  ASSERT_EQ(o.session.Case.IntervalsPerDay, 96);
+  for (const Expected& e : Reports()) {
+    if (e.index != 2 && (e.index < 11 || e.index > 13) && e.index != 16) continue;
+    o.env.prompter.clearLog();
+    e.answer(o.env.prompter);
+    AcceptPeriodDialogs dialogs;
+    window->Command[static_cast<std::size_t>(e.index)]->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(o.env.prompter.messages(), QStringList{}) << e.index;
+    int graphs = 0;
+    for (QMdiSubWindow* sub : o.frame.mdiArea()->subWindowList())
+      graphs += sub->widget()->windowTitle().startsWith("Graph :") ? 1 : 0;
+    EXPECT_EQ(graphs, e.graphs) << e.index;
+  }
 }
