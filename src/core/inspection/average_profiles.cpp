@@ -11,23 +11,32 @@ bool CountsInAverage(const MeteredSeries& series, int day) {
   double sum = 0;
   for (const float v : series.Day(day)) {
     if (v == model::MissingMeteredValue) return false;
-    sum += v;
+    if (!metered::IsNoValue(v)) sum += v;
   }
   return sum != 0;
 }
 
 double ProfileSums::Mean(int group, int point) const {
   const int days = Days[static_cast<size_t>(group)];
-  return days > 0 ? Sum[static_cast<size_t>(group) * static_cast<size_t>(Intervals) + static_cast<size_t>(point)] / days
-                  : 0.0;
+  if (days == 0) return 0.0;
+  const size_t at = static_cast<size_t>(group) * static_cast<size_t>(Intervals) + static_cast<size_t>(point);
+  const int valued = days - Gaps[at];
+  return valued > 0 ? Sum[at] / valued : static_cast<double>(metered::kNoValue);
 }
 
 namespace {
 
 void AddDay(const MeteredSeries& series, int day, int group, ProfileSums& p) {
-  double* target = p.Sum.data() + static_cast<size_t>(group) * static_cast<size_t>(p.Intervals);
+  const size_t first = static_cast<size_t>(group) * static_cast<size_t>(p.Intervals);
+  double* target = p.Sum.data() + first;
+  int* gaps = p.Gaps.data() + first;
   const std::span<const float> values = series.Day(day);
-  for (int j = 0; j < p.Intervals; ++j) target[j] += values[static_cast<size_t>(j)];
+  for (int j = 0; j < p.Intervals; ++j) {
+    const float v = values[static_cast<size_t>(j)];
+    const bool none = metered::IsNoValue(v);
+    gaps[j] += none;
+    target[j] += none ? 0.0 : static_cast<double>(v);
+  }
   ++p.Days[static_cast<size_t>(group)];
 }
 
@@ -73,6 +82,7 @@ ProfileSums DayProfileSums(const MeteredSeries& series) {
   ProfileSums p;
   p.Intervals = series.Intervals;
   p.Sum.assign(static_cast<size_t>(kDayGroups) * static_cast<size_t>(p.Intervals), 0.0);
+  p.Gaps.assign(p.Sum.size(), 0);
   p.Days.assign(kDayGroups, 0);
   for (int d = 0; d < series.Days; ++d) {
     if (CountsInAverage(series, d)) AddDay(series, d, DayGroupOf(series.DateOf(d)), p);
@@ -84,6 +94,7 @@ ProfileSums WeekProfileSums(const MeteredSeries& series) {
   ProfileSums p;
   p.Intervals = series.Intervals;
   p.Sum.assign(static_cast<size_t>(kSeasons) * 7 * static_cast<size_t>(p.Intervals), 0.0);
+  p.Gaps.assign(p.Sum.size(), 0);
   p.Days.assign(kSeasons * 7, 0);
   if (series.Days == 0) return p;
   const int firstMonday = (8 - series.First.dayOfWeek()) % 7;

@@ -97,6 +97,7 @@ common::GraphRequest PowerTemperatureGraph(const CustomerClimate& c, const QStri
     for (int j = onTime; j <= offTime; ++j) {
       const float v = day[static_cast<size_t>(j - 1)];
       if (v == model::MissingMeteredValue) return std::nullopt;
+      if (metered::IsNoValue(v)) continue;
       sum += v;
       peak = std::max(peak, v);
     }

@@ -69,4 +69,17 @@ qint64 LocalClock::Of(qint64 normal) {
   return normal >= start_ && normal < end_ ? normal + 60 : normal;
 }
 
+bool AsMeasuredPower(std::span<float> values, ClockChange change) {
+  if (change == ClockChange::None || values.empty() || values.size() % 24 != 0) return false;
+  const std::size_t perHour = values.size() / 24;
+  for (float& v : values.subspan(kChangeHour * perHour, perHour)) {
+    if (change == ClockChange::SkipsAnHour) {
+      v = kNoValue;
+    } else if (v != kMissingValue) {
+      v /= 2;
+    }
+  }
+  return true;
+}
+
 }  // namespace kw::metered
