@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 #include "common/sorting.h"
@@ -34,8 +33,9 @@ common::GraphRequest DurationGraph(const MeteredSeries& series, int checkMode, c
         model::CheckDayValues(checkMode, series.Values, d + 1, series.Intervals, 0))
       continue;
     const std::span<const float> day = series.Day(d);
-    std::copy_if(day.begin(), day.end(), std::back_inserter(counted), [](float v) { return !metered::IsNoValue(v); });
+    counted.insert(counted.end(), day.begin(), day.end());
   }
+  std::erase_if(counted, metered::IsNoValue);
   common::QuickSort(counted, true);
   const int n = static_cast<int>(counted.size());
   const estimation::DisplayUnits units = MeteredDisplayUnits(series.Read.PeakValue);

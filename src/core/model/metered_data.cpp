@@ -122,6 +122,18 @@ bool CheckDayValues(int checkMode, std::span<const float> values, int day, int i
 
 namespace {
 
+// The sum of a day's values. Four sums run side by side so that the additions do not wait on each
+// other.
+double DaySum(std::span<const float> day) {
+  double sums[4] = {0, 0, 0, 0};
+  size_t k = 0;
+  for (; k + 4 <= day.size(); k += 4) {
+    for (size_t j = 0; j < 4; ++j) sums[j] += day[k + j];
+  }
+  for (; k < day.size(); ++k) sums[0] += day[k];
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
 // A stored day read as power brought to the case's intervals: as ResampleMeteredDay, except that
 // the stored intervals without a value (the hour skipped) are left out of every mean, so that an
 // interval of the case overlapping that hour takes the mean power of the rest of it and one lying
@@ -199,10 +211,15 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
         if (asMeasured) ResamplePowerDay(measuredDay, powerDay);
       }
       const std::span<const float> asPower = asMeasured ? powerDay : target;
-      if (!CheckDayValues(checkMode, asPower, 1, n, 0)) {
+      const bool usable = !CheckDayValues(checkMode, asPower, 1, n, 0);
+      if (usable || dayByDay) {
+        const double sum = DaySum(target);
+        if (usable) energy += sum;
+        if (dayByDay) dayEnergies[static_cast<size_t>(d)] = sum * 24.0 / n;
+      }
+      if (usable) {
+        out.Count += n;
         for (int j = 0; j < n; ++j) {
-          energy += target[static_cast<size_t>(j)];
-          ++out.Count;
           const float v = asPower[static_cast<size_t>(j)];
           if (v > out.PeakValue) {
             out.PeakValue = v;
@@ -210,11 +227,6 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
             out.PeakHour = RoundHalfEven((j + 1) * 24.0 / n);
           }
         }
-      }
-      if (dayByDay) {
-        double sum = 0;
-        for (const float v : target) sum += v;
-        dayEnergies[static_cast<size_t>(d)] = sum * 24.0 / n;
       }
       if (missing == MissingValues::NoEnergy &&
           std::find(storedDay.begin(), storedDay.end(), MissingMeteredValue) != storedDay.end()) {

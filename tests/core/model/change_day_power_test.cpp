@@ -14,6 +14,7 @@
 #include "customertypes/reanalysis.h"
 #include "estimation/display_units.h"
 #include "fake_metered_window.h"
+#include "gs2_series.h"
 #include "import_fixture.h"
 #include "inspection/annual_cost.h"
 #include "inspection/average_profiles.h"
@@ -79,26 +80,11 @@ struct FlatMeters : ImportFixture {
     addCustomer("FLAT", 1, {{"Styring", "SMS"}});
     addCustomer("SPRING", 2, {{"Styring", "Nei"}});
     addCustomer("AUTUMN", 3, {{"Styring", "Nei"}});
-    // The spans in normal time: local midnight is 23:00 the day before within summer time.
-    const struct {
-      QString start, stop;
-      int hours;
-    } spring{"2025-03-16.00:00:00", "2025-04-06.23:00:00", 22 * 24 - 1},
-        autumn{"2025-10-11.23:00:00", "2025-11-03.00:00:00", 22 * 24 + 1};
     QStringList lines{"##START-MESSAGE"};
-    const auto series = [&](const QString& id, const auto& span) {
-      lines << "##TIME-SERIES"
-            << "#REFERENCE=" + id << "#UNIT=kWh"
-            << "#START=" + span.start << "#STOP=" + span.stop
-            << QStringLiteral("#STEP=0000-00-00.%1:%2:00")
-                   .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                   .arg(minutes % 60, 2, 10, QLatin1Char('0'))
-            << "#VALUE=<" + QStringList(span.hours * perHour, QString::number(kKw)).join(' ') + ">";
-    };
-    series("FLAT", spring);
-    series("FLAT", autumn);
-    series("SPRING", spring);
-    series("AUTUMN", autumn);
+    lines << test::FlatGs2Series("FLAT", kFirst, kSpringLast, minutes, kKw)
+          << test::FlatGs2Series("FLAT", kAutumnFirst, kLast, minutes, kKw)
+          << test::FlatGs2Series("SPRING", kFirst, kSpringLast, minutes, kKw)
+          << test::FlatGs2Series("AUTUMN", kAutumnFirst, kLast, minutes, kKw);
     lines << "##END-MESSAGE";
     const QString path = file("meters.gs2", ImportFixture::lines(lines));
     EXPECT_EQ(import(path, [](metered::TextSource& t, metered::DayWriter& w,
