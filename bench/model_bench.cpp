@@ -154,7 +154,7 @@ void BM_ReadMeteredData_OneCustomerThreeYears(benchmark::State& state) {
   std::vector<float> values(static_cast<size_t>(first.daysTo(last) + 1) * 96);
   for (auto _ : state) {
     const model::MeteredPeriod p =
-        model::ReadMeteredData(w.s, w.meteredDb, values, "C0", 0, first, last, -100, 1, false);
+        model::ReadMeteredData(w.s, w.meteredDb, values, "C0", 0, first, last, -100, 1, false, model::DayRead::Power);
     if (p.Status != 0) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(p.Energy);
   }
@@ -171,8 +171,9 @@ void BM_ReadMeteredData_500CustomersOneYear(benchmark::State& state) {
   for (auto _ : state) {
     double total = 0;
     for (int a = 1; a <= 500; ++a) {
-      const model::MeteredPeriod p = model::ReadMeteredData(
-          w.s, w.meteredDb, values, w.meteredIds[static_cast<size_t>(a - 1)], a, first, last, -100, 1, false);
+      const model::MeteredPeriod p =
+          model::ReadMeteredData(w.s, w.meteredDb, values, w.meteredIds[static_cast<size_t>(a - 1)], a, first, last,
+                                 -100, 1, false, model::DayRead::Power);
       if (p.Status != 0) state.SkipWithError("read failed");
       total += p.Energy;
     }

@@ -266,7 +266,7 @@ class Run {
                          d.LoadTypeDaytypeId[lt],
                          d.LoadTypeTempBandId[lt],
                          GeneralNumber(period_.Temperatures[static_cast<std::size_t>(day)])};
-      for (const float v : period_.Day(day)) fields << GeneralNumber(v);
+      for (const float v : period_.Day(day)) fields << (metered::IsNoValue(v) ? QString() : GeneralNumber(v));
       AppendLine(report_, fields);
     }
   }

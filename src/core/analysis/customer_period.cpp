@@ -52,9 +52,14 @@ class LoadTypeRegression {
     if (days.size() == 1) {
       const std::span<const float> day = p_.Day(days.front());
       for (int k = 0; k < intervals; ++k) {
+        const double y = Y(day[static_cast<std::size_t>(k)]);
         const std::size_t c = out.Cell(lt, k);
+        if (std::isnan(y)) {
+          out.Gradient[c] = out.ValueAt0[c] = out.ResidualSd[c] = NoResult;
+          continue;
+        }
         out.Gradient[c] = 0;
-        out.ValueAt0[c] = Y(day[static_cast<std::size_t>(k)]);
+        out.ValueAt0[c] = static_cast<float>(y);
         out.ResidualSd[c] = 0;
       }
       return;
@@ -69,6 +74,12 @@ class LoadTypeRegression {
       sumX += x;
       const std::span<const float> day = p_.Day(d);
       for (int k = 0; k < intervals; ++k) meanY_[static_cast<std::size_t>(k)] += Y(day[static_cast<std::size_t>(k)]);
+    }
+    // A day lacking a value in an interval (the hour skipped on the day summer time begins) has
+    // left that interval's sum without one: its intervals are fitted one by one.
+    if (std::any_of(meanY_.begin(), meanY_.end(), [](double m) { return std::isnan(m); })) {
+      for (int k = 0; k < intervals; ++k) FitInterval(days, k, out.Cell(lt, k), out, rSum, rCount);
+      return;
     }
     if (pairs <= 2) {
       for (int k = 0; k < intervals; ++k) {
@@ -97,20 +108,69 @@ class LoadTypeRegression {
     }
     for (int k = 0; k < intervals; ++k) {
       const std::size_t kk = static_cast<std::size_t>(k);
-      const double slope = std::fabs(sxx) > 1e-9 ? sxy_[kk] / sxx : 0;
-      const double intercept = meanY_[kk] - slope * meanX;
-      // Σ (y − a − b·x)² about the line, from the sums about the means.
-      const double residual = std::max(syy_[kk] - 2 * slope * sxy_[kk] + slope * slope * sxx, 0.0);
-      const std::size_t c = out.Cell(lt, k);
-      out.Gradient[c] = static_cast<float>(slope);
-      out.ValueAt0[c] = static_cast<float>(intercept);
-      out.ResidualSd[c] = static_cast<float>(std::sqrt(residual / (pairs - 2)));
-      rSum += sxx * syy_[kk] > 0 ? sxy_[kk] / std::sqrt(sxx * syy_[kk]) : 0;
-      ++rCount;
+      Line(pairs, meanX, meanY_[kk], sxx, sxy_[kk], syy_[kk], out.Cell(lt, k), out, rSum, rCount);
     }
   }
 
  private:
+  // The least-squares line of `pairs` pairs from their means and their sums of products about them.
+  static void Line(int pairs, double meanX, double meanY, double sxx, double sxy, double syy, std::size_t c,
+                   CustomerResult& out, double& rSum, int& rCount) {
+    const double slope = std::fabs(sxx) > 1e-9 ? sxy / sxx : 0;
+    const double intercept = meanY - slope * meanX;
+    // Σ (y − a − b·x)² about the line, from the sums about the means.
+    const double residual = std::max(syy - 2 * slope * sxy + slope * slope * sxx, 0.0);
+    out.Gradient[c] = static_cast<float>(slope);
+    out.ValueAt0[c] = static_cast<float>(intercept);
+    out.ResidualSd[c] = static_cast<float>(std::sqrt(residual / (pairs - 2)));
+    rSum += sxx * syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
+    ++rCount;
+  }
+
+  // One interval's cell over the days holding a value in it, by the rules of the whole load type:
+  // no such day, no result; one, that day's value; two pairs or fewer, no result; else the line.
+  void FitInterval(const std::vector<int>& days, int k, std::size_t c, CustomerResult& out, double& rSum,
+                   int& rCount) const {
+    const std::size_t kk = static_cast<std::size_t>(k);
+    int valued = 0;
+    double first = 0;
+    int pairs = 0;
+    double sumX = 0;
+    double sumY = 0;
+    for (const int d : days) {
+      const double y = Y(p_.Day(d)[kk]);
+      if (std::isnan(y)) continue;
+      if (valued++ == 0) first = y;
+      const float x = p_.Temperatures[static_cast<std::size_t>(d)];
+      if (x == Missing) continue;
+      ++pairs;
+      sumX += x;
+      sumY += y;
+    }
+    if (valued == 1) {
+      out.Gradient[c] = 0;
+      out.ValueAt0[c] = static_cast<float>(first);
+      out.ResidualSd[c] = 0;
+      return;
+    }
+    if (valued == 0 || pairs <= 2) {
+      out.Gradient[c] = out.ValueAt0[c] = out.ResidualSd[c] = NoResult;
+      return;
+    }
+    const double meanX = sumX / pairs;
+    const double meanY = sumY / pairs;
+    double sxx = 0, sxy = 0, syy = 0;
+    for (const int d : days) {
+      const double y = Y(p_.Day(d)[kk]);
+      const float x = p_.Temperatures[static_cast<std::size_t>(d)];
+      if (std::isnan(y) || x == Missing) continue;
+      sxx += (x - meanX) * (x - meanX);
+      sxy += (x - meanX) * (y - meanY);
+      syy += (y - meanY) * (y - meanY);
+    }
+    Line(pairs, meanX, meanY, sxx, sxy, syy, c, out, rSum, rCount);
+  }
+
   double Y(float value) const {
     const float y = value * scale_;
     return y < 0 ? 0.0 : static_cast<double>(y);

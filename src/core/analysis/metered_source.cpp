@@ -48,7 +48,7 @@ model::MeteredPeriod MeteredSource::ReadDays(const QString& singleCustId, int al
   if (days == 0) return {};
   std::fill(into.Values.begin(), into.Values.end(), fill);
   return model::ReadMeteredData(s_, metered_, into.Values, singleCustId, alias, start, end, fill, checkMode,
-                                skipEstimated);
+                                skipEstimated, model::DayRead::Power);
 }
 
 MeteredSource::Station& MeteredSource::StationOf(const QString& climateId) {

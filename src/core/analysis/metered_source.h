@@ -34,8 +34,9 @@ class MeteredSource {
   // The stored span of a station (status 1 after its message when CLIMATE lacks it).
   model::ClimatePeriod ClimatePeriodOf(const QString& climateId);
 
-  // Sizes `into` for `start` … `end` and reads the customer's days into its values; the statistics
-  // cover the days that pass the day test of `checkMode`.
+  // Sizes `into` for `start` … `end` and reads the customer's days into its values as the meter's
+  // power (model::DayRead::Power); the statistics cover the days that pass the day test of
+  // `checkMode`.
   model::MeteredPeriod ReadDays(const QString& singleCustId, int alias, const QDate& start, const QDate& end,
                                 float fill, int checkMode, bool skipEstimated, CustomerPeriod& into);
 

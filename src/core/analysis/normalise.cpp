@@ -71,9 +71,12 @@ NormalisedLoad NormaliseMeteredEnergy(const CustomerPeriod& period, std::span<co
       }
     }
     for (int k = 0; k < period.Intervals; ++k) {
+      // The hour skipped on the day summer time begins is no interval of the customer's load.
+      const float v = day[static_cast<std::size_t>(k)];
+      if (metered::IsNoValue(v)) continue;
       const std::size_t c = first.Cell(lt, k);
       ++out.NormalIntervalCount;
-      metered += day[static_cast<std::size_t>(k)];
+      metered += v;
       modelled += t * first.Gradient[c] + first.ValueAt0[c];
     }
   }

@@ -52,8 +52,10 @@ TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& meter
     for (const auto& [id, alias] : customers) {
       ++out.Visited;
       if (days == 0) continue;
+      // Each interval's power as measured; the hour skipped on the day summer time begins has no
+      // value in the total either (an open point).
       const model::MeteredPeriod read =
-          model::ReadMeteredData(s, metered, values, id, alias, first, last, 0.0f, 0, false);
+          model::ReadMeteredData(s, metered, values, id, alias, first, last, 0.0f, 0, false, model::DayRead::Power);
       progress->ShowProgress(kCaption, QStringLiteral("Analysis: ") + QString::number(out.Visited),
                              static_cast<double>(out.Visited) / out.Selected);
       if (read.Count <= 0) continue;

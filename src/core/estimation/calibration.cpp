@@ -162,7 +162,7 @@ CalibratedDay CalibrateDayLoadToMetered(session::Session& s, const EstimationRes
     throw EstimationError(QStringLiteral("The metered day holds fewer values than the case's intervals."));
   for (int j = 0; j < n; ++j) {
     const double m = metered[static_cast<std::size_t>(j)];
-    if (m <= 0) {  // nothing to calibrate to: the uncalibrated estimate
+    if (!(m > 0)) {  // nothing to calibrate to (no value, or none above 0): the uncalibrated estimate
       WriteInterval(out, j, SolveCalibrationFactor(r, j, day, 0, false));
       continue;
     }

@@ -209,9 +209,14 @@ void AnnualCostCommand(metered::MeteredWindow& w, const TariffPeriodChooser& cho
   std::optional<model::CalendarDefinition> dobject = model::DefineDobject(s, *bands);
   if (!dobject) return;
 
+  // The energy part prices each hour's energy as stored; the power part the customer's highest
+  // power, which the read gives as the meter measured it (the hour gone through twice on the day
+  // summer time ends is one hour's power, not two). The high-load hours 8 to 20 lie past the hour
+  // the clock changes.
   std::vector<float> hours(static_cast<size_t>(D) * 24, model::MissingMeteredValue);
-  const model::MeteredPeriod read = model::ReadMeteredData(s, w.Database(), hours, customer, info.Alias, first, last,
-                                                           model::MissingMeteredValue, 0, false);
+  const model::MeteredPeriod read =
+      model::ReadMeteredData(s, w.Database(), hours, customer, info.Alias, first, last, model::MissingMeteredValue, 0,
+                             false, model::DayRead::Energy);
   const float maxPower = read.PeakValue;
 
   const TariffDefinition tariff = ReadTariffDefinition(s, s.Case.CurrentCountryId, tariffId, maxPower, 100, *dobject);

@@ -1,33 +1,64 @@
 #include "inspection/average_profiles.h"
 
 #include <QLocale>
+#include <cmath>
 
 #include "session/busy.h"
 
 namespace kw::inspection {
 
-bool CountsInAverage(const MeteredSeries& series, int day) {
-  if (!series.Stored[static_cast<size_t>(day)]) return false;
+namespace {
+
+// How a day enters an average: not at all, with its values, or with its values but one or more
+// that are none (the hour skipped on the day summer time begins).
+enum class DayUse { Out, Whole, WithGaps };
+DayUse UseOf(const MeteredSeries& series, int day) {
+  if (!series.Stored[static_cast<size_t>(day)]) return DayUse::Out;
   double sum = 0;
   for (const float v : series.Day(day)) {
-    if (v == model::MissingMeteredValue) return false;
+    if (v == model::MissingMeteredValue) return DayUse::Out;
     sum += v;
   }
-  return sum != 0;
+  if (!std::isnan(sum)) return sum != 0 ? DayUse::Whole : DayUse::Out;
+  sum = 0;
+  for (const float v : series.Day(day)) {
+    if (!metered::IsNoValue(v)) sum += v;
+  }
+  return sum != 0 ? DayUse::WithGaps : DayUse::Out;
 }
+
+}  // namespace
+
+bool CountsInAverage(const MeteredSeries& series, int day) { return UseOf(series, day) != DayUse::Out; }
 
 double ProfileSums::Mean(int group, int point) const {
   const int days = Days[static_cast<size_t>(group)];
-  return days > 0 ? Sum[static_cast<size_t>(group) * static_cast<size_t>(Intervals) + static_cast<size_t>(point)] / days
-                  : 0.0;
+  if (days == 0) return 0.0;
+  const size_t at = static_cast<size_t>(group) * static_cast<size_t>(Intervals) + static_cast<size_t>(point);
+  const int valued = days - Gaps[at];
+  return valued > 0 ? Sum[at] / valued : static_cast<double>(metered::kNoValue);
 }
 
 namespace {
 
-void AddDay(const MeteredSeries& series, int day, int group, ProfileSums& p) {
-  double* target = p.Sum.data() + static_cast<size_t>(group) * static_cast<size_t>(p.Intervals);
+// Adds a day entering the average as `use` says.
+void AddDay(const MeteredSeries& series, int day, DayUse use, int group, ProfileSums& p) {
+  if (use == DayUse::Out) return;
+  const size_t first = static_cast<size_t>(group) * static_cast<size_t>(p.Intervals);
+  double* target = p.Sum.data() + first;
   const std::span<const float> values = series.Day(day);
-  for (int j = 0; j < p.Intervals; ++j) target[j] += values[static_cast<size_t>(j)];
+  if (use == DayUse::Whole) {
+    for (int j = 0; j < p.Intervals; ++j) target[j] += values[static_cast<size_t>(j)];
+  } else {
+    for (int j = 0; j < p.Intervals; ++j) {
+      const float v = values[static_cast<size_t>(j)];
+      if (metered::IsNoValue(v)) {
+        ++p.Gaps[first + static_cast<size_t>(j)];
+      } else {
+        target[j] += v;
+      }
+    }
+  }
   ++p.Days[static_cast<size_t>(group)];
 }
 
@@ -73,9 +104,11 @@ ProfileSums DayProfileSums(const MeteredSeries& series) {
   ProfileSums p;
   p.Intervals = series.Intervals;
   p.Sum.assign(static_cast<size_t>(kDayGroups) * static_cast<size_t>(p.Intervals), 0.0);
+  p.Gaps.assign(p.Sum.size(), 0);
   p.Days.assign(kDayGroups, 0);
   for (int d = 0; d < series.Days; ++d) {
-    if (CountsInAverage(series, d)) AddDay(series, d, DayGroupOf(series.DateOf(d)), p);
+    const DayUse use = UseOf(series, d);
+    if (use != DayUse::Out) AddDay(series, d, use, DayGroupOf(series.DateOf(d)), p);
   }
   return p;
 }
@@ -84,13 +117,14 @@ ProfileSums WeekProfileSums(const MeteredSeries& series) {
   ProfileSums p;
   p.Intervals = series.Intervals;
   p.Sum.assign(static_cast<size_t>(kSeasons) * 7 * static_cast<size_t>(p.Intervals), 0.0);
+  p.Gaps.assign(p.Sum.size(), 0);
   p.Days.assign(kSeasons * 7, 0);
   if (series.Days == 0) return p;
   const int firstMonday = (8 - series.First.dayOfWeek()) % 7;
   for (int m = firstMonday; m + 6 < series.Days; m += 7) {
     const int season = SeasonOf(series.DateOf(m));
     for (int k = 0; k < 7; ++k) {
-      if (CountsInAverage(series, m + k)) AddDay(series, m + k, season * 7 + k, p);
+      AddDay(series, m + k, UseOf(series, m + k), season * 7 + k, p);
     }
   }
   return p;

@@ -20,8 +20,10 @@ bool CountsInAverage(const MeteredSeries& series, int day);
 struct ProfileSums {
   int Intervals = 24;
   std::vector<double> Sum;
+  std::vector<int> Gaps;  // per group and point: the days summed without a value there (the hour skipped)
   std::vector<int> Days;  // per group (day profiles) or per season and weekday (week profiles)
-  // The mean of point p of group g (0 when no day was summed).
+  // The mean of point p of group g over the days summed with a value there: 0 when no day was
+  // summed, no value (an open point) when none of them has one.
   double Mean(int group, int point) const;
 };
 ProfileSums DayProfileSums(const MeteredSeries& series);

@@ -24,7 +24,8 @@ void EnergyDemandGraph(metered::MeteredWindow& w, const QString& mode) {
 
 common::GraphRequest DurationGraph(const MeteredSeries& series, int checkMode, const QString& name) {
   // Only the values of the days the read counted: a day without a row or with a missing marker
-  // would put zeros or markers into the curve.
+  // would put zeros or markers into the curve, as the hour skipped on the day summer time begins
+  // would put no value.
   std::vector<float> counted;
   counted.reserve(static_cast<size_t>(std::max(series.Read.Count, 0)));
   for (int d = 0; d < series.Days; ++d) {
@@ -34,6 +35,7 @@ common::GraphRequest DurationGraph(const MeteredSeries& series, int checkMode, c
     const std::span<const float> day = series.Day(d);
     counted.insert(counted.end(), day.begin(), day.end());
   }
+  std::erase_if(counted, metered::IsNoValue);
   common::QuickSort(counted, true);
   const int n = static_cast<int>(counted.size());
   const estimation::DisplayUnits units = MeteredDisplayUnits(series.Read.PeakValue);

@@ -45,42 +45,10 @@ std::optional<QList<int>> SelectedOrAllRows(metered::MeteredWindow& w) {
   return rows;
 }
 
-namespace {
-
-// The sum of a day's values and whether one is the missing marker, in one pass. Four sums run side
-// by side so that the additions do not wait on each other; a day's energy is the same whichever
-// caller asks.
-double SumDay(std::span<const float> day, bool& missing) {
-  double sums[4] = {0, 0, 0, 0};
-  bool marker = false;
-  size_t k = 0;
-  for (; k + 4 <= day.size(); k += 4) {
-    for (size_t j = 0; j < 4; ++j) {
-      const float v = day[k + j];
-      marker |= v == model::MissingMeteredValue;
-      sums[j] += v;
-    }
-  }
-  for (; k < day.size(); ++k) {
-    marker |= day[k] == model::MissingMeteredValue;
-    sums[0] += day[k];
-  }
-  missing = marker;
-  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
-}
-
-}  // namespace
-
-double MeteredSeries::DayEnergy(int d) const {
-  bool missing = false;
-  return SumDay(Day(d), missing) * 24.0 / Intervals;
-}
-
 std::optional<double> MeteredSeries::CountedDayEnergy(int d) const {
-  bool missing = false;
-  const double sum = SumDay(Day(d), missing);
-  if (missing) return std::nullopt;
-  return sum * 24.0 / Intervals;
+  const std::span<const float> day = Day(d);
+  if (std::find(day.begin(), day.end(), model::MissingMeteredValue) != day.end()) return std::nullopt;
+  return DayEnergy(d);
 }
 
 int DaysBetween(const QDate& first, const QDate& last) {
@@ -102,20 +70,21 @@ void ReadCustomerPeriod(session::Session& s, const session::MeteredDatabase& db,
   series.Intervals = metered::CaseDayIntervals(s);
   series.First = first;
   series.Days = DaysBetween(first, last);
-  // Days without a row are told apart by a fill no stored value can hold; the reader counts only
-  // the days it read, so the marker never enters the count, the energy or the peak.
-  const float absent = std::numeric_limits<float>::quiet_NaN();
   const size_t n = static_cast<size_t>(series.Intervals);
-  series.Values.assign(static_cast<size_t>(series.Days) * n, absent);
-  series.Stored.assign(static_cast<size_t>(series.Days), 0);
+  const size_t days = static_cast<size_t>(series.Days);
+  series.Values.assign(days * n, fill);
+  // Days without a row are told apart by an energy no day read can have.
+  series.Energies.assign(days, std::numeric_limits<double>::quiet_NaN());
+  series.Stored.assign(days, 0);
   series.Read = {};
-  if (series.Days == 0) return;
-  series.Read = model::ReadMeteredData(s, db, series.Values, series.Id, series.Info.Alias, first, last, absent,
-                                       checkMode, removeEstimated);
-  for (size_t d = 0; d < series.Stored.size(); ++d) {
-    float* day = series.Values.data() + d * n;
-    if (std::isnan(day[0])) {
-      std::fill_n(day, n, fill);
+  if (series.Days > 0) {
+    series.Read =
+        model::ReadMeteredData(s, db, series.Values, series.Id, series.Info.Alias, first, last, fill, checkMode,
+                               removeEstimated, model::DayRead::Power, model::MissingValues::Marked, series.Energies);
+  }
+  for (size_t d = 0; d < days; ++d) {
+    if (std::isnan(series.Energies[d])) {
+      series.Energies[d] = 0;
     } else {
       series.Stored[d] = 1;
     }

@@ -5,9 +5,9 @@
 // to the window.
 //
 // Units: metered values are mean power over the interval in kWh/h. A day's energy is the sum of
-// its values × 24 / IntervalsPerDay (kWh), a power is the value itself (kW), whatever the number
-// of intervals a day. The display divisors below are in those terms: kWh ÷ DisplayEnergyDivisor is
-// in DisplayEnergyUnit, kWh/h ÷ DisplayPowerDivisor is in DisplayPowerUnit.
+// its stored values × 24 / IntervalsPerDay (kWh), a power is the value itself (kW), whatever the
+// number of intervals a day. The display divisors below are in those terms: kWh ÷
+// DisplayEnergyDivisor is in DisplayEnergyUnit, kWh/h ÷ DisplayPowerDivisor is in DisplayPowerUnit.
 
 #include <QDate>
 #include <QList>
@@ -46,8 +46,10 @@ std::optional<QList<int>> SelectedOrAllRows(metered::MeteredWindow& w);
 
 // ---- Metered read --------------------------------------------------------------------------------
 
-// A customer's metered days over a period, day-major: value j (from 0) of day d (from 0) is
-// Values[d × Intervals + j]. Days without a row hold the fill value.
+// A customer's metered days over a period, day-major, read as power (model::DayRead::Power): value
+// j (from 0) of day d (from 0) is Values[d × Intervals + j], on the day summer time ends the mean
+// of the repeated hour's two passes, on the day it begins no value within the hour skipped. Days
+// without a row hold the fill value. A day's energy is that of its values as stored.
 struct MeteredSeries {
   QString Id;
   model::SingleCustInfo Info;  // the register row and the customer's metered span
@@ -55,15 +57,16 @@ struct MeteredSeries {
   int Days = 0;
   int Intervals = 24;
   std::vector<float> Values;
-  std::vector<char> Stored;   // per day: a row was read (days without one hold the fill value)
-  model::MeteredPeriod Read;  // count, energy and peak of the days that passed the day check
+  std::vector<double> Energies;  // per day: the energy (kWh) of its values as stored; 0 without a row
+  std::vector<char> Stored;      // per day: a row was read (days without one hold the fill value)
+  model::MeteredPeriod Read;     // count, energy and peak of the days that passed the day check
 
   std::span<const float> Day(int d) const {
     return {Values.data() + static_cast<size_t>(d) * static_cast<size_t>(Intervals), static_cast<size_t>(Intervals)};
   }
   QDate DateOf(int d) const { return First.addDays(d); }
-  // The day's energy in kWh: the sum of its values × 24 / Intervals.
-  double DayEnergy(int d) const;
+  // The day's energy in kWh: the sum of its stored values × 24 / Intervals.
+  double DayEnergy(int d) const { return Energies[static_cast<size_t>(d)]; }
   // The same for a day without the missing marker; nullopt for a day holding it.
   std::optional<double> CountedDayEnergy(int d) const;
 };

@@ -1,7 +1,9 @@
 #include "inspection/quality.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "common/graph_request.h"
 #include "common/statistics.h"
@@ -268,8 +270,16 @@ std::optional<InspectionOutput> CheckLoadControl(metered::MeteredWindow& w) {
     s.prompter().message(e.description());
     return std::nullopt;
   }
-  const double m1 = common::ArrayMean(sums[0]);
-  const double m2 = common::ArrayMean(sums[1]);
+  // The hour skipped on the day summer time begins holds no value in either group: the day's mean
+  // is that of its other hours, and the hour's point stays open.
+  const auto mean = [](const std::vector<float>& hours) {
+    std::vector<float> valued;
+    std::copy_if(hours.begin(), hours.end(), std::back_inserter(valued),
+                 [](float v) { return !metered::IsNoValue(v); });
+    return common::ArrayMean(valued);
+  };
+  const double m1 = mean(sums[0]);
+  const double m2 = mean(sums[1]);
   if (!(m1 > 0 && m2 > 0)) {
     s.prompter().message(QStringLiteral("En feil oppstod. Middelverdi for kunder med og uten styring er: ") +
                          session::GeneralNumber(m1) + QLatin1Char(' ') + session::GeneralNumber(m2));

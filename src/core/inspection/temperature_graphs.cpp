@@ -98,7 +98,15 @@ common::GraphRequest PowerTemperatureGraph(const CustomerClimate& c, const QStri
       const float v = day[static_cast<size_t>(j - 1)];
       if (v == model::MissingMeteredValue) return std::nullopt;
       sum += v;
-      peak = std::max(peak, v);
+      peak = std::max(peak, v);  // an interval without a value never replaces the peak
+    }
+    // The hour skipped on the day summer time begins has no value: the window's sum is the others'.
+    if (std::isnan(sum)) {
+      sum = 0;
+      for (int j = onTime; j <= offTime; ++j) {
+        const float v = day[static_cast<size_t>(j - 1)];
+        if (!metered::IsNoValue(v)) sum += v;
+      }
     }
     if (sum == 0) return std::nullopt;
     return peak / u.DisplayPowerDivisor;

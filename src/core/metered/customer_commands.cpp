@@ -110,10 +110,11 @@ std::optional<common::GraphRequest> CustomerLoadGraph(Session& s, const session:
   const int days = DaysOf(first, info.LastDate);
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
   // A missing value (-100, where the meter gave none) is no energy, as a missing day is; the
-  // measured parts of an interval of the case count.
-  const model::MeteredPeriod read = model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first,
-                                                           info.LastDate, 0, 1, removeEstimated,
-                                                           model::MissingValues::NoEnergy);
+  // measured parts of an interval of the case count. Intervals are drawn as the meter's power,
+  // days as their energy.
+  const model::MeteredPeriod read = model::ReadMeteredData(
+      s, db, values, singleCustId, info.Alias, first, info.LastDate, 0, 1, removeEstimated,
+      perInterval ? model::DayRead::Power : model::DayRead::Energy, model::MissingValues::NoEnergy);
 
   // The unit follows the largest interval value: kWh/h as stored below 10, then MWh, GWh, TWh.
   const estimation::DisplayUnits units = estimation::SelectDisplayUnits(1000.0 * read.PeakValue, n);
@@ -180,7 +181,7 @@ QString MonthDemandLine(Session& s, const session::MeteredDatabase& db, const QS
   const int days = DaysOf(first, end);
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
   if (days > 0)
-    model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, end, 0, 0, false,
+    model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, end, 0, 0, false, model::DayRead::Energy,
                            model::MissingValues::NoEnergy);
 
   const float hoursPerInterval = 24.0f / static_cast<float>(n);

@@ -26,21 +26,23 @@ std::pair<QString, QVariant> DayKey(const MeteredDatabase& db, const ShownCustom
   return {QStringLiteral("SINGLECUSTID = ?"), session::TrimBlanks(c.SingleCustId)};
 }
 
-// The customer's days from its first to its last metered day, each at the case's intervals
-// (`fill` where a day has no row), and the first day; no days for a customer without any.
+// The customer's days from its first to its last metered day, each at the case's intervals as
+// `read` gives them (`fill` where a day has no row), and the first day; no days for a customer
+// without any.
 struct CustomerPeriod {
   QDate first;
   int days = 0;
   std::vector<float> values;
 };
-CustomerPeriod ReadCustomerPeriod(Session& s, const MeteredDatabase& db, const ShownCustomer& c, int n, float fill) {
+CustomerPeriod ReadCustomerPeriod(Session& s, const MeteredDatabase& db, const ShownCustomer& c, int n, float fill,
+                                  model::DayRead read) {
   const model::SingleCustInfo info = model::ReadSingleCustInfo(db, c.SingleCustId, false);
   CustomerPeriod p;
   p.first = info.FirstDate;
   if (!info.Found || info.Count == 0) return p;
   p.days = static_cast<int>(info.FirstDate.daysTo(info.LastDate) + 1);
   p.values.assign(static_cast<size_t>(p.days) * static_cast<size_t>(n), fill);
-  model::ReadMeteredData(s, db, p.values, c.SingleCustId, c.Alias, info.FirstDate, info.LastDate, fill, 0, false);
+  model::ReadMeteredData(s, db, p.values, c.SingleCustId, c.Alias, info.FirstDate, info.LastDate, fill, 0, false, read);
   return p;
 }
 
@@ -144,7 +146,10 @@ int DeleteCustomerDaysOn(MeteredDatabase& db, const ShownCustomer& customer, con
 
 QString AnnualProfileText(Session& s, const MeteredDatabase& db, const ShownCustomer& customer, bool everyInterval) {
   const int n = CaseDayIntervals(s);
-  const CustomerPeriod p = ReadCustomerPeriod(s, db, customer, n, 0);
+  // Every interval as the meter's power, the hour skipped on the day summer time begins an empty
+  // cell; a day's total as its energy.
+  const CustomerPeriod p =
+      ReadCustomerPeriod(s, db, customer, n, 0, everyInterval ? model::DayRead::Power : model::DayRead::Energy);
   session::ReportText text;
   text.AppendReportText(everyInterval ? QStringLiteral("Date\tInterval\tHourly Demand\r\n")
                                       : QStringLiteral("Date\tDay Demand\r\n"));
@@ -155,7 +160,8 @@ QString AnnualProfileText(Session& s, const MeteredDatabase& db, const ShownCust
     if (everyInterval) {
       for (int k = 0; k < n; ++k) {
         text.AppendReportText(date + QLatin1Char('\t') + QString::number(k + 1) + QLatin1Char('\t') +
-                              session::GeneralNumber(v[k]) + QStringLiteral("\r\n"));
+                              (metered::IsNoValue(v[k]) ? QString() : session::GeneralNumber(v[k])) +
+                              QStringLiteral("\r\n"));
       }
     } else {
       float energy = 0;
@@ -169,7 +175,7 @@ QString AnnualProfileText(Session& s, const MeteredDatabase& db, const ShownCust
 QString DurationText(Session& s, const MeteredDatabase& db, const ShownCustomer& customer) {
   const int n = CaseDayIntervals(s);
   // Days without a row, or holding the missing-value marker, stand for no day of the table.
-  const CustomerPeriod p = ReadCustomerPeriod(s, db, customer, n, model::MissingMeteredValue);
+  const CustomerPeriod p = ReadCustomerPeriod(s, db, customer, n, model::MissingMeteredValue, model::DayRead::Energy);
   std::vector<float> totals;
   const float hoursPerInterval = 24.0f / static_cast<float>(n);
   for (int d = 0; d < p.days; ++d) {

@@ -9,18 +9,23 @@
 namespace kw::metered {
 
 ClockChange ClockChangeOn(const QDate& day) {
-  // The dates of the year last asked for: a file runs through its days in order.
-  thread_local int year = 0;
-  thread_local QDate begins, ends;
+  // The days of the year last asked for, as day numbers: a file or a read runs through its days in
+  // order, and a day number is had without working out the year.
+  thread_local qint64 yearStart = 1;
+  thread_local qint64 yearEnd = 0;
+  thread_local qint64 begins = 0;
+  thread_local qint64 ends = 0;
   if (!day.isValid()) return ClockChange::None;
-  if (day.year() != year) {
+  const qint64 jd = day.toJulianDay();
+  if (jd < yearStart || jd >= yearEnd) {
     const session::SummerTime st = session::SummerTimePeriod(day.year());
-    year = day.year();
-    begins = st.start.date();
-    ends = st.end.date();
+    yearStart = QDate(day.year(), 1, 1).toJulianDay();
+    yearEnd = yearStart + QDate(day.year(), 1, 1).daysInYear();
+    begins = st.start.date().toJulianDay();
+    ends = st.end.date().toJulianDay();
   }
-  if (day == begins) return ClockChange::SkipsAnHour;
-  if (day == ends) return ClockChange::RepeatsAnHour;
+  if (jd == begins) return ClockChange::SkipsAnHour;
+  if (jd == ends) return ClockChange::RepeatsAnHour;
   return ClockChange::None;
 }
 
@@ -109,6 +114,19 @@ qint64 LocalClock::Of(qint64 normal) {
     end_ = st.end.date().toJulianDay() * kMinutesPerDay + 120;
   }
   return normal >= start_ && normal < end_ ? normal + 60 : normal;
+}
+
+bool AsMeasuredPower(std::span<float> values, ClockChange change) {
+  if (change == ClockChange::None || values.empty() || values.size() % 24 != 0) return false;
+  const std::size_t perHour = values.size() / 24;
+  for (float& v : values.subspan(kChangeHour * perHour, perHour)) {
+    if (change == ClockChange::SkipsAnHour) {
+      v = kNoValue;
+    } else if (v != kMissingValue) {
+      v /= 2;
+    }
+  }
+  return true;
 }
 
 }  // namespace kw::metered

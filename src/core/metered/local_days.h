@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QString>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -79,5 +81,21 @@ class LocalClock {
   qint64 start_ = 0;
   qint64 end_ = 0;
 };
+
+// ---- A stored day read as power
+
+// No value: an interval of a day read as power that lies within the hour the clock skipped on the
+// day summer time begins. Neither a reading of 0 nor a missing one (-100), which a day check
+// refuses: a NaN, which no check fails on, which sums, means, regressions and peaks pass over and
+// which a graph leaves open.
+inline constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+inline bool IsNoValue(float value) { return std::isnan(value); }
+
+// A day as every reader stores it (24 × perHour intervals, in `values`) read as the meter's mean
+// power over each interval, for the clock's `change` on its date: the intervals of the hour gone
+// through twice hold the mean of its two passes (a missing value stays missing), those of the
+// hour skipped hold no value. False, the values as they were, on a day without a change and for a
+// count that is not a whole number of hours.
+bool AsMeasuredPower(std::span<float> values, ClockChange change);
 
 }  // namespace kw::metered

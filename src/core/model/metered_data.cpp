@@ -112,21 +112,66 @@ bool CheckDayValues(int checkMode, std::span<const float> values, int day, int i
   }
   if (checkMode == 1 || checkMode >= 3) {
     double sum = 0;
-    for (const float v : d) sum += v;
+    for (const float v : d) {
+      if (!metered::IsNoValue(v)) sum += v;
+    }
     return sum <= 0;
   }
   return false;
 }
 
+namespace {
+
+// The sum of a day's values. Four sums run side by side so that the additions do not wait on each
+// other.
+double DaySum(std::span<const float> day) {
+  double sums[4] = {0, 0, 0, 0};
+  size_t k = 0;
+  for (; k + 4 <= day.size(); k += 4) {
+    for (size_t j = 0; j < 4; ++j) sums[j] += day[k + j];
+  }
+  for (; k < day.size(); ++k) sums[0] += day[k];
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+// A stored day read as power brought to the case's intervals: as ResampleMeteredDay, except that
+// the stored intervals without a value (the hour skipped) are left out of every mean, so that an
+// interval of the case overlapping that hour takes the mean power of the rest of it and one lying
+// within it has no value.
+void ResamplePowerDay(std::span<const float> stored, std::span<float> target) {
+  if (std::none_of(stored.begin(), stored.end(), metered::IsNoValue)) {
+    ResampleMeteredDay(stored, target);
+    return;
+  }
+  std::array<float, session::MaxHVectorIntervals> known{};
+  std::array<float, session::MaxHVectorIntervals> measured{};
+  std::array<float, session::MaxHVectorIntervals> share{};
+  for (size_t k = 0; k < stored.size(); ++k) {
+    const bool none = metered::IsNoValue(stored[k]);
+    known[k] = none ? 0.0f : stored[k];
+    measured[k] = none ? 0.0f : 1.0f;
+  }
+  ResampleMeteredDay(std::span<const float>(known).first(stored.size()), target);
+  ResampleDay(std::span<const float>(measured).first(stored.size()), std::span<float>(share).first(target.size()));
+  for (size_t j = 0; j < target.size(); ++j) {
+    if (target[j] == MissingMeteredValue) continue;
+    target[j] = share[j] > 0 ? target[j] / share[j] : metered::kNoValue;
+  }
+}
+
+}  // namespace
+
 MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<float> values, const QString& customerId,
                               int alias, const QDate& first, const QDate& last, float fill, int checkMode,
-                              bool excludeEstimated, MissingValues missing) {
+                              bool excludeEstimated, DayRead read, MissingValues missing,
+                              std::span<double> dayEnergies) {
   MeteredPeriod out;
   out.PeakDate = session::ZeroDate;
   try {
     const int n = CaseIntervals(s);
     const qint64 days = first.daysTo(last) + 1;
-    if (days < 0 || static_cast<qint64>(values.size()) < days * n) {
+    if (days < 0 || static_cast<qint64>(values.size()) < days * n ||
+        (!dayEnergies.empty() && static_cast<qint64>(dayEnergies.size()) < days)) {
       out.Status = -2;
       return out;
     }
@@ -139,7 +184,11 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
                              QStringLiteral(" ORDER BY DATO"),
                          QVariantList{key.value} + PeriodValues(first, last));
     const QString table = QStringLiteral("METEREDDATA");
+    const bool dayByDay = !dayEnergies.empty();
     std::array<float, session::MaxHVectorIntervals> stored;
+    // A day on which the clock changes, read as power: at its stored intervals and at the case's.
+    std::array<float, session::MaxHVectorIntervals> measured;
+    std::array<float, session::MaxHVectorIntervals> power;
     double energy = 0;
     while (q.next()) {
       out.Status = 0;
@@ -151,11 +200,27 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
       const std::span<float> target = values.subspan(static_cast<size_t>(d * n), static_cast<size_t>(n));
       const std::span<float> storedDay = std::span<float>(stored).first(static_cast<size_t>(count));
       ResampleMeteredDay(storedDay, target);
-      if (!CheckDayValues(checkMode, values, static_cast<int>(d) + 1, n, 0)) {
+      // The day as power is the day as stored, but on the days the clock changes.
+      const std::span<float> measuredDay = std::span<float>(measured).first(static_cast<size_t>(count));
+      const std::span<float> powerDay = std::span<float>(power).first(static_cast<size_t>(n));
+      const metered::ClockChange change = metered::ClockChangeOn(day);
+      bool asMeasured = false;
+      if (change != metered::ClockChange::None) {
+        std::copy(storedDay.begin(), storedDay.end(), measuredDay.begin());
+        asMeasured = metered::AsMeasuredPower(measuredDay, change);
+        if (asMeasured) ResamplePowerDay(measuredDay, powerDay);
+      }
+      const std::span<const float> asPower = asMeasured ? powerDay : target;
+      const bool usable = !CheckDayValues(checkMode, asPower, 1, n, 0);
+      if (usable || dayByDay) {
+        const double sum = DaySum(target);
+        if (usable) energy += sum;
+        if (dayByDay) dayEnergies[static_cast<size_t>(d)] = sum * 24.0 / n;
+      }
+      if (usable) {
+        out.Count += n;
         for (int j = 0; j < n; ++j) {
-          const float v = target[static_cast<size_t>(j)];
-          energy += v;
-          ++out.Count;
+          const float v = asPower[static_cast<size_t>(j)];
           if (v > out.PeakValue) {
             out.PeakValue = v;
             out.PeakDate = day;
@@ -167,7 +232,12 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
           std::find(storedDay.begin(), storedDay.end(), MissingMeteredValue) != storedDay.end()) {
         std::replace(storedDay.begin(), storedDay.end(), MissingMeteredValue, 0.0f);
         ResampleDay(storedDay, target);
+        if (asMeasured) {
+          std::replace(measuredDay.begin(), measuredDay.end(), MissingMeteredValue, 0.0f);
+          ResamplePowerDay(measuredDay, powerDay);
+        }
       }
+      if (read == DayRead::Power && asMeasured) std::copy(powerDay.begin(), powerDay.end(), target.begin());
     }
     out.Energy = static_cast<float>(energy * 24.0 / n);
   } catch (const DbError& e) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "metered/local_days.h"
 #include "session/database.h"
 #include "session/session.h"
 
@@ -25,16 +26,32 @@ void ResampleMeteredDay(std::span<const float> stored, std::span<float> target);
 
 // True when day `day` (from 1) of `values`, `intervals` values a day, is unusable: the day is not
 // in the array, holds the marker -100, or exceeds `limit` (when above 0); then by mode: 2 any
-// value ≤ 0, 1 or 3 and up a day sum ≤ 0; modes ≤ 0 check nothing more.
+// value ≤ 0, 1 or 3 and up a day sum ≤ 0; modes ≤ 0 check nothing more. An interval without a
+// value (metered::kNoValue, a day read as power) fails no check and adds nothing to the sum.
 bool CheckDayValues(int checkMode, std::span<const float> values, int day, int intervals, float limit);
 
+// How a read gives the intervals of a stored day. The two differ only on the two days a year the
+// clock of local time changes, which every reader stores as the 24 hours the meter measured
+// (metered/local_days): the hour gone through twice holds both passes, the hour skipped 0.
+enum class DayRead {
+  // As stored: a day's values sum to its energy. Energies of days, months and years, prices per
+  // kWh and day totals read so.
+  Energy,
+  // As the meter's mean power over each interval (metered::AsMeasuredPower): the mean of the two
+  // passes, and no value (metered::kNoValue) within the hour skipped. Everything that takes an
+  // interval as kW reads so: graphs of intervals, peaks, durations, profiles, regressions,
+  // calibrations.
+  Power,
+};
+
 // A period of metered days read into a flat array: element d × IntervalsPerDay + j is interval j
-// (from 0) of day d (from 0) of the period.
+// (from 0) of day d (from 0) of the period. Whichever the read, the energy is that of the days as
+// stored and the peak a power, of the days as the meter measured them.
 struct MeteredPeriod {
   int Status = -1;      // 0 at least one day read, -1 none (or an error, reported), -2 the array is too small
-  int Count = 0;        // usable intervals
+  int Count = 0;        // usable intervals (those of the usable days)
   float Energy = 0;     // kWh of the usable days
-  float PeakValue = 0;  // largest value of a usable day
+  float PeakValue = 0;  // largest power (kW) of a usable day
   QDate PeakDate;       // its day (the zero date when none)
   int PeakHour = 0;     // its interval as an hour of the day
   bool Failed = false;  // an error stopped the read (reported), as against a period without days
@@ -47,14 +64,16 @@ enum class MissingValues {
 };
 
 // Reads the customer's days from `first` to `last` (only the unestimated ones when asked), each
-// brought to the case's IntervalsPerDay; days without a row keep `fill`. The days that
-// CheckDayValues with `checkMode` accepts, as the marked days read, feed the statistics. An error
-// (a damaged or empty curve among them) shows "Error when retrieving data for single customer:"
-// with the id and the description. The array is left untouched when it is too small.
+// brought to the case's IntervalsPerDay as `read` gives it; days without a row keep `fill`. The
+// days that CheckDayValues with `checkMode` accepts, as the marked days read as power, feed the
+// statistics. Given `dayEnergies` (one per day of the period), each day read gets the energy (kWh)
+// of its marked values as stored; days without a row keep what they held. An error (a damaged or
+// empty curve among them) shows "Error when retrieving data for single customer:" with the id and
+// the description. The arrays are left untouched when one is too small.
 MeteredPeriod ReadMeteredData(session::Session& s, const session::MeteredDatabase& db, std::span<float> values,
                               const QString& customerId, int alias, const QDate& first, const QDate& last, float fill,
-                              int checkMode, bool excludeEstimated,
-                              MissingValues missing = MissingValues::Marked);
+                              int checkMode, bool excludeEstimated, DayRead read,
+                              MissingValues missing = MissingValues::Marked, std::span<double> dayEnergies = {});
 
 // A customer's register data and the span of its metered days. Customer ids are looked up in the
 // register's spelling (session::RegisterSpelling), here and in every reader and writer below.

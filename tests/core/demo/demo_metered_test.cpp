@@ -38,11 +38,11 @@ TEST(DemoMeteredDatabase, AYearOfHourlyDaysOfAFewCustomersOpenedByTheMeteredWind
   ASSERT_TRUE(house.Found);
   std::vector<float> january(31 * 24), july(31 * 24);
   const float winter = kw::model::ReadMeteredData(s, db, january, "H1001", house.Alias, QDate(2025, 1, 1),
-                                                  QDate(2025, 1, 31), 0, 0, false)
+                                                  QDate(2025, 1, 31), 0, 0, false, kw::model::DayRead::Energy)
                            .Energy;
-  const float summer =
-      kw::model::ReadMeteredData(s, db, july, "H1001", house.Alias, QDate(2025, 7, 1), QDate(2025, 7, 31), 0, 0, false)
-          .Energy;
+  const float summer = kw::model::ReadMeteredData(s, db, july, "H1001", house.Alias, QDate(2025, 7, 1),
+                                                  QDate(2025, 7, 31), 0, 0, false, kw::model::DayRead::Energy)
+                           .Energy;
   EXPECT_GT(winter, 2 * summer);
   EXPECT_GT(summer, 0);
 

@@ -35,7 +35,7 @@ struct Metered {
     AddMeteredDay(db(), "CUST", alias(), day, values, estimated);
   }
   MeteredPeriod read(std::span<float> values, const QDate& first, const QDate& last, int mode, bool exclude) {
-    return ReadMeteredData(f.s, db(), values, "CUST", 5, first, last, -1, mode, exclude);
+    return ReadMeteredData(f.s, db(), values, "CUST", 5, first, last, -1, mode, exclude, DayRead::Energy);
   }
   ModelFixture f;
   bool byAlias;
