@@ -61,26 +61,31 @@ MeteredLoadWriter::~MeteredLoadWriter() = default;
 int MeteredLoadWriter::Save(const QString& countryId, const QString& caseId, const QDate& day,
                             std::span<const float> values, bool overwrite) {
   try {
-    const QVariant date = session::DayKeyValue(day);
-    const session::PackedCurve c = session::EncodeHVector(values);
-    if (!statements_) statements_ = std::make_unique<Statements>(s_.MainConnection);
-    const QVariantList key{Key(countryId), Key(caseId), date, session::SqlDate(day.addDays(1))};
-    const QVariantList curve{static_cast<double>(c.hmax), static_cast<double>(c.hmin), c.codes, c.intervals};
-    if (overwrite) {
-      statements_->Run(statements_->update, curve + key);
-      if (statements_->update.numRowsAffected() > 0) return 0;
-    } else {
-      statements_->Run(statements_->exists, key);
-      const bool stored = statements_->exists.next();
-      statements_->exists.finish();
-      if (stored) return 2;
-    }
-    statements_->Run(statements_->insert, key.mid(0, 3) + curve);
-    return 0;
+    return Store(countryId, caseId, day, values, overwrite);
   } catch (const std::exception& e) {
     Tell(s_, QString::fromStdString(e.what()));
     return -2;
   }
+}
+
+int MeteredLoadWriter::Store(const QString& countryId, const QString& caseId, const QDate& day,
+                             std::span<const float> values, bool overwrite) {
+  const QVariant date = session::DayKeyValue(day);
+  const session::PackedCurve c = session::EncodeHVector(values);
+  if (!statements_) statements_ = std::make_unique<Statements>(s_.MainConnection);
+  const QVariantList key{Key(countryId), Key(caseId), date, session::SqlDate(day.addDays(1))};
+  const QVariantList curve{static_cast<double>(c.hmax), static_cast<double>(c.hmin), c.codes, c.intervals};
+  if (overwrite) {
+    statements_->Run(statements_->update, curve + key);
+    if (statements_->update.numRowsAffected() > 0) return 0;
+  } else {
+    statements_->Run(statements_->exists, key);
+    const bool stored = statements_->exists.next();
+    statements_->exists.finish();
+    if (stored) return 2;
+  }
+  statements_->Run(statements_->insert, key.mid(0, 3) + curve);
+  return 0;
 }
 
 }  // namespace kw::model

@@ -45,11 +45,7 @@ int CopySeasonDef(Session& s, const QString& oldId, const QString& newId) {
   for (const QVariantList& row : CalendarRows(s, {"SEASONID", "NAME"}, QStringLiteral("SEASONDEF"), oldId)) {
     QString calendar = newId;
     QString name = TextOf(row[1]);
-    try {
-      session::AddSeasonDef(s, s.Case.CurrentCountryId, TextOf(row[0]), added, calendar, name);
-    } catch (const session::DbError&) {
-      // The copy goes on with the next season.
-    }
+    session::AddSeasonDef(s, s.Case.CurrentCountryId, TextOf(row[0]), added, calendar, name);
   }
   return added;
 }
@@ -57,11 +53,7 @@ int CopySeasonDef(Session& s, const QString& oldId, const QString& newId) {
 void CopySeason(Session& s, const QString& oldId, const QString& newId) {
   for (const QVariantList& row : CalendarRows(s, {"MONTHNO", "NAME", "SEASONID"}, QStringLiteral("SEASON"), oldId)) {
     if (session::IsNull(row[0])) continue;
-    try {
-      session::AddSeason(s, s.Case.CurrentCountryId, row[0].toInt(), TextOf(row[1]), TextOf(row[2]), newId);
-    } catch (const session::DbError&) {
-      // The copy goes on with the next month.
-    }
+    session::AddSeason(s, s.Case.CurrentCountryId, row[0].toInt(), TextOf(row[1]), TextOf(row[2]), newId);
   }
 }
 
@@ -70,8 +62,17 @@ std::optional<QString> NewCalendar(Session& s, const QStringList& listed) {
                                          QStringLiteral("NEWCALENDAR"));
   if (!answer || answer->isEmpty() || listed.contains(*answer, Qt::CaseSensitive)) return std::nullopt;
   const QString current = s.Case.CurrentCalendarId;
-  CopySeasonDef(s, current, *answer);
-  CopySeason(s, current, *answer);
+  // A calendar is listed with all its seasons or not at all.
+  try {
+    session::TransactionScope transaction(s.MainConnection);
+    CopySeasonDef(s, current, *answer);
+    CopySeason(s, current, *answer);
+    transaction.Commit();
+  } catch (const session::DbError& e) {
+    s.prompter().message(session::FailureText(
+        e, QStringLiteral("Error when copying the calendar ") + current + QStringLiteral(": ") + e.description()));
+    return std::nullopt;
+  }
   return *answer;
 }
 

@@ -55,7 +55,7 @@ bool DeleteTemperatureData(Session& s, const QString& climateId) {
       return true;
     });
   } catch (const DbError& e) {
-    p.message(QStringLiteral("Error in DeleteTemperatureData: ") + e.description());
+    p.message(session::FailureText(e, QStringLiteral("Error in DeleteTemperatureData: ") + e.description()));
     return false;
   }
   p.message(QString::number(days) + QStringLiteral(" records deleted."));
@@ -79,7 +79,7 @@ bool DeleteTemperatureForDates(Session& s, const QString& climateId, const std::
       return true;
     });
   } catch (const DbError& e) {
-    p.message(QStringLiteral("Error in DeleteTemperatureForDates: ") + e.description());
+    p.message(session::FailureText(e, QStringLiteral("Error in DeleteTemperatureForDates: ") + e.description()));
     return false;
   }
   p.message(QString::number(deleted) + QStringLiteral(" records deleted."));

@@ -479,11 +479,15 @@ QSqlQuery Connection::query(const QString& sql, const QVariantList& values) cons
 
 void Connection::throwError(const QSqlQuery& q) const {
   const DbError e = ErrorOf(q.lastError());
+  ThrowStatementError(*this, e, e.number() == SQLITE_BUSY && StatementChanges(q));
+}
+
+void ThrowStatementError(const Connection& db, const DbError& e, bool changes) {
   // The guard on prepared statements refused a change (AuthorizeStatement).
   if (e.number() == SQLITE_AUTH) {
-    if (const std::optional<QString> refusal = ChangeRefusal(*this)) throw ChangeRefused(*refusal);
+    if (const std::optional<QString> refusal = ChangeRefusal(db)) throw ChangeRefused(*refusal);
   }
-  if (e.number() == SQLITE_BUSY && StatementChanges(q)) throw ChangeRefused(kDatabaseInUse);
+  if (e.number() == SQLITE_BUSY && changes) throw ChangeRefused(kDatabaseInUse);
   throw e;
 }
 

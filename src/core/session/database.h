@@ -203,6 +203,11 @@ class Connection {
 // nothing when the database is free. Every statement prepared on a connection is held to it.
 std::optional<QString> ChangeRefusal(const Connection& db);
 
+// Throws the failure `e` of a statement prepared or run on `db` as exec() tells it: a change
+// refused while other work or another program holds the database is ChangeRefused. `changes`
+// says whether the statement would change the database.
+[[noreturn]] void ThrowStatementError(const Connection& db, const DbError& e, bool changes);
+
 // A metered single-customer database as the window, or the run, that opened it works on it: the
 // connection (`SingleCustConnection`), whether the days are keyed by the register's ALIAS
 // (`MeteredDataUsesAlias`, read at every opening) and the path it was opened by, as its holder

@@ -388,8 +388,11 @@ void FrmEnduseType::CopyProfiles() {
     return;
   {
     const session::BusyCursor busy;
-    if (!model::CopyCustEnduse(session_, source, target, 1)) return;
-    if (!model::CopyEndUseProfiles(session_, session_.Case.CurrentCountryId, source, target)) return;
+    if (!model::CopyAllOrNothing(session_, [&] {
+          return model::CopyCustEnduse(session_, source, target, 1) &&
+                 model::CopyEndUseProfiles(session_, session_.Case.CurrentCountryId, source, target);
+        }))
+      return;
   }
   session_.prompter().message(
       QStringLiteral("End-use profiles of: ") + source + QStringLiteral("\nare copied to: ") + target,

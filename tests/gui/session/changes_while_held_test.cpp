@@ -1,0 +1,386 @@
+// A change made in a window while the database is held is refused with the message that says why,
+// leaves the database as it was and the window showing what is stored; once the database is free
+// the same change is stored. The database is held by the program's own long work, which holds a
+// transaction while it lets window events run (commands that would start long work are disabled
+// meanwhile), or by another running program that has the file open for writing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <functional>
+
+#include "database_contents.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/analysis/frm_analyse_scust.h"
+#include "gui/casesetup/case_setup_windows.h"
+#include "gui/casesetup/frm_calibrate.h"
+#include "gui/casesetup/frm_voltage_level.h"
+#include "gui/customertypes/frm_customer_type.h"
+#include "gui/customertypes/frm_total_load.h"
+#include "gui/enduses/frm_enduse.h"
+#include "gui/enduses/frm_enduse_type.h"
+#include "gui/mainwindow/frm_owner.h"
+#include "gui/metered/frm_scust_metered_load.h"
+#include "gui/metered/frm_single_cust.h"
+#include "gui/metered/metered_host.h"
+#include "gui/reference/frm_calendar.h"
+#include "gui/reference/frm_climate.h"
+#include "gui/reference/reference_windows.h"
+#include "gui/session/form_helpers.h"
+#include "held_database.h"
+#include "model/metered_load.h"
+#include "window_list.h"
+
+namespace kw::test {
+namespace {
+
+using gui::session::DataGrid;
+
+// The texts, one a line; a long run is cut after its first lines, with their number.
+std::string Lines(const QStringList& texts) {
+  if (texts.size() <= 6) return texts.join('\n').toStdString();
+  return (texts.mid(0, 3).join('\n') + QStringLiteral("\n… (%1 texts)").arg(texts.size())).toStdString();
+}
+
+template <typename W>
+W* As(QWidget* window) {
+  return qobject_cast<W*>(window);
+}
+
+// The texts of a grid's row, and how many rows it shows.
+QString Row(DataGrid& g, int row) {
+  QStringList cells{QString::number(g.RowCount())};
+  for (int c = 0; c < g.ColumnCount() && row < g.RowCount(); ++c) cells << g.Text(row, c);
+  return cells.join('|');
+}
+
+// A change a window makes, as the user makes it.
+struct Writer {
+  const char* name;
+  const char* window;  // as ProgramWindows names it
+  // Makes the change, giving the answers to what it asks.
+  std::function<void(Opened&, QWidget*)> change;
+  // What the window shows of what the change touches.
+  std::function<QString(Opened&, QWidget*)> shown = {};
+  // The change goes to the metered database of the metered-data window instead of the main one.
+  bool metered = false;
+  // Long work disables the command while it runs.
+  bool disabledWhileBusy = false;
+  std::function<void(Opened&)> prepare = {};
+};
+
+void PrintTo(const Writer& w, std::ostream* out) { *out << w.name; }
+
+// The window's grid of that name, or its first.
+DataGrid& Grid(QWidget* window, const char* name = nullptr) {
+  DataGrid* g = name ? window->findChild<DataGrid*>(QLatin1String(name)) : window->findChild<DataGrid*>();
+  EXPECT_NE(g, nullptr);
+  return *g;
+}
+
+// The grid's rows, each its texts.
+QString Rows(DataGrid& g) {
+  QStringList rows;
+  for (int r = 0; r < g.RowCount(); ++r) rows << Row(g, r);
+  return rows.join('\n');
+}
+
+// Selects the grid's first row and deletes it with the grid's own command, answering Yes.
+void DeleteFirstRow(Opened& o, DataGrid& g) {
+  g.SelectRows({0});
+  o.env.prompter.answer(Button::Yes);
+  g.DeleteRows();
+}
+
+// Stores a day of metered load of the demo's case, for the calibration window to show.
+void StoreCaseDay(Opened& o) {
+  const std::vector<float> day(static_cast<size_t>(o.session.Case.IntervalsPerDay), 1.5f);
+  ASSERT_EQ(model::SaveMeteredLoad(o.session, "NO", "TWO", QDate(2025, 1, 6), day, true), 0);
+}
+
+gui::metered::FrmSingleCust& Customers(Opened& o) { return *gui::metered::MeteredHost::Of(o.frame).SingleCust(); }
+
+// Types `text` into the first interval cell of the first row and leaves the row.
+void TypeDay(DataGrid& g, int column, const QString& text) {
+  g.SetCurrentCell(0, column);
+  g.SetText(0, column, text);
+  g.CommitPendingRow();
+}
+
+const std::vector<Writer>& Writers() {
+  static const std::vector<Writer> writers = {
+      {"CalibrationDayTyped", "calibrate",
+       [](Opened&, QWidget* w) { TypeDay(Grid(w), Grid(w).ColumnIndex("H-01/1"), "9"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, false, StoreCaseDay},
+      {"CalibrationDayDeleted", "calibrate", [](Opened& o, QWidget* w) { DeleteFirstRow(o, Grid(w)); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, false, StoreCaseDay},
+      {"CalibrationTestProfile", "calibrate",
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answer(Button::Ok);
+         As<gui::casesetup::FrmCalibrate>(w)->Command2->click();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, true},
+      {"ProfileEditorCellTyped", "profile-editor", [](Opened&, QWidget* w) { TypeDay(Grid(w), 6, "123.5"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"ProfileEditorRowDeleted", "profile-editor", [](Opened& o, QWidget* w) { DeleteFirstRow(o, Grid(w)); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"EndUseEditorCellTyped", "enduse-profiles", [](Opened&, QWidget* w) { TypeDay(Grid(w), 6, "123.5"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"EndUseEditorRowDeleted", "enduse-profiles",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SetCurrentCell(0, 0);
+         o.env.prompter.answer(Button::Ok);
+         As<gui::enduses::frmEndUse>(w)->MnuDelete->trigger();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, true},
+      {"EndUseTypesNameTyped", "enduse-types",
+       [](Opened&, QWidget* w) { Grid(w).SetText(0, gui::enduses::FrmEnduseType::kName, "Renamed"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"EndUseTypesCopyProfiles",
+       "enduse-types",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SetCurrentCell(0, 0);
+         o.env.prompter.answerText("NEWTYPE").answer(Button::Ok);
+         As<gui::enduses::FrmEnduseType>(w)->Command4->click();
+       },
+       {},
+       false,
+       true},
+      {"CustomerTypesDeleted", "customer-types",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SelectRows({0});
+         o.env.prompter.answer(Button::Yes);
+         As<gui::customertypes::FrmCustomerType>(w)->Command3->click();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, true},
+      {"CustomerTypesCopied", "customer-types",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SetCurrentCell(0, 0);
+         o.env.prompter.answerText("NEWTYPE,H1").answerText("1.0");
+         As<gui::customertypes::FrmCustomerType>(w)->Command8->click();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, true},
+      {"CustomerTypesNameTyped", "customer-types",
+       [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NAME"), "Renamed"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"CustomerTypesPasted", "customer-types",
+       [](Opened&, QWidget* w) {
+         QApplication::clipboard()->setText("COUNTRYID\tCUSTOMERID\tTARIFFID\tNAME\r\nNO\tNEWTYPE\tH1\tNew type\r\n");
+         As<gui::customertypes::FrmCustomerType>(w)->MnuPaste->trigger();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"OwnerUpdated", "owner",
+       [](Opened&, QWidget* w) {
+         auto* owner = As<gui::mainwindow::frmOWNER>(w);
+         owner->txtFields0->setText("Another organisation");
+         owner->cmdUpdate->click();
+       },
+       [](Opened& o, QWidget* w) {
+         return As<gui::mainwindow::frmOWNER>(w)->txtFields0->text() + "|" + o.session.UserOrganisation;
+       }},
+      {"ClimateDayTyped", "climate",
+       [](Opened&, QWidget* w) {
+         DataGrid& g = Grid(w, "TDBGrid2");
+         g.SetText(0, g.ColumnIndex("TEMPERATURE"), "12.5");
+       },
+       [](Opened&, QWidget* w) { return Row(Grid(w, "TDBGrid2"), 0); }},
+      {"ClimateStationDeleted", "climate",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SetCurrentCell(0, 0);
+         o.env.prompter.answer(Button::Ok);
+         As<gui::reference::FrmClimate>(w)->Command2->click();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, true},
+      {"ClimateDatesDeleted", "climate",
+       [](Opened& o, QWidget* w) {
+         Grid(w, "TDBGrid2").SelectRows({0});
+         o.env.prompter.answer(Button::Yes);
+         As<gui::reference::FrmClimate>(w)->Command4->click();
+       },
+       [](Opened&, QWidget* w) { return Row(Grid(w, "TDBGrid2"), 0); }, false, true},
+      {"ClimateStationCopied",
+       "climate",
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answerText("6910, NEW");
+         As<gui::reference::FrmClimate>(w)->MnuCopyStationData->trigger();
+       },
+       {},
+       false,
+       true},
+      {"ClimatePasted",
+       "climate",
+       [](Opened&, QWidget* w) {
+         QApplication::clipboard()->setText("CLIMATEID\tDATE\tTEMPERATURE\r\n6910\t2040-01-01\t1.5\r\n");
+         As<gui::reference::FrmClimate>(w)->MnuPaste->trigger();
+       },
+       {},
+       false,
+       true},
+      {"CalendarNewCalendar", "calendar",
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answerText("NEWCAL");
+         As<gui::reference::FrmCalendar>(w)->Command2->click();
+       },
+       [](Opened&, QWidget* w) {
+         QStringList listed;
+         QComboBox* list = As<gui::reference::FrmCalendar>(w)->Combo1;
+         for (int i = 0; i < list->count(); ++i) listed << list->itemText(i);
+         return listed.join('|');
+       },
+       false, true},
+      {"AnalysisRun",
+       "analysis",
+       [](Opened& o, QWidget*) {
+         gui::analysis::FrmAnalyseSCust* w = ShowHouseholdAnalysis(o);
+         o.env.prompter.answerText(QString::number(w->TDBGrid2->RowCount()));
+         w->Command5->click();
+       },
+       {},
+       false,
+       true},
+      {"DayEditorDayTyped", "metered-load",
+       [](Opened&, QWidget* w) {
+         auto* e = As<gui::metered::FrmSCustMeteredLoad>(w);
+         TypeDay(Grid(w), e->IntervalColumn(0), "99");
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, true},
+      {"DayEditorDayDeleted", "metered-load",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SelectRows({0});
+         o.env.prompter.answer(Button::Yes);
+         As<gui::metered::FrmSCustMeteredLoad>(w)->Command3->click();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, true},
+      {"MeteredDaysDeleted", "single-customers",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SelectRows({0});
+         o.env.prompter.answer(Button::Yes);
+         As<gui::metered::FrmSingleCust>(w)->Command3->click();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, true, true},
+      {"MeteredNameTyped", "single-customers",
+       [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NAME"), "Renamed"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, true},
+      {"MeteredDataCopied",
+       "single-customers",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SetCurrentCell(0, 0);
+         o.env.prompter.answerText("COPIED");
+         As<gui::metered::FrmSingleCust>(w)->MnuCopyData->trigger();
+       },
+       {},
+       true,
+       true},
+  };
+  return writers;
+}
+
+class ChangesWhileHeld : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(ChangesWhileHeld, AreRefusedWithTheReasonAndStoredOnceTheDatabaseIsFree) {
+  const Writer& writer = GetParam();
+  Opened o(DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  if (writer.prepare) writer.prepare(o);
+  QWidget* window = OpenProgramWindow(o, QLatin1String(writer.window));
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  session::Connection& db = writer.metered ? Customers(o).Database() : o.session.MainConnection;
+  const QString path = db.path();
+  const auto stored = Contents(path);
+  const auto shows = [&] { return writer.shown ? writer.shown(o, window).toStdString() : std::string(); };
+  const std::string shown = shows();
+  ScriptedPrompter& p = o.env.prompter;
+  const auto told = [&p] { return "told:\n" + Lines(p.texts()); };
+
+  // The change was refused with `message`: nothing stored, and the window shows what is stored.
+  const auto refused = [&](const std::string& message) {
+    QApplication::processEvents();
+    EXPECT_EQ(Lines(p.messages()), message) << told();
+    EXPECT_EQ(Changed(stored, Contents(path)), "");
+    if (writer.shown) {
+      EXPECT_EQ(shows(), shown);
+    }
+    p.clearAnswers();
+    p.clearLog();
+  };
+
+  p.clearLog();
+  {
+    SCOPED_TRACE("while long work holds the database");
+    {
+      const session::BusyGuard busy(o.session.Busy, session::kTaskImport);
+      WhileWorkHolds(db, p, [&] { writer.change(o, window); });
+    }
+    refused(writer.disabledWhileBusy ? "" : WorkRefusal(path).toStdString());
+  }
+  {
+    SCOPED_TRACE("while another program holds the database");
+    {
+      OtherProgram other(db);
+      writer.change(o, window);
+      QApplication::processEvents();
+    }
+    refused(kInUse.toStdString());
+  }
+  {
+    SCOPED_TRACE("once the database is free");
+    writer.change(o, window);
+    QApplication::processEvents();
+    EXPECT_NE(Changed(stored, Contents(path)), "") << told();
+    EXPECT_TRUE(p.messages().filter(kInUse).isEmpty() && p.messages().filter("cannot be changed while").isEmpty())
+        << told();
+    if (writer.shown) {
+      EXPECT_NE(shows(), shown);
+    }
+    EXPECT_TRUE(p.allAnswered());
+  }
+}
+
+// The voltage level window of a case without levels stores the template's levels as it opens: a
+// window opened while the database is held stores none and shows none, and one opened once the
+// database is free stores and shows them.
+TEST(ChangesWhileHeldVoltageLevels, AWindowOpenedMeanwhileSeedsNothingUntilTheDatabaseIsFree) {
+  Opened o(DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  session::Connection& db = o.session.MainConnection;
+  db.exec("DELETE FROM VOLTAGELEVEL WHERE GRIDID = ?", {o.session.Case.CurrentCaseId});
+  const auto stored = Contents(db.path());
+  ScriptedPrompter& p = o.env.prompter;
+  // Opens the window, tells what it shows and closes it again.
+  const auto open = [&o] {
+    gui::casesetup::frmVoltageLevel* w = gui::casesetup::CaseSetupWindows::Of(o.frame).ShowVoltageLevel(o.session);
+    const int rows = w ? w->TDBGrid1->RowCount() : -1;
+    if (w) gui::session::CloseDocumentWindow(w);
+    QApplication::processEvents();
+    return rows;
+  };
+
+  int rows = -1;
+  {
+    const session::BusyGuard busy(o.session.Busy, session::kTaskImport);
+    WhileWorkHolds(db, p, [&] { rows = open(); });
+  }
+  EXPECT_EQ(Lines(p.messages()), WorkRefusal(db.path()).toStdString());
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(Changed(stored, Contents(db.path())), "");
+  p.clearLog();
+  {
+    OtherProgram other(db);
+    rows = open();
+  }
+  EXPECT_EQ(Lines(p.messages()), kInUse.toStdString());
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(Changed(stored, Contents(db.path())), "");
+  p.clearLog();
+  EXPECT_GT(open(), 0);
+  EXPECT_EQ(Changed(stored, Contents(db.path())), "VOLTAGELEVEL");
+  EXPECT_EQ(Lines(p.messages()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ChangesWhileHeld, ::testing::ValuesIn(Writers()),
+                         [](const ::testing::TestParamInfo<Writer>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kw::test
