@@ -379,6 +379,43 @@ TEST(ChangesWhileHeldVoltageLevels, AWindowOpenedMeanwhileSeedsNothingUntilTheDa
   EXPECT_EQ(Lines(p.messages()), "");
 }
 
+// A row typed into an empty grid is stored once the user leaves the grid for another control of
+// the window, as it is when the user leaves the row: a special date typed into the calendar
+// window counts for the next calculation, not only once the window has closed.
+TEST(LeavingAGrid, StoresTheRowTypedIntoAnEmptyGrid) {
+  Opened o(DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  session::Connection& db = o.session.MainConnection;
+  db.exec("DELETE FROM XHOLIDAY");
+  gui::reference::FrmCalendar* w = gui::reference::ReferenceWindows::Of(o.frame).ShowCalendar(o.session);
+  ASSERT_NE(w, nullptr);
+  DataGrid& g = *w->TDBGrid8;
+  ASSERT_EQ(g.RowCount(), 0);
+  QApplication::setActiveWindow(g.window());
+  g.view()->setFocus();
+  g.SetCurrentCell(0, g.ColumnIndex("DATE"));
+  ASSERT_TRUE(g.view()->hasFocus());
+  ASSERT_TRUE(g.SetText(0, g.ColumnIndex("DATE"), "2025-05-17"));
+  const QString daytype = db.scalar("SELECT MIN(DAYTYPEID) FROM DAYTYPEDEF").toString();
+  ASSERT_TRUE(g.SetText(0, g.ColumnIndex("DAYTYPEID"), daytype)) << Lines(o.env.prompter.texts());
+  QApplication::processEvents();
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM XHOLIDAY").toInt(), 0) << "stored while the row is being typed";
+
+  w->Combo1->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM XHOLIDAY WHERE DATE = '2025-05-17' AND DAYTYPEID = ?", {daytype}).toInt(),
+            1);
+  EXPECT_EQ(g.RowCount(), 1);
+  EXPECT_TRUE(o.env.prompter.log.empty()) << Lines(o.env.prompter.texts());
+
+  // A message of the grid's own, or its return to the grid, is no leaving.
+  g.view()->setFocus();
+  g.SetCurrentCell(1, g.ColumnIndex("DATE"));
+  ASSERT_TRUE(g.SetText(1, g.ColumnIndex("DATE"), "2025-12-31"));
+  QApplication::processEvents();
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM XHOLIDAY").toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ChangesWhileHeld, ::testing::ValuesIn(Writers()),
                          [](const ::testing::TestParamInfo<Writer>& info) { return info.param.name; });
 
