@@ -406,6 +406,7 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase
     // The number runs straight into the description in this message.
     s.prompter().message(session::FailureText(
         e, QStringLiteral("Error when analysing metered load: ") + session::NumberAndDescription(e, {})));
+    out.Refused = dynamic_cast<const session::ChangeRefused*>(&e) != nullptr;
     return out;
   }
   out.NoOfCustomers = n;

@@ -128,7 +128,7 @@ bool CopyCLIMATE(Session& s, const QString& source, const QString& target) {
     if (!stored) return false;
     count = *stored;
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("Error in CopyCLIMATE:") + Described(e));
+    p.message(session::FailureText(e, QStringLiteral("Error in CopyCLIMATE:") + Described(e)));
     return false;
   }
   p.message(QStringLiteral("Number of rows added:") + QString::number(count));
@@ -157,7 +157,7 @@ void UpdateStationTable(Session& s) {
   try {
     added = AddMissingStations(s);
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("Error in UpdateStationTable: ") + Described(e));
+    p.message(session::FailureText(e, QStringLiteral("Error in UpdateStationTable: ") + Described(e)));
     return;
   }
   p.message(QString::number(added) + QStringLiteral(" rows added in CLIMATE table."));

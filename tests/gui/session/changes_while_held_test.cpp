@@ -15,11 +15,14 @@
 #include "gui/analysis/frm_analyse_scust.h"
 #include "gui/casesetup/case_setup_windows.h"
 #include "gui/casesetup/frm_calibrate.h"
+#include "gui/casesetup/frm_customer_connection.h"
 #include "gui/casesetup/frm_voltage_level.h"
 #include "gui/customertypes/frm_customer_type.h"
 #include "gui/customertypes/frm_total_load.h"
+#include "gui/enduses/frm_calib_enduse.h"
 #include "gui/enduses/frm_enduse.h"
 #include "gui/enduses/frm_enduse_type.h"
+#include "gui/mainwindow/frm_main.h"
 #include "gui/mainwindow/frm_owner.h"
 #include "gui/metered/frm_scust_metered_load.h"
 #include "gui/metered/frm_single_cust.h"
@@ -30,6 +33,7 @@
 #include "gui/session/form_helpers.h"
 #include "held_database.h"
 #include "model/metered_load.h"
+#include "session/format.h"
 #include "window_list.h"
 
 namespace kw::test {
@@ -68,9 +72,13 @@ struct Writer {
   // Long work disables the command while it runs.
   bool disabledWhileBusy = false;
   std::function<void(Opened&)> prepare = {};
+  // How the command frames the refusal's message, where it says more (where it stopped).
+  std::function<QString(const QString&)> framed = {};
 };
 
 void PrintTo(const Writer& w, std::ostream* out) { *out << w.name; }
+
+QString ShortDate(const QDate& d) { return session::Format(d, "Short Date"); }
 
 // The window's grid of that name, or its first.
 DataGrid& Grid(QWidget* window, const char* name = nullptr) {
@@ -262,6 +270,86 @@ const std::vector<Writer>& Writers() {
       {"MeteredNameTyped", "single-customers",
        [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NAME"), "Renamed"); },
        [](Opened&, QWidget* w) { return Rows(Grid(w)); }, true},
+      {"ConnectionLinesDeleted",
+       "customer-connection",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SelectRows({0, 1});
+         o.env.prompter.answer(Button::Yes);
+         As<gui::casesetup::FrmCustomerConnection>(w)->Delete->click();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); },
+       false,
+       false,
+       {},
+       [](const QString& m) { return m + "\n 0 records deleted."; }},
+      {"ConnectionLineTyped", "customer-connection",
+       [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NUMBER"), "1234"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"CaseTyped", "case-definition",
+       [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("DESCRIPTION"), "Changed"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"VoltageLevelTyped", "voltage-level",
+       [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NAME"), "Changed"); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"TemperatureBandDeleted", "temperature-bands", [](Opened& o, QWidget* w) { DeleteFirstRow(o, Grid(w)); },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
+      {"EndUseTypeDeleted", "enduse-types",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SetCurrentCell(0, 0);
+         o.env.prompter.answer(Button::Yes);
+         As<gui::enduses::FrmEnduseType>(w)->DeleteProfiles->click();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, true},
+      {"EndUseTotalCopied",
+       "enduse-total-graph",
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answer(Button::Ok);
+         As<gui::enduses::FrmCalibEndUse>(w)->Command5->click();
+       },
+       {},
+       false,
+       true},
+      {"ClimateAverage", "climate",
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answerText("AVERAGE,2001").answerText("Average");
+         As<gui::reference::FrmClimate>(w)->MnuEstimateAverage->trigger();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, false, true},
+      {"ClimateStationsUpdated",
+       "climate",
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answer(Button::Ok).answerText("Station");
+         As<gui::reference::FrmClimate>(w)->MnuUpdate->trigger();
+       },
+       {},
+       false,
+       true,
+       [](Opened& o) { o.session.MainConnection.exec("DELETE FROM CLIMATE WHERE CLIMATEID = '6910'"); }},
+      {"AnalysisSettingsOnExit",
+       "analysis",
+       [](Opened& o, QWidget*) { ShowHouseholdAnalysis(o)->Command1->click(); },
+       {},
+       false,
+       true},
+      {"MarkEstimatedDays",
+       "single-customers",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SelectRows({0});
+         o.env.prompter.answerText(ShortDate(QDate(2025, 1, 1)) + "," + ShortDate(QDate(2025, 12, 31)));
+         As<gui::metered::FrmSingleCust>(w)->MnuFindEstimatedDays->trigger();
+       },
+       {},
+       true,
+       true,
+       {},
+       [](const QString& m) { return "Mark estimated Days stopped at the customer H1001: " + m; }},
+      {"ShiftHours", "single-customers",
+       [](Opened& o, QWidget* w) {
+         Grid(w).SelectRows({0, 1});
+         o.env.prompter.answerText(ShortDate(QDate(2025, 1, 1)));
+         As<gui::metered::FrmSingleCust>(w)->MnuShiftHours->trigger();
+       },
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }, true, true},
       {"MeteredDataCopied",
        "single-customers",
        [](Opened& o, QWidget* w) {
@@ -295,9 +383,11 @@ TEST_P(ChangesWhileHeld, AreRefusedWithTheReasonAndStoredOnceTheDatabaseIsFree) 
   const auto told = [&p] { return "told:\n" + Lines(p.texts()); };
 
   // The change was refused with `message`: nothing stored, and the window shows what is stored.
-  const auto refused = [&](const std::string& message) {
+  const auto refused = [&](const QString& message) {
     QApplication::processEvents();
-    EXPECT_EQ(Lines(p.messages()), message) << told();
+    EXPECT_EQ(Lines(p.messages()),
+              message.isEmpty() || !writer.framed ? message.toStdString() : writer.framed(message).toStdString())
+        << told();
     EXPECT_EQ(Changed(stored, Contents(path)), "");
     if (writer.shown) {
       EXPECT_EQ(shows(), shown);
@@ -313,7 +403,7 @@ TEST_P(ChangesWhileHeld, AreRefusedWithTheReasonAndStoredOnceTheDatabaseIsFree) 
       const session::BusyGuard busy(o.session.Busy, session::kTaskImport);
       WhileWorkHolds(db, p, [&] { writer.change(o, window); });
     }
-    refused(writer.disabledWhileBusy ? "" : WorkRefusal(path).toStdString());
+    refused(writer.disabledWhileBusy ? QString() : WorkRefusal(path));
   }
   {
     SCOPED_TRACE("while another program holds the database");
@@ -322,7 +412,7 @@ TEST_P(ChangesWhileHeld, AreRefusedWithTheReasonAndStoredOnceTheDatabaseIsFree) 
       writer.change(o, window);
       QApplication::processEvents();
     }
-    refused(kInUse.toStdString());
+    refused(kInUse);
   }
   {
     SCOPED_TRACE("once the database is free");
@@ -415,6 +505,167 @@ TEST(LeavingAGrid, StoresTheRowTypedIntoAnEmptyGrid) {
   QApplication::processEvents();
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM XHOLIDAY").toInt(), 1);
 }
+
+// A long command of the program that holds a transaction while it lets window events run, given
+// as the user gives it.
+struct LongCommand {
+  const char* name;
+  const char* window;  // as ProgramWindows names it
+  // Gives the command with its answers; `files` is a scratch folder for what it reads.
+  std::function<void(Opened&, QWidget*)> run;
+  QString task;  // what the refusal calls the work; empty: it holds no transaction meanwhile
+};
+
+void PrintTo(const LongCommand& c, std::ostream* out) { *out << c.name; }
+
+// The calibration window's metered days written as the case's metered-load text.
+QString MeteredLoadText(Opened& o) {
+  o.env.prompter.answer(Button::Ok).answerFile(o.env.path("METEREDLOAD.TXT"));
+  auto* w = gui::casesetup::CaseSetupWindows::Of(o.frame).ShowCalibrate(o.session);
+  w->MnuExport->trigger();
+  return o.env.path("METEREDLOAD.TXT");
+}
+
+const std::vector<LongCommand>& LongCommands() {
+  static const std::vector<LongCommand> commands = {
+      {"CalendarImport", "calendar",
+       [](Opened& o, QWidget* w) {
+         auto* calendar = As<gui::reference::FrmCalendar>(w);
+         const QString path = o.env.path("CalendarData.TXT");
+         o.env.prompter.answer(Button::Ok).answerFile(path);
+         calendar->MnuExport->trigger();
+         o.env.prompter.answerFile(path);
+         for (int block = 0; block < 8; ++block) o.env.prompter.answer(Button::Yes);
+         calendar->MnuImport->trigger();
+       },
+       "an import"},
+      {"ProfileImport", "profile-editor",
+       [](Opened& o, QWidget* w) {
+         auto* editor = As<gui::customertypes::frmTotalLoad>(w);
+         const QString path = o.env.path("TOTALLOADDATA.TXT");
+         o.env.prompter.answer(Button::Ok).answerFile(path);
+         editor->MnuExport->trigger();
+         o.env.prompter.answer(Button::Yes).answerFile(path).answer(Button::Yes).answer(Button::Cancel);
+         editor->MnuImport->trigger();
+       },
+       "an import"},
+      {"ProfileKeysUpdate", "profile-editor",
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answer(Button::Ok);
+         As<gui::customertypes::frmTotalLoad>(w)->MnuUpdate->trigger();
+       },
+       "an update"},
+      {"CustomerTypeCopy", "customer-types",
+       [](Opened& o, QWidget* w) {
+         auto* types = As<gui::customertypes::FrmCustomerType>(w);
+         types->TDBGrid1->SetCurrentCell(0, 0);
+         o.env.prompter.answerText("NEWTYPE,H1").answerText("1.0");
+         types->Command8->click();
+       },
+       "a copy"},
+      {"Calculate", "main", [](Opened& o, QWidget*) { o.frame.mainWindow()->Command10->click(); }, {}},
+  };
+  return commands;
+}
+
+// While a long command holds the main database and lets window events run, a day typed in the
+// calibration window is refused with the message that names the work, joins nothing of it and
+// shows the stored day again; once the command has ended the same day is stored. A command that
+// holds no transaction meanwhile (Calculate only reads) lets the day be stored at once.
+class LongWorkHolds : public ::testing::TestWithParam<LongCommand> {};
+
+TEST_P(LongWorkHolds, ADayTypedMeanwhileIsRefusedAndStoredAfterIt) {
+  const LongCommand& command = GetParam();
+  Opened o(DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  StoreCaseDay(o);
+  DataGrid& days = Grid(gui::casesetup::CaseSetupWindows::Of(o.frame).ShowCalibrate(o.session));
+  QWidget* window = OpenProgramWindow(o, QLatin1String(command.window));
+  ASSERT_NE(window, nullptr);
+  session::Connection& db = o.session.MainConnection;
+  ScriptedPrompter& p = o.env.prompter;
+  const auto stored = [&db] {
+    return db.scalar("SELECT HEX(HVECTOR) FROM METEREDLOAD WHERE CASEID = 'TWO' AND DATE = '2025-01-06'").toString();
+  };
+  const QString before = stored();
+  const QString shown = Rows(days);
+  const int column = days.ColumnIndex("H-01/1");
+  p.clearLog();
+
+  bool typed = false;
+  QString during;
+  const auto type = [&] {
+    if (typed) return;
+    typed = true;
+    TypeDay(days, column, "9");
+    QApplication::processEvents();
+    during = stored();
+  };
+  p.onYield = type;
+  p.onProgress = [&](const PromptRecord&) { type(); };
+  command.run(o, window);
+  p.onYield = nullptr;
+  p.onProgress = nullptr;
+  QApplication::processEvents();
+
+  ASSERT_TRUE(typed) << "the command let no events run";
+  if (command.task.isEmpty()) {
+    EXPECT_TRUE(p.messages().filter("cannot be changed while").isEmpty()) << Lines(p.texts());
+    EXPECT_NE(stored(), before);
+    return;
+  }
+  EXPECT_EQ(p.messages().filter("cannot be changed while"), QStringList{WorkRefusal(db.path(), command.task)})
+      << Lines(p.texts());
+  EXPECT_EQ(during, before);
+  EXPECT_EQ(stored(), before) << "the day joined the command's changes";
+  EXPECT_EQ(Rows(days).toStdString(), shown.toStdString());
+
+  p.clearLog();
+  TypeDay(days, column, "9");
+  EXPECT_NE(stored(), before);
+  EXPECT_EQ(Lines(p.messages()), "");
+}
+
+// The calibration window's own import: a day deleted while it runs is refused and still shows; the
+// import answered No stores nothing and takes nothing of the delete with it.
+TEST(LongWorkHoldsCalibration, ADayDeletedWhileTheWindowsImportRunsStaysWithItsImportAnsweredNo) {
+  Opened o(DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  StoreCaseDay(o);
+  const QString file = MeteredLoadText(o);
+  auto* w = gui::casesetup::CaseSetupWindows::Of(o.frame).ShowCalibrate(o.session);
+  DataGrid& days = Grid(w);
+  const QString shown = Rows(days);
+  session::Connection& db = o.session.MainConnection;
+  ScriptedPrompter& p = o.env.prompter;
+  p.clearLog();
+  bool deleted = false;
+  p.onYield = [&] {
+    if (deleted) return;
+    deleted = true;
+    DeleteFirstRow(o, days);
+  };
+  p.answerFile(file);
+  // The delete's question comes first, then the import's own.
+  p.answer(Button::Yes).answer(Button::No);
+  w->MnuImport->trigger();
+  p.onYield = nullptr;
+  QApplication::processEvents();
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(Lines(p.messages()),
+            (WorkRefusal(db.path(), "an import") + "\nNo records are updated in METEREDLOAD").toStdString());
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM METEREDLOAD WHERE CASEID = 'TWO'").toInt(), 1);
+  EXPECT_EQ(Rows(days).toStdString(), shown.toStdString());
+
+  // Afterwards the same delete is stored.
+  p.clearLog();
+  DeleteFirstRow(o, days);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM METEREDLOAD WHERE CASEID = 'TWO'").toInt(), 0);
+  EXPECT_EQ(days.RowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LongWorkHolds, ::testing::ValuesIn(LongCommands()),
+                         [](const ::testing::TestParamInfo<LongCommand>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Windows, ChangesWhileHeld, ::testing::ValuesIn(Writers()),
                          [](const ::testing::TestParamInfo<Writer>& info) { return info.param.name; });
