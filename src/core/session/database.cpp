@@ -387,6 +387,8 @@ void Connection::close() {
     // when the last of them is finished; until then they go on as they were.
     sqlite3* const handle = SqliteHandle(*this);
     const bool held = HasOpenRowStatements(handle);
+    // A handle that outlives the close under statements of ours answers to this object no more.
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
     db.close();
     if (held) sqlite3_close_v2(handle);
   }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <functional>
 
 #include "database_contents.h"
@@ -563,7 +564,27 @@ const std::vector<LongCommand>& LongCommands() {
          types->Command8->click();
        },
        "a copy"},
+      // Commands that read, or store at their end without letting events run meanwhile.
       {"Calculate", "main", [](Opened& o, QWidget*) { o.frame.mainWindow()->Command10->click(); }, {}},
+      {"Analysis",
+       "analysis",
+       [](Opened& o, QWidget*) {
+         gui::analysis::FrmAnalyseSCust* w = ShowHouseholdAnalysis(o);
+         o.env.prompter.answerText(QString::number(w->TDBGrid2->RowCount()));
+         w->Command5->click();
+       },
+       {}},
+      {"ClimateImport",
+       "climate",
+       [](Opened& o, QWidget* w) {
+         QFile file(o.env.path("days.txt"));
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("CLIMATEID\tDATE\tTEMPERATURE\r\nNEWS\t2006-01-01\t5\r\n");
+         file.close();
+         o.env.prompter.answerFile(file.fileName()).answer(Button::Ok).answerText("New station");
+         As<gui::reference::FrmClimate>(w)->MnuImport->trigger();
+       },
+       {}},
   };
   return commands;
 }
@@ -571,7 +592,9 @@ const std::vector<LongCommand>& LongCommands() {
 // While a long command holds the main database and lets window events run, a day typed in the
 // calibration window is refused with the message that names the work, joins nothing of it and
 // shows the stored day again; once the command has ended the same day is stored. A command that
-// holds no transaction meanwhile (Calculate only reads) lets the day be stored at once.
+// holds no transaction while it lets events run (Calculate and an analysis read meanwhile, a
+// climate import reads its file and then stores it at once) has nothing the day could join: the
+// day is stored at once.
 class LongWorkHolds : public ::testing::TestWithParam<LongCommand> {};
 
 TEST_P(LongWorkHolds, ADayTypedMeanwhileIsRefusedAndStoredAfterIt) {
