@@ -78,6 +78,8 @@ DataGrid::~DataGrid() {
   // loses the focus): nothing may reach this grid's members any more, nor may the model read the
   // table that goes with them.
   for (QObject* part : findChildren<QObject*>()) part->disconnect(this);
+  // Nor the focus that moves as the grid goes.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   model_->Detach();
 }
 
