@@ -11,8 +11,8 @@
 namespace kw::bench {
 
 class QuietProgress : public session::ProgressReporter {
- public:
-  void ShowProgress(const QString&, const QString&, double) override {}
+ protected:
+  void Show(const QString&, const QString&, double) override {}
 };
 
 // Answers nothing and shows nothing; counts the messages, which a sound run never gives.

@@ -9,7 +9,9 @@ namespace {
 class RecordingProgress : public session::ProgressReporter {
  public:
   RecordingProgress(ScriptedPrompter& owner) : owner_(owner) {}
-  void ShowProgress(const QString& caption, const QString& unitText, double progress) override {
+
+ protected:
+  void Show(const QString& caption, const QString& unitText, double progress) override {
     if (progress > 1) progress /= 100.0;
     PromptRecord r{PromptRecord::Kind::Progress, unitText, caption, progress};
     owner_.log.push_back(r);

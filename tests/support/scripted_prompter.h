@@ -53,7 +53,7 @@ class ScriptedPrompter : public session::Prompter {
   std::optional<QString> saveFile(const session::FileDialogRequest& request) override;
   std::optional<session::FontChoice> chooseFont(const session::FontChoice& current) override;
   std::unique_ptr<session::ProgressReporter> progress(const QString& caption) override;
-  void yield() override {
+  void LetEventsRun() override {
     if (onYield) onYield();
   }
 

@@ -406,7 +406,9 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase
     return out;
   } catch (const std::exception& e) {
     // The number runs straight into the description in this message.
-    s.prompter().message(QStringLiteral("Error when analysing metered load: ") + session::NumberAndDescription(e, {}));
+    s.prompter().message(session::FailureText(
+        e, QStringLiteral("Error when analysing metered load: ") + session::NumberAndDescription(e, {})));
+    out.Refused = dynamic_cast<const session::ChangeRefused*>(&e) != nullptr;
     return out;
   }
   out.NoOfCustomers = n;

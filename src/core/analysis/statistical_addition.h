@@ -86,6 +86,8 @@ struct AnalysisOutcome {
   QString ReportText;
   bool ShowReport = false;  // the report goes to the spreadsheet window
   std::vector<common::GraphRequest> Graphs;
+  // The database refused to store the profile while other work or another program held it (said).
+  bool Refused = false;
 };
 
 // One analysis run over the customers that `r.CustomerFilter` selects in the metered database

@@ -24,6 +24,8 @@ constexpr double kWhPerGWh = 1e9;
 constexpr double kWhPerKWh = 1e3;
 const QString kTab = QStringLiteral("\t");
 const QString kProgressText = QStringLiteral("Progress: ");
+// The work the lines' transaction holds while it lets window events run.
+const QString kTaskHouseholds = QStringLiteral("the household lines from statistics");
 
 // The table's heading: the year, the total and the groups.
 template <std::size_t N, typename Group>
@@ -93,7 +95,7 @@ HouseholdOutcome HouseholdLinesFromStatistics(Session& s) {
     const QString caption = QStringLiteral("Temperature correction");
     std::unique_ptr<session::ProgressReporter> progress = p.progress(caption);
     QString table = TableHeading(kHouseholdGroups);
-    session::TransactionScope transaction(s.MainConnection);
+    session::TransactionScope transaction(s.MainConnection, kTaskHouseholds);
     int c = 0;
     for (const HouseholdYear& year : kHouseholdYears) {
       progress->ShowProgress(caption, kProgressText, static_cast<double>(++c) / kHouseholdYears.size());

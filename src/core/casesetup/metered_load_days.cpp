@@ -165,12 +165,17 @@ std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const session::CurrentC
     return std::nullopt;
 
   session::Connection& db = s.MainConnection;
-  session::TransactionScope transaction(db);
-  if (shown && moved)
-    db.exec(QStringLiteral("DELETE FROM METEREDLOAD") + DayWhere(shown->CountryId, shown->CaseId, shown->Date).sql(),
-            DayWhere(shown->CountryId, shown->CaseId, shown->Date).values());
-  if (model::SaveMeteredLoad(s, key.CountryId, key.CaseId, key.Date, values, true) != 0) return std::nullopt;
-  transaction.Commit();
+  try {
+    session::TransactionScope transaction(db);
+    if (shown && moved)
+      db.exec(QStringLiteral("DELETE FROM METEREDLOAD") + DayWhere(shown->CountryId, shown->CaseId, shown->Date).sql(),
+              DayWhere(shown->CountryId, shown->CaseId, shown->Date).values());
+    if (model::SaveMeteredLoad(s, key.CountryId, key.CaseId, key.Date, values, true) != 0) return std::nullopt;
+    transaction.Commit();
+  } catch (const session::DbError& e) {
+    s.prompter().message(e.description());
+    return std::nullopt;
+  }
   const std::vector<MeteredLoadDay> stored = ReadDays(s, DayWhere(key.CountryId, key.CaseId, key.Date), intervals);
   if (stored.empty()) return std::nullopt;
   WriteCells(cells, stored.front(), intervals);

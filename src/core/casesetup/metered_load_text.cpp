@@ -282,7 +282,7 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   MeteredLoadImport result;
   try {
-    session::TransactionScope transaction(s.MainConnection);
+    session::TransactionScope transaction(s.MainConnection, session::kTaskImport);
     model::MeteredLoadWriter writer(s);
     MeteredLoadLine day;
     day.CountryId = session::TrimBlanks(s.Case.CurrentCountryId);

@@ -12,17 +12,21 @@ int WriteTestProfile(session::Session& s, const estimation::EstimationResult& r)
   // Wh per interval to the interval's mean power in MW.
   const double toMW = 60.0 / (r.Case.IntegrationMinutes * 1e6);
   std::vector<float> values(static_cast<size_t>(intervals));
-  session::TransactionScope transaction(s.MainConnection);
-  model::MeteredLoadWriter writer(s);
-  int written = 0;
-  for (int d = 0; d < days; ++d) {
-    const size_t first = static_cast<size_t>(d) * static_cast<size_t>(intervals);
-    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(load[first + i] * toMW);
-    if (writer.Save(r.Case.CurrentCountryId, r.Case.CurrentCaseId, r.CaseStartDate().addDays(d), values, true) == 0)
-      ++written;
+  // Every day or none: the first day that cannot be stored says why and takes back the others.
+  try {
+    session::TransactionScope transaction(s.MainConnection);
+    model::MeteredLoadWriter writer(s);
+    for (int d = 0; d < days; ++d) {
+      const size_t first = static_cast<size_t>(d) * static_cast<size_t>(intervals);
+      for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(load[first + i] * toMW);
+      writer.Store(r.Case.CurrentCountryId, r.Case.CurrentCaseId, r.CaseStartDate().addDays(d), values, true);
+    }
+    transaction.Commit();
+  } catch (const std::exception& e) {
+    s.prompter().message(QString::fromStdString(e.what()));
+    return 0;
   }
-  transaction.Commit();
-  return written;
+  return days;
 }
 
 }  // namespace kw::casesetup

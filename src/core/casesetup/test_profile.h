@@ -15,8 +15,8 @@ inline const QString kTestProfileQuestion = QStringLiteral(
 
 // Writes the load fed into level 1 (losses included) of every estimated day of `r`, from the
 // case's first day on, as the case's metered load: the mean power of each interval in MW. Stored
-// days of those dates are overwritten; other days are not touched. A day that cannot be stored
-// shows why and the others are still written. Returns the days written.
+// days of those dates are overwritten; other days are not touched. The days are stored all or
+// none: a day that cannot be stored shows why, and nothing is written (0). Returns the days written.
 int WriteTestProfile(session::Session& s, const estimation::EstimationResult& r);
 
 }  // namespace kw::casesetup

@@ -48,12 +48,11 @@ int SeedVoltageLevels(Session& s, int required) {
   if (!levels && required > 0 && required <= model::MaxVoltageLevels)
     levels = model::ReadVoltageLevels(s, kTemplateCountry, s.Case.CurrentGridId, 0);
   if (!levels) return 0;
-  int added = 0;
-  for (int i = 1; i <= levels->LevelCount; ++i) {
+  session::TransactionScope transaction(s.MainConnection);
+  for (int i = 1; i <= levels->LevelCount; ++i)
     session::AddVoltageLevel(s, levels->Values[static_cast<size_t>(i)], i, s.Case.CurrentGridId);
-    ++added;
-  }
-  return added;
+  transaction.Commit();
+  return levels->LevelCount;
 }
 
 void FillLevelRowDefaults(Session& s, QVariantMap& row) { FillLevelRowDefaults(s, s.Case, row); }

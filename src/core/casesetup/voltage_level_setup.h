@@ -19,7 +19,8 @@ QString VoltageLevelHeading(const QString& field, const QString& currency);
 // When the current case's grid (country, grid id = case id) has no level, copies the template:
 // the levels of the template country under the case's grid id, else under grid "STANDARD", else
 // `required` numbered levels without losses. A template with fewer levels than `required` is
-// said so and copied all the same. Returns the number of levels added (0 when the grid had levels).
+// said so and copied all the same. The levels are stored all or none. Returns the number of levels
+// added (0 when the grid had levels). Throws DbError when they cannot be stored.
 int SeedVoltageLevels(session::Session& s, int required);
 
 // Fills the empty keys of a level row about to be written: the country and grid of the case `c`,

@@ -125,7 +125,7 @@ YearlyEnergyImport ImportYearlyEnergyText(Session& s, const QString& text) {
   YearlyEnergyImport out;
   try {
     session::Connection& db = s.MainConnection;
-    session::TransactionScope transaction(db);
+    session::TransactionScope transaction(db, session::kTaskImport);
     // The writer's messages number the cells on from the case's highest line.
     int counter = db.scalar(QStringLiteral("SELECT MAX(LINENO) FROM CUSTOMERALLOCATION WHERE COUNTRYID = ? AND "
                                            "CASEID = ?"),

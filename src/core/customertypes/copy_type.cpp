@@ -78,7 +78,8 @@ bool CopyCustomerType(session::Session& s, const CustomerTypeKey& source) {
     const model::TotalloadName name = model::ReadTotalloadName(s, country, source.CustomerId, source.TariffId);
     session::StoredAnalysisSettings recipe =
         model::ReadProfileAnalysisSettings(s, source.CustomerId, source.TariffId, QString(), true);
-    {
+    // The name, the curves and the end-use links are stored together or not at all.
+    const bool copied = model::CopyAllOrNothing(s, [&] {
       const std::unique_ptr<session::ProgressReporter> progress = p.progress(QStringLiteral("Copying: "));
       progress->ShowProgress(QStringLiteral("Copying: "), QStringLiteral("Copy customer type profiles"), 0);
       QString classId = name.ClassId;
@@ -87,13 +88,15 @@ bool CopyCustomerType(session::Session& s, const CustomerTypeKey& source) {
       // The copied curves carry q already; the known energy of a customer scales with them.
       session::UpdateTotalLoadName(s, country, target.CustomerId, target.TariffId, added, classId, typeName, recipe,
                                    name.Multiple, name.EnergyEmpty ? 0.0 : name.Energy * q);
-      model::CopyCustomerProfiles(s, country, source.CustomerId, source.TariffId, target.CustomerId, target.TariffId,
-                                  q);
+      if (!model::CopyCustomerProfiles(s, country, source.CustomerId, source.TariffId, target.CustomerId,
+                                       target.TariffId, q))
+        return false;
       progress->ShowProgress(QStringLiteral("Copying "), QStringLiteral("Copy end-use profiles"), 50);
       // The end-use links belong to the customer id: another tariff of the same id shares them.
-      if (!SameId(target.CustomerId, source.CustomerId))
-        model::CopyCustEnduse(s, source.CustomerId, target.CustomerId, q);
-    }
+      return SameId(target.CustomerId, source.CustomerId) ||
+             model::CopyCustEnduse(s, source.CustomerId, target.CustomerId, q);
+    });
+    if (!copied) return false;
     s.Selection.CurrentCustomerId = source.CustomerId;
     s.Selection.CurrentTariffId = source.TariffId;
     p.message(QStringLiteral("Customer type profiles of: ") + Typed(source) + QStringLiteral("\nare copied to: ") +
@@ -101,7 +104,7 @@ bool CopyCustomerType(session::Session& s, const CustomerTypeKey& source) {
               QStringLiteral("Copy Customer profiles"));
     return true;
   } catch (const session::DbError& e) {
-    p.message(QStringLiteral("Error when copying customer type profiles: ") + e.description());
+    p.message(session::FailureText(e, QStringLiteral("Error when copying customer type profiles: ") + e.description()));
     return false;
   }
 }

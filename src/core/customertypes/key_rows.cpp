@@ -18,6 +18,8 @@ using session::TrimBlanks;
 namespace {
 
 const QString kWildcard = QStringLiteral("*");
+// The work the rows' transaction holds while it lets window events run.
+const QString kTaskUpdate = QStringLiteral("an update");
 
 // Ids as the NOCASE key columns compare them.
 QString Fold(const QString& id) { return TrimBlanks(id).toUpper(); }
@@ -143,14 +145,14 @@ KeyRowsAdded AddProfileKeyRows(Session& s, const QStringList& countries, bool wi
     return out;
   }
   try {
-    session::TransactionScope transaction(db);
+    session::TransactionScope transaction(db, kTaskUpdate);
     for (const ProfileKey& k : tables.keys) {
       p.yield();
       if (!AddMissing(s, k, withNames, calendarId, tables, out)) return {};
     }
     transaction.Commit();
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
+    p.message(session::FailureText(e, QStringLiteral("An error occurred, :") + QString::fromStdString(e.what())));
     return {};
   }
   out.Done = true;

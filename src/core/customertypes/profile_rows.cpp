@@ -171,7 +171,7 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
     }
     transaction.Commit();
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("Error: ") + session::NumberAndDescription(e));
+    p.message(session::FailureText(e, QStringLiteral("Error: ") + session::NumberAndDescription(e)));
     return RowCommit::Failed;
   }
   row.StoredIntervals = n;

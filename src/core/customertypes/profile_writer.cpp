@@ -1,7 +1,5 @@
 #include "customertypes/profile_writer.h"
 
-#include <QSqlError>
-
 #include "model/profile_writers.h"
 #include "session/hvector.h"
 #include "session/text.h"
@@ -9,14 +7,6 @@
 namespace kw::customertypes {
 
 namespace {
-
-void Prepare(QSqlQuery& q, const QString& sql) {
-  if (!q.prepare(sql)) throw session::DbError(q.lastError().text());
-}
-
-void Run(QSqlQuery& q) {
-  if (!q.exec()) throw session::DbError(q.lastError().text());
-}
 
 // A key as the writers store it: trimmed, and empty text rather than Null.
 QString KeyText(const QString& id) {
@@ -26,8 +16,16 @@ QString KeyText(const QString& id) {
 
 }  // namespace
 
+void ProfileRowWriter::Prepare(QSqlQuery& q, const QString& sql) const {
+  if (!q.prepare(sql)) db_.throwError(q);
+}
+
+void ProfileRowWriter::Run(QSqlQuery& q) const {
+  if (!q.exec()) db_.throwError(q);
+}
+
 ProfileRowWriter::ProfileRowWriter(session::Connection& db, const ProfileTable& table)
-    : find_(db.database()), insert_(db.database()), update_(db.database()) {
+    : db_(db), find_(db.database()), insert_(db.database()), update_(db.database()) {
   QStringList keys;
   QStringList conditions;
   for (const QString& column : table.KeyColumns) {

@@ -21,6 +21,9 @@ class ProfileRowWriter {
   int Save(const ProfileKeys& keys, std::span<const float> values, bool overwrite);
 
  private:
+  void Prepare(QSqlQuery& q, const QString& sql) const;
+  void Run(QSqlQuery& q) const;
+  const session::Connection& db_;
   QSqlQuery find_;
   QSqlQuery insert_;
   QSqlQuery update_;

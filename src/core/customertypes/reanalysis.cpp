@@ -87,6 +87,8 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
         {type.CustomerId, type.TariffId, QString(), true, session::TrimBlanks(s.Case.CurrentCountryId)});
     r.ShowResults = false;
     const an::AnalysisOutcome out = an::AnalyseMeteredLoad(s, metered, r);
+    // A database that refuses the store (said) refuses the next types' too: the run ends there.
+    if (out.Refused) return;
     recipe.NoOfCustomers = out.NoOfCustomers;
     recipe.Database = path;
     model::SaveProfileAnalysisSettings(s, type.CustomerId, type.TariffId, QString(), true, recipe);

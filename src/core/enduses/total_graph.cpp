@@ -142,6 +142,9 @@ int CopyTotalLoadToEndUse(Session& s, const QString& customerId, const QString& 
           for (float& v : curve.Values) v *= 1000;
           model::WriteEnduseProfile(s, country, kTotal, daytype, season, plane, customerId, band, curve.Values, true);
           ++count;
+        } catch (const session::ChangeRefused&) {
+          // The database takes none of the profiles now.
+          throw;
         } catch (const std::exception& e) {
           failed << key + QStringLiteral(": ") + QString::fromStdString(e.what());
         }
@@ -164,8 +167,8 @@ int CopyTotalLoadToEndUse(Session& s, const QString& customerId, const QString& 
     session::AddEndUseClass(s, country, classId, count);
     transaction.Commit();
   } catch (const session::DbError& e) {
-    s.prompter().message(QStringLiteral("Error when copying the customer type into the end use TOTAL: ") +
-                         e.description());
+    s.prompter().message(session::FailureText(
+        e, QStringLiteral("Error when copying the customer type into the end use TOTAL: ") + e.description()));
     return 0;
   }
   QString message =

@@ -18,6 +18,8 @@ using session::Session;
 namespace {
 
 const QString kFailure = QStringLiteral("Error when shifting load: ");
+// The work the shift's transaction holds while it lets window events run.
+const QString kTaskShift = QStringLiteral("a shift of hours");
 
 // A failed store has shown its own message; the customer's transaction is rolled back.
 struct StoreFailed {};
@@ -72,7 +74,7 @@ int ShiftCustomerHours(Session& s, session::Connection& db, const QString& singl
   if (days.empty()) return 0;
   const std::vector<DatedHours> shifted = ShiftOneHour(days);
   try {
-    session::TransactionScope transaction(db);
+    session::TransactionScope transaction(db, kTaskShift);
     for (const DatedHours& d : shifted) {
       if (model::Update_metereddata(s, db, d.Day, id, d.Values, true, alias, false) == model::kDayError)
         throw StoreFailed{};
@@ -113,9 +115,11 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
       if (session::IsNull(cell) || !whole) continue;
     }
     try {
-      ShiftCustomerHours(s, w.Database(), id, alias, start->date());
+      // A store that failed has said why; the customers after it would fail alike.
+      if (ShiftCustomerHours(s, w.Database(), id, alias, start->date()) < 0) break;
     } catch (const DbError& e) {
-      p.message(kFailure + e.description());
+      p.message(session::FailureText(e, kFailure + e.description()));
+      if (dynamic_cast<const session::ChangeRefused*>(&e)) break;
     }
   }
   w.Requery();

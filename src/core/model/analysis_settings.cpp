@@ -84,6 +84,9 @@ bool SaveProfileAnalysisSettings(Session& s, const QString& customerId, const QS
   try {
     session::InsertOrOverwrite(s.MainConnection, row.table, WhereOf(row.key), session::Joined(row.key, values), values);
     return true;
+  } catch (const session::ChangeRefused& e) {
+    s.prompter().message(e.description());
+    return false;
   } catch (const session::DbError&) {
     return false;
   }

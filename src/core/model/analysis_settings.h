@@ -26,7 +26,8 @@ StoredAnalysisSettings ReadProfileAnalysisSettings(session::Session& s, const QS
 // Stores the settings into the customer type's row (`analyseCustomerData`) or the end use's row
 // of `countryId` (empty: the current country), adding a row with the key when there is none. An
 // empty SQLSTMT is stored as one blank (also in `settings`). False when the row could not be
-// written (nothing is stored then).
+// written (nothing is stored then); a write refused while other work or another program holds
+// the database (ChangeRefused) says so, other failures pass silently.
 bool SaveProfileAnalysisSettings(session::Session& s, const QString& customerId, const QString& tariffId,
                                  const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings,
                                  const QString& countryId = {});

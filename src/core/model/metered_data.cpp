@@ -314,7 +314,8 @@ int Update_metereddata(Session& s, Connection& db, const QDate& day, const QStri
     const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated);
     return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
   } catch (const std::exception& e) {
-    Tell(s, QStringLiteral("Error in Update_metereddata: ") + session::NumberAndDescription(e));
+    Tell(s,
+         session::FailureText(e, QStringLiteral("Error in Update_metereddata: ") + session::NumberAndDescription(e)));
     return kDayError;
   }
 }
@@ -414,8 +415,8 @@ int CopySingleCustData(Session& s, MeteredDatabase& db, const QString& sourceId,
     s.DbStatus = kDayWritten;
     return static_cast<int>(days.size());
   } catch (const std::exception& e) {
-    Tell(s, QStringLiteral("Error when copying data for single customer:") + sourceId + QLatin1Char(' ') +
-                QString::fromStdString(e.what()));
+    Tell(s, session::FailureText(e, QStringLiteral("Error when copying data for single customer:") + sourceId +
+                                        QLatin1Char(' ') + QString::fromStdString(e.what())));
     s.DbStatus = -1;
     return 0;
   }

@@ -34,25 +34,22 @@ int SaveMeteredLoad(Session& s, const QString& countryId, const QString& caseId,
 
 // The day's row is found by its date, also when a time of day was stored with it.
 struct MeteredLoadWriter::Statements {
-  explicit Statements(const session::Connection& db)
-      : exists(db.database()), update(db.database()), insert(db.database()) {
+  explicit Statements(const session::Connection& connection)
+      : db(connection), exists(db.database()), update(db.database()), insert(db.database()) {
     const QString day = QStringLiteral(" WHERE COUNTRYID = ? AND CASEID = ? AND \"DATE\" >= ? AND \"DATE\" < ?");
     Prepare(exists, QStringLiteral("SELECT 1 FROM METEREDLOAD") + day + QStringLiteral(" LIMIT 1"));
     Prepare(update, QStringLiteral("UPDATE METEREDLOAD SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ?") + day);
     Prepare(insert, QStringLiteral("INSERT INTO METEREDLOAD (COUNTRYID, CASEID, \"DATE\", HMAX, HMIN, HVECTOR, "
                                    "INTERVALS) VALUES (?, ?, ?, ?, ?, ?, ?)"));
   }
-  static void Prepare(QSqlQuery& q, const QString& sql) {
-    if (!q.prepare(sql)) Fail(q);
+  void Prepare(QSqlQuery& q, const QString& sql) const {
+    if (!q.prepare(sql)) db.throwError(q);
   }
-  [[noreturn]] static void Fail(const QSqlQuery& q) {
-    const QString text = q.lastError().databaseText().trimmed();
-    throw session::DbError(text.isEmpty() ? q.lastError().text() : text);
-  }
-  static void Run(QSqlQuery& q, const QVariantList& values) {
+  void Run(QSqlQuery& q, const QVariantList& values) const {
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) Fail(q);
+    if (!q.exec()) db.throwError(q);
   }
+  const session::Connection& db;
   QSqlQuery exists;
   QSqlQuery update;
   QSqlQuery insert;
@@ -64,26 +61,31 @@ MeteredLoadWriter::~MeteredLoadWriter() = default;
 int MeteredLoadWriter::Save(const QString& countryId, const QString& caseId, const QDate& day,
                             std::span<const float> values, bool overwrite) {
   try {
-    const QVariant date = session::DayKeyValue(day);
-    const session::PackedCurve c = session::EncodeHVector(values);
-    if (!statements_) statements_ = std::make_unique<Statements>(s_.MainConnection);
-    const QVariantList key{Key(countryId), Key(caseId), date, session::SqlDate(day.addDays(1))};
-    const QVariantList curve{static_cast<double>(c.hmax), static_cast<double>(c.hmin), c.codes, c.intervals};
-    if (overwrite) {
-      Statements::Run(statements_->update, curve + key);
-      if (statements_->update.numRowsAffected() > 0) return 0;
-    } else {
-      Statements::Run(statements_->exists, key);
-      const bool stored = statements_->exists.next();
-      statements_->exists.finish();
-      if (stored) return 2;
-    }
-    Statements::Run(statements_->insert, key.mid(0, 3) + curve);
-    return 0;
+    return Store(countryId, caseId, day, values, overwrite);
   } catch (const std::exception& e) {
     Tell(s_, QString::fromStdString(e.what()));
     return -2;
   }
+}
+
+int MeteredLoadWriter::Store(const QString& countryId, const QString& caseId, const QDate& day,
+                             std::span<const float> values, bool overwrite) {
+  const QVariant date = session::DayKeyValue(day);
+  const session::PackedCurve c = session::EncodeHVector(values);
+  if (!statements_) statements_ = std::make_unique<Statements>(s_.MainConnection);
+  const QVariantList key{Key(countryId), Key(caseId), date, session::SqlDate(day.addDays(1))};
+  const QVariantList curve{static_cast<double>(c.hmax), static_cast<double>(c.hmin), c.codes, c.intervals};
+  if (overwrite) {
+    statements_->Run(statements_->update, curve + key);
+    if (statements_->update.numRowsAffected() > 0) return 0;
+  } else {
+    statements_->Run(statements_->exists, key);
+    const bool stored = statements_->exists.next();
+    statements_->exists.finish();
+    if (stored) return 2;
+  }
+  statements_->Run(statements_->insert, key.mid(0, 3) + curve);
+  return 0;
 }
 
 }  // namespace kw::model

@@ -37,6 +37,10 @@ class MeteredLoadWriter {
   // As SaveMeteredLoad.
   int Save(const QString& countryId, const QString& caseId, const QDate& day, std::span<const float> values,
            bool overwrite);
+  // The same for a command that stores all its days or none: a failure throws (DbError, or
+  // std::invalid_argument for values that cannot be packed) instead of being told.
+  int Store(const QString& countryId, const QString& caseId, const QDate& day, std::span<const float> values,
+            bool overwrite);
 
  private:
   struct Statements;

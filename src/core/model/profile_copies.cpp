@@ -1,6 +1,7 @@
 #include "model/profile_copies.h"
 
 #include <cmath>
+#include <optional>
 
 #include "model/analysis_settings.h"
 #include "model/curve_index.h"
@@ -42,24 +43,33 @@ std::vector<StoredCurve> ReadCurves(Session& s, const QString& table, const sess
 
 // Runs a copy in one transaction of its own, holding the session busy: the first failing read or
 // write ends it, shows `errorPrefix` with the reason and takes back every row the copy had
-// written, so that a target is never left half copied. A transaction the caller holds is not
-// touched.
+// written, so that a target is never left half copied. Within the transaction of a command that
+// copies several things (CopyAllOrNothing) the copy is part of that one, which its failure ends.
 template <typename Copy>
 bool InOneTransaction(Session& s, const QString& errorPrefix, Copy&& copy) {
   const session::BusyGuard busy(s.Busy, session::kTaskCopy);
   session::Connection& db = s.MainConnection;
   try {
-    session::TransactionScope transaction(db);
+    std::optional<session::TransactionScope> transaction;
+    if (!db.inTransaction()) transaction.emplace(db, session::kTaskCopy);
     copy();
-    transaction.Commit();
+    if (transaction) transaction->Commit();
     return true;
   } catch (const std::exception& e) {
-    Tell(s, errorPrefix + QString::fromStdString(e.what()));
+    Tell(s, session::FailureText(e, errorPrefix + QString::fromStdString(e.what())));
     return false;
   }
 }
 
 }  // namespace
+
+bool CopyAllOrNothing(Session& s, const std::function<bool()>& copy) {
+  const session::BusyGuard busy(s.Busy, session::kTaskCopy);
+  session::TransactionScope transaction(s.MainConnection, session::kTaskCopy);
+  if (!copy()) return false;
+  transaction.Commit();
+  return true;
+}
 
 bool CopyCustomerProfiles(Session& s, const QString& countryId, const QString& sourceCustomerId,
                           const QString& sourceTariffId, const QString& targetCustomerId, const QString& targetTariffId,

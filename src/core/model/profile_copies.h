@@ -2,10 +2,11 @@
 // Copies of what belongs to a customer type onto another customer type: its profile curves, the
 // profiles of its end uses, and its end-use links with their names and analysis settings. The
 // source stays as it is; existing target rows of the same key are replaced. Each copy is one
-// transaction: it stops at the first failure with its own message, and then nothing of it is
-// stored.
+// transaction, or part of the one a command runs its copies in (CopyAllOrNothing): it stops at the
+// first failure with its own message, and then nothing of it is stored.
 
 #include <QString>
+#include <functional>
 
 #include "session/session.h"
 
@@ -40,5 +41,11 @@ enum class EndUsesCopied { Copied, NoProfiles, Failed };
 // failed ("Error in CopyCustEnduse" or "Error in CopyEndUseProfiles:" and the reason).
 EndUsesCopied CopyEndUsesWithProfiles(session::Session& s, const QString& countryId, const QString& sourceCustomerId,
                                       const QString& targetCustomerId);
+
+// Runs the writes of a command that copies several things (`copy`: false once one of them failed
+// and said why) in one transaction, as long work that lets window events run: all of them are
+// stored, or none. False when one failed. Throws DbError when the transaction cannot be begun or
+// committed (ChangeRefused while other work or another program holds the database).
+bool CopyAllOrNothing(session::Session& s, const std::function<bool()>& copy);
 
 }  // namespace kw::model

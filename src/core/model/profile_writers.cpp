@@ -143,7 +143,7 @@ int AddMissingProfileKeys(Session& s, const QStringList& countries, const QStrin
   try {
     for (const QString& id : countries) AddMissingKeysOf(s, Key(id), calendarId, added);
   } catch (const session::DbError& e) {
-    Tell(s, QStringLiteral("Error in AddMissingProfileKeys: ") + e.description());
+    Tell(s, session::FailureText(e, QStringLiteral("Error in AddMissingProfileKeys: ") + e.description()));
     return -1;
   }
   Tell(s, QString::number(added) + QStringLiteral(" rows added in TARIFF, DAYTYPEDEF, SEASONDEF and TEMPBAND tables."));

@@ -45,11 +45,7 @@ int CopySeasonDef(Session& s, const QString& countryId, const QString& oldId, co
   for (const QVariantList& row : CalendarRows(s, countryId, {"SEASONID", "NAME"}, QStringLiteral("SEASONDEF"), oldId)) {
     QString calendar = newId;
     QString name = TextOf(row[1]);
-    try {
-      session::AddSeasonDef(s, countryId, TextOf(row[0]), added, calendar, name);
-    } catch (const session::DbError&) {
-      // The copy goes on with the next season.
-    }
+    session::AddSeasonDef(s, countryId, TextOf(row[0]), added, calendar, name);
   }
   return added;
 }
@@ -58,11 +54,7 @@ void CopySeason(Session& s, const QString& countryId, const QString& oldId, cons
   for (const QVariantList& row :
        CalendarRows(s, countryId, {"MONTHNO", "NAME", "SEASONID"}, QStringLiteral("SEASON"), oldId)) {
     if (session::IsNull(row[0])) continue;
-    try {
-      session::AddSeason(s, countryId, row[0].toInt(), TextOf(row[1]), TextOf(row[2]), newId);
-    } catch (const session::DbError&) {
-      // The copy goes on with the next month.
-    }
+    session::AddSeason(s, countryId, row[0].toInt(), TextOf(row[1]), TextOf(row[2]), newId);
   }
 }
 
@@ -71,8 +63,17 @@ std::optional<QString> NewCalendar(Session& s, const QString& countryId, const Q
   const auto answer = s.prompter().input(QStringLiteral("Name of new Calendar id"), QStringLiteral("Calendar"),
                                          QStringLiteral("NEWCALENDAR"));
   if (!answer || answer->isEmpty() || listed.contains(*answer, Qt::CaseSensitive)) return std::nullopt;
-  CopySeasonDef(s, countryId, shownId, *answer);
-  CopySeason(s, countryId, shownId, *answer);
+  // A calendar is listed with all its seasons or not at all.
+  try {
+    session::TransactionScope transaction(s.MainConnection);
+    CopySeasonDef(s, countryId, shownId, *answer);
+    CopySeason(s, countryId, shownId, *answer);
+    transaction.Commit();
+  } catch (const session::DbError& e) {
+    s.prompter().message(session::FailureText(
+        e, QStringLiteral("Error when copying the calendar ") + shownId + QStringLiteral(": ") + e.description()));
+    return std::nullopt;
+  }
   return *answer;
 }
 

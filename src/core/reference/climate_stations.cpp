@@ -55,7 +55,7 @@ bool DeleteTemperatureData(Session& s, const QString& climateId) {
       return true;
     });
   } catch (const DbError& e) {
-    p.message(QStringLiteral("Error in DeleteTemperatureData: ") + e.description());
+    p.message(session::FailureText(e, QStringLiteral("Error in DeleteTemperatureData: ") + e.description()));
     return false;
   }
   p.message(QString::number(days) + QStringLiteral(" records deleted."));
@@ -79,7 +79,7 @@ bool DeleteTemperatureForDates(Session& s, const QString& climateId, const std::
       return true;
     });
   } catch (const DbError& e) {
-    p.message(QStringLiteral("Error in DeleteTemperatureForDates: ") + e.description());
+    p.message(session::FailureText(e, QStringLiteral("Error in DeleteTemperatureForDates: ") + e.description()));
     return false;
   }
   p.message(QString::number(deleted) + QStringLiteral(" records deleted."));
@@ -128,7 +128,7 @@ bool CopyCLIMATE(Session& s, const QString& source, const QString& target) {
     if (!stored) return false;
     count = *stored;
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("Error in CopyCLIMATE:") + Described(e));
+    p.message(session::FailureText(e, QStringLiteral("Error in CopyCLIMATE:") + Described(e)));
     return false;
   }
   p.message(QStringLiteral("Number of rows added:") + QString::number(count));
@@ -157,7 +157,7 @@ void UpdateStationTable(Session& s) {
   try {
     added = AddMissingStations(s);
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("Error in UpdateStationTable: ") + Described(e));
+    p.message(session::FailureText(e, QStringLiteral("Error in UpdateStationTable: ") + Described(e)));
     return;
   }
   p.message(QString::number(added) + QStringLiteral(" rows added in CLIMATE table."));

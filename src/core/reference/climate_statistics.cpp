@@ -189,9 +189,13 @@ AverageOutcome EstimateAverage(Session& s, const QString& climateId) {
     db.beginTransaction();
     began = true;
     for (size_t n = 0; n < mean.size(); ++n) {
-      // A day that cannot be written has been told; the others are written all the same.
-      if (mean[n])
-        session::UpdateClimateData(s, seriesId, january1.addDays(static_cast<qint64>(n)), *mean[n], out.written);
+      // The series is stored whole or not at all: a day that cannot be written has been told.
+      if (mean[n] &&
+          !session::UpdateClimateData(s, seriesId, january1.addDays(static_cast<qint64>(n)), *mean[n], out.written)) {
+        db.rollback();
+        out.written = 0;
+        return out;
+      }
     }
     db.commit();
     began = false;
@@ -203,7 +207,7 @@ AverageOutcome EstimateAverage(Session& s, const QString& climateId) {
       db.rollback();
       out.written = 0;
     }
-    p.message(QStringLiteral("Error in EstimateAverage: ") + QString::fromStdString(e.what()));
+    p.message(session::FailureText(e, QStringLiteral("Error in EstimateAverage: ") + QString::fromStdString(e.what())));
     return out;
   }
   out.seriesId = seriesId;

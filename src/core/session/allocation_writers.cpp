@@ -88,7 +88,7 @@ bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QS
     InsertRow(db, kTable, Joined(KeyColumns(countryId, caseId, lineNo), LineColumns(s, line)));
     return true;
   } catch (const DbError& e) {
-    s.prompter().message(QStringLiteral("Error in insertintoCustomerAllocation: ") + e.description());
+    s.prompter().message(FailureText(e, QStringLiteral("Error in insertintoCustomerAllocation: ") + e.description()));
     if (failed) *failed = true;
     return false;
   }
@@ -128,7 +128,7 @@ bool UpdateCustomerAllocation(Session& s, const QString& countryId, int index, c
     InsertRow(db, kTable, Joined(KeyColumns(countryId, caseId, lineNo), LineColumns(s, line)));
     return true;
   } catch (const DbError& e) {
-    s.prompter().message(QStringLiteral("Error in UpdateCustomerAllocation: ") + e.description());
+    s.prompter().message(FailureText(e, QStringLiteral("Error in UpdateCustomerAllocation: ") + e.description()));
     if (failed) *failed = true;
     return false;
   }

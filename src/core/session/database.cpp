@@ -11,9 +11,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <algorithm>
 #include <atomic>
 
 #include "session/dates.h"
+#include "session/events_run.h"
 #include "session/row_reader.h"
 #include "session/storable.h"
 
@@ -22,6 +25,67 @@ namespace kw::session {
 namespace {
 
 std::atomic<int> connectionCounter{0};
+
+// The program's connections, so that a change on one is refused while work holds a transaction of
+// the same file on another.
+std::vector<const Connection*>& Connections() {
+  static std::vector<const Connection*> connections;
+  return connections;
+}
+
+// Whether an action of a statement being prepared changes the database (the engine's authorizer
+// codes). A rollback is no change: it is how long work that is being stopped lets go of its
+// transaction.
+bool ChangesDatabase(int action, const char* detail) {
+  switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_SAVEPOINT:
+      return true;
+    case SQLITE_TRANSACTION:
+      return !detail || qstricmp(detail, "ROLLBACK") != 0;
+    default:
+      return false;
+  }
+}
+
+int AuthorizeStatement(void* connection, int action, const char* detail, const char*, const char*, const char*) {
+  if (EventLevel() == 0 || !ChangesDatabase(action, detail)) return SQLITE_OK;
+  return ChangeRefusal(*static_cast<const Connection*>(connection)) ? SQLITE_DENY : SQLITE_OK;
+}
+
+// Whether a prepared statement would change the database.
+bool StatementChanges(const QSqlQuery& q) {
+  const QSqlResult* result = q.result();
+  if (!result) return false;
+  const QVariant handle = result->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return false;
+  sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+  return statement && !sqlite3_stmt_readonly(statement);
+}
 
 // The engine's description and its primary result code (the driver reports the code as text).
 DbError ErrorOf(const QSqlError& e) {
@@ -203,11 +267,13 @@ QVariantList Where::values() const {
 Connection::Connection(QString name) {
   const int n = connectionCounter.fetch_add(1);
   name_ = QStringLiteral("kw%1_%2").arg(n).arg(name.isEmpty() ? QStringLiteral("db") : name);
+  Connections().push_back(this);
 }
 
 Connection::~Connection() {
   close();
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+  std::erase(Connections(), this);
 }
 
 void Connection::swap(Connection& other) {
@@ -216,7 +282,20 @@ void Connection::swap(Connection& other) {
     throw DbError(QStringLiteral("The database cannot be switched while a transaction is open."));
   std::swap(name_, other.name_);
   std::swap(path_, other.path_);
+  std::swap(file_, other.file_);
   std::swap(inTransaction_, other.inTransaction_);
+  // Each database is now held by the other object, which its statements' guard asks.
+  for (Connection* c : {this, &other}) {
+    if (c->isOpen()) c->guardChanges();
+  }
+}
+
+void Connection::guardChanges() { sqlite3_set_authorizer(SqliteHandle(*this), &AuthorizeStatement, this); }
+
+bool Connection::heldByWork() const { return inTransaction_ && EventLevel() > eventLevel_; }
+
+bool Connection::sameFile(const Connection& other) const {
+  return this == &other || (!file_.isEmpty() && file_ == other.file_ && isOpen() && other.isOpen());
 }
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
@@ -257,8 +336,10 @@ void Connection::openFile(const QString& path, const QString& options) {
   db.setConnectOptions(options);
   if (!db.open()) throw ErrorOf(db.lastError());
   path_ = path;
+  file_ = fi.canonicalFilePath();
   try {
     RefuseQuotedTexts(*this);
+    guardChanges();
     scalar(QStringLiteral("PRAGMA schema_version"));
   } catch (const DbError&) {
     close();
@@ -275,7 +356,9 @@ void Connection::create(const QString& path) {
   db.setConnectOptions({});  // a read-only open before leaves its options on the connection
   if (!db.open()) throw ErrorOf(db.lastError());
   path_ = path;
+  file_ = QFileInfo(path).canonicalFilePath();
   RefuseQuotedTexts(*this);
+  guardChanges();
   // Writes the file header so that the file is a database even before its first table.
   exec(QStringLiteral("PRAGMA user_version = 1"));
 }
@@ -288,7 +371,9 @@ void Connection::openMemory() {
   db.setConnectOptions({});
   if (!db.open()) throw ErrorOf(db.lastError());
   path_ = QStringLiteral(":memory:");
+  file_.clear();
   RefuseQuotedTexts(*this);
+  guardChanges();
 }
 
 void Connection::close() {
@@ -302,6 +387,8 @@ void Connection::close() {
     // when the last of them is finished; until then they go on as they were.
     sqlite3* const handle = SqliteHandle(*this);
     const bool held = HasOpenRowStatements(handle);
+    // A handle that outlives the close under statements of ours answers to this object no more.
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
     db.close();
     if (held) sqlite3_close_v2(handle);
   }
@@ -318,30 +405,43 @@ void Connection::ensureOpen() const {
 
 void Connection::beginTransaction(const QString& task) {
   ensureOpen();
+  if (const std::optional<QString> refusal = ChangeRefusal(*this)) throw ChangeRefused(*refusal);
   if (inTransaction_) throw DbError(QStringLiteral("A transaction is already open."));
   QSqlDatabase db = database();
   if (!db.transaction()) throw ErrorOf(db.lastError());
   inTransaction_ = true;
   task_ = task;
+  eventLevel_ = EventLevel();
 }
 
 std::optional<QString> ChangeRefusal(const Connection& db) {
-  if (!db.inTransaction()) return std::nullopt;
-  const QString task = db.transactionTask();
-  return QStringLiteral("The edit is not stored: the database ") + db.path() +
-         QStringLiteral(" cannot be changed while changes to it are being stored by ") +
-         (task.isEmpty() ? QStringLiteral("other work") : task) +
-         QStringLiteral(", which would keep or undo the edit with its own. Try again when it has ended.");
+  // Outside every event that long work lets run, a change is the work's own, or nothing runs.
+  if (EventLevel() == 0) return std::nullopt;
+  for (const Connection* holder : Connections()) {
+    if (!holder->heldByWork() || !holder->sameFile(db)) continue;
+    const QString task = holder->transactionTask();
+    return QStringLiteral("The edit is not stored: the database ") + db.path() +
+           QStringLiteral(" cannot be changed while changes to it are being stored by ") +
+           (task.isEmpty() ? QStringLiteral("other work") : task) +
+           QStringLiteral(", which would keep or undo the edit with its own. Try again when it has ended.");
+  }
+  return std::nullopt;
+}
+
+QString FailureText(const std::exception& e, const QString& told) {
+  return dynamic_cast<const ChangeRefused*>(&e) ? QString::fromStdString(e.what()) : told;
 }
 
 void Connection::commit() {
   ensureOpen();
   if (!inTransaction_) throw DbError(QStringLiteral("No transaction is open."));
+  if (const std::optional<QString> refusal = ChangeRefusal(*this)) throw ChangeRefused(*refusal);
   QSqlDatabase db = database();
   if (!db.commit()) {
     const DbError e = ErrorOf(db.lastError());
     db.rollback();
     inTransaction_ = false;
+    if (e.number() == SQLITE_BUSY) throw ChangeRefused(kDatabaseInUse);
     throw e;
   }
   inTransaction_ = false;
@@ -373,10 +473,24 @@ QSqlQuery Connection::query(const QString& sql, const QVariantList& values) cons
   ensureOpen();
   QSqlQuery q(database());
   q.setForwardOnly(true);
-  if (!q.prepare(sql)) throw ErrorOf(q.lastError());
+  if (!q.prepare(sql)) throwError(q);
   BindAll(q, values);
-  if (!q.exec()) throw ErrorOf(q.lastError());
+  if (!q.exec()) throwError(q);
   return q;
+}
+
+void Connection::throwError(const QSqlQuery& q) const {
+  const DbError e = ErrorOf(q.lastError());
+  ThrowStatementError(*this, e, e.number() == SQLITE_BUSY && StatementChanges(q));
+}
+
+void ThrowStatementError(const Connection& db, const DbError& e, bool changes) {
+  // The guard on prepared statements refused a change (AuthorizeStatement).
+  if (e.number() == SQLITE_AUTH) {
+    if (const std::optional<QString> refusal = ChangeRefusal(db)) throw ChangeRefused(*refusal);
+  }
+  if (e.number() == SQLITE_BUSY && changes) throw ChangeRefused(kDatabaseInUse);
+  throw e;
 }
 
 int Connection::exec(const QString& sql, const QVariantList& values) {

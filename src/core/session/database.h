@@ -30,6 +30,23 @@ class DbError : public std::runtime_error {
   int number_ = 0;
 };
 
+// A change the database does not take now, told by its own message, which says why and when to
+// try again: other work holds a transaction of the database while it lets window events run
+// (ChangeRefusal), or another program holds the database file (kDatabaseInUse). Nothing of the
+// change is stored. Its message stands alone: a step that reports its failures with words of its
+// own tells this one as it is (FailureText).
+class ChangeRefused : public DbError {
+ public:
+  explicit ChangeRefused(const QString& message) : DbError(message) {}
+};
+
+// Why a change is refused while another program holds the database file.
+inline const QString kDatabaseInUse = QStringLiteral("The database is in use by another program; try again later.");
+
+// The message that tells the failure `e` of a step: `told`, the step's own words for it, or for a
+// refused change (ChangeRefused) its message alone.
+QString FailureText(const std::exception& e, const QString& told);
+
 // The error's number, `between` (a blank unless a message runs them together) and its
 // description, as the messages that carry the number show an error; the description alone for an
 // error without a number, one the program found itself.
@@ -118,7 +135,9 @@ class Connection {
 
   // Transactions; nesting is refused. rollback() of nothing open does nothing. `task` names long
   // work that holds the transaction while it lets window events run ("an import"), for the
-  // refusal of a change a window would make meanwhile (ChangeRefusal).
+  // refusal of a change a window would make meanwhile (ChangeRefusal), which beginTransaction
+  // throws too (ChangeRefused). A commit refused because another program holds the file rolls
+  // back and throws ChangeRefused (kDatabaseInUse).
   void beginTransaction(const QString& task = {});
   void commit();
   void rollback();
@@ -130,7 +149,15 @@ class Connection {
   // held is gone and statements now run outside any transaction. rollback() clears the state.
   bool transactionEnded() const;
 
-  // Runs a statement with bound values; returns the rows it changed.
+  // True while the transaction open here is held by work that lets window events run, and the
+  // code now running is one of those events (events_run.h).
+  bool heldByWork() const;
+  // True when both connections are open on the same database file.
+  bool sameFile(const Connection& other) const;
+
+  // Runs a statement with bound values; returns the rows it changed. A statement that would
+  // change the database is refused (ChangeRefused) while work holds it (ChangeRefusal), and when
+  // another program holds the file (kDatabaseInUse); any other failure throws DbError.
   int exec(const QString& sql, const QVariantList& values = {});
   // Prepares and runs a query with bound values, ready for next().
   QSqlQuery query(const QString& sql, const QVariantList& values = {}) const;
@@ -148,6 +175,8 @@ class Connection {
   void renameTable(const QString& from, const QString& to);
 
   QSqlDatabase database() const;
+  // Throws the failure of a query prepared or run on this connection, told as exec() tells it.
+  [[noreturn]] void throwError(const QSqlQuery& q) const;
 
   // Exchanges the databases of two connection objects (a switch keeps the old one open until
   // the new one has proved usable). Refused (DbError) while either has a transaction open.
@@ -156,18 +185,28 @@ class Connection {
  private:
   void ensureOpen() const;
   void openFile(const QString& path, const QString& options);
+  // Every statement prepared on the open database passes the refusal of changes (ChangeRefusal).
+  void guardChanges();
   QString name_;
   QString path_;
+  QString file_;  // the canonical path of the database file; empty in memory
   bool inTransaction_ = false;
   QString task_;
+  int eventLevel_ = 0;  // the level of window events the transaction was begun at
 };
 
-// A change that a window is about to make on `db` (a grid's edit, insert, delete or paste, a day
-// edited): while a transaction is open on the connection, it was begun by work lower in the call
-// that lets window events run (an import between its lines), and the change would join it, to be
-// committed or undone with that work's changes, whatever the user was told. The message that
-// refuses the change then; nothing when the database is free.
+// A change about to be made on `db` (a grid's edit, insert, delete or paste, a day edited, any
+// statement that writes): while work that lets window events run holds a transaction of the
+// database file, on this connection or another of the program's, and the change comes from one of
+// those events, it would join that work's transaction, to be committed or undone with the work's
+// changes whatever the user was told. The message that refuses the change then, naming the work;
+// nothing when the database is free. Every statement prepared on a connection is held to it.
 std::optional<QString> ChangeRefusal(const Connection& db);
+
+// Throws the failure `e` of a statement prepared or run on `db` as exec() tells it: a change
+// refused while other work or another program holds the database is ChangeRefused. `changes`
+// says whether the statement would change the database.
+[[noreturn]] void ThrowStatementError(const Connection& db, const DbError& e, bool changes);
 
 // A metered single-customer database as the window, or the run, that opened it works on it: the
 // connection (`SingleCustConnection`), whether the days are keyed by the register's ALIAS

@@ -21,11 +21,6 @@ namespace {
 
 const QString kRowId = QStringLiteral("rowid");
 
-DbError QueryError(const QSqlQuery& q) {
-  const QSqlError e = q.lastError();
-  return DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-}
-
 QString RowChangedText(const QString& table) {
   return QStringLiteral("The row was changed or deleted by someone else since it was read from the table %1.")
       .arg(table);
@@ -246,11 +241,11 @@ void BoundTable::removeRows(std::vector<int> rows) {
       auto it = statements.find(sql);
       if (it == statements.end()) {
         it = statements.emplace(sql, QSqlQuery(db_.database())).first;
-        if (!it->second.prepare(sql)) throw QueryError(it->second);
+        if (!it->second.prepare(sql)) db_.throwError(it->second);
       }
       QSqlQuery& q = it->second;
       for (const QVariant& v : w.values()) q.addBindValue(v);
-      if (!q.exec()) throw QueryError(q);
+      if (!q.exec()) db_.throwError(q);
       if (q.numRowsAffected() == 0) throw RowChangedError(RowChangedText(table_));
     }
     statements.clear();

@@ -295,7 +295,7 @@ bool updatetotalloadclass(Session& s, const QString& countryId, const QString& c
     if (w == RowWrite::Inserted) ++added;
     return true;
   } catch (const DbError& e) {
-    s.prompter().message(QStringLiteral("Error in updatetotalloadclass: ") + e.description());
+    s.prompter().message(FailureText(e, QStringLiteral("Error in updatetotalloadclass: ") + e.description()));
     return false;
   }
 }

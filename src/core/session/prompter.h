@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "session/events_run.h"
+
 namespace kw::session {
 
 enum class Button { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
@@ -45,8 +47,16 @@ class ProgressReporter {
  public:
   virtual ~ProgressReporter() = default;
   // `progress` up to 1 is a fraction of the whole; above 1 it is a percentage. Lets pending
-  // window events run, so the display repaints and its stop command is handled.
-  virtual void ShowProgress(const QString& caption, const QString& unitText, double progress) = 0;
+  // window events run, so the display repaints and its stop command is handled; what they do
+  // runs one level deeper than the run (events_run.h).
+  void ShowProgress(const QString& caption, const QString& unitText, double progress) {
+    const LettingEventsRun events;
+    Show(caption, unitText, progress);
+  }
+
+ protected:
+  // Shows the progress and lets the pending events run.
+  virtual void Show(const QString& caption, const QString& unitText, double progress) = 0;
 };
 
 class Prompter {
@@ -69,8 +79,16 @@ class Prompter {
   virtual std::optional<FontChoice> chooseFont(const FontChoice& current) = 0;
   // A new progress display for a long run; it closes when the returned object is destroyed.
   virtual std::unique_ptr<ProgressReporter> progress(const QString& caption = {}) = 0;
-  // Lets pending window events run during long work that shows no progress of its own.
-  virtual void yield() {}
+  // Lets pending window events run during long work that shows no progress of its own; what
+  // they do runs one level deeper than the work (events_run.h).
+  void yield() {
+    const LettingEventsRun events;
+    LetEventsRun();
+  }
+
+ protected:
+  // Lets the pending events run.
+  virtual void LetEventsRun() {}
 };
 
 // Titles: a message box without a title of its own shows the program's name.

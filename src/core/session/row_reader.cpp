@@ -142,8 +142,12 @@ QDate RowReader::date(int i) const {
   return DateFromSql(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
 }
 
-RowStatement::RowStatement(const Connection& db, const QString& sql)
-    : db_(SqliteHandle(db)), statement_(Prepare(db_, sql)) {
+RowStatement::RowStatement(const Connection& db, const QString& sql) : db_(SqliteHandle(db)) {
+  try {
+    statement_ = Prepare(db_, sql);
+  } catch (const DbError& e) {
+    ThrowStatementError(db, e, false);
+  }
   Opened(db_, statement_);
 }
 
@@ -180,20 +184,29 @@ int RowStatement::step() {
   int rc;
   while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) error_ = ErrorOf(db_);
+  if (rc != SQLITE_DONE) {
+    error_ = ErrorOf(db_);
+    // Another program holds the file: the change is refused as every change of the program is.
+    inUse_ = error_->number() == SQLITE_BUSY && !sqlite3_stmt_readonly(statement_);
+  }
   sqlite3_reset(statement_);
   return rc;
 }
 
+void RowStatement::fail() const {
+  if (inUse_) throw ChangeRefused(kDatabaseInUse);
+  throw *error_;
+}
+
 int RowStatement::run() {
-  if (step() != SQLITE_DONE) throw *error_;
+  if (step() != SQLITE_DONE) fail();
   return sqlite3_changes(db_);
 }
 
 bool RowStatement::runUnlessConstrained() {
   const int rc = step();
   if ((rc & 0xff) == SQLITE_CONSTRAINT) return false;
-  if (rc != SQLITE_DONE) throw *error_;
+  if (rc != SQLITE_DONE) fail();
   return true;
 }
 

@@ -88,9 +88,12 @@ class RowStatement {
   void check(int rc);
   // Steps to the statement's end and resets it; the result code, the error's text kept.
   int step();
+  // Throws the error the last step kept, as the program tells it (ThrowStatementError).
+  [[noreturn]] void fail() const;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;
   std::optional<DbError> error_;
+  bool inUse_ = false;  // the error: another program holds the file against the change
 };
 
 // One statement run once per row of texts and numbers: the texts are used in place and every

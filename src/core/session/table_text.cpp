@@ -342,8 +342,9 @@ class TableTextImport {
   // looked up it is reported as the general error of a failed start.
   QString FailureMessage(const std::exception& e) const {
     const QString where = lineNo_ > 0 ? QStringLiteral("Line %1: ").arg(lineNo_ + headerLine_) : QString();
-    return (queried_ ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
-           QString::fromStdString(e.what());
+    return FailureText(
+        e, (queried_ ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
+               QString::fromStdString(e.what()));
   }
 
   Connection& db_;

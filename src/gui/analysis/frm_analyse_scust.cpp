@@ -328,6 +328,8 @@ void FrmAnalyseSCust::Analysis() {
   settings_.NoOfCustomers = out.NoOfCustomers;
   for (common::GraphRequest& g : out.Graphs) common::FrmGraph::Show(session_, std::move(g), &host_.Frame());
   if (out.ShowReport) common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, out.ReportText);
+  // The recipe goes with the profile: a store the database refused (said) stores neither.
+  if (out.Refused) return;
   settings_.Database = LdbMeteredLoad;
   SaveSettings();
 }

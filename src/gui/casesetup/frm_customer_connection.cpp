@@ -227,7 +227,8 @@ void FrmCustomerConnection::DeleteLines() {
     return;
   const QList<int> rows = TDBGrid1->SelBookmarks();
   int deleted = 0;
-  for (qsizetype i = rows.size() - 1; i >= 0; --i) deleted += TDBGrid1->DeleteRow(rows[i]) ? 1 : 0;
+  // A line the database does not let go has said why; the lines after it would fare alike.
+  for (qsizetype i = rows.size() - 1; i >= 0 && TDBGrid1->DeleteRow(rows[i]); --i) ++deleted;
   QApplication::processEvents();
   session_.prompter().message(kw::session::RecordsDeletedMessage(deleted));
 }

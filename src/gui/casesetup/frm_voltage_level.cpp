@@ -97,8 +97,13 @@ void frmVoltageLevel::LoadLevels(int requiredLevels) {
   shown_.Take();
   const kw::session::CurrentCase& c = shown_.Case();
   BindLevels();
-  // A case without levels of its own is seeded once, when its window opens.
-  if (TDBGrid1->RowCount() == 0 && SeedVoltageLevels(session_, requiredLevels) > 0) BindLevels();
+  // A case without levels of its own is seeded once, when its window opens; levels that cannot be
+  // stored are said, and the grid shows the case as it is stored.
+  try {
+    if (TDBGrid1->RowCount() == 0 && SeedVoltageLevels(session_, requiredLevels) > 0) BindLevels();
+  } catch (const kw::session::DbError& e) {
+    session_.prompter().message(e.description());
+  }
   session::DataGrid& g = *TDBGrid1;
   for (int col = 0; col < g.ColumnCount(); ++col)
     g.SetCaption(col, VoltageLevelHeading(g.DataField(col), session_.LocalCurrency));

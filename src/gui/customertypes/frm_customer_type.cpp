@@ -328,7 +328,6 @@ void FrmCustomerType::CopyType() {
     const session::BusyCursor busy;
     kw::customertypes::CopyCustomerType(session_, type);
   }
-  // A copy that failed half-way keeps what it wrote.
   TDBGrid1->Rebind();
 }
 
@@ -438,7 +437,7 @@ void FrmCustomerType::DeleteSelected() {
     try {
       deleted = DeleteCustomerTypes(session_, listed_.Country(), types);
     } catch (const session::DbError& e) {
-      session_.prompter().message(QStringLiteral("Error: ") + e.description());
+      session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error: ") + e.description()));
       return;
     }
     if (!types.empty() && deleted.NotStored.empty()) {

@@ -49,9 +49,16 @@ frmOWNER::frmOWNER(kw::session::Session& session, QLabel* organisationLabel, QWi
 void frmOWNER::Load() { txtFields0->setText(session_.UserOrganisation); }
 
 void frmOWNER::Update() {
+  const QString organisation = txtFields0->text();
+  try {
+    kw::session::UpdateOwner(session_, 0, organisation, session_.Case.CurrentCaseId);
+  } catch (...) {
+    // Not stored: the box shows the organisation stored, which Exit keeps.
+    txtFields0->setText(session_.UserOrganisation);
+    throw;
+  }
   session_.CurrentOwnerId = 0;
-  session_.UserOrganisation = txtFields0->text();
-  kw::session::UpdateOwner(session_, session_.CurrentOwnerId, session_.UserOrganisation, session_.Case.CurrentCaseId);
+  session_.UserOrganisation = organisation;
 }
 
 void frmOWNER::Refresh() {

@@ -56,6 +56,7 @@ DataGrid::DataGrid(Prompter& prompter, QWidget* parent) : QWidget(parent), promp
   connect(model_, &QAbstractItemModel::columnsInserted, this, &DataGrid::SyncFilterBar);
   connect(model_, &QAbstractItemModel::columnsRemoved, this, &DataGrid::SyncFilterBar);
   connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::OnCurrentChanged);
+  connect(qApp, &QApplication::focusChanged, this, &DataGrid::OnFocusChanged);
 
   // The selected column range follows the header: a press starts it, Shift or a drag extends it,
   // a press on a row or cell without Ctrl ends it.
@@ -77,6 +78,8 @@ DataGrid::~DataGrid() {
   // loses the focus): nothing may reach this grid's members any more, nor may the model read the
   // table that goes with them.
   for (QObject* part : findChildren<QObject*>()) part->disconnect(this);
+  // Nor the focus that moves as the grid goes.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   model_->Detach();
 }
 
@@ -138,6 +141,16 @@ void DataGrid::hideEvent(QHideEvent* event) {
   // the hooks it would call may be gone.
   QTimer::singleShot(0, this, [this] {
     if (isVisible()) return;
+    view_->CommitEditor();
+    CommitPendingRow();
+  });
+}
+
+void DataGrid::OnFocusChanged(QWidget* old, QWidget* now) {
+  if (!old || !now || !isAncestorOf(old) || isAncestorOf(now) || now->window() != window()) return;
+  // Stored once the focus has settled: what the editor holds is in the row by then.
+  QTimer::singleShot(0, this, [this] {
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) return;
     view_->CommitEditor();
     CommitPendingRow();
   });

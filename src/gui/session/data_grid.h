@@ -25,13 +25,15 @@
 // Bound mode: Bind() reads the table's rows through a BoundTable (bound conditions, never SQL
 // text). Each edited cell is judged by the cell validator, passed with the rest of its row to
 // the row hook and written with an UPDATE. The new-row line at the bottom collects a new row;
-// it is inserted, with the insert defaults in its empty cells, when the user leaves it (or on
-// CommitPendingRow / AddRow), and before anything reads the rows again (a filter, Rebind, Paste)
-// or the window closes; a row that cannot be stored stays on the line and stops that step.
+// it is inserted, with the insert defaults in its empty cells, when the user leaves it or the
+// grid (or on CommitPendingRow / AddRow), and before anything reads the rows again (a filter,
+// Rebind, Paste) or the window closes; a row that cannot be stored stays on the line and stops
+// that step.
 // Delete asks, then deletes the rows in one transaction: all of them or none.
 //
 // Cell-array mode: BindArray() shows a CellArray; edits go into the array at once and the row
-// hook runs when an edited row is left, so that a window can write the row somewhere itself.
+// hook runs when an edited row or the grid is left, so that a window can write the row
+// somewhere itself.
 //
 // Rows are addressed by their index in the grid (0 … RowCount()-1; the new-row line is not
 // counted); columns by their index in the grid, hidden columns included.
@@ -345,6 +347,10 @@ class DataGrid : public QWidget {
   // Stores or, when the user agrees, drops unsaved input before the window closes; false keeps
   // the window open.
   bool SettleBeforeClose();
+  // Stores the row being entered or edited once the keyboard focus has left the grid for another
+  // part of its window or another window of the frame, as leaving the row does (a message box or
+  // a drop-down list of the grid's own is no leaving).
+  void OnFocusChanged(QWidget* old, QWidget* now);
   bool WriteArrayRow(int row);
   bool HandleKey(QKeyEvent* event);
   // Whether a key is one of the grid's own (HandleKey runs its command).

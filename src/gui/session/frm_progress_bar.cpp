@@ -82,7 +82,7 @@ ProgressWindowReporter::~ProgressWindowReporter() {
   if (window_) window_->close();
 }
 
-void ProgressWindowReporter::ShowProgress(const QString& caption, const QString& unitText, double progress) {
+void ProgressWindowReporter::Show(const QString& caption, const QString& unitText, double progress) {
   if (window_) window_->ShowProgress(caption, unitText, progress);
   if (session_ && session_->Ending()) throw ProgramEnding{};
 }

@@ -43,8 +43,10 @@ class ProgressWindowReporter : public ProgressReporter {
   explicit ProgressWindowReporter(frmProgressBar* window, const Session* session = nullptr)
       : window_(window), session_(session) {}
   ~ProgressWindowReporter() override;
-  void ShowProgress(const QString& caption, const QString& unitText, double progress) override;
   frmProgressBar* window() const { return window_; }
+
+ protected:
+  void Show(const QString& caption, const QString& unitText, double progress) override;
 
  private:
   QPointer<frmProgressBar> window_;

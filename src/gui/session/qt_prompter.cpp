@@ -235,7 +235,7 @@ std::unique_ptr<ProgressReporter> QtPrompter::progress(const QString& caption) {
   return std::unique_ptr<ProgressReporter>(new ProgressWindowReporter(window, session));
 }
 
-void QtPrompter::yield() {
+void QtPrompter::LetEventsRun() {
   QCoreApplication::processEvents();
   if (session_ && session_->Ending()) throw ProgramEnding{};
 }

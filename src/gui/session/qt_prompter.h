@@ -29,7 +29,9 @@ class QtPrompter : public Prompter {
   std::optional<QString> saveFile(const FileDialogRequest& request) override;
   std::optional<FontChoice> chooseFont(const FontChoice& current) override;
   std::unique_ptr<ProgressReporter> progress(const QString& caption) override;
-  void yield() override;
+
+ protected:
+  void LetEventsRun() override;
 
  private:
   // Shows a file dialog of the request; the files chosen, none after Cancel. The folder of the

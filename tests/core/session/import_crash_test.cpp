@@ -30,7 +30,7 @@ const char* const kFileVariable = "KWENTRA_CRASH_FILE";
 // The child's prompter: picks the file and reports on stdout how far the import has come.
 class ReportingPrompter : public kw::test::ScriptedPrompter {
  public:
-  void yield() override {
+  void LetEventsRun() override {
     if (++yields_ % kReportEvery == 0) {
       std::printf("progress %d\n", yields_);
       std::fflush(stdout);

@@ -5,13 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <functional>
-#include <map>
 
+#include "database_contents.h"
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
 #include "gui/casesetup/case_setup_windows.h"
@@ -37,40 +34,6 @@ namespace {
 
 using gui::customertypes::CustomerTypeHost;
 using gui::enduses::EndUseHost;
-
-// Each table of a database file as a digest of its rows, so that a change names its table.
-std::map<QString, QByteArray> Contents(const QString& path) {
-  session::Connection db;
-  db.openReadOnly(path);
-  std::map<QString, QByteArray> tables;
-  for (const QString& table : db.tables()) {
-    QStringList rows;
-    QSqlQuery q = db.query("SELECT * FROM " + session::QuoteIdent(table));
-    while (q.next()) {
-      QStringList values;
-      for (int c = 0; c < q.record().count(); ++c) {
-        const QVariant v = q.value(c);
-        values << (v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString());
-      }
-      rows << values.join('\t');
-    }
-    rows.sort();
-    tables[table] = QCryptographicHash::hash(rows.join('\n').toUtf8(), QCryptographicHash::Sha1);
-  }
-  return tables;
-}
-
-// The tables whose rows differ.
-std::string Changed(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after) {
-  QStringList changed;
-  for (const auto& [table, digest] : after) {
-    const auto was = before.find(table);
-    if (was == before.end() || was->second != digest) changed << table;
-  }
-  for (const auto& [table, digest] : before)
-    if (!after.count(table)) changed << table;
-  return changed.join(", ").toStdString();
-}
 
 // The messages that refuse because the window's database is no longer open.
 std::string Refusals(const ScriptedPrompter& p) {
