@@ -133,7 +133,7 @@ QString ReportTable() {
 
 // The demo's metered database, opened by the analysis window of a customer type.
 QWidget* ShowAnalysis(Opened& o) {
-  o.session.Selection.CurrentCustomerId = QStringLiteral("HOUSE");
+  o.session.Selection.CurrentCustomerId = QStringLiteral("HOUSE_EH");
   o.session.Selection.CurrentTariffId = QStringLiteral("H1");
   return gui::analysis::AnalysisHost::Of(o.frame).ShowAnalysis(o.session, true,
                                                                session::DemoMeteredDatabasePath(o.session.MainDbPath));

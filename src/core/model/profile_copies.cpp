@@ -171,6 +171,8 @@ EndUsesCopied CopyEndUsesWithProfiles(Session& s, const QString& countryId, cons
       CopyEndUseLinks(s, countryId, sourceCustomerId, targetCustomerId, 1);
       step = QStringLiteral("Error in CopyEndUseProfiles:");
       CopyEndUseCurves(s, countryId, sourceCustomerId, targetCustomerId, {});
+    } catch (const session::ChangeRefused&) {
+      throw;  // told alone, as every refused change is
     } catch (const std::exception& e) {
       throw DbError(step + QString::fromStdString(e.what()));
     }
