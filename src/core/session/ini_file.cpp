@@ -28,6 +28,14 @@ bool IsKey(const QString& line, const QString& key, QString* value) {
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
+bool ReadsAsWindows1252(const QString& path, const QByteArray& bytes) {
+  try {
+    return !DecodeTextFile(path, bytes, ControlBytes::Read).utf8;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 IniFile::Content IniFile::load() const {
@@ -95,14 +103,8 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
   if (c.unreadable) return false;
   std::vector<Line>& all = c.lines;
   const QString entry = key + QLatin1Char('=') + value;
-  // What is written goes in the file's own encoding; a value that Windows-1252 cannot hold turns the
-  // whole file to UTF-8 (its lines keep their characters), never into question marks.
-  QByteArray added = c.utf8 ? entry.toUtf8() : ToWindows1252(entry);
-  if (!c.utf8 && FromWindows1252(added) != entry) {
-    c.utf8 = true;
-    for (Line& line : all) line.bytes = line.text.toUtf8();
-    added = entry.toUtf8();
-  }
+  // What is written goes in the file's own encoding (see the end for when it cannot).
+  const QByteArray added = c.utf8 ? entry.toUtf8() : ToWindows1252(entry);
   const auto lineOf = [](const QString& text, const QByteArray& bytes) { return Line{bytes, kCrLf, text}; };
 
   qsizetype sectionAt = -1;
@@ -145,8 +147,20 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     all.insert(all.begin() + insertAt, lineOf(entry, added));
   }
 
-  QByteArray bytes = c.mark;
-  for (const Line& line : all) bytes += line.bytes + line.end;
+  const auto encoded = [&c, &all] {
+    QByteArray out = c.mark;
+    for (const Line& line : all) out += line.bytes + line.end;
+    return out;
+  };
+  QByteArray bytes = encoded();
+  // A Windows-1252 file turns wholly to UTF-8, every line keeping its characters, where the value
+  // is one Windows-1252 cannot hold (never question marks), or where the bytes written would be
+  // read in another encoding: a value written over a line's stray bytes can leave the file's other
+  // bytes looking like UTF-8, so that it would read as other characters or not at all.
+  if (!c.utf8 && (FromWindows1252(added) != entry || !ReadsAsWindows1252(path_, bytes))) {
+    for (Line& line : all) line.bytes = line.text.toUtf8();
+    bytes = encoded();
+  }
   QDir().mkpath(QFileInfo(path_).absolutePath());
   QSaveFile f(path_);
   if (!f.open(QIODevice::WriteOnly)) return false;

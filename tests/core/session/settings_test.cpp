@@ -212,3 +212,31 @@ TEST(Settings, SaveDefaultsKeepsEveryLineItDoesNotKnowByteForByte) {
   EXPECT_EQ(back.session.Case.CurrentCaseId, QString::fromUtf8("N\xC3\xB8rd"));
   EXPECT_TRUE(back.prompter.messages().isEmpty());
 }
+
+// A Windows-1252 file whose written value leaves bytes that read as UTF-8 is written as UTF-8
+// throughout, each line keeping its characters: kept in Windows-1252, the first file read back
+// "Name=\u2122" for "Name=\u00E2\u201E\u00A2" and the second could no longer be read at all.
+TEST(Settings, AWindows1252FileKeepsItsTextWhateverTheValueWrittenLeaves) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString value;
+    QString other;
+  } cases[] = {
+      {"left as valid UTF-8", "[Other]\r\nName=\xE2\x84\xA2\r\n[Defaults]\r\nCaseid=\xFF\r\n", "NEW",
+       QString::fromUtf8("\xC3\xA2\xE2\x80\x9E\xC2\xA2")},
+      {"left as damaged UTF-8", "[Other]\r\nName=\xE2\x84\xA2\xE2\x84\xA2\r\n[Defaults]\r\nCaseid=\xFF\xFF\xFF\r\n",
+       QString::fromUtf8("S\xC3\xB8r"), QString::fromUtf8("\xC3\xA2\xE2\x80\x9E\xC2\xA2\xC3\xA2\xE2\x80\x9E\xC2\xA2")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnv env;
+    ASSERT_TRUE(kw::test::WriteFileBytes(env.session.IniPath, c.bytes));
+    const IniFile ini(env.session.IniPath);
+    ASSERT_EQ(ini.read("Other", "Name", {}), c.other);
+    ASSERT_TRUE(ini.write("Defaults", "Caseid", c.value));
+    EXPECT_FALSE(ini.Unreadable());
+    EXPECT_EQ(ini.read("Defaults", "Caseid", {}), c.value);
+    EXPECT_EQ(ini.read("Other", "Name", {}), c.other);
+  }
+}
