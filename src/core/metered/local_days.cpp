@@ -52,14 +52,15 @@ int FillSkippedHour(std::span<float> values, int perHour) {
 }
 
 std::optional<int> AsTwentyFourHours(std::span<float> values, int count, const QDate& day) {
-  for (int perHour = 1; perHour <= 4; ++perHour) {
-    if (count == 25 * perHour && values.size() >= static_cast<std::size_t>(count))
-      return FoldRepeatedHour(values, perHour);
-    if (count == 23 * perHour && values.size() >= static_cast<std::size_t>(24 * perHour) &&
-        ClockChangeOn(day) == ClockChange::SkipsAnHour)
-      return FillSkippedHour(values, perHour);
+  switch (HoursOfCount(count)) {
+    case 25:  // on any date: the count alone marks the day
+      if (values.size() < static_cast<std::size_t>(count)) return std::nullopt;
+      return FoldRepeatedHour(values, count / 25);
+    case 23:
+      return TwentyFourHoursOn(values, count, day);
+    default:
+      return std::nullopt;
   }
-  return std::nullopt;
 }
 
 int HoursOfCount(int count) {

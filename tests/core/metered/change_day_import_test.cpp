@@ -92,7 +92,9 @@ TEST(DayFormatImport, StoresTheDaySummerTimeBeginsAtEveryResolutionAsItsTwentyFo
     std::vector<float> stored;  // empty: refused
   } cases[] = {{kSpring, 23, Stored(23)},    {kSpring, 46, Stored(23)}, {kSpring, 69, Stored(23)},
                {kSpring, 92, Stored(23)},    {kSpring, 48, Count(24)},  {kSpring.addDays(-1), 23, Count(23)},
-               {kSpring.addDays(-1), 46, {}}};
+               {kSpring.addDays(-1), 46, {}},
+               // A count of 25 hours marks the day by itself: folded on any date.
+               {kAutumn, 25, Stored(25)},    {kSpring.addDays(-1), 25, Stored(25)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.intervals << " intervals on " << c.day.toString(Qt::ISODate).toStdString());
     // Each hour's intervals hold its number around it, so that the hour's mean is plain.
