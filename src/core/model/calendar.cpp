@@ -224,7 +224,10 @@ CalendarIdList ListCalendarIds(Session& s) {
     QSqlQuery q = s.MainConnection.query(QStringLiteral("SELECT DISTINCT CALID FROM SEASONDEF ORDER BY CALID"));
     while (q.next()) {
       const QString id = Text(q, 0);
-      if (id == s.Case.CurrentCalendarId) out.selected = static_cast<int>(out.ids.size());
+      if (!out.listed && session::SameKeyValue(id, s.Case.CurrentCalendarId)) {
+        out.selected = static_cast<int>(out.ids.size());
+        out.listed = true;
+      }
       out.ids << id;
     }
   } catch (const DbError&) {

@@ -44,10 +44,11 @@ std::optional<CalendarDefinition> DefineDobject(session::Session& s, const TempB
 bool ReadCalendar(session::Session& s);
 
 // The calendar ids of table SEASONDEF (all countries), in id order, and the position (from 0) of
-// the current calendar id among them (0 when it is not there).
+// the current calendar id among them, found as the database compares ids (0 when it is not there).
 struct CalendarIdList {
   QStringList ids;
   int selected = 0;
+  bool listed = false;  // the current calendar id is among the ids
 };
 CalendarIdList ListCalendarIds(session::Session& s);
 

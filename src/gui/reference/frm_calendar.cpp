@@ -130,25 +130,33 @@ void FrmCalendar::Load() {
   session::BusyCursor busy;
   session::ScaleForm(this, session_.ScreenFontSize);
   session::SetGridDefaults(this);
-  ListCalendars();
+  ListCalendars(true);
   listed_.Follow({TDBGrid5, TDBGrid1, TDBGRID6, TDBGrid2, TDBGrid3, TDBGrid4, TDBGrid7, TDBGrid8}, [this] {
     session::BusyCursor following;
-    ListCalendars();
+    ListCalendars(false);
   });
   UpdateCommands();
 }
 
-void FrmCalendar::ListCalendars() {
+void FrmCalendar::ListCalendars(bool load) {
   calendar_ = listed_.Calendar();
   calendarShown_ = -1;
   BindCountryGrids();
-  BindSeasonGrids();
   const model::CalendarIdList list = model::ListCalendarIds(session_);
   Combo1->clear();
   Combo1->addItems(list.ids);
-  if (!list.ids.isEmpty()) {
+  // The list names the case's calendar also before it has seasons.
+  Combo1->setPlaceholderText(calendar_);
+  if (list.listed) {
     Combo1->setCurrentIndex(list.selected);
-    SelectCalendar(list.selected);
+    ShowCalendar(list.selected);
+  } else if (load && !list.ids.isEmpty()) {
+    // Opened on a calendar without seasons, the window makes the first one listed current.
+    Combo1->setCurrentIndex(0);
+    SelectCalendar(0);
+  } else {
+    Combo1->setCurrentIndex(-1);
+    BindSeasonGrids();
   }
 }
 
@@ -219,6 +227,10 @@ void FrmCalendar::SelectCalendar(int index) {
     return;
   }
   session_.Case.CurrentCalendarId = Combo1->itemText(index);
+  ShowCalendar(index);
+}
+
+void FrmCalendar::ShowCalendar(int index) {
   calendarShown_ = index;
   calendar_ = Combo1->itemText(index);
   BindSeasonGrids();
@@ -252,7 +264,7 @@ void FrmCalendar::Import() {
   if (!openedOn_.MainStillOpen(session_)) return;
   {
     session::BusyCursor busy;
-    kw::reference::ImportCalendar(session_);
+    kw::reference::ImportCalendar(session_, listed_.Country());
   }
   BindCountryGrids();
   BindSeasonGrids();

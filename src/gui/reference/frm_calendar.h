@@ -71,9 +71,12 @@ class FrmCalendar : public QWidget {
 
  private:
   void BuildLayout();
-  // The grids bound to the country listed, the calendar list filled and the case's calendar (or the
-  // first listed) shown.
-  void ListCalendars();
+  // The grids bound to the country listed, the calendar list filled and the case's calendar shown.
+  // Only at `load` does a calendar without seasons make the first one listed the calendar in use;
+  // following a case leaves the case's calendar in use, as the case names it.
+  void ListCalendars(bool load);
+  // Shows the seasons of the listed calendar at `index`; the calendar in use stays.
+  void ShowCalendar(int index);
   // Binds a grid to the listed country's rows of its table (and of the calendar shown).
   void BindGrid(session::DataGrid* grid, const QString& table, const QStringList& columns,
                 std::vector<session::SortKey> order, bool calendar);

@@ -113,3 +113,13 @@ TEST_F(AnalyseDialogTest, WithoutCalendarsTheBoxKeepsItsDesignText) {
   d->Command1->click();
   EXPECT_EQ(values.Calendar, "Combo1");
 }
+
+// The calendar in use is found among the listed ids as the database compares them.
+TEST_F(AnalyseDialogTest, TheCalendarInUseIsListedWhateverItsLetterCase) {
+  env.session.Case.CurrentCalendarId = "cal2";
+  values.ABA = 2;
+  auto d = Open();
+  EXPECT_EQ(d->Combo1->currentText(), "CAL2");
+  d->Command1->click();
+  EXPECT_EQ(values.Calendar, "CAL2");
+}

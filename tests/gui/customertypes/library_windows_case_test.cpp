@@ -28,8 +28,10 @@
 #include "gui/enduses/frm_enduse.h"
 #include "gui/enduses/frm_enduse_type.h"
 #include "gui/reference/frm_calendar.h"
+#include "gui/reference/frm_temp_band.h"
 #include "gui/reference/reference_windows.h"
 #include "gui/session/frm_startup.h"
+#include "session/current_case.h"
 #include "session/text.h"
 #include "session/text_file.h"
 #include "window_steps.h"
@@ -132,6 +134,29 @@ class LibraryWindows : public ::testing::Test {
     return out;
   }
   std::string Told() const { return f.env.prompter.texts().join("\n").toStdString(); }
+  // Import of the customer-type window as the user answers it: "Yes" to updating, the two files,
+  // "Yes" to saving each.
+  void ImportTypes(FrmCustomerType* w, const QString& profiles, const QString& names) {
+    const QString profilePath = f.env.path("import.txt");
+    const QString namePath = f.env.path("import_names.txt");
+    session::WriteTextFile(profilePath, profiles);
+    session::WriteTextFile(namePath, names);
+    f.prompter()
+        .answer(session::Button::Yes)
+        .answerFile(profilePath)
+        .answer(session::Button::Yes)
+        .answerFile(namePath)
+        .answer(session::Button::Yes);
+    w->MnuImport->trigger();
+  }
+  // A profile text of one curve of 24 hours: the key columns given, then the hours.
+  static QString ProfileText(QStringList labels, QStringList keys) {
+    for (int i = 1; i <= 24; ++i) {
+      labels << QString::number(i);
+      keys << "1";
+    }
+    return labels.join('\t') + "\r\n" + keys.join('\t') + "\r\n";
+  }
 
   AnalysisFixture f;
   gui::session::FrmStartup frame{f.s};
@@ -419,6 +444,64 @@ TEST_F(LibraryWindows, TheProfileEditorsAddKeyRowsToTheCalendarTheyShow) {
                  "ORDER BY SEASONID"),
             (QStringList{"NO|CAL|AUTUMN", "NO|CAL|SPRING"}))
       << Told();
+}
+
+// With the calendar window open, a case made current keeps its own calendar in use, also one that
+// lists no season yet or is named in other letters than the list names it: the window shows that
+// calendar's seasons, and the temperature-band window and the customer-type Import use it after.
+TEST_F(LibraryWindows, WithTheCalendarWindowOpenTheCaseMadeCurrentKeepsItsOwnCalendar) {
+  for (const auto& [id, calendar] : {std::pair{"FRESH", "NEWCAL"}, std::pair{"LOWER", "cal"}}) {
+    TestEnv::addCase(f.db(), id,
+                     {{"COUNTRYID", "NO"},
+                      {"CALID", calendar},
+                      {"CLIMATEID", "C1"},
+                      {"GRIDID", id},
+                      {"YEAR", 2005},
+                      {"NOOFDAYS", 365},
+                      {"INTEGRATIONPERIOD", 60}});
+  }
+  f.addTempBand("NEW", "*", -50, 50, 0, "NEWCAL");
+  gui::reference::FrmCalendar* w = gui::reference::ReferenceWindows::Of(frame).ShowCalendar(f.s);
+  FrmCustomerType* types = gui::customertypes::CustomerTypeHost::Of(frame).ShowCustomerTypes(f.s);
+  ASSERT_EQ(w->Combo1->currentText(), "CAL");
+  // The calendar the list names: the entry chosen, or the case's calendar that has no entry yet.
+  const auto listed = [w] {
+    return w->Combo1->currentIndex() >= 0 ? w->Combo1->currentText() : w->Combo1->placeholderText();
+  };
+
+  struct Case {
+    QString id, calendar;
+    QStringList seasons, bands;
+    QString listed;
+  };
+  const Case cases[] = {{"FRESH", "NEWCAL", {}, {"NEW"}, "NEWCAL"},
+                        {"LOWER", "cal", {"WINTER"}, {"COLD", "MILD"}, "CAL"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id.toStdString());
+    SetAsCurrentCase(c.id);
+    EXPECT_EQ(f.s.Case.CurrentCalendarId, c.calendar);
+    EXPECT_EQ(Values(w->TDBGrid5, "SEASONID"), c.seasons);
+    EXPECT_EQ(listed(), c.listed);
+
+    gui::reference::FrmTempBand* bands = gui::reference::ReferenceWindows::Of(frame).ShowTempBand(f.s);
+    EXPECT_EQ(Values(bands->TDBGrid1, "TEMPBANDID"), c.bands);
+    gui::session::CloseDocumentWindow(bands);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A season typed in the window, and one a profile of the Import names, join the case's calendar.
+    const QString typed = "TYPED" + c.id;
+    const QString imported = "SPRING" + c.id;
+    ASSERT_TRUE(Type(*w->TDBGrid5, w->TDBGrid5->RowCount(), "SEASONID", typed));
+    ASSERT_TRUE(w->TDBGrid5->CommitPendingRow()) << Told();
+    ImportTypes(types,
+                ProfileText({"CUSTOMERID", "TARIFFID", "DAYTYPEID", "SEASONID", "TYPE", "TEMPBANDID"},
+                            {"CI", "H1", "WD", imported, "B", "*"}),
+                "COUNTRYID\tCUSTOMERID\tTARIFFID\r\nNO\tCI\tH1\r\n");
+    // Calendar ids compared as the database compares them.
+    EXPECT_EQ(Rows("SELECT UPPER(CALID) FROM SEASONDEF WHERE SEASONID IN ('" + typed + "', '" + imported + "')"),
+              QStringList(2, c.calendar.toUpper()))
+        << Told();
+  }
 }
 
 }  // namespace
