@@ -62,15 +62,12 @@ TotalGraphType ReadTotalGraphType(Session& s, const QString& customerId, const Q
   return out;
 }
 
-TotalGraphStart ReadTotalGraphStart(Session& s) {
+namespace {
+
+// The lists of the calendar `d` and the current case's year.
+TotalGraphStart ChoicesOf(const Session& s, const model::CalendarDefinition& d) {
   TotalGraphStart out;
-  s.ErrorContext = QStringLiteral("Error in reading case");
-  session::ReadCurrentCase(s);
-  if (!model::ReadCalendar(s)) return out;
   out.Calendar = true;
-  s.Selection.CurrentDaytypeId = QStringLiteral("WORK");
-  s.Selection.CurrentSeasonId = QStringLiteral("HIGHL");
-  const model::CalendarDefinition& d = s.Model.Dobject;
   out.Daytypes << model::Wildcard;
   for (int i = 1; i <= d.NoOfAllDaytypes; ++i) out.Daytypes << d.DaytypeIds[static_cast<size_t>(i)];
   out.Seasons << model::Wildcard;
@@ -79,6 +76,25 @@ TotalGraphStart ReadTotalGraphStart(Session& s) {
   out.StartText = session::GeneralDate(session::MakeDate(year, 1, 1));
   out.DaysText = QString::number(session::DaysInYear(year));
   return out;
+}
+
+}  // namespace
+
+TotalGraphStart ReadTotalGraphStart(Session& s) {
+  s.ErrorContext = QStringLiteral("Error in reading case");
+  session::ReadCurrentCase(s);
+  if (!model::ReadCalendar(s)) return {};
+  s.Selection.CurrentDaytypeId = QStringLiteral("WORK");
+  s.Selection.CurrentSeasonId = QStringLiteral("HIGHL");
+  return ChoicesOf(s, s.Model.Dobject);
+}
+
+TotalGraphStart ListTotalGraphChoices(Session& s) {
+  const std::optional<model::TempBandTable> bands = model::ReadTempBands(s, s.Case.CurrentCountryId);
+  if (!bands) return {};
+  const std::optional<model::CalendarDefinition> d = model::DefineDobject(s, *bands);
+  if (!d) return {};
+  return ChoicesOf(s, *d);
 }
 
 std::optional<common::GraphRequest> EndUseTotalGraph(Session& s, const OneCustomer& customer,

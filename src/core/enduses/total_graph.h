@@ -36,6 +36,9 @@ struct TotalGraphStart {
 // Reads the case and the calendar for the window; the selection's current day type and season
 // become "WORK" and "HIGHL".
 TotalGraphStart ReadTotalGraphStart(session::Session& s);
+// The same lists and period for the current case as it was read, changing nothing of the session:
+// what the window shows when it follows the case.
+TotalGraphStart ListTotalGraphChoices(session::Session& s);
 
 // What the user chose.
 struct TotalGraphChoice {

@@ -136,30 +136,40 @@ void FrmCalibEndUse::Load() {
   setWindowIcon(host_.Frame().windowIcon());
   Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
   ShowCustomerType();
-  FillChoices();
+  {
+    const session::BusyCursor busy;
+    FillChoices(kw::enduses::ReadTotalGraphStart(session_));
+  }
+  // Following the case reads it as it was read, and writes nothing of the session.
   const auto showCase = [this] {
     ShowHeading();
-    FillChoices();
+    const session::BusyCursor busy;
+    FillChoices(kw::enduses::ListTotalGraphChoices(session_));
   };
   listed_.Follow({}, showCase, showCase);
   UpdateCommands();
 }
 
-void FrmCalibEndUse::FillChoices() {
-  const kw::enduses::TotalGraphStart start = [this] {
-    const session::BusyCursor busy;
-    return kw::enduses::ReadTotalGraphStart(session_);
-  }();
-  Combo1->clear();
-  Combo2->clear();
+void FrmCalibEndUse::FillChoices(const kw::enduses::TotalGraphStart& start) {
+  // What the user chose stays as long as the lists and the period offer the same.
+  const auto refill = [](QComboBox* list, const QStringList& items) {
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i) listed << list->itemText(i);
+    if (listed == items) return;
+    list->clear();
+    list->addItems(items);
+  };
+  refill(Combo1, start.Daytypes);
+  refill(Combo2, start.Seasons);
   if (start.Calendar) {
     for (QComboBox* list : {Combo1, Combo2})
       list->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 10, true));
-    Combo1->addItems(start.Daytypes);
-    Combo2->addItems(start.Seasons);
-    Text1->setText(start.StartText);
-    Text2->setText(start.DaysText);
+    if (start.StartText != offered_.StartText || start.DaysText != offered_.DaysText) {
+      Text1->setText(start.StartText);
+      Text2->setText(start.DaysText);
+    }
   }
+  offered_ = start;
 }
 
 void FrmCalibEndUse::ShowCustomerType() {

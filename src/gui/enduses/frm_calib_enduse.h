@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "enduses/one_customer.h"
+#include "enduses/total_graph.h"
 #include "gui/layer_names.h"
 #include "gui/session/listed_case.h"
 #include "session/opened_database.h"
@@ -81,12 +82,14 @@ class FrmCalibEndUse : public QWidget {
   void UpdateCommands();
   // The heading of the customer type shown, named as the case's country names it.
   void ShowHeading();
-  // The day types and seasons of the case's calendar, and its year as the period.
-  void FillChoices();
+  // The day types and seasons of the case's calendar, and its year as the period; a list or period
+  // that offers what it offered before keeps what the user chose in it.
+  void FillChoices(const kw::enduses::TotalGraphStart& start);
 
   session::Session& session_;
   EndUseHost& host_;
   kw::enduses::OneCustomer customer_;  // the customer type the window was last shown for
+  kw::enduses::TotalGraphStart offered_;  // the lists and period last offered
   // The main database the window was opened on: its commands write there or nowhere.
   kw::session::OpenedDatabase openedOn_;
   // The case whose country, calendar and year the window shows.

@@ -504,5 +504,31 @@ TEST_F(LibraryWindows, WithTheCalendarWindowOpenTheCaseMadeCurrentKeepsItsOwnCal
   }
 }
 
+// Windows that follow the case list its rows and write nothing of the session: with every one of
+// them open, each case made current is current as it was read, and the selection stays.
+TEST_F(LibraryWindows, FollowingACaseWritesNothingOfTheSession) {
+  gui::customertypes::CustomerTypeHost::Of(frame).ShowCustomerTypes(f.s);
+  gui::enduses::EndUseHost::Of(frame).ShowEndUseTypes(f.s);
+  gui::enduses::EndUseHost::Of(frame).ShowTotalGraph(f.s);
+  gui::reference::ReferenceWindows::Of(frame).ShowCalendar(f.s);
+  const auto selection = [this] {
+    const auto& chosen = f.s.Selection;
+    return QStringList{chosen.CurrentCustomerId, chosen.CurrentTariffId, chosen.CurrentEndUseId,
+                       chosen.CurrentDaytypeId, chosen.CurrentSeasonId};
+  };
+  f.s.Selection.CurrentDaytypeId = "WD";
+  f.s.Selection.CurrentSeasonId = "WINTER";
+  const QStringList chosen = selection();
+  for (const char* id : {"ABROAD", "QUARTER", "TEST"}) {
+    SCOPED_TRACE(id);
+    session::CurrentCase alone = f.s.Case;
+    alone.CurrentCaseId = id;
+    ASSERT_EQ(session::ReadCase(f.db(), f.prompter(), alone), session::kCaseRead);
+    SetAsCurrentCase(id);
+    EXPECT_TRUE(session::SameCase(f.s.Case, alone)) << f.s.Case.CurrentCalendarId.toStdString();
+    EXPECT_EQ(selection(), chosen);
+  }
+}
+
 }  // namespace
 }  // namespace kw::test

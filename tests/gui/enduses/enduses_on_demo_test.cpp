@@ -12,6 +12,8 @@
 #include "enduses/total_graph.h"
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
+#include "gui/casesetup/case_setup_windows.h"
+#include "gui/casesetup/frm_casedef.h"
 #include "gui/common/frm_graph.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/customertypes/customer_type_host.h"
@@ -202,6 +204,46 @@ TEST_F(EndUsesOnDemo, TheOpenTotalGraphTurnsToTheTypeOfTheNextClick) {
             0);
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ENDUSEDATA WHERE ENDUSEID = 'TOTAL' AND CUSTOMERID = 'HOUSE_EH'").toInt(),
             0);
+}
+
+// The total graph keeps what the user chose while another window reads the case again: the
+// description edited in the case window leaves every choice, and the average day runs on them; the
+// year edited offers the new year as the period, the lists it did not change keeping their choice.
+TEST_F(EndUsesOnDemo, TheTotalGraphKeepsTheUsersChoicesWhileTheCaseIsReadAgain) {
+  ASSERT_TRUE(o.started);
+  FrmEnduseType* household = OpenHouseholdEndUses();
+  ASSERT_NE(household, nullptr);
+  household->Command8->click();
+  FrmCalibEndUse* w = host().TotalGraph();
+  ASSERT_NE(w, nullptr);
+  w->Combo1->setCurrentText("SATURDAY");
+  w->Combo2->setCurrentText("WINTER");
+  w->Text2->setText("120");
+  const QString start = w->Text1->text();
+  const auto choices = [w] {
+    return QStringList{w->Combo1->currentText(), w->Combo2->currentText(), w->Text1->text(), w->Text2->text()};
+  };
+  // A cell of the current case edited in the case window, which reads the case again on Exit.
+  const auto edit = [this](const QString& field, const QString& text) {
+    auto* cases = gui::casesetup::CaseSetupWindows::Of(o.frame).ShowCasedef(o.session);
+    QAbstractItemModel* model = cases->TDBGrid1->view()->model();
+    ASSERT_TRUE(model->setData(model->index(0, cases->TDBGrid1->ColumnIndex(field)), text));
+    cases->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+
+  edit("DESCRIPTION", "Edited");
+  ASSERT_EQ(o.session.Case.CaseDescription, "Edited");
+  EXPECT_EQ(choices(), (QStringList{"SATURDAY", "WINTER", start, "120"}));
+  prompter().clearLog();
+  w->Command3->click();
+  ASSERT_FALSE(Graphs().isEmpty()) << prompter().messages().join("\n").toStdString();
+  EXPECT_TRUE(Graphs().back()->plot().Title.endsWith(" SATURDAY/WINTER"))
+      << Graphs().back()->plot().Title.toStdString();
+
+  edit("YEAR", "2024");
+  ASSERT_EQ(o.session.Case.CaseYear, 2024);
+  EXPECT_EQ(choices(), (QStringList{"SATURDAY", "WINTER", session::GeneralDate(QDate(2024, 1, 1)), "366"}));
 }
 
 // "Customer->end-use" copies every plane of every load type into the end use TOTAL; the class id
