@@ -284,9 +284,10 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
   try {
     session::TransactionScope transaction(s.MainConnection, session::kTaskImport);
     model::MeteredLoadWriter writer(s);
+    // A day that names no country or case, in its columns or its cells, is one of the case.
+    const QString country = session::TrimBlanks(s.Case.CurrentCountryId);
+    const QString caseId = session::TrimBlanks(s.Case.CurrentCaseId);
     MeteredLoadLine day;
-    day.CountryId = session::TrimBlanks(s.Case.CurrentCountryId);
-    day.CaseId = session::TrimBlanks(s.Case.CurrentCaseId);
     int lineNo = 0;
     QString notRead;
     while (!rest.isEmpty()) {
@@ -312,6 +313,8 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
         p.message(refusal);
         return {};
       }
+      if (session::TrimBlanks(day.CountryId).isEmpty()) day.CountryId = country;
+      if (session::TrimBlanks(day.CaseId).isEmpty()) day.CaseId = caseId;
       const std::span<const float> values(day.Values.data(), static_cast<size_t>(day.Count));
       if (writer.Save(day.CountryId, day.CaseId, day.Date, values, true) != 0) return {};
     }

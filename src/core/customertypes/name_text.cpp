@@ -165,7 +165,8 @@ QString TotalLoadNameText(Session& s, const QString& countryId, const std::vecto
   return text;
 }
 
-NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, const QString& text) {
+NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, const QString& text,
+                               const QString& country) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   session::Prompter& p = s.prompter();
   NameImport result;
@@ -180,6 +181,8 @@ NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, c
   std::vector<int> fields;  // per label: its field, or -1 for a label passed over
   for (const QString& label : labels) fields.push_back(static_cast<int>(TotalLoadNameLabels().indexOf(label)));
 
+  // A row names its country, or is one of the country the rows are imported for.
+  const QString listedCountry = session::TrimBlanks(country).isEmpty() ? s.Case.CurrentCountryId : country;
   QStringList countries;
   const LinesImported done = ImportLines(s, lines, kTable, [&](const QString& line, int lineNo) {
     const auto stop = [&](const QString& description) {
@@ -196,6 +199,7 @@ NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, c
                     value + QStringLiteral("\", which is not ") + *expected + QLatin1Char('.'));
       }
     }
+    if (row.text[Country].isEmpty()) row.text[Country] = listedCountry;
     const QString& country = row.text[Country];
     const session::Where key = session::Where()
                                    .eq(QStringLiteral("COUNTRYID"), country)

@@ -39,8 +39,10 @@ struct NameImport {
 // is set) into TOTALLOADNAME in one transaction, each row through UpdateTotalLoadName; a row whose
 // key exists is overwritten only with `overwrite` (kept rows still count). A label the reader does
 // not know is passed over; a column the label line lacks gives its rows the empty value (empty
-// text, 0, no, no date). A field that cannot be read stops the import with its line number and
-// nothing is kept. At the end "Save all changes?" decides.
-NameImport ImportTotalLoadName(session::Session& s, bool fromClipboard, bool overwrite, const QString& text = {});
+// text, 0, no, no date), but for the country: a row without one is one of `country` (the current
+// country when none is given), as is a line of a profile text. A field that cannot be read stops
+// the import with its line number and nothing is kept. At the end "Save all changes?" decides.
+NameImport ImportTotalLoadName(session::Session& s, bool fromClipboard, bool overwrite, const QString& text = {},
+                               const QString& country = {});
 
 }  // namespace kw::customertypes

@@ -70,7 +70,7 @@ Column ColumnOf(const ProfileTable& table, const QString& label) {
 class ProfileReader {
  public:
   ProfileReader(Session& s, const ProfileTable& table, bool overwrite, ProfileKeys keys)
-      : s_(s), table_(table), overwrite_(overwrite), keys_(std::move(keys)) {}
+      : s_(s), table_(table), overwrite_(overwrite), keys_(std::move(keys)), country_(keys_[ProfileKeys::Country]) {}
 
   ProfileImport Read(const QString& text, const std::vector<int>& required, ProfileKeys* keysOut);
 
@@ -94,6 +94,8 @@ class ProfileReader {
   const ProfileTable& table_;
   bool overwrite_;
   ProfileKeys keys_;
+  // The country of a line whose COUNTRYID is empty: the one the rows are imported for.
+  const QString country_;
   QString labelLine_;
   std::vector<Column> columns_;
   int defaultIntervals_ = 0;
@@ -119,7 +121,7 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
     const QString field = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
     switch (c.kind) {
       case Column::Kind::Key:
-        keys_[c.key] = field;
+        keys_[c.key] = c.key == ProfileKeys::Country && field.isEmpty() ? country_ : field;
         if (c.key == ProfileKeys::Type && !TypeAccepted(field)) {
           return QStringLiteral("Invalid type of data ") + field + QStringLiteral("\n in line:") + line +
                  (table_.NumberedLabelAndTypeMessages ? QLatin1Char('\n') + LineReference(lineNo_, line) : QString()) +

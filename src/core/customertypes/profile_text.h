@@ -75,9 +75,9 @@ struct ProfileImport {
 };
 
 // Reads the lines of profile `text` into `table`, each stored with `overwrite`. A key column the
-// label line lacks takes its value from `keys`; a text without one of the `required` key columns
-// is refused naming it. `keysOut`, when given, receives the keys of the last line of a committed
-// import.
+// label line lacks takes its value from `keys`, and so does an empty COUNTRYID; a text without one
+// of the `required` key columns is refused naming it. `keysOut`, when given, receives the keys of
+// the last line of a committed import.
 ProfileImport ImportProfileText(session::Session& s, const ProfileTable& table, const QString& text, bool overwrite,
                                 const ProfileKeys& keys, const std::vector<int>& required,
                                 ProfileKeys* keysOut = nullptr);
@@ -85,8 +85,8 @@ ProfileImport ImportProfileText(session::Session& s, const ProfileTable& table, 
 // The file reader: a profile text file that the user picks (or `text` when `fromClipboard` is
 // set; empty text gives "Clipboard empty"). Each line is stored with SaveTotalloadProfile and
 // `overwrite`. A column the label line lacks gives every row the current day type or season, and
-// `country` (the current country when empty); a file without a CUSTOMERID, TARIFFID, TYPE or
-// TEMPBANDID column is refused.
+// `country` (the current country when empty), as does an empty COUNTRYID; a file without a
+// CUSTOMERID, TARIFFID, TYPE or TEMPBANDID column is refused.
 ProfileImport ImportTotalLoadData(session::Session& s, bool fromClipboard, bool overwrite, const QString& text = {},
                                   const QString& country = {});
 

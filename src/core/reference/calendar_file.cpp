@@ -48,7 +48,7 @@ std::optional<QString> ExportCalendar(Session& s, const QString& countryId) {
   return CalendarFileText(s, countryId);
 }
 
-void ImportCalendarText(Session& s, QString text) {
+void ImportCalendarText(Session& s, QString text, const QString& countryId) {
   // The blocks are read first and stored together: the file is stored whole or not at all.
   std::vector<session::TableBlock> blocks;
   QString block;
@@ -68,10 +68,10 @@ void ImportCalendarText(Session& s, QString text) {
     block.clear();
     blockLine = lineNo + 1;
   }
-  if (!blocks.empty()) session::ImportTableBlocks(s, blocks);
+  if (!blocks.empty()) session::ImportTableBlocks(s, blocks, countryId);
 }
 
-void ImportCalendar(Session& s) {
+void ImportCalendar(Session& s, const QString& countryId) {
   session::FileDialogRequest request;
   request.title = QStringLiteral("Import data");
   request.filter = QStringLiteral("Txt files (*.txt)");
@@ -81,7 +81,7 @@ void ImportCalendar(Session& s) {
   if (!path || path->isEmpty()) return;
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   try {
-    ImportCalendarText(s, session::ReadTextFile(*path));
+    ImportCalendarText(s, session::ReadTextFile(*path), countryId);
   } catch (const std::exception& e) {
     s.prompter().message(QStringLiteral("Error when importing calendar:") + QString::fromStdString(e.what()));
   }

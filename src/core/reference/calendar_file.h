@@ -32,10 +32,11 @@ std::optional<QString> ExportCalendar(session::Session& s, const QString& countr
 // database, also one that is no calendar table; a block whose table or columns the database lacks
 // is reported and passed over. The reading ends at the end of the text, at a block whose first
 // line holds no ":" or no table name, and at a block without rows (an empty line at the start and
-// two empty lines in a row end it so).
-void ImportCalendarText(session::Session& s, QString text);
+// two empty lines in a row end it so). A row whose COUNTRYID is empty is one of `countryId` (the
+// current country when none is given).
+void ImportCalendarText(session::Session& s, QString text, const QString& countryId = {});
 
 // "Import": asks for a calendar file and imports it.
-void ImportCalendar(session::Session& s);
+void ImportCalendar(session::Session& s, const QString& countryId = {});
 
 }  // namespace kw::reference

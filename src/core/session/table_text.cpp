@@ -30,6 +30,7 @@ namespace {
 constexpr int kMaxLabels = 106;
 
 const QString kTemperature = QStringLiteral("TEMPERATURE");
+const QString kCountry = QStringLiteral("COUNTRYID");
 
 QString ExportValue(const ColumnInfo& column, const QVariant& value) {
   if (column.type == ColumnType::Text) return IsNull(value) ? QStringLiteral(" ") : TrimBlanks(value.toString());
@@ -236,8 +237,14 @@ bool BeginImport(Connection& db, Prompter& p) {
 // them, and a row whose key exists is overwritten or kept as the user answers once.
 class TableTextImport {
  public:
-  TableTextImport(Session& s, const QString& table, const QStringList& labels, const QString& header)
-      : db_(s.MainConnection), p_(s.prompter()), table_(table), labels_(labels), header_(header) {}
+  TableTextImport(Session& s, const QString& table, const QStringList& labels, const QString& header,
+                  const QString& country)
+      : db_(s.MainConnection),
+        p_(s.prompter()),
+        table_(table),
+        labels_(labels),
+        header_(header),
+        country_(TrimBlanks(country).isEmpty() ? s.Case.CurrentCountryId : country) {}
 
   // A block of a file of several tables, stored within the transaction of the whole file: its
   // header stands at line `headerLine` of the file, which the messages count in, and they name the
@@ -289,7 +296,9 @@ class TableTextImport {
     Where key;
     for (int i = 0; i < labels_.size(); ++i) {
       const ColumnInfo& c = matched_->columns[i];
-      const QVariant v = ImportValue(c, cells[i]);
+      // A row that names no country is one of the country the rows are imported for.
+      const bool noCountry = cells[i].isEmpty() && c.name.compare(kCountry, Qt::CaseInsensitive) == 0;
+      const QVariant v = noCountry ? QVariant(country_) : ImportValue(c, cells[i]);
       row.emplace_back(c.name, v);
       if (c.isKey) key.eq(c.name, v);
     }
@@ -353,6 +362,7 @@ class TableTextImport {
   std::vector<ColumnInfo> columns_;  // the table's, read in the transaction
   const QStringList& labels_;
   const QString& header_;
+  const QString country_;  // of a row whose COUNTRYID is empty
   QString stored_;  // the table's name as the catalog spells it
   std::optional<LabelColumns> matched_;
   Existing existing_ = Existing::NotAsked;
@@ -387,7 +397,8 @@ QString ExportTableToText(Session& s, const QString& table, Connection& db, cons
   return text;
 }
 
-ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard, const QString& text) {
+ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard, const QString& text,
+                           const QString& country) {
   const BusyGuard busy(s.Busy, kTaskImport);
   Prompter& p = s.prompter();
   Connection& db = s.MainConnection;
@@ -403,13 +414,13 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
   }
   if (!BeginImport(db, p)) return {};
 
-  const std::optional<int> written = TableTextImport(s, table, labels, header).Run(rest);
+  const std::optional<int> written = TableTextImport(s, table, labels, header, country).Run(rest);
   if (!written) return {};
   p.message(QString::number(*written) + QStringLiteral(" records are updated in ") + table);
   return {true, *written};
 }
 
-bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks) {
+bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks, const QString& country) {
   const BusyGuard busy(s.Busy, kTaskImport);
   Prompter& p = s.prompter();
   Connection& db = s.MainConnection;
@@ -427,7 +438,7 @@ bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks) {
                     .arg(block.headerLine - 1));
       return false;
     }
-    TableTextImport import(s, block.table, labels, header);
+    TableTextImport import(s, block.table, labels, header, country);
     import.AsBlock(block.headerLine);
     const std::optional<int> written = import.Run(rest);
     if (!written) return false;

@@ -33,9 +33,11 @@ struct ImportResult {
 // text gives "Clipboard empty"), else `text` when it is not empty, else a text file the user
 // picks. A table the database lacks is refused, naming it. The header must name columns of the
 // table, every column of its key among them; a line that cannot be stored ends the import with a
-// message naming its line number, and nothing of the import is kept. Every outcome is told to
+// message naming its line number, and nothing of the import is kept. A line whose COUNTRYID is
+// empty is one of `country` (the current country when none is given). Every outcome is told to
 // the user through the session's prompter.
-ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard, const QString& text = {});
+ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard, const QString& text = {},
+                           const QString& country = {});
 
 // One table's block of a file that holds several tables (the calendar file): the table, the
 // block's header line and rows, and the line of the file its header stands at.
@@ -49,7 +51,7 @@ struct TableBlock {
 // database lacks, a bad line, Cancel) stores nothing of the file, with a message naming the block's
 // table and its line in the file, and line numbers counted in the file. After the commit each
 // block's count is told. True when the file was stored.
-bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks);
+bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks, const QString& country = {});
 
 // A number as text with exactly one decimal and "." as the decimal mark, whatever the locale,
 // and no digit before the point when the whole part is 0: 12 gives "12.0", 0.25 ".3", 0 ".0".

@@ -203,7 +203,7 @@ void FrmCustomerType::Load() {
     return true;
   });
   TDBGrid1->SetPasteImporter([this](const QString& table, const QString& text) {
-    return session::ImportToTable(session_, table, true, text).committed;
+    return session::ImportToTable(session_, table, true, text, listed_.Country()).committed;
   });
   TDBGrid1->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });
   TDBGrid1->SetAllowAddNew(true);
@@ -459,7 +459,7 @@ void FrmCustomerType::Import() {
   // A line without a COUNTRYID is one of the country listed.
   const kw::customertypes::ProfileImport profiles =
       ImportTotalLoadData(session_, false, overwrite, {}, listed_.Country());
-  const kw::customertypes::NameImport names = ImportTotalLoadName(session_, false, overwrite);
+  const kw::customertypes::NameImport names = ImportTotalLoadName(session_, false, overwrite, {}, listed_.Country());
   if (!names.Result) return;
   QStringList countries = profiles.Countries;
   for (const QString& country : names.Countries) {

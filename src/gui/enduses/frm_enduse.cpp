@@ -301,7 +301,7 @@ void frmEndUse::ImportSpecial() {
                               QString(), Button::No) == Button::Cancel)
     return;
   if (!TDBGRID6->CommitPendingRow()) return;
-  if (!session::ImportToTable(session_, kw::enduses::EndUseTable().Name, false).committed) return;
+  if (!session::ImportToTable(session_, kw::enduses::EndUseTable().Name, false, {}, rows_->Country()).committed) return;
   Update();
   Query(rows_->Filter());
 }

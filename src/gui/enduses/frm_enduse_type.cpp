@@ -479,7 +479,8 @@ void FrmEnduseType::Copy() {
 void FrmEnduseType::Paste() {
   if (!openedOn_.MainStillOpen(session_)) return;
   if (!TDBGrid1->CommitPendingRow()) return;
-  session::ImportToTable(session_, QStringLiteral("ENDUSENAME"), true, QApplication::clipboard()->text());
+  session::ImportToTable(session_, QStringLiteral("ENDUSENAME"), true, QApplication::clipboard()->text(),
+                         listed_.Country());
   Requery();
 }
 

@@ -54,7 +54,7 @@ FrmTempBand::FrmTempBand(session::Session& session, QWidget* parent) : QWidget(p
   Frame1 = MakeGridFrame(session_, this, "Frame1", QStringLiteral("TemperatureBand"), "TDBGrid1", TDBGrid1);
   TDBGrid1->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });
   TDBGrid1->SetPasteImporter([this](const QString& table, const QString& text) {
-    return kw::session::ImportToTable(session_, table, true, text).committed;
+    return kw::session::ImportToTable(session_, table, true, text, listed_.Country()).committed;
   });
   TDBGrid1->PrintSettings().landscapeWhenWider = true;
 

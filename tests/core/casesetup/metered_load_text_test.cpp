@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlQuery>
 
 #include "casesetup/metered_load_days.h"
 #include "model_fixture.h"
@@ -120,6 +121,22 @@ TEST_F(MeteredLoadTextTest, GridCopyLabelsAndColumnZeroAreRead) {
   EXPECT_TRUE(days[0].startsWith("OTHER 2025-01-03 96 0.50 1.50 2.50 3.50 4.50 ")) << days[0].toStdString();
   EXPECT_EQ(s.Case.CurrentCaseId, "TWO") << "the ids of the lines do not change the current case";
   EXPECT_EQ(s.Case.CurrentCountryId, "NO");
+}
+
+// A line whose COUNTRYID or CASEID cell is empty is a day of the current case; a line that names
+// another case stays that case's.
+TEST_F(MeteredLoadTextTest, ALineThatNamesNoCountryOrCaseIsADayOfTheCurrentCase) {
+  const QString head = Text(24).section("\r\n", 0, 0);
+  QString values;
+  for (int i = 1; i <= 24; ++i) values += "\t1";
+  const QString text = head + "\r\n\t\t1/3/2025\t24" + values + "\r\nNO\t\t1/4/2025\t24" + values +
+                       "\r\n\tOTHER\t1/5/2025\t24" + values + "\r\n";
+  env.prompter.answer(Button::Yes);
+  ASSERT_TRUE(ImportMeteredLoadText(s, text).Ok) << env.prompter.texts().join("\n").toStdString();
+  QStringList stored;
+  QSqlQuery q = s.MainConnection.query("SELECT COUNTRYID, CASEID FROM METEREDLOAD ORDER BY \"DATE\"");
+  while (q.next()) stored << q.value(0).toString() + "/" + q.value(1).toString();
+  EXPECT_EQ(stored, (QStringList{"NO/TWO", "NO/TWO", "NO/OTHER"}));
 }
 
 TEST_F(MeteredLoadTextTest, ARefusedLineStopsTheImportAndStoresNothing) {

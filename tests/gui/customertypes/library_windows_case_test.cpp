@@ -530,5 +530,78 @@ TEST_F(LibraryWindows, FollowingACaseWritesNothingOfTheSession) {
   }
 }
 
+// Every import and paste of a library window stores the rows that name no country under the
+// country the window lists (a file without COUNTRYID, a line whose COUNTRYID is empty), or refuses
+// them naming the line, as a grid's paste does. The temperature-band window lists the case it was
+// opened on also after another is made current.
+TEST_F(LibraryWindows, EveryImportAndPasteStoresUnderTheCountryTheWindowLists) {
+  SetAsCurrentCase("ABROAD");
+  FrmCustomerType* types = gui::customertypes::CustomerTypeHost::Of(frame).ShowCustomerTypes(f.s);
+  FrmEnduseType* enduses = gui::enduses::EndUseHost::Of(frame).ShowEndUseTypes(f.s);
+  gui::reference::FrmCalendar* calendar = gui::reference::ReferenceWindows::Of(frame).ShowCalendar(f.s);
+  gui::reference::FrmTempBand* bands = gui::reference::ReferenceWindows::Of(frame).ShowTempBand(f.s);
+  const auto paste = [this](QAction* command, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    command->trigger();
+  };
+  const QString refused = "The pasted text cannot be stored: line 1, column COUNTRYID, value \"\".";
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+    QString stored;  // the countries of the rows stored
+    QStringList countries;
+    QString told;  // the first message
+  };
+  const Case cases[] = {
+      {"customer types: Import",
+       [&] {
+         ImportTypes(types,
+                     ProfileText({"COUNTRYID", "CUSTOMERID", "TARIFFID", "DAYTYPEID", "SEASONID", "TYPE", "TEMPBANDID"},
+                                 {"", "S1", "H1", "VD", "VINTER", "B", "*"}),
+                     "CUSTOMERID\tTARIFFID\tNAME\r\nS1\tH1\tImported\r\n");
+       },
+       "SELECT COUNTRYID FROM TOTALLOADDATA WHERE CUSTOMERID = 'S1' UNION ALL "
+       "SELECT COUNTRYID FROM TOTALLOADNAME WHERE CUSTOMERID = 'S1'",
+       {"SE", "SE"},
+       "1 records are updated in TOTALLOADDATA"},
+      {"customer types: Paste",
+       [&] { paste(types->MnuPaste, "COUNTRYID\tCUSTOMERID\tTARIFFID\tNAME\r\n\tS2\tH1\tPasted\r\n"); },
+       "SELECT COUNTRYID FROM TOTALLOADNAME WHERE CUSTOMERID = 'S2'",
+       {},
+       refused},
+      {"end uses: Paste",
+       [&] { paste(enduses->MnuPaste, "COUNTRYID\tCUSTOMERID\tENDUSEID\tNAME\r\n\tCT\tLAMP\tLampa\r\n"); },
+       "SELECT COUNTRYID FROM ENDUSENAME WHERE ENDUSEID = 'LAMP'",
+       {"SE"},
+       "1 records are updated in ENDUSENAME"},
+      {"calendar: Import",
+       [&] {
+         const QString file = f.env.path("calendar.txt");
+         session::WriteTextFile(file, "TableName: DAYTYPEDEF\r\nCOUNTRYID\tDAYTYPEID\tNAME\r\n\tHD\tHelgdag\r\n");
+         f.prompter().answerFile(file);
+         calendar->MnuImport->trigger();
+       },
+       "SELECT COUNTRYID FROM DAYTYPEDEF WHERE DAYTYPEID = 'HD'",
+       {"SE"},
+       "1 records are updated in DAYTYPEDEF"},
+      {"temperature bands, after a case of another country is made current: Paste",
+       [&] {
+         SetAsCurrentCase("TEST");
+         paste(bands->MnuPaste,
+               "COUNTRYID\tCALID\tSEASONID\tTEMPBANDID\tTLOW\tTHIGH\tTYPICALTEMP\r\n\tSECAL\t*\tB9\t-50\t50\t0\r\n");
+       },
+       "SELECT COUNTRYID FROM TEMPBAND WHERE TEMPBANDID = 'B9'",
+       {},
+       refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    f.prompter().clearLog();
+    c.run();
+    EXPECT_EQ(Rows(c.stored), c.countries) << Told();
+    EXPECT_TRUE(f.prompter().messages().value(0).startsWith(c.told)) << Told();
+  }
+}
+
 }  // namespace
 }  // namespace kw::test
