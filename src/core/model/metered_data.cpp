@@ -163,12 +163,12 @@ void ResamplePowerDay(std::span<const float> stored, std::span<float> target) {
 
 MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<float> values, const QString& customerId,
                               int alias, const QDate& first, const QDate& last, float fill, int checkMode,
-                              bool excludeEstimated, DayRead read, MissingValues missing,
-                              std::span<double> dayEnergies) {
+                              bool excludeEstimated, DayRead read, MissingValues missing, std::span<double> dayEnergies,
+                              std::optional<int> intervals) {
   MeteredPeriod out;
   out.PeakDate = session::ZeroDate;
   try {
-    const int n = CaseIntervals(s);
+    const int n = intervals ? *intervals : CaseIntervals(s);
     const qint64 days = first.daysTo(last) + 1;
     if (days < 0 || static_cast<qint64>(values.size()) < days * n ||
         (!dayEnergies.empty() && static_cast<qint64>(dayEnergies.size()) < days)) {

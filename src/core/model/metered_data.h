@@ -69,11 +69,13 @@ enum class MissingValues {
 // statistics. Given `dayEnergies` (one per day of the period), each day read gets the energy (kWh)
 // of its marked values as stored; days without a row keep what they held. An error (a damaged or
 // empty curve among them) shows "Error when retrieving data for single customer:" with the id and
-// the description. The arrays are left untouched when one is too small.
+// the description. The arrays are left untouched when one is too small. A report on an estimation
+// reads at the estimation's `intervals` a day, which a case read again may no longer have.
 MeteredPeriod ReadMeteredData(session::Session& s, const session::MeteredDatabase& db, std::span<float> values,
                               const QString& customerId, int alias, const QDate& first, const QDate& last, float fill,
                               int checkMode, bool excludeEstimated, DayRead read,
-                              MissingValues missing = MissingValues::Marked, std::span<double> dayEnergies = {});
+                              MissingValues missing = MissingValues::Marked, std::span<double> dayEnergies = {},
+                              std::optional<int> intervals = std::nullopt);
 
 // A customer's register data and the span of its metered days. Customer ids are looked up in the
 // register's spelling (session::RegisterSpelling), here and in every reader and writer below.

@@ -23,7 +23,7 @@ std::optional<std::vector<float>> ReadMeteredLoad(Session& s, const QString& cou
   const std::vector<float> stored =
       DecodeStoredCurve(q, 0, QStringLiteral("METEREDLOAD %1/%2").arg(Key(caseId), session::SqlDate(day)));
   std::vector<float> out(static_cast<size_t>(std::max(intervals, 1)));
-  ResampleDay(stored, out, s.Case.IntegrationMinutes / 60.0 * 1e6);
+  ResampleDay(stored, out, 24.0 / static_cast<double>(out.size()) * 1e6);
   return out;
 }
 

@@ -13,9 +13,9 @@
 
 namespace kw::model {
 
-// The day's values brought to `intervals` intervals, as energy per interval in Wh
-// (MW × IntegrationMinutes / 60 × 1 000 000). Nothing when the day has no row. Throws DbError
-// when the table cannot be read or the day's curve is damaged.
+// The day's values brought to `intervals` intervals, as energy per interval in Wh (MW × the hours
+// of one of them × 1 000 000, whatever case is read now). Nothing when the day has no row. Throws
+// DbError when the table cannot be read or the day's curve is damaged.
 std::optional<std::vector<float>> ReadMeteredLoad(session::Session& s, const QString& countryId, const QString& caseId,
                                                   const QDate& day, int intervals);
 

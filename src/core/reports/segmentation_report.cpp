@@ -311,14 +311,14 @@ Step Segmentation::ReadSingleCustomer() {
                           QStringLiteral(" has no metered values within the period."));
     return Step::Fail;
   }
+  // The customer's days at the estimation's intervals, whatever the case read since has.
   const int n = r_.IntervalsPerDay();
-  if (s_.Case.IntervalsPerDay != n)
-    throw estimation::EstimationError(QStringLiteral("The current case is not the estimated case."));
   meteredValues_.assign(static_cast<std::size_t>(first_.daysTo(last_) + 1) * static_cast<std::size_t>(n), 0.0f);
   // The load to calibrate to is the meter's power in each interval: the hour skipped on the day
   // summer time begins has no value, which the calibration leaves uncalibrated.
-  const model::MeteredPeriod read = model::ReadMeteredData(s_, db, meteredValues_, customerId, info.Alias, first_,
-                                                           last_, -1.0f, 0, false, model::DayRead::Power);
+  const model::MeteredPeriod read =
+      model::ReadMeteredData(s_, db, meteredValues_, customerId, info.Alias, first_, last_, -1.0f, 0, false,
+                             model::DayRead::Power, model::MissingValues::Marked, {}, n);
   // A period without metered days is no error: every interval keeps the fill value.
   if (read.Failed || read.Status == -2) return Step::Fail;
   // Stored kWh per hour become Wh per interval of the case; intervals without a value stay

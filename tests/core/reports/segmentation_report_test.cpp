@@ -420,6 +420,47 @@ TEST(SegmentationReport, ACalibrationPeriodInAGapOfTheMeteredDaysShowsTheEstimat
   EXPECT_EQ(Point(out.Graph, 96), (std::vector<double>{1000 + 10 * 47, 500}));
 }
 
+// The report works on the estimation it is given: with the case read again since with quarter
+// hours, the case's metered load and a single customer's days are read at the estimation's
+// intervals, in the energy of such an interval.
+TEST(SegmentationReport, ACaseReadAgainWithQuarterHoursIsCalibratedAtTheEstimationsIntervals) {
+  const auto quarterHours = [](session::Session& s) {
+    s.Case.IntervalsPerDay = 96;
+    s.Case.IntegrationMinutes = 15;
+  };
+  {
+    SCOPED_TRACE("the case's metered load");
+    test::ModelFixture f;
+    estimation::EstimationResult r = Segmented();
+    r.Case.CurrentCaseId = "TEST";
+    ASSERT_EQ(model::SaveMeteredLoad(f.s, "NO", "TEST", kFirst, std::vector<float>(24, 3.0f), true), 0);
+    quarterHours(f.s);
+    SegmentationRequest request = Mode(reports::kCustomerSegmentation);
+    request.Calibrated = true;
+    ReportPeriod period;
+    Dialog dialog;
+    dialog.answer = [](ReportPeriod& p) { p.NumberOfDays = 1; };
+    const SegmentationOutcome out =
+        reports::ReportSegmentation(f.s, r, estimation::SelectDisplayUnits(0, 24), period, dialog.Ask(), request);
+    ASSERT_TRUE(out.Ok) << f.prompter().messages().join("\n").toStdString();
+    EXPECT_EQ(out.Graph.GraphValues.points(), 24);
+    const std::vector<double> hour = Point(out.Graph, 1);
+    EXPECT_NEAR(hour[0] + hour[1] + hour[2], 3e6, 1);
+  }
+  {
+    SCOPED_TRACE("a single customer");
+    SingleCustomerRun run;
+    run.addDays(kFirst, kFirst);
+    quarterHours(run.s);
+    Dialog dialog;
+    const SegmentationOutcome out = run(dialog, kFirst, 1);
+    ASSERT_TRUE(out.Ok) << run.env.prompter.messages().join("\n").toStdString();
+    EXPECT_EQ(out.Graph.GraphValues.points(), 48);
+    const std::vector<double> first = Point(out.Graph, 1);
+    EXPECT_NEAR(first[0] + first[1], 1000, 1e-3);
+  }
+}
+
 TEST(SegmentationReport, TheReportWindowKeepsTheEndUseProfilesOfItsEstimation) {
   test::TestEnv env;
   reports::ReportState state;

@@ -1,6 +1,7 @@
 // The calibration window driven offscreen: the interval columns, the days as shown and stored,
 // the test profile, and the case's metered load through the clipboard and a file.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QMdiArea>
@@ -12,9 +13,11 @@
 #include "casesetup/calibrated_segmentation.h"
 #include "casesetup/test_profile.h"
 #include "gui/casesetup/frm_calibrate.h"
+#include "gui/casesetup/frm_casedef.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "model_fixture.h"
 #include "session/cell_validation.h"
+#include "session/demo_database.h"
 
 using kw::gui::casesetup::FrmCalibrate;
 
@@ -279,6 +282,44 @@ TEST_F(CalibrateWindowTest, CustomerSegmentationRunsTheReportOnTheCasesOwnMetere
   w->Command3->click();
   EXPECT_EQ(dialogs.accepted, 1);
   EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
+  QStringList titles;
+  for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) titles << sub->widget()->windowTitle();
+  EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString& t) { return t.startsWith("Graph :"); }))
+      << titles.join(", ").toStdString();
+}
+
+// The customer segmentation calibrated to a single customer's metered days runs on the estimation
+// made when the window opened also after the case is read again with quarter hours (its INTERVAL
+// edited in the case window): the customer's days are read at the estimation's hours.
+TEST_F(CalibrateWindowTest, TheSingleCustomerSegmentationRunsAfterTheCaseIsReadWithQuarterHours) {
+  Start(true);
+  env.session.MeteredLoadDbPath = session::DemoMeteredDatabasePath(path);
+  // Without constant losses one customer's metered load can be met at every interval.
+  db().exec("UPDATE VOLTAGELEVEL SET CONSTPERCENT = 0");
+  FrmCalibrate* w = Open();
+  auto* cases = windows().ShowCasedef(env.session);
+  ASSERT_TRUE(Type(*cases->TDBGrid1, 0, "INTEGRATIONPERIOD", "15"));
+  cases->Command4->click();
+  ASSERT_EQ(env.session.Case.IntervalsPerDay, 96);
+  ASSERT_EQ(w->TDBGrid1->ColumnCount(), 3 + 96);
+
+  // The period dialog answered with "Single Customer Data", the customer C1001 named.
+  int asked = 0;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&asked] {
+    if (auto* d = qobject_cast<gui::reports::FrmSegmentationDialog*>(QApplication::activeModalWidget())) {
+      ++asked;
+      d->Check4->setChecked(true);
+      d->Command1->click();
+    }
+  });
+  answer.start();
+  env.prompter.clearLog();
+  env.prompter.answerText("C1001");
+  w->Command3->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(env.prompter.messages(), QStringList()) << env.prompter.texts().join("\n").toStdString();
   QStringList titles;
   for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) titles << sub->widget()->windowTitle();
   EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString& t) { return t.startsWith("Graph :"); }))
