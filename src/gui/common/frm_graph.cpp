@@ -60,6 +60,12 @@ QLineSeries* NewLineSeries(QObject* parent, const QList<QPointF>& points) {
   return series;
 }
 
+// A line through one point draws nothing: a series of one point shows it as a marker, the chart's
+// own one.
+void ShowLonePoint(QLineSeries* series) {
+  if (series->count() == 1) series->setPointsVisible(true);
+}
+
 }  // namespace
 
 // The bars of the bar kinds, painted as rectangles straight onto the chart: quick for long series,
@@ -248,6 +254,7 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
     QPen pen(SeriesColor(s));
     pen.setWidth(1);
     band->setPen(pen);
+    ShowLonePoint(band);
     band->setVisible(false);
     bands_.append(band);
   }
@@ -603,6 +610,7 @@ QAbstractSeries* FrmGraph::MakeLine(int series, bool markersOnly) const {
     line->setPointsVisible(true);
     line->setMarkerSize(4);
   }
+  ShowLonePoint(line);
   line->setPen(pen);
   return line;
 }
@@ -635,6 +643,7 @@ QAbstractSeries* FrmGraph::MakeStackedArea(int series, std::vector<double>& stac
   area->setColor(pen.color());
   area->setBorderColor(pen.color());
   area->setPen(pen);
+  area->setPointsVisible(top.size() == 1);  // an area of one point has no width: its point shows
   return area;
 }
 

@@ -12,17 +12,21 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
 #include <QValueAxis>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "estimation/estimation_driver.h"
 #include "fixtures.h"
@@ -61,12 +65,14 @@ class FrmGraphTest : public ::testing::Test {
  protected:
   test::TestEnv env;
 
-  // The graphs of the reports `reports` (indices in the report list) on the estimated demo case.
-  std::vector<GraphRequest> DemoReportGraphs(std::initializer_list<int> reports) {
+  // The graphs of the reports `reports` (indices in the report list) on the estimated demo case;
+  // with `days`, on the demo case of that many days.
+  std::vector<GraphRequest> DemoReportGraphs(std::initializer_list<int> reports, int days = 0) {
     const QString path = env.path("demo.db");
     session::CreateDemoDatabase(path);
     env.session.MainConnection.open(path);
     env.session.Case.CurrentCaseId = "TWO";
+    if (days > 0) env.session.MainConnection.exec("UPDATE CASEDATA SET NOOFDAYS = ? WHERE CASEID = 'TWO'", {days});
     estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(env.session, false, "Case");
     EXPECT_TRUE(estimated.Estimation.has_value());
     if (!estimated.Estimation) return {};
@@ -100,6 +106,33 @@ std::vector<DrawnText> DrawnTexts(const FrmGraph& g) {
     if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible() && !g.chart()->legend()->isAncestorOf(t))
       texts.push_back({t->toPlainText(), g.chart()->mapFromScene(t->sceneBoundingRect().center())});
   return texts;
+}
+
+// The series colours that the plot area of the shown window shows, each with the count of its
+// pixels.
+// The chart as drawn, one image pixel to a pixel of the chart.
+QImage ChartPicture(const FrmGraph& g) {
+  QImage image(g.chart()->size().toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  g.chart()->scene()->render(&painter, QRectF(QPointF(), g.chart()->size()), g.chart()->sceneBoundingRect());
+  return image;
+}
+
+std::map<QRgb, int> SeriesColoursDrawn(const FrmGraph& g) {
+  QChart* chart = g.chart();
+  const QImage image = ChartPicture(g);
+  std::set<QRgb> colours;
+  for (int i = 1; i <= g.plot().SeriesCount; ++i) {
+    const std::array<int, 3> rgb = GraphSeriesColor(i);
+    colours.insert(qRgb(rgb[0], rgb[1], rgb[2]));
+  }
+  std::map<QRgb, int> drawn;
+  const QRect plot = chart->plotArea().toAlignedRect().intersected(image.rect());
+  for (int y = plot.top(); y <= plot.bottom(); ++y)
+    for (int x = plot.left(); x <= plot.right(); ++x)
+      if (colours.count(image.pixel(x, y) | 0xff000000u)) ++drawn[image.pixel(x, y) | 0xff000000u];
+  return drawn;
 }
 
 // The numbers written below the plot (the X axis) or left of it (the value axis).
@@ -474,6 +507,39 @@ TEST_F(FrmGraphTest, ALegendOfManySeriesNamesEveryOneWhole) {
   EXPECT_TRUE(QRectF(QPointF(), many.chart()->size()).contains(drawn));
   EXPECT_GE(drawn.left(), many.chart()->plotArea().right());
   EXPECT_LE(drawn.bottom(), many.chart()->plotArea().bottom() + 1);
+}
+
+// A case of one week has one point in each series of its weekly graphs: each point shows, in the
+// line kinds and in the area kinds, and so do the points of the confidence bands.
+TEST_F(FrmGraphTest, AOneWeekCaseShowsItsWeek) {
+  const std::vector<GraphRequest> graphs = DemoReportGraphs({3, 4, 5}, 7);
+  ASSERT_EQ(graphs.size(), 3u);
+  for (const GraphRequest& request : graphs) {
+    for (const int kind : {kGraphLine, 2, 5}) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + ", kind " + std::to_string(kind));
+      GraphRequest r = request;
+      r.GraphType = kind;
+      FrmGraph g(env.session, r);
+      ASSERT_EQ(g.plot().PointCount, 1);
+      Shown(g);
+      EXPECT_EQ(SeriesColoursDrawn(g).size(), static_cast<size_t>(g.plot().SeriesCount));
+    }
+  }
+
+  // A band of one point: its points stand above and below the value's, in the series' colour.
+  GraphRequest r = Request(1, 1);
+  r.GraphHasConfidence = true;
+  r.GraphConfidence = GraphConfidenceArray(1, 1);
+  r.GraphConfidence(1, 1) = 5;
+  FrmGraph g(env.session, r);
+  Shown(g);
+  g.ToggleConfidenceIntervals();
+  QCoreApplication::processEvents();
+  const QImage image = ChartPicture(g);
+  for (const double y : {16.0, 6.0}) {  // 11 ± 5
+    const QPoint at = g.chart()->mapToPosition(QPointF(1, y), g.valueSeries().front()).toPoint();
+    EXPECT_EQ(image.pixelColor(at), QColor(255, 0, 0)) << y;
+  }
 }
 
 // A table whose heading cells are numbers: the heading line is a series of its own and the points'
