@@ -16,6 +16,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -33,6 +34,7 @@
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/session/frm_startup.h"
 #include "inspection/distribution.h"
+#include "pdf_text.h"
 #include "reports/report_list.h"
 #include "session/demo_database.h"
 #include "window_list.h"
@@ -507,6 +509,72 @@ TEST_F(FrmGraphTest, ALegendOfManySeriesNamesEveryOneWhole) {
   EXPECT_TRUE(QRectF(QPointF(), many.chart()->size()).contains(drawn));
   EXPECT_GE(drawn.left(), many.chart()->plotArea().right());
   EXPECT_LE(drawn.bottom(), many.chart()->plotArea().bottom() + 1);
+}
+
+// The names of the series that the shown window shows whole, in their order: in the chart's own
+// legend, each text uncut inside the legend; in the columns beside the plot, inside the chart; or
+// in the list, which never cuts a name and lies inside the chart's view.
+QStringList NamesShownWhole(const FrmGraph& g) {
+  QChart* chart = g.chart();
+  const QRectF chartRect = chart->mapRectToScene(QRectF(QPointF(), chart->size()));
+  QStringList names;
+  if (chart->legend()->isVisible()) {
+    const QRectF legendRect = chart->legend()->sceneBoundingRect().adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (QGraphicsItem* item : chart->scene()->items(Qt::AscendingOrder)) {
+      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      if (text && text->isVisible() && chart->legend()->isAncestorOf(text) &&
+          legendRect.contains(text->sceneBoundingRect()) && chartRect.contains(text->sceneBoundingRect()))
+        names << text->toPlainText();
+    }
+  }
+  for (QGraphicsItem* item : chart->childItems()) {
+    QGraphicsObject* columns = item->toGraphicsObject();
+    if (!columns || columns->objectName() != "GraphLegend" || !columns->isVisible()) continue;
+    const QRectF drawn = columns->sceneBoundingRect();
+    if (chartRect.contains(drawn) && drawn.left() >= chart->mapRectToScene(chart->plotArea()).right())
+      names << g.plot().SeriesNames.mid(0, columns->property("entryCount").toInt());
+  }
+  if (auto* list = g.findChild<QListWidget*>("LegendList"); list && list->isVisible()) {
+    if (list->textElideMode() == Qt::ElideNone && list->parentWidget()->rect().contains(list->geometry()))
+      for (int k = 0; k < list->count(); ++k) names << list->item(k)->text();
+  }
+  return names;
+}
+
+// The end uses by customer type and the customer types by end use: 32 series of long names. Each
+// name stands whole at every size the user can give the window, and on the printed page, with the
+// chart; the graphs of fewer series keep the chart's own legend at the window's design size.
+TEST_F(FrmGraphTest, EverySeriesIsNamedWholeOnScreenAndOnPaper) {
+  const std::vector<GraphRequest> graphs = DemoReportGraphs({12, 13, 14, 4});
+  ASSERT_EQ(graphs.size(), 4u);
+  const std::vector<std::pair<const char*, QSize>> sizes = {
+      {"design", {}}, {"maximised", {1600, 1000}}, {"narrowest", {1, 643}}, {"low", {864, 300}}, {"smallest", {1, 1}}};
+  for (const GraphRequest& request : graphs) {
+    for (const auto& [name, size] : sizes) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + ", " + name);
+      FrmGraph g(env.session, request);
+      if (size.isValid()) g.resize(size);
+      Shown(g);
+      EXPECT_EQ(NamesShownWhole(g), g.plot().SeriesNames);
+      EXPECT_GT(g.chart()->plotArea().width(), 0.15 * g.chart()->size().width()) << "the plot keeps its room";
+      if (!size.isValid() && g.plot().SeriesCount < 10) {
+        EXPECT_TRUE(g.chart()->legend()->isVisible());
+      }
+    }
+    if (request.GraphSeriesNames.size() < 32) continue;
+    SCOPED_TRACE(request.GraphTitle.toStdString() + " printed");
+    FrmGraph g(env.session, request);
+    Shown(g);
+    const QString pdf = env.path("legend.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(g.PrintTo(printer));
+    const std::vector<QStringList> pages = test::PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u) << "the chart and its names on one page";
+    for (const QString& series : g.plot().SeriesNames)
+      EXPECT_TRUE(pages.front().contains(series)) << series.toStdString();
+  }
 }
 
 // A case of one week has one point in each series of its weekly graphs: each point shows, in the
