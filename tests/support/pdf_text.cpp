@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -45,8 +46,15 @@ std::map<int, PdfObject> ReadObjects(const QByteArray& file) {
         data += 1;
       qsizetype stop = file.indexOf("endstream", data);
       if (stop < 0) break;
+      // The stream's length when the dictionary gives it; else the bytes up to the line end before
+      // "endstream".
+      static const QRegularExpression direct(QStringLiteral("/Length\\s+(\\d+)(?!\\d)(?!\\s+\\d+\\s+R)"));
+      const QRegularExpressionMatch length = direct.match(QString::fromLatin1(object.dict));
       QByteArray bytes = file.mid(data, stop - data);
-      while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
+      if (length.hasMatch() && length.captured(1).toLongLong() <= bytes.size())
+        bytes.truncate(length.captured(1).toLongLong());
+      else if (bytes.endsWith('\n'))
+        bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
       object.stream = object.dict.contains("/FlateDecode") ? Inflate(bytes) : bytes;
       at = file.indexOf("endobj", stop);
       if (at < 0) break;

@@ -106,7 +106,7 @@ class FrmGraph : public QWidget {
   void LayOutValueTicks();
   void FitPie();
   // Where the names of the series stand: nowhere (one series, or a pie showing its labels), in
-  // the chart's own legend, in columns beside the plot, or in a list beside the chart.
+  // the chart's own legend, in columns beside the plot, or in a list beside the plot.
   enum class LegendPlace { None, Chart, Columns, List };
   void LayOutLegend();
   std::vector<LegendEntry> LegendEntries() const;
