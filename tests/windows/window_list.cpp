@@ -142,8 +142,10 @@ QWidget* ShowAnalysis(Opened& o) {
 QWidget* ShowGraph(Opened& o, GraphRequest request) { return FrmGraph::Show(o.session, std::move(request), &o.frame); }
 
 // Graph `graph` of report `report` (its index in the report list) on the estimated demo case, in
-// its own kind or in `kind`; with `bands`, its confidence bands shown.
-QWidget* ShowReportGraph(Opened& o, int report, size_t graph, int kind = -1, bool bands = false) {
+// its own kind or in `kind`; with `bands`, its confidence bands shown; with `days`, on the demo case
+// of that many days.
+QWidget* ShowReportGraph(Opened& o, int report, size_t graph, int kind = -1, bool bands = false, int days = 0) {
+  if (days > 0) o.session.MainConnection.exec("UPDATE CASEDATA SET NOOFDAYS = ? WHERE CASEID = 'TWO'", {days});
   estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(o.session, false, QStringLiteral("Case"));
   if (!estimated.Estimation) return nullptr;
   reports::ReportState state;
@@ -270,6 +272,9 @@ const std::vector<ProgramWindow>& ProgramWindows() {
       {"graph-report-day-bar", [](Opened& o) { return ShowReportGraph(o, 7, 0, 1); }},
       {"graph-report-pie", [](Opened& o) { return ShowReportGraph(o, 16, 0); }},
       {"graph-report-segmentation", [](Opened& o) { return ShowReportGraph(o, 14, 0); }},
+      {"graph-report-end-uses-by-customer", [](Opened& o) { return ShowReportGraph(o, 12, 0); }},
+      {"graph-report-customers-by-end-use", [](Opened& o) { return ShowReportGraph(o, 13, 0); }},
+      {"graph-report-one-week", [](Opened& o) { return ShowReportGraph(o, 4, 0, -1, false, 7); }},
       {"pick-date",
        [](Opened& o) -> QWidget* {
          auto* d = new gui::session::FrmPickDate(o.env.prompter, QDate(2025, 1, 14), &o.frame);

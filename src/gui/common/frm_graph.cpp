@@ -8,12 +8,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGraphicsObject>
+#include <QGraphicsTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
@@ -23,6 +26,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cmath>
@@ -42,6 +46,8 @@ constexpr double kDesignHeight = 9645;
 constexpr double kChartDesignWidth = 11055;
 constexpr double kChartDesignHeight = 8265;
 constexpr int kTitlePoints = 24;  // the heading's design size
+// The most of the chart's width that the names of the series take beside the plot.
+constexpr double kLegendShare = 0.6;
 
 QSize WantedChartSize(const QWidget* window) {
   return QSize(session::TwipsToPixels(kChartDesignWidth, window), session::TwipsToPixels(kChartDesignHeight, window));
@@ -58,6 +64,12 @@ QLineSeries* NewLineSeries(QObject* parent, const QList<QPointF>& points) {
   auto* series = new QLineSeries(parent);
   series->replace(points);
   return series;
+}
+
+// A line through one point draws nothing: a series of one point shows it as a marker, the chart's
+// own one.
+void ShowLonePoint(QLineSeries* series) {
+  if (series->count() == 1) series->setPointsVisible(true);
 }
 
 }  // namespace
@@ -116,30 +128,37 @@ class GraphBars : public QGraphicsObject {
   std::vector<QColor> colours_;
 };
 
+// A series as its legend names it.
+struct LegendEntry {
+  QString name;
+  QColor colour;
+};
+
 // The legend of a graph with more series than one column beside the plot holds: a colour square
-// and the whole name of each series, in as many columns as they need.
+// and the whole name of each series, in as many columns as they need. The printed page lists the
+// names in it too, when the screen lists them beside the chart.
 class GraphLegend : public QGraphicsObject {
  public:
-  struct Entry {
-    QString name;
-    QColor colour;
-  };
+  using Entry = LegendEntry;
 
   explicit GraphLegend(QChart* chart) : QGraphicsObject(chart) {
     setObjectName(QStringLiteral("GraphLegend"));
     setZValue(5);
   }
 
-  // Lays the entries out `perColumn` to a column; returns the width they take.
-  double SetEntries(std::vector<Entry> entries, const QFont& font, const QColor& textColour, int perColumn) {
+  // Lays the entries out `perColumn` to a column, in the font as `device` sets it (the screen when
+  // none is given); returns the width they take.
+  double SetEntries(std::vector<Entry> entries, const QFont& font, const QColor& textColour, int perColumn,
+                    const QPaintDevice* device = nullptr) {
     prepareGeometryChange();
     entries_ = std::move(entries);
     font_ = font;
     textColour_ = textColour;
     perColumn_ = std::max(perColumn, 1);
-    const QFontMetricsF metrics(font);
-    row_ = ItemHeight(font);
+    const QFontMetricsF metrics = Metrics(font, device);
+    row_ = ItemHeight(font, device);
     square_ = std::round(0.6 * metrics.height());
+    textGap_ = kTextGap * PixelScale(font, device);
     columns_.clear();
     double x = 0;
     for (size_t k = 0; k < entries_.size(); k += static_cast<size_t>(perColumn_)) {
@@ -147,14 +166,16 @@ class GraphLegend : public QGraphicsObject {
       for (size_t n = k; n < std::min(entries_.size(), k + static_cast<size_t>(perColumn_)); ++n)
         widest = std::max(widest, metrics.horizontalAdvance(entries_[n].name));
       columns_.push_back(x);
-      x += square_ + kTextGap + widest + kColumnGap;
+      x += square_ + textGap_ + widest + kColumnGap * PixelScale(font, device);
     }
     width_ = x;
     setProperty("entryCount", static_cast<int>(entries_.size()));
     update();
     return width_;
   }
-  static double ItemHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()) + 6; }
+  static double ItemHeight(const QFont& font, const QPaintDevice* device = nullptr) {
+    return std::ceil(Metrics(font, device).height()) + 6 * PixelScale(font, device);
+  }
 
   QRectF boundingRect() const override {
     return QRectF(0, 0, width_, row_ * std::min<double>(perColumn_, entries_.size()));
@@ -170,12 +191,19 @@ class GraphLegend : public QGraphicsObject {
       painter->setPen(Qt::black);
       painter->drawRect(square);
       painter->setPen(textColour_);
-      painter->drawText(QRectF(x + square_ + kTextGap, y, width_ - x, row_), Qt::AlignLeft | Qt::AlignVCenter,
+      painter->drawText(QRectF(x + square_ + textGap_, y, width_ - x, row_), Qt::AlignLeft | Qt::AlignVCenter,
                         entries_[k].name);
     }
   }
 
  private:
+  static QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
+    return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+  }
+  // The device's pixels to a pixel of the screen: gaps keep their share of the text.
+  static double PixelScale(const QFont& font, const QPaintDevice* device) {
+    return device ? Metrics(font, device).height() / QFontMetricsF(font).height() : 1.0;
+  }
   static constexpr double kTextGap = 5;
   static constexpr double kColumnGap = 14;
   std::vector<Entry> entries_;
@@ -184,6 +212,7 @@ class GraphLegend : public QGraphicsObject {
   int perColumn_ = 1;
   double row_ = 1;
   double square_ = 1;
+  double textGap_ = kTextGap;
   double width_ = 0;
   std::vector<double> columns_;
 };
@@ -248,6 +277,7 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
     QPen pen(SeriesColor(s));
     pen.setWidth(1);
     band->setPen(pen);
+    ShowLonePoint(band);
     band->setVisible(false);
     bands_.append(band);
   }
@@ -337,6 +367,14 @@ void FrmGraph::BuildLayout() {
   chart_->setTitleFont(titleFont);
   chart_->legend()->setAlignment(Qt::AlignRight);
   view_ = new QChartView(chart_, graph1_);
+  // The list of names for more names than the chart has room for stands over a strip that the
+  // chart leaves free beside its plot.
+  legendList_ = new QListWidget(view_->viewport());
+  legendList_->setObjectName(QStringLiteral("LegendList"));
+  legendList_->setTextElideMode(Qt::ElideNone);
+  legendList_->setSelectionMode(QAbstractItemView::NoSelection);
+  legendList_->setFocusPolicy(Qt::NoFocus);
+  legendList_->hide();
   footer_ = new QLabel(graph1_);
   footer_->setAlignment(Qt::AlignCenter);
   auto* chartLayout = new QVBoxLayout(graph1_);
@@ -466,35 +504,93 @@ void FrmGraph::SetGraphType(int kind) {
   LayOutLegend();
 }
 
+std::vector<LegendEntry> FrmGraph::LegendEntries() const {
+  std::vector<LegendEntry> entries;
+  for (int i = 1; i <= plot_.SeriesCount; ++i)
+    entries.push_back({pie_ ? pie_->slices().at(i - 1)->label() : plot_.SeriesNames.at(i - 1), SeriesColor(i)});
+  return entries;
+}
+
 void FrmGraph::LayOutLegend() {
-  // Beside the plot the chart's legend lists the series in one column while they fit its height;
-  // more are listed in as many columns as they need, so that no name is cut or scrolled away.
+  // Each name stands whole. Beside the plot the chart's own legend lists the names in one column
+  // while they fit its height and the share of the width it gives a legend; more or longer names
+  // are listed in as many columns as they need, while those leave the plot most of the chart; else
+  // in a list, which scrolls.
   if (!legend_) return;
   QLegend* legend = chart_->legend();
+  const double width = chart_->size().width();
   const double plotHeight =
       chart_->plotArea().height() > 0 ? chart_->plotArea().height() : 0.7 * WantedChartSize(this).height();
   const int perColumn = std::max(1, static_cast<int>(plotHeight / GraphLegend::ItemHeight(legend->font())));
-  bool columns = legendOn_ && plot_.SeriesCount > perColumn;
-  QMargins margins = chartMargins_;
-  if (columns) {
-    std::vector<GraphLegend::Entry> entries;
-    for (int i = 1; i <= plot_.SeriesCount; ++i)
-      entries.push_back({pie_ ? pie_->slices().at(i - 1)->label() : plot_.SeriesNames.at(i - 1), SeriesColor(i)});
-    const double width = legend_->SetEntries(std::move(entries), legend->font(), legend->labelColor(), perColumn);
-    // The columns stand in a strip the chart leaves free beside the plot, a gap away from it; a
-    // chart too small for them (while it is laid out first) keeps the chart's own legend.
-    constexpr int kGap = 10;
-    columns = width <= 0.6 * chart_->size().width();
-    if (columns) {
-      // The strip is no part of the chart's least size, so that the window can still be made smaller.
-      if (chart_->margins() == chartMargins_) chart_->setMinimumSize(chart_->effectiveSizeHint(Qt::MinimumSize));
-      margins.setRight(margins.right() + kGap + static_cast<int>(std::ceil(width)));
-      legend_->setPos(chart_->size().width() - chartMargins_.right() - std::ceil(width), chart_->plotArea().top());
+  LegendPlace place = legendOn_ ? LegendPlace::Chart : LegendPlace::None;
+  double strip = 0;  // the width beside the plot that the columns or the list take
+  if (legendOn_ && width > 0) {
+    // The chart gives its legend at most this share of the width inside its margins, and cuts
+    // longer names.
+    constexpr double kOwnLegendShare = 0.4;
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    chart_->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    const double inside = width - left - right - chartMargins_.left() - chartMargins_.right();
+    if (plot_.SeriesCount > perColumn ||
+        legend->effectiveSizeHint(Qt::PreferredSize).width() > kOwnLegendShare * inside) {
+      strip = std::ceil(legend_->SetEntries(LegendEntries(), legend->font(), legend->labelColor(), perColumn));
+      place = LegendPlace::Columns;
+      if (strip > kLegendShare * width) {
+        place = LegendPlace::List;
+        strip = FillLegendList(width);
+      }
     }
   }
-  legend->setVisible(legendOn_ && !columns);
-  legend_->setVisible(columns);
-  if (chart_->margins() != margins) chart_->setMargins(margins);
+  QMargins margins = chartMargins_;
+  if (strip > 0) {
+    // The columns or the list stand in a strip the chart leaves free beside the plot, a gap away
+    // from it. The strip is no part of the chart's least size, so that the window can still be
+    // made smaller.
+    constexpr int kGap = 10;
+    if (chart_->margins() == chartMargins_) chart_->setMinimumSize(chart_->effectiveSizeHint(Qt::MinimumSize));
+    margins.setRight(margins.right() + kGap + static_cast<int>(strip));
+    const double left = width - chartMargins_.right() - strip;
+    legend_->setPos(left, chart_->plotArea().top());
+    // The list reaches from the top of the chart's area to the foot of the plot, inside the view.
+    const QRectF beside(left, chartMargins_.top(), strip, chart_->plotArea().bottom() - chartMargins_.top());
+    legendList_->setGeometry(
+        view_->mapFromScene(chart_->mapRectToScene(beside)).boundingRect().intersected(view_->viewport()->rect()));
+  }
+  legendPlace_ = place;
+  legend->setVisible(place == LegendPlace::Chart);
+  legend_->setVisible(place == LegendPlace::Columns);
+  legendList_->setVisible(place == LegendPlace::List);
+  if (chart_->margins() != margins) {
+    chart_->setMargins(margins);
+    FitTitle();  // the heading stands between the margins
+  }
+}
+
+int FrmGraph::FillLegendList(double chartWidth) {
+  // The list takes the width of its longest name while that leaves the plot most of the chart; in
+  // less it scrolls sideways too, and never cuts a name.
+  const std::vector<LegendEntry> entries = LegendEntries();
+  const QFont font = chart_->legend()->font();
+  bool same = legendList_->count() == static_cast<int>(entries.size()) && legendList_->font() == font;
+  for (int k = 0; same && k < legendList_->count(); ++k) same = legendList_->item(k)->text() == entries[k].name;
+  if (!same) {
+    const int square = static_cast<int>(std::round(0.6 * QFontMetricsF(font).height()));
+    legendList_->clear();
+    legendList_->setFont(font);
+    legendList_->setIconSize(QSize(square, square));
+    for (const LegendEntry& entry : entries) {
+      QPixmap mark(square, square);
+      mark.fill(entry.colour);
+      QPainter painter(&mark);
+      painter.setPen(Qt::black);
+      painter.drawRect(0, 0, square - 1, square - 1);
+      auto* item = new QListWidgetItem(QIcon(mark), entry.name, legendList_);
+      item->setForeground(chart_->legend()->labelColor());
+    }
+  }
+  const int wanted = legendList_->sizeHintForColumn(0) + 2 * legendList_->frameWidth() +
+                     legendList_->verticalScrollBar()->sizeHint().width();
+  return std::min(wanted, static_cast<int>(kLegendShare * chartWidth));
 }
 
 void FrmGraph::HideBandMarkers() {
@@ -603,6 +699,7 @@ QAbstractSeries* FrmGraph::MakeLine(int series, bool markersOnly) const {
     line->setPointsVisible(true);
     line->setMarkerSize(4);
   }
+  ShowLonePoint(line);
   line->setPen(pen);
   return line;
 }
@@ -635,6 +732,7 @@ QAbstractSeries* FrmGraph::MakeStackedArea(int series, std::vector<double>& stac
   area->setColor(pen.color());
   area->setBorderColor(pen.color());
   area->setPen(pen);
+  area->setPointsVisible(top.size() == 1);  // an area of one point has no width: its point shows
   return area;
 }
 
@@ -786,17 +884,76 @@ bool FrmGraph::PrintTo(QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   // The chart as drawn on screen, scaled to the page's width with its proportions kept, and the
-  // footer line below it.
+  // footer line below it. Names that the screen lists beside the chart follow below the footer, in
+  // as many columns as the page's width holds, on further pages when the page has no room left;
+  // the strip that the list stands over on screen is left out of the chart.
   const QRectF page = painter.viewport();
   if (chart_->size().isEmpty())  // never shown: the chart as the window's design would hold it
     chart_->resize(QSizeF(WantedChartSize(this)));
-  const QRectF source = chart_->sceneBoundingRect();
+  QRectF source = chart_->sceneBoundingRect();
+  std::vector<LegendEntry> names;
+  if (legendPlace_ == LegendPlace::List) {
+    // The chart up to its right-most text: the plot's last axis label may reach into the strip.
+    names = LegendEntries();
+    double right = chart_->mapRectToScene(chart_->plotArea()).right();
+    for (const QGraphicsItem* item : chart_->scene()->items())
+      if (item->isVisible() &&
+          (item->type() == QGraphicsTextItem::Type || item->type() == QGraphicsSimpleTextItem::Type))
+        right = std::max(right, item->sceneBoundingRect().right());
+    source.setRight(std::min(source.right(), right + chartMargins_.right()));
+  }
   const double footerHeight = 2.0 * QFontMetricsF(painter.font()).height();
-  const double scale = std::min(page.width() / source.width(), (page.height() - footerHeight) / source.height());
+  double scale = std::min(page.width() / source.width(), (page.height() - footerHeight) / source.height());
+
+  GraphLegend columns(nullptr);
+  const QFont font = chart_->legend()->font();
+  const auto layOut = [&](std::vector<LegendEntry> entries, int perColumn) {
+    return columns.SetEntries(std::move(entries), font, chart_->legend()->labelColor(), perColumn, &printer);
+  };
+  const double row = GraphLegend::ItemHeight(font, &printer);
+  int perColumn = static_cast<int>(names.size());
+  if (!names.empty()) {
+    // The fewest rows that set the names side by side within the page's width.
+    for (int low = 1; low < perColumn;) {
+      const int middle = (low + perColumn) / 2;
+      if (layOut(names, middle) <= page.width())
+        perColumn = middle;
+      else
+        low = middle + 1;
+    }
+    // The chart keeps its size while the names fit below it; else it gives them room, down to half
+    // its size.
+    const double room = page.height() - footerHeight - perColumn * row;
+    if (source.height() * scale > room) scale = std::max(scale / 2, room / source.height());
+  }
   const QRectF target(page.left(), page.top(), source.width() * scale, source.height() * scale);
   chart_->scene()->render(&painter, target, source);
-  painter.drawText(QRectF(target.left(), target.bottom(), target.width(), footerHeight), Qt::AlignCenter,
-                   footer_->text());
+  // The footer stands centred below the chart, on the page's width when the chart is narrower.
+  const double footerWidth =
+      std::clamp(QFontMetricsF(painter.font()).horizontalAdvance(footer_->text()), target.width(), page.width());
+  const double footerLeft = std::clamp(target.center().x() - footerWidth / 2, page.left(), page.right() - footerWidth);
+  painter.drawText(QRectF(footerLeft, target.bottom(), footerWidth, footerHeight), Qt::AlignCenter, footer_->text());
+
+  double top = target.bottom() + footerHeight;
+  for (size_t next = 0; next < names.size();) {
+    const int rows = std::min(perColumn, static_cast<int>((page.bottom() - top) / row));
+    if (rows < 1) {
+      if (!printer.newPage()) return false;
+      top = page.top();
+      continue;
+    }
+    // This page's names: `rows` to a column, in as many columns as the page's width holds.
+    size_t count = names.size() - next;
+    while (layOut({names.begin() + next, names.begin() + next + count}, rows) > page.width() &&
+           count > static_cast<size_t>(rows))
+      count -= (count - 1) % rows + 1;
+    painter.save();
+    painter.translate(page.left(), top);
+    columns.paint(&painter, nullptr, nullptr);
+    painter.restore();
+    next += count;
+    top = page.bottom();
+  }
   return painter.end();
 }
 

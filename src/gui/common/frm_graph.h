@@ -25,6 +25,7 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QLineSeries;
+class QListWidget;
 class QMenu;
 class QPieSeries;
 class QPrinter;
@@ -38,6 +39,7 @@ namespace kw::gui::common {
 
 class GraphBars;
 class GraphLegend;
+struct LegendEntry;
 
 class FrmGraph : public QWidget {
   Q_OBJECT
@@ -103,7 +105,13 @@ class FrmGraph : public QWidget {
   void FitTitle();
   void LayOutValueTicks();
   void FitPie();
+  // Where the names of the series stand: nowhere (one series, or a pie showing its labels), in
+  // the chart's own legend, in columns beside the plot, or in a list beside the plot.
+  enum class LegendPlace { None, Chart, Columns, List };
   void LayOutLegend();
+  std::vector<LegendEntry> LegendEntries() const;
+  // Fills the list with the names; returns the width it takes.
+  int FillLegendList(double chartWidth);
   void CloseWindow();
   void FillWindowMenu();
   QList<QPointF> Points(const std::vector<double>& values, int series) const;
@@ -129,9 +137,11 @@ class FrmGraph : public QWidget {
   std::vector<QAbstractSeries*> values_;
   QPieSeries* pie_ = nullptr;
   GraphBars* bars_ = nullptr;
-  GraphLegend* legend_ = nullptr;  // the legend in columns, for more series than one column holds
-  bool legendOn_ = false;          // the graph shows a legend
-  QMargins chartMargins_;          // the chart's own margins, without room for a legend in columns
+  GraphLegend* legend_ = nullptr;      // the legend in columns, for more series than one column holds
+  QListWidget* legendList_ = nullptr;  // the legend in a list, for more than columns hold
+  bool legendOn_ = false;              // the graph shows a legend
+  LegendPlace legendPlace_ = LegendPlace::None;
+  QMargins chartMargins_;  // the chart's own margins, without room for a legend in columns
   QList<QLineSeries*> bands_;
 };
 

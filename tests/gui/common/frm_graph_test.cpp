@@ -12,23 +12,29 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
 #include <QValueAxis>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "estimation/estimation_driver.h"
 #include "fixtures.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/session/frm_startup.h"
 #include "inspection/distribution.h"
+#include "pdf_text.h"
 #include "reports/report_list.h"
 #include "session/demo_database.h"
 #include "window_list.h"
@@ -61,12 +67,14 @@ class FrmGraphTest : public ::testing::Test {
  protected:
   test::TestEnv env;
 
-  // The graphs of the reports `reports` (indices in the report list) on the estimated demo case.
-  std::vector<GraphRequest> DemoReportGraphs(std::initializer_list<int> reports) {
+  // The graphs of the reports `reports` (indices in the report list) on the estimated demo case;
+  // with `days`, on the demo case of that many days.
+  std::vector<GraphRequest> DemoReportGraphs(std::initializer_list<int> reports, int days = 0) {
     const QString path = env.path("demo.db");
     session::CreateDemoDatabase(path);
     env.session.MainConnection.open(path);
     env.session.Case.CurrentCaseId = "TWO";
+    if (days > 0) env.session.MainConnection.exec("UPDATE CASEDATA SET NOOFDAYS = ? WHERE CASEID = 'TWO'", {days});
     estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(env.session, false, "Case");
     EXPECT_TRUE(estimated.Estimation.has_value());
     if (!estimated.Estimation) return {};
@@ -100,6 +108,33 @@ std::vector<DrawnText> DrawnTexts(const FrmGraph& g) {
     if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible() && !g.chart()->legend()->isAncestorOf(t))
       texts.push_back({t->toPlainText(), g.chart()->mapFromScene(t->sceneBoundingRect().center())});
   return texts;
+}
+
+// The series colours that the plot area of the shown window shows, each with the count of its
+// pixels.
+// The chart as drawn, one image pixel to a pixel of the chart.
+QImage ChartPicture(const FrmGraph& g) {
+  QImage image(g.chart()->size().toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  g.chart()->scene()->render(&painter, QRectF(QPointF(), g.chart()->size()), g.chart()->sceneBoundingRect());
+  return image;
+}
+
+std::map<QRgb, int> SeriesColoursDrawn(const FrmGraph& g) {
+  QChart* chart = g.chart();
+  const QImage image = ChartPicture(g);
+  std::set<QRgb> colours;
+  for (int i = 1; i <= g.plot().SeriesCount; ++i) {
+    const std::array<int, 3> rgb = GraphSeriesColor(i);
+    colours.insert(qRgb(rgb[0], rgb[1], rgb[2]));
+  }
+  std::map<QRgb, int> drawn;
+  const QRect plot = chart->plotArea().toAlignedRect().intersected(image.rect());
+  for (int y = plot.top(); y <= plot.bottom(); ++y)
+    for (int x = plot.left(); x <= plot.right(); ++x)
+      if (colours.count(image.pixel(x, y) | 0xff000000u)) ++drawn[image.pixel(x, y) | 0xff000000u];
+  return drawn;
 }
 
 // The numbers written below the plot (the X axis) or left of it (the value axis).
@@ -474,6 +509,105 @@ TEST_F(FrmGraphTest, ALegendOfManySeriesNamesEveryOneWhole) {
   EXPECT_TRUE(QRectF(QPointF(), many.chart()->size()).contains(drawn));
   EXPECT_GE(drawn.left(), many.chart()->plotArea().right());
   EXPECT_LE(drawn.bottom(), many.chart()->plotArea().bottom() + 1);
+}
+
+// The names of the series that the shown window shows whole, in their order: in the chart's own
+// legend, each text uncut inside the legend; in the columns beside the plot, inside the chart; or
+// in the list, which never cuts a name and lies inside the chart's view.
+QStringList NamesShownWhole(const FrmGraph& g) {
+  QChart* chart = g.chart();
+  const QRectF chartRect = chart->mapRectToScene(QRectF(QPointF(), chart->size()));
+  QStringList names;
+  if (chart->legend()->isVisible()) {
+    const QRectF legendRect = chart->legend()->sceneBoundingRect().adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (QGraphicsItem* item : chart->scene()->items(Qt::AscendingOrder)) {
+      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      if (text && text->isVisible() && chart->legend()->isAncestorOf(text) &&
+          legendRect.contains(text->sceneBoundingRect()) && chartRect.contains(text->sceneBoundingRect()))
+        names << text->toPlainText();
+    }
+  }
+  for (QGraphicsItem* item : chart->childItems()) {
+    QGraphicsObject* columns = item->toGraphicsObject();
+    if (!columns || columns->objectName() != "GraphLegend" || !columns->isVisible()) continue;
+    const QRectF drawn = columns->sceneBoundingRect();
+    if (chartRect.contains(drawn) && drawn.left() >= chart->mapRectToScene(chart->plotArea()).right())
+      names << g.plot().SeriesNames.mid(0, columns->property("entryCount").toInt());
+  }
+  if (auto* list = g.findChild<QListWidget*>("LegendList"); list && list->isVisible()) {
+    if (list->textElideMode() == Qt::ElideNone && list->parentWidget()->rect().contains(list->geometry()))
+      for (int k = 0; k < list->count(); ++k) names << list->item(k)->text();
+  }
+  return names;
+}
+
+// The end uses by customer type and the customer types by end use: 32 series of long names. Each
+// name stands whole at every size the user can give the window, and on the printed page, with the
+// chart; the graphs of fewer series keep the chart's own legend at the window's design size.
+TEST_F(FrmGraphTest, EverySeriesIsNamedWholeOnScreenAndOnPaper) {
+  const std::vector<GraphRequest> graphs = DemoReportGraphs({12, 13, 14, 4});
+  ASSERT_EQ(graphs.size(), 4u);
+  const std::vector<std::pair<const char*, QSize>> sizes = {
+      {"design", {}}, {"maximised", {1600, 1000}}, {"narrowest", {1, 643}}, {"low", {864, 300}}, {"smallest", {1, 1}}};
+  for (const GraphRequest& request : graphs) {
+    for (const auto& [name, size] : sizes) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + ", " + name);
+      FrmGraph g(env.session, request);
+      if (size.isValid()) g.resize(size);
+      Shown(g);
+      EXPECT_EQ(NamesShownWhole(g), g.plot().SeriesNames);
+      EXPECT_GT(g.chart()->plotArea().width(), 0.15 * g.chart()->size().width()) << "the plot keeps its room";
+      if (!size.isValid() && g.plot().SeriesCount < 10) {
+        EXPECT_TRUE(g.chart()->legend()->isVisible());
+      }
+    }
+    if (request.GraphSeriesNames.size() < 32) continue;
+    SCOPED_TRACE(request.GraphTitle.toStdString() + " printed");
+    FrmGraph g(env.session, request);
+    Shown(g);
+    const QString pdf = env.path("legend.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(g.PrintTo(printer));
+    const std::vector<QStringList> pages = test::PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u) << "the chart and its names on one page";
+    for (const QString& series : g.plot().SeriesNames)
+      EXPECT_TRUE(pages.front().contains(series)) << series.toStdString();
+  }
+}
+
+// A case of one week has one point in each series of its weekly graphs: each point shows, in the
+// line kinds and in the area kinds, and so do the points of the confidence bands.
+TEST_F(FrmGraphTest, AOneWeekCaseShowsItsWeek) {
+  const std::vector<GraphRequest> graphs = DemoReportGraphs({3, 4, 5}, 7);
+  ASSERT_EQ(graphs.size(), 3u);
+  for (const GraphRequest& request : graphs) {
+    for (const int kind : {kGraphLine, 2, 5}) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + ", kind " + std::to_string(kind));
+      GraphRequest r = request;
+      r.GraphType = kind;
+      FrmGraph g(env.session, r);
+      ASSERT_EQ(g.plot().PointCount, 1);
+      Shown(g);
+      EXPECT_EQ(SeriesColoursDrawn(g).size(), static_cast<size_t>(g.plot().SeriesCount));
+    }
+  }
+
+  // A band of one point: its points stand above and below the value's, in the series' colour.
+  GraphRequest r = Request(1, 1);
+  r.GraphHasConfidence = true;
+  r.GraphConfidence = GraphConfidenceArray(1, 1);
+  r.GraphConfidence(1, 1) = 5;
+  FrmGraph g(env.session, r);
+  Shown(g);
+  g.ToggleConfidenceIntervals();
+  QCoreApplication::processEvents();
+  const QImage image = ChartPicture(g);
+  for (const double y : {16.0, 6.0}) {  // 11 ± 5
+    const QPoint at = g.chart()->mapToPosition(QPointF(1, y), g.valueSeries().front()).toPoint();
+    EXPECT_EQ(image.pixelColor(at), QColor(255, 0, 0)) << y;
+  }
 }
 
 // A table whose heading cells are numbers: the heading line is a series of its own and the points'

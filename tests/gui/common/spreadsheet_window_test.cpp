@@ -8,12 +8,18 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QSet>
 #include <functional>
 
 #include "fixtures.h"
 #include "gui/common/frm_spreadsheet.h"
+#include "gui/mainwindow/frm_main.h"
+#include "gui/reports/frm_select_report.h"
+#include "gui/reports/report_host.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
+#include "pdf_text.h"
+#include "window_list.h"
 
 using namespace kw::gui::common;
 using kw::session::Button;
@@ -134,6 +140,52 @@ TEST_F(SpreadsheetWindowTest, PrintsToPdf) {
   printer.setOutputFileName(path);
   ASSERT_TRUE(window->Grid1->PrintTo(printer));
   EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+// Grids of the demo printed as the user prints them: every caption and cell text, which the screen
+// shows whole, reaches the page whole. The "Input data" report has the case's long text in its head;
+// the editors have captions of one line and of several, which the header shows one under the other.
+TEST(GridPrint, EveryTextTheScreenShowsWholeIsPrintedWhole) {
+  using kw::test::Opened;
+  const std::vector<std::pair<QString, std::function<QWidget*(Opened&)>>> windows = {
+      {"Input data report",
+       [](Opened& o) -> QWidget* {
+         o.frame.mainWindow()->Command10->click();
+         kw::gui::reports::FrmSelectReport* reports = kw::gui::reports::ReportHost::Of(o.frame).Window();
+         if (!reports) return nullptr;
+         reports->Command[0]->click();
+         return SpreadsheetHost::Of(o.frame).Window();
+       }},
+      {"case-definition", [](Opened& o) { return kw::test::OpenProgramWindow(o, "case-definition"); }},
+      {"temperature-bands", [](Opened& o) { return kw::test::OpenProgramWindow(o, "temperature-bands"); }},
+  };
+  for (const auto& [name, open] : windows) {
+    SCOPED_TRACE(name.toStdString());
+    Opened o(kw::test::DefaultScreenFontSize());
+    ASSERT_TRUE(o.started);
+    QWidget* window = open(o);
+    ASSERT_NE(window, nullptr);
+    auto* grid = window->findChild<kw::gui::session::DataGrid*>();
+    ASSERT_NE(grid, nullptr);
+    const QString path = o.env.path("grid.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(grid->PrintTo(printer));
+
+    QSet<QString> printed;
+    for (const QStringList& page : kw::test::PdfPageTexts(path))
+      for (const QString& text : page) printed.insert(text.simplified());
+    QStringList texts;
+    for (int c = 0; c < grid->ColumnCount(); ++c) {
+      if (!grid->ColumnVisible(c)) continue;
+      const QStringList lines = grid->Caption(c).split('\n');
+      texts << (printed.contains(lines.join(' ').simplified()) ? QStringList{lines.join(' ')} : lines);
+      for (int row = 0; row < grid->RowCount(); ++row) texts << grid->Text(row, c);
+    }
+    texts.removeIf([](const QString& text) { return text.simplified().isEmpty(); });
+    for (const QString& text : texts) EXPECT_TRUE(printed.contains(text.simplified())) << text.toStdString();
+  }
 }
 
 TEST_F(SpreadsheetWindowTest, CloseGraphWindowsClosesSpreadsheetAndGraphs) {
