@@ -32,17 +32,6 @@ void FillMissing(ImportDay& d, int intervals) {
   std::fill_n(d.values.begin(), intervals, kMissingValue);
 }
 
-// Whether `total`, read from `cell`, is the sum of the hours, as far as the decimals written show.
-bool IsTotalOf(const QString& cell, double total, std::span<const float> hours) {
-  double sum = 0;
-  for (const float h : hours) sum += h;
-  const qsizetype mark = std::max(cell.lastIndexOf(QLatin1Char('.')), cell.lastIndexOf(QLatin1Char(',')));
-  const qsizetype decimals = mark < 0 ? 0 : cell.size() - mark - 1;
-  // Half the last decimal written, in the stored unit (× 1000), and what single precision holds.
-  const double step = 0.5 * std::pow(10.0, 3.0 - static_cast<double>(decimals));
-  return std::fabs(total - sum) <= step + 1e-6 * std::fabs(sum);
-}
-
 }  // namespace
 
 // ---- Star records
@@ -173,35 +162,75 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
                 : QDate();
     if (!d.day.isValid() || d.day == session::ZeroDate)
       throw source.LineError(QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
-    // The day summer time ends may give the hour the clock repeats twice: 25 hours before the
-    // day's total, or without one.
+    // The hours stand in fields 8 to 31, the day's total after them where a file gives it. On the
+    // day summer time begins a meter on local time leaves the third hour's field empty or gives 23
+    // hours, the 24th field then being the total; on the day it ends it may give 25 hours, the
+    // 25th field then being the 25th hour or the total. A value that may be either is told apart
+    // by its size (TellTotalFromHour).
     const ClockChange change = ClockChangeOn(d.day);
-    int hours = change == ClockChange::RepeatsAnHour && !field(kFirstHour + 25).isEmpty() ? 25 : 24;
-    for (int h = 0; h < hours; ++h) {
-      const QString cell = field(h + kFirstHour);
-      float& value = d.values[static_cast<std::size_t>(h)];
-      if (cell.isEmpty()) {
-        // The hour that the clock skips was not used.
-        if (change == ClockChange::SkipsAnHour && h == kChangeHour) {
-          value = 0;
-          continue;
+    double step = 0;  // the coarsest last decimal of the values read, in the stored unit
+    const auto readHours = [&](int from, int to) {
+      for (int h = from; h < to; ++h) {
+        const QString cell = field(h + kFirstHour);
+        float& value = d.values[static_cast<std::size_t>(h)];
+        if (cell.isEmpty()) {
+          // The hour that the clock skips was not used.
+          if (change == ClockChange::SkipsAnHour && h == kChangeHour) {
+            value = 0;
+            continue;
+          }
+          throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
         }
-        throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
+        const std::optional<double> v = session::LocaleNumber(cell);
+        if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
+        value = static_cast<float>(*v * 1000);
+        step = std::max(step, LastDecimalStep(fields[static_cast<std::size_t>(h + kFirstHour - 1)], 1000));
       }
-      const std::optional<double> v = session::LocaleNumber(cell);
-      if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
-      value = static_cast<float>(*v * 1000);
+    };
+    // The number in the field after `hours` hours; nothing for an empty field or one that holds no
+    // number, which is no value of the day. `tell` says whether it is their total or one more hour.
+    const auto numberAfter = [&](int hours) -> std::optional<double> {
+      const QString cell = field(kFirstHour + hours);
+      return cell.isEmpty() ? std::nullopt : session::LocaleNumber(cell);
+    };
+    const auto tell = [&](int hours) {
+      const std::size_t at = static_cast<std::size_t>(kFirstHour + hours - 1);
+      const TotalOrHour what =
+          TellTotalFromHour(*numberAfter(hours) * 1000, std::span<const float>(d.values.data(), hours),
+                            std::max(step, LastDecimalStep(fields[at], 1000)));
+      if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(field(kFirstHour + hours), hours));
+      return what;
+    };
+    int hours = 24;
+    if (change == ClockChange::SkipsAnHour && !field(kFirstHour + kChangeHour).isEmpty()) {
+      // 23 hours, the 24th field their total, or 24 hours of a meter on normal time.
+      readHours(0, 23);
+      if (!field(kFirstHour + 23).isEmpty()) {
+        if (!numberAfter(23))
+          throw source.LineError(QStringLiteral("Invalid value for hour 24: %1").arg(field(kFirstHour + 23)));
+        const TotalOrHour what = tell(23);
+        if (what == TotalOrHour::Hour || (what == TotalOrHour::Either && numberAfter(24))) {
+          readHours(23, 24);
+        } else {
+          hours = 23;
+        }
+      } else {
+        hours = 23;
+      }
+    } else {
+      readHours(0, 24);
     }
-    // A field after the 24th that is not the day's total is the 25th hour.
-    if (hours == 24 && change == ClockChange::RepeatsAnHour) {
-      const QString cell = field(kFirstHour + 24);
-      const std::optional<double> v = cell.isEmpty() ? std::nullopt : session::LocaleNumber(cell);
-      if (v && !IsTotalOf(cell, *v * 1000, std::span<const float>(d.values.data(), 24))) {
-        d.values[24] = static_cast<float>(*v * 1000);
+    if (hours == 24 && numberAfter(24)) {
+      // The field after 24 hours: their total, or the 25th hour on the day summer time ends.
+      const TotalOrHour what = tell(24);
+      const bool hour = what == TotalOrHour::Hour || (what == TotalOrHour::Either && numberAfter(25));
+      if (hour && change != ClockChange::RepeatsAnHour) throw source.LineError(NoDayOfHours(25, d.day));
+      if (hour) {
+        readHours(24, 25);
         hours = 25;
       }
     }
-    d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : 24;
+    d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : hours == 23 ? FillSkippedHour(d.values, 1) : 24;
     StoreAt(w, d, source);
   }
 }
@@ -321,11 +350,11 @@ std::optional<QDate> AbbFileDate(const QString& path) {
 }
 
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress) {
+  constexpr std::size_t kFirstCell = 25;  // position 26, from 0
+  constexpr std::size_t kCell = 7;
   ImportDay d;
   d.day = day;
-  // A meter on local time gives 25 cells on the day summer time ends, the hour it repeats twice,
-  // and 23 on the day it begins.
-  const std::size_t cells = ClockChangeOn(day) == ClockChange::RepeatsAnHour ? 25 : 24;
+  const ClockChange change = ClockChangeOn(day);
   std::string lastId;
   QString id;
   while (source.Next()) {
@@ -340,21 +369,40 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     }
     d.customerId = id;
     // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
-    int lastFilled = 0;
-    for (std::size_t h = 0; h < cells; ++h) {
-      const std::string_view cell = line.Piece(25 + 7 * h, 7);
+    double step = 0;  // the coarsest last decimal written, for a 25th cell
+    for (std::size_t h = 0; h < 24; ++h) {
+      const std::string_view cell = line.Piece(kFirstCell + kCell * h, kCell);
       double value = 0;
       if (!TrimSpace(cell).empty()) {
         const std::optional<double> v = ParseNumber(cell);
         if (!v)
           throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(source.Text(cell)));
         value = *v;
-        lastFilled = static_cast<int>(h) + 1;
+        if (change == ClockChange::RepeatsAnHour) step = std::max(step, LastDecimalStep(TrimSpace(cell)));
       }
       d.values[h] = static_cast<float>(value);
     }
-    // Only the day summer time ends reads a 25th cell: the day is always one of its own hours.
-    d.intervals = *TwentyFourHoursOn(d.values, *LocalLineIntervals(lastFilled, 1, day), day);
+    int hours = 24;
+    // A meter on local time writes the cells of the hours it measured: a line that ends after 23
+    // cells on the day summer time begins (a blank cell is a cell, read 0). On the day it ends, a
+    // number at positions 194–200 is its 25th hour, unless it is the day's total; text there, as
+    // any position after the day's cells, is not read.
+    if (change == ClockChange::SkipsAnHour && line.Size() > kFirstCell + kCell * 22 &&
+        line.Size() <= kFirstCell + kCell * 23) {
+      hours = 23;
+    } else if (change == ClockChange::RepeatsAnHour) {
+      const std::string_view cell = TrimSpace(line.Piece(kFirstCell + kCell * 24, kCell));
+      if (const std::optional<double> v = cell.empty() ? std::nullopt : ParseNumber(cell)) {
+        const TotalOrHour what =
+            TellTotalFromHour(*v, std::span<const float>(d.values.data(), 24), std::max(step, LastDecimalStep(cell)));
+        if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(source.Text(cell), 24));
+        if (what == TotalOrHour::Hour) {
+          d.values[24] = static_cast<float>(*v);
+          hours = 25;
+        }
+      }
+    }
+    d.intervals = *TwentyFourHoursOn(d.values, hours, day);
     StoreAt(w, d, source);
   }
 }

@@ -34,10 +34,12 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
 // weekday (fields 3–5), the hours in fields 8–31 (either decimal mark) × 1000, all for one customer.
-// Fields are counted by column, an empty one included. On the day summer time begins an empty third
-// hour is the hour skipped (0); on the day it ends a line of 25 hours, before the day's total or
-// without one (a 25th field that is not the sum of the 24 before it), holds the hour repeated
-// twice, stored as the 24 hours of the day (local_days.h).
+// Fields are counted by column, an empty one included; a number after the hours is the day's total
+// where it is near their sum (TellTotalFromHour: a total rounded either way is no hour). A meter on
+// local time gives the day summer time begins an empty third hour (the hour skipped, 0) or 23 hours,
+// the 24th field then its total, and the day it ends 25 hours, before the total or without one;
+// both are stored as the 24 hours of the day (local_days.h). A 25th hour on another day is refused
+// naming its line, as is a value after the hours that is neither their total nor an hour.
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
 
 // The customer and month of a cabin file's name: the year's last digit in character 2, the month
@@ -62,9 +64,12 @@ std::optional<QDate> AbbFileDate(const QString& path);
 
 // An ABB file: every line with the unit "kWh" in positions 21–23 is the day of the customer in
 // positions 1–16, its 24 values in the 7-character cells from position 26 (those beyond the end
-// of a shorter line are 0). A meter on local time gives 25 cells on the day summer time ends and 23
-// on the day it begins, stored as the day's 24 hours. Positions count characters of the file's
-// encoding. A file dated before 1974 is refused with " Feil i dato:" and its date.
+// of a shorter line are 0, a blank cell too); the positions after them are not read. A meter on
+// local time ends its line after 23 cells on the day summer time begins, and gives a 25th cell
+// (positions 194–200) on the day it ends, read where it holds a number of an hour's size rather than
+// the day's total (TellTotalFromHour); both days are stored as their 24 hours. Positions count
+// characters of the file's encoding. A file dated before 1974 is refused with " Feil i dato:" and
+// its date.
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress);
 
 // A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and
