@@ -251,6 +251,39 @@ std::optional<CabinName> ReadCabinName(const QString& path) {
   return CabinName{id, first};
 }
 
+namespace {
+
+// What `cells` cells from `first` would make for a meter on local time (23 cells on the day summer
+// time begins, 25 on the day it ends), said where that is not what they make in normal time as
+// `normal` has them: the file's cells cannot tell its meter's clock.
+QString CabinCellsInLocalTime(const QDate& first, std::size_t cells, const FileSummary& normal) {
+  QDate day = first;
+  QDate change;
+  std::size_t at = 0;
+  for (;; day = day.addDays(1)) {
+    const ClockChange clock = ClockChangeOn(day);
+    if (clock != ClockChange::None) change = day;
+    const std::size_t hours = clock == ClockChange::SkipsAnHour ? 23 : clock == ClockChange::RepeatsAnHour ? 25 : 24;
+    if (at + hours > cells) break;
+    at += hours;
+  }
+  if (!change.isValid()) return {};
+  const QString whole = QString::number(first.daysTo(day));
+  QString local = QStringLiteral("In local time, with %1 cells on %2, its %3 cells would make %4 whole days")
+                      .arg(ClockChangeOn(change) == ClockChange::SkipsAnHour ? 23 : 25)
+                      .arg(session::GeneralDate(change))
+                      .arg(cells)
+                      .arg(whole);
+  if (at < cells) {
+    if (day == normal.leftOut && static_cast<int>(cells - at) == normal.leftOutHours) return {};
+    local +=
+        QStringLiteral(" and end within the day %1 (after hour %2)").arg(session::GeneralDate(day)).arg(cells - at);
+  }
+  return local + QStringLiteral("; a cabin file is read in normal time, 24 cells a day.");
+}
+
+}  // namespace
+
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress) {
   const std::optional<CabinName> name = ReadCabinName(source.Path());
   if (!name) {
@@ -286,30 +319,20 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       cellLines.push_back(source.LineNo());
     }
   }
-  // 24 cells a day from the first of the month. A meter on local time gives the month of a change
-  // one cell less (23 on the day summer time begins) or one more (25 on the day it ends).
-  const QDate first = name->firstDay;
-  int changeHours = 0;
-  for (QDate day = first; day.month() == first.month(); day = day.addDays(1)) {
-    const ClockChange change = ClockChangeOn(day);
-    changeHours += change == ClockChange::SkipsAnHour ? -1 : change == ClockChange::RepeatsAnHour ? 1 : 0;
-  }
-  const bool local =
-      changeHours != 0 && cells.size() == static_cast<std::size_t>(24 * first.daysInMonth() + changeHours);
-
+  // 24 cells a day from the first of the month, as the format lays them.
   FileSummary summary;
   summary.customerId = name->customerId;
   ImportDay d;
   d.customerId = name->customerId;
-  d.day = first;
+  d.day = name->firstDay;
   for (std::size_t at = 0;; d.day = d.day.addDays(1)) {
-    const ClockChange change = local ? ClockChangeOn(d.day) : ClockChange::None;
-    const std::size_t hours = change == ClockChange::SkipsAnHour ? 23 : change == ClockChange::RepeatsAnHour ? 25 : 24;
+    constexpr std::size_t hours = 24;
     if (at + hours > cells.size()) {
       // The cells of a day the file ends within are not stored.
       if (at < cells.size()) {
         summary.leftOut = d.day;
         summary.leftOutHours = static_cast<int>(cells.size() - at);
+        summary.localClock = CabinCellsInLocalTime(name->firstDay, cells.size(), summary);
       }
       break;
     }
@@ -318,7 +341,7 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       d.values[h] = cells[at + h];
       energy += cellEnergy[at + h];
     }
-    d.intervals = *TwentyFourHoursOn(d.values, static_cast<int>(hours), d.day);
+    d.intervals = static_cast<int>(hours);
     at += hours;
     // A blank cell gives no value: a stored day keeps its own there.
     d.CarryValues();

@@ -23,6 +23,9 @@ struct FileSummary {
   // hours of it that the file holds.
   QDate leftOut;
   int leftOutHours = 0;
+  // Where the file ends within a day and its cells run across a change of the clock: what they would
+  // make for a meter on local time, which the cells cannot tell from one on normal time.
+  QString localClock;
 };
 
 // Star records SINGLECUSTID*DD?MM?YY*HOUR*VALUE (hour 0 … 23), one a line. A day ends at a new
@@ -52,10 +55,10 @@ std::optional<CabinName> ReadCabinName(const QString& path);
 
 // A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
 // from the first of the month. A blank cell is -100, or keeps what a stored day holds. The cells
-// of a day the file ends within are not stored: the summary names that day. A month of the change
-// of summer time whose cells are one fewer (or one more) than 24 a day is a meter on local time:
-// 23 cells on the day summer time begins, 25 on the day it ends, stored as the day's 24 hours. The
-// source must let its first line hold any bytes.
+// of a day the file ends within are not stored: the summary names that day, and what the cells
+// would make in local time where they run across a change of the clock (a month one cell short is
+// a whole month of a meter on local time, or one of normal time that ends an hour early; nothing in
+// the file tells which). The source must let its first line hold any bytes.
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
 
 // The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70

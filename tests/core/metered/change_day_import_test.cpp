@@ -331,22 +331,6 @@ std::vector<Layout> Layouts() {
   layouts.push_back(TwentyFiveHourDayFormat(4));
   layouts.push_back(NordPool(false));
   layouts.push_back(NordPool(true));
-  // A cabin file of the month, its other days 24 cells of 50.
-  layouts.push_back({"cabin file", 1,
-                     [](ImportFixture& f, const QDate& day) {
-                       QByteArray cells;
-                       for (QDate d(day.year(), day.month(), 1); d.month() == day.month(); d = d.addDays(1)) {
-                         for (int h = 1; h <= (d == day ? HoursOn(day) : 24); ++h)
-                           cells += QByteArray::number(d == day ? h : 50).rightJustified(7, ' ');
-                       }
-                       return f.file(QString("X5%1L.dbf").arg(day.month(), 2, 10, QChar('0')), "cabin\r\n" + cells);
-                     },
-                     [](ImportFixture& f, const QString& path) {
-                       return ImportFile(f.s, f.db(), path, {}, [&path](DayWriter& w, ImportProgress& p) {
-                         TextSource source(path, 1);
-                         ReadCabinFile(source, w, p);
-                       });
-                     }});
   return layouts;
 }
 
@@ -370,10 +354,6 @@ TEST(ChangeDayImport, EveryLayoutStoresBothChangeDaysAsTheirTwentyFourHours) {
       for (float& v : expected) v *= layout.scale;
       EXPECT_EQ(f.values("L", day), expected);
       EXPECT_EQ(f.day("L", day).intervals, 24);
-      // The day after keeps its own hours.
-      if (std::string(layout.name) == "cabin file") {
-        EXPECT_EQ(f.values("L", day.addDays(1)), std::vector<float>(24, 50));
-      }
     }
   }
 }
@@ -685,3 +665,41 @@ TEST(LabelledLayouts, ALineOfAnotherDaysHoursOrAValueAfterTheLabelsIsRefusedNami
   for (const FileCase& c : cases) Check(c, "L");
 }
 
+// A cabin file gives 24 cells a day from the first of its month, and nothing tells the clock of its
+// meter: a March of 743 cells is a whole month of a meter on local time, or one of normal time that
+// ends an hour early. It is read as its format lays it, in normal time, and the closing message says
+// what the cells would make in local time; so is an October of 745 cells.
+TEST(CabinImport, AMonthOfCellsThatFitsEitherClockIsReadInNormalTimeAndSaysSo) {
+  const struct {
+    QDate first;
+    int cells;
+    QDate leftOut;
+    int leftOutHours;
+    QString local;
+  } cases[] = {
+      {QDate(2005, 3, 1), 24 * 31 - 1, QDate(2005, 3, 31), 23,
+       "In local time, with 23 cells on " + GeneralDate(QDate(2005, 3, 27)) +
+           ", its 743 cells would make 31 whole days"},
+      {QDate(2005, 10, 1), 24 * 31 + 1, QDate(2005, 11, 1), 1,
+       "In local time, with 25 cells on " + GeneralDate(QDate(2005, 10, 30)) +
+           ", its 745 cells would make 31 whole days"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first.toString(Qt::ISODate).toStdString());
+    ImportFixture f;
+    kw::test::FakeMeteredWindow w(f.s, f.db());
+    // Each cell holds its hour of the day in normal time.
+    QByteArray cells;
+    for (int i = 0; i < c.cells; ++i) cells += QByteArray::number(i % 24 + 1).rightJustified(7, ' ');
+    const QString path = f.file(QString("X5%1C.dbf").arg(c.first.month(), 2, 10, QChar('0')), "cabin\r\n" + cells);
+    f.prompter().answerFiles({path});
+    ImportCabinFiles(w);
+    for (QDate d = c.first; d < c.leftOut; d = d.addDays(1)) EXPECT_EQ(f.values("C", d), Count(24)) << d.day();
+    EXPECT_FALSE(f.day("C", c.leftOut).found);
+    EXPECT_EQ(f.messages(), QStringList{QString("The file %1 ends within the day %2 (after hour %3): that day is left "
+                                                "out.\n%4; a cabin file is read in normal time, 24 cells a day.")
+                                            .arg(path, GeneralDate(c.leftOut))
+                                            .arg(c.leftOutHours)
+                                            .arg(c.local)});
+  }
+}
