@@ -707,6 +707,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   bool secondPass = false;                 // the lines run through the repeated hour a second time
   int lastHour = -1;
   int lastMinute = -1;  // where the last line's interval begins, in minutes of its day
+  unsigned hoursRead = 0;  // bit h: a line of the current day lay within the clock hour h
   std::string lastStampText;
   Stamp lastStamp;
   qint64 rows = 0;
@@ -781,13 +782,23 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       current = day;
       change = ClockChangeOn(day);
       lastMinute = -1;
+      hoursRead = 0;
     }
+    // Lines run forward in time. On the day summer time ends, a clock of local time goes through
+    // the hour 02:00–03:00 again: a line that goes back within it begins the second pass. Any
+    // other line that goes back, or repeats a time, is refused.
+    if (minute <= lastMinute) {
+      if (change != ClockChange::RepeatsAnHour || hour != kChangeHour || lastHour != kChangeHour || secondPass) {
+        throw source.LineError(hoursRead & (1u << hour) ? HourGivenTwice(hour, day)
+                                                        : QStringLiteral("The time stamp lies before the line read "
+                                                                         "before it"));
+      }
+      secondPass = true;
+    }
+    hoursRead |= 1u << hour;
     std::size_t slot = static_cast<std::size_t>(hour);
     if (hour == kChangeHour) {
       changeHourRead = true;
-      // On the day summer time ends, a clock of local time goes through the hour again: a line
-      // that goes back within it begins the second pass.
-      if (change == ClockChange::RepeatsAnHour && lastHour == kChangeHour && minute <= lastMinute) secondPass = true;
       if (secondPass) slot = kSecondPass;
     }
     lastHour = hour;

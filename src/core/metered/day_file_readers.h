@@ -60,8 +60,9 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
 // allowed) and one value per customer, cells cut at every tab. A customer's hour is the mean of
 // its lines in that clock hour, × factor; an hour without a value is -100. A file of local time
 // runs through the third hour twice on the day summer time ends (its lines go back in time): each
-// pass is an hour of its own, and the day holds both summed; on the day summer time begins, a third
-// hour without any line is 0. A day is stored when the file covers all its hours (a file beginning
+// pass is an hour of its own, and the day holds both summed; any other line that goes back in time
+// or repeats a time is refused naming it. On the day summer time begins, a third hour without any
+// line is 0. A day is stored when the file covers all its hours (a file beginning
 // or ending within a day leaves that day out). An empty DATE cell ends the data, as an empty line
 // does (lines with content after it are told of).
 // Returns the number of data lines read.

@@ -108,6 +108,21 @@ QString NoDayOfHours(int hours, const QDate& day) {
            session::GeneralDate((ends ? st.end : st.start).date()));
 }
 
+QString HourGivenTwice(int hour, const QDate& day) {
+  const QString given = QStringLiteral("The hour %1:00–%2:00 of %3 is given twice: ")
+                            .arg(hour, 2, 10, QLatin1Char('0'))
+                            .arg(hour + 1, 2, 10, QLatin1Char('0'))
+                            .arg(session::GeneralDate(day));
+  if (ClockChangeOn(day) == ClockChange::RepeatsAnHour) {
+    return given + (hour == kChangeHour ? QStringLiteral("the clock goes through it twice, not more often")
+                                        : QStringLiteral("the clock goes through 02:00–03:00 twice on that day, "
+                                                         "no other hour"));
+  }
+  const session::SummerTime st = session::SummerTimePeriod(day.isValid() ? day.year() : 2000);
+  return given + QStringLiteral("only on the day summer time ends, %1, does the clock go through an hour twice")
+                     .arg(session::GeneralDate(st.end.date()));
+}
+
 TotalOrHour TellTotalFromHour(double value, std::span<const float> hours, double step) {
   if (hours.empty()) return TotalOrHour::Neither;
   double sum = 0, size = 0, largest = 0;

@@ -82,6 +82,12 @@ std::optional<int> TwentyFourHoursOn(std::span<float> values, int count, const Q
 // Why a day of `hours` hours (23 or 25) cannot lie on `day`: the one day of its year that has them.
 QString NoDayOfHours(int hours, const QDate& day);
 
+// Why a line's hour `hour` (0 … 23, from `hour`:00) of `day` cannot be given a second time: only
+// the hour 02:00–03:00 of the day summer time ends is gone through twice, once each way round the
+// clock. A time stamp, record or row that gives another hour again (or that one a third time) is
+// refused naming its line, never added to, averaged with or put over the first.
+QString HourGivenTwice(int hour, const QDate& day);
+
 // ---- A day's total or one more hour
 
 // Where a format puts a value after a day's hours that may be the day's total or one more hour (the

@@ -47,6 +47,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   // The open day's records around the hour the clock changes: a meter on local time has none of
   // it on the day summer time begins, and two passes through it on the day summer time ends.
   int lastHour = -1;
+  unsigned hoursGiven = 0;  // bit h: a record of hour h
   bool hourBefore = false, hourOf = false, hourAfter = false;
   const auto close = [&] {
     if (!open) return;
@@ -100,11 +101,16 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       FillMissing(d, 24);
       open = true;
       lastHour = -1;
+      hoursGiven = 0;
       hourBefore = hourOf = hourAfter = false;
     }
     // The second pass through the hour the clock repeats is an hour of its own: the day holds both.
+    // Any other hour given again, or that one a third time, is refused.
     const bool again =
         *hour == kChangeHour && lastHour == kChangeHour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
+    const unsigned bit = 1u << (again ? 24 : *hour);
+    if (hoursGiven & bit) throw source.LineError(HourGivenTwice(static_cast<int>(*hour), d.day));
+    hoursGiven |= bit;
     const float firstPass = d.values[kChangeHour];
     if (again) d.values[kChangeHour] = kMissingValue;
     if (!valueCell.empty()) {
@@ -579,6 +585,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   int firstHour = 24;      // the hour of the open day's first row (the hour it ends)
   int lastHour = 0;        // and of its last row
   bool changeRow = false;  // a row ended the hour the clock changes (02:00–03:00)
+  unsigned hoursEnded = 0;  // bit h: a row ended the hour h (from 1)
   const auto openDay = [&](const QDate& day) {
     d.day = day;
     d.intervals = 24;
@@ -587,6 +594,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     firstHour = 24;
     lastHour = 0;
     changeRow = false;
+    hoursEnded = 0;
   };
   const auto cellError = [&](int row, const QString& column, const QString& what) {
     return ImportError(what + QStringLiteral(" in file: ") + path + QStringLiteral("\n Row :") + QString::number(row) +
@@ -623,6 +631,13 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         openDay(t->date());
         open = true;
       }
+      // A row that ends an hour of the day again is refused: only the third hour, on the day
+      // summer time ends, is ended twice (below), once.
+      const bool secondPass =
+          hour == kChangeHour + 1 && lastHour == hour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
+      const unsigned bit = 1u << (secondPass ? 0 : hour);
+      if (hoursEnded & bit) throw cellError(row, QStringLiteral("A"), HourGivenTwice(hour - 1, d.day));
+      hoursEnded |= bit;
       float& slot = d.values[static_cast<std::size_t>(hour - 1)];
       // On the day summer time ends, a clock of local time ends the third hour twice: the second
       // row is the hour's second pass, and the day holds both.

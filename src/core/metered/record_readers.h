@@ -32,7 +32,8 @@ struct FileSummary {
 // customer or date, or after its hour 23; its hours without a record (or with an empty value) are
 // -100, or keep what a stored day holds. A meter on local time gives two records of hour 2 on the
 // day summer time ends (the day holds both) and none on the day it begins (0 where records lie on
-// both sides of it). Values × factor.
+// both sides of it); any other hour given twice within a day is refused naming its record. Values
+// × factor.
 void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
@@ -86,7 +87,8 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 // value. A midnight row closes the day before as its hour 24; hours without a value are -100 (a
 // stored day keeps them); a day whose values sum to 0 or less is passed over. A sheet in local time
 // ends the third hour twice on the day summer time ends (the day holds both rows summed) and not
-// at all on the day it begins (the hour is 0). Each stored day
+// at all on the day it begins (the hour is 0); a row that ends another hour of its day again is
+// refused naming it. Each stored day
 // shows how much of a year of days is stored (full from the 365th day on). Returns the days left
 // out because no midnight row closed them (or their rows were broken by rows of another day);
 // none of them is stored.

@@ -665,6 +665,132 @@ TEST(LabelledLayouts, ALineOfAnotherDaysHoursOrAValueAfterTheLabelsIsRefusedNami
   for (const FileCase& c : cases) Check(c, "L");
 }
 
+// A meter on local time goes through the hour 02:00–03:00 twice on the day summer time ends: star
+// records give hour 2 twice there, an hour file and a customer workbook stamp 03:00 twice, a logger
+// goes back to 02:00. Any other
+// hour given again — on another day, another hour, or that hour a third time — is refused naming its
+// line (its row), never put over the first or averaged with it.
+TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
+  const auto star = [](const QDate& day, const std::vector<int>& hours) {
+    QStringList records;
+    int value = 0;
+    for (const int h : hours) records << QString("L*%1*%2*%3*").arg(day.toString("dd.MM.yy")).arg(h).arg(++value);
+    return records;
+  };
+  // The clock hours 0 … 23 with `hour` given `times` times.
+  const auto hoursWith = [](int hour, int times) {
+    std::vector<int> hours;
+    for (int h = 0; h < 24; ++h) hours.insert(hours.end(), h == hour ? times : 1, h);
+    return hours;
+  };
+  const Read starRead = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, 1, w, p); };
+  // Hour-file lines stamped at the end of each clock hour, 03:00 twice.
+  const auto hourFile = [](const QDate& day, const std::vector<int>& hours) {
+    QStringList lines{"DATE\tL"};
+    int value = 0;
+    for (const int h : hours) {
+      lines << kw::session::WallClock(day, QTime(h, 0)).addSecs(3600).toString("yyyy-MM-dd HH:mm") + "\t" +
+                   QString::number(++value);
+    }
+    return lines;
+  };
+  const Read hourRead = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); };
+  const auto twice = [](int hour, const QDate& day) { return kw::metered::HourGivenTwice(hour, day); };
+  const FileCase cases[] = {
+      {"star records, the day summer time ends", "s.txt", star(kAutumn, hoursWith(2, 2)), starRead, kAutumn,
+       Stored(25)},
+      {"star records, hour 2 twice a week before",
+       "s.txt",
+       star(kWeekBefore, hoursWith(2, 2)),
+       starRead,
+       kWeekBefore,
+       {},
+       twice(2, kWeekBefore),
+       4},
+      {"star records, hour 2 three times when summer time ends",
+       "s.txt",
+       star(kAutumn, hoursWith(2, 3)),
+       starRead,
+       kAutumn,
+       {},
+       twice(2, kAutumn),
+       5},
+      {"star records, hour 5 twice when summer time ends",
+       "s.txt",
+       star(kAutumn, hoursWith(5, 2)),
+       starRead,
+       kAutumn,
+       {},
+       twice(5, kAutumn),
+       7},
+      {"hour file, the day summer time ends", "h.txt", hourFile(kAutumn, hoursWith(2, 2)), hourRead, kAutumn,
+       Stored(25)},
+      {"hour file, 03:00 twice a week before",
+       "h.txt",
+       hourFile(kWeekBefore, hoursWith(2, 2)),
+       hourRead,
+       kWeekBefore,
+       {},
+       twice(2, kWeekBefore),
+       5},
+  };
+  for (const FileCase& c : cases) Check(c, "L");
+
+  // A customer workbook: rows ending each hour, 03:00 twice, and the midnight row closing the day.
+  for (const QDate& day : {kAutumn, kWeekBefore}) {
+    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+    ImportFixture f;
+    kw::common::ExcelRange sheet;
+    int row = 10;
+    for (const int h : hoursWith(2, 2)) {
+      kw::common::ExcelCell a, b;
+      a.type = kw::common::ExcelCellType::DateTime;
+      a.dateTime = kw::session::WallClock(day, QTime(h, 0)).addSecs(3600);
+      b.type = kw::common::ExcelCellType::Number;
+      b.number = row - 9;
+      sheet.SetCell(row, 1, a);
+      sheet.SetCell(row++, 2, b);
+    }
+    const FileOutcome outcome = ImportFile(f.s, f.db(), "L.xlsx", {}, [&](DayWriter& w, ImportProgress& p) {
+      ReadCustomerSheet(sheet, "L", w, p, "L.xlsx");
+    });
+    if (day == kAutumn) {
+      ASSERT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
+      EXPECT_EQ(f.values("L", day), Stored(25));
+      continue;
+    }
+    EXPECT_EQ(outcome, FileOutcome::Failed);
+    ASSERT_EQ(f.messages().size(), 1);
+    EXPECT_TRUE(f.messages()[0].startsWith(twice(2, day) + " in file: L.xlsx\n Row :13 Column: A"))
+        << f.messages()[0].toStdString();
+    EXPECT_EQ(f.rows(), 0);
+  }
+
+  // A logger recording at the start of each hour, 02:00 twice: its clock goes back.
+  for (const QDate& day : {kAutumn, kWeekBefore}) {
+    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+    ImportFixture f;
+    QStringList lines{"SmartReader export", "Time;I1;I2;I3"};
+    for (const int h : hoursWith(2, 2))
+      lines << kw::session::WallClock(day, QTime(h, 0)).toString("yyyy-MM-dd HH:mm") + ";10;10;10";
+    lines << kw::session::WallClock(day.addDays(1)).toString("yyyy-MM-dd HH:mm") + ";10;10;10";
+    const QString path = f.file("4711.asc", ImportFixture::lines(lines));
+    if (day == kAutumn) {
+      const LoggerFile logger = ReadSmartReader(path, Coupling::Single);
+      EXPECT_FLOAT_EQ(logger.days.at(day)[0][2], 2 * 10 * 0.23f);
+      continue;
+    }
+    try {
+      ReadSmartReader(path, Coupling::Single);
+      ADD_FAILURE() << "read";
+    } catch (const ImportError& e) {
+      EXPECT_TRUE(e.message().startsWith("Error when reading from Smartreader: " + twice(2, day) + " in file: " + path +
+                                         "\n Lineno :6 Line: "))
+          << e.message().toStdString();
+    }
+  }
+}
+
 // A cabin file gives 24 cells a day from the first of its month, and nothing tells the clock of its
 // meter: a March of 743 cells is a whole month of a meter on local time, or one of normal time that
 // ends an hour early. It is read as its format lays it, in normal time, and the closing message says
