@@ -226,8 +226,10 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     } else {
       readHours(0, 24);
     }
-    if (hours == 24 && numberAfter(24)) {
-      // The field after 24 hours: their total, or the 25th hour on the day summer time ends.
+    // The field after 24 hours: their total, or the 25th hour on the day summer time ends. On
+    // another day a written 0 there is read as the empty field is.
+    const std::optional<double> after = hours == 24 ? numberAfter(24) : std::nullopt;
+    if (after && (change == ClockChange::RepeatsAnHour || *after != 0)) {
       const TotalOrHour what = tell(24);
       const bool hour = what == TotalOrHour::Hour || (what == TotalOrHour::Either && numberAfter(25));
       if (hour && change != ClockChange::RepeatsAnHour) throw source.LineError(NoDayOfHours(25, d.day));

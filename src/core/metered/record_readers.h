@@ -43,7 +43,8 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
 // local time gives the day summer time begins an empty third hour (the hour skipped, 0) or 23 hours,
 // the 24th field then its total, and the day it ends 25 hours, before the total or without one;
 // both are stored as the 24 hours of the day (local_days.h). A 25th hour on another day is refused
-// naming its line, as is a value after the hours that is neither their total nor an hour.
+// naming its line (a written 0 there is read as an empty field), as is a value after the hours that
+// is neither their total nor an hour.
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
 
 // The customer and month of a cabin file's name: the year's last digit in character 2, the month

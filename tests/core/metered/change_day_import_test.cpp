@@ -475,6 +475,8 @@ TEST(NordPoolImport, AValueAfterTheHoursIsTheDaysTotalOrAnHourByItsSize) {
       {"spring, 23 hours and their total", "po.sdv", po(kSpring, Numbers(1, 23, 0.001) << "0.276"), read, kSpring,
        Stored(23)},
       {"spring, 23 hours", "po.sdv", po(kSpring, Numbers(1, 23, 0.001)), read, kSpring, Stored(23)},
+      {"an ordinary day, a written 0 after the hours", "po.sdv", po(kMay7, Numbers(1, 24, 0.001) << "0"), read, kMay7,
+       Count(24)},
       {"spring, 24 hours of normal time and their total", "po.sdv", po(kSpring, Numbers(1, 24, 0.001) << "0.300"), read,
        kSpring, Count(24)},
       {"a week before autumn, 25 hours and their total",
