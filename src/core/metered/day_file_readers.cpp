@@ -706,7 +706,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   bool changeHourRead = false;             // a line of the current day lies within the hour of the change
   bool secondPass = false;                 // the lines run through the repeated hour a second time
   int lastHour = -1;
-  int lastMinute = -1;  // where the last line's interval begins, in minutes of its day
+  int lastMinute = -1;     // where the last line's interval begins, in minutes of its day
   unsigned hoursRead = 0;  // bit h: a line of the current day lay within the clock hour h
   std::string lastStampText;
   Stamp lastStamp;

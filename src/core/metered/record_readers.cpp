@@ -584,9 +584,9 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   bool open = false;  // a day has hour rows not yet closed by a midnight row
   double sum = 0;
   int stored = 0;
-  int firstHour = 24;      // the hour of the open day's first row (the hour it ends)
-  int lastHour = 0;        // and of its last row
-  bool changeRow = false;  // a row ended the hour the clock changes (02:00–03:00)
+  int firstHour = 24;       // the hour of the open day's first row (the hour it ends)
+  int lastHour = 0;         // and of its last row
+  bool changeRow = false;   // a row ended the hour the clock changes (02:00–03:00)
   unsigned hoursEnded = 0;  // bit h: a row ended the hour h (from 1)
   const auto openDay = [&](const QDate& day) {
     d.day = day;
