@@ -768,27 +768,43 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
     EXPECT_EQ(f.rows(), 0);
   }
 
-  // A logger recording at the start of each hour, 02:00 twice: its clock goes back.
-  for (const QDate& day : {kAutumn, kWeekBefore}) {
-    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-    ImportFixture f;
-    QStringList lines{"SmartReader export", "Time;I1;I2;I3"};
-    for (const int h : hoursWith(2, 2))
-      lines << kw::session::WallClock(day, QTime(h, 0)).toString("yyyy-MM-dd HH:mm") + ";10;10;10";
-    lines << kw::session::WallClock(day.addDays(1)).toString("yyyy-MM-dd HH:mm") + ";10;10;10";
-    const QString path = f.file("4711.asc", ImportFixture::lines(lines));
-    if (day == kAutumn) {
-      const LoggerFile logger = ReadSmartReader(path, Coupling::Single);
-      EXPECT_FLOAT_EQ(logger.days.at(day)[0][2], 2 * 10 * 0.23f);
-      continue;
-    }
-    try {
-      ReadSmartReader(path, Coupling::Single);
-      ADD_FAILURE() << "read";
-    } catch (const ImportError& e) {
-      EXPECT_TRUE(e.message().startsWith("Error when reading from Smartreader: " + twice(2, day) + " in file: " + path +
-                                         "\n Lineno :6 Line: "))
-          << e.message().toStdString();
+  // Loggers recording at the start of each hour, 02:00 twice: the clock goes back.
+  const struct {
+    const char* name;
+    QStringList head;
+    const char* pattern;
+    const char* values;
+    std::function<LoggerFile(const QString&)> read;
+  } loggers[] = {
+      {"Smartreader",
+       {"SmartReader export", "Time;I1;I2;I3"},
+       "yyyy-MM-dd HH:mm",
+       ";10;10;10",
+       [](const QString& path) { return ReadSmartReader(path, Coupling::Single); }},
+      {"HOBO", {"Date\tCurrent"}, "MM/dd/yy HH:mm", "\t10", [](const QString& path) { return ReadHOBO(path); }},
+  };
+  for (const auto& logger : loggers) {
+    for (const QDate& day : {kAutumn, kWeekBefore}) {
+      SCOPED_TRACE(testing::Message() << logger.name << " " << day.toString(Qt::ISODate).toStdString());
+      ImportFixture f;
+      QStringList lines = logger.head;
+      for (const int h : hoursWith(2, 2))
+        lines << kw::session::WallClock(day, QTime(h, 0)).toString(logger.pattern) + logger.values;
+      lines << kw::session::WallClock(day.addDays(1)).toString(logger.pattern) + logger.values;
+      const QString path = f.file("4711.asc", ImportFixture::lines(lines));
+      if (day == kAutumn) {
+        EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][2], 2 * 10 * 0.23f);
+        continue;
+      }
+      try {
+        logger.read(path);
+        ADD_FAILURE() << "read";
+      } catch (const ImportError& e) {
+        EXPECT_TRUE(e.message().startsWith(QString("Error when reading from %1: ").arg(logger.name) + twice(2, day) +
+                                           " in file: " + path +
+                                           QString("\n Lineno :%1 Line: ").arg(logger.head.size() + 4)))
+            << e.message().toStdString();
+      }
     }
   }
 }
