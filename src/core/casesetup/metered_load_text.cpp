@@ -123,9 +123,13 @@ bool MeteredLoadReader::ReadLabels(const QString& labelLine) {
   labels_.clear();
   const QStringView line(labelLine_);
   qsizetype pos = 0;
+  everyColumn_ = false;
   while (pos <= line.size() && static_cast<int>(labels_.size()) < kMaxMeteredLoadLabels) {
     const QString text = NextCellOf(line, pos).toString().toUpper();
-    if (text.isEmpty()) break;
+    if (text.isEmpty()) {
+      everyColumn_ = pos > line.size() || session::TrimmedBlanks(line.mid(pos)).isEmpty();
+      break;
+    }
     Label label;
     label.text = text;
     if (text == QLatin1String("COUNTRYID")) {
@@ -146,6 +150,7 @@ bool MeteredLoadReader::ReadLabels(const QString& labelLine) {
     }
     labels_.push_back(std::move(label));
   }
+  if (pos > line.size()) everyColumn_ = true;
   int values = 0;
   int lastHour = 0;
   for (const Label& l : labels_) {
@@ -158,7 +163,7 @@ bool MeteredLoadReader::ReadLabels(const QString& labelLine) {
 
 QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine& day) const {
   std::bitset<kMaxLineValues + 1> present;
-  std::bitset<kMaxLineValues + 1> filled;
+  std::bitset<kMaxLineValues + 1> valued;  // the cell holds a value other than 0
   day.Date = QDate();
   day.Count = LabelCount() - 3;
   bool dated = false;
@@ -219,7 +224,13 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
                      lineNo, line);
     day.Values[static_cast<size_t>(j - 1)] = static_cast<float>(*v);
     present.set(static_cast<size_t>(j));
-    filled.set(static_cast<size_t>(j), !cell.isEmpty());
+    valued.set(static_cast<size_t>(j), *v != 0);
+  }
+  // A value after the last labelled column belongs to no interval.
+  for (int column = LabelCount() + 1; everyColumn_ && pos <= line.size(); ++column) {
+    const std::optional<double> v = CellNumber(NextCellOf(line, pos));
+    if (v && *v != 0)
+      return BadCell(QStringLiteral("Column %1 holds a value, but has no label.").arg(column), lineNo, line);
   }
   const int hours = metered::HoursOfCount(day.Count);
   if (day.Count < 1 || day.Count > (hours == 25 ? kMaxLineValues : kMaxDayValues))
@@ -227,7 +238,7 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
   for (int j = 1; j <= day.Count; ++j) {
     if (!present.test(static_cast<size_t>(j))) return MissingInterval(j, lineNo, line);
   }
-  const std::bitset<kMaxLineValues + 1>& given = toTwentyFifthHour_ ? filled : present;
+  const std::bitset<kMaxLineValues + 1>& given = toTwentyFifthHour_ ? valued : present;
   for (int j = day.Count + 1; j <= kMaxLineValues; ++j) {
     if (given.test(static_cast<size_t>(j))) return IllegalInterval(j, lineNo, line);
   }

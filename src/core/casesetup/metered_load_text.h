@@ -53,7 +53,9 @@ class MeteredLoadReader {
   // date or an INTERVALS that is no whole number. A meter on local time gives 25 hours (25, 50, 75
   // or 100 values) on the day summer time ends and 23 on the day it begins: read as the 24 hours
   // of the day (the hour repeated holding both passes, the hour skipped 0), at the line's
-  // resolution; such a count on another day refuses the line.
+  // resolution; such a count on another day refuses the line, as does a value after the last
+  // labelled column (a written 0 there, or beyond a day's hours in such columns, is read as the
+  // empty cell is).
   QString ReadDay(QStringView line, int lineNo, MeteredLoadLine& day) const;
 
  private:
@@ -67,6 +69,7 @@ class MeteredLoadReader {
   QString labelLine_;
   std::vector<Label> labels_;
   bool toTwentyFifthHour_ = false;  // the columns of a meter on local time: empty beyond a day's hours
+  bool everyColumn_ = false;        // the labels name every column of the label line
 };
 
 // What an import did.

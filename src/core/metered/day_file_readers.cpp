@@ -90,25 +90,40 @@ double CellNumber(std::string_view cell, int interval, const TextSource& source)
   return *v;
 }
 
-// What a line may give beyond its intervals: any cell, empty cells only (the columns of a 25th
-// hour that a meter on local time fills only on the day summer time ends), or none.
+// What a line may give beyond its intervals: any cell, empty cells or a written 0 only (the columns
+// of a 25th hour that a meter on local time fills only on the day summer time ends), or none.
 enum class Surplus { Allowed, EmptyOnly, Refused };
 
-// The intervals a line gave: every one of 1 … count must be there. `last` is the last interval whose
-// cell holds anything (not only the interval's column).
+// The intervals a line gave: every one of 1 … count must be there.
 struct Presence {
   std::array<bool, kMaxLineIntervals + 1> given{};
-  std::array<bool, kMaxLineIntervals + 1> filled{};
-  int last = 0;
+  std::array<bool, kMaxLineIntervals + 1> filled{};  // the cell holds anything
+  std::array<bool, kMaxLineIntervals + 1> valued{};  // the cell holds a value other than 0
   void Clear() {
     given.fill(false);
     filled.fill(false);
-    last = 0;
+    valued.fill(false);
   }
-  void Give(int i, bool holdsValue) {
+  void Give(int i, bool holdsValue, bool nonZero) {
     given[static_cast<std::size_t>(i)] = true;
     filled[static_cast<std::size_t>(i)] = holdsValue;
-    if (holdsValue) last = std::max(last, i);
+    valued[static_cast<std::size_t>(i)] = nonZero;
+  }
+  // The last interval up to `upTo` whose cell holds anything; 0 when none does.
+  int LastFilled(int upTo) const {
+    for (int i = upTo; i > 0; --i) {
+      if (filled[static_cast<std::size_t>(i)]) return i;
+    }
+    return 0;
+  }
+  // What the cells beyond `count` intervals hold.
+  TwentyFifthHour Beyond(int count) const {
+    TwentyFifthHour held = TwentyFifthHour::Empty;
+    for (int i = count + 1; i <= kMaxLineIntervals; ++i) {
+      if (valued[static_cast<std::size_t>(i)]) return TwentyFifthHour::Value;
+      if (filled[static_cast<std::size_t>(i)]) held = TwentyFifthHour::Zero;
+    }
+    return held;
   }
   void Check(int count, Surplus surplus, const TextSource& source) const {
     for (int i = 1; i <= count; ++i) {
@@ -116,7 +131,7 @@ struct Presence {
         throw source.LineError(QStringLiteral("Missing data for interval no  %1").arg(i));
     }
     if (surplus == Surplus::Allowed) return;
-    const auto& beyond = surplus == Surplus::EmptyOnly ? filled : given;
+    const auto& beyond = surplus == Surplus::EmptyOnly ? valued : given;
     for (int i = count + 1; i < static_cast<int>(beyond.size()); ++i) {
       if (beyond[static_cast<std::size_t>(i)]) throw source.LineError(QStringLiteral("Illegal interval no  %1").arg(i));
     }
@@ -194,25 +209,42 @@ template <typename Day, typename Scale>
 int ReadIntervalCell(Day& d, Presence& given, const IntervalLabel& label, std::string_view cell,
                      const TextSource& source, Scale&& scale) {
   const int i = CheckedInterval(label.Index(d.intervals), source, static_cast<int>(d.values.size()));
-  d.values[static_cast<std::size_t>(i - 1)] = scale(CellNumber(cell, i, source));
-  given.Give(i, !cell.empty());
+  const double number = CellNumber(cell, i, source);
+  d.values[static_cast<std::size_t>(i - 1)] = scale(number);
+  given.Give(i, !cell.empty(), number != 0);
   return i;
 }
 
 // The cells of the current line in the order of the columns, each handed to `take` with its
 // column; a label that names no column is refused at the first data line. Cells beyond the end of
-// the line are not handed on, so their intervals stay missing. False when `take` ended the data.
+// the line are not handed on, so their intervals stay missing. Returns what the line holds after
+// the cell of the last column; nothing when `take` ended the data.
 template <typename Column, typename Take>
-bool TakeCells(const TextSource& source, const std::vector<Column>& columns, const QStringList& labels,
-               const QString& labelLine, char separator, Take&& take) {
+std::optional<std::string_view> TakeCells(const TextSource& source, const std::vector<Column>& columns,
+                                          const QStringList& labels, const QString& labelLine, char separator,
+                                          Take&& take) {
   std::string_view rest = source.Line();
   bool lineEnded = false;
   for (std::size_t l = 0; l < columns.size(); ++l) {
     if (columns[l].Invalid()) throw InvalidField(source, labels[static_cast<qsizetype>(l)], labelLine);
     if (lineEnded) continue;
-    if (!take(columns[l], NextTokenCell(rest, separator, ';', &lineEnded))) return false;
+    if (!take(columns[l], NextTokenCell(rest, separator, ';', &lineEnded))) return std::nullopt;
   }
-  return true;
+  return rest;
+}
+
+// A value in a cell after the last labelled column belongs to no interval: the line's day would
+// have more hours than its labels give it (a 25th hour under the labels of 24). Such a line is
+// refused naming it; an empty cell or a written 0 there is nothing, and text that is no number is
+// not read. Only where the label line names every column it has: the columns after an empty label,
+// or after the 106th, are not read.
+void CheckNothingBeyond(std::string_view beyond, std::size_t columns, char separator, const TextSource& source) {
+  for (std::size_t column = columns + 1; !beyond.empty(); ++column) {
+    bool last = false;
+    const std::optional<double> v = ParseNumber(NextTokenCell(beyond, separator, ';', &last));
+    if (v && *v != 0) throw source.LineError(QStringLiteral("Column %1 holds a value, but has no label").arg(column));
+    if (last) break;
+  }
 }
 
 // The columns of a labelled file as a meter on local time writes them (RunsToTwentyFifthHour).
@@ -238,7 +270,8 @@ struct LocalColumns {
   // The intervals of a line of this file dated `day`, whose count so far is `count`.
   int LineIntervals(int count, const Presence& given, const QDate& day, const TextSource& source) const {
     if (perHour == 0) return count;
-    const std::optional<int> intervals = LocalLineIntervals(given.last, perHour, day);
+    const std::optional<int> intervals =
+        LocalLineIntervals(given.LastFilled(24 * perHour), given.Beyond(24 * perHour), perHour, day);
     if (!intervals) throw source.LineError(NoDayOfHours(25, day));
     return *intervals;
   }
@@ -246,11 +279,12 @@ struct LocalColumns {
 
 }  // namespace
 
-QStringList ReadLabels(TextSource& source, int max) {
+QStringList ReadLabels(TextSource& source, int max, bool* everyColumn) {
   if (!source.Next()) throw ImportError(NoFields(source));
   std::string_view rest = source.Line();
   // The label line is read as one comma-delimited item.
-  if (const std::size_t comma = rest.find(','); comma != std::string_view::npos) rest = rest.substr(0, comma);
+  const std::size_t comma = rest.find(',');
+  if (comma != std::string_view::npos) rest = rest.substr(0, comma);
   QStringList labels;
   for (int i = 0; i < max; ++i) {
     bool last = false;
@@ -262,13 +296,15 @@ QStringList ReadLabels(TextSource& source, int max) {
     labels << session::TrimBlanks(label);
     if (last || rest.empty()) break;
   }
+  if (everyColumn) *everyColumn = comma == std::string_view::npos && TrimSpace(rest).empty();
   return labels;
 }
 
 // ---- Day format
 
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
-  const QStringList labels = ReadLabels(source, 106);
+  bool everyColumn = false;
+  const QStringList labels = ReadLabels(source, 106, &everyColumn);
   const QString labelLine = source.LineText();
   enum class Kind { Date, Id, Intervals, Value, Invalid };
   struct Column {
@@ -309,6 +345,11 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
   IdCell id;
   Presence given;
   const int defaultCount = static_cast<int>(labels.size()) - 2;
+  const auto illegalCount = [&](int count) {
+    return source.LineError(QStringLiteral("Illegal number of intervals  %1: above 24 it must be a multiple of 24, "
+                                           "of 25 on the day summer time ends or of 23 on the day it begins")
+                                .arg(count));
+  };
   while (source.Next()) {
     progress.Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
@@ -318,7 +359,7 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     given.Clear();
     line.intervals = defaultCount;
     d.day = QDate();
-    const bool more = TakeCells(source, columns, labels, labelLine, '\t', [&](const Column& c, std::string_view cell) {
+    const auto more = TakeCells(source, columns, labels, labelLine, '\t', [&](const Column& c, std::string_view cell) {
       switch (c.kind) {
         case Kind::Date:
           // An empty date ends the data: what came before is stored.
@@ -342,18 +383,18 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       return true;
     });
     if (!more) return;
+    if (everyColumn) CheckNothingBeyond(*more, columns.size(), '\t', source);
     line.intervals = local.LineIntervals(line.intervals, given, d.day, source);
     if (line.intervals < 1 || line.intervals > kMaxLineIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
     given.Check(line.intervals, local.toTwentyFifthHour ? Surplus::EmptyOnly : Surplus::Refused, source);
+    // A count of 25 or 23 hours belongs to the day summer time ends or begins, and to no other.
+    if (!CountFitsDay(line.intervals, d.day))
+      throw line.intervals > 24 ? illegalCount(line.intervals) : source.LineError(NoDayOfHours(23, d.day));
     // The days a meter on local time gives 25 or 23 hours are laid as their 24 hours.
     if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) line.intervals = *whole;
     if (line.intervals > 24) {
-      if (line.intervals % 24 != 0) {
-        throw source.LineError(QStringLiteral("Illegal number of intervals  %1: above 24 it must be a multiple of 24, "
-                                              "of 25 on the day summer time ends or of 23 on the day it begins")
-                                   .arg(line.intervals));
-      }
+      if (line.intervals % 24 != 0) throw illegalCount(line.intervals);
       FoldToHours(line, 24);
     }
     d.intervals = line.intervals;
@@ -364,16 +405,56 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 
 // ---- Week-day files
 
+namespace {
+
+// The hours of a PVE line, whose 29 columns hold 24 hours from the sixth on (read into `line` with
+// its factor): a meter on local time ends its line after 23 of them on the day summer time begins,
+// and gives a 30th column on the day it ends, its 25th hour where that holds a number of an hour's
+// size rather than the day's total (TellTotalFromHour). Any other column after the 29th is not read.
+int PveLineHours(LineValues& line, Presence& given, std::string_view beyond, double factor, const QDate& day,
+                 const TextSource& source) {
+  constexpr int kFirstHourColumn = 6;
+  switch (ClockChangeOn(day)) {
+    case ClockChange::SkipsAnHour:
+      return given.given[24] ? 24 : 23;
+    case ClockChange::RepeatsAnHour: {
+      const std::string_view cell = NextTokenCell(beyond, ',', ';');
+      const std::optional<double> v = cell.empty() ? std::nullopt : ParseNumber(cell);
+      if (!v) return 24;
+      // The coarsest last decimal written among the hours and the value.
+      double step = LastDecimalStep(cell);
+      std::string_view rest = source.Line();
+      for (int column = 1; column < kFirstHourColumn + 24; ++column) {
+        const std::string_view hour = NextTokenCell(rest, ',', ';');
+        if (column >= kFirstHourColumn) step = std::max(step, LastDecimalStep(hour));
+      }
+      const float value = Scaled(*v, factor);
+      const TotalOrHour what =
+          TellTotalFromHour(value, std::span<const float>(line.values.data(), 24), step * std::fabs(factor));
+      if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(source.Text(cell), 24));
+      if (what != TotalOrHour::Hour) return 24;
+      line.values[24] = value;
+      given.Give(25, true, value != 0);
+      return 25;
+    }
+    case ClockChange::None:
+      break;
+  }
+  return 24;
+}
+
+}  // namespace
+
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress) {
   QStringList labels;
   QString labelLine;
+  bool everyColumn = false;  // the labels name every column of the label line
   if (pve) {
     labels = {QStringLiteral("DUMMY"), QStringLiteral("SINGLECUSTID"), QStringLiteral("YEAR"), QStringLiteral("WEEKNO"),
               QStringLiteral("DAYINWEEK")};
-    // A 25th value, which a meter on local time gives on the day summer time ends.
-    for (int h = 1; h <= 25; ++h) labels << QString::number(h);
+    for (int h = 1; h <= 24; ++h) labels << QString::number(h);
   } else {
-    labels = ReadLabels(source, 106);
+    labels = ReadLabels(source, 106, &everyColumn);
     labelLine = source.LineText();
   }
   enum class Kind { Date, Year, Week, Weekday, Id, Dummy, Intervals, Ignored, Value, Invalid };
@@ -450,7 +531,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     d.day = QDate();
     long long year = 0, week = 0, weekday = 0;
     QString dummy;
-    const bool more =
+    const auto more =
         TakeCells(source, columns, labels, labelLine, separator, [&](const Column& c, std::string_view cell) {
           const auto whole = [&](const QString& what) {
             const std::optional<long long> v = ParseWhole(cell);
@@ -511,7 +592,13 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
         throw source.LineError(
             QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
     }
+    if (pve) {
+      line.intervals = PveLineHours(line, given, *more, factor, d.day, source);
+    } else if (everyColumn) {
+      CheckNothingBeyond(*more, columns.size(), separator, source);
+    }
     line.intervals = local.LineIntervals(line.intervals, given, d.day, source);
+    if (!CountFitsDay(line.intervals, d.day)) throw source.LineError(NoDayOfHours(HoursOfCount(line.intervals), d.day));
     // Values above the line's interval count are not part of its day.
     given.Check(line.intervals, Surplus::Allowed, source);
     if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) line.intervals = *whole;
@@ -619,7 +706,8 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   bool changeHourRead = false;             // a line of the current day lies within the hour of the change
   bool secondPass = false;                 // the lines run through the repeated hour a second time
   int lastHour = -1;
-  int lastMinute = -1;  // where the last line's interval begins, in minutes of its day
+  int lastMinute = -1;     // where the last line's interval begins, in minutes of its day
+  unsigned hoursRead = 0;  // bit h: a line of the current day lay within the clock hour h
   std::string lastStampText;
   Stamp lastStamp;
   qint64 rows = 0;
@@ -694,13 +782,23 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       current = day;
       change = ClockChangeOn(day);
       lastMinute = -1;
+      hoursRead = 0;
     }
+    // Lines run forward in time. On the day summer time ends, a clock of local time goes through
+    // the hour 02:00–03:00 again: a line that goes back within it begins the second pass. Any
+    // other line that goes back, or repeats a time, is refused.
+    if (minute <= lastMinute) {
+      if (change != ClockChange::RepeatsAnHour || hour != kChangeHour || lastHour != kChangeHour || secondPass) {
+        throw source.LineError(hoursRead & (1u << hour) ? HourGivenTwice(hour, day)
+                                                        : QStringLiteral("The time stamp lies before the line read "
+                                                                         "before it"));
+      }
+      secondPass = true;
+    }
+    hoursRead |= 1u << hour;
     std::size_t slot = static_cast<std::size_t>(hour);
     if (hour == kChangeHour) {
       changeHourRead = true;
-      // On the day summer time ends, a clock of local time goes through the hour again: a line
-      // that goes back within it begins the second pass.
-      if (change == ClockChange::RepeatsAnHour && lastHour == kChangeHour && minute <= lastMinute) secondPass = true;
       if (secondPass) slot = kSecondPass;
     }
     lastHour = hour;

@@ -13,37 +13,43 @@ namespace kw::metered {
 
 // The labels of a day file's first line (read up to its first comma; cut at tabs, at ";" where no
 // tab is left; upper-cased, at most `max`; an empty label ends them). Throws "No fields in file !"
-// when the first label is empty.
-QStringList ReadLabels(TextSource& source, int max);
+// when the first label is empty. `everyColumn`, where given, tells whether the labels name every
+// column of the line (none after an empty label, a comma or the last label taken).
+QStringList ReadLabels(TextSource& source, int max, bool* everyColumn = nullptr);
 
 // The day format: labels SINGLECUSTID, DATE (YYYY-MM-DD), optionally INTERVALS, and one label per
 // interval (its number, or H-hh/k). Values are |value| × factor (the missing marker -100 stays);
 // an empty cell reads 0. Every interval 1 … INTERVALS must be given and none above it; a day of
 // more than 24 intervals (a multiple of 24) is stored as 24 hourly means. The days of a meter on
 // local time are stored as their 24 hours (local_days.h): a line of 25 hours (25, 50, 75 or 100
-// intervals) holds the hour the clock goes through twice as the sum of both, the later hours moved
-// up one; a line of 23 hours (23, 46, 69 or 92 intervals) on the day summer time begins gets 0 in
-// the hour skipped (hour labels count such a line's hours, H-01 to H-25). A file whose columns run
-// to a 25th hour (25, 50, 75 or 100 interval columns, or hour labels to H-25) may leave the
-// columns beyond a line's day empty; without an INTERVALS column a line's day is what it fills:
-// 24 hours, 25 on the day summer time ends, 23 on the day it begins, and a value in another day's
-// 25th hour is refused. A line that is empty, or whose DATE is empty, ends the data; lines with
-// content after an empty line are told of (TextSource::EndAtEmptyLine).
+// intervals) on the day summer time ends holds the hour the clock goes through twice as the sum of
+// both, the later hours moved up one; a line of 23 hours (23, 46, 69 or 92 intervals) on the day
+// summer time begins gets 0 in the hour skipped (hour labels count such a line's hours, H-01 to
+// H-25). A count of 25 or 23 hours on any other day is refused naming the line. A file whose
+// columns run to a 25th hour (25, 50, 75 or 100 interval columns, or hour labels to H-25) may leave
+// the columns beyond a line's day empty or write 0 there; without an INTERVALS column a line's day
+// is what it fills: 24 hours, 25 on the day summer time ends, 23 on the day it begins, and a value
+// in another day's 25th hour is refused. A value after the last labelled column is refused naming
+// its line. A line that is empty, or whose DATE is empty, ends the data; lines with content after
+// an empty line are told of (TextSource::EndAtEmptyLine).
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
-// DAYINWEEK and the hours 1 … 25 (the 25th given on the day summer time ends by a meter on local
-// time), cut at commas; else a label line as the day format (Norwegian
+// DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
 // labels DATO, ÅR, UKE, DAG, TIDSSERIE ID and TOTALT PR DØGN too). A line with a week column is
 // dated by its ISO year, week and weekday. Without an INTERVALS column a line has as many
 // intervals as there are interval labels (up to 96), stored at that resolution; labels that run to
 // 25 hours (25, 50, 75 or 100: a meter on local time) give each day a whole day's count (24, 48,
 // 72 or 96), except the day summer time ends, whose last hour's cells are filled, and the day it
-// begins, whose last hour's cells may be empty; a value in the 25th hour of another day is refused.
-// Days of 25 or 23 hours (an INTERVALS cell may say
-// so too) are stored as their 24 hours at the file's resolution (local_days.h). Values × factor
-// (-100 stays); every interval 1 … INTERVALS must be given. An empty date, year, week or weekday
-// cell ends the data, as an empty line does (lines with content after it are told of).
+// begins, whose last hour's cells may be empty; a value other than 0 in the 25th hour of another
+// day is refused. A PVE line holds 24 hours in its 29 columns: 23 (the line ending after them) on
+// the day summer time begins, and on the day it ends a 30th column of an hour's size is the 25th
+// hour (TellTotalFromHour); the columns after the 29th are not read on other days. Days of 25 or
+// 23 hours (an INTERVALS cell may say so too) are stored as their 24 hours at the file's
+// resolution (local_days.h); on any other day they are refused naming the line, as is a value
+// after the last labelled column. Values × factor (-100 stays); every interval 1 … INTERVALS must
+// be given. An empty date, year, week or weekday cell ends the data, as an empty line does (lines
+// with content after it are told of).
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress);
 
 // An hour file: labels DATE and one SINGLECUSTID per further column, in upper case as ids are, at
@@ -54,8 +60,9 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
 // allowed) and one value per customer, cells cut at every tab. A customer's hour is the mean of
 // its lines in that clock hour, × factor; an hour without a value is -100. A file of local time
 // runs through the third hour twice on the day summer time ends (its lines go back in time): each
-// pass is an hour of its own, and the day holds both summed; on the day summer time begins, a third
-// hour without any line is 0. A day is stored when the file covers all its hours (a file beginning
+// pass is an hour of its own, and the day holds both summed; any other line that goes back in time
+// or repeats a time is refused naming it. On the day summer time begins, a third hour without any
+// line is 0. A day is stored when the file covers all its hours (a file beginning
 // or ending within a day leaves that day out). An empty DATE cell ends the data, as an empty line
 // does (lines with content after it are told of).
 // Returns the number of data lines read.

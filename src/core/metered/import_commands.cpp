@@ -260,9 +260,10 @@ void ImportCabinFiles(MeteredWindow& w) {
     if (outcome == FileOutcome::Stored) {
       report += SummaryLine(summary);
       if (summary.leftOut.isValid()) {
-        s.prompter().message(
-            QStringLiteral("The file %1 ends within the day %2 (after hour %3): that day is left out.")
-                .arg(path, session::GeneralDate(summary.leftOut), QString::number(summary.leftOutHours)));
+        QString message = QStringLiteral("The file %1 ends within the day %2 (after hour %3): that day is left out.")
+                              .arg(path, session::GeneralDate(summary.leftOut), QString::number(summary.leftOutHours));
+        if (!summary.localClock.isEmpty()) message += QLatin1Char('\n') + summary.localClock;
+        s.prompter().message(message);
       }
     }
     return outcome;

@@ -52,14 +52,18 @@ int FillSkippedHour(std::span<float> values, int perHour) {
 }
 
 std::optional<int> AsTwentyFourHours(std::span<float> values, int count, const QDate& day) {
+  if (HoursOfCount(count) == 24) return std::nullopt;
+  return TwentyFourHoursOn(values, count, day);
+}
+
+bool CountFitsDay(int count, const QDate& day) {
   switch (HoursOfCount(count)) {
-    case 25:  // on any date: the count alone marks the day
-      if (values.size() < static_cast<std::size_t>(count)) return std::nullopt;
-      return FoldRepeatedHour(values, count / 25);
+    case 25:
+      return ClockChangeOn(day) == ClockChange::RepeatsAnHour;
     case 23:
-      return TwentyFourHoursOn(values, count, day);
+      return ClockChangeOn(day) == ClockChange::SkipsAnHour;
     default:
-      return std::nullopt;
+      return true;
   }
 }
 
@@ -75,11 +79,11 @@ bool RunsToTwentyFifthHour(int valueColumns, double lastHourLabel) {
   return (valueColumns > 0 && valueColumns % 25 == 0 && valueColumns <= 100) || lastHourLabel >= 25;
 }
 
-std::optional<int> LocalLineIntervals(int lastFilled, int perHour, const QDate& day) {
+std::optional<int> LocalLineIntervals(int lastWithinDay, TwentyFifthHour twentyFifth, int perHour, const QDate& day) {
   const ClockChange change = ClockChangeOn(day);
-  if (lastFilled > 24 * perHour)
-    return change == ClockChange::RepeatsAnHour ? std::optional(25 * perHour) : std::nullopt;
-  if (change == ClockChange::SkipsAnHour && lastFilled <= 23 * perHour) return 23 * perHour;
+  if (change == ClockChange::RepeatsAnHour) return (twentyFifth == TwentyFifthHour::Empty ? 24 : 25) * perHour;
+  if (twentyFifth == TwentyFifthHour::Value) return std::nullopt;
+  if (change == ClockChange::SkipsAnHour && lastWithinDay <= 23 * perHour) return 23 * perHour;
   return 24 * perHour;
 }
 
@@ -102,6 +106,57 @@ QString NoDayOfHours(int hours, const QDate& day) {
       .arg(hours)
       .arg(session::GeneralDate(day), ends ? QStringLiteral("ends") : QStringLiteral("begins"),
            session::GeneralDate((ends ? st.end : st.start).date()));
+}
+
+QString HourGivenTwice(int hour, const QDate& day) {
+  const QString given = QStringLiteral("The hour %1:00–%2:00 of %3 is given twice: ")
+                            .arg(hour, 2, 10, QLatin1Char('0'))
+                            .arg(hour + 1, 2, 10, QLatin1Char('0'))
+                            .arg(session::GeneralDate(day));
+  if (ClockChangeOn(day) == ClockChange::RepeatsAnHour) {
+    return given + (hour == kChangeHour ? QStringLiteral("the clock goes through it twice, not more often")
+                                        : QStringLiteral("the clock goes through 02:00–03:00 twice on that day, "
+                                                         "no other hour"));
+  }
+  const session::SummerTime st = session::SummerTimePeriod(day.isValid() ? day.year() : 2000);
+  return given + QStringLiteral("only on the day summer time ends, %1, does the clock go through an hour twice")
+                     .arg(session::GeneralDate(st.end.date()));
+}
+
+TotalOrHour TellTotalFromHour(double value, std::span<const float> hours, double step) {
+  if (hours.empty()) return TotalOrHour::Neither;
+  double sum = 0, size = 0, largest = 0;
+  for (const float h : hours) {
+    sum += h;
+    size += std::fabs(h);
+    largest = std::max(largest, static_cast<double>(std::fabs(h)));
+  }
+  const double n = static_cast<double>(hours.size());
+  // A total rounded from unrounded hours misses the sum of the rounded ones by up to half a step
+  // an hour, and its own half step.
+  const double slack = std::max(size / n / 2, (n + 1) * step / 2);
+  const bool total = std::fabs(value - sum) <= slack;
+  const bool hour = std::fabs(value) <= 2 * largest + step / 2;
+  return total && hour ? TotalOrHour::Either
+         : total       ? TotalOrHour::Total
+         : hour        ? TotalOrHour::Hour
+                       : TotalOrHour::Neither;
+}
+
+double LastDecimalStep(std::string_view written, double scale) {
+  const std::size_t mark = written.find_last_of(".,");
+  if (mark == std::string_view::npos) return scale;
+  std::size_t decimals = 0;
+  while (mark + 1 + decimals < written.size() && written[mark + 1 + decimals] >= '0' &&
+         written[mark + 1 + decimals] <= '9')
+    ++decimals;
+  return scale * std::pow(10.0, -static_cast<double>(decimals));
+}
+
+QString NeitherTotalNorHour(const QString& written, int hours) {
+  return QStringLiteral("The value %1 after the day's %2 hours is neither their total nor of the size of an hour")
+      .arg(written)
+      .arg(hours);
 }
 
 qint64 LocalClock::Of(qint64 normal) {

@@ -56,8 +56,8 @@ std::optional<QDateTime> ReadLoggerTime(const QString& text) {
 // within summer time, also where the file begins within it); those of a clock in local time, or of
 // one the file does not tell, are taken as stamped. Only the first record of each hour counts; on
 // the day summer time ends the hour 02:00–03:00 is gone through twice, and its second pass is
-// added to the first. On the day summer time begins the hour skipped is 0 where the records run
-// through it.
+// added to the first; any other record stamped before the one before it is refused. On the day
+// summer time begins the hour skipped is 0 where the records run through it.
 class HourlyRecords {
  public:
   explicit HourlyRecords(LoggerFile& f) : f_(f) {}
@@ -91,15 +91,23 @@ class HourlyRecords {
     return clock_ != Clock::Untold;
   }
 
+  // Why a record stamped `stamped` cannot follow the one placed before it: a clock goes back only
+  // from 03:00 to 02:00 on the day summer time ends, once; any other record stamped before the one
+  // before it gives an hour again. Nothing when it can.
+  std::optional<QString> GoesBack(const QDateTime& stamped) {
+    const QDateTime t = Moved(stamped);
+    if (!lastTime_.isValid() || t > lastTime_) return std::nullopt;
+    const int hour = t.time().hour();
+    if (t.date() == lastDay_ && hour == kChangeHour && lastHour_ == kChangeHour && pass_ == 1 &&
+        ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour)
+      return std::nullopt;
+    return HourGivenTwice(hour, t.date());
+  }
+
   // The second pass: the day and hour of a record stamped `stamped`, and whether it is the second
   // pass through the hour repeated (its value is then added); false when the record is passed over.
   bool Place(const QDateTime& stamped, QDate& day, int& hour, bool& again) {
-    QDateTime t = stamped;
-    if (clock_ == Clock::Normal) {
-      const qint64 normal = stamped.date().toJulianDay() * LocalClock::kMinutesPerDay + stamped.time().hour() * 60 +
-                            stamped.time().minute();
-      if (local_.InSummer(normal)) t = stamped.addSecs(3600);
-    }
+    const QDateTime t = Moved(stamped);
     day = t.date();
     hour = t.time().hour();
     // Back within the hour the clock repeats: its second pass begins.
@@ -143,6 +151,14 @@ class HourlyRecords {
   }
 
  private:
+  // A record's stamp in local time: a clock of normal time is an hour behind within summer time.
+  QDateTime Moved(const QDateTime& stamped) {
+    if (clock_ != Clock::Normal) return stamped;
+    const qint64 normal = stamped.date().toJulianDay() * LocalClock::kMinutesPerDay + stamped.time().hour() * 60 +
+                          stamped.time().minute();
+    return local_.InSummer(normal) ? stamped.addSecs(3600) : stamped;
+  }
+
   std::array<std::array<float, 24>, kLoggerChannels>& Day(const QDate& day) {
     auto it = f_.days.find(day);
     if (it == f_.days.end()) {
@@ -234,6 +250,8 @@ LoggerFile ReadHOBO(const QString& path) {
       if (!current)
         throw ReadingError(QStringLiteral("HOBO"), source,
                            QStringLiteral("Invalid current: ") + source.Text(cells[vc]));
+      if (const std::optional<QString> back = records.GoesBack(*stamped))
+        throw ReadingError(QStringLiteral("HOBO"), source, *back);
       QDate day;
       int hour = 0;
       bool again = false;
@@ -291,6 +309,7 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling) {
         if (records.Learn(*stamped)) break;
         continue;
       }
+      if (const std::optional<QString> back = records.GoesBack(*stamped)) throw ReadingError(logger, source, *back);
       QDate day;
       int hour = 0;
       bool again = false;

@@ -32,17 +32,6 @@ void FillMissing(ImportDay& d, int intervals) {
   std::fill_n(d.values.begin(), intervals, kMissingValue);
 }
 
-// Whether `total`, read from `cell`, is the sum of the hours, as far as the decimals written show.
-bool IsTotalOf(const QString& cell, double total, std::span<const float> hours) {
-  double sum = 0;
-  for (const float h : hours) sum += h;
-  const qsizetype mark = std::max(cell.lastIndexOf(QLatin1Char('.')), cell.lastIndexOf(QLatin1Char(',')));
-  const qsizetype decimals = mark < 0 ? 0 : cell.size() - mark - 1;
-  // Half the last decimal written, in the stored unit (× 1000), and what single precision holds.
-  const double step = 0.5 * std::pow(10.0, 3.0 - static_cast<double>(decimals));
-  return std::fabs(total - sum) <= step + 1e-6 * std::fabs(sum);
-}
-
 }  // namespace
 
 // ---- Star records
@@ -58,6 +47,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   // The open day's records around the hour the clock changes: a meter on local time has none of
   // it on the day summer time begins, and two passes through it on the day summer time ends.
   int lastHour = -1;
+  unsigned hoursGiven = 0;  // bit h: a record of hour h
   bool hourBefore = false, hourOf = false, hourAfter = false;
   const auto close = [&] {
     if (!open) return;
@@ -111,11 +101,16 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       FillMissing(d, 24);
       open = true;
       lastHour = -1;
+      hoursGiven = 0;
       hourBefore = hourOf = hourAfter = false;
     }
     // The second pass through the hour the clock repeats is an hour of its own: the day holds both.
+    // Any other hour given again, or that one a third time, is refused.
     const bool again =
         *hour == kChangeHour && lastHour == kChangeHour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
+    const unsigned bit = 1u << (again ? 24 : *hour);
+    if (hoursGiven & bit) throw source.LineError(HourGivenTwice(static_cast<int>(*hour), d.day));
+    hoursGiven |= bit;
     const float firstPass = d.values[kChangeHour];
     if (again) d.values[kChangeHour] = kMissingValue;
     if (!valueCell.empty()) {
@@ -173,35 +168,77 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
                 : QDate();
     if (!d.day.isValid() || d.day == session::ZeroDate)
       throw source.LineError(QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
-    // The day summer time ends may give the hour the clock repeats twice: 25 hours before the
-    // day's total, or without one.
+    // The hours stand in fields 8 to 31, the day's total after them where a file gives it. On the
+    // day summer time begins a meter on local time leaves the third hour's field empty or gives 23
+    // hours, the 24th field then being the total; on the day it ends it may give 25 hours, the
+    // 25th field then being the 25th hour or the total. A value that may be either is told apart
+    // by its size (TellTotalFromHour).
     const ClockChange change = ClockChangeOn(d.day);
-    int hours = change == ClockChange::RepeatsAnHour && !field(kFirstHour + 25).isEmpty() ? 25 : 24;
-    for (int h = 0; h < hours; ++h) {
-      const QString cell = field(h + kFirstHour);
-      float& value = d.values[static_cast<std::size_t>(h)];
-      if (cell.isEmpty()) {
-        // The hour that the clock skips was not used.
-        if (change == ClockChange::SkipsAnHour && h == kChangeHour) {
-          value = 0;
-          continue;
+    double step = 0;  // the coarsest last decimal of the values read, in the stored unit
+    const auto readHours = [&](int from, int to) {
+      for (int h = from; h < to; ++h) {
+        const QString cell = field(h + kFirstHour);
+        float& value = d.values[static_cast<std::size_t>(h)];
+        if (cell.isEmpty()) {
+          // The hour that the clock skips was not used.
+          if (change == ClockChange::SkipsAnHour && h == kChangeHour) {
+            value = 0;
+            continue;
+          }
+          throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
         }
-        throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
+        const std::optional<double> v = session::LocaleNumber(cell);
+        if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
+        value = static_cast<float>(*v * 1000);
+        step = std::max(step, LastDecimalStep(fields[static_cast<std::size_t>(h + kFirstHour - 1)], 1000));
       }
-      const std::optional<double> v = session::LocaleNumber(cell);
-      if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
-      value = static_cast<float>(*v * 1000);
+    };
+    // The number in the field after `hours` hours; nothing for an empty field or one that holds no
+    // number, which is no value of the day. `tell` says whether it is their total or one more hour.
+    const auto numberAfter = [&](int hours) -> std::optional<double> {
+      const QString cell = field(kFirstHour + hours);
+      return cell.isEmpty() ? std::nullopt : session::LocaleNumber(cell);
+    };
+    const auto tell = [&](int hours) {
+      const std::size_t at = static_cast<std::size_t>(kFirstHour + hours - 1);
+      const TotalOrHour what =
+          TellTotalFromHour(*numberAfter(hours) * 1000, std::span<const float>(d.values.data(), hours),
+                            std::max(step, LastDecimalStep(fields[at], 1000)));
+      if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(field(kFirstHour + hours), hours));
+      return what;
+    };
+    int hours = 24;
+    if (change == ClockChange::SkipsAnHour && !field(kFirstHour + kChangeHour).isEmpty()) {
+      // 23 hours, the 24th field their total, or 24 hours of a meter on normal time.
+      readHours(0, 23);
+      if (!field(kFirstHour + 23).isEmpty()) {
+        if (!numberAfter(23))
+          throw source.LineError(QStringLiteral("Invalid value for hour 24: %1").arg(field(kFirstHour + 23)));
+        const TotalOrHour what = tell(23);
+        if (what == TotalOrHour::Hour || (what == TotalOrHour::Either && numberAfter(24))) {
+          readHours(23, 24);
+        } else {
+          hours = 23;
+        }
+      } else {
+        hours = 23;
+      }
+    } else {
+      readHours(0, 24);
     }
-    // A field after the 24th that is not the day's total is the 25th hour.
-    if (hours == 24 && change == ClockChange::RepeatsAnHour) {
-      const QString cell = field(kFirstHour + 24);
-      const std::optional<double> v = cell.isEmpty() ? std::nullopt : session::LocaleNumber(cell);
-      if (v && !IsTotalOf(cell, *v * 1000, std::span<const float>(d.values.data(), 24))) {
-        d.values[24] = static_cast<float>(*v * 1000);
+    // The field after 24 hours: their total, or the 25th hour on the day summer time ends. On
+    // another day a written 0 there is read as the empty field is.
+    const std::optional<double> after = hours == 24 ? numberAfter(24) : std::nullopt;
+    if (after && (change == ClockChange::RepeatsAnHour || *after != 0)) {
+      const TotalOrHour what = tell(24);
+      const bool hour = what == TotalOrHour::Hour || (what == TotalOrHour::Either && numberAfter(25));
+      if (hour && change != ClockChange::RepeatsAnHour) throw source.LineError(NoDayOfHours(25, d.day));
+      if (hour) {
+        readHours(24, 25);
         hours = 25;
       }
     }
-    d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : 24;
+    d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : hours == 23 ? FillSkippedHour(d.values, 1) : 24;
     StoreAt(w, d, source);
   }
 }
@@ -221,6 +258,39 @@ std::optional<CabinName> ReadCabinName(const QString& path) {
   if (first == session::ZeroDate) return std::nullopt;
   return CabinName{id, first};
 }
+
+namespace {
+
+// What `cells` cells from `first` would make for a meter on local time (23 cells on the day summer
+// time begins, 25 on the day it ends), said where that is not what they make in normal time as
+// `normal` has them: the file's cells cannot tell its meter's clock.
+QString CabinCellsInLocalTime(const QDate& first, std::size_t cells, const FileSummary& normal) {
+  QDate day = first;
+  QDate change;
+  std::size_t at = 0;
+  for (;; day = day.addDays(1)) {
+    const ClockChange clock = ClockChangeOn(day);
+    if (clock != ClockChange::None) change = day;
+    const std::size_t hours = clock == ClockChange::SkipsAnHour ? 23 : clock == ClockChange::RepeatsAnHour ? 25 : 24;
+    if (at + hours > cells) break;
+    at += hours;
+  }
+  if (!change.isValid()) return {};
+  const QString whole = QString::number(first.daysTo(day));
+  QString local = QStringLiteral("In local time, with %1 cells on %2, its %3 cells would make %4 whole days")
+                      .arg(ClockChangeOn(change) == ClockChange::SkipsAnHour ? 23 : 25)
+                      .arg(session::GeneralDate(change))
+                      .arg(cells)
+                      .arg(whole);
+  if (at < cells) {
+    if (day == normal.leftOut && static_cast<int>(cells - at) == normal.leftOutHours) return {};
+    local +=
+        QStringLiteral(" and end within the day %1 (after hour %2)").arg(session::GeneralDate(day)).arg(cells - at);
+  }
+  return local + QStringLiteral("; a cabin file is read in normal time, 24 cells a day.");
+}
+
+}  // namespace
 
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress) {
   const std::optional<CabinName> name = ReadCabinName(source.Path());
@@ -257,30 +327,20 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       cellLines.push_back(source.LineNo());
     }
   }
-  // 24 cells a day from the first of the month. A meter on local time gives the month of a change
-  // one cell less (23 on the day summer time begins) or one more (25 on the day it ends).
-  const QDate first = name->firstDay;
-  int changeHours = 0;
-  for (QDate day = first; day.month() == first.month(); day = day.addDays(1)) {
-    const ClockChange change = ClockChangeOn(day);
-    changeHours += change == ClockChange::SkipsAnHour ? -1 : change == ClockChange::RepeatsAnHour ? 1 : 0;
-  }
-  const bool local =
-      changeHours != 0 && cells.size() == static_cast<std::size_t>(24 * first.daysInMonth() + changeHours);
-
+  // 24 cells a day from the first of the month, as the format lays them.
   FileSummary summary;
   summary.customerId = name->customerId;
   ImportDay d;
   d.customerId = name->customerId;
-  d.day = first;
+  d.day = name->firstDay;
   for (std::size_t at = 0;; d.day = d.day.addDays(1)) {
-    const ClockChange change = local ? ClockChangeOn(d.day) : ClockChange::None;
-    const std::size_t hours = change == ClockChange::SkipsAnHour ? 23 : change == ClockChange::RepeatsAnHour ? 25 : 24;
+    constexpr std::size_t hours = 24;
     if (at + hours > cells.size()) {
       // The cells of a day the file ends within are not stored.
       if (at < cells.size()) {
         summary.leftOut = d.day;
         summary.leftOutHours = static_cast<int>(cells.size() - at);
+        summary.localClock = CabinCellsInLocalTime(name->firstDay, cells.size(), summary);
       }
       break;
     }
@@ -289,7 +349,7 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       d.values[h] = cells[at + h];
       energy += cellEnergy[at + h];
     }
-    d.intervals = *TwentyFourHoursOn(d.values, static_cast<int>(hours), d.day);
+    d.intervals = static_cast<int>(hours);
     at += hours;
     // A blank cell gives no value: a stored day keeps its own there.
     d.CarryValues();
@@ -321,11 +381,11 @@ std::optional<QDate> AbbFileDate(const QString& path) {
 }
 
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress) {
+  constexpr std::size_t kFirstCell = 25;  // position 26, from 0
+  constexpr std::size_t kCell = 7;
   ImportDay d;
   d.day = day;
-  // A meter on local time gives 25 cells on the day summer time ends, the hour it repeats twice,
-  // and 23 on the day it begins.
-  const std::size_t cells = ClockChangeOn(day) == ClockChange::RepeatsAnHour ? 25 : 24;
+  const ClockChange change = ClockChangeOn(day);
   std::string lastId;
   QString id;
   while (source.Next()) {
@@ -340,21 +400,40 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     }
     d.customerId = id;
     // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
-    int lastFilled = 0;
-    for (std::size_t h = 0; h < cells; ++h) {
-      const std::string_view cell = line.Piece(25 + 7 * h, 7);
+    double step = 0;  // the coarsest last decimal written, for a 25th cell
+    for (std::size_t h = 0; h < 24; ++h) {
+      const std::string_view cell = line.Piece(kFirstCell + kCell * h, kCell);
       double value = 0;
       if (!TrimSpace(cell).empty()) {
         const std::optional<double> v = ParseNumber(cell);
         if (!v)
           throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(source.Text(cell)));
         value = *v;
-        lastFilled = static_cast<int>(h) + 1;
+        if (change == ClockChange::RepeatsAnHour) step = std::max(step, LastDecimalStep(TrimSpace(cell)));
       }
       d.values[h] = static_cast<float>(value);
     }
-    // Only the day summer time ends reads a 25th cell: the day is always one of its own hours.
-    d.intervals = *TwentyFourHoursOn(d.values, *LocalLineIntervals(lastFilled, 1, day), day);
+    int hours = 24;
+    // A meter on local time writes the cells of the hours it measured: a line that ends after 23
+    // cells on the day summer time begins (a blank cell is a cell, read 0). On the day it ends, a
+    // number at positions 194–200 is its 25th hour, unless it is the day's total; text there, as
+    // any position after the day's cells, is not read.
+    if (change == ClockChange::SkipsAnHour && line.Size() > kFirstCell + kCell * 22 &&
+        line.Size() <= kFirstCell + kCell * 23) {
+      hours = 23;
+    } else if (change == ClockChange::RepeatsAnHour) {
+      const std::string_view cell = TrimSpace(line.Piece(kFirstCell + kCell * 24, kCell));
+      if (const std::optional<double> v = cell.empty() ? std::nullopt : ParseNumber(cell)) {
+        const TotalOrHour what =
+            TellTotalFromHour(*v, std::span<const float>(d.values.data(), 24), std::max(step, LastDecimalStep(cell)));
+        if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(source.Text(cell), 24));
+        if (what == TotalOrHour::Hour) {
+          d.values[24] = static_cast<float>(*v);
+          hours = 25;
+        }
+      }
+    }
+    d.intervals = *TwentyFourHoursOn(d.values, hours, day);
     StoreAt(w, d, source);
   }
 }
@@ -505,9 +584,10 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   bool open = false;  // a day has hour rows not yet closed by a midnight row
   double sum = 0;
   int stored = 0;
-  int firstHour = 24;      // the hour of the open day's first row (the hour it ends)
-  int lastHour = 0;        // and of its last row
-  bool changeRow = false;  // a row ended the hour the clock changes (02:00–03:00)
+  int firstHour = 24;       // the hour of the open day's first row (the hour it ends)
+  int lastHour = 0;         // and of its last row
+  bool changeRow = false;   // a row ended the hour the clock changes (02:00–03:00)
+  unsigned hoursEnded = 0;  // bit h: a row ended the hour h (from 1)
   const auto openDay = [&](const QDate& day) {
     d.day = day;
     d.intervals = 24;
@@ -516,6 +596,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     firstHour = 24;
     lastHour = 0;
     changeRow = false;
+    hoursEnded = 0;
   };
   const auto cellError = [&](int row, const QString& column, const QString& what) {
     return ImportError(what + QStringLiteral(" in file: ") + path + QStringLiteral("\n Row :") + QString::number(row) +
@@ -552,6 +633,13 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         openDay(t->date());
         open = true;
       }
+      // A row that ends an hour of the day again is refused: only the third hour, on the day
+      // summer time ends, is ended twice (below), once.
+      const bool secondPass =
+          hour == kChangeHour + 1 && lastHour == hour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
+      const unsigned bit = 1u << (secondPass ? 0 : hour);
+      if (hoursEnded & bit) throw cellError(row, QStringLiteral("A"), HourGivenTwice(hour - 1, d.day));
+      hoursEnded |= bit;
       float& slot = d.values[static_cast<std::size_t>(hour - 1)];
       // On the day summer time ends, a clock of local time ends the third hour twice: the second
       // row is the hour's second pass, and the day holds both.

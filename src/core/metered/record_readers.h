@@ -23,21 +23,28 @@ struct FileSummary {
   // hours of it that the file holds.
   QDate leftOut;
   int leftOutHours = 0;
+  // Where the file ends within a day and its cells run across a change of the clock: what they would
+  // make for a meter on local time, which the cells cannot tell from one on normal time.
+  QString localClock;
 };
 
 // Star records SINGLECUSTID*DD?MM?YY*HOUR*VALUE (hour 0 … 23), one a line. A day ends at a new
 // customer or date, or after its hour 23; its hours without a record (or with an empty value) are
 // -100, or keep what a stored day holds. A meter on local time gives two records of hour 2 on the
 // day summer time ends (the day holds both) and none on the day it begins (0 where records lie on
-// both sides of it). Values × factor.
+// both sides of it); any other hour given twice within a day is refused naming its record. Values
+// × factor.
 void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
 // weekday (fields 3–5), the hours in fields 8–31 (either decimal mark) × 1000, all for one customer.
-// Fields are counted by column, an empty one included. On the day summer time begins an empty third
-// hour is the hour skipped (0); on the day it ends a line of 25 hours, before the day's total or
-// without one (a 25th field that is not the sum of the 24 before it), holds the hour repeated
-// twice, stored as the 24 hours of the day (local_days.h).
+// Fields are counted by column, an empty one included; a number after the hours is the day's total
+// where it is near their sum (TellTotalFromHour: a total rounded either way is no hour). A meter on
+// local time gives the day summer time begins an empty third hour (the hour skipped, 0) or 23 hours,
+// the 24th field then its total, and the day it ends 25 hours, before the total or without one;
+// both are stored as the 24 hours of the day (local_days.h). A 25th hour on another day is refused
+// naming its line (a written 0 there is read as an empty field), as is a value after the hours that
+// is neither their total nor an hour.
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
 
 // The customer and month of a cabin file's name: the year's last digit in character 2, the month
@@ -50,10 +57,10 @@ std::optional<CabinName> ReadCabinName(const QString& path);
 
 // A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
 // from the first of the month. A blank cell is -100, or keeps what a stored day holds. The cells
-// of a day the file ends within are not stored: the summary names that day. A month of the change
-// of summer time whose cells are one fewer (or one more) than 24 a day is a meter on local time:
-// 23 cells on the day summer time begins, 25 on the day it ends, stored as the day's 24 hours. The
-// source must let its first line hold any bytes.
+// of a day the file ends within are not stored: the summary names that day, and what the cells
+// would make in local time where they run across a change of the clock (a month one cell short is
+// a whole month of a meter on local time, or one of normal time that ends an hour early; nothing in
+// the file tells which). The source must let its first line hold any bytes.
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
 
 // The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70
@@ -62,9 +69,12 @@ std::optional<QDate> AbbFileDate(const QString& path);
 
 // An ABB file: every line with the unit "kWh" in positions 21–23 is the day of the customer in
 // positions 1–16, its 24 values in the 7-character cells from position 26 (those beyond the end
-// of a shorter line are 0). A meter on local time gives 25 cells on the day summer time ends and 23
-// on the day it begins, stored as the day's 24 hours. Positions count characters of the file's
-// encoding. A file dated before 1974 is refused with " Feil i dato:" and its date.
+// of a shorter line are 0, a blank cell too); the positions after them are not read. A meter on
+// local time ends its line after 23 cells on the day summer time begins, and gives a 25th cell
+// (positions 194–200) on the day it ends, read where it holds a number of an hour's size rather than
+// the day's total (TellTotalFromHour); both days are stored as their 24 hours. Positions count
+// characters of the file's encoding. A file dated before 1974 is refused with " Feil i dato:" and
+// its date.
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress);
 
 // A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and
@@ -78,7 +88,8 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 // value. A midnight row closes the day before as its hour 24; hours without a value are -100 (a
 // stored day keeps them); a day whose values sum to 0 or less is passed over. A sheet in local time
 // ends the third hour twice on the day summer time ends (the day holds both rows summed) and not
-// at all on the day it begins (the hour is 0). Each stored day
+// at all on the day it begins (the hour is 0); a row that ends another hour of its day again is
+// refused naming it. Each stored day
 // shows how much of a year of days is stored (full from the 365th day on). Returns the days left
 // out because no midnight row closed them (or their rows were broken by rows of another day);
 // none of them is stored.

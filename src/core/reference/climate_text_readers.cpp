@@ -174,8 +174,10 @@ QStringList FirstLineLabels(NumberedLines& in, bool upperCase, QString& labelLin
 // day but adds nothing to its mean.
 class HourSums {
  public:
-  void Add(int station, qint64 day, int hour, double temperature) {
+  // False when the station's date had a line of the hour already.
+  bool Add(int station, qint64 day, int hour, double temperature) {
     Sums& g = At(station, day);
+    const bool first = !(g.hours & (1u << hour));
     g.hours |= 1u << hour;
     const bool measured = temperature != kMissingDayTemperature;
     if (hour == 0) {
@@ -193,8 +195,14 @@ class HourSums {
     if (firstHour_ < 0) firstHour_ = hour;
     lastHour_ = hour;
     hour24_ = hour24_ || hour == 24;
+    return first;
   }
   bool empty() const { return groups_.empty(); }
+
+  // Whether the file numbers its hours 1 to 24 (hour 24 written as hour 0 of the next date): told
+  // by an hour 24, by a file that begins on hour 1, or by one that ends on an hour 0 without
+  // beginning on one.
+  bool FromOne() const { return hour24_ || firstHour_ == 1 || (lastHour_ == 0 && firstHour_ != 0); }
 
   // The mean of each whole calendar day. A day is whole
   // when the file holds the line of every one of its hours and a later hour-0 line of its station
@@ -204,15 +212,14 @@ class HourSums {
   // that closing line (or an hour 24 of the date itself). A file that ends within a day or with
   // the next day's first hour, or begins within a day, thus leaves that day out rather than
   // storing the mean of a part of it; so does a day with an hour missing. A day whose every hour
-  // is marked missing is stored with the mark. Hours numbered 1 to 24 are told by an hour 24, by
-  // a file that begins on hour 1, or by one that ends on an hour 0 without beginning on one. On the
-  // day summer time begins, a file of local time has no line of the hour its clock skips (hour 2,
-  // or hour 3 numbered 1 to 24): that day is the mean of its 23 hours.
+  // is marked missing is stored with the mark. On the day summer time begins, a file of local time
+  // has no line of the hour its clock skips (hour 2, or hour 3 numbered 1 to 24): that day is the
+  // mean of its 23 hours; on the day it ends it has two lines of that hour.
   void MeansInto(ImportedDays& days) const {
     constexpr unsigned kHours1To23 = 0xFFFFFEu;
     constexpr unsigned kHour0 = 1u;
     constexpr unsigned kHour24 = 1u << 24;
-    const bool fromOne = hour24_ || firstHour_ == 1 || (lastHour_ == 0 && firstHour_ != 0);
+    const bool fromOne = FromOne();
     const unsigned skipped = 1u << (fromOne ? metered::kChangeHour + 1 : metered::kChangeHour);
     for (const Sums& g : groups_) {
       double sum = g.sum;
@@ -361,6 +368,17 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
   if (!out.ok()) return out;
 
   HourSums sums;
+  // The lines that gave an hour of their station and date again: only the hour the clock goes
+  // through twice on the day summer time ends may be given twice, and once.
+  struct Repeat {
+    int station;
+    qint64 day;
+    int hour;
+    int lineNo;
+    QString line;
+    QString stamp;
+  };
+  std::vector<Repeat> repeats;
   std::vector<Role> roles;
   int stationIndex = -1;
   QString current = station;
@@ -391,6 +409,7 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
     qint64 day = 0;
     int hour = 0;
     double temperature = 0;
+    QStringView stamp;
     bool end = false;
     for (size_t i = 0; i < roles.size() && !end; ++i) {
       const QStringView value = FieldAt(fields, i);
@@ -425,6 +444,7 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
           }
           day = date.toJulianDay();
           hour = *h;
+          stamp = value;
           break;
         }
       }
@@ -437,11 +457,26 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
       }
       stationIndex = out.days.Station(current);
     }
-    sums.Add(stationIndex, day, hour, temperature);
+    if (!sums.Add(stationIndex, day, hour, temperature))
+      repeats.push_back({stationIndex, day, hour, in.Number(), in.Line().toString(), stamp.toString()});
     ++out.lines;
   }
   if (sums.empty()) {
     out.fault = ImportFault{0, QStringLiteral("No data in file !")};
+    return out;
+  }
+  const int changeHour = sums.FromOne() ? metered::kChangeHour + 1 : metered::kChangeHour;
+  for (auto r = repeats.begin(); r != repeats.end(); ++r) {
+    const QDate date = QDate::fromJulianDay(r->day);
+    const bool secondPass =
+        r->hour == changeHour && metered::ClockChangeOn(date) == metered::ClockChange::RepeatsAnHour &&
+        std::none_of(repeats.begin(), r, [&](const Repeat& b) { return b.station == r->station && b.day == r->day; });
+    if (secondPass) continue;
+    // The clock hour the line's hour numbers (hour h numbered 1 to 24 ends at h:00).
+    const int clockHour = sums.FromOne() ? (r->hour + 23) % 24 : r->hour;
+    const QDate clockDay = sums.FromOne() && r->hour == 0 ? date.addDays(-1) : date;
+    out.fault = LineFault(metered::HourGivenTwice(clockHour, clockDay) + QStringLiteral(" in file: "), r->lineNo,
+                          r->stamp, kDate, r->line);
     return out;
   }
   sums.MeansInto(out.days);

@@ -329,3 +329,40 @@ TEST_F(MeteredLoadTextTest, TheDaysSummerTimeEndsAndBeginsAreStoredAsTheirTwenty
     EXPECT_EQ(storedDays(), QStringList{stored.join(' ')});
   }
 }
+
+// A value in a column after the last label belongs to no interval (a 25th hour under the labels of
+// 24): the line is refused naming it, never stored without it; an empty cell or a written 0 there
+// is nothing, and so is a written 0 in a 25th hour's column on a day of 24 hours.
+TEST_F(MeteredLoadTextTest, AValueAfterTheLabelsIsRefusedAndAWrittenZeroWhereNoHourStandsIsNothing) {
+  QStringList head{"COUNTRYID", "CASEID", "DATE", "INTERVALS"};
+  QStringList hours;
+  for (int h = 1; h <= 24; ++h) {
+    head << QString::number(h);
+    hours << QString::number(h);
+  }
+  const QString labels = head.join('\t');
+  const struct {
+    QString text;
+    QString refusal;  // empty: stored
+  } cases[] = {
+      {labels + "\r\nNO\tTWO\t10/26/2025\t24\t" + hours.join('\t') + "\t25\r\n",
+       "An error occurred, :Column 29 holds a value, but has no label.\n Lineno :1 Line: NO\tTWO\t10/26/2025\t24\t" +
+           hours.join('\t') + "\t25\n Please correct the error. \n All updates from the import are canceled."},
+      {labels + "\r\nNO\tTWO\t10/19/2025\t24\t" + hours.join('\t') + "\t\t0\r\n", {}},
+      {labels + "\t25\r\nNO\tTWO\t10/19/2025\t24\t" + hours.join('\t') + "\t0\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    s.MainConnection.exec("DELETE FROM METEREDLOAD");
+    env.prompter.clearLog();
+    if (c.refusal.isEmpty()) env.prompter.answer(Button::Yes);
+    const MeteredLoadImport done = ImportMeteredLoadText(s, c.text);
+    if (!c.refusal.isEmpty()) {
+      EXPECT_FALSE(done.Ok);
+      EXPECT_EQ(env.prompter.messages(), QStringList{c.refusal});
+      EXPECT_TRUE(storedDays().isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(done.Ok) << env.prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(storedDays().size(), 1);
+  }
+}

@@ -1,18 +1,27 @@
 // The days summer time begins and ends in the text readers, file shape by file shape: a meter on
 // local time gives 23 and 25 hours, stored as the day's 24 (the skipped hour 0, the repeated one
-// holding both passes); files in normal time and ordinary days stay as they were.
+// holding both passes); files in normal time and ordinary days stay as they were. Every reader
+// takes a line's hours from the layout of its format, never from a guess: a value after the hours
+// is the day's total or one more hour by its size, a field the layout does not read stays unread,
+// a day of 25 or 23 hours on a date that has 24 is refused naming its line, and so is an hour given
+// twice (but for the hour the clock goes through twice when summer time ends).
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "fake_metered_window.h"
 #include "import_fixture.h"
 #include "metered/day_file_readers.h"
+#include "metered/import_commands.h"
+#include "metered/local_days.h"
+#include "metered/logger_readers.h"
 #include "metered/record_readers.h"
 #include "session/dates.h"
 #include "session/format.h"
 
 using namespace kw::metered;
+using kw::session::GeneralDate;
 using kw::test::ImportFixture;
 
 namespace {
@@ -20,10 +29,11 @@ namespace {
 const QDate kSpring(2025, 3, 30);
 const QDate kAutumn(2025, 10, 26);
 
-// The values 1 … n.
-std::vector<float> Count(int n) {
+// The values 1 … n, and after them `more`.
+std::vector<float> Count(int n, const std::vector<float>& more = {}) {
   std::vector<float> v;
   for (int i = 1; i <= n; ++i) v.push_back(static_cast<float>(i));
+  v.insert(v.end(), more.begin(), more.end());
   return v;
 }
 
@@ -83,18 +93,17 @@ TEST(HourFileImport, StoresBothChangeDaysOfLocalTimeAsTheirTwentyFourHours) {
 }
 
 // A day-format line of 23 hours, at any resolution, is the day summer time begins of a meter on
-// local time: stored as its 24 hours. On another day a count of 23 is stored as before and one of
-// 46 refused; a line of 48 half hours on that day is a day of normal time.
+// local time: stored as its 24 hours. On another day a count of 23 or 46 is refused naming the
+// line; a line of 48 half hours on that day is a day of normal time. A count of 25 hours is the
+// day summer time ends, and refused on any other.
 TEST(DayFormatImport, StoresTheDaySummerTimeBeginsAtEveryResolutionAsItsTwentyFourHours) {
   const struct {
     QDate day;
     int intervals;
     std::vector<float> stored;  // empty: refused
-  } cases[] = {{kSpring, 23, Stored(23)},    {kSpring, 46, Stored(23)}, {kSpring, 69, Stored(23)},
-               {kSpring, 92, Stored(23)},    {kSpring, 48, Count(24)},  {kSpring.addDays(-1), 23, Count(23)},
-               {kSpring.addDays(-1), 46, {}},
-               // A count of 25 hours marks the day by itself: folded on any date.
-               {kAutumn, 25, Stored(25)},    {kSpring.addDays(-1), 25, Stored(25)}};
+  } cases[] = {{kSpring, 23, Stored(23)},     {kSpring, 46, Stored(23)}, {kSpring, 69, Stored(23)},
+               {kSpring, 92, Stored(23)},     {kSpring, 48, Count(24)},  {kSpring.addDays(-1), 23, {}},
+               {kSpring.addDays(-1), 46, {}}, {kAutumn, 25, Stored(25)}, {kSpring.addDays(-1), 25, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.intervals << " intervals on " << c.day.toString(Qt::ISODate).toStdString());
     // Each hour's intervals hold its number around it, so that the hour's mean is plain.
@@ -112,10 +121,16 @@ TEST(DayFormatImport, StoresTheDaySummerTimeBeginsAtEveryResolutionAsItsTwentyFo
     if (c.stored.empty()) {
       EXPECT_EQ(outcome, FileOutcome::Failed);
       ASSERT_EQ(f.messages().size(), 1);
-      EXPECT_TRUE(
-          f.messages()[0].startsWith("Illegal number of intervals  46: above 24 it must be a multiple of 24, "
-                                     "of 25 on the day summer time ends or of 23 on the day it begins"))
-          << f.messages()[0].toStdString();
+      const QString why = c.intervals > 24
+                              ? QString(
+                                    "Illegal number of intervals  %1: above 24 it must be a multiple of 24, of 25 "
+                                    "on the day summer time ends or of 23 on the day it begins")
+                                    .arg(c.intervals)
+                              : QString("A day of 23 hours on %1: only the day summer time begins, %2, has 23 hours")
+                                    .arg(kw::session::GeneralDate(c.day), kw::session::GeneralDate(kSpring));
+      EXPECT_TRUE(f.messages()[0].startsWith(why + " in file: ")) << f.messages()[0].toStdString();
+      EXPECT_TRUE(f.messages()[0].contains("\n Lineno :2 Line: A\t")) << f.messages()[0].toStdString();
+      EXPECT_EQ(f.rows(), 0);
       continue;
     }
     ASSERT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
@@ -316,22 +331,6 @@ std::vector<Layout> Layouts() {
   layouts.push_back(TwentyFiveHourDayFormat(4));
   layouts.push_back(NordPool(false));
   layouts.push_back(NordPool(true));
-  // A cabin file of the month, its other days 24 cells of 50.
-  layouts.push_back({"cabin file", 1,
-                     [](ImportFixture& f, const QDate& day) {
-                       QByteArray cells;
-                       for (QDate d(day.year(), day.month(), 1); d.month() == day.month(); d = d.addDays(1)) {
-                         for (int h = 1; h <= (d == day ? HoursOn(day) : 24); ++h)
-                           cells += QByteArray::number(d == day ? h : 50).rightJustified(7, ' ');
-                       }
-                       return f.file(QString("X5%1L.dbf").arg(day.month(), 2, 10, QChar('0')), "cabin\r\n" + cells);
-                     },
-                     [](ImportFixture& f, const QString& path) {
-                       return ImportFile(f.s, f.db(), path, {}, [&path](DayWriter& w, ImportProgress& p) {
-                         TextSource source(path, 1);
-                         ReadCabinFile(source, w, p);
-                       });
-                     }});
   return layouts;
 }
 
@@ -355,10 +354,6 @@ TEST(ChangeDayImport, EveryLayoutStoresBothChangeDaysAsTheirTwentyFourHours) {
       for (float& v : expected) v *= layout.scale;
       EXPECT_EQ(f.values("L", day), expected);
       EXPECT_EQ(f.day("L", day).intervals, 24);
-      // The day after keeps its own hours.
-      if (std::string(layout.name) == "cabin file") {
-        EXPECT_EQ(f.values("L", day.addDays(1)), std::vector<float>(24, 50));
-      }
     }
   }
 }
@@ -395,12 +390,6 @@ TEST(ChangeDayImport, AValueInTheTwentyFifthHourOfAnotherDayRefusesTheFileNaming
        {weekColumns.join('\t'), "L\t" + IsoWeekDay(kOrdinary05, "\t") + "\t" + hours.join('\t')},
        [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, false, 1, w, p); },
        2},
-      {"PVE",
-       kOrdinary05,
-       {",L," + IsoWeekDay(kOrdinary05.addDays(-1), ",") + "," + hours.mid(0, 23).join(','),
-        ",L," + IsoWeekDay(kOrdinary05, ",") + "," + hours.join(',')},
-       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); },
-       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,5 +404,446 @@ TEST(ChangeDayImport, AValueInTheTwentyFifthHourOfAnotherDayRefusesTheFileNaming
         << message.toStdString();
     EXPECT_TRUE(message.contains(QString("\n Lineno :%1 Line: ").arg(c.lineNo))) << message.toStdString();
     EXPECT_EQ(f.rows(), 0);
+  }
+}
+
+namespace {
+
+// A week before the day summer time ends, and a day of May: days of 24 hours.
+const QDate kWeekBefore(2025, 10, 19);
+const QDate kMay7(2025, 5, 7);
+
+QStringList Numbers(int from, int to, double scale = 1) {
+  QStringList n;
+  for (int i = from; i <= to; ++i) n << QString::number(i * scale, 'f', scale == 1 ? 0 : 3);
+  return n;
+}
+
+using Read = std::function<void(TextSource&, DayWriter&, ImportProgress&)>;
+
+// A file that one reader reads, the day it stores (empty: refused) and the message of a refusal
+// (its start), which names the line.
+struct FileCase {
+  const char* what;
+  QString name;
+  QStringList lines;
+  Read read;
+  QDate day;
+  std::vector<float> stored;
+  QString refusal = {};
+  int lineNo = 0;
+};
+
+void Check(const FileCase& c, const QString& id) {
+  SCOPED_TRACE(c.what);
+  ImportFixture f;
+  const QString path = f.file(c.name, ImportFixture::lines(c.lines));
+  const FileOutcome outcome = f.import(path, c.read);
+  if (c.stored.empty()) {
+    EXPECT_EQ(outcome, FileOutcome::Failed);
+    ASSERT_EQ(f.messages().size(), 1);
+    const QString message = f.messages()[0];
+    EXPECT_TRUE(message.startsWith(c.refusal + " in file: " + path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString("\n Lineno :%1 Line: ").arg(c.lineNo))) << message.toStdString();
+    EXPECT_EQ(f.rows(), 0);
+    return;
+  }
+  ASSERT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
+  EXPECT_EQ(f.values(id, c.day), c.stored);
+  EXPECT_EQ(f.day(id, c.day).intervals, 24);
+}
+
+}  // namespace
+
+// Nord Pool PO lines keep hours in fields 8 to 31; a number after them is the day's total when it
+// lies near their sum and an hour when it is of an hour's size. A total computed before the hours
+// were rounded (24 × 1.234 MWh written, 29.626 or 29.606 as their total) is no 25th hour; a spring
+// line of 23 hours may be followed by its total; a 25th hour on any day but the day summer time
+// ends, and a value that is neither, are refused naming the line.
+TEST(NordPoolImport, AValueAfterTheHoursIsTheDaysTotalOrAnHourByItsSize) {
+  const auto po = [](const QDate& day, const QStringList& values) {
+    return QStringList{"HD;PO;2025;", "FB;PO;" + IsoWeekDay(day, ";") + ";NO;NOK;" + values.join(';')};
+  };
+  const Read read = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadPoFile(s, "PO", w, p); };
+  const QStringList rounded = QStringList(24, "1.234");
+  const std::vector<float> kwh(24, 1234);
+  const FileCase cases[] = {
+      {"autumn, a total rounded up", "po.sdv", po(kAutumn, rounded + QStringList{"29.626"}), read, kAutumn, kwh},
+      {"autumn, a total rounded down", "po.sdv", po(kAutumn, rounded + QStringList{"29.606"}), read, kAutumn, kwh},
+      {"autumn, 25 hours and their total", "po.sdv", po(kAutumn, Numbers(1, 25, 0.001) << "0.325"), read, kAutumn,
+       Stored(25)},
+      {"spring, 23 hours and their total", "po.sdv", po(kSpring, Numbers(1, 23, 0.001) << "0.276"), read, kSpring,
+       Stored(23)},
+      {"spring, 23 hours", "po.sdv", po(kSpring, Numbers(1, 23, 0.001)), read, kSpring, Stored(23)},
+      {"an ordinary day, a written 0 after the hours", "po.sdv", po(kMay7, Numbers(1, 24, 0.001) << "0"), read, kMay7,
+       Count(24)},
+      {"spring, 24 hours of normal time and their total", "po.sdv", po(kSpring, Numbers(1, 24, 0.001) << "0.300"), read,
+       kSpring, Count(24)},
+      {"a week before autumn, 25 hours and their total",
+       "po.sdv",
+       po(kWeekBefore, Numbers(1, 25, 0.001) << "0.325"),
+       read,
+       kWeekBefore,
+       {},
+       QString("A day of 25 hours on %1: only the day summer time ends, %2, has 25 hours")
+           .arg(GeneralDate(kWeekBefore), GeneralDate(kAutumn)),
+       2},
+      {"an ordinary day, a value neither total nor hour",
+       "po.sdv",
+       po(kMay7, Numbers(1, 24, 0.001) << "0.100"),
+       read,
+       kMay7,
+       {},
+       "The value 0.100 after the day's 24 hours is neither their total nor of the size of an hour",
+       2},
+  };
+  for (const FileCase& c : cases) Check(c, "PO");
+}
+
+// ABB lines hold 24 cells at positions 26–193 and PVE lines 24 hours in their 29 columns. What
+// follows the day's cells (a status, a total) is not read; only on the day summer time ends is a
+// number there of an hour's size the 25th hour of a meter on local time. On the day summer time
+// begins a blank 24th cell is a cell, read 0: only a line that ends after 23 cells has 23 hours.
+TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellIsACell) {
+  const auto abb = [](const QStringList& cells, const QString& after = {}) {
+    QString line = QString("L").leftJustified(20, ' ') + "kWh  ";
+    for (const QString& c : cells) line += c.rightJustified(7, ' ');
+    return QStringList{"ABB meter file", line + after};
+  };
+  const auto abbRead = [](const QDate& day) -> Read {
+    return [day](TextSource& s, DayWriter& w, ImportProgress& p) { ReadAbbFile(s, day, w, p); };
+  };
+  const auto pve = [](const QDate& day, const QStringList& cells) {
+    return QStringList{",L," + IsoWeekDay(day, ",") + "," + cells.join(',')};
+  };
+  const Read pveRead = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); };
+  const QString neither = "The value 100 after the day's 24 hours is neither their total nor of the size of an hour";
+  const FileCase cases[] = {
+      {"ABB, autumn, a status after the cells", "261025.txt", abb(Numbers(1, 24), "     OK"), abbRead(kAutumn), kAutumn,
+       Count(24)},
+      {"ABB, autumn, the day's total after the cells", "261025.txt", abb(Numbers(1, 24) << "300"), abbRead(kAutumn),
+       kAutumn, Count(24)},
+      {"ABB, autumn, a 25th hour", "261025.txt", abb(Numbers(1, 25)), abbRead(kAutumn), kAutumn, Stored(25)},
+      {"ABB, autumn, a value neither total nor hour",
+       "261025.txt",
+       abb(Numbers(1, 24) << "100"),
+       abbRead(kAutumn),
+       kAutumn,
+       {},
+       neither,
+       2},
+      {"ABB, an ordinary day, a value after the cells", "070525.txt", abb(Numbers(1, 24) << "25"), abbRead(kMay7),
+       kMay7, Count(24)},
+      {"ABB, spring, a blank 24th cell", "300325.txt", abb(Numbers(1, 23) << ""), abbRead(kSpring), kSpring,
+       Count(23, {0})},
+      {"ABB, spring, 23 cells", "300325.txt", abb(Numbers(1, 23)), abbRead(kSpring), kSpring, Stored(23)},
+      {"PVE, an ordinary day, the day's total after the hours", "day.pve", pve(kMay7, Numbers(1, 24) << "300"), pveRead,
+       kMay7, Count(24)},
+      {"PVE, an ordinary day, a status after the hours", "day.pve", pve(kMay7, Numbers(1, 24) << "OK"), pveRead, kMay7,
+       Count(24)},
+      {"PVE, autumn, the day's total after the hours", "day.pve", pve(kAutumn, Numbers(1, 24) << "300"), pveRead,
+       kAutumn, Count(24)},
+      {"PVE, autumn, a 25th hour", "day.pve", pve(kAutumn, Numbers(1, 25)), pveRead, kAutumn, Stored(25)},
+      {"PVE, autumn, a value neither total nor hour",
+       "day.pve",
+       pve(kAutumn, Numbers(1, 24) << "100"),
+       pveRead,
+       kAutumn,
+       {},
+       neither,
+       1},
+      {"PVE, spring, an empty 24th cell", "day.pve", pve(kSpring, Numbers(1, 23) << ""), pveRead, kSpring,
+       Count(23, {0})},
+      {"PVE, spring, 23 hours", "day.pve", pve(kSpring, Numbers(1, 23)), pveRead, kSpring, Stored(23)},
+  };
+  for (const FileCase& c : cases) Check(c, "L");
+}
+
+// Labelled files: the labels and an INTERVALS cell say how many hours a line has. A count of 25 or
+// 23 hours on a day that has 24 is refused naming its line, as is a value in a column after the
+// last label (a 25th hour under the labels of 24): never folded, cut or left out. An empty cell or
+// a written 0 where the day has no hour is nothing.
+TEST(LabelledLayouts, ALineOfAnotherDaysHoursOrAValueAfterTheLabelsIsRefusedNamingIt) {
+  const auto labels = [](const QStringList& head, int values) { return (head + Numbers(1, values)).join('\t'); };
+  const QStringList dayHead{"SINGLECUSTID", "DATE"};
+  const QStringList weekHead{"SINGLECUSTID", "YEAR", "WEEKNO", "DAYINWEEK"};
+  const auto dayLine = [](const QDate& day, const QStringList& cells) {
+    return "L\t" + day.toString(Qt::ISODate) + "\t" + cells.join('\t');
+  };
+  const auto weekLine = [](const QDate& day, const QStringList& cells) {
+    return "L\t" + IsoWeekDay(day, "\t") + "\t" + cells.join('\t');
+  };
+  const Read day = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); };
+  const Read week = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, false, 1, w, p); };
+  const QString noLabel = "Column %1 holds a value, but has no label";
+  const FileCase cases[] = {
+      {"day format, INTERVALS 25 on 7 May",
+       "d.txt",
+       {labels(dayHead + QStringList{"INTERVALS"}, 25), dayLine(kMay7, QStringList{"25"} + Numbers(1, 25))},
+       day,
+       kMay7,
+       {},
+       "Illegal number of intervals  25: above 24 it must be a multiple of 24, of 25 on the day summer time ends or of "
+       "23 on the day it begins",
+       2},
+      {"week-day file, INTERVALS 25 on 7 May",
+       "w.csv",
+       {labels(weekHead + QStringList{"INTERVALS"}, 25), weekLine(kMay7, QStringList{"25"} + Numbers(1, 25))},
+       week,
+       kMay7,
+       {},
+       QString("A day of 25 hours on %1: only the day summer time ends, %2, has 25 hours")
+           .arg(GeneralDate(kMay7), GeneralDate(kAutumn)),
+       2},
+      {"week-day file, INTERVALS 23 on 7 May",
+       "w.csv",
+       {labels(weekHead + QStringList{"INTERVALS"}, 24), weekLine(kMay7, QStringList{"23"} + Numbers(1, 23) << "")},
+       week,
+       kMay7,
+       {},
+       QString("A day of 23 hours on %1: only the day summer time begins, %2, has 23 hours")
+           .arg(GeneralDate(kMay7), GeneralDate(kSpring)),
+       2},
+      {"day format labelled 1-24, 25 values on the day summer time ends",
+       "d.txt",
+       {labels(dayHead, 24), dayLine(kAutumn, Numbers(1, 25))},
+       day,
+       kAutumn,
+       {},
+       noLabel.arg(27),
+       2},
+      {"day format labelled 1-24, 25 values on 7 May",
+       "d.txt",
+       {labels(dayHead, 24), dayLine(kMay7.addDays(-1), Numbers(1, 24)), dayLine(kMay7, Numbers(1, 25))},
+       day,
+       kMay7,
+       {},
+       noLabel.arg(27),
+       3},
+      {"week-day file labelled 1-24, 25 values on the day summer time ends",
+       "w.csv",
+       {labels(weekHead, 24), weekLine(kAutumn, Numbers(1, 25))},
+       week,
+       kAutumn,
+       {},
+       noLabel.arg(29),
+       2},
+      {"day format labelled 1-24, an empty cell and a written 0 after them",
+       "d.txt",
+       {labels(dayHead, 24), dayLine(kMay7, Numbers(1, 24) << ""
+                                                           << "0")},
+       day,
+       kMay7,
+       Count(24)},
+      {"day format, the columns after an empty label are not read",
+       "d.txt",
+       {labels(dayHead, 24) + "\t\tNOTE", dayLine(kMay7, Numbers(1, 24) << ""
+                                                                        << "25")},
+       day,
+       kMay7,
+       Count(24)},
+      {"week-day file of 25 columns, a written 0 in the 25th on an ordinary day",
+       "w.csv",
+       {labels(weekHead, 25), weekLine(kMay7, Numbers(1, 24) << "0")},
+       week,
+       kMay7,
+       Count(24)},
+      {"day format of 25 columns, a written 0 in the 25th on an ordinary day",
+       "d.txt",
+       {labels(dayHead, 25), dayLine(kMay7, Numbers(1, 24) << "0")},
+       day,
+       kMay7,
+       Count(24)},
+      {"week-day file of 25 columns, a value in the 25th on an ordinary day",
+       "w.csv",
+       {labels(weekHead, 25), weekLine(kMay7, Numbers(1, 25))},
+       week,
+       kMay7,
+       {},
+       QString("A day of 25 hours on %1: only the day summer time ends, %2, has 25 hours")
+           .arg(GeneralDate(kMay7), GeneralDate(kAutumn)),
+       2},
+  };
+  for (const FileCase& c : cases) Check(c, "L");
+}
+
+// A meter on local time goes through the hour 02:00–03:00 twice on the day summer time ends: star
+// records give hour 2 twice there, an hour file and a customer workbook stamp 03:00 twice, a logger
+// goes back to 02:00. Any other
+// hour given again — on another day, another hour, or that hour a third time — is refused naming its
+// line (its row), never put over the first or averaged with it.
+TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
+  const auto star = [](const QDate& day, const std::vector<int>& hours) {
+    QStringList records;
+    int value = 0;
+    for (const int h : hours) records << QString("L*%1*%2*%3*").arg(day.toString("dd.MM.yy")).arg(h).arg(++value);
+    return records;
+  };
+  // The clock hours 0 … 23 with `hour` given `times` times.
+  const auto hoursWith = [](int hour, int times) {
+    std::vector<int> hours;
+    for (int h = 0; h < 24; ++h) hours.insert(hours.end(), h == hour ? times : 1, h);
+    return hours;
+  };
+  const Read starRead = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, 1, w, p); };
+  // Hour-file lines stamped at the end of each clock hour, 03:00 twice.
+  const auto hourFile = [](const QDate& day, const std::vector<int>& hours) {
+    QStringList lines{"DATE\tL"};
+    int value = 0;
+    for (const int h : hours) {
+      lines << kw::session::WallClock(day, QTime(h, 0)).addSecs(3600).toString("yyyy-MM-dd HH:mm") + "\t" +
+                   QString::number(++value);
+    }
+    return lines;
+  };
+  const Read hourRead = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); };
+  const auto twice = [](int hour, const QDate& day) { return kw::metered::HourGivenTwice(hour, day); };
+  const FileCase cases[] = {
+      {"star records, the day summer time ends", "s.txt", star(kAutumn, hoursWith(2, 2)), starRead, kAutumn,
+       Stored(25)},
+      {"star records, hour 2 twice a week before",
+       "s.txt",
+       star(kWeekBefore, hoursWith(2, 2)),
+       starRead,
+       kWeekBefore,
+       {},
+       twice(2, kWeekBefore),
+       4},
+      {"star records, hour 2 three times when summer time ends",
+       "s.txt",
+       star(kAutumn, hoursWith(2, 3)),
+       starRead,
+       kAutumn,
+       {},
+       twice(2, kAutumn),
+       5},
+      {"star records, hour 5 twice when summer time ends",
+       "s.txt",
+       star(kAutumn, hoursWith(5, 2)),
+       starRead,
+       kAutumn,
+       {},
+       twice(5, kAutumn),
+       7},
+      {"hour file, the day summer time ends", "h.txt", hourFile(kAutumn, hoursWith(2, 2)), hourRead, kAutumn,
+       Stored(25)},
+      {"hour file, 03:00 twice a week before",
+       "h.txt",
+       hourFile(kWeekBefore, hoursWith(2, 2)),
+       hourRead,
+       kWeekBefore,
+       {},
+       twice(2, kWeekBefore),
+       5},
+  };
+  for (const FileCase& c : cases) Check(c, "L");
+
+  // A customer workbook: rows ending each hour, 03:00 twice, and the midnight row closing the day.
+  for (const QDate& day : {kAutumn, kWeekBefore}) {
+    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+    ImportFixture f;
+    kw::common::ExcelRange sheet;
+    int row = 10;
+    for (const int h : hoursWith(2, 2)) {
+      kw::common::ExcelCell a, b;
+      a.type = kw::common::ExcelCellType::DateTime;
+      a.dateTime = kw::session::WallClock(day, QTime(h, 0)).addSecs(3600);
+      b.type = kw::common::ExcelCellType::Number;
+      b.number = row - 9;
+      sheet.SetCell(row, 1, a);
+      sheet.SetCell(row++, 2, b);
+    }
+    const FileOutcome outcome = ImportFile(f.s, f.db(), "L.xlsx", {}, [&](DayWriter& w, ImportProgress& p) {
+      ReadCustomerSheet(sheet, "L", w, p, "L.xlsx");
+    });
+    if (day == kAutumn) {
+      ASSERT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
+      EXPECT_EQ(f.values("L", day), Stored(25));
+      continue;
+    }
+    EXPECT_EQ(outcome, FileOutcome::Failed);
+    ASSERT_EQ(f.messages().size(), 1);
+    EXPECT_TRUE(f.messages()[0].startsWith(twice(2, day) + " in file: L.xlsx\n Row :13 Column: A"))
+        << f.messages()[0].toStdString();
+    EXPECT_EQ(f.rows(), 0);
+  }
+
+  // Loggers recording at the start of each hour, 02:00 twice: the clock goes back.
+  const struct {
+    const char* name;
+    QStringList head;
+    const char* pattern;
+    const char* values;
+    std::function<LoggerFile(const QString&)> read;
+  } loggers[] = {
+      {"Smartreader",
+       {"SmartReader export", "Time;I1;I2;I3"},
+       "yyyy-MM-dd HH:mm",
+       ";10;10;10",
+       [](const QString& path) { return ReadSmartReader(path, Coupling::Single); }},
+      {"HOBO", {"Date\tCurrent"}, "MM/dd/yy HH:mm", "\t10", [](const QString& path) { return ReadHOBO(path); }},
+  };
+  for (const auto& logger : loggers) {
+    for (const QDate& day : {kAutumn, kWeekBefore}) {
+      SCOPED_TRACE(testing::Message() << logger.name << " " << day.toString(Qt::ISODate).toStdString());
+      ImportFixture f;
+      QStringList lines = logger.head;
+      for (const int h : hoursWith(2, 2))
+        lines << kw::session::WallClock(day, QTime(h, 0)).toString(logger.pattern) + logger.values;
+      lines << kw::session::WallClock(day.addDays(1)).toString(logger.pattern) + logger.values;
+      const QString path = f.file("4711.asc", ImportFixture::lines(lines));
+      if (day == kAutumn) {
+        EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][2], 2 * 10 * 0.23f);
+        continue;
+      }
+      try {
+        logger.read(path);
+        ADD_FAILURE() << "read";
+      } catch (const ImportError& e) {
+        EXPECT_TRUE(e.message().startsWith(QString("Error when reading from %1: ").arg(logger.name) + twice(2, day) +
+                                           " in file: " + path +
+                                           QString("\n Lineno :%1 Line: ").arg(logger.head.size() + 4)))
+            << e.message().toStdString();
+      }
+    }
+  }
+}
+
+// A cabin file gives 24 cells a day from the first of its month, and nothing tells the clock of its
+// meter: a March of 743 cells is a whole month of a meter on local time, or one of normal time that
+// ends an hour early. It is read as its format lays it, in normal time, and the closing message says
+// what the cells would make in local time; so is an October of 745 cells.
+TEST(CabinImport, AMonthOfCellsThatFitsEitherClockIsReadInNormalTimeAndSaysSo) {
+  const struct {
+    QDate first;
+    int cells;
+    QDate leftOut;
+    int leftOutHours;
+    QString local;
+  } cases[] = {
+      {QDate(2005, 3, 1), 24 * 31 - 1, QDate(2005, 3, 31), 23,
+       "In local time, with 23 cells on " + GeneralDate(QDate(2005, 3, 27)) +
+           ", its 743 cells would make 31 whole days"},
+      {QDate(2005, 10, 1), 24 * 31 + 1, QDate(2005, 11, 1), 1,
+       "In local time, with 25 cells on " + GeneralDate(QDate(2005, 10, 30)) +
+           ", its 745 cells would make 31 whole days"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first.toString(Qt::ISODate).toStdString());
+    ImportFixture f;
+    kw::test::FakeMeteredWindow w(f.s, f.db());
+    // Each cell holds its hour of the day in normal time.
+    QByteArray cells;
+    for (int i = 0; i < c.cells; ++i) cells += QByteArray::number(i % 24 + 1).rightJustified(7, ' ');
+    const QString path = f.file(QString("X5%1C.dbf").arg(c.first.month(), 2, 10, QChar('0')), "cabin\r\n" + cells);
+    f.prompter().answerFiles({path});
+    ImportCabinFiles(w);
+    for (QDate d = c.first; d < c.leftOut; d = d.addDays(1)) EXPECT_EQ(f.values("C", d), Count(24)) << d.day();
+    EXPECT_FALSE(f.day("C", c.leftOut).found);
+    EXPECT_EQ(f.messages(), QStringList{QString("The file %1 ends within the day %2 (after hour %3): that day is left "
+                                                "out.\n%4; a cabin file is read in normal time, 24 cells a day.")
+                                            .arg(path, GeneralDate(c.leftOut))
+                                            .arg(c.leftOutHours)
+                                            .arg(c.local)});
   }
 }

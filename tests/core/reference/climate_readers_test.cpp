@@ -10,6 +10,7 @@
 #include "reference/climate_sheet_reader.h"
 #include "reference/climate_text_readers.h"
 #include "reference/climate_xml_reader.h"
+#include "session/format.h"
 
 using namespace kw::reference;
 
@@ -296,6 +297,52 @@ TEST(HourlyClimateFile, TheDaysSummerTimeBeginsAndEndsAreTheMeansOfTheirHours) {
       days << "S " + c.day.addDays(1).toString(Qt::ISODate) + "=5";
       EXPECT_EQ(Days(r), days);
       EXPECT_EQ(r.lines, lines);
+    }
+  }
+}
+
+// An hour given twice is refused naming its line, in either numbering, never averaged into its
+// day: only the hour the clock goes through twice on the day summer time ends (29 October 2006)
+// may be, once.
+TEST(HourlyClimateFile, AnHourGivenTwiceIsRefusedNamingItsLine) {
+  const struct {
+    QDate day;
+    int clockHour;  // given `times` times
+    int times;
+  } cases[] = {{QDate(2006, 6, 16), 7, 2}, {QDate(2006, 10, 29), 5, 2}, {QDate(2006, 10, 29), 2, 3}};
+  for (const auto& c : cases) {
+    for (const bool fromOne : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.day.toString(Qt::ISODate).toStdString() << " " << c.clockHour << " × "
+                                      << c.times << (fromOne ? ", 1-24" : ", 0-23"));
+      // The lines of the hour that one pass more than the clock goes through it names.
+      const int passes = c.day.month() == 10 && c.clockHour == 2 ? 2 : 1;
+      QString text = "DATE\tTEMPERATURE\r\n";
+      int line = 0, refused = 0;
+      for (int h = 0; h <= 24; ++h) {
+        // Numbered 1 to 24 a line names the end of its hour; hour 24 is hour 0 of the next date.
+        const int n = fromOne ? h + 1 : h;
+        const QString stamp =
+            c.day.addDays(n / 24).toString("yyyy-MM-dd") + QString(" %1").arg(n % 24, 2, 10, QChar('0'));
+        for (int k = 0; k < (h == c.clockHour ? c.times : 1); ++k) {
+          text += stamp + "\t5\r\n";
+          ++line;
+          if (h == c.clockHour && k == passes) refused = line;
+        }
+      }
+      const ClimateReading r = ReadHourlyClimateFile(text, "S");
+      EXPECT_EQ(Fault(r),
+                QString("%1: The hour %2:00–%3:00 of %4 is given twice: ")
+                        .arg(refused)
+                        .arg(c.clockHour, 2, 10, QChar('0'))
+                        .arg(c.clockHour + 1, 2, 10, QChar('0'))
+                        .arg(kw::session::GeneralDate(c.day)) +
+                    (c.day.month() == 10
+                         ? (c.clockHour == 2 ? "the clock goes through it twice, not more often"
+                                             : "the clock goes through 02:00–03:00 twice on "
+                                               "that day, no other hour")
+                         : "only on the day summer time ends, " + kw::session::GeneralDate(QDate(2006, 10, 29)) +
+                               ", does the clock go through an hour twice") +
+                    " in file: ");
     }
   }
 }
