@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "metered/clock_mark.h"
 #include "metered/local_days.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
@@ -61,8 +62,10 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   bool hourBefore = false, hourOf = false, hourAfter = false;
   const auto close = [&] {
     if (!open) return;
-    if (!hourOf && hourBefore && hourAfter && ClockChangeOn(d.day) == ClockChange::SkipsAnHour)
+    if (!hourOf && hourBefore && hourAfter && ClockChangeOn(d.day) == ClockChange::SkipsAnHour) {
       d.values[kChangeHour] = 0;
+      d.clockChange = ClockChange::SkipsAnHour;
+    }
     d.CarryValues();
     StoreAt(w, d, source);
     closed.insert(dayCustomer, d.day);
@@ -109,6 +112,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       d.customerId = id;
       d.day = day;
       FillMissing(d, 24);
+      d.clockChange = ClockChange::None;
       open = true;
       lastHour = -1;
       hourBefore = hourOf = hourAfter = false;
@@ -124,7 +128,10 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
       d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
     }
-    if (again) d.values[kChangeHour] = BothPasses(firstPass, d.values[kChangeHour]);
+    if (again) {
+      d.values[kChangeHour] = BothPasses(firstPass, d.values[kChangeHour]);
+      d.clockChange = ClockChange::RepeatsAnHour;
+    }
     lastHour = static_cast<int>(*hour);
     (*hour < kChangeHour ? hourBefore : *hour == kChangeHour ? hourOf : hourAfter) = true;
     if (*hour == 23) close();
@@ -177,6 +184,7 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     // day's total, or without one.
     const ClockChange change = ClockChangeOn(d.day);
     int hours = change == ClockChange::RepeatsAnHour && !field(kFirstHour + 25).isEmpty() ? 25 : 24;
+    d.clockChange = ClockChange::None;
     for (int h = 0; h < hours; ++h) {
       const QString cell = field(h + kFirstHour);
       float& value = d.values[static_cast<std::size_t>(h)];
@@ -184,6 +192,7 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
         // The hour that the clock skips was not used.
         if (change == ClockChange::SkipsAnHour && h == kChangeHour) {
           value = 0;
+          d.clockChange = ClockChange::SkipsAnHour;
           continue;
         }
         throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
@@ -202,6 +211,7 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
       }
     }
     d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : 24;
+    if (hours == 25) d.clockChange = ClockChange::RepeatsAnHour;
     StoreAt(w, d, source);
   }
 }
@@ -290,6 +300,7 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       energy += cellEnergy[at + h];
     }
     d.intervals = *TwentyFourHoursOn(d.values, static_cast<int>(hours), d.day);
+    d.clockChange = change;
     at += hours;
     // A blank cell gives no value: a stored day keeps its own there.
     d.CarryValues();
@@ -354,7 +365,9 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
       d.values[h] = static_cast<float>(value);
     }
     // Only the day summer time ends reads a 25th cell: the day is always one of its own hours.
-    d.intervals = *TwentyFourHoursOn(d.values, *LocalLineIntervals(lastFilled, 1, day), day);
+    const int count = *LocalLineIntervals(lastFilled, 1, day);
+    d.intervals = *TwentyFourHoursOn(d.values, count, day);
+    d.clockChange = ChangeOfCount(count);
     StoreAt(w, d, source);
   }
 }
@@ -511,6 +524,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   const auto openDay = [&](const QDate& day) {
     d.day = day;
     d.intervals = 24;
+    d.clockChange = ClockChange::None;
     std::fill_n(d.values.begin(), 24, kMissingValue);
     sum = 0;
     firstHour = 24;
@@ -557,6 +571,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       // row is the hour's second pass, and the day holds both.
       if (hour == kChangeHour + 1 && lastHour == hour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour) {
         slot = BothPasses(slot, value);
+        d.clockChange = ClockChange::RepeatsAnHour;
       } else {
         slot = value;
       }
@@ -574,8 +589,10 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       d.values[23] = value;
       if (value != kMissingValue) sum += value;
       // The hour that a clock of local time skips, between rows of the day, was not used.
-      if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && firstHour <= kChangeHour && !changeRow)
+      if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && firstHour <= kChangeHour && !changeRow) {
         d.values[kChangeHour] = 0;
+        d.clockChange = ClockChange::SkipsAnHour;
+      }
       if (sum > 0) {
         d.CarryValues();
         closed.push_back({d, row});
