@@ -166,7 +166,8 @@ const std::vector<TableDef>& MainSchema() {
        {}},
       {"METEREDLOAD",
        "The metered total load of a case on one day, MW per interval.",
-       std::vector<ColumnDef>{Id("COUNTRYID"), Id("CASEID"), Col("DATE", T::Date)} + DayCurve(),
+       std::vector<ColumnDef>{Id("COUNTRYID"), Id("CASEID"), Col("DATE", T::Date)} + DayCurve() +
+           std::vector<ColumnDef>{LocalHours()},
        {"COUNTRYID", "CASEID", "DATE"},
        {{"CASEID", "DATE"}}},
       {"OWNER",
