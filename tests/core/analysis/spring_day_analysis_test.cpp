@@ -183,3 +183,28 @@ TEST(SpringDayAnalysis, TheListingOfDaysLeavesTheHourSkippedEmpty) {
   hours[2] = "";
   EXPECT_EQ(lines[1].split('\t').mid(6), hours);
 }
+
+// The normalised energy of each customer ("N. energy") is its energy at the common climate in kWh,
+// the same in quarter hours as hourly: over three years of a flat 6 kW, the 6 kW of every hour it
+// was modelled, which leaves out the three hours skipped when summer time began (the measured
+// energy holds them, as it holds the repeated hours twice).
+TEST(SpringDayAnalysis, TheNormalisedEnergyIsInKilowattHoursAtEveryIntervalLength) {
+  const QDate first(2003, 1, 1), last(2005, 12, 31);
+  const double hours = 24.0 * static_cast<double>(first.daysTo(last) + 1);
+  for (const int minutes : {60, 15}) {
+    SCOPED_TRACE(testing::Message() << minutes << " minutes");
+    LocalMeters f(minutes, first, last);
+    f.model.db().exec("UPDATE CASEDATA SET CLIMATEID = 'C1'");
+    const analysis::AnalysisOutcome out = f.analyse(first, last, true);
+    ASSERT_EQ(out.Status, analysis::kAnalysisDone) << out.ReportText.toStdString();
+    int lines = 0;
+    for (const QString& line : out.ReportText.split("\r\n")) {
+      const QStringList cells = line.split('\t');
+      if (cells.size() != 7 || !cells[1].startsWith("M")) continue;
+      ++lines;
+      EXPECT_NEAR(cells[3].toDouble(), kKw * hours, 1) << "the energy measured";
+      EXPECT_NEAR(session::ToNumber(cells[6]), kKw * (hours - 3), 0.1) << line.toStdString();
+    }
+    EXPECT_EQ(lines, 2) << out.ReportText.toStdString();
+  }
+}
