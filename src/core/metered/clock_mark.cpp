@@ -1,5 +1,7 @@
 #include "metered/clock_mark.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "metered/import_source.h"
@@ -38,6 +40,13 @@ ClockChange MarkOf(const QVariant& stored) {
 }
 
 bool KeepsClockMarks(const session::Connection& db, const QString& table) {
+  // Asked at every read: the schema the connection holds answers without a statement. It may not
+  // yet know of a column another connection added, so a No is asked of the file.
+  const QByteArray t = table.toUtf8();
+  const QByteArray c = kLocalHoursColumn.toUtf8();
+  if (sqlite3_table_column_metadata(session::SqliteHandle(db), nullptr, t.constData(), c.constData(), nullptr,
+                                    nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+    return true;
   return db.column(table, kLocalHoursColumn).has_value();
 }
 
