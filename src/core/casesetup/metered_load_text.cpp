@@ -107,7 +107,8 @@ QString ExportMeteredLoad(Session& s, int* skipped) {
   int left = 0;
   text.reserve(text.size() + static_cast<qsizetype>(days.size()) * (40 + 8 * intervals));
   const QString picture = QStringLiteral("##0.000");
-  std::array<float, kMaxLineValues> laid{};
+  // Room for a day of 25 hours.
+  std::vector<float> laid(static_cast<size_t>(intervals / 24 * 25 + intervals % 24));
   for (const MeteredLoadDay& day : days) {
     if (day.Values.empty()) {
       ++left;
