@@ -52,14 +52,13 @@ metered::FileOutcome ImportFixture::import(
 StoredDay ImportFixture::day(const QString& id, const QDate& date) {
   StoredDay out;
   QSqlQuery q;
+  const QString columns = QString("HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED, %1 FROM METEREDDATA")
+                              .arg(db().column("METEREDDATA", "LOCALHOURS") ? "LOCALHOURS" : "0");
   if (byAlias) {
     const QVariant alias = db().scalar("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?", {id});
-    q = db().query("SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ALIAS = ? AND DATO = ?",
-                   {alias, date.toString(Qt::ISODate)});
+    q = db().query("SELECT " + columns + " WHERE ALIAS = ? AND DATO = ?", {alias, date.toString(Qt::ISODate)});
   } else {
-    q = db().query(
-        "SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE SINGLECUSTID = ? AND DATO = ?",
-        {id, date.toString(Qt::ISODate)});
+    q = db().query("SELECT " + columns + " WHERE SINGLECUSTID = ? AND DATO = ?", {id, date.toString(Qt::ISODate)});
   }
   if (!q.next()) return out;
   out.found = true;
@@ -67,6 +66,7 @@ StoredDay ImportFixture::day(const QString& id, const QDate& date) {
   out.values =
       *session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(), q.value(2).toByteArray(), out.intervals);
   out.estimated = q.value(4).toBool();
+  out.localHours = q.value(5).toInt();
   return out;
 }
 

@@ -30,6 +30,7 @@ struct StoredDay {
   int intervals = 0;
   std::vector<float> values;
   bool estimated = false;
+  int localHours = 0;  // the clock's mark, LOCALHOURS (0: none, or a database without the column)
 };
 
 struct ImportFixture : MeteredFixture {

@@ -1,10 +1,10 @@
 #include "analysis/analysis_window.h"
 
+#include "metered/metered_database.h"
 #include "session/clipboard_table.h"
 #include "session/current_case.h"
 #include "session/format.h"
 #include "session/open_database.h"
-#include "session/schema_upkeep.h"
 #include "session/table_rows.h"
 #include "session/text.h"
 
@@ -96,8 +96,7 @@ MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session:
   }
   out.Opened = true;
   db.Path = path;
-  session::createNewField(db, s.prompter(), QStringLiteral("METEREDDATA"), QStringLiteral("ESTIMATED"),
-                          session::ColumnType::YesNo, 0);
+  metered::AddMeteredColumns(s, db);
   int size = 0;
   try {
     if (const auto curve = db.column(QStringLiteral("METEREDDATA"), QStringLiteral("HVECTOR"))) size = curve->size;

@@ -219,9 +219,10 @@ class Run {
       correlation = RegressionAnalysis(period_, days, 1.0f / normal.NormalMeanLoad, result);
     }
     if (r_.ShowData) return;
+    // The energy at the common climate, kWh: the mean modelled load over the hours it was modelled.
+    const float hours = static_cast<float>(normal.NormalIntervalCount) * 24.0f / static_cast<float>(intervals_);
     const QString last = variant_ == Variant::Normalised
-                             ? Format(normal.NormalMeanLoad * static_cast<float>(normal.NormalIntervalCount),
-                                      QStringLiteral("######0.0"))
+                             ? Format(normal.NormalMeanLoad * hours, QStringLiteral("######0.0"))
                              : Format(u, QStringLiteral("#0.00"));
     AppendLine(report_, {variant_ == Variant::Alias ? QString::number(alias_) : info.Name, id,
                          GeneralNumber(static_cast<double>(n) / intervals_), Format(energy, QStringLiteral("#####0")),

@@ -62,6 +62,7 @@ class LoadTypeRegression {
         out.ValueAt0[c] = static_cast<float>(y);
         out.ResidualSd[c] = 0;
       }
+      FillUnfitted(out, lt);
       return;
     }
     int pairs = 0;
@@ -75,17 +76,18 @@ class LoadTypeRegression {
       const std::span<const float> day = p_.Day(d);
       for (int k = 0; k < intervals; ++k) meanY_[static_cast<std::size_t>(k)] += Y(day[static_cast<std::size_t>(k)]);
     }
-    // A day lacking a value in an interval (the hour skipped on the day summer time begins) has
-    // left that interval's sum without one: its intervals are fitted one by one.
-    if (std::any_of(meanY_.begin(), meanY_.end(), [](double m) { return std::isnan(m); })) {
-      for (int k = 0; k < intervals; ++k) FitInterval(days, k, out.Cell(lt, k), out, rSum, rCount);
-      return;
-    }
     if (pairs <= 2) {
       for (int k = 0; k < intervals; ++k) {
         const std::size_t c = out.Cell(lt, k);
         out.Gradient[c] = out.ValueAt0[c] = out.ResidualSd[c] = NoResult;
       }
+      return;
+    }
+    // A day lacking a value in an interval (the hour skipped on the day summer time begins) has
+    // left that interval's sum without one: its intervals are fitted one by one.
+    if (std::any_of(meanY_.begin(), meanY_.end(), [](double m) { return std::isnan(m); })) {
+      for (int k = 0; k < intervals; ++k) FitInterval(days, k, out.Cell(lt, k), out, rSum, rCount);
+      FillUnfitted(out, lt);
       return;
     }
     const double meanX = sumX / pairs;
@@ -127,33 +129,23 @@ class LoadTypeRegression {
     ++rCount;
   }
 
-  // One interval's cell over the days holding a value in it, by the rules of the whole load type:
-  // no such day, no result; one, that day's value; two pairs or fewer, no result; else the line.
+  // One interval's cell of a load type of enough days, over the days holding a value in it: the
+  // line, or no result with two pairs or fewer.
   void FitInterval(const std::vector<int>& days, int k, std::size_t c, CustomerResult& out, double& rSum,
                    int& rCount) const {
     const std::size_t kk = static_cast<std::size_t>(k);
-    int valued = 0;
-    double first = 0;
     int pairs = 0;
     double sumX = 0;
     double sumY = 0;
     for (const int d : days) {
       const double y = Y(p_.Day(d)[kk]);
-      if (std::isnan(y)) continue;
-      if (valued++ == 0) first = y;
       const float x = p_.Temperatures[static_cast<std::size_t>(d)];
-      if (x == Missing) continue;
+      if (std::isnan(y) || x == Missing) continue;
       ++pairs;
       sumX += x;
       sumY += y;
     }
-    if (valued == 1) {
-      out.Gradient[c] = 0;
-      out.ValueAt0[c] = static_cast<float>(first);
-      out.ResidualSd[c] = 0;
-      return;
-    }
-    if (valued == 0 || pairs <= 2) {
+    if (pairs <= 2) {
       out.Gradient[c] = out.ValueAt0[c] = out.ResidualSd[c] = NoResult;
       return;
     }
@@ -169,6 +161,33 @@ class LoadTypeRegression {
       syy += (y - meanY) * (y - meanY);
     }
     Line(pairs, meanX, meanY, sxx, sxy, syy, c, out, rSum, rCount);
+  }
+
+  // A load type has a result in every interval or in none. An interval that could not be fitted
+  // while others were (the hour skipped on the day summer time begins, where too few of the load
+  // type's days remain without it) takes its results from the intervals beside it: the straight
+  // line between the nearest fitted interval before it and after it, or the nearest one where the
+  // day has none on one side.
+  static void FillUnfitted(CustomerResult& out, int lt) {
+    const int n = out.Intervals;
+    const auto fitted = [&](int k) { return out.ValueAt0[out.Cell(lt, k)] != NoResult; };
+    int before = -1;
+    for (int k = 0; k < n; ++k) {
+      if (fitted(k)) {
+        before = k;
+        continue;
+      }
+      int after = k + 1;
+      while (after < n && !fitted(after)) ++after;
+      if (before < 0 && after == n) return;  // no interval has a result
+      for (std::vector<float>* plane : {&out.Gradient, &out.ValueAt0, &out.ResidualSd}) {
+        std::vector<float>& v = *plane;
+        const float a = before >= 0 ? v[out.Cell(lt, before)] : v[out.Cell(lt, after)];
+        const float b = after < n ? v[out.Cell(lt, after)] : a;
+        const double share = before >= 0 && after < n ? static_cast<double>(k - before) / (after - before) : 0;
+        v[out.Cell(lt, k)] = static_cast<float>(a + (b - a) * share);
+      }
+    }
   }
 
   double Y(float value) const {

@@ -55,6 +55,9 @@ SortedDays SortDaysByLoadType(const CustomerPeriod& period, int numLoadTypes, in
 // - one day: gradient 0, that day's value, deviation 0;
 // - otherwise the least-squares line over the days that have a temperature: gradient, value at
 //   0 degrees and √(residual sum of squares / (pairs − 2)); no result with two pairs or fewer.
+// An interval is fitted over the days that have a value in it; one left without a result while
+// other intervals of the load type have one takes the line between its fitted neighbours, so that
+// a load type has a result in every interval or in none (CustomerResult::HasResult).
 // Returns the mean correlation coefficient of the regressions made (0 when none was). The day
 // counts of `result` are set from the lists.
 float RegressionAnalysis(const CustomerPeriod& period, const LoadTypeDays& days, float scale, CustomerResult& result);

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "metered/clock_mark.h"
 #include "model/metered_load.h"
 #include "model/resample.h"
 #include "session/dates.h"
@@ -30,9 +31,11 @@ Where DayWhere(const QString& countryId, const QString& caseId, const QDate& dat
 
 // The days `where` selects, each brought to `intervals`.
 std::vector<MeteredLoadDay> ReadDays(Session& s, const Where& where, int intervals) {
+  const bool marks = metered::KeepsClockMarks(s.MainConnection, kTable);
   QSqlQuery q = s.MainConnection.query(
-      QStringLiteral("SELECT COUNTRYID, CASEID, \"DATE\", HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDLOAD") +
-          where.sql() + QStringLiteral(" ORDER BY \"DATE\""),
+      QStringLiteral("SELECT COUNTRYID, CASEID, \"DATE\", HMAX, HMIN, HVECTOR, INTERVALS") +
+          (marks ? QStringLiteral(", ") + metered::kLocalHoursColumn : QString()) +
+          QStringLiteral(" FROM METEREDLOAD") + where.sql() + QStringLiteral(" ORDER BY \"DATE\""),
       where.values());
   std::vector<MeteredLoadDay> days;
   while (q.next()) {
@@ -40,6 +43,7 @@ std::vector<MeteredLoadDay> ReadDays(Session& s, const Where& where, int interva
     day.Key.CountryId = session::TrimBlanks(q.value(0).toString());
     day.Key.CaseId = session::TrimBlanks(q.value(1).toString());
     day.Key.Date = session::DateFromSql(q.value(2));
+    if (marks) day.Key.Laid = metered::MarkOf(q.value(7));
     const bool complete = !session::IsNull(q.value(3)) && !session::IsNull(q.value(4)) &&
                           !session::IsNull(q.value(5)) && !session::IsNull(q.value(6));
     const std::optional<std::vector<float>> stored =
@@ -170,7 +174,9 @@ std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const session::CurrentC
     if (shown && moved)
       db.exec(QStringLiteral("DELETE FROM METEREDLOAD") + DayWhere(shown->CountryId, shown->CaseId, shown->Date).sql(),
               DayWhere(shown->CountryId, shown->CaseId, shown->Date).values());
-    if (model::SaveMeteredLoad(s, key.CountryId, key.CaseId, key.Date, values, true) != 0) return std::nullopt;
+    // A day edited in place keeps its mark as stored; one moved takes it along.
+    const std::optional<metered::ClockChange> laid = shown && moved ? std::optional(shown->Laid) : std::nullopt;
+    if (model::SaveMeteredLoad(s, key.CountryId, key.CaseId, key.Date, values, true, laid) != 0) return std::nullopt;
     transaction.Commit();
   } catch (const session::DbError& e) {
     s.prompter().message(e.description());

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "metered/local_days.h"
 #include "session/cell_array.h"
 #include "session/session.h"
 
@@ -29,6 +30,8 @@ struct MeteredDayKey {
   QString CaseId;
   QDate Date;
   int StoredIntervals = 0;  // INTERVALS as stored (0 when the row's curve cannot be read)
+  // The change of the clock the day was laid out for, as its mark says (metered/clock_mark.h).
+  metered::ClockChange Laid = metered::ClockChange::None;
 };
 
 // A stored day read and brought to the case's intervals.
@@ -66,8 +69,9 @@ QDate DefaultMeteredLoadDate(session::Session& s, const QDate& today = QDate::cu
 // for a new row); a row whose key changed moves that day. The write is all or nothing: a shown day that is
 // no longer stored (deleted elsewhere), a date that another row holds already, a No to storing a
 // finer day coarser, or a failed write leaves the table as it was, and gives nothing (after the
-// message or question). On success the row's cells show the day as stored, and its key is
-// returned. Throws DbError when the table cannot be read.
+// message or question). The day keeps its clock's mark, also when moved. On success the row's
+// cells show the day as stored, and its key is returned. Throws DbError when the table cannot be
+// read.
 std::optional<MeteredDayKey> StoreMeteredDay(session::Session& s, const session::CurrentCase& c,
                                              const std::optional<MeteredDayKey>& shown, QStringList& cells,
                                              const QDate& today = QDate::currentDate());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "casesetup/metered_load_days.h"
+#include "metered/clock_mark.h"
 #include "metered/local_days.h"
 #include "model/metered_load.h"
 #include "session/busy.h"
@@ -94,22 +95,30 @@ QString BadCell(const QString& what, int lineNo, QStringView line) {
 
 QString ExportMeteredLoad(Session& s, int* skipped) {
   const int intervals = s.Case.IntervalsPerDay;
-  QString text = QStringLiteral("COUNTRYID\tCASEID\tDATE\tINTERVALS");
-  for (int i = 1; i <= intervals; ++i) text += kTab + QString::number(i);
-  text += session::CrLf;
-  int left = 0;
   const std::vector<MeteredLoadDay> days =
       ReadCaseMeteredDays(s, s.Case.CurrentCountryId, s.Case.CurrentCaseId, intervals);
+  // Days of whole hours laid out for a change of the clock are written as the hours measured.
+  const bool local = intervals % 24 == 0 && std::any_of(days.begin(), days.end(), [](const MeteredLoadDay& d) {
+                       return d.Key.Laid != metered::ClockChange::None;
+                     });
+  QString text = QStringLiteral("COUNTRYID\tCASEID\tDATE\tINTERVALS");
+  for (int i = 1; i <= (local ? intervals / 24 * 25 : intervals); ++i) text += kTab + QString::number(i);
+  text += session::CrLf;
+  int left = 0;
   text.reserve(text.size() + static_cast<qsizetype>(days.size()) * (40 + 8 * intervals));
   const QString picture = QStringLiteral("##0.000");
+  // Room for a day of 25 hours.
+  std::vector<float> laid(static_cast<size_t>(intervals / 24 * 25 + intervals % 24));
   for (const MeteredLoadDay& day : days) {
     if (day.Values.empty()) {
       ++left;
       continue;
     }
+    std::copy(day.Values.begin(), day.Values.end(), laid.begin());
+    const int count = local ? metered::AsLocalHours(laid, intervals / 24, day.Key.Laid) : intervals;
     text += day.Key.CountryId + kTab + day.Key.CaseId + kTab + MeteredDateText(day.Key.Date) + kTab +
-            QString::number(intervals);
-    for (const float v : day.Values) text += kTab + session::Format(v, picture);
+            QString::number(count);
+    for (int i = 0; i < count; ++i) text += kTab + session::Format(laid[static_cast<size_t>(i)], picture);
     text += session::CrLf;
   }
   if (skipped) *skipped = left;
@@ -246,6 +255,7 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
   // The days summer time ends and begins, as a meter on local time gives them, are their 24 hours.
   const std::optional<int> whole = metered::TwentyFourHoursOn(day.Values, day.Count, day.Date);
   if (!whole) return BadCell(metered::NoDayOfHours(hours, day.Date) + QLatin1Char('.'), lineNo, line);
+  day.Laid = metered::ChangeOfCount(day.Count);
   day.Count = *whole;
   return {};
 }
@@ -327,7 +337,7 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
       if (session::TrimBlanks(day.CountryId).isEmpty()) day.CountryId = country;
       if (session::TrimBlanks(day.CaseId).isEmpty()) day.CaseId = caseId;
       const std::span<const float> values(day.Values.data(), static_cast<size_t>(day.Count));
-      if (writer.Save(day.CountryId, day.CaseId, day.Date, values, true) != 0) return {};
+      if (writer.Save(day.CountryId, day.CaseId, day.Date, values, true, day.Laid) != 0) return {};
     }
     if (!notRead.isEmpty()) p.message(notRead);
     if (p.ask(QStringLiteral("Save all changes?"), session::Buttons::YesNo, QString(), session::Button::Yes) !=

@@ -11,6 +11,7 @@
 #include <bitset>
 #include <vector>
 
+#include "metered/local_days.h"
 #include "session/session.h"
 
 namespace kw::casesetup {
@@ -24,9 +25,12 @@ inline const QString kMeteredLoadFileName = QStringLiteral("METEREDLOAD.TXT");
 
 // The text of the current case's days at its intervals: each stored day brought to them as the
 // calibration grid shows it (a coarser day repeated, a finer one averaged), with INTERVALS the
-// number of values written, so that the text imports back onto the same days. Values are MW with
-// three decimals and the user's decimal mark; lines end in CR LF. A stored day whose curve cannot
-// be read is left out and counted in `skipped`. Throws DbError when the table cannot be read.
+// number of values written, so that the text imports back onto the same days. A day stored as
+// laid out for a change of the clock is written as the 25 or 23 hours a meter on local time gives
+// (metered::AsLocalHours), under columns that then run to a 25th hour, so that it imports back
+// with its mark. Values are MW with three decimals and the user's decimal mark; lines end in
+// CR LF. A stored day whose curve cannot be read is left out and counted in `skipped`. Throws
+// DbError when the table cannot be read.
 QString ExportMeteredLoad(session::Session& s, int* skipped = nullptr);
 
 // One day line as read.
@@ -36,6 +40,8 @@ struct MeteredLoadLine {
   QDate Date;
   int Count = 0;                               // the day's number of values
   std::array<float, kMaxLineValues> Values{};  // value of interval j at [j − 1]
+  // The change of the clock the day was laid out for (its 25 hours folded or 23 filled).
+  metered::ClockChange Laid = metered::ClockChange::None;
 };
 
 // Reads METEREDLOAD.TXT lines under the labels of its first line.

@@ -19,7 +19,9 @@ int WriteTestProfile(session::Session& s, const estimation::EstimationResult& r)
     for (int d = 0; d < days; ++d) {
       const size_t first = static_cast<size_t>(d) * static_cast<size_t>(intervals);
       for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(load[first + i] * toMW);
-      writer.Store(r.Case.CurrentCountryId, r.Case.CurrentCaseId, r.CaseStartDate().addDays(d), values, true);
+      // The estimation's days are those of normal time: stored as they are, without a clock's mark.
+      writer.Store(r.Case.CurrentCountryId, r.Case.CurrentCaseId, r.CaseStartDate().addDays(d), values, true,
+                   metered::ClockChange::None);
     }
     transaction.Commit();
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "inspection/inspection_common.h"
+#include "metered/clock_mark.h"
 #include "metered/day_curves.h"
 #include "model/metered_data.h"
 #include "session/file_dialogs.h"
@@ -63,6 +64,11 @@ QString IntervalLabels(int n) {
   for (int i = 1; i <= n; ++i) labels += QLatin1Char('\t') + QString::number(i);
   return labels;
 }
+
+// A file of the days a meter on local time measured, as the readers read it back: a day stored as
+// laid out for a change of the clock is written as its 25 or 23 hours (metered::AsLocalHours), its
+// mark read back with it, under columns that run to a 25th hour. The case's day must be whole hours.
+bool WritesLocalHours(DayExportFormat format, int n) { return format != DayExportFormat::Xml && n % 24 == 0; }
 
 QString Head(DayExportFormat format, int n) {
   switch (format) {
@@ -147,6 +153,13 @@ QSqlQuery CustomerDays(const session::MeteredDatabase& db, const ExportCustomer&
   return db.query(
       QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM METEREDDATA WHERE SINGLECUSTID = ?") + order,
       {session::TrimBlanks(c.SingleCustId)});
+}
+
+// Whether a customer has a day stored as laid out for a change of the clock.
+bool HasMarkedDays(const session::MeteredDatabase& db, const ExportCustomer& c) {
+  QSqlQuery q = CustomerDays(db, c, QStringLiteral("1"),
+                             QStringLiteral(" AND ") + metered::kLocalHoursColumn + QStringLiteral(" IN (23, 25)"));
+  return q.next();
 }
 
 // The curve of the current row (HMAX, HMIN, HVECTOR and INTERVALS from column `at` on) as the
@@ -357,9 +370,14 @@ DayExportResult WriteCustomerDays(Session& s, const session::MeteredDatabase& db
                                   const std::function<void(const QString&)>& showCustomer) {
   const int n = metered::CaseDayIntervals(s);
   ChunkedWriter writer(out);
-  writer.Append(Head(format, n));
+  const bool marks = WritesLocalHours(format, n) && metered::KeepsClockMarks(db, QStringLiteral("METEREDDATA"));
+  const bool local = marks && std::any_of(customers.begin(), customers.end(),
+                                          [&db](const ExportCustomer& c) { return HasMarkedDays(db, c); });
+  writer.Append(Head(format, local ? n / 24 * 25 : n));
   DayExportResult result;
-  std::vector<float> shown(static_cast<size_t>(n));
+  // Room for a day of 25 hours.
+  std::vector<float> laid(static_cast<size_t>(n / 24 * 25 + n % 24));
+  const std::span<float> shown = std::span<float>(laid).first(static_cast<size_t>(n));
   const QByteArray mark = QString(locale.decimalPoint()).toUtf8();
   QString lastId;
   QByteArray idBytes;
@@ -371,7 +389,9 @@ DayExportResult WriteCustomerDays(Session& s, const session::MeteredDatabase& db
     if (ids == ExportIdSource::DayRow && db.UsesAlias)
       aliasId = session::TrimBlanks(model::GetSingleCustIdByAlias(db, c.Alias));
     if (showCustomer) showCustomer(gridId);
-    QSqlQuery q = CustomerDays(db, c, QStringLiteral("DATO, SINGLECUSTID, HMAX, HMIN, HVECTOR, INTERVALS"));
+    QSqlQuery q = CustomerDays(db, c,
+                               QStringLiteral("DATO, SINGLECUSTID, HMAX, HMIN, HVECTOR, INTERVALS") +
+                                   (local ? QStringLiteral(", ") + metered::kLocalHoursColumn : QString()));
     while (q.next()) {
       const QDate day = session::DateFromSql(q.value(0));
       QString id = gridId;
@@ -380,15 +400,19 @@ DayExportResult WriteCustomerDays(Session& s, const session::MeteredDatabase& db
         result.SkippedDays << (gridId + QLatin1Char(' ') + day.toString(Qt::ISODate));
         continue;
       }
+      const std::span<const float> values =
+          local ? std::span<const float>(laid).first(
+                      static_cast<size_t>(metered::AsLocalHours(laid, n / 24, metered::MarkOf(q.value(6)))))
+                : std::span<const float>(shown);
       if (format == DayExportFormat::DayText) {
         if (id != lastId || idBytes.isNull()) {
           lastId = id;
           idBytes = id.toUtf8();
         }
-        AppendDayTextLine(writer.Buffer(), idBytes, day, shown, mark, locale);
+        AppendDayTextLine(writer.Buffer(), idBytes, day, values, mark, locale);
         writer.FlushWhenFull();
       } else {
-        writer.Append(DayLine(format, id, day, shown, locale));
+        writer.Append(DayLine(format, id, day, values, locale));
       }
       ++result.DaysWritten;
     }

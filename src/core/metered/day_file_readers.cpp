@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "metered/clock_mark.h"
 #include "metered/local_days.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
@@ -392,7 +393,11 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     if (!CountFitsDay(line.intervals, d.day))
       throw line.intervals > 24 ? illegalCount(line.intervals) : source.LineError(NoDayOfHours(23, d.day));
     // The days a meter on local time gives 25 or 23 hours are laid as their 24 hours.
-    if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) line.intervals = *whole;
+    d.clockChange = ClockChange::None;
+    if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) {
+      d.clockChange = ChangeOfCount(line.intervals);
+      line.intervals = *whole;
+    }
     if (line.intervals > 24) {
       if (line.intervals % 24 != 0) throw illegalCount(line.intervals);
       FoldToHours(line, 24);
@@ -601,7 +606,11 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     if (!CountFitsDay(line.intervals, d.day)) throw source.LineError(NoDayOfHours(HoursOfCount(line.intervals), d.day));
     // Values above the line's interval count are not part of its day.
     given.Check(line.intervals, Surplus::Allowed, source);
-    if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) line.intervals = *whole;
+    d.clockChange = ClockChange::None;
+    if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) {
+      d.clockChange = ChangeOfCount(line.intervals);
+      line.intervals = *whole;
+    }
     if (line.intervals > kMaxIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
     d.intervals = line.intervals;
@@ -725,9 +734,15 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
         d.customerId = customers[c].id;
         for (std::size_t h = 0; h < 24; ++h) d.values[h] = mean(c * kSlots + h);
         // Each pass through the hour the clock repeats is an hour of its own: the day holds both.
-        if (secondPass) d.values[kChangeHour] = BothPasses(d.values[kChangeHour], mean(c * kSlots + kSecondPass));
+        if (secondPass) {
+          d.values[kChangeHour] = BothPasses(d.values[kChangeHour], mean(c * kSlots + kSecondPass));
+          d.clockChange = ClockChange::RepeatsAnHour;
+        }
         // The hour that a clock of local time skips was not used.
-        if (change == ClockChange::SkipsAnHour && !changeHourRead) d.values[kChangeHour] = 0;
+        if (change == ClockChange::SkipsAnHour && !changeHourRead) {
+          d.values[kChangeHour] = 0;
+          d.clockChange = ClockChange::SkipsAnHour;
+        }
         // An hour without a value keeps what a stored day holds.
         d.CarryValues();
         StoreAt(w, d, source);

@@ -59,9 +59,14 @@ class SeriesWriter {
       filled_.fill(false);
       lastMark_ = 0;
       firstMinute_ = local - dayStart_;
+      passes_.fill(false);
       open_ = true;
     }
     lastMinute_ = local - dayStart_;
+    // The hour 02:00–03:00 of local time, gone through in summer time and (on the day summer time
+    // ends) again after it.
+    if (lastMinute_ >= kChangeHour * 60 && lastMinute_ < (kChangeHour + 1) * 60)
+      passes_[local == normal ? 1 : 0] = true;
     const std::size_t slot = static_cast<std::size_t>((local - dayStart_) / step_);
     if (value != kMissingValue) {
       sums_[slot] += value;
@@ -77,6 +82,7 @@ class SeriesWriter {
     d_.day = QDate::fromJulianDay(day_);
     d_.intervals = perDay_;
     const bool springDay = ClockChangeOn(d_.day) == ClockChange::SkipsAnHour;
+    const bool throughSkipped = springDay && firstMinute_ < kChangeHour * 60 && lastMinute_ >= (kChangeHour + 1) * 60;
     // The series gives the day's intervals that hold its values, and on the spring day the hour
     // that does not exist where the series runs through it; a day stored already keeps the rest.
     std::bitset<session::MaxHVectorIntervals> given;
@@ -86,9 +92,12 @@ class SeriesWriter {
       // Local 02:00 to 03:00 of the spring day does not exist: nothing was used there.
       const bool skipped = springDay && minute >= kChangeHour * 60 && minute < (kChangeHour + 1) * 60;
       d_.values[i] = filled_[i] ? static_cast<float>(sums_[i]) : skipped ? 0.0f : kMissingValue;
-      given[i] = filled_[i] || (skipped && firstMinute_ < kChangeHour * 60 && lastMinute_ >= (kChangeHour + 1) * 60);
+      given[i] = filled_[i] || (skipped && throughSkipped);
     }
     d_.carried = given;
+    d_.clockChange = throughSkipped             ? ClockChange::SkipsAnHour
+                     : passes_[0] && passes_[1] ? ClockChange::RepeatsAnHour
+                                                : ClockChange::None;
     d_.estimated = lastMark_ != 0 && lastMark_ != '1';
     try {
       w_.Store(d_);
@@ -111,6 +120,7 @@ class SeriesWriter {
   char lastMark_ = 0;
   qint64 firstMinute_ = 0;  // the first and last value's local minute within the day
   qint64 lastMinute_ = 0;
+  std::array<bool, 2> passes_{};  // values of the hour the clock changes in summer time, and after it
   bool open_ = false;
   qint64 line_ = 0;
 };

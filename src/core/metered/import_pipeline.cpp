@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "metered/clock_mark.h"
 #include "model/metered_data.h"
 #include "session/busy.h"
 #include "session/metered_writers.h"
@@ -74,12 +75,15 @@ bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool ov
 // ---- DayWriter
 
 struct DayWriter::Statements {
-  Statements(const Connection& db, const QString& key)
+  Statements(const Connection& db, const QString& key, bool marks)
       : update(db, QStringLiteral("UPDATE METEREDDATA SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ?, "
-                                  "ESTIMATED = ? WHERE ") +
-                       key + QStringLiteral(" = ? AND DATO >= ? AND DATO < ?")),
-        insert(db, QStringLiteral("INSERT INTO METEREDDATA (HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED, ") + key +
-                       QStringLiteral(", DATO) VALUES (?, ?, ?, ?, ?, ?, ?)")),
+                                  "ESTIMATED = ?") +
+                       (marks ? QStringLiteral(", ") + kLocalHoursColumn + QStringLiteral(" = ?") : QString()) +
+                       QStringLiteral(" WHERE ") + key + QStringLiteral(" = ? AND DATO >= ? AND DATO < ?")),
+        insert(db, QStringLiteral("INSERT INTO METEREDDATA (HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED, ") +
+                       (marks ? kLocalHoursColumn + QStringLiteral(", ") : QString()) + key +
+                       QStringLiteral(", DATO) VALUES (?, ?, ?, ?, ?, ?, ?") +
+                       (marks ? QStringLiteral(", ?)") : QStringLiteral(")"))),
         exists(db, QStringLiteral("SELECT 1 FROM METEREDDATA WHERE ") + key +
                        QStringLiteral(" = ? AND DATO >= ? AND DATO < ? LIMIT 1")),
         any(db, QStringLiteral("SELECT 1 FROM METEREDDATA WHERE ") + key + QStringLiteral(" = ? LIMIT 1")) {}
@@ -95,15 +99,16 @@ DayWriter::DayWriter(session::Session& s, session::MeteredDatabase& db, NewCusto
     : defaults_(std::move(defaults)),
       db_(db),
       byAlias_(db.UsesAlias),
-      q_(std::make_unique<Statements>(db, byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"))),
       register_(std::make_unique<session::CustomerRegister>(s, db)) {
   QStringList key;
   for (const session::ColumnInfo& c : db.columns(QStringLiteral("METEREDDATA"))) {
     if (c.isKey) key << c.name.toUpper();
+    marks_ = marks_ || c.name.compare(kLocalHoursColumn, Qt::CaseInsensitive) == 0;
   }
   key.sort();
   keyedByDay_ = key == QStringList{byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("DATO"),
                                    byAlias_ ? QStringLiteral("DATO") : QStringLiteral("SINGLECUSTID")};
+  q_ = std::make_unique<Statements>(db, byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"), marks_);
 }
 
 DayWriter::~DayWriter() = default;
@@ -192,14 +197,25 @@ void BindPeriod(RowStatement& q, int index, const QDate& first, const QDate& las
 
 }  // namespace
 
-void DayWriter::BindRow(RowStatement& q, const session::PackedCurve& c, bool estimated, const Known& k) {
+int DayWriter::BindRow(RowStatement& q, const session::PackedCurve& c, bool estimated, ClockChange laid,
+                       const Known& k) {
   q.bindNumber(1, c.hmax);
   q.bindNumber(2, c.hmin);
   q.bindBytes(3, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(c.codes.constData()),
                                                static_cast<std::size_t>(c.codes.size())));
   q.bindInteger(4, c.intervals);
   q.bindInteger(5, estimated ? 1 : 0);
-  BindKey(q, 6, k);
+  int next = 6;
+  if (marks_) {
+    const QVariant mark = StoredMark(laid);
+    if (session::IsNull(mark)) {
+      q.bindNull(next++);
+    } else {
+      q.bindInteger(next++, mark.toInt());
+    }
+  }
+  BindKey(q, next, k);
+  return next + 1;
 }
 
 namespace {
@@ -226,8 +242,7 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
   RowStatement& n = q_->insert;
   // A customer without stored days: the day is added, unless the file gave it before.
   if (k.fresh) {
-    BindRow(n, c, d.estimated, k);
-    n.bindText(7, DayText(d.day, day));
+    n.bindText(BindRow(n, c, d.estimated, d.clockChange, k), DayText(d.day, day));
     if (n.runUnlessConstrained()) {
       ++written_;
       return true;
@@ -239,15 +254,13 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
     if (q_->exists.hasRow()) return false;
   } else {
     RowStatement& u = q_->update;
-    BindRow(u, c, d.estimated, k);
-    BindPeriod(u, 7, d.day, d.day);
+    BindPeriod(u, BindRow(u, c, d.estimated, d.clockChange, k), d.day, d.day);
     if (u.run() > 0) {
       ++written_;
       return true;
     }
   }
-  BindRow(n, c, d.estimated, k);
-  n.bindText(7, DayText(d.day, day));
+  n.bindText(BindRow(n, c, d.estimated, d.clockChange, k), DayText(d.day, day));
   n.run();
   ++written_;
   return true;
@@ -258,8 +271,7 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   const std::string_view day = DayText(d.day, from);
   RowStatement& n = q_->insert;
   const auto insert = [&] {
-    BindRow(n, Packed(d.values, d.intervals), d.estimated, k);
-    n.bindText(7, day);
+    n.bindText(BindRow(n, Packed(d.values, d.intervals), d.estimated, d.clockChange, k), day);
   };
   // A customer without days before the file: the day is added as the file gives it, unless the
   // file gave part of it before.
@@ -274,11 +286,14 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   std::array<float, session::MaxHVectorIntervals> stored{};
   int storedCount = 0;
   bool storedEstimated = false;
+  ClockChange storedMark = ClockChange::None;
   std::optional<QSqlQuery>& q = q_->stored;
   if (!q) {
     q.emplace(db_.database());
     q->setForwardOnly(true);
-    if (!q->prepare(QStringLiteral("SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED FROM METEREDDATA WHERE ") +
+    if (!q->prepare(QStringLiteral("SELECT HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED") +
+                    (marks_ ? QStringLiteral(", ") + kLocalHoursColumn : QString()) +
+                    QStringLiteral(" FROM METEREDDATA WHERE ") +
                     (byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID")) +
                     QStringLiteral(" = ? AND DATO >= ? AND DATO < ? LIMIT 1")))
       throw DbError(q->lastError().text());
@@ -291,6 +306,7 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   if (found) {
     storedCount = q->value(3).toInt();
     storedEstimated = q->value(4).toInt() != 0;
+    if (marks_) storedMark = MarkOf(q->value(5));
     const QByteArray codes = q->value(2).toByteArray();
     // A stored curve that cannot be read has no hours to keep: the file's day replaces it.
     if (!session::DecodeHVectorInto(
@@ -320,12 +336,13 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   } else {
     std::fill(target.begin(), target.end(), kMissingValue);
   }
-  bool given = false, kept = false;
+  bool given = false, kept = false, changeHourGiven = false;
   for (int j = 0; j < m; ++j) {
     const std::size_t i = static_cast<std::size_t>(j / perValue);
     if (d.carried->test(i)) {
       merged[static_cast<std::size_t>(j)] = d.values[i];
       given = true;
+      changeHourGiven = changeHourGiven || (m % 24 == 0 && j / (m / 24) == kChangeHour);
     } else {
       kept = kept || merged[static_cast<std::size_t>(j)] != kMissingValue;
     }
@@ -333,10 +350,10 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   // A day the file gives nothing of stays as stored.
   if (!given) return false;
   // A day is estimated where any value it keeps is: the stored mark holds as long as a stored
-  // value is left.
+  // value is left. The clock's mark is that of whichever gave the hour it concerns.
+  const ClockChange laid = changeHourGiven || d.clockChange != ClockChange::None ? d.clockChange : storedMark;
   RowStatement& u = q_->update;
-  BindRow(u, Packed(merged, m), d.estimated || (storedEstimated && kept), k);
-  BindPeriod(u, 7, d.day, d.day);
+  BindPeriod(u, BindRow(u, Packed(merged, m), d.estimated || (storedEstimated && kept), laid, k), d.day, d.day);
   u.run();
   ++written_;
   return true;

@@ -12,7 +12,7 @@
 // customer, unless the register holds each spelling as a row of its own — asking the register one
 // question per customer whatever its letters, and stores the days by prepared statements in the
 // row layout of `Update_metereddata` (the same packing, HMAX, HMIN, HVECTOR, INTERVALS and
-// ESTIMATED).
+// ESTIMATED), with the day's clock mark where the table keeps one.
 
 #include <QDate>
 #include <QHash>
@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "metered/import_source.h"
+#include "metered/local_days.h"
 #include "session/hvector.h"
 #include "session/metered_writers.h"
 #include "session/row_reader.h"
@@ -40,6 +41,9 @@ struct ImportDay {
   int intervals = 0;  // values 0 … intervals − 1 of `values` are the day
   std::array<float, session::MaxHVectorIntervals> values{};
   bool estimated = false;
+  // The change of the clock the day was laid out for as its 24 hours: the hour repeated folded
+  // (both passes in it) or the hour skipped filled. Stored with the day (metered/clock_mark.h).
+  ClockChange clockChange = ClockChange::None;
   // Where a file may give part of a day (a series that begins or ends within it, hours without a
   // record or a value): the intervals it gives. Stored into a day already stored, only these are
   // written; the others keep their values. A day not stored yet is stored as `values` say (-100
@@ -129,9 +133,10 @@ class DayWriter {
     bool fresh = false;
   };
   void BindKey(session::RowStatement& q, int index, const Known& k);
-  // Binds a curve, its ESTIMATED and the customer's key as placeholders 1 … 6 of the update and
-  // the insert.
-  void BindRow(session::RowStatement& q, const session::PackedCurve& c, bool estimated, const Known& k);
+  // Binds a curve, its ESTIMATED, its clock mark (where the table keeps it) and the customer's key
+  // as the first placeholders of the update and the insert; returns the next placeholder.
+  int BindRow(session::RowStatement& q, const session::PackedCurve& c, bool estimated, ClockChange laid,
+              const Known& k);
   // A day that gives part of its intervals, put into the stored day of the customer and date.
   bool StorePart(const ImportDay& d, const Known& k, bool overwrite);
   const Known& Resolve(const QString& customerId, const QString& name);
@@ -142,6 +147,7 @@ class DayWriter {
   const session::Connection& db_;
   bool byAlias_;
   bool keyedByDay_ = false;  // the table's primary key is the customer's key and DATO
+  bool marks_ = false;       // the table keeps the days' clock marks
   std::unique_ptr<Statements> q_;
   std::unique_ptr<session::CustomerRegister> register_;
   QHash<QString, Known> keys_;        // by the id as the file spells it (trimmed)

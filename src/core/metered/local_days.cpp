@@ -176,11 +176,8 @@ bool AsMeasuredPower(std::span<float> values, ClockChange change) {
   if (change == ClockChange::None || values.empty() || values.size() % 24 != 0) return false;
   const std::size_t perHour = values.size() / 24;
   for (float& v : values.subspan(kChangeHour * perHour, perHour)) {
-    if (change == ClockChange::SkipsAnHour) {
-      v = kNoValue;
-    } else if (v != kMissingValue) {
-      v /= 2;
-    }
+    if (v == kMissingValue) continue;
+    v = change == ClockChange::SkipsAnHour ? kNoValue : v / 2;
   }
   return true;
 }

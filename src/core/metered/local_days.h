@@ -136,9 +136,9 @@ inline bool IsNoValue(float value) { return std::isnan(value); }
 
 // A day as every reader stores it (24 × perHour intervals, in `values`) read as the meter's mean
 // power over each interval, for the clock's `change` on its date: the intervals of the hour gone
-// through twice hold the mean of its two passes (a missing value stays missing), those of the
-// hour skipped hold no value. False, the values as they were, on a day without a change and for a
-// count that is not a whole number of hours.
+// through twice hold the mean of its two passes, those of the hour skipped hold no value; a
+// missing value stays missing in either. False, the values as they were, on a day without a change
+// and for a count that is not a whole number of hours.
 bool AsMeasuredPower(std::span<float> values, ClockChange change);
 
 }  // namespace kw::metered

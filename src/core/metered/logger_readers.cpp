@@ -133,6 +133,7 @@ class HourlyRecords {
   void Put(const QDate& day, int hour, int channel, bool again, float value) {
     float& v = Day(day)[static_cast<std::size_t>(channel)][static_cast<std::size_t>(hour)];
     v = again ? BothPasses(v, value) : value;
+    if (again) f_.clockChanges[day] = ClockChange::RepeatsAnHour;
   }
 
   // After the second pass: the hour skipped on each day summer time begins that the records run
@@ -144,7 +145,9 @@ class HourlyRecords {
       if (f_.from < session::WallClock(spring, QTime(kChangeHour, 0)) &&
           f_.to >= session::WallClock(spring, QTime(kChangeHour + 1, 0))) {
         for (auto& channel : Day(spring)) {
-          if (channel[kChangeHour] == kMissingValue) channel[kChangeHour] = 0;
+          if (channel[kChangeHour] != kMissingValue) continue;
+          channel[kChangeHour] = 0;
+          f_.clockChanges[spring] = ClockChange::SkipsAnHour;
         }
       }
     }
@@ -389,6 +392,7 @@ std::vector<ImportDay> LoggerChannelDays(const LoggerFile& f, int channel, doubl
     d.customerId = id;
     d.day = day;
     d.intervals = 24;
+    if (const auto laid = f.clockChanges.find(day); laid != f.clockChanges.end()) d.clockChange = laid->second;
     double sum = 0;
     for (std::size_t h = 0; h < 24; ++h) {
       float v = channels[static_cast<std::size_t>(channel - 1)][h];

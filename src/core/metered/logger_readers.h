@@ -25,6 +25,9 @@ struct LoggerFile {
   // Each day's hours (0 … 23) by channel; an hour without a record is -100, the hour that summer
   // time skips is 0.
   std::map<QDate, std::array<std::array<float, 24>, kLoggerChannels>> days;
+  // The days laid out for a change of the clock: the second pass through the hour repeated added to
+  // the first, or the hour skipped made 0.
+  std::map<QDate, ClockChange> clockChanges;
   std::array<double, kLoggerChannels> totals{};  // kWh of all values read, negative ones included
   int DaysSpanned() const {
     return days.empty() ? 0 : static_cast<int>(days.begin()->first.daysTo(days.rbegin()->first)) + 1;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "metered/clock_mark.h"
 #include "session/demo_database.h"
 #include "session/format.h"
 #include "session/open_database.h"
@@ -22,12 +23,12 @@ namespace {
 const QString kMeteredData = QStringLiteral("METEREDDATA");
 const QString kRegister = QStringLiteral("SINGLECUSTINFO");
 
-// Adds the yes/no column ESTIMATED where an older database lacks it.
-void AddEstimatedColumn(Session& s, Connection& db) {
-  session::createNewField(db, s.prompter(), kMeteredData, QStringLiteral("ESTIMATED"), ColumnType::YesNo, 0);
-}
-
 }  // namespace
+
+void AddMeteredColumns(Session& s, Connection& db) {
+  session::createNewField(db, s.prompter(), kMeteredData, QStringLiteral("ESTIMATED"), ColumnType::YesNo, 0);
+  session::createNewField(db, s.prompter(), kMeteredData, kLocalHoursColumn, ColumnType::Integer, 0);
+}
 
 QString MeteredDatabaseToOpen(const Session& s) {
   const QString named = s.MeteredLoadDbPath.trimmed();
@@ -83,7 +84,7 @@ MeteredOpening OpenMeteredDatabase(Session& s, MeteredDatabase& db) {
   }
   // The next start opens the same file, also one the user has just picked.
   s.SaveDefaults();
-  AddEstimatedColumn(s, db);
+  AddMeteredColumns(s, db);
   db.UsesAlias = DetectAliasMode(db);
   const int intervals = s.Case.IntervalsPerDay;
   const std::optional<double> capacity = HVectorCapacity(db);
@@ -123,7 +124,7 @@ bool SwitchMeteredDatabase(Session& s, MeteredDatabase& db, const QString& newPa
     p.message(QStringLiteral("The single customer database could not be opened: ") + e.description());
     return false;
   }
-  AddEstimatedColumn(s, candidate);
+  AddMeteredColumns(s, candidate);
   db.swap(candidate);
   candidate.close();
   db.Path = path;

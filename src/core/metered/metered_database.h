@@ -20,6 +20,10 @@ void CheckMeteredDatabase(const session::Connection& db);
 // True when the register SINGLECUSTINFO has a column ALIAS: the days are then keyed by it.
 bool DetectAliasMode(const session::Connection& db);
 
+// Adds the columns that an older metered database lacks, each where it is missing: ESTIMATED and
+// the mark of the days laid out for a change of the clock (metered/clock_mark.h).
+void AddMeteredColumns(session::Session& s, session::Connection& db);
+
 // How many values a day curve of METEREDDATA can hold: half the declared size of HVECTOR (two
 // bytes per value); 0 when the column is missing; nullopt when its size is not limited.
 std::optional<double> HVectorCapacity(const session::Connection& db);
@@ -28,7 +32,7 @@ std::optional<double> HVectorCapacity(const session::Connection& db);
 QString HVectorCapacityMessage(double capacity, int intervalsPerDay);
 
 enum class MeteredOpening {
-  Opened,     // open, ESTIMATED present, alias mode known
+  Opened,     // open, its columns added (AddMeteredColumns), alias mode known
   NotOpened,  // the file choice was cancelled: nothing is open
   TooSmall,   // open, but the curves cannot hold the case's intervals (said so)
   Failed,     // the file could not be opened or is no metered database (said so); nothing is open
@@ -36,9 +40,9 @@ enum class MeteredOpening {
 
 // Opens the metered database for the metered-data window on `db`: the file of MeteredDatabaseToOpen
 // (the user picks one when it is a pattern or cannot be opened), which becomes the database's path
-// and `MeteredLoadDbPath` and is written to the settings file; adds the column ESTIMATED where it is
-// missing, checks the curves' capacity and reads whether the days are keyed by ALIAS. A failure shows "Feil i form
-// load!" with the error's number, a blank and its description.
+// and `MeteredLoadDbPath` and is written to the settings file; adds the columns it lacks
+// (AddMeteredColumns), checks the curves' capacity and reads whether the days are keyed by ALIAS.
+// A failure shows "Feil i form load!" with the error's number, a blank and its description.
 MeteredOpening OpenMeteredDatabase(session::Session& s, session::MeteredDatabase& db);
 
 // Switches the metered database `db` to `newPath` (the user picks a file when it is empty), after

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "metered/clock_mark.h"
 #include "metered/local_days.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
@@ -51,8 +52,10 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   bool hourBefore = false, hourOf = false, hourAfter = false;
   const auto close = [&] {
     if (!open) return;
-    if (!hourOf && hourBefore && hourAfter && ClockChangeOn(d.day) == ClockChange::SkipsAnHour)
+    if (!hourOf && hourBefore && hourAfter && ClockChangeOn(d.day) == ClockChange::SkipsAnHour) {
       d.values[kChangeHour] = 0;
+      d.clockChange = ClockChange::SkipsAnHour;
+    }
     d.CarryValues();
     StoreAt(w, d, source);
     closed.insert(dayCustomer, d.day);
@@ -99,6 +102,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       d.customerId = id;
       d.day = day;
       FillMissing(d, 24);
+      d.clockChange = ClockChange::None;
       open = true;
       lastHour = -1;
       hoursGiven = 0;
@@ -119,7 +123,10 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
       d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
     }
-    if (again) d.values[kChangeHour] = BothPasses(firstPass, d.values[kChangeHour]);
+    if (again) {
+      d.values[kChangeHour] = BothPasses(firstPass, d.values[kChangeHour]);
+      d.clockChange = ClockChange::RepeatsAnHour;
+    }
     lastHour = static_cast<int>(*hour);
     (*hour < kChangeHour ? hourBefore : *hour == kChangeHour ? hourOf : hourAfter) = true;
     if (*hour == 23) close();
@@ -174,6 +181,7 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     // 25th field then being the 25th hour or the total. A value that may be either is told apart
     // by its size (TellTotalFromHour).
     const ClockChange change = ClockChangeOn(d.day);
+    d.clockChange = ClockChange::None;
     double step = 0;  // the coarsest last decimal of the values read, in the stored unit
     const auto readHours = [&](int from, int to) {
       for (int h = from; h < to; ++h) {
@@ -183,6 +191,7 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
           // The hour that the clock skips was not used.
           if (change == ClockChange::SkipsAnHour && h == kChangeHour) {
             value = 0;
+            d.clockChange = ClockChange::SkipsAnHour;
             continue;
           }
           throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
@@ -239,6 +248,7 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
       }
     }
     d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : hours == 23 ? FillSkippedHour(d.values, 1) : 24;
+    if (hours != 24) d.clockChange = ChangeOfCount(hours);
     StoreAt(w, d, source);
   }
 }
@@ -434,6 +444,7 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
       }
     }
     d.intervals = *TwentyFourHoursOn(d.values, hours, day);
+    d.clockChange = ChangeOfCount(hours);
     StoreAt(w, d, source);
   }
 }
@@ -591,6 +602,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   const auto openDay = [&](const QDate& day) {
     d.day = day;
     d.intervals = 24;
+    d.clockChange = ClockChange::None;
     std::fill_n(d.values.begin(), 24, kMissingValue);
     sum = 0;
     firstHour = 24;
@@ -645,6 +657,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       // row is the hour's second pass, and the day holds both.
       if (hour == kChangeHour + 1 && lastHour == hour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour) {
         slot = BothPasses(slot, value);
+        d.clockChange = ClockChange::RepeatsAnHour;
       } else {
         slot = value;
       }
@@ -662,8 +675,10 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       d.values[23] = value;
       if (value != kMissingValue) sum += value;
       // The hour that a clock of local time skips, between rows of the day, was not used.
-      if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && firstHour <= kChangeHour && !changeRow)
+      if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && firstHour <= kChangeHour && !changeRow) {
         d.values[kChangeHour] = 0;
+        d.clockChange = ClockChange::SkipsAnHour;
+      }
       if (sum > 0) {
         d.CarryValues();
         closed.push_back({d, row});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "metered/clock_mark.h"
 #include "model/curve_index.h"
 #include "model/profiles.h"
 #include "model/reader_support.h"
@@ -80,10 +81,8 @@ SingleCustInfo ReadInfo(const MeteredDatabase& db, const QString& customerId, co
   return out;
 }
 
-}  // namespace
-
-void ResampleMeteredDay(std::span<const float> stored, std::span<float> target) {
-  ResampleDay(stored, target);
+// Every interval of `target` that overlaps a missing stored value (-100) is missing too.
+void MarkMissing(std::span<const float> stored, std::span<float> target) {
   if (std::find(stored.begin(), stored.end(), MissingMeteredValue) == stored.end()) return;
   std::array<float, session::MaxHVectorIntervals> missing{};
   std::array<float, session::MaxHVectorIntervals> overlap{};
@@ -92,6 +91,13 @@ void ResampleMeteredDay(std::span<const float> stored, std::span<float> target) 
   for (size_t j = 0; j < target.size(); ++j) {
     if (overlap[j] > 0) target[j] = MissingMeteredValue;
   }
+}
+
+}  // namespace
+
+void ResampleMeteredDay(std::span<const float> stored, std::span<float> target) {
+  ResampleDay(stored, target);
+  MarkMissing(stored, target);
 }
 
 bool CheckDayValues(int checkMode, std::span<const float> values, int day, int intervals, float limit) {
@@ -139,24 +145,8 @@ double DaySum(std::span<const float> day) {
 // interval of the case overlapping that hour takes the mean power of the rest of it and one lying
 // within it has no value.
 void ResamplePowerDay(std::span<const float> stored, std::span<float> target) {
-  if (std::none_of(stored.begin(), stored.end(), metered::IsNoValue)) {
-    ResampleMeteredDay(stored, target);
-    return;
-  }
-  std::array<float, session::MaxHVectorIntervals> known{};
-  std::array<float, session::MaxHVectorIntervals> measured{};
-  std::array<float, session::MaxHVectorIntervals> share{};
-  for (size_t k = 0; k < stored.size(); ++k) {
-    const bool none = metered::IsNoValue(stored[k]);
-    known[k] = none ? 0.0f : stored[k];
-    measured[k] = none ? 0.0f : 1.0f;
-  }
-  ResampleMeteredDay(std::span<const float>(known).first(stored.size()), target);
-  ResampleDay(std::span<const float>(measured).first(stored.size()), std::span<float>(share).first(target.size()));
-  for (size_t j = 0; j < target.size(); ++j) {
-    if (target[j] == MissingMeteredValue) continue;
-    target[j] = share[j] > 0 ? target[j] / share[j] : metered::kNoValue;
-  }
+  ResampleMeasuredDay(stored, target);
+  MarkMissing(stored, target);
 }
 
 }  // namespace
@@ -178,10 +168,12 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
     std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
     const bool byAlias = db.UsesAlias;
     const DayKey key = KeyOf(byAlias, byAlias ? customerId : session::RegisterSpelling(db, customerId), alias);
+    const bool marks = metered::KeepsClockMarks(db, QStringLiteral("METEREDDATA"));
     session::RowReader q(db,
-                         QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
-                             key.sql + PeriodSql() + (excludeEstimated ? kNotEstimated : QString()) +
-                             QStringLiteral(" ORDER BY DATO"),
+                         QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS") +
+                             (marks ? QStringLiteral(", ") + metered::kLocalHoursColumn : QString()) +
+                             QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql + PeriodSql() +
+                             (excludeEstimated ? kNotEstimated : QString()) + QStringLiteral(" ORDER BY DATO"),
                          QVariantList{key.value} + PeriodValues(first, last));
     const QString table = QStringLiteral("METEREDDATA");
     const bool dayByDay = !dayEnergies.empty();
@@ -200,10 +192,12 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
       const std::span<float> target = values.subspan(static_cast<size_t>(d * n), static_cast<size_t>(n));
       const std::span<float> storedDay = std::span<float>(stored).first(static_cast<size_t>(count));
       ResampleMeteredDay(storedDay, target);
-      // The day as power is the day as stored, but on the days the clock changes.
+      // The day as power is the day as stored, but on a day stored as laid out for a change of the
+      // clock.
       const std::span<float> measuredDay = std::span<float>(measured).first(static_cast<size_t>(count));
       const std::span<float> powerDay = std::span<float>(power).first(static_cast<size_t>(n));
-      const metered::ClockChange change = metered::ClockChangeOn(day);
+      const metered::ClockChange change =
+          marks && !q.isNull(5) ? metered::MarkOf(q.integer(5)) : metered::ClockChange::None;
       bool asMeasured = false;
       if (change != metered::ClockChange::None) {
         std::copy(storedDay.begin(), storedDay.end(), measuredDay.begin());
@@ -289,9 +283,10 @@ QString GetSingleCustIdByAlias(const Connection& db, int alias) {
 
 namespace {
 
-// One day written keyed by ALIAS, or by the id as given when the alias is -1. Throws.
+// One day written keyed by ALIAS, or by the id as given when the alias is -1; with `more`
+// columns where given. Throws.
 session::RowWrite WriteDay(Connection& db, const QDate& day, const QString& keyId, std::span<const float> values,
-                           bool overwrite, int alias, bool estimated) {
+                           bool overwrite, int alias, bool estimated, const session::ColumnValues& more = {}) {
   const QVariant dato = session::DayKeyValue(day);
   const bool byAlias = alias >= 0;
   const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
@@ -302,7 +297,7 @@ session::RowWrite WriteDay(Connection& db, const QDate& day, const QString& keyI
                                     .add(QStringLiteral("DATO"), session::Condition::Op::Lt, day.addDays(1));
   return WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
                        {{QStringLiteral("DATO"), dato}, {keyColumn, keyValue}}, values, overwrite,
-                       {{QStringLiteral("ESTIMATED"), estimated}});
+                       session::Joined({{QStringLiteral("ESTIMATED"), estimated}}, more));
 }
 
 }  // namespace
@@ -396,21 +391,26 @@ int CopySingleCustData(Session& s, MeteredDatabase& db, const QString& sourceId,
       target = session::WriteSingleCustInfo(s, db, targetId, added, source.ClimateId, source.TariffId, -1, name, {},
                                             address, {});
     }
+    // Each day goes with its clock's mark.
     struct Day {
       QDate date;
       std::vector<float> values;
+      session::ColumnValues mark;
     };
     std::vector<Day> days;
     const DayKey key = KeyOf(byAlias, session::RegisterSpelling(db, sourceId), source.Alias);
-    QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
-                               key.sql + QStringLiteral(" ORDER BY DATO"),
+    const bool marks = metered::KeepsClockMarks(db, QStringLiteral("METEREDDATA"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS") +
+                               (marks ? QStringLiteral(", ") + metered::kLocalHoursColumn : QString()) +
+                               QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql + QStringLiteral(" ORDER BY DATO"),
                            {key.value});
     while (q.next()) {
       if (IsNull(q, 0)) throw DbError(QStringLiteral("Invalid use of Null"));
       days.push_back(
-          {session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0))});
+          {session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0)),
+           marks ? session::ColumnValues{{metered::kLocalHoursColumn, q.value(5)}} : session::ColumnValues{}});
     }
-    for (const Day& d : days) WriteDay(db, d.date, target, d.values, true, targetAlias, false);
+    for (const Day& d : days) WriteDay(db, d.date, target, d.values, true, targetAlias, false, d.mark);
     if (transaction) transaction->Commit();
     s.DbStatus = kDayWritten;
     return static_cast<int>(days.size());

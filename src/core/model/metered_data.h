@@ -30,17 +30,18 @@ void ResampleMeteredDay(std::span<const float> stored, std::span<float> target);
 // value (metered::kNoValue, a day read as power) fails no check and adds nothing to the sum.
 bool CheckDayValues(int checkMode, std::span<const float> values, int day, int intervals, float limit);
 
-// How a read gives the intervals of a stored day. The two differ only on the two days a year the
-// clock of local time changes, which every reader stores as the 24 hours the meter measured
-// (metered/local_days): the hour gone through twice holds both passes, the hour skipped 0.
+// How a read gives the intervals of a stored day. The two differ only on a day stored as laid out
+// for a change of the clock of local time, as its mark says (metered/clock_mark.h): the hour gone
+// through twice holds both passes, the hour skipped 0. A day without the mark (one of normal time
+// on the same date, or stored before the mark existed) reads as stored either way.
 enum class DayRead {
   // As stored: a day's values sum to its energy. Energies of days, months and years, prices per
   // kWh and day totals read so.
   Energy,
-  // As the meter's mean power over each interval (metered::AsMeasuredPower): the mean of the two
-  // passes, and no value (metered::kNoValue) within the hour skipped. Everything that takes an
-  // interval as kW reads so: graphs of intervals, peaks, durations, profiles, regressions,
-  // calibrations.
+  // As the meter's mean power over each interval (metered::AsMeasuredPower): on a marked day the
+  // mean of the two passes, and no value (metered::kNoValue) within the hour skipped, where a
+  // missing value (-100) stays missing. Everything that takes an interval as kW reads so: graphs
+  // of intervals, peaks, durations, profiles, regressions, calibrations.
   Power,
 };
 

@@ -1,7 +1,12 @@
 #include "model/resample.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
+
+#include "session/hvector.h"
 
 namespace kw::model {
 
@@ -35,6 +40,25 @@ void ResampleDay(std::span<const float> in, std::span<float> out, double factor)
     }
     out[j] = static_cast<float>(sum / static_cast<double>(n) * factor);
   }
+}
+
+void ResampleMeasuredDay(std::span<const float> in, std::span<float> out, double factor) {
+  if (std::none_of(in.begin(), in.end(), [](float v) { return std::isnan(v); })) {
+    ResampleDay(in, out, factor);
+    return;
+  }
+  std::array<float, session::MaxHVectorIntervals> known{};
+  std::array<float, session::MaxHVectorIntervals> measured{};
+  std::array<float, session::MaxHVectorIntervals> share{};
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    const bool none = std::isnan(in[k]);
+    known[k] = none ? 0.0f : in[k];
+    measured[k] = none ? 0.0f : 1.0f;
+  }
+  ResampleDay(std::span<const float>(known).first(in.size()), out, factor);
+  ResampleDay(std::span<const float>(measured).first(in.size()), std::span<float>(share).first(out.size()));
+  for (std::size_t j = 0; j < out.size(); ++j)
+    out[j] = share[j] > 0 ? out[j] / share[j] : std::numeric_limits<float>::quiet_NaN();
 }
 
 }  // namespace kw::model

@@ -12,4 +12,9 @@ namespace kw::model {
 // Both spans must hold at least one value.
 void ResampleDay(std::span<const float> in, std::span<float> out, double factor = 1.0);
 
+// The same for a day read as measured power, whose values may include some without a value (NaN,
+// as metered::kNoValue): those are left out of every mean, so that an interval overlapping them
+// takes the mean power of the rest of it and one lying wholly within them has no value.
+void ResampleMeasuredDay(std::span<const float> in, std::span<float> out, double factor = 1.0);
+
 }  // namespace kw::model

@@ -53,6 +53,10 @@ std::vector<ColumnDef> DayCurve() {
           {"HVECTOR", T::Binary, kCurveBytes}};
 }
 
+// The hours of local time a metered day was laid from as its 24: 25 with the hour the clock
+// repeated folded into one, 23 with the hour it skipped filled; empty for a day stored as measured.
+ColumnDef LocalHours() { return Col("LOCALHOURS", T::Integer); }
+
 // The recipe of the analysis that made a profile, kept with the customer type or end use.
 std::vector<ColumnDef> AnalysisSettings() {
   return {Col("QualityCheck", T::Long),  Col("Normalise", T::YesNo),   Col("ABA", T::Long),
@@ -162,7 +166,8 @@ const std::vector<TableDef>& MainSchema() {
        {}},
       {"METEREDLOAD",
        "The metered total load of a case on one day, MW per interval.",
-       std::vector<ColumnDef>{Id("COUNTRYID"), Id("CASEID"), Col("DATE", T::Date)} + DayCurve(),
+       std::vector<ColumnDef>{Id("COUNTRYID"), Id("CASEID"), Col("DATE", T::Date)} + DayCurve() +
+           std::vector<ColumnDef>{LocalHours()},
        {"COUNTRYID", "CASEID", "DATE"},
        {{"CASEID", "DATE"}}},
       {"OWNER",
@@ -271,7 +276,8 @@ const std::vector<TableDef>& MeteredSchema() {
         Col("HMIN", T::Single),
         {"HVECTOR", T::Binary, kCurveBytes},
         Col("INTERVALS", T::Integer),
-        YesNoDefaultNo("ESTIMATED")},
+        YesNoDefaultNo("ESTIMATED"),
+        LocalHours()},
        {"ALIAS", "DATO"},
        {{"SINGLECUSTID", "DATO"}, {"DATO"}}},
       {"SINGLECUSTINFO",

@@ -12,6 +12,8 @@ struct UpkeepStep {
   const char* column;  // nullptr: the table itself
   ColumnType type;
   int size;
+  // Added only to a database that holds the table: one without it does without the column.
+  bool whereTableIs = false;
 };
 
 // The columns and tables that older main databases may lack, in the order they are made sure of.
@@ -52,7 +54,17 @@ const UpkeepStep kUpkeepSteps[] = {
     {"CUSTOMERALLOCATION", "YEAR", ColumnType::Text, 10},
     {"CUSTOMERALLOCATION", "ENERGYTCORR", ColumnType::Double, 0},
     {"CUSTOMERALLOCATION", "DESCRIPTION", ColumnType::Text, 50},
+    {"METEREDLOAD", "LOCALHOURS", ColumnType::Integer, 0, true},
 };
+
+bool HoldsTable(const Connection& db, const QString& table) {
+  try {
+    return db.hasTable(table);
+  } catch (const DbError&) {
+    // A catalog that cannot be read is told by the step's own message.
+    return true;
+  }
+}
 
 }  // namespace
 
@@ -88,6 +100,8 @@ void UpdateDatabaseStructure(Connection& db, Prompter& prompter) {
   for (const UpkeepStep& step : kUpkeepSteps) {
     if (!step.column) {
       CreateTable(db, QString::fromLatin1(step.table));
+    } else if (step.whereTableIs && !HoldsTable(db, QString::fromLatin1(step.table))) {
+      continue;
     } else {
       createNewField(db, prompter, QString::fromLatin1(step.table), QString::fromLatin1(step.column), step.type,
                      step.size);
