@@ -69,6 +69,7 @@ struct Reader {
   bool alwaysLocal = false;
 };
 
+// A cabin file is left out: its cells are always read in normal time, 24 a day, so it marks no day.
 std::vector<Reader> Readers() {
   return {
       {"hour file",
@@ -129,19 +130,6 @@ std::vector<Reader> Readers() {
          for (std::size_t h = 0; h < ClockHours(day, local).size(); ++h) line += QString("5").rightJustified(7, ' ');
          return ImportText(f, f.file(day.toString("ddMMyy") + ".txt", ImportFixture::lines({"ABB meter file", line})),
                            [day](TextSource& s, DayWriter& w, ImportProgress& p) { ReadAbbFile(s, day, w, p); });
-       }},
-      {"cabin file",
-       [](ImportFixture& f, const QDate& day, bool local) {
-         QByteArray cells;
-         for (QDate d(day.year(), day.month(), 1); d.month() == day.month(); d = d.addDays(1)) {
-           for (std::size_t h = 0; h < (d == day ? ClockHours(day, local).size() : 24); ++h)
-             cells += QByteArray("5").rightJustified(7, ' ');
-         }
-         const QString path = f.file(QString("X5%1L.dbf").arg(day.month(), 2, 10, QChar('0')), "cabin\r\n" + cells);
-         return ImportFile(f.s, f.db(), path, {}, [&path](DayWriter& w, ImportProgress& p) {
-           TextSource source(path, 1);
-           ReadCabinFile(source, w, p);
-         });
        }},
       {"customer workbook",
        [](ImportFixture& f, const QDate& day, bool local) {
