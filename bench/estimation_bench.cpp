@@ -3,7 +3,8 @@
 // typical one (20 lines, hourly, one year), each from the database and as computation alone,
 // beside a loop that only reads each profile value every day and interval needs once. Short cases
 // of a day and a week whose lines give their annual energy time what a period shorter than the
-// year costs: their numbers of customers come from a whole year's profile energy.
+// year costs: their numbers of customers come from a whole year's profile energy, and across a
+// year's end from the profile energy of each of its two years.
 
 #include <benchmark/benchmark.h>
 
@@ -57,12 +58,15 @@ void BuildDatabase(const QString& path, const CaseShape& c) {
           c.integrationMinutes, c.snle, "BIG", "CAL", 0.0, 1.0});
   kw::bench::InsertBenchCalendar(db);
 
-  // Climates: the case's year and a month either side, from -15 to 20 °C, each station a little apart.
+  // Climates: the case's year and a month either side (a period across its year's end: the next
+  // year too), from -15 to 20 °C, each station a little apart.
+  const QDate start(c.year, c.startMonth, c.startDay);
+  const bool acrossTheYearsEnd = start.addDays(c.days - 1).year() > c.year;
   for (int k = 0; k < c.climates; ++k) {
     const QString id = QStringLiteral("C%1").arg(k);
     Insert(db, "CLIMATE", {"CLIMATEID", "NAME"}, {id, id});
     const QDate first(c.year - 1, 12, 1);
-    for (int d = 0; d < std::max(c.days, 366) + 62; ++d) {
+    for (int d = 0; d < std::max(c.days, 366) + 62 + (acrossTheYearsEnd ? 366 : 0); ++d) {
       const double t = 2.5 - 17.5 * std::cos(2 * M_PI * (d - 40) / 365.0) + 3 * std::sin(d * 0.7 + k);
       Insert(db, "CLIMATEDATA", {"CLIMATEID", "DATE", "TEMPERATURE"}, {id, session::SqlDate(first.addDays(d)), t});
     }
@@ -136,6 +140,7 @@ const CaseShape kTypical{20, 60, 2005, 365, 3, 2, false};
 const CaseShape kLargestDayOfEnergies{180, 15, 2004, 1, 10, 4, false, 3, 30, true};
 const CaseShape kTypicalWeekOfEnergies{20, 60, 2005, 7, 3, 2, false, 3, 24, true};
 const CaseShape kTypicalYearOfEnergies{20, 60, 2005, 365, 3, 2, false, 1, 1, true};
+const CaseShape kTypicalYearsEndOfEnergies{20, 60, 2005, 14, 3, 2, false, 12, 25, true};
 
 // The databases and sessions built so far, one per case shape. main() owns them: their
 // connections must close while the Qt application still exists, which a static would outlive.
@@ -198,6 +203,8 @@ BENCHMARK_CAPTURE(ReferenceLoop, typical, &kTypical)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(WholeEstimation, largest_day_of_energies, &kLargestDayOfEnergies)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WholeEstimation, typical_week_of_energies, &kTypicalWeekOfEnergies)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WholeEstimation, typical_year_of_energies, &kTypicalYearOfEnergies)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeEstimation, typical_years_end_of_energies, &kTypicalYearsEndOfEnergies)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

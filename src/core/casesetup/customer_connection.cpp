@@ -100,9 +100,11 @@ session::AllocationLine AllocationLineOf(const model::CustomerTypeRow& row) {
   return line;
 }
 
-bool WriteBackLines(Session& s, const model::CustomerAllocation& lines, int& written) {
+bool WriteBackLines(Session& s, const model::CustomerAllocation& lines, int& written,
+                    const std::vector<char>& refused) {
   bool failed = false;
   for (int i = 1; i <= lines.NumCustomerTypes(); ++i) {
+    if (static_cast<std::size_t>(i) < refused.size() && refused[static_cast<std::size_t>(i)]) continue;
     session::AllocationLine line = AllocationLineOf(lines[i]);
     if (session::UpdateCustomerAllocation(s, s.Case.CurrentCountryId, i, s.Case.CurrentCaseId, line, true, &failed))
       ++written;

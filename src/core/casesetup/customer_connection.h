@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <vector>
 
 #include "estimation/estimation_result.h"
 #include "session/allocation_writers.h"
@@ -45,10 +46,12 @@ QString AllocationTotalText(double total);
 // The fields of a working line that the line writers store.
 session::AllocationLine AllocationLineOf(const model::CustomerTypeRow& row);
 
-// Writes the lines back over the current case's rows by their LINENO, counting the rows written.
-// False at the first line the database fails on (the count is then 0): the caller's transaction,
-// in which the lines are written, is then to be rolled back.
-bool WriteBackLines(session::Session& s, const model::CustomerAllocation& lines, int& written);
+// Writes the lines back over the current case's rows by their LINENO, counting the rows written;
+// a line set in `refused` (indexed by line) is left as stored. False at the first line the database
+// fails on (the count is then 0): the caller's transaction, in which the lines are written, is then
+// to be rolled back.
+bool WriteBackLines(session::Session& s, const model::CustomerAllocation& lines, int& written,
+                    const std::vector<char>& refused = {});
 
 // Freezes the lines of the current case: the case is estimated with its lines given as annual
 // energy, and only when that succeeds are the case's CUSTOMERNO set to "E" and every line that

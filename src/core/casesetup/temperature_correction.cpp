@@ -240,6 +240,8 @@ TemperatureCorrectionOutcome TemperatureCorrection(Session& s, const std::vector
     std::optional<NormalPeriod> normal;
     OwnYears ownYears;
     YearTables tables(*years, caseLines);
+    // A line whose own year cannot be read or completed (its reader said why) is left as stored.
+    std::vector<char> refused(static_cast<std::size_t>(n) + 1, 0);
     for (int i = 1; i <= n; ++i) {
       progress->ShowProgress(caption, QStringLiteral("Progress: "), static_cast<double>(i) / n);
       CustomerTypeRow& row = r->CustomerAllocation[i];
@@ -251,10 +253,12 @@ TemperatureCorrectionOutcome TemperatureCorrection(Session& s, const std::vector
         ++out.ClimateReads;
       }
       if (!numbersGiven) {
-        if (const ClassifiedDays* own = ownYears.Get(s, *calendar, climate, row.Year)) {
-          // Its own failures are reported; the line then keeps what it has.
-          estimation::CalculateNumberOfCustomersForRow(s, *r, i, own->LoadTypes, own->Temperatures, own->Start,
-                                                       static_cast<int>(own->LoadTypes.size()));
+        const ClassifiedDays* own = ownYears.Get(s, *calendar, climate, row.Year);
+        if (!own ||
+            estimation::CalculateNumberOfCustomersForRow(s, *r, i, own->LoadTypes, own->Temperatures, own->Start,
+                                                         static_cast<int>(own->LoadTypes.size())) != 0) {
+          refused[static_cast<std::size_t>(i)] = 1;
+          continue;
         }
       }
       const double normalEnergy = ProfileEnergyOfDays(*r, i, normal->Days);
@@ -266,7 +270,7 @@ TemperatureCorrectionOutcome TemperatureCorrection(Session& s, const std::vector
 
     // The corrected lines are written in one transaction: nothing is kept when the database fails.
     session::TransactionScope transaction(s.MainConnection);
-    if (!WriteBackLines(s, r->CustomerAllocation, out.LinesWritten)) return out;
+    if (!WriteBackLines(s, r->CustomerAllocation, out.LinesWritten, refused)) return out;
     transaction.Commit();
     out.Written = true;
     out.Graphs = tables.Graphs();

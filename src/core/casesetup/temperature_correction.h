@@ -49,7 +49,7 @@ EndUseSplit SplitEndUses(const model::CustomerTypeRow& row);
 
 struct TemperatureCorrectionOutcome {
   bool Written = false;                      // the lines were corrected and written back
-  int LinesWritten = 0;                      // lines the writer stored (a refused one is skipped with its message)
+  int LinesWritten = 0;                      // lines stored (a line refused is skipped with its message)
   int ClimateReads = 0;                      // normal periods read: one per run of consecutive lines of one climate
   std::vector<common::GraphRequest> Graphs;  // registered, corrected, end uses (when written)
 };
@@ -58,14 +58,15 @@ struct TemperatureCorrectionOutcome {
 // name: LINENO, YEAR, CLIMATEID, CUSTOMERID, DESCRIPTION, TARIFFID, LEVELID, ENERGY, NUMBER,
 // SERVICECOST) in their order and writes each back to its LINENO in one transaction: ENERGY,
 // NUMBER and ENERGYTCORR as computed, the other columns as given. A line without CLIMATEID is
-// corrected with the case's climate. The case's last estimation is not touched.
+// corrected with the case's climate. Each line is worked on over its own whole year, whatever the
+// period of the case. The case's last estimation is not touched.
 //
 // Ends before anything is written, with a message: no lines ("Please select some rows from the
 // grid first."), a line whose YEAR or NUMBER is empty (or ENERGY, unless the case gives numbers),
 // a case without YEAR values, a climate without data or without a whole year of it, a reader of
 // the calendar or profiles that failed (its own message), a day without a load type. A line's own
-// year without climate data, or a line its profile cannot complete, keeps its values after the
-// message and the others go on. Holds the session busy.
+// year without climate data, or a line its profile cannot complete, is refused after the message:
+// it is neither written nor drawn, and the others go on. Holds the session busy.
 TemperatureCorrectionOutcome TemperatureCorrection(session::Session& s, const std::vector<QVariantMap>& lines);
 
 }  // namespace kw::casesetup

@@ -55,6 +55,8 @@ std::optional<YearSpan> YearsOf(const std::vector<YearlyLine>& lines) {
 std::optional<EstimationResult> PrepareYearlyRecords(Session& s, model::CustomerAllocation lines) {
   EstimationResult r;
   r.Case = s.Case;
+  // The tools work on whole years of their lines, whatever the period of the case.
+  r.Case.CasePartialPeriod = false;
   r.CustomerAllocation = std::move(lines);
   const session::CurrentCase& c = s.Case;
   try {

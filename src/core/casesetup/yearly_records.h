@@ -51,10 +51,11 @@ std::optional<YearSpan> YearsOf(const std::vector<YearlyLine>& lines);
 // A YEAR cell as a year: nothing when it is empty or no whole number.
 std::optional<int> YearOf(const QVariant& cell);
 
-// Records of a yearly tool: `lines` as its customer lines, the current case as its case, the
-// voltage levels of the case's grid, the temperature bands and calendar of the case, and the
-// profiles of the lines for every load type of the calendar (Wh per interval and customer,
-// scaled by each line's Multiple). Nothing after a reader's own message.
+// Records of a yearly tool: `lines` as its customer lines, the current case as its case (its lines'
+// whole years being the period, whatever the case's), the voltage levels of the case's grid, the
+// temperature bands and calendar of the case, and the profiles of the lines for every load type of
+// the calendar (Wh per interval and customer, scaled by each line's Multiple). Nothing after a
+// reader's own message.
 std::optional<estimation::EstimationResult> PrepareYearlyRecords(session::Session& s, model::CustomerAllocation lines);
 
 // The weighted temperatures of days from a first day, and the load type of each.

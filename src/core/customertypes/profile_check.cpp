@@ -7,6 +7,7 @@
 #include "model/climate.h"
 #include "model/profiles.h"
 #include "model/resample.h"
+#include "session/current_case.h"
 #include "session/format.h"
 
 namespace kw::customertypes {
@@ -24,6 +25,10 @@ struct CaseDays {
 std::optional<CaseDays> ReadCaseDays(session::Session& s) {
   if (!model::ReadCalendar(s)) return std::nullopt;
   const session::CurrentCase& c = s.Case;
+  if (const std::optional<QString> refusal = session::CasePeriodRefusal(c)) {
+    s.prompter().message(*refusal);
+    return std::nullopt;
+  }
   s.ErrorContext = QStringLiteral("Error in reading climatedata");
   const QDate start = c.CaseStartDate();
   const int days = std::max(c.CaseNoOfDays, 0);

@@ -29,10 +29,14 @@ struct EstimationOutcome {
 // not the case's whole year, the lines that find their number of customers from their annual
 // energy (every line with `annualOfEveryLine`) are also given the days of the year, and their
 // profile energy of the year (`AnnualProfileEnergy`) is what relates energy and number, as in the
-// case of the year. Stops after its message with a nonzero result: no lines or more than 180, an
-// unknown customer type and tariff, levels, calendar or climate that cannot be read (a day of the
-// period, or of such a line's year, outside the station's stored days names the first), a missing
-// load curve, a line without number or energy, or any unexpected error (its description).
+// case of the year; where the period runs into later years, the same annual energy gives those
+// lines the customers of each later year on its days (`LaterYearFactors`), as the case of that
+// year would. Stops after its message with a nonzero result: a stored period of no days or of a
+// first day that does not exist, no lines or more than 180, an unknown customer type and tariff,
+// levels, calendar or climate that cannot be read (a day of the period, or of such a line's
+// years, that the station's stored days do not hold or hold only in a long gap names the first),
+// a missing load curve, a line without number or energy, or any unexpected error (its
+// description).
 EstimationOutcome EstimateCaseLoad(session::Session& s, bool loadAllLoadTypes, const QString& mode,
                                    const StatusText& status = {}, int reportLevel = 1, bool annualOfEveryLine = false);
 

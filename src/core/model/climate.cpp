@@ -18,6 +18,10 @@ namespace {
 
 constexpr float kMissing = -100;
 
+// Days read before the first day of a period: the two its weighting reads, and those back to the
+// day a short gap's first day takes its weighted temperature from, with the two that day reads.
+constexpr int kDaysBefore = kShortGapDays + 2;
+
 bool NoStation(const QString& id) { return id.isEmpty() || id == QLatin1String("?"); }
 
 }  // namespace
@@ -94,7 +98,6 @@ StationClimate StationClimate::Read(Session& s, const QString& climateId, const 
                                     bool forRow) {
   StationClimate c;
   c.forRow_ = forRow;
-  c.first_ = first;
   const QString id = Key(climateId);
   if (id.isEmpty() || (forRow && id.toUpper() == QLatin1String("MISSING")) || first > last) {
     c.zeros_ = true;
@@ -110,9 +113,7 @@ StationClimate StationClimate::Read(Session& s, const QString& climateId, const 
     c.name_ = Text(station, 0);
     const QString type = Text(station, 1);
     c.weights_ = ReadClimateCoeff(s, s.Case.CurrentCountryId);
-    // A line's days are weighed only within the station's stored days; a TYPE "A" station is read in
-    // its first stored year, the days keeping their month and day and their number.
-    int years = 0;
+    // A line's days are weighed only within the station's stored days.
     if (forRow) {
       QSqlQuery span = s.MainConnection.query(
           QStringLiteral("SELECT MIN(DATE), MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {id});
@@ -124,18 +125,75 @@ StationClimate StationClimate::Read(Session& s, const QString& climateId, const 
         c.status_ = -1;
         return c;
       }
-      if (type.toUpper() == QLatin1String("A")) years = c.storedFirst_.year() - first.year();
+      if (type.toUpper() == QLatin1String("A")) c.storedYear_ = c.storedFirst_.year();
     }
-    c.from_ = first.addYears(years).addDays(-2);
-    const ClimateSeries series = GetkData(s, id, c.from_, c.from_.addDays(first.daysTo(last) + 2), kMissing, QString());
-    c.status_ = series.Status;
-    c.raw_ = series.Temperatures;
+    // Besides the days asked for, the days before them (kDaysBefore) and after the last those that
+    // tell whether a gap it lies in is short.
+    c.from_ = first.addDays(-kDaysBefore);
+    const QDate to = last.addDays(kShortGapDays);
+    const auto days = static_cast<std::size_t>(c.from_.daysTo(to) + 1);
+    const auto known = [](float v) { return v != kMissing; };
+    if (c.storedYear_ != 0) {
+      const QDate yearStart(c.storedYear_, 1, 1);
+      const ClimateSeries year = GetkData(s, id, yearStart, QDate(c.storedYear_, 12, 31), kMissing, QString());
+      c.status_ = year.Status;
+      const auto inYear = [&](const QDate& d) { return static_cast<std::size_t>(yearStart.daysTo(d)); };
+      c.raw_.assign(days, kMissing);
+      for (std::size_t k = 0; k < days; ++k) {
+        const QDate d = c.StoredDate(static_cast<qint64>(k));
+        if (d.isValid()) c.raw_[k] = year.Temperatures[inYear(d)];
+      }
+      // The days before the first one read run back through the end of the stored year.
+      const std::vector<float>& t = year.Temperatures;
+      const QDate dayBefore = c.StoredDate(-1).isValid() ? c.StoredDate(-1) : c.StoredDate(-2);
+      const std::size_t at = inYear(dayBefore);
+      for (std::size_t back = 0; back < t.size() && !c.storedBefore_; ++back) {
+        const float v = t[(at + t.size() - back) % t.size()];
+        if (known(v)) {
+          c.storedBefore_ = true;
+          c.before_ = v;
+        }
+      }
+    } else {
+      const ClimateSeries series = GetkData(s, id, c.from_, to, kMissing, QString());
+      c.status_ = series.Status;
+      c.raw_ = series.Temperatures;
+      const QVariant before = s.MainConnection.scalar(
+          QStringLiteral("SELECT TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE < ? AND TEMPERATURE IS "
+                         "NOT NULL AND TEMPERATURE <> ? ORDER BY DATE DESC LIMIT 1"),
+          {id, session::SqlDate(c.from_), kMissing});
+      if (before.isValid() && !before.isNull()) {
+        c.storedBefore_ = true;
+        c.before_ = static_cast<float>(session::NumberOf(before));
+      }
+    }
   } catch (const DbError& e) {
     Tell(s, QStringLiteral("Error in ReadClimate: ") + e.description());
     c.status_ = -1;
     c.failed_ = true;
   }
   return c;
+}
+
+QDate StationClimate::StoredDate(qint64 k) const {
+  const QDate d = from_.addDays(k);
+  if (storedYear_ == 0) return d;
+  return QDate(storedYear_, d.month(), d.day());  // invalid for 29 February of a common year
+}
+
+bool StationClimate::WithinStoredDays(qint64 k) const {
+  QDate d = StoredDate(k);
+  if (!d.isValid()) d = QDate(storedYear_, 3, 1);
+  return d >= storedFirst_ && d <= storedLast_;
+}
+
+QDate StationClimate::NamedDate(qint64 k) const {
+  if (StoredDate(k).isValid()) return StoredDate(k);
+  const auto size = static_cast<qint64>(raw_.size());
+  for (qint64 after = k + 1; after < size && raw_[static_cast<std::size_t>(after)] == kMissing; ++after) {
+    if (StoredDate(after).isValid()) return StoredDate(after);
+  }
+  return StoredDate(k - 1);
 }
 
 WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) const {
@@ -149,67 +207,84 @@ WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) 
     if (!failed_) out.FirstMissing = start;
     return out;
   }
-  const qint64 o = first_.daysTo(start) + 2;  // raw_ index of the period's first day
-  if (o < 2 || o + n > static_cast<qint64>(raw_.size()))
+  const qint64 o = from_.daysTo(start);  // raw_ index of the period's first day
+  const auto size = static_cast<qint64>(raw_.size());
+  if (o < kDaysBefore || o + n + kShortGapDays > size)
     throw std::out_of_range("The climate of a period was asked for outside the days read.");
-  const auto at = [&](int i) { return static_cast<size_t>(o + i); };  // raw_ index of period day i (from −2)
-  const auto known = [&](int i) { return raw_[at(i)] != kMissing; };
-  const auto storedDate = [&](int i) { return from_.addDays(o + i); };
+  const auto at = [&](qint64 k) { return static_cast<size_t>(k); };
+  const auto known = [&](qint64 k) { return raw_[at(k)] != kMissing; };
 
   // A whole calendar year wraps round: its first two days weigh its last days.
   const bool wholeYear = start.month() == 1 && start.day() == 1 && n == session::DaysInYear(start.year());
   const int lead = wholeYear ? 0 : 2;  // the days weighed before the period
 
-  // A line's day outside the station's stored days has no temperature to stand in for it.
+  // A line's day outside the station's stored days, or in a gap longer than a short one, has no
+  // temperature to stand in for it.
+  const auto inLongGap = [&](qint64 k) {
+    qint64 first = k;
+    qint64 last = k;
+    while (first > 0 && !known(first - 1)) --first;
+    while (last + 1 < size && !known(last + 1)) ++last;
+    return last - first + 1 > kShortGapDays;
+  };
   for (int i = 0; i < n && forRow_; ++i) {
-    if (known(i) || (storedDate(i) >= storedFirst_ && storedDate(i) <= storedLast_)) continue;
+    const qint64 k = o + i;
+    if (known(k) || (WithinStoredDays(k) && !inLongGap(k))) continue;
     out.Status = -1;
-    out.FirstMissing = storedDate(i);
+    out.FirstMissing = NamedDate(k);
     return out;
   }
   // Nothing stored among the days weighed: no data.
   bool any = false;
-  for (int k = -lead; k < n && !any; ++k) any = known(k);
+  for (int i = -lead; i < n && !any; ++i) any = known(o + i);
   if (!any) {
     out.Status = -1;
-    out.FirstMissing = storedDate(0);
+    out.FirstMissing = NamedDate(o);
     return out;
   }
   for (int i = 0; i < n && !forRow_; ++i) {
-    if (known(i)) continue;
+    if (known(o + i)) continue;
     Tell(s,
          QStringLiteral("Missing temperature data for date: ") + session::Format(start.addDays(i), s.ShortDateFormat));
     out.Status = -1;
-    out.FirstMissing = storedDate(i);
+    out.FirstMissing = NamedDate(o + i);
     return out;
   }
   out.DaysRead = n + lead;
-  // The raw value of each day weighed (from period day −lead): a day without one takes the last
-  // known before it, the first known where none is before, so the marker never enters the weighting.
-  std::vector<float> t(static_cast<size_t>(n + lead), 0.0f);
-  float last = 0;
-  for (int k = -lead; k < n; ++k) {
-    if (known(k)) {
-      last = raw_[at(k)];
-      break;
-    }
-  }
-  for (int k = -lead; k < n; ++k) {
+  // The raw value of each day read: a day without one takes the last one stored before it, the
+  // first one stored after it where the station holds none before, so the marker never enters
+  // the weighting.
+  std::vector<float> t(raw_.size(), 0.0f);
+  float last = before_;
+  if (!storedBefore_) last = *std::find_if(raw_.begin(), raw_.end(), [](float v) { return v != kMissing; });
+  for (qint64 k = 0; k < size; ++k) {
     if (known(k)) last = raw_[at(k)];
-    t[static_cast<size_t>(k + lead)] = last;
+    t[at(k)] = last;
   }
-  const auto T = [&](int i) { return t[static_cast<size_t>(i + lead)]; };  // raw value of period day i
+  const auto T = [&](qint64 i) { return t[at(o + i)]; };  // raw value of period day i (from −kDaysBefore)
+  const auto weigh = [&](qint64 before, qint64 i) {
+    return weights_.DayBeforeYesterday * T(before) + weights_.Yesterday * T(before + 1) + weights_.Today * T(i);
+  };
 
   double sum = 0;
   int summed = 0;
   for (int i = 0; i < n; ++i) {
-    const int before = wholeYear && i < 2 ? n - 3 + i : i - 2;  // the day before yesterday
-    float v = weights_.DayBeforeYesterday * T(before) + weights_.Yesterday * T(before + 1) + weights_.Today * T(i);
-    if (!known(i)) {  // only for a customer line, within the stored days
-      if (i > 0) v = out.Temperatures[static_cast<size_t>(i - 1)];
+    if (!known(o + i)) {  // only for a customer line, within a short gap
+      // The weighted temperature of the day before: the one just found, or before the period that
+      // of the last day stored before it.
+      float v = 0;
+      if (i > 0) {
+        v = out.Temperatures[static_cast<size_t>(i - 1)];
+      } else {
+        qint64 day = -1;
+        while (day > -kShortGapDays && !known(o + day)) --day;
+        v = known(o + day) ? weigh(day - 2, day) : weigh(-2, 0);
+      }
       out.Temperatures[static_cast<size_t>(i)] = v;
       continue;
     }
+    const int before = wholeYear && i < 2 ? n - 3 + i : i - 2;  // the day before yesterday
+    const float v = weigh(before, i);
     out.Temperatures[static_cast<size_t>(i)] = v;
     out.Lowest = summed == 0 ? v : std::min(out.Lowest, v);
     sum += v;

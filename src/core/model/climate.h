@@ -48,14 +48,25 @@ struct WeightedClimate {
 // DAYBEFOREYESTERDAY, with the stored temperatures of those three days, so that a day has the same
 // weighted temperature in every period that holds it, the first days of a period included. Only a
 // period of one whole calendar year takes the days before its first two days from its own end
-// (days n−2, n−1 and n−1, n), the year wrapping round on itself. Where a day that a period weighs
-// has no stored temperature, the last one stored before it within the period and its two days
-// before stands in (the first one stored after it where there is none before).
+// (days n−2, n−1 and n−1, n), the year wrapping round on itself. Where a day that is weighed has no
+// stored temperature, the last one stored before it stands in, wherever that is stored (the first
+// one stored after it where the station holds none before).
+//
+// A gap is short when it is at most two days long (kShortGapDays): each of its days still has a
+// stored temperature among the three days its weighting reads. A customer line's day in a short
+// gap takes the weighted temperature of the day before it; a line's day in a longer gap, or outside
+// the station's stored days, has no temperature.
+//
+// A TYPE "A" station holds one year that stands for every year: a line's day takes the stored day
+// of its month and day in the station's first stored year (29 February, which a common year lacks,
+// is a one-day gap), the days before 1 January those at the end of that year.
 //
 // The stored temperatures of one station, read in one query for the days from `first` to `last`
-// and the two days before `first`; the weighted temperatures of any period within them follow.
+// with a few days either side; the weighted temperatures of any period within them follow.
 // `forRow` reads as for a customer line (ReadClimateForRow). Read once, a station gives the case's
-// period and, where the estimation needs it, the whole year of the case.
+// period and, where the estimation needs them, the whole years of the case.
+inline constexpr int kShortGapDays = 2;
+
 class StationClimate {
  public:
   static StationClimate Read(session::Session& s, const QString& climateId, const QDate& first, const QDate& last,
@@ -65,17 +76,28 @@ class StationClimate {
   WeightedClimate Weighted(session::Session& s, const QDate& start, int days) const;
 
  private:
+  // The stored date that day k of raw_ stands for: itself, or for a TYPE "A" station its month and
+  // day in the stored year (invalid for a 29 February the stored year lacks).
+  QDate StoredDate(qint64 k) const;
+  // Whether the station's stored days reach the day k of raw_ stands for.
+  bool WithinStoredDays(qint64 k) const;
+  // The day to name when day k of raw_ is missing: its stored date, or for a 29 February the
+  // stored year lacks, the nearest day of its gap that the stored year has.
+  QDate NamedDate(qint64 k) const;
+
   bool forRow_ = false;
   bool zeros_ = false;   // no station given: every day weighs 0
   int status_ = 0;       // of the read
   bool failed_ = false;  // the database failed (reported)
   QString name_;
   ClimateWeights weights_;
-  QDate first_;        // the first day asked for
-  QDate from_;         // the stored date of raw_[0]: two days before `first_`, in the first stored year for TYPE "A"
-  QDate storedFirst_;  // the station's first and last stored dates (read for a line only)
+  int storedYear_ = 0;  // TYPE "A": the year that stands for every year (0 for other stations)
+  QDate from_;          // the day of raw_[0]
+  QDate storedFirst_;   // the station's first and last stored dates (read for a line only)
   QDate storedLast_;
-  std::vector<float> raw_;  // the stored temperature of each day read, −100 where none
+  std::vector<float> raw_;     // the stored temperature of each day read, −100 where none
+  bool storedBefore_ = false;  // a temperature is stored before from_ …
+  float before_ = 0;           // … and this is the last of them
 };
 
 // A day without a stored temperature stops the read with "Missing temperature data for date: ";
@@ -83,12 +105,12 @@ class StationClimate {
 // An empty id gives zeros.
 WeightedClimate ReadClimate(session::Session& s, const QString& climateId, const QDate& start, int days);
 
-// As ReadClimate for one customer line: the station's TYPE "A" reads its first stored year, the
-// id "MISSING" gives zeros. A day before the station's first stored day or after its last, or a
-// period that has none stored, nor on the two days before it, gives status -1 with the first such
-// day in FirstMissing and no message; a day without a temperature within the stored days takes
-// the weighted temperature of the day before (its raw value then stands in for it in the next
-// days' weighting) and is left out of the mean and the lowest value.
+// As ReadClimate for one customer line: a TYPE "A" station stands for every year, the id "MISSING"
+// gives zeros. A day before the station's first stored day or after its last, a day of a gap
+// longer than kShortGapDays, or a period that has none stored, nor on the two days before it, gives
+// status -1 with the first such day in FirstMissing and no message; a day of a short gap takes
+// the weighted temperature of the day before (the raw value stored last before it stands in for
+// it in the next days' weighting) and is left out of the mean and the lowest value.
 WeightedClimate ReadClimateForRow(session::Session& s, const QString& climateId, const QDate& start, int days);
 
 // The message of a period whose climate is missing (status -1 of ReadClimateForRow): "Missing

@@ -157,6 +157,18 @@ int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsE
   }
 }
 
+std::optional<QString> CasePeriodRefusal(const CurrentCase& c) {
+  const QString caseText = QStringLiteral("The case ") + c.CurrentCaseId;
+  if (c.CaseNoOfDays < 1)
+    return caseText + QStringLiteral(" has no days to estimate: its number of days is %1.").arg(c.CaseNoOfDays);
+  if (!c.CaseStartDate().isValid())
+    return caseText + QStringLiteral(" starts on a day that does not exist: year %1, month %2, day %3.")
+                          .arg(c.CaseYear)
+                          .arg(c.CaseStartMonth)
+                          .arg(c.CaseStartDay);
+  return std::nullopt;
+}
+
 int ReadCurrentCase(Session& s, CaseKeep keep, CurrentCase* read) {
   CurrentCase c = s.Case;
   const int status = ReadCase(s.MainConnection, s.prompter(), c, s.EconomicsEnabled);

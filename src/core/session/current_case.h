@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "session/opened_database.h"
 #include "session/session.h"
@@ -20,6 +21,11 @@ enum ReadCaseStatus : int {
 // first case when it does not exist. Adds the newer case columns to an older table first.
 // This reads a row only; the session's current case is read through ReadCurrentCase.
 int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsEnabled = true);
+
+// The refusal of a case whose stored period cannot be estimated: no days ("The case TWO has no
+// days to estimate: its number of days is 0.") or a first day that does not exist ("The case TWO
+// starts on a day that does not exist: year 2025, month 4, day 31."); nothing for a sound period.
+std::optional<QString> CasePeriodRefusal(const CurrentCase& c);
 
 // What a read of the session's current case leaves as it was: the analysis reads the case's
 // climate (and calendar) apart, for the analysis's own use.

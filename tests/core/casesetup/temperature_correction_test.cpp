@@ -38,7 +38,12 @@ double YearEnergy(double b, int year) {
 double NormalEnergy(double b) { return CustomerEnergy(b, kPeriodDays, kPeriodDT) / kPeriodYears; }
 
 struct World : ModelFixture {
-  explicit World(const QString& mode) : ModelFixture({{"CUSTOMERNO", mode}}) {
+  // A case of the input mode `mode`; `period` overrides its 365 days from 1 January 2005.
+  explicit World(const QString& mode, QVariantMap period = {})
+      : ModelFixture([&] {
+          period["CUSTOMERNO"] = mode;
+          return period;
+        }()) {
     test::AddOneLoadTypeCalendar(db(), "CAL", static_cast<float>(kTypical));
     test::AddYearTemperatures(db(), "C1", 2001, kYearTemperatures);
     test::AddYearTemperatures(db(), "C2", 2001, kYearTemperatures);
@@ -241,4 +246,59 @@ TEST(TemperatureCorrection, RefusesBeforeAnythingIsWritten) {
     EXPECT_EQ(w.Table(), before) << c.what;
     EXPECT_FALSE(w.s.Busy.IsBusy());
   }
+}
+
+// Each line is corrected over its own whole year, whatever the period of the case: lines that give
+// both their energy and their number keep them, their profiles scaled to the energy of their year,
+// in a case of one day or of a month as in the case of the year.
+TEST(TemperatureCorrection, ACaseOfAnyPeriodCorrectsEachLineOverItsOwnYear) {
+  const std::pair<const char*, QVariantMap> periods[] = {
+      {"a year", {}},
+      {"a day", {{"MONTH", 3}, {"DAY", 10}, {"NOOFDAYS", 1}}},
+      {"a month", {{"MONTH", 3}, {"NOOFDAYS", 31}}},
+  };
+  for (const auto& [what, period] : periods) {
+    World w("B", period);
+    const std::vector<QVariantMap> lines{w.Line(1, 2004, "HOUSE", 5, 1000), w.Line(2, 2001, "SHOP", 10, 400)};
+    const casesetup::TemperatureCorrectionOutcome out = TemperatureCorrection(w.s, lines);
+    EXPECT_TRUE(out.Written) << what;
+    EXPECT_EQ(out.LinesWritten, 2) << what;
+    EXPECT_TRUE(w.prompter().messages().isEmpty()) << what << ": " << w.prompter().messages().join("\n").toStdString();
+    struct Expected {
+      int lineNo;
+      double energy, number, b;
+      int year;
+    };
+    for (const Expected& e : {Expected{1, 5, 1000, kHouseB, 2004}, Expected{2, 10, 400, kShopB, 2001}}) {
+      const auto [energy, n, tcorr] = w.Stored(e.lineNo);
+      ExpectNear(energy, e.energy, what);
+      EXPECT_EQ(n, e.number) << what;
+      ExpectNear(tcorr, e.energy * 1e9 * NormalEnergy(e.b) / YearEnergy(e.b, e.year) / 1e9, what);
+    }
+  }
+}
+
+// A line the correction refuses, after its message, is neither written nor drawn: its own year has
+// no climate data, or its profile cannot deliver its energy. The other lines are written.
+TEST(TemperatureCorrection, ALineItRefusesIsLeftAsStored) {
+  World w("B");
+  const std::vector<QVariantMap> lines{w.Line(1, 2004, "SHOP", 10, 400), w.Line(2, 2010, "SHOP", 10, 400),
+                                       w.Line(3, 2003, "SHOP", -1, 400)};
+  const QStringList before = w.Table();
+  const casesetup::TemperatureCorrectionOutcome out = TemperatureCorrection(w.s, lines);
+  ASSERT_TRUE(out.Written);
+  EXPECT_EQ(out.LinesWritten, 1);
+  EXPECT_EQ(w.prompter().messages(),
+            (QStringList{"Missing climatedata for year 2010 CLIMATEID :C1",
+                         "If a load profile is negative (production, or load reduction) then the annual energy "
+                         "consumption must be negative"}));
+  const QStringList after = w.Table();
+  EXPECT_NE(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_EQ(after[2], before[2]);
+  // The years 2003 to 2010: the shop of 2003 shows nothing, that of 2004 its energy.
+  const common::GraphValueArray& registered = out.Graphs[0].GraphValues;
+  EXPECT_EQ(registered(1, 1), 0);
+  ExpectNear(registered(2, 1), 10, "shop 2004");
+  EXPECT_EQ(out.Graphs[1].GraphValues(1, 1), 0);
 }

@@ -1,16 +1,23 @@
 // Cases of the demo over a day, a week, a month and across a year's end, hourly and in quarter
 // hours, estimated as Calculate estimates them and read as the reports read them: each day of such
 // a case has the load it has in the case of its whole year, line by line and at the top level,
-// lines given by number and by annual energy alike. A case on days the stored climate does not
-// hold is refused, naming the station and its first day missing.
+// lines given by number and by annual energy alike, the days of a year's end included. A case on
+// days the stored climate does not hold, or holds only beside a long gap, is refused, naming the
+// station and its first day missing; a station of one average year serves every year.
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
 #include <cmath>
 #include <map>
 
+#include "customertypes/calibrate_type.h"
+#include "customertypes/profile_check.h"
+#include "estimation/calibration.h"
+#include "estimation/enduse_segmentation.h"
 #include "estimation/estimation_driver.h"
+#include "estimation/level_losses.h"
 #include "fixtures.h"
+#include "model/enduse_profiles.h"
 #include "reports/line_demand.h"
 #include "reports/report_frame.h"
 #include "reports/report_list.h"
@@ -34,7 +41,7 @@ struct Demo {
   }
   // The demo case over `days` days from `start` at `minutes` an interval, its lines moved to the
   // case's year, estimated as Calculate does.
-  estimation::EstimationOutcome Estimate(const QDate& start, int days, int minutes) {
+  estimation::EstimationOutcome Estimate(const QDate& start, int days, int minutes = 60) {
     s.MainConnection.exec("UPDATE CUSTOMERALLOCATION SET \"YEAR\" = ? WHERE CASEID = 'TWO'", {start.year()});
     s.MainConnection.exec(
         "UPDATE CASEDATA SET \"YEAR\" = ?, \"MONTH\" = ?, \"DAY\" = ?, NOOFDAYS = ?, INTEGRATIONPERIOD = ? "
@@ -42,7 +49,7 @@ struct Demo {
         {start.year(), start.month(), start.day(), days, minutes});
     return estimation::EstimateCaseLoad(s, false, "Case");
   }
-  std::shared_ptr<const EstimationResult> Estimated(const QDate& start, int days, int minutes) {
+  std::shared_ptr<const EstimationResult> Estimated(const QDate& start, int days, int minutes = 60) {
     estimation::EstimationOutcome out = Estimate(start, days, minutes);
     EXPECT_EQ(out.Result, estimation::kEstimationDone) << env.prompter.messages().join("\n").toStdString();
     EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join("\n").toStdString();
@@ -118,18 +125,14 @@ TEST(DemoPeriods, EveryDayOfACaseHasTheLoadItHasInTheCaseOfItsYear) {
         const int at = static_cast<int>(same.CaseStartDate().daysTo(date));
         for (int k = 1; k <= lines; ++k) {
           const std::string what = date.toString(Qt::ISODate).toStdString() + " line " + std::to_string(k);
-          const double number = r->CustomerAllocation[k].Number;
-          const double numberThere = same.CustomerAllocation[k].Number;
-          // A line given by energy has the number of customers of its case's year (the year the
-          // case starts in), also on the days of the next year.
-          const bool sameNumber = !demo.byEnergy[static_cast<std::size_t>(k)] || same.Case.CaseYear == r->Case.CaseYear;
-          if (sameNumber) customers.Add(number, numberThere, what);
-          const double scale = sameNumber ? 1.0 : number / numberThere;
+          // The line's customers of the case's year; on the days of the next year they show in its load.
+          if (date.year() == r->Case.CaseYear && same.Case.CaseYear == r->Case.CaseYear)
+            customers.Add(r->CustomerAllocation[k].Number, same.CustomerAllocation[k].Number, what);
           const reports::LineDayDemand own(*r, k, d);
           const reports::LineDayDemand there(same, k, at);
           for (int j = 0; j < perDay; ++j) {
-            load.Add(own.Expected(j), there.Expected(j) * scale, what + " interval " + std::to_string(j + 1));
-            periodEnergy[static_cast<std::size_t>(k)] += there.Expected(j) * scale;
+            load.Add(own.Expected(j), there.Expected(j), what + " interval " + std::to_string(j + 1));
+            periodEnergy[static_cast<std::size_t>(k)] += there.Expected(j);
           }
         }
       }
@@ -140,20 +143,23 @@ TEST(DemoPeriods, EveryDayOfACaseHasTheLoadItHasInTheCaseOfItsYear) {
       EXPECT_LT(load.largest, 1e-6) << "load, " << load.where;
       EXPECT_LT(energy.largest, 1e-5) << "energy, " << energy.where;
 
-      // The top level's load as the report of the period shows it, on the days the case of the
-      // year holds as the case does: those of its first year after 2 January.
-      QDate first = p.start;
-      while (WrappedInTheYear(first)) first = first.addDays(1);
-      const QDate last = std::min(p.start.addDays(p.days - 1), QDate(p.start.year(), 12, 31));
-      const int days = static_cast<int>(first.daysTo(last)) + 1;
-      if (days <= 0) continue;
-      const std::vector<double> own = demo.TopLevelLoad(r, first, days);
-      const std::vector<double> inTheYear = demo.TopLevelLoad(years[p.start.year()], first, days);
-      ASSERT_EQ(own.size(), static_cast<std::size_t>(days * perDay));
-      ASSERT_EQ(inTheYear.size(), own.size());
-      Difference top;
-      for (std::size_t i = 0; i < own.size(); ++i) top.Add(own[i], inTheYear[i], "interval " + std::to_string(i + 1));
-      EXPECT_LT(top.largest, 1e-5) << "top level, " << top.where;
+      // The top level's load as the report of the period shows it, on the days the case of each
+      // year holds as the case does: those after 2 January.
+      const QDate periodEnd = p.start.addDays(p.days - 1);
+      for (int year = p.start.year(); year <= periodEnd.year(); ++year) {
+        QDate first = std::max(p.start, QDate(year, 1, 1));
+        while (WrappedInTheYear(first)) first = first.addDays(1);
+        const QDate last = std::min(periodEnd, QDate(year, 12, 31));
+        const int days = static_cast<int>(first.daysTo(last)) + 1;
+        if (days <= 0) continue;
+        const std::vector<double> own = demo.TopLevelLoad(r, first, days);
+        const std::vector<double> inTheYear = demo.TopLevelLoad(years[year], first, days);
+        ASSERT_EQ(own.size(), static_cast<std::size_t>(days * perDay));
+        ASSERT_EQ(inTheYear.size(), own.size());
+        Difference top;
+        for (std::size_t i = 0; i < own.size(); ++i) top.Add(own[i], inTheYear[i], "interval " + std::to_string(i + 1));
+        EXPECT_LT(top.largest, 1e-5) << "top level in " << year << ", " << top.where;
+      }
     }
   }
 }
@@ -190,4 +196,214 @@ TEST(DemoPeriods, ACaseOnDaysWithoutStoredClimateIsRefusedNamingTheStationAndIts
   demo.env.prompter.clearLog();
   EXPECT_EQ(demo.Estimate(QDate(2023, 1, 1), 2, 60).Result, estimation::kEstimationDone);
   EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+}
+
+// Across a year's end every reader of a day takes the customers of the day's year: the lines' own
+// peaks, the coincident peak report, the levels' load at the peak, the calibration's row loads and
+// the end-use split of a day are those of the case of the day's year.
+TEST(DemoPeriods, TheReadersOfADayAcrossAYearsEndTakeItsYearsCustomers) {
+  Demo demo;
+  const std::shared_ptr<const EstimationResult> lastYear = demo.Estimated(QDate(2024, 1, 1), 366);
+  const std::shared_ptr<const EstimationResult> firstDays = demo.Estimated(QDate(2025, 1, 1), 2);
+  const std::shared_ptr<const EstimationResult> year = demo.Estimated(QDate(2025, 1, 1), 365);
+  // From 31 December 2024, holding the peak of 2025 on 23 January.
+  const std::shared_ptr<const EstimationResult> across = demo.Estimated(QDate(2024, 12, 31), 40);
+  // The same day in the case of its year (1 and 2 January, which that case wraps, in a case of them).
+  const auto same = [&](const QDate& d) {
+    const EstimationResult& r = d.year() == 2024 ? *lastYear : WrappedInTheYear(d) ? *firstDays : *year;
+    return std::make_pair(&r, static_cast<int>(r.CaseStartDate().daysTo(d)));
+  };
+  const int lines = across->NumCustomerTypes();
+  const int perDay = across->IntervalsPerDay();
+
+  // Own peaks: the largest bound of a line's customers over its days, on the day it lies.
+  for (int k = 1; k <= lines; ++k) {
+    float largest = 0;
+    QDate on;
+    for (int d = 0; d < across->CaseNoOfDays(); ++d) {
+      const QDate date = across->CaseStartDate().addDays(d);
+      const auto [r, at] = same(date);
+      const reports::LineDayDemand demand(*r, k, at);
+      for (int j = 0; j < perDay; ++j) {
+        if (std::fabs(demand.OwnMaximum(j)) <= std::fabs(largest)) continue;
+        largest = demand.OwnMaximum(j);
+        on = date;
+      }
+    }
+    const model::CustomerTypeRow& line = across->CustomerAllocation[k];
+    EXPECT_NEAR(line.NonCoincidentPeak, largest, std::fabs(largest) * 1e-6) << "line " << k;
+    EXPECT_EQ(across->CaseStartDate().addDays(line.OwnPeakDay), on) << "line " << k;
+  }
+
+  // The coincident peak report: each line's own peak per customer, its hour and its customers.
+  const auto peakRows = [&](const std::shared_ptr<const EstimationResult>& r) {
+    reports::ReportState state;
+    state.LastEstimation = r;
+    const reports::ReportOutcome out =
+        reports::RunReport(demo.s, state, reports::ReportList()[15], [](reports::ReportPeriod&) {});
+    const QStringList text = out.Text.split(QStringLiteral("\r\n"));
+    const auto from = text.indexOf(QStringLiteral(" * Non-coincident load :"));
+    std::vector<std::string> rows;
+    for (int k = 1; k <= lines && from >= 0; ++k) {
+      const QStringList cells = text[from + k].split(QLatin1Char('\t'));
+      rows.push_back(QStringList{cells[0], cells[1], cells[2], cells[4]}.join(QLatin1Char('|')).toStdString());
+    }
+    return rows;
+  };
+  const std::vector<std::string> acrossRows = peakRows(across);
+  const std::vector<std::string> yearRows = peakRows(year);
+  ASSERT_EQ(acrossRows.size(), static_cast<std::size_t>(lines));
+  for (int k = 1; k <= lines; ++k) {
+    // The lines whose peak of the period lies in the days of 2025 that the year case also peaks on.
+    if (across->CaseStartDate().addDays(across->CustomerAllocation[k].OwnPeakDay) !=
+        year->CaseStartDate().addDays(year->CustomerAllocation[k].OwnPeakDay))
+      continue;
+    EXPECT_EQ(acrossRows[static_cast<std::size_t>(k - 1)], yearRows[static_cast<std::size_t>(k - 1)]) << "line " << k;
+  }
+
+  // The load of each level at the peak, without losses.
+  ASSERT_EQ(across->PeakTime, year->PeakTime);
+  ASSERT_EQ(across->PeakInterval, year->PeakInterval);
+  for (int level = 1; level <= across->NumVoltageLevels(); ++level) {
+    const double load = estimation::EstimatePowerLossInLevel(*across, level, false).Load;
+    EXPECT_NEAR(load, estimation::EstimatePowerLossInLevel(*year, level, false).Load, std::fabs(load) * 1e-6)
+        << "level " << level;
+  }
+
+  // Each day's row loads at calibration factor 1, and their split by end use (every end use at its
+  // profile, the rest in the residual).
+  const std::optional<model::EnduseProfiles> store = model::LoadEnduseClassProfiles(
+      demo.s, across->Case, across->CustomerAllocation, across->Dobject, false, QString());
+  ASSERT_TRUE(store.has_value());
+  const auto split = [&](const EstimationResult& r, int d, const estimation::CalibratedDay& loads) {
+    estimation::EnduseDayResult result(perDay, store->NoOfEnduseClasses() + 1, lines);
+    estimation::DistributeEndUses(result, r, *store, std::vector<double>(static_cast<std::size_t>(perDay), 1.0),
+                                  loads.RowLoads, d, true);
+    return result;
+  };
+  Difference rowLoads, endUses;
+  for (int d = 0; d < across->CaseNoOfDays(); ++d) {
+    const QDate date = across->CaseStartDate().addDays(d);
+    const auto [r, at] = same(date);
+    const estimation::CalibratedDay own = estimation::CalibrateDayLoad(*across, d);
+    const estimation::CalibratedDay there = estimation::CalibrateDayLoad(*r, at);
+    const estimation::EnduseDayResult ownSplit = split(*across, d, own);
+    const estimation::EnduseDayResult thereSplit = split(*r, at, there);
+    for (int k = 1; k <= lines; ++k) {
+      const std::string what = date.toString(Qt::ISODate).toStdString() + " line " + std::to_string(k);
+      for (int j = 0; j < perDay; ++j) {
+        rowLoads.Add(own.RowLoads(j, k), there.RowLoads(j, k), what);
+        for (int e = 1; e <= store->NoOfEnduseClasses(); ++e)
+          endUses.Add(ownSplit(j, e, k), thereSplit(j, e, k), what + " end use " + std::to_string(e));
+      }
+    }
+  }
+  EXPECT_LT(rowLoads.largest, 1e-6) << "row loads, " << rowLoads.where;
+  EXPECT_LT(endUses.largest, 1e-6) << "end uses, " << endUses.where;
+  EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+}
+
+// A gap of more than two days in the stored climate refuses every case that needs its days, at any
+// length, naming the first day missing (a case whose own days lie beside the gap is refused for a
+// line whose annual energy needs the whole year); a short gap keeps the day before's temperature.
+TEST(DemoPeriods, ACaseThatNeedsTheDaysOfALongGapIsRefusedNamingItsFirstDay) {
+  Demo demo;
+  demo.s.MainConnection.exec(
+      "DELETE FROM CLIMATEDATA WHERE CLIMATEID = '6910' AND ((DATE >= '2024-03-01' AND DATE <= '2024-05-31') OR "
+      "DATE IN ('2025-10-10', '2025-10-11'))");
+  const QString gap = "Missing climatedata for year 2024 CLIMATEID :6910\n";
+  struct Period {
+    QDate start;
+    int days;
+    QString message;  // empty: estimated
+  };
+  const Period periods[] = {
+      {QDate(2024, 1, 1), 366, gap + "Missing temperature data for date: 01.03.2024"},
+      {QDate(2024, 2, 1), 60, gap + "Missing temperature data for date: 01.03.2024"},
+      {QDate(2024, 4, 1), 7, gap + "Missing temperature data for date: 01.04.2024"},
+      {QDate(2024, 5, 31), 1, gap + "Missing temperature data for date: 31.05.2024"},
+      {QDate(2024, 6, 1), 7,
+       gap + "Missing temperature data for date: 01.03.2024\nThe annual energy demand of the customer type is that "
+             "of the whole year 2024.\nCustomerid: OFFICE\n"},
+      {QDate(2023, 12, 25), 14,
+       gap + "Missing temperature data for date: 01.03.2024\nThe annual energy demand of the customer type is that "
+             "of the whole year 2024.\nCustomerid: OFFICE\n"},
+      {QDate(2025, 10, 9), 7, {}},
+      {QDate(2025, 1, 1), 365, {}},
+  };
+  for (const Period& p : periods) {
+    for (const int minutes : {60, 15}) {
+      SCOPED_TRACE(p.start.toString(Qt::ISODate).toStdString() + " " + std::to_string(p.days) + " days, " +
+                   std::to_string(minutes));
+      demo.env.prompter.clearLog();
+      const estimation::EstimationOutcome out = demo.Estimate(p.start, p.days, minutes);
+      EXPECT_EQ(out.Result, p.message.isEmpty() ? estimation::kEstimationDone : estimation::kEstimationStopped);
+      EXPECT_EQ(demo.env.prompter.messages(), p.message.isEmpty() ? QStringList{} : QStringList{p.message});
+    }
+  }
+}
+
+// A station of TYPE "A" holds one year that stands for every year: a leap year's case is estimated,
+// 29 February taking the temperature of 28 February and every other day that of its month and day,
+// and the type calibration, which segments the case's whole year, runs on it too.
+TEST(DemoPeriods, AStationOfOneAverageYearServesLeapYears) {
+  Demo demo;
+  session::Connection& db = demo.s.MainConnection;
+  db.exec("INSERT INTO CLIMATE (CLIMATEID, NAME, TYPE) VALUES ('AV', 'Average year', 'A')");
+  db.exec(
+      "INSERT INTO CLIMATEDATA (CLIMATEID, DATE, TEMPERATURE) SELECT 'AV', DATE, TEMPERATURE FROM CLIMATEDATA "
+      "WHERE CLIMATEID = '6910' AND DATE <= '2023-12-31'");
+  db.exec("UPDATE CASEDATA SET CLIMATEID = 'AV' WHERE CASEID = 'TWO'");
+  const std::shared_ptr<const EstimationResult> leap = demo.Estimated(QDate(2024, 1, 1), 366);
+  const std::shared_ptr<const EstimationResult> common = demo.Estimated(QDate(2023, 1, 1), 365);
+  for (int d = 0; d < 366; ++d) {
+    const QDate date = QDate(2024, 1, 1).addDays(d);
+    const QDate standsFor =
+        date.month() == 2 && date.day() == 29 ? QDate(2023, 2, 28) : QDate(2023, date.month(), date.day());
+    if (standsFor == QDate(2023, 3, 1) || standsFor == QDate(2023, 3, 2)) continue;  // weighed with 29 February
+    EXPECT_EQ(leap->DailyTemperature(d, 0), common->DailyTemperature(QDate(2023, 1, 1).daysTo(standsFor), 0))
+        << date.toString(Qt::ISODate).toStdString();
+  }
+
+  demo.env.prompter.answer(test::Button::Ok);
+  const std::optional<customertypes::TypeCalibration> calibrated =
+      customertypes::CalibrateCustomerType(demo.s, {"OFFICE", "C2"});
+  ASSERT_TRUE(calibrated.has_value());
+  EXPECT_GT(calibrated->Energy, 0);
+  EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+}
+
+// A stored case whose period has no days, or starts on a day that does not exist, is refused by
+// the estimation and by the profile check that reads its days, naming what is wrong.
+TEST(DemoPeriods, ACaseOfNoDaysOrOfAFirstDayThatDoesNotExistIsRefused) {
+  Demo demo;
+  struct Stored {
+    int month;
+    int day;
+    int days;
+    QString message;
+  };
+  const Stored cases[] = {
+      {1, 1, 0, "The case TWO has no days to estimate: its number of days is 0."},
+      {3, 1, -5, "The case TWO has no days to estimate: its number of days is -5."},
+      {4, 31, 30, "The case TWO starts on a day that does not exist: year 2025, month 4, day 31."},
+      {2, 29, 1, "The case TWO starts on a day that does not exist: year 2025, month 2, day 29."},
+      {13, 1, 1, "The case TWO starts on a day that does not exist: year 2025, month 13, day 1."},
+  };
+  for (const Stored& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    demo.s.MainConnection.exec(
+        "UPDATE CASEDATA SET \"YEAR\" = 2025, \"MONTH\" = ?, \"DAY\" = ?, NOOFDAYS = ? WHERE CASEID = 'TWO'",
+        {c.month, c.day, c.days});
+    demo.env.prompter.clearLog();
+    const estimation::EstimationOutcome out = estimation::EstimateCaseLoad(demo.s, false, "Case");
+    EXPECT_EQ(out.Result, estimation::kEstimationStopped);
+    EXPECT_FALSE(out.Estimation.has_value());
+    EXPECT_EQ(demo.env.prompter.messages(), QStringList{c.message});
+
+    demo.env.prompter.clearLog();
+    demo.env.prompter.answer(test::Button::Ok);
+    EXPECT_FALSE(customertypes::CheckProfiles(demo.s, {"OFFICE", "C2"}).has_value());
+    EXPECT_EQ(demo.env.prompter.messages(), QStringList{c.message});
+  }
 }

@@ -203,8 +203,158 @@ TEST(ReadClimateForRow, APeriodOutsideTheStoredDaysNamesItsFirstDayMissing) {
   }
   // 1 January weighs its own temperature for the two days before it, which the station does not hold.
   EXPECT_NEAR(ReadClimateForRow(f.s, "C1", QDate(2005, 1, 1), 2).Temperatures[0], T(1), 1e-5);
-  // A day missing on its own is weighed as the day before it.
+  // A day missing on its own takes the weighted temperature of the day before it.
   const WeightedClimate gap = ReadClimateForRow(f.s, "C1", QDate(2005, 1, 17), 1);
-  EXPECT_NEAR(gap.Temperatures[0], 0.25f * T(15) + 0.25f * T(16) + 0.5f * T(16), 1e-5);
+  EXPECT_NEAR(gap.Temperatures[0], 0.25f * T(14) + 0.25f * T(15) + 0.5f * T(16), 1e-5);
+  EXPECT_TRUE(f.prompter().messages().isEmpty());
+}
+
+namespace {
+
+// Climate C1 from 1 November 2004 for 500 days (T(k) on day k from 1), weighted 0.5, 0.3, 0.2, with
+// no row on the days of each gap given.
+struct GapFixture {
+  ModelFixture f;
+  const QDate stored{2004, 11, 1};
+  explicit GapFixture(std::initializer_list<std::pair<QDate, QDate>> gaps) {
+    f.addClimate("C1");
+    std::vector<float> temps = Year(500);
+    for (const auto& [first, last] : gaps) {
+      for (QDate d = first; d <= last; d = d.addDays(1)) temps[static_cast<size_t>(stored.daysTo(d))] = NAN;
+    }
+    f.addTemperatures("C1", stored, temps);
+    f.setClimateCoeff(0.5f, 0.3f, 0.2f);
+  }
+  float Raw(const QDate& d) const { return T(static_cast<int>(stored.daysTo(d)) + 1); }
+};
+
+}  // namespace
+
+// A day beside a short gap, and a day of one, weighs the same in every period that holds it: the
+// missing days' weighting reads the temperature stored last before them, and a missing day takes
+// the weighted temperature of the day before, wherever the period starts.
+TEST(ReadClimateForRow, ADayBesideAShortGapWeighsTheSameInEveryPeriodThatHoldsIt) {
+  GapFixture g({{QDate(2005, 3, 8), QDate(2005, 3, 9)}, {QDate(2005, 6, 1), QDate(2005, 6, 1)}});
+  const WeightedClimate year = ReadClimateForRow(g.f.s, "C1", QDate(2005, 1, 1), 365);
+  ASSERT_EQ(year.Status, 0);
+  const auto inTheYear = [&](const QDate& d) {
+    return year.Temperatures[static_cast<size_t>(QDate(2005, 1, 1).daysTo(d))];
+  };
+  const QDate march7(2005, 3, 7);
+  const float weighedMarch7 = 0.2f * g.Raw({2005, 3, 5}) + 0.3f * g.Raw({2005, 3, 6}) + 0.5f * g.Raw(march7);
+  EXPECT_NEAR(inTheYear({2005, 3, 8}), weighedMarch7, 1e-5);
+  EXPECT_NEAR(inTheYear({2005, 3, 9}), weighedMarch7, 1e-5);
+  EXPECT_NEAR(inTheYear({2005, 3, 10}), 0.2f * g.Raw(march7) + 0.3f * g.Raw(march7) + 0.5f * g.Raw({2005, 3, 10}),
+              1e-5);
+  EXPECT_NEAR(inTheYear({2005, 3, 11}),
+              0.2f * g.Raw(march7) + 0.3f * g.Raw({2005, 3, 10}) + 0.5f * g.Raw({2005, 3, 11}), 1e-5);
+
+  struct Period {
+    QDate start;
+    int days;
+  };
+  const Period periods[] = {{QDate(2005, 3, 10), 1}, {QDate(2005, 3, 10), 7}, {QDate(2005, 3, 11), 1},
+                            {QDate(2005, 3, 9), 1},  {QDate(2005, 3, 9), 3},  {QDate(2005, 3, 8), 2},
+                            {QDate(2005, 3, 1), 31}, {QDate(2005, 6, 1), 1},  {QDate(2005, 6, 2), 1},
+                            {QDate(2005, 5, 30), 5}, {QDate(2005, 6, 1), 30}, {QDate(2004, 12, 25), 300}};
+  for (const Period& p : periods) {
+    const WeightedClimate c = ReadClimateForRow(g.f.s, "C1", p.start, p.days);
+    ASSERT_EQ(c.Status, 0) << p.start.toString(Qt::ISODate).toStdString();
+    for (int i = 0; i < p.days; ++i) {
+      const QDate d = p.start.addDays(i);
+      if (d.year() != 2005 || (d.month() == 1 && d.day() <= 2)) continue;  // the year wraps round there
+      EXPECT_EQ(c.Temperatures[static_cast<size_t>(i)], inTheYear(d))
+          << d.toString(Qt::ISODate).toStdString() << " in the period from "
+          << p.start.toString(Qt::ISODate).toStdString();
+    }
+  }
+  EXPECT_TRUE(g.f.prompter().messages().isEmpty());
+}
+
+// A gap longer than two days stands for no temperature: a line's period that holds any of its
+// days is refused, whatever its length, naming its first day missing; the days after the gap are
+// weighed with the temperature stored last before it.
+TEST(ReadClimateForRow, AGapLongerThanTwoDaysRefusesEveryPeriodThatHoldsItsDays) {
+  GapFixture g({{QDate(2005, 3, 8), QDate(2005, 3, 10)}, {QDate(2005, 6, 1), QDate(2005, 9, 30)}});
+  struct Period {
+    QDate start;
+    int days;
+    QDate firstMissing;  // invalid: read
+  };
+  const Period periods[] = {
+      {QDate(2005, 1, 1), 365, QDate(2005, 3, 8)},
+      {QDate(2005, 3, 1), 31, QDate(2005, 3, 8)},
+      {QDate(2005, 3, 10), 1, QDate(2005, 3, 10)},
+      {QDate(2005, 3, 9), 7, QDate(2005, 3, 9)},
+      {QDate(2005, 3, 2), 7, QDate(2005, 3, 8)},
+      {QDate(2005, 3, 11), 7, {}},
+      {QDate(2005, 3, 1), 7, {}},
+      {QDate(2005, 6, 1), 1, QDate(2005, 6, 1)},
+      {QDate(2005, 7, 3), 7, QDate(2005, 7, 3)},
+      {QDate(2005, 5, 1), 31, {}},
+      {QDate(2005, 5, 1), 32, QDate(2005, 6, 1)},
+      {QDate(2005, 10, 1), 2, {}},
+      {QDate(2005, 9, 30), 2, QDate(2005, 9, 30)},
+  };
+  for (const Period& p : periods) {
+    const WeightedClimate c = ReadClimateForRow(g.f.s, "C1", p.start, p.days);
+    EXPECT_EQ(c.Status, p.firstMissing.isValid() ? -1 : 0) << p.start.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(c.FirstMissing, p.firstMissing) << p.start.toString(Qt::ISODate).toStdString();
+  }
+  const WeightedClimate after = ReadClimateForRow(g.f.s, "C1", QDate(2005, 10, 1), 2);
+  const QDate lastBefore(2005, 5, 31);
+  EXPECT_NEAR(after.Temperatures[0], 0.2f * g.Raw(lastBefore) + 0.3f * g.Raw(lastBefore) + 0.5f * g.Raw({2005, 10, 1}),
+              1e-5);
+  EXPECT_NEAR(after.Temperatures[1],
+              0.2f * g.Raw(lastBefore) + 0.3f * g.Raw({2005, 10, 1}) + 0.5f * g.Raw({2005, 10, 2}), 1e-5);
+  EXPECT_TRUE(g.f.prompter().messages().isEmpty());
+}
+
+// A TYPE "A" station holds one year that stands for every year: each day takes the stored day of
+// its month and day, whatever the period and its year, and 29 February, which the stored common
+// year lacks, the weighted temperature of 28 February.
+TEST(ReadClimateForRow, AStationOfOneYearStandsForEveryYearLeapYearsIncluded) {
+  ModelFixture f;
+  f.addClimate("AV", "Average year", "A");
+  f.addTemperatures("AV", QDate(2005, 1, 1), Year(365));
+  f.setClimateCoeff(0.5f, 0.3f, 0.2f);
+  const auto raw = [](int month, int day) {
+    return T(static_cast<int>(QDate(2005, 1, 1).daysTo({2005, month, day})) + 1);
+  };
+  const auto weighed = [&](const QDate& d) {
+    const QDate b = d.addDays(-2);
+    const QDate y = d.addDays(-1);
+    return 0.2f * raw(b.month(), b.day()) + 0.3f * raw(y.month(), y.day()) + 0.5f * raw(d.month(), d.day());
+  };
+  const WeightedClimate leap = ReadClimateForRow(f.s, "AV", QDate(2024, 1, 1), 366);
+  ASSERT_EQ(leap.Status, 0);
+  const auto on = [&](const WeightedClimate& c, const QDate& first, const QDate& d) {
+    return c.Temperatures[static_cast<size_t>(first.daysTo(d))];
+  };
+  const QDate leapStart(2024, 1, 1);
+  for (const QDate d : {QDate(2024, 1, 3), QDate(2024, 2, 28), QDate(2024, 6, 15), QDate(2024, 12, 31)})
+    EXPECT_NEAR(on(leap, leapStart, d), weighed(d), 1e-5) << d.toString(Qt::ISODate).toStdString();
+  EXPECT_EQ(on(leap, leapStart, {2024, 2, 29}), on(leap, leapStart, {2024, 2, 28}));
+  EXPECT_NEAR(on(leap, leapStart, {2024, 3, 1}), 0.2f * raw(2, 28) + 0.3f * raw(2, 28) + 0.5f * raw(3, 1), 1e-5);
+  EXPECT_NEAR(on(leap, leapStart, {2024, 3, 2}), 0.2f * raw(2, 28) + 0.3f * raw(3, 1) + 0.5f * raw(3, 2), 1e-5);
+
+  // A period across a year's end, and the months of any other year, are the same days.
+  const WeightedClimate across = ReadClimateForRow(f.s, "AV", QDate(2024, 12, 25), 14);
+  ASSERT_EQ(across.Status, 0);
+  for (int i = 0; i < 14; ++i) {
+    const QDate d = QDate(2024, 12, 25).addDays(i);
+    EXPECT_NEAR(across.Temperatures[static_cast<size_t>(i)], weighed(d), 1e-5) << d.toString(Qt::ISODate).toStdString();
+  }
+  const WeightedClimate march = ReadClimateForRow(f.s, "AV", QDate(2031, 3, 1), 31);
+  ASSERT_EQ(march.Status, 0);
+  EXPECT_NEAR(march.Temperatures[0], weighed({2031, 3, 1}), 1e-5);
+
+  // Days the stored year does not hold are named in it.
+  ModelFixture half;
+  half.addClimate("AH", "Half a year", "A");
+  half.addTemperatures("AH", QDate(2005, 7, 1), Year(184));
+  const WeightedClimate refused = ReadClimateForRow(half.s, "AH", QDate(2024, 6, 25), 14);
+  EXPECT_EQ(refused.Status, -1);
+  EXPECT_EQ(refused.FirstMissing, QDate(2005, 6, 25));
   EXPECT_TRUE(f.prompter().messages().isEmpty());
 }

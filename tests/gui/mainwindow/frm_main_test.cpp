@@ -379,6 +379,42 @@ TEST(MainWindow, CalculateOnADayOfTheDemoGivesTheCustomersOfItsYear) {
                         kw::session::Format(QDate(2026, 1, 1), r.env.session.ShortDateFormat)});
 }
 
+// A case of the demo from 31 December 2024 for 40 days, calculated from the main window: the
+// coincident peak report gives each line the customers of the day of its peak, in 2025 for the
+// large offices and the industry, whose annual energies give them the customers of 2025 there, as
+// the case of 2025 does.
+TEST(MainWindow, CalculateAcrossAYearsEndGivesTheDaysOfTheNextYearItsCustomers) {
+  Running r(true);
+  kw::session::Connection& db = r.env.session.MainConnection;
+  const auto peakRows = [&](const QDate& start, int days) {
+    db.exec("UPDATE CUSTOMERALLOCATION SET \"YEAR\" = ? WHERE CASEID = 'TWO'", {start.year()});
+    db.exec("UPDATE CASEDATA SET \"YEAR\" = ?, \"MONTH\" = ?, \"DAY\" = ?, NOOFDAYS = ? WHERE CASEID = 'TWO'",
+            {start.year(), start.month(), start.day(), days});
+    r.main().Command10->click();
+    EXPECT_TRUE(r.env.prompter.messages().isEmpty()) << r.env.prompter.messages().join("\n").toStdString();
+    QStringList rows;
+    kw::gui::reports::FrmSelectReport* window = r.reports().Window();
+    if (window == nullptr) return rows;
+    window->Command[15]->click();
+    const QStringList text = QApplication::clipboard()->text().split("\r\n");
+    const auto from = text.indexOf(" * Non-coincident load :");
+    for (const QString& description : {QString("Large office buildings, 22 kV"), QString("Industry, 22 kV")}) {
+      for (auto k = from; k >= 0 && k < text.size(); ++k) {
+        const QStringList cells = text[k].split('\t');
+        if (cells.size() > 4 && cells[0].trimmed() == description) {
+          rows << description + ": " + cells[1].trimmed() + " " + cells[2].trimmed() + " " + cells[4].trimmed();
+          break;
+        }
+      }
+    }
+    return rows;
+  };
+  const QStringList year = peakRows(QDate(2025, 1, 1), 365);
+  const QStringList across = peakRows(QDate(2024, 12, 31), 40);
+  ASSERT_EQ(year.size(), 2);
+  EXPECT_EQ(across.join(" | ").toStdString(), year.join(" | ").toStdString());
+}
+
 TEST(MainWindow, NothingThatStartsLongWorkOrSwitchesTheDatabaseRunsDuringAnEstimation) {
   Running r(true);
   r.main().UpdateFileMenu(r.first);
