@@ -221,12 +221,12 @@ std::optional<QString> ImportSource(Prompter& p, bool fromClipboard, const QStri
 
 // Opens the import's transaction; false (the user told) when another one is open or the database
 // is closed, which are left as they are.
-bool BeginImport(Connection& db, Prompter& p) {
+bool BeginImport(Connection& db, Prompter& p, const QString& source) {
   try {
     db.beginTransaction(kTaskImport);
     return true;
   } catch (const DbError& e) {
-    p.message(QStringLiteral("An error occurred, :") + e.description());
+    p.message(ImportFailureText(e, QStringLiteral("An error occurred, :") + e.description(), source));
     return false;
   }
 }
@@ -236,8 +236,9 @@ bool BeginImport(Connection& db, Prompter& p) {
 // them, and a row whose key exists is overwritten or kept as the user answers once.
 class TableTextImport {
  public:
-  TableTextImport(Session& s, const QString& table, const QStringList& labels, const QString& header)
-      : db_(s.MainConnection), p_(s.prompter()), table_(table), labels_(labels), header_(header) {}
+  TableTextImport(Session& s, const QString& table, const QStringList& labels, const QString& header,
+                  const QString& source)
+      : db_(s.MainConnection), p_(s.prompter()), table_(table), labels_(labels), header_(header), source_(source) {}
 
   // A block of a file of several tables, stored within the transaction of the whole file: its
   // header stands at line `headerLine` of the file, which the messages count in, and they name the
@@ -271,7 +272,13 @@ class TableTextImport {
       db_.commit();
       return written_;
     } catch (const std::exception& e) {
-      Stop(FailureMessage(e));
+      // A change the database refuses now names no line or block: none of them is at fault.
+      if (const QString refused = ImportFailureText(e, {}, source_); !refused.isEmpty()) {
+        db_.rollback();
+        p_.message(refused);
+      } else {
+        Stop(FailureMessage(e));
+      }
       return std::nullopt;
     }
   }
@@ -342,9 +349,8 @@ class TableTextImport {
   // looked up it is reported as the general error of a failed start.
   QString FailureMessage(const std::exception& e) const {
     const QString where = lineNo_ > 0 ? QStringLiteral("Line %1: ").arg(lineNo_ + headerLine_) : QString();
-    return FailureText(
-        e, (queried_ ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
-               QString::fromStdString(e.what()));
+    return (queried_ ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
+           QString::fromStdString(e.what());
   }
 
   Connection& db_;
@@ -353,6 +359,7 @@ class TableTextImport {
   std::vector<ColumnInfo> columns_;  // the table's, read in the transaction
   const QStringList& labels_;
   const QString& header_;
+  const QString source_;  // what the import reads, as its messages name it
   QString stored_;  // the table's name as the catalog spells it
   std::optional<LabelColumns> matched_;
   Existing existing_ = Existing::NotAsked;
@@ -401,9 +408,10 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
     p.message(QStringLiteral("No fields in file !"));
     return {};
   }
-  if (!BeginImport(db, p)) return {};
+  const QString from = ImportedFile(fromClipboard);
+  if (!BeginImport(db, p, from)) return {};
 
-  const std::optional<int> written = TableTextImport(s, table, labels, header).Run(rest);
+  const std::optional<int> written = TableTextImport(s, table, labels, header, from).Run(rest);
   if (!written) return {};
   p.message(QString::number(*written) + QStringLiteral(" records are updated in ") + table);
   return {true, *written};
@@ -413,7 +421,8 @@ bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks) {
   const BusyGuard busy(s.Busy, kTaskImport);
   Prompter& p = s.prompter();
   Connection& db = s.MainConnection;
-  if (!BeginImport(db, p)) return false;
+  const QString from = ImportedFile(false);
+  if (!BeginImport(db, p, from)) return false;
   QStringList told;
   for (const TableBlock& block : blocks) {
     QStringView rest = block.text;
@@ -427,7 +436,7 @@ bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks) {
                     .arg(block.headerLine - 1));
       return false;
     }
-    TableTextImport import(s, block.table, labels, header);
+    TableTextImport import(s, block.table, labels, header, from);
     import.AsBlock(block.headerLine);
     const std::optional<int> written = import.Run(rest);
     if (!written) return false;
@@ -438,7 +447,7 @@ bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks) {
     db.commit();
   } catch (const DbError& e) {
     db.rollback();
-    p.message(QStringLiteral("An error occurred, :") + e.description());
+    p.message(ImportFailureText(e, QStringLiteral("An error occurred, :") + e.description(), from));
     return false;
   }
   for (const QString& message : told) p.message(message);
