@@ -32,11 +32,11 @@ const QDate kFirst(1994, 1, 1);
 class AnsweringPrompter : public bench::QuietPrompter {
  public:
   QString file;
-  std::optional<QString> openFile(const session::FileDialogRequest&) override { return file; }
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+  std::optional<QString> OpenFile(const session::FileDialogRequest&) override { return file; }
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
     return session::Button::Yes;
   }
-  std::optional<QString> input(const QString&, const QString&, const QString& proposed) override { return proposed; }
+  std::optional<QString> Input(const QString&, const QString&, const QString& proposed) override { return proposed; }
 };
 
 double Temperature(qint64 k) {

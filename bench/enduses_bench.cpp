@@ -35,7 +35,7 @@ constexpr int kEditorRows = 5000;
 // Keeps every import: "Save all changes?" is answered Yes.
 class KeepingPrompter : public bench::QuietPrompter {
  public:
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
     return session::Button::Yes;
   }
 };

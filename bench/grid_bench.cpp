@@ -26,7 +26,7 @@ using gui::session::DataGrid;
 // Says Yes to the delete question.
 class YesPrompter : public bench::QuietPrompter {
  public:
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
     return session::Button::Yes;
   }
 };

@@ -70,8 +70,8 @@ class BenchWindow : public bench::QuietMeteredWindow {
 // Answers every input box with a fixed text and every question with Yes.
 class AnsweringPrompter : public bench::QuietPrompter {
  public:
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return answer; }
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+  std::optional<QString> Input(const QString&, const QString&, const QString&) override { return answer; }
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
     return session::Button::Yes;
   }
   QString answer;

@@ -20,18 +20,18 @@ class QuietPrompter : public session::Prompter {
  public:
   int messages = 0;
   QString last;
-  void message(const QString& text, const QString&, session::Icon) override {
+  void Message(const QString& text, const QString&, session::Icon) override {
     ++messages;
     last = text;
   }
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button b, session::Icon) override {
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button b, session::Icon) override {
     return b;
   }
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> openFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  QStringList openFiles(const session::FileDialogRequest&) override { return {}; }
-  std::optional<QString> saveFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<session::FontChoice> chooseFont(const session::FontChoice&) override { return std::nullopt; }
+  std::optional<QString> Input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> OpenFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  QStringList OpenFiles(const session::FileDialogRequest&) override { return {}; }
+  std::optional<QString> SaveFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<session::FontChoice> ChooseFont(const session::FontChoice&) override { return std::nullopt; }
   std::unique_ptr<session::ProgressReporter> progress(const QString&) override {
     return std::make_unique<QuietProgress>();
   }

@@ -28,7 +28,7 @@ const QString kStation = QStringLiteral("6910");
 // Answers each input box with what it proposes.
 class ProposingPrompter : public bench::QuietPrompter {
  public:
-  std::optional<QString> input(const QString&, const QString&, const QString& proposed) override { return proposed; }
+  std::optional<QString> Input(const QString&, const QString&, const QString& proposed) override { return proposed; }
 };
 
 struct World {

@@ -25,7 +25,7 @@ namespace {
 // Answers every question with No, so that nothing an input stores is kept.
 class NoPrompter : public bench::QuietPrompter {
  public:
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
     return session::Button::No;
   }
 };

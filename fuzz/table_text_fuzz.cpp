@@ -29,7 +29,7 @@ namespace {
 class AnsweringPrompter : public bench::QuietPrompter {
  public:
   session::Button answer = session::Button::Yes;
-  session::Button ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
     return answer;
   }
 };
@@ -126,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString& text = *decoded;
   if (name == QLatin1String("PROFILE")) {
     const QString stored = w.curves();
-    const customertypes::ProfileImport r = customertypes::ImportProfileText(
-        w.s, customertypes::TotalLoadTable(), text, true, customertypes::ProfileKeys{}, {});
+    const customertypes::ProfileImport r =
+        customertypes::ImportProfileText(w.s, customertypes::TotalLoadTable(), text, true, customertypes::ProfileKeys{},
+                                         {}, session::ImportedFile(false));
     fuzz::Check(!w.s.MainConnection.inTransaction(), "the profile import ends its transaction");
     if (!r.Result) {
       fuzz::Check(w.curves() == stored, "a profile import that stored nothing leaves the curves as they were");

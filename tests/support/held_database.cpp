@@ -14,10 +14,25 @@ void WhileWorkHolds(session::Connection& db, ScriptedPrompter& prompter, const s
   prompter.onYield = std::move(before);
 }
 
-OtherProgram::OtherProgram(session::Connection& db, int waitMs) : db_(db) {
+void WhileWorkRuns(ScriptedPrompter& prompter, const std::function<void()>& change, const QString& task) {
+  std::function<void()> before = std::move(prompter.onYield);
+  prompter.onYield = change;
+  {
+    const session::LongWork work(task);
+    prompter.yield();
+  }
+  prompter.onYield = std::move(before);
+}
+
+OtherProgram::OtherProgram(session::Connection& db, int waitMs, Hold hold) : db_(db) {
   db_.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
   other_.open(db.path());
-  other_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+  if (hold == Hold::Reserved) {
+    other_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    return;
+  }
+  other_.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+  other_.exec(QStringLiteral("CREATE TABLE OTHER_PROGRAMS_WORK (X INTEGER)"));
 }
 
 OtherProgram::~OtherProgram() { End(); }
@@ -27,6 +42,11 @@ void OtherProgram::End() {
   other_.exec(QStringLiteral("ROLLBACK"));
   other_.close();
   if (db_.isOpen()) db_.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+}
+
+QString RunningWorkRefusal(const QString& path, const QString& task) {
+  return QStringLiteral("The edit is not stored: the database ") + path + QStringLiteral(" cannot be changed while ") +
+         task + QStringLiteral(" is running. Try again when it has ended.");
 }
 
 QString WorkRefusal(const QString& path, const QString& task) {

@@ -1,7 +1,7 @@
 #pragma once
-// A database held while a window's change is made: by the program's own long work, which holds a
-// transaction while it lets window events run (an import between its lines), or by another
-// program that has the file open for writing.
+// A database held while a window's change is made: by the program's own long work while it lets
+// window events run (an import between its lines), with or without a transaction of the file, or
+// by another program that has the file open for writing, or holds it whole.
 
 #include <QString>
 #include <functional>
@@ -18,11 +18,18 @@ namespace kw::test {
 void WhileWorkHolds(session::Connection& db, ScriptedPrompter& prompter, const std::function<void()>& change,
                     const QString& task = session::kTaskImport);
 
-// Another program that holds the database file of `db` for writing until it is destroyed: the
-// program's reads go on, its changes wait for it, here for `waitMs` only.
+// Runs `change` as one of the window events that long work named `task` lets run while it holds
+// no transaction (a calculation between its steps, an import reading its file).
+void WhileWorkRuns(ScriptedPrompter& prompter, const std::function<void()>& change,
+                   const QString& task = session::kTaskImport);
+
+// Another program that holds the database file of `db` until it is destroyed, here for `waitMs`
+// only: for writing (Reserved), so the program's reads go on and its changes wait; or whole
+// (Exclusive: it has begun an exclusive transaction and written), so its reads wait as well.
 class OtherProgram {
  public:
-  explicit OtherProgram(session::Connection& db, int waitMs = 20);
+  enum class Hold { Reserved, Exclusive };
+  explicit OtherProgram(session::Connection& db, int waitMs = 20, Hold hold = Hold::Reserved);
   ~OtherProgram();
   OtherProgram(const OtherProgram&) = delete;
   OtherProgram& operator=(const OtherProgram&) = delete;
@@ -37,6 +44,8 @@ class OtherProgram {
 // What a change says while other work holds the database file at `path`, and while another
 // program holds it.
 QString WorkRefusal(const QString& path, const QString& task = QStringLiteral("an import"));
+// What a change says while long work runs that holds no transaction of the database file.
+QString RunningWorkRefusal(const QString& path, const QString& task = QStringLiteral("an import"));
 inline const QString kInUse = QStringLiteral("The database is in use by another program; try again later.");
 
 }  // namespace kw::test

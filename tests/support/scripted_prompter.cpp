@@ -67,14 +67,16 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::next(const char* what,
   return a;
 }
 
-void ScriptedPrompter::message(const QString& text, const QString& title, session::Icon) {
+void ScriptedPrompter::Message(const QString& text, const QString& title, session::Icon) {
   log.push_back({PromptRecord::Kind::Message, text, title});
+  if (whileOpen) whileOpen(text);
   if (onMessage) onMessage(text);
 }
 
-Button ScriptedPrompter::ask(const QString& text, session::Buttons, const QString& title, Button defaultButton,
+Button ScriptedPrompter::Ask(const QString& text, session::Buttons, const QString& title, Button defaultButton,
                              session::Icon) {
   log.push_back({PromptRecord::Kind::Ask, text, title});
+  if (whileOpen) whileOpen(text);
   const auto a = next("question", text);
   if (!a) return defaultButton;
   if (const Button* b = std::get_if<Button>(&*a)) return *b;
@@ -82,9 +84,10 @@ Button ScriptedPrompter::ask(const QString& text, session::Buttons, const QStrin
   return defaultButton;
 }
 
-std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QString& title,
+std::optional<QString> ScriptedPrompter::Input(const QString& prompt, const QString& title,
                                                const QString& defaultText) {
   log.push_back({PromptRecord::Kind::Input, prompt, title, 0, defaultText});
+  if (whileOpen) whileOpen(prompt);
   const auto a = next("input box", prompt);
   if (!a) return std::nullopt;
   if (const QString* s = std::get_if<QString>(&*a)) return *s;
@@ -93,9 +96,10 @@ std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QStr
   return std::nullopt;
 }
 
-std::optional<QString> ScriptedPrompter::openFile(const session::FileDialogRequest& request) {
+std::optional<QString> ScriptedPrompter::OpenFile(const session::FileDialogRequest& request) {
   log.push_back({PromptRecord::Kind::OpenFile, request.title, request.initialName});
   fileRequests.push_back(request);
+  if (whileOpen) whileOpen(request.title);
   const auto a = next("open-file dialog", request.title);
   if (!a) return std::nullopt;
   if (const QString* s = std::get_if<QString>(&*a)) return *s;
@@ -103,9 +107,10 @@ std::optional<QString> ScriptedPrompter::openFile(const session::FileDialogReque
   return std::nullopt;
 }
 
-QStringList ScriptedPrompter::openFiles(const session::FileDialogRequest& request) {
+QStringList ScriptedPrompter::OpenFiles(const session::FileDialogRequest& request) {
   log.push_back({PromptRecord::Kind::OpenFiles, request.title, request.initialName});
   fileRequests.push_back(request);
+  if (whileOpen) whileOpen(request.title);
   const auto a = next("open-files dialog", request.title);
   if (!a) return {};
   if (const QStringList* s = std::get_if<QStringList>(&*a)) return *s;
@@ -113,16 +118,17 @@ QStringList ScriptedPrompter::openFiles(const session::FileDialogRequest& reques
   return {};
 }
 
-std::optional<QString> ScriptedPrompter::saveFile(const session::FileDialogRequest& request) {
+std::optional<QString> ScriptedPrompter::SaveFile(const session::FileDialogRequest& request) {
   log.push_back({PromptRecord::Kind::SaveFile, request.title, request.initialName});
   fileRequests.push_back(request);
+  if (whileOpen) whileOpen(request.title);
   const auto a = next("save-file dialog", request.title);
   if (!a) return std::nullopt;
   if (const QString* s = std::get_if<QString>(&*a)) return *s;
   return std::nullopt;
 }
 
-std::optional<session::FontChoice> ScriptedPrompter::chooseFont(const session::FontChoice& current) {
+std::optional<session::FontChoice> ScriptedPrompter::ChooseFont(const session::FontChoice& current) {
   const QString size = QString::number(current.pointSize);
   log.push_back({PromptRecord::Kind::Font, size, {}});
   const auto a = next("font dialog", size);

@@ -43,15 +43,18 @@ class ScriptedPrompter : public session::Prompter {
   std::function<void()> onYield;
   // Called after every message is logged (for example to end a lock once a failure is told).
   std::function<void(const QString&)> onMessage;
+  // Called while every message, question, input box or file dialog is open, with its text, before
+  // it takes its answer (for example to simulate a click in another window meanwhile).
+  std::function<void(const QString&)> whileOpen;
 
-  void message(const QString& text, const QString& title, session::Icon icon) override;
-  Button ask(const QString& text, session::Buttons buttons, const QString& title, Button defaultButton,
+  void Message(const QString& text, const QString& title, session::Icon icon) override;
+  Button Ask(const QString& text, session::Buttons buttons, const QString& title, Button defaultButton,
              session::Icon icon) override;
-  std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
-  std::optional<QString> openFile(const session::FileDialogRequest& request) override;
-  QStringList openFiles(const session::FileDialogRequest& request) override;
-  std::optional<QString> saveFile(const session::FileDialogRequest& request) override;
-  std::optional<session::FontChoice> chooseFont(const session::FontChoice& current) override;
+  std::optional<QString> Input(const QString& prompt, const QString& title, const QString& defaultText) override;
+  std::optional<QString> OpenFile(const session::FileDialogRequest& request) override;
+  QStringList OpenFiles(const session::FileDialogRequest& request) override;
+  std::optional<QString> SaveFile(const session::FileDialogRequest& request) override;
+  std::optional<session::FontChoice> ChooseFont(const session::FontChoice& current) override;
   std::unique_ptr<session::ProgressReporter> progress(const QString& caption) override;
   void LetEventsRun() override {
     if (onYield) onYield();

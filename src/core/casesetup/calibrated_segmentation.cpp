@@ -11,6 +11,7 @@ reports::ReportOutcome RunReportSegmentation(session::Session& s, reports::Repor
                                              const SegmentationRequest& request, const reports::PeriodDialog& ask) {
   reports::ReportOutcome outcome;
   if (!state.LastEstimation) return outcome;
+  const session::BusyGuard busy(s.Busy, session::kTaskReport);
   reports::SegmentationRequest r;
   r.Mode = request.Mode;
   r.Calibrated = request.Calibrated;

@@ -117,6 +117,7 @@ bool WriteBackLines(Session& s, const model::CustomerAllocation& lines, int& wri
 }
 
 int FreezeCustomerLines(Session& s, const estimation::StatusText& status) {
+  const session::BusyGuard busy(s.Busy, QStringLiteral("a freeze of the customer lines"));
   session::Connection& db = s.MainConnection;
   // The estimation reads the case from its row, so the row says "E" while it runs; the
   // transaction takes that back again when the estimation fails.

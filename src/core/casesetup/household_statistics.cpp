@@ -24,8 +24,8 @@ constexpr double kWhPerGWh = 1e9;
 constexpr double kWhPerKWh = 1e3;
 const QString kTab = QStringLiteral("\t");
 const QString kProgressText = QStringLiteral("Progress: ");
-// The work the lines' transaction holds while it lets window events run.
-const QString kTaskHouseholds = QStringLiteral("the household lines from statistics");
+// The work as a change refused while it runs names it.
+const QString kTaskHouseholds = QStringLiteral("a calculation of household lines");
 
 // The table's heading: the year, the total and the groups.
 template <std::size_t N, typename Group>
@@ -71,7 +71,7 @@ QString TableEnergyText(double gwh) {
 HouseholdOutcome HouseholdLinesFromStatistics(Session& s) {
   HouseholdOutcome out;
   session::Prompter& p = s.prompter();
-  const session::BusyGuard busy(s.Busy, session::kTaskEstimation);
+  const session::BusyGuard busy(s.Busy, kTaskHouseholds);
   const QString country = session::TrimBlanks(s.Case.CurrentCountryId);
   try {
     model::CustomerAllocation lines;

@@ -337,7 +337,12 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
       if (session::TrimBlanks(day.CountryId).isEmpty()) day.CountryId = country;
       if (session::TrimBlanks(day.CaseId).isEmpty()) day.CaseId = caseId;
       const std::span<const float> values(day.Values.data(), static_cast<size_t>(day.Count));
-      if (writer.Save(day.CountryId, day.CaseId, day.Date, values, true, day.Laid) != 0) return {};
+      try {
+        writer.Store(day.CountryId, day.CaseId, day.Date, values, true, day.Laid);
+      } catch (const std::exception& e) {
+        p.message(session::ImportFailureText(e, QString::fromStdString(e.what()), session::ImportedFile(pasted)));
+        return {};
+      }
     }
     if (!notRead.isEmpty()) p.message(notRead);
     if (p.ask(QStringLiteral("Save all changes?"), session::Buttons::YesNo, QString(), session::Button::Yes) !=
@@ -350,7 +355,8 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
     result.Ok = true;
     result.Days = lineNo;
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
+    p.message(session::ImportFailureText(e, QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()),
+                                         session::ImportedFile(pasted)));
     return {};
   }
   p.message(QString::number(result.Days) + QStringLiteral(" records are updated in METEREDLOAD"));

@@ -200,7 +200,7 @@ EndUseSplit SplitEndUses(const CustomerTypeRow& row) {
 TemperatureCorrectionOutcome TemperatureCorrection(Session& s, const std::vector<QVariantMap>& cells) {
   TemperatureCorrectionOutcome out;
   session::Prompter& p = s.prompter();
-  const session::BusyGuard busy(s.Busy, session::kTaskEstimation);
+  const session::BusyGuard busy(s.Busy, QStringLiteral("a temperature correction"));
   const QString caption = QStringLiteral("Temperature correction");
   std::unique_ptr<session::ProgressReporter> progress = p.progress(caption);
   const session::CurrentCase& c = s.Case;

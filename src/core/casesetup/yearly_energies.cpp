@@ -131,7 +131,6 @@ YearlyEnergyImport ImportYearlyEnergyText(Session& s, const QString& text) {
                                            "CASEID = ?"),
                             {country, caseId})
                       .toInt();
-    bool failed = false;
     for (const YearlyEnergyLine& line : file.Lines) {
       p.yield();
       for (std::size_t j = 0; j < line.Energies.size(); ++j) {
@@ -140,14 +139,19 @@ YearlyEnergyImport ImportYearlyEnergyText(Session& s, const QString& text) {
             GroupLine(file.Descriptions.value(column), file.CustomerIds.value(column), line.Year, kYearlyTariffId);
         cell.LineNo = ++counter;
         cell.Energy = static_cast<float>(line.Energies[j] * kWhPerGWh);
-        if (session::insertintoCustomerAllocation(s, country, caseId, cell, &failed)) ++out.Lines;
-        if (failed) return {};
+        try {
+          if (session::InsertAllocationLine(s, country, caseId, cell)) ++out.Lines;
+        } catch (const session::DbError& e) {
+          p.message(session::ImportFailureText(
+              e, QStringLiteral("Error in insertintoCustomerAllocation: ") + e.description()));
+          return {};
+        }
       }
     }
     transaction.Commit();
     out.Committed = true;
   } catch (const session::DbError& e) {
-    p.message(e.description());
+    p.message(session::ImportFailureText(e, e.description()));
     return {};
   }
   return out;

@@ -51,7 +51,8 @@ QString LineReference(int lineNo, const QString& line) {
   return QStringLiteral(" Lineno :") + QString::number(lineNo) + QStringLiteral(" Line: ") + line;
 }
 
-LinesImported ImportLines(session::Session& s, TextLines& lines, const QString& table, const LineReader& read) {
+LinesImported ImportLines(session::Session& s, TextLines& lines, const QString& table, const QString& source,
+                          const LineReader& read) {
   session::Prompter& p = s.prompter();
   session::Connection& db = s.MainConnection;
   LinesImported out;
@@ -75,7 +76,8 @@ LinesImported ImportLines(session::Session& s, TextLines& lines, const QString& 
     }
     transaction.Commit();
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
+    p.message(session::ImportFailureText(e, QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()),
+                                         source));
     return out;
   }
   out.committed = true;

@@ -58,8 +58,11 @@ struct LinesImported {
 // The data lines that follow the label line, read in one transaction up to the end of the text or
 // the first line that is empty after trimming blanks; pending window events run before each line.
 // A line that stops the import rolls it back with its message; at the end "Save all changes?"
-// decides between commit (the count and " records are updated in " `table`) and rollback.
-LinesImported ImportLines(session::Session& s, TextLines& lines, const QString& table, const LineReader& read);
+// decides between commit (the count and " records are updated in " `table`) and rollback. A
+// change the database refuses meanwhile (a reader passes it on) stops it naming no line, and says
+// that nothing of `source` (ImportedFile) is stored.
+LinesImported ImportLines(session::Session& s, TextLines& lines, const QString& table, const QString& source,
+                          const LineReader& read);
 
 using model::detail::RoundHalfEven;
 

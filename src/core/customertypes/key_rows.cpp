@@ -18,7 +18,7 @@ using session::TrimBlanks;
 namespace {
 
 const QString kWildcard = QStringLiteral("*");
-// The work the rows' transaction holds while it lets window events run.
+// The work as a change refused while it runs names it.
 const QString kTaskUpdate = QStringLiteral("an update");
 
 // Ids as the NOCASE key columns compare them.
@@ -133,7 +133,7 @@ bool AddMissing(Session& s, const ProfileKey& k, bool withNames, const QString& 
 }  // namespace
 
 KeyRowsAdded AddProfileKeyRows(Session& s, const QStringList& countries, bool withNames, const QString& calendarId) {
-  const session::BusyGuard busy(s.Busy, session::kTaskImport);
+  const session::BusyGuard busy(s.Busy, kTaskUpdate);
   session::Prompter& p = s.prompter();
   session::Connection& db = s.MainConnection;
   KeyRowsAdded out;

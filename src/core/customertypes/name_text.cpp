@@ -184,43 +184,46 @@ NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, c
   // A row names its country, or is one of the country the rows are imported for.
   const QString listedCountry = session::TrimBlanks(country).isEmpty() ? s.Case.CurrentCountryId : country;
   QStringList countries;
-  const LinesImported done = ImportLines(s, lines, kTable, [&](const QString& line, int lineNo) {
-    const auto stop = [&](const QString& description) {
-      return std::optional<QString>(QStringLiteral("An error occurred, :") + description + QLatin1Char('\n') +
-                                    LineReference(lineNo, line) + kCanceledTail);
-    };
-    NameRow row;
-    QStringView rest = line;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const QString value = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
-      if (fields[i] < 0) continue;
-      if (const auto expected = ReadField(fields[i], value, row)) {
-        return stop(QStringLiteral("The field ") + labels[static_cast<qsizetype>(i)] + QStringLiteral(" holds \"") +
-                    value + QStringLiteral("\", which is not ") + *expected + QLatin1Char('.'));
-      }
-    }
-    if (row.text[Country].isEmpty()) row.text[Country] = listedCountry;
-    const QString& country = row.text[Country];
-    const session::Where key = session::Where()
-                                   .eq(QStringLiteral("COUNTRYID"), country)
-                                   .eq(QStringLiteral("CUSTOMERID"), row.text[Customer])
-                                   .eq(QStringLiteral("TARIFFID"), row.text[Tariff]);
-    try {
-      if (overwrite || !session::RowExists(s.MainConnection, kTable, key)) {
-        int added = 0;
-        session::StoredAnalysisSettings settings = row.settings;
-        settings.SqlStmt = row.text[SqlStmt];
-        settings.Database = row.text[Database];
-        settings.Calendar = row.text[Calendar];
-        session::UpdateTotalLoadName(s, country, row.text[Customer], row.text[Tariff], added, row.text[Class],
-                                     row.text[Name], settings, row.multiple, row.energy);
-      }
-    } catch (const session::DbError& e) {
-      return stop(e.description());
-    }
-    NoteCountry(countries, country);
-    return std::optional<QString>();
-  });
+  const LinesImported done =
+      ImportLines(s, lines, kTable, session::ImportedFile(fromClipboard), [&](const QString& line, int lineNo) {
+        const auto stop = [&](const QString& description) {
+          return std::optional<QString>(QStringLiteral("An error occurred, :") + description + QLatin1Char('\n') +
+                                        LineReference(lineNo, line) + kCanceledTail);
+        };
+        NameRow row;
+        QStringView rest = line;
+        for (size_t i = 0; i < fields.size(); ++i) {
+          const QString value = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
+          if (fields[i] < 0) continue;
+          if (const auto expected = ReadField(fields[i], value, row)) {
+            return stop(QStringLiteral("The field ") + labels[static_cast<qsizetype>(i)] + QStringLiteral(" holds \"") +
+                        value + QStringLiteral("\", which is not ") + *expected + QLatin1Char('.'));
+          }
+        }
+        if (row.text[Country].isEmpty()) row.text[Country] = listedCountry;
+        const QString& country = row.text[Country];
+        const session::Where key = session::Where()
+                                       .eq(QStringLiteral("COUNTRYID"), country)
+                                       .eq(QStringLiteral("CUSTOMERID"), row.text[Customer])
+                                       .eq(QStringLiteral("TARIFFID"), row.text[Tariff]);
+        try {
+          if (overwrite || !session::RowExists(s.MainConnection, kTable, key)) {
+            int added = 0;
+            session::StoredAnalysisSettings settings = row.settings;
+            settings.SqlStmt = row.text[SqlStmt];
+            settings.Database = row.text[Database];
+            settings.Calendar = row.text[Calendar];
+            session::UpdateTotalLoadName(s, country, row.text[Customer], row.text[Tariff], added, row.text[Class],
+                                         row.text[Name], settings, row.multiple, row.energy);
+          }
+        } catch (const session::DbError& e) {
+          // A change the database refuses now is no fault of the line.
+          if (!session::FailureText(e, {}).isEmpty()) throw;
+          return stop(e.description());
+        }
+        NoteCountry(countries, country);
+        return std::optional<QString>();
+      });
   result.Lines = done.lines;
   result.Result = done.committed;
   if (done.committed) result.Countries = countries;

@@ -135,7 +135,7 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
         return RowCommit::Gone;
       }
     } catch (const session::DbError& e) {
-      p.message(QStringLiteral("Error: ") + session::NumberAndDescription(e));
+      p.message(session::FailureText(e, QStringLiteral("Error: ") + session::NumberAndDescription(e)));
       return RowCommit::Failed;
     }
   }
@@ -189,7 +189,7 @@ bool DeleteProfileRows(Session& s, const ProfileTable& table, const std::vector<
     }
     transaction.Commit();
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(session::FailureText(e, e.description()));
     return false;
   }
   return true;

@@ -69,8 +69,13 @@ Column ColumnOf(const ProfileTable& table, const QString& label) {
 // Reads the lines of one profile text into a profile table.
 class ProfileReader {
  public:
-  ProfileReader(Session& s, const ProfileTable& table, bool overwrite, ProfileKeys keys)
-      : s_(s), table_(table), overwrite_(overwrite), keys_(std::move(keys)), country_(keys_[ProfileKeys::Country]) {}
+  ProfileReader(Session& s, const ProfileTable& table, bool overwrite, ProfileKeys keys, const QString& source)
+      : s_(s),
+        table_(table),
+        overwrite_(overwrite),
+        keys_(std::move(keys)),
+        country_(keys_[ProfileKeys::Country]),
+        source_(source) {}
 
   ProfileImport Read(const QString& text, const std::vector<int>& required, ProfileKeys* keysOut);
 
@@ -96,6 +101,7 @@ class ProfileReader {
   ProfileKeys keys_;
   // The country of a line whose COUNTRYID is empty: the one the rows are imported for.
   const QString country_;
+  const QString source_;
   QString labelLine_;
   std::vector<Column> columns_;
   int defaultIntervals_ = 0;
@@ -175,7 +181,8 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
   }
   if (table_.EmptySeasonIsAny && keys_[ProfileKeys::Season].isEmpty()) keys_[ProfileKeys::Season] = model::Wildcard;
   // The band is added to the calendar with the temperatures its id names.
-  if (!session::BandLimits(keys_[ProfileKeys::Band])) return Refused(session::BandLimitsRefusal(keys_[ProfileKeys::Band]), line);
+  if (!session::BandLimits(keys_[ProfileKeys::Band]))
+    return Refused(session::BandLimitsRefusal(keys_[ProfileKeys::Band]), line);
   return std::nullopt;
 }
 
@@ -208,16 +215,18 @@ ProfileImport ProfileReader::Read(const QString& text, const std::vector<int>& r
   try {
     writer.emplace(s_.MainConnection, table_);
   } catch (const session::DbError& e) {
-    p.message(QStringLiteral("An error occurred, :") + e.description());
+    p.message(session::ImportFailureText(e, QStringLiteral("An error occurred, :") + e.description(), source_));
     return result;
   }
   QStringList countries;
-  const LinesImported done = ImportLines(s_, lines, table_.Name, [&](const QString& line, int lineNo) {
+  const LinesImported done = ImportLines(s_, lines, table_.Name, source_, [&](const QString& line, int lineNo) {
     lineNo_ = lineNo;
     if (std::optional<QString> stop = ReadLine(line)) return stop;
     try {
       writer->Save(keys_, std::span<const float>(values_.data(), static_cast<size_t>(n_)), overwrite_);
     } catch (const std::exception& e) {
+      // A change the database refuses now is no fault of the line.
+      if (!session::FailureText(e, {}).isEmpty()) throw;
       return Refused(QString::fromStdString(e.what()), line);
     }
     NoteCountry(countries, session::TrimBlanks(keys_[ProfileKeys::Country]));
@@ -269,8 +278,9 @@ const ProfileTable& TotalLoadTable() {
 const QStringList& ProfileKeyLabels() { return TotalLoadTable().KeyColumns; }
 
 ProfileImport ImportProfileText(Session& s, const ProfileTable& table, const QString& text, bool overwrite,
-                                const ProfileKeys& keys, const std::vector<int>& required, ProfileKeys* keysOut) {
-  return ProfileReader(s, table, overwrite, keys).Read(text, required, keysOut);
+                                const ProfileKeys& keys, const std::vector<int>& required, const QString& source,
+                                ProfileKeys* keysOut) {
+  return ProfileReader(s, table, overwrite, keys, source).Read(text, required, keysOut);
 }
 
 ProfileImport ImportTotalLoadData(Session& s, bool fromClipboard, bool overwrite, const QString& text,
@@ -286,7 +296,8 @@ ProfileImport ImportTotalLoadData(Session& s, bool fromClipboard, bool overwrite
   // A file names its rows itself.
   std::vector<int> required;
   if (!fromClipboard) required = {ProfileKeys::Customer, ProfileKeys::Tariff, ProfileKeys::Type, ProfileKeys::Band};
-  return ImportProfileText(s, TotalLoadTable(), *source, overwrite, keys, required);
+  return ImportProfileText(s, TotalLoadTable(), *source, overwrite, keys, required,
+                           session::ImportedFile(fromClipboard));
 }
 
 ProfileImport PasteTotalLoadData(Session& s, const QString& text, bool overwrite, ProfileKeys& editorKeys) {
@@ -297,7 +308,8 @@ ProfileImport PasteTotalLoadData(Session& s, const QString& text, bool overwrite
   CompleteCountry(s, keys);
   keys[ProfileKeys::Type].clear();
   ProfileKeys last = keys;
-  ProfileImport result = ImportProfileText(s, TotalLoadTable(), *source, overwrite, keys, {}, &last);
+  ProfileImport result =
+      ImportProfileText(s, TotalLoadTable(), *source, overwrite, keys, {}, session::ImportedFile(true), &last);
   if (result.Result) {
     for (const int k :
          {ProfileKeys::Customer, ProfileKeys::Tariff, ProfileKeys::Daytype, ProfileKeys::Season, ProfileKeys::Band})

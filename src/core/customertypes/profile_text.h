@@ -77,9 +77,9 @@ struct ProfileImport {
 // Reads the lines of profile `text` into `table`, each stored with `overwrite`. A key column the
 // label line lacks takes its value from `keys`, and so does an empty COUNTRYID; a text without one
 // of the `required` key columns is refused naming it. `keysOut`, when given, receives the keys of
-// the last line of a committed import.
+// the last line of a committed import. `source` names the text in the messages (ImportedFile).
 ProfileImport ImportProfileText(session::Session& s, const ProfileTable& table, const QString& text, bool overwrite,
-                                const ProfileKeys& keys, const std::vector<int>& required,
+                                const ProfileKeys& keys, const std::vector<int>& required, const QString& source,
                                 ProfileKeys* keysOut = nullptr);
 
 // The file reader: a profile text file that the user picks (or `text` when `fromClipboard` is

@@ -52,7 +52,8 @@ ProfileImport ImportEndUseDataText(Session& s, bool fromClipboard, bool overwrit
   customertypes::CompleteCountry(s, keys);
   return customertypes::ImportProfileText(
       s, EndUseTable(), *source, overwrite, keys,
-      {kEndUseKey, ProfileKeys::Daytype, ProfileKeys::Type, kCustomerKey, ProfileKeys::Band});
+      {kEndUseKey, ProfileKeys::Daytype, ProfileKeys::Type, kCustomerKey, ProfileKeys::Band},
+      session::ImportedFile(fromClipboard));
 }
 
 ProfileText ExportEndUseDataText(Session& s) { return ExportEndUseDataText(s, s.Case.CurrentCountryId); }

@@ -183,7 +183,7 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
               ShortDate(s, QDate(today.year(), 1, 1)) + QLatin1Char(',') + ShortDate(s, today));
     return;
   }
-  const session::BusyGuard busy(s.Busy, session::kTaskReport);
+  const session::BusyGuard busy(s.Busy, QStringLiteral("the marking of estimated days"));
   session::Connection& db = w.Database();
   int total = 0;
   // The customers share one transaction, each in a savepoint of its own, so that a failure undoes

@@ -18,7 +18,7 @@ using session::Session;
 namespace {
 
 const QString kFailure = QStringLiteral("Error when shifting load: ");
-// The work the shift's transaction holds while it lets window events run.
+// The work as a change refused while it runs names it.
 const QString kTaskShift = QStringLiteral("a shift of hours");
 
 // A failed store has shown its own message; the customer's transaction is rolled back.
@@ -103,7 +103,7 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
     p.message(kFailure + QStringLiteral("\"") + *answer + QStringLiteral("\" is no date."));
     return;
   }
-  const session::BusyGuard busy(s.Busy, session::kTaskReport);
+  const session::BusyGuard busy(s.Busy, kTaskShift);
   for (const int row : w.SelectedRows()) {
     const QString id = CustomerIdOf(w, row);
     int alias = -1;

@@ -352,10 +352,13 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
       metered.rollback();
       main.rollback();
     }
-    p.message(QStringLiteral("An error occurred in the line, :") + e.description() +
-              QStringLiteral("\n RegShapes row %1 of %2\n All updates from the import are canceled.")
-                  .arg(count)
-                  .arg(tables.Path()));
+    p.message(session::ImportFailureText(
+        e,
+        QStringLiteral("An error occurred in the line, :") + e.description() +
+            QStringLiteral("\n RegShapes row %1 of %2\n All updates from the import are canceled.")
+                .arg(count)
+                .arg(tables.Path()),
+        QStringLiteral("the file ") + tables.Path()));
     return false;
   } catch (const AlreadyReported&) {
     metered.rollback();
@@ -381,8 +384,10 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
   } catch (const DbError& e) {
     metered.rollback();
     main.rollback();
-    p.message(QStringLiteral("The metered database could not store the import: ") + e.description() +
-              QStringLiteral("\n Neither database holds it."));
+    p.message(session::ImportFailureText(e,
+                                         QStringLiteral("The metered database could not store the import: ") +
+                                             e.description() + QStringLiteral("\n Neither database holds it."),
+                                         QStringLiteral("the file ") + tables.Path()));
     return false;
   }
   try {

@@ -447,8 +447,11 @@ FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const 
               QStringLiteral("\n All updates from the import are canceled."));
   } catch (const DbError& e) {
     rollBack();
-    p.message(QStringLiteral("Error in Update_metereddata: ") + session::NumberAndDescription(e) +
-              QStringLiteral("\nFile: ") + path + QStringLiteral("\n All updates from the import are canceled."));
+    p.message(session::ImportFailureText(e,
+                                         QStringLiteral("Error in Update_metereddata: ") +
+                                             session::NumberAndDescription(e) + QStringLiteral("\nFile: ") + path +
+                                             QStringLiteral("\n All updates from the import are canceled."),
+                                         QStringLiteral("the file ") + path));
   }
   return FileOutcome::Failed;
 }

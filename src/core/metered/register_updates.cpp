@@ -27,6 +27,9 @@ const QString kRegister = QStringLiteral("SINGLECUSTINFO");
 const QString kHousehold = QStringLiteral("HUSHOLDNING");
 const QString kBusiness = QStringLiteral("N\u00c6RING");
 const QString kBlank = QStringLiteral(" ");
+// The two commands as a change refused while they run names them.
+const QString kTaskCisRead = QStringLiteral("a read of CIS data");
+const QString kTaskMvsUpdate = QStringLiteral("an update from an MVS file");
 
 // The register columns both updates write.
 const QStringList kRegisterColumns = {
@@ -54,15 +57,22 @@ QStringList MissingColumns(const Connection& db, const QString& table, const QSt
 }
 
 // Says which columns a table lacks; true when it has them all.
-bool HasColumns(Session& s, const Connection& db, const QString& table, const QStringList& wanted) {
-  if (!db.hasTable(table)) {
-    s.prompter().message(QStringLiteral("The single customer database has no table %1.").arg(table));
-    return false;
+// Whether the table has the columns; says why not. A catalog that cannot be read is told, with
+// `source` (ImportedFile) the file of which nothing is stored.
+bool HasColumns(Session& s, const Connection& db, const QString& table, const QStringList& wanted,
+                const QString& source = {}) {
+  try {
+    if (!db.hasTable(table)) {
+      s.prompter().message(QStringLiteral("The single customer database has no table %1.").arg(table));
+      return false;
+    }
+    const QStringList missing = MissingColumns(db, table, wanted);
+    if (missing.isEmpty()) return true;
+    s.prompter().message(QStringLiteral("The table %1 of the single customer database has no column %2.")
+                             .arg(table, missing.join(QStringLiteral(", "))));
+  } catch (const DbError& e) {
+    s.prompter().message(session::ImportFailureText(e, e.description(), source));
   }
-  const QStringList missing = MissingColumns(db, table, wanted);
-  if (missing.isEmpty()) return true;
-  s.prompter().message(QStringLiteral("The table %1 of the single customer database has no column %2.")
-                           .arg(table, missing.join(QStringLiteral(", "))));
   return false;
 }
 
@@ -180,7 +190,7 @@ bool UpdateFromFjarnossKIS(Session& s, MeteredDatabase& db, const QString& singl
 
 bool ReadCisData(Session& s, MeteredDatabase& db) {
   if (!HasColumns(s, db, kRegister, kRegisterColumns) || !HasColumns(s, db, kCisTable, kCisColumns)) return false;
-  const session::BusyGuard busy(s.Busy, session::kTaskImport);
+  const session::BusyGuard busy(s.Busy, kTaskCisRead);
   try {
     struct Customer {
       QString id;
@@ -198,7 +208,7 @@ bool ReadCisData(Session& s, MeteredDatabase& db) {
       return true;
     });
   } catch (const DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(session::FailureText(e, e.description()));
     return false;
   }
 }
@@ -216,7 +226,7 @@ bool UpdateFromMvs(Session& s, MeteredDatabase& db) {
 
 bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
   session::Prompter& p = s.prompter();
-  if (!HasColumns(s, db, kRegister, kRegisterColumns)) return false;
+  if (!HasColumns(s, db, kRegister, kRegisterColumns, session::ImportedFile(false))) return false;
   QStringList lines;
   try {
     // A file of bytes no text holds (a damaged or binary file) is refused here, naming its line.
@@ -230,7 +240,7 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
   entries.reserve(static_cast<size_t>(lines.size()));
   for (const QString& line : lines) entries.push_back(ReadMvsLine(line));
 
-  const session::BusyGuard busy(s.Busy, session::kTaskImport);
+  const session::BusyGuard busy(s.Busy, kTaskMvsUpdate);
   try {
     const bool stored = InTransaction(db, [&] {
       db.exec(QStringLiteral("UPDATE SINGLECUSTINFO SET Nettariff = ?, Kraft = ?, Styring = ?, ADRESS = ?, "
@@ -245,7 +255,7 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
     });
     if (!stored) return false;
   } catch (const DbError& e) {
-    p.message(e.description());
+    p.message(session::ImportFailureText(e, e.description()));
     return false;
   }
   p.ask(QString::number(entries.size()) + QStringLiteral(" records read."), Buttons::OkCancel, {}, Button::Ok);

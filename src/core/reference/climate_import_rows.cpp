@@ -96,13 +96,15 @@ std::optional<double> FieldNumber(QStringView field) {
 
 qint64 FourDigitStation(qint64 number) { return number >= 10000 ? number / 10 : number; }
 
-std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations) {
+std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations,
+                                    const QString& source) {
   session::Connection& db = s.MainConnection;
   session::Prompter& p = s.prompter();
+  const auto tell = [&](const DbError& e) { p.message(session::ImportFailureText(e, e.description(), source)); };
   try {
     db.beginTransaction();
   } catch (const DbError& e) {
-    p.message(e.description());
+    tell(e);
     return std::nullopt;
   }
   int written = 0;
@@ -130,7 +132,7 @@ std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& day
     db.commit();
   } catch (const DbError& e) {
     db.rollback();
-    p.message(e.description());
+    tell(e);
     return std::nullopt;
   } catch (...) {
     db.rollback();

@@ -120,7 +120,10 @@ class TextLines {
 // stored station and date overwritten — through one statement prepared once, in one transaction
 // on the main database. With `registerStations` every station of the days that CLIMATE lacks is added
 // in the same transaction (AddClimateIfMissing, which asks for its name). The rows stored (a day
-// given twice counted once), or nullopt after telling why nothing was stored.
-std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations = false);
+// given twice counted once), or nullopt after telling why nothing was stored. A change the
+// database refuses is told alone, or with `source` (ImportedFile), the file the days were read
+// from, of which nothing is stored.
+std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations = false,
+                                    const QString& source = {});
 
 }  // namespace kw::reference

@@ -36,7 +36,7 @@ std::optional<int> Store(Session& s, const ClimateReading& reading, bool registe
     s.prompter().message(reading.fault->message);
     return std::nullopt;
   }
-  return StoreClimateDays(s, reading.days, registerStations);
+  return StoreClimateDays(s, reading.days, registerStations, session::ImportedFile(false));
 }
 
 // Asks for the file and, when one is chosen, runs `work` with its path under the busy state; an
@@ -49,7 +49,8 @@ bool ImportFile(Session& s, const FileDialogRequest& request, Work work) {
   try {
     return work(*path);
   } catch (const std::exception& e) {
-    s.prompter().message(QStringLiteral("Error when importing climate data. ") + QString::fromStdString(e.what()));
+    s.prompter().message(session::ImportFailureText(
+        e, QStringLiteral("Error when importing climate data. ") + QString::fromStdString(e.what())));
     return false;
   }
 }

@@ -79,14 +79,18 @@ ColumnValues LineColumns(const Session& s, const AllocationLine& line) {
 
 bool EnergyHolds(double gwh) { return SingleHolds(gwh * kWhPerGWh); }
 
+bool InsertAllocationLine(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line) {
+  if (!LineAccepted(s.prompter(), line, line.LineNo, EnergyCheck::EnergyOrNumber)) return false;
+  Connection& db = s.MainConnection;
+  const int lineNo = NextLineNo(db, CaseLines(countryId, caseId));
+  InsertRow(db, kTable, Joined(KeyColumns(countryId, caseId, lineNo), LineColumns(s, line)));
+  return true;
+}
+
 bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line,
                                   bool* failed) {
-  if (!LineAccepted(s.prompter(), line, line.LineNo, EnergyCheck::EnergyOrNumber)) return false;
   try {
-    Connection& db = s.MainConnection;
-    const int lineNo = NextLineNo(db, CaseLines(countryId, caseId));
-    InsertRow(db, kTable, Joined(KeyColumns(countryId, caseId, lineNo), LineColumns(s, line)));
-    return true;
+    return InsertAllocationLine(s, countryId, caseId, line);
   } catch (const DbError& e) {
     s.prompter().message(FailureText(e, QStringLiteral("Error in insertintoCustomerAllocation: ") + e.description()));
     if (failed) *failed = true;

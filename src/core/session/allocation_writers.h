@@ -38,6 +38,8 @@ bool EnergyHolds(double gwh);
 // changed in memory: Energy 1 after the annual-energy message, Number 0 after the number message.
 bool insertintoCustomerAllocation(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line,
                                   bool* failed = nullptr);
+// The same for a caller that tells a failure of the database itself: it throws DbError.
+bool InsertAllocationLine(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line);
 
 // Writes line number `index` of the case's table to its row: found by LINENO, or by YEAR and
 // DESCRIPTION when the line's LineNo is 0 (the row's LINENO is then copied into the line, whether

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include "session/events_run.h"
+
 namespace kw::session {
 
 class BusyState : public QObject {
@@ -30,16 +32,18 @@ class BusyState : public QObject {
 };
 
 // Holds the busy state for its lifetime. Holds nest: a report that runs parts of the engine keeps
-// the state busy until the outermost holder ends.
+// the state busy until the outermost holder ends. It marks its work as long work (LongWork), so a
+// change a window makes while the work lets events run is refused naming the work.
 class BusyGuard {
  public:
-  BusyGuard(BusyState& state, const QString& task) : state_(state) { state_.Enter(task); }
+  BusyGuard(BusyState& state, const QString& task) : state_(state), work_(task) { state_.Enter(task); }
   ~BusyGuard() { state_.Leave(); }
   BusyGuard(const BusyGuard&) = delete;
   BusyGuard& operator=(const BusyGuard&) = delete;
 
  private:
   BusyState& state_;
+  const LongWork work_;
 };
 
 // The tasks, as the refusal of a database switch names them.

@@ -173,7 +173,8 @@ namespace {
 
 // Whether `value` can be a key of owningTable.keyColumn (a text no longer than the column, a
 // number for a number column) and, with `lookUp`, whether the table holds it. A failing step
-// shows the database's description and counts as not valid.
+// shows the database's description and counts as not valid; a database another program holds
+// says nothing of the value: DatabaseInUse goes to the caller.
 bool KeyCheck(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn, const QString& value,
               bool lookUp) {
   try {
@@ -197,6 +198,7 @@ bool KeyCheck(Session& s, Connection& db, const QString& owningTable, const QStr
                 where.values())
         .isValid();
   } catch (const DbError& e) {
+    if (InUseByAnotherProgram(e)) throw DatabaseInUse();
     s.prompter().message(e.description());
     return false;
   }
@@ -257,6 +259,18 @@ CellVerdict ValidateNumberCell(const QString& newText) {
 CellValidator ModelCellValidator(Session& s) {
   return [&s](const CellEdit& edit) {
     return ValidateGridCell(s, s.MainConnection, edit.table, edit.field, edit.newText);
+  };
+}
+
+CellValidator UnjudgedWhileInUse(CellValidator validator) {
+  if (!validator) return {};
+  return [validator = std::move(validator)](const CellEdit& edit) {
+    try {
+      return validator(edit);
+    } catch (const std::exception& e) {
+      if (!InUseByAnotherProgram(e)) throw;
+      return CellVerdict::NotJudged(kDatabaseInUse);
+    }
   };
 }
 

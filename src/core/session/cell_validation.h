@@ -23,12 +23,15 @@ class Session;
 // anything; any other column of the schema without a rule of its own takes what its type holds
 // (of `table`'s column of that name, else of the first table that has one). A name that no table
 // holds shows "Error in validfield , no code for field: " and the name, and the value is valid.
+// A key lookup that finds the database held by another program throws DatabaseInUse: it says
+// nothing of the value.
 bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table);
 
 // True when `value` exists as key `keyColumn` of `owningTable`. A text longer than the key
 // column's defined size does not exist (no query runs); a table's own key column is not checked
 // against itself (`owningTable` equal to `editedTable`). A failing lookup shows the database's
-// description and counts as not existing.
+// description and counts as not existing; one of a database another program holds throws
+// DatabaseInUse.
 bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const QString& keyColumn,
                    const QString& value, const QString& editedTable);
 
@@ -54,5 +57,9 @@ CellVerdict ValidateNumberCell(const QString& newText);
 
 // The grid hook of the model tables: ValidateGridCell on the session's main connection.
 CellValidator ModelCellValidator(Session& s);
+
+// A check whose lookups find the database held by another program judges nothing: the verdict is
+// Unjudged with kDatabaseInUse, never an invalid value. Every grid holds its check to it.
+CellValidator UnjudgedWhileInUse(CellValidator validator);
 
 }  // namespace kw::session

@@ -417,19 +417,39 @@ void Connection::beginTransaction(const QString& task) {
 std::optional<QString> ChangeRefusal(const Connection& db) {
   // Outside every event that long work lets run, a change is the work's own, or nothing runs.
   if (EventLevel() == 0) return std::nullopt;
+  const std::optional<QString> work = WorkLettingEventsRun();
   for (const Connection* holder : Connections()) {
     if (!holder->heldByWork() || !holder->sameFile(db)) continue;
-    const QString task = holder->transactionTask();
+    const QString task = work ? *work : holder->transactionTask();
     return QStringLiteral("The edit is not stored: the database ") + db.path() +
            QStringLiteral(" cannot be changed while changes to it are being stored by ") +
            (task.isEmpty() ? QStringLiteral("other work") : task) +
            QStringLiteral(", which would keep or undo the edit with its own. Try again when it has ended.");
   }
+  // Work that holds no transaction of the file would write over the edit, or read it half made.
+  if (work) {
+    return QStringLiteral("The edit is not stored: the database ") + db.path() +
+           QStringLiteral(" cannot be changed while ") + *work +
+           QStringLiteral(" is running. Try again when it has ended.");
+  }
   return std::nullopt;
 }
 
+bool InUseByAnotherProgram(const std::exception& e) {
+  if (dynamic_cast<const DatabaseInUse*>(&e)) return true;
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  return db && db->number() == SQLITE_BUSY;
+}
+
 QString FailureText(const std::exception& e, const QString& told) {
-  return dynamic_cast<const ChangeRefused*>(&e) ? QString::fromStdString(e.what()) : told;
+  if (dynamic_cast<const ChangeRefused*>(&e)) return QString::fromStdString(e.what());
+  return InUseByAnotherProgram(e) ? kDatabaseInUse : told;
+}
+
+QString ImportFailureText(const std::exception& e, const QString& told, const QString& file) {
+  const QString refused = FailureText(e, {});
+  if (refused.isEmpty()) return told;
+  return file.isEmpty() ? refused : refused + QStringLiteral("\nNothing of ") + file + QStringLiteral(" is stored.");
 }
 
 void Connection::commit() {
@@ -441,7 +461,7 @@ void Connection::commit() {
     const DbError e = ErrorOf(db.lastError());
     db.rollback();
     inTransaction_ = false;
-    if (e.number() == SQLITE_BUSY) throw ChangeRefused(kDatabaseInUse);
+    if (e.number() == SQLITE_BUSY) throw DatabaseInUse();
     throw e;
   }
   inTransaction_ = false;
@@ -489,7 +509,7 @@ void ThrowStatementError(const Connection& db, const DbError& e, bool changes) {
   if (e.number() == SQLITE_AUTH) {
     if (const std::optional<QString> refusal = ChangeRefusal(db)) throw ChangeRefused(*refusal);
   }
-  if (e.number() == SQLITE_BUSY && changes) throw ChangeRefused(kDatabaseInUse);
+  if (e.number() == SQLITE_BUSY && changes) throw DatabaseInUse();
   throw e;
 }
 

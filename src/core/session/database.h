@@ -31,10 +31,10 @@ class DbError : public std::runtime_error {
 };
 
 // A change the database does not take now, told by its own message, which says why and when to
-// try again: other work holds a transaction of the database while it lets window events run
-// (ChangeRefusal), or another program holds the database file (kDatabaseInUse). Nothing of the
-// change is stored. Its message stands alone: a step that reports its failures with words of its
-// own tells this one as it is (FailureText).
+// try again: long work of the program lets window events run (ChangeRefusal), or another program
+// holds the database file (kDatabaseInUse). Nothing of the change is stored. Its message stands
+// alone: a step that reports its failures with words of its own tells this one as it is
+// (FailureText).
 class ChangeRefused : public DbError {
  public:
   explicit ChangeRefused(const QString& message) : DbError(message) {}
@@ -43,9 +43,30 @@ class ChangeRefused : public DbError {
 // Why a change is refused while another program holds the database file.
 inline const QString kDatabaseInUse = QStringLiteral("The database is in use by another program; try again later.");
 
+// A change refused because another program holds the database file.
+class DatabaseInUse : public ChangeRefused {
+ public:
+  DatabaseInUse() : ChangeRefused(kDatabaseInUse) {}
+};
+
+// True when `e` is the failure of a statement because another program holds the database file: a
+// change refused (DatabaseInUse), or a read that waited for the file in vain, as it does while
+// the other program holds it whole (an exclusive lock, a write being committed).
+bool InUseByAnotherProgram(const std::exception& e);
+
 // The message that tells the failure `e` of a step: `told`, the step's own words for it, or for a
-// refused change (ChangeRefused) its message alone.
+// refused change (ChangeRefused) its message alone, as for a read of a database another program
+// holds, which keeps the step from its change alike (kDatabaseInUse).
 QString FailureText(const std::exception& e, const QString& told);
+
+// The message that tells the failure `e` that stopped an import: `told`, its own words, which name
+// the line; or, for a change the database refuses (FailureText), that message alone — naming no
+// line, none being at fault — and, for an import of a file, that nothing of `file` is stored.
+QString ImportFailureText(const std::exception& e, const QString& told,
+                          const QString& file = QStringLiteral("the file"));
+// How an import's refusal names what it reads (ImportFailureText): the file, or nothing for a
+// text pasted from the clipboard.
+inline QString ImportedFile(bool fromClipboard) { return fromClipboard ? QString() : QStringLiteral("the file"); }
 
 // The error's number, `between` (a blank unless a message runs them together) and its
 // description, as the messages that carry the number show an error; the description alone for an
@@ -196,11 +217,14 @@ class Connection {
 };
 
 // A change about to be made on `db` (a grid's edit, insert, delete or paste, a day edited, any
-// statement that writes): while work that lets window events run holds a transaction of the
-// database file, on this connection or another of the program's, and the change comes from one of
-// those events, it would join that work's transaction, to be committed or undone with the work's
-// changes whatever the user was told. The message that refuses the change then, naming the work;
-// nothing when the database is free. Every statement prepared on a connection is held to it.
+// statement that writes) from one of the window events that long work lets run (LongWork,
+// events_run.h), whether or not the work holds a transaction: where it holds one of the database
+// file, on this connection or another of the program's, the change would join it, to be committed
+// or undone with the work's changes whatever the user was told; where it holds none, the work
+// would write over the change or read it half made. The message that refuses the change then,
+// naming the work; nothing when no long work runs. A transaction held while events run by work
+// that marks itself nowhere is refused as "other work". Every statement prepared on a connection
+// is held to it.
 std::optional<QString> ChangeRefusal(const Connection& db);
 
 // Throws the failure `e` of a statement prepared or run on `db` as exec() tells it: a change

@@ -28,9 +28,11 @@ struct CellEdit {
 // The verdict on an edited cell.
 struct CellVerdict {
   enum class Outcome {
-    Accept,   // store the text as entered
-    Refuse,   // keep the old value
-    Replace,  // store `value` instead of the text entered
+    Accept,    // store the text as entered
+    Refuse,    // keep the old value
+    Replace,   // store `value` instead of the text entered
+    Unjudged,  // the check cannot read what it needs now (another program holds the database):
+               // the entry is not stored until it has been judged
   };
   Outcome outcome = Outcome::Accept;
   QVariant value{};   // for Replace
@@ -41,6 +43,7 @@ struct CellVerdict {
   static CellVerdict Replaced(const QVariant& value, const QString& message) {
     return {Outcome::Replace, value, message};
   }
+  static CellVerdict NotJudged(const QString& message) { return {Outcome::Unjudged, {}, message}; }
 };
 
 // Judges an edited cell; a grid without one accepts every entry.

@@ -236,7 +236,9 @@ bool updatesinglecustinfo(Session& s, MeteredDatabase& db, const QString& single
   }
 }
 
-void ReportRegisterError(Session& s, const DbError& e) { s.prompter().message(kRegisterError + e.description()); }
+void ReportRegisterError(Session& s, const DbError& e) {
+  s.prompter().message(FailureText(e, kRegisterError + e.description()));
+}
 
 bool UpdateSingleCustRegister(Session& s, MeteredDatabase& db, const SingleCustRegisterEntry& entry) {
   try {

@@ -59,24 +59,47 @@ class ProgressReporter {
   virtual void Show(const QString& caption, const QString& unitText, double progress) = 0;
 };
 
+// Every box a Prompter shows waits for the user while window events run: what they do runs one
+// level deeper than the code that asked (events_run.h), so a change a window makes while long
+// work's own question is open is refused as one made while its progress shows.
 class Prompter {
  public:
   virtual ~Prompter() = default;
 
   // A message with an OK button.
-  virtual void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) = 0;
+  void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) {
+    const LettingEventsRun events;
+    Message(text, title, icon);
+  }
   // A question; returns the button pressed (the default button when the box is dismissed).
-  virtual Button ask(const QString& text, Buttons buttons, const QString& title = {},
-                     Button defaultButton = Button::None, Icon icon = Icon::Question) = 0;
+  Button ask(const QString& text, Buttons buttons, const QString& title = {}, Button defaultButton = Button::None,
+             Icon icon = Icon::Question) {
+    const LettingEventsRun events;
+    return Ask(text, buttons, title, defaultButton, icon);
+  }
   // An input box; nullopt on Cancel.
-  virtual std::optional<QString> input(const QString& prompt, const QString& title = {},
-                                       const QString& defaultText = {}) = 0;
+  std::optional<QString> input(const QString& prompt, const QString& title = {}, const QString& defaultText = {}) {
+    const LettingEventsRun events;
+    return Input(prompt, title, defaultText);
+  }
   // File dialogs; nullopt (or an empty list) on Cancel.
-  virtual std::optional<QString> openFile(const FileDialogRequest& request) = 0;
-  virtual QStringList openFiles(const FileDialogRequest& request) = 0;
-  virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
+  std::optional<QString> openFile(const FileDialogRequest& request) {
+    const LettingEventsRun events;
+    return OpenFile(request);
+  }
+  QStringList openFiles(const FileDialogRequest& request) {
+    const LettingEventsRun events;
+    return OpenFiles(request);
+  }
+  std::optional<QString> saveFile(const FileDialogRequest& request) {
+    const LettingEventsRun events;
+    return SaveFile(request);
+  }
   // The font dialog (the screen-size command), opening on `current`; nullopt on Cancel.
-  virtual std::optional<FontChoice> chooseFont(const FontChoice& current) = 0;
+  std::optional<FontChoice> chooseFont(const FontChoice& current) {
+    const LettingEventsRun events;
+    return ChooseFont(current);
+  }
   // A new progress display for a long run; it closes when the returned object is destroyed.
   virtual std::unique_ptr<ProgressReporter> progress(const QString& caption = {}) = 0;
   // Lets pending window events run during long work that shows no progress of its own; what
@@ -87,6 +110,14 @@ class Prompter {
   }
 
  protected:
+  // The boxes themselves, shown while the events they let run are marked.
+  virtual void Message(const QString& text, const QString& title, Icon icon) = 0;
+  virtual Button Ask(const QString& text, Buttons buttons, const QString& title, Button defaultButton, Icon icon) = 0;
+  virtual std::optional<QString> Input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+  virtual std::optional<QString> OpenFile(const FileDialogRequest& request) = 0;
+  virtual QStringList OpenFiles(const FileDialogRequest& request) = 0;
+  virtual std::optional<QString> SaveFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<FontChoice> ChooseFont(const FontChoice& current) = 0;
   // Lets the pending events run.
   virtual void LetEventsRun() {}
 };

@@ -194,7 +194,7 @@ int RowStatement::step() {
 }
 
 void RowStatement::fail() const {
-  if (inUse_) throw ChangeRefused(kDatabaseInUse);
+  if (inUse_) throw DatabaseInUse();
   throw *error_;
 }
 

@@ -142,6 +142,7 @@ std::optional<ColumnType> GetFieldType(Connection& db, Prompter& prompter, const
     if (!c) return std::nullopt;
     return c->type;
   } catch (const DbError& e) {
+    if (InUseByAnotherProgram(e)) throw DatabaseInUse();
     prompter.message(QStringLiteral("Error in GetFieldType:") + e.description());
     return std::nullopt;
   }
@@ -152,6 +153,7 @@ int GetFieldLength(Connection& db, Prompter& prompter, const QString& table, con
     const auto c = CatalogColumn(db, table, column);
     return c && c->type == ColumnType::Text ? c->size : 0;
   } catch (const DbError& e) {
+    if (InUseByAnotherProgram(e)) throw DatabaseInUse();
     prompter.message(QStringLiteral("Error in GetFieldLength:") + e.description());
     return 0;
   }

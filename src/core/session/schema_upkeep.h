@@ -33,10 +33,13 @@ bool RenameCaseTable(Connection& db);
 // database): that is no empty table, and a caller must not go on as if it were.
 std::vector<ColumnInfo> GetFieldsInTable(const Connection& db, const QString& table);
 // The type of a column, or nullopt when the table has no such column. A table the database lacks
-// or a catalog it cannot read shows "Error in GetFieldType:" and the reason, and gives nullopt.
+// or a catalog it cannot read shows "Error in GetFieldType:" and the reason, and gives nullopt; a
+// catalog another program holds is no error of the column: DatabaseInUse goes to the caller,
+// which tells it once.
 std::optional<ColumnType> GetFieldType(Connection& db, Prompter& prompter, const QString& table, const QString& column);
 // The defined size of a text column (0 for other types or a missing column). A table the database
-// lacks or a catalog it cannot read shows "Error in GetFieldLength:" and the reason, and gives 0.
+// lacks or a catalog it cannot read shows "Error in GetFieldLength:" and the reason, and gives 0;
+// a catalog another program holds throws DatabaseInUse, as for GetFieldType.
 int GetFieldLength(Connection& db, Prompter& prompter, const QString& table, const QString& column);
 // The column's value in the first row (text columns: the first row that is not "*"); the empty
 // text when there is none.

@@ -222,12 +222,12 @@ std::optional<QString> ImportSource(Prompter& p, bool fromClipboard, const QStri
 
 // Opens the import's transaction; false (the user told) when another one is open or the database
 // is closed, which are left as they are.
-bool BeginImport(Connection& db, Prompter& p) {
+bool BeginImport(Connection& db, Prompter& p, const QString& source) {
   try {
     db.beginTransaction(kTaskImport);
     return true;
   } catch (const DbError& e) {
-    p.message(QStringLiteral("An error occurred, :") + e.description());
+    p.message(ImportFailureText(e, QStringLiteral("An error occurred, :") + e.description(), source));
     return false;
   }
 }
@@ -238,13 +238,14 @@ bool BeginImport(Connection& db, Prompter& p) {
 class TableTextImport {
  public:
   TableTextImport(Session& s, const QString& table, const QStringList& labels, const QString& header,
-                  const QString& country)
+                  const QString& country, const QString& source)
       : db_(s.MainConnection),
         p_(s.prompter()),
         table_(table),
         labels_(labels),
         header_(header),
-        country_(TrimBlanks(country).isEmpty() ? s.Case.CurrentCountryId : country) {}
+        country_(TrimBlanks(country).isEmpty() ? s.Case.CurrentCountryId : country),
+        source_(source) {}
 
   // A block of a file of several tables, stored within the transaction of the whole file: its
   // header stands at line `headerLine` of the file, which the messages count in, and they name the
@@ -278,7 +279,13 @@ class TableTextImport {
       db_.commit();
       return written_;
     } catch (const std::exception& e) {
-      Stop(FailureMessage(e));
+      // A change the database refuses now names no line or block: none of them is at fault.
+      if (const QString refused = ImportFailureText(e, {}, source_); !refused.isEmpty()) {
+        db_.rollback();
+        p_.message(refused);
+      } else {
+        Stop(FailureMessage(e));
+      }
       return std::nullopt;
     }
   }
@@ -351,9 +358,8 @@ class TableTextImport {
   // looked up it is reported as the general error of a failed start.
   QString FailureMessage(const std::exception& e) const {
     const QString where = lineNo_ > 0 ? QStringLiteral("Line %1: ").arg(lineNo_ + headerLine_) : QString();
-    return FailureText(
-        e, (queried_ ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
-               QString::fromStdString(e.what()));
+    return (queried_ ? QStringLiteral("Error in ImportToTable: ") : QStringLiteral("An error occurred, :")) + where +
+           QString::fromStdString(e.what());
   }
 
   Connection& db_;
@@ -363,7 +369,8 @@ class TableTextImport {
   const QStringList& labels_;
   const QString& header_;
   const QString country_;  // of a row whose COUNTRYID is empty
-  QString stored_;  // the table's name as the catalog spells it
+  const QString source_;   // what the import reads, as its messages name it
+  QString stored_;         // the table's name as the catalog spells it
   std::optional<LabelColumns> matched_;
   Existing existing_ = Existing::NotAsked;
   bool queried_ = false;  // a row's key has been looked up
@@ -412,9 +419,10 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
     p.message(QStringLiteral("No fields in file !"));
     return {};
   }
-  if (!BeginImport(db, p)) return {};
+  const QString from = ImportedFile(fromClipboard);
+  if (!BeginImport(db, p, from)) return {};
 
-  const std::optional<int> written = TableTextImport(s, table, labels, header, country).Run(rest);
+  const std::optional<int> written = TableTextImport(s, table, labels, header, country, from).Run(rest);
   if (!written) return {};
   p.message(QString::number(*written) + QStringLiteral(" records are updated in ") + table);
   return {true, *written};
@@ -424,7 +432,8 @@ bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks, const 
   const BusyGuard busy(s.Busy, kTaskImport);
   Prompter& p = s.prompter();
   Connection& db = s.MainConnection;
-  if (!BeginImport(db, p)) return false;
+  const QString from = ImportedFile(false);
+  if (!BeginImport(db, p, from)) return false;
   QStringList told;
   for (const TableBlock& block : blocks) {
     QStringView rest = block.text;
@@ -438,7 +447,7 @@ bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks, const 
                     .arg(block.headerLine - 1));
       return false;
     }
-    TableTextImport import(s, block.table, labels, header, country);
+    TableTextImport import(s, block.table, labels, header, country, from);
     import.AsBlock(block.headerLine);
     const std::optional<int> written = import.Run(rest);
     if (!written) return false;
@@ -449,7 +458,7 @@ bool ImportTableBlocks(Session& s, const std::vector<TableBlock>& blocks, const 
     db.commit();
   } catch (const DbError& e) {
     db.rollback();
-    p.message(QStringLiteral("An error occurred, :") + e.description());
+    p.message(ImportFailureText(e, QStringLiteral("An error occurred, :") + e.description(), from));
     return false;
   }
   for (const QString& message : told) p.message(message);

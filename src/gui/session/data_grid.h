@@ -49,6 +49,7 @@
 #include "gui/layer_names.h"
 #include "gui/session/guarded.h"
 #include "session/cell_array.h"
+#include "session/cell_validation.h"
 #include "session/grid_filter.h"
 #include "session/grid_hooks.h"
 #include "session/grid_table.h"
@@ -192,9 +193,11 @@ class DataGrid : public QWidget {
   // The table name the validator is told ("" for none).
   void SetValidationTable(const QString& table) { validationTable_ = table; }
   // Judges each edited cell before it is stored (default: every entry stands).
-  // A validator, row hook or delete hook that throws refuses, after its message.
+  // A validator, row hook or delete hook that throws refuses, after its message. A validator that
+  // finds the database held by another program judges nothing (UnjudgedWhileInUse): a stored row
+  // keeps its value, the row being entered keeps the text, judged again before the row is stored.
   void SetCellValidator(CellValidator validator) {
-    validator_ = GuardedHook(prompter_, std::move(validator), CellVerdict::Refused({}));
+    validator_ = GuardedHook(prompter_, UnjudgedWhileInUse(std::move(validator)), CellVerdict::Refused({}));
   }
   // Runs before a row is written; may change or fill its values; false cancels the write.
   void SetRowHook(std::function<bool(GridRow&)> hook) { rowHook_ = GuardedHook(prompter_, std::move(hook), false); }
@@ -319,9 +322,14 @@ class DataGrid : public QWidget {
  private:
   // The column an edit goes into, when the cell takes typed input.
   const GridColumn* EditableColumn(int row, int column) const;
-  // The validator's verdict on an entry: the value to store, or nullopt when it is refused.
-  std::optional<QVariant> JudgeEntry(int row, int column, const GridColumn& col, const QString& text);
-  bool StorePendingCell(int row, int column, const GridColumn& col, const QVariant& entered);
+  // The validator's verdict on an entry: the value to store, or nullopt when it is refused. An
+  // entry of the row being entered that could not be judged is kept as typed, `*unjudged` set.
+  std::optional<QVariant> JudgeEntry(int row, int column, const GridColumn& col, const QString& text,
+                                     bool* unjudged = nullptr);
+  bool StorePendingCell(int row, int column, const GridColumn& col, const QVariant& entered, bool judged = true);
+  // Judges the cells of the row being entered that could not be judged when they were typed; a
+  // cell refused now is cleared. True when every cell stands.
+  bool JudgePendingCells();
   bool StoreArrayCell(int row, int column, const QVariant& entered);
   bool StoreTableCell(int row, int column, const GridColumn& col, const QVariant& entered);
   // The values of a bound row that an edit and the row hook changed (the edited column always).
@@ -337,8 +345,10 @@ class DataGrid : public QWidget {
   void RereadRows();
   // Deletes rows (ascending) without asking; false when they were kept.
   bool DeleteRowsNow(const std::vector<int>& rows);
-  // Why a pasted cell would be refused if it were typed; empty when it would be taken.
-  QString CellRefusal(const ColumnInfo& column, const QString& value, const QVariantMap* pastedRow = nullptr);
+  // Why a pasted cell would be refused if it were typed; empty when it would be taken. `*unjudged`
+  // is set when it could not be judged (the database held by another program).
+  QString CellRefusal(const ColumnInfo& column, const QString& value, const QVariantMap* pastedRow = nullptr,
+                      bool* unjudged = nullptr);
   // Why a pasted table text cannot be stored as typing would store it; empty when it can.
   QString PasteRefusal(const QString& text);
   // A pasted table text without the columns headed as the grid's unbound columns are, which no

@@ -53,7 +53,8 @@ const GridColumn* DataGrid::EditableColumn(int row, int column) const {
   return &col;
 }
 
-std::optional<QVariant> DataGrid::JudgeEntry(int row, int column, const GridColumn& col, const QString& text) {
+std::optional<QVariant> DataGrid::JudgeEntry(int row, int column, const GridColumn& col, const QString& text,
+                                             bool* unjudged) {
   if (!validator_) return QVariant(text);
   const CellEdit edit{validationTable_,           col.name(), col.caption,  column, row,
                       model_->Value(row, column), text,       col.dataWidth};
@@ -67,14 +68,20 @@ std::optional<QVariant> DataGrid::JudgeEntry(int row, int column, const GridColu
       return std::nullopt;
     case CellVerdict::Outcome::Replace:
       return verdict.value;
+    case CellVerdict::Outcome::Unjudged:
+      // The row being entered keeps what was typed, so that it is stored whole or not at all; a
+      // stored row keeps its value.
+      if (!unjudged || !model_->IsNewLine(row)) return std::nullopt;
+      *unjudged = true;
+      break;
     case CellVerdict::Outcome::Accept:
       break;
   }
   return QVariant(text);
 }
 
-bool DataGrid::StorePendingCell(int row, int column, const GridColumn& col, const QVariant& entered) {
-  model_->SetPendingText(col.name(), entered.toString());
+bool DataGrid::StorePendingCell(int row, int column, const GridColumn& col, const QVariant& entered, bool judged) {
+  model_->SetPendingText(col.name(), entered.toString(), judged);
   model_->RowChanged(row);
   emit AfterColUpdate(row, column);
   return true;
@@ -126,7 +133,7 @@ bool DataGrid::StoreTableCell(int row, int column, const GridColumn& col, const 
 }
 
 void DataGrid::ShowWriteError(const DbError& e) {
-  ShowError(GridWriteMessage(e.description()));
+  ShowError(FailureText(e, GridWriteMessage(e.description())));
   if (dynamic_cast<const RowChangedError*>(&e)) RereadRows();
 }
 
@@ -153,13 +160,14 @@ bool DataGrid::CommitCell(int row, int column, const QString& text) {
     if (!model_->Editable(row, column)) return false;
     // A copy: storing may make the grid read its rows again.
     const auto edit = model_->Column(column).computedEdit;
-    const std::optional<QVariant> entered = JudgeEntry(row, column, model_->Column(column), text);
+    bool unjudged = false;
+    const std::optional<QVariant> entered = JudgeEntry(row, column, model_->Column(column), text, &unjudged);
     if (!entered) {
       model_->RowChanged(row);
       return false;
     }
     // A new row takes the text with its other cells; the row hook finds it under the column's name.
-    if (model_->IsNewLine(row)) return StorePendingCell(row, column, model_->Column(column), *entered);
+    if (model_->IsNewLine(row)) return StorePendingCell(row, column, model_->Column(column), *entered, !unjudged);
     if (table_) {
       // What the column stores belongs to a row that a window may have deleted meanwhile.
       try {
@@ -179,13 +187,14 @@ bool DataGrid::CommitCell(int row, int column, const QString& text) {
   if (!col) return false;
   // The check judges what will be stored: a key typed with blanks around it is the key.
   const ColumnInfo* info = model_->Info(column);
+  bool unjudged = false;
   const std::optional<QVariant> entered =
-      JudgeEntry(row, column, *col, info ? BoundTable::EnteredText(*info, text) : text);
+      JudgeEntry(row, column, *col, info ? BoundTable::EnteredText(*info, text) : text, &unjudged);
   if (!entered) {
     model_->RowChanged(row);
     return false;
   }
-  if (model_->IsNewLine(row)) return StorePendingCell(row, column, *col, *entered);
+  if (model_->IsNewLine(row)) return StorePendingCell(row, column, *col, *entered, !unjudged);
   if (!table_) return StoreArrayCell(row, column, *entered);
   return StoreTableCell(row, column, *col, *entered);
 }
@@ -267,9 +276,29 @@ bool DataGrid::InsertValues(QVariantMap values, bool fromPending) {
 
 bool DataGrid::AddRow(const QVariantMap& values) { return InsertValues(values, false); }
 
+bool DataGrid::JudgePendingCells() {
+  const int row = model_->StoredRows();
+  for (const QString& name : QStringList(model_->UnjudgedPending())) {
+    const int column = ColumnIndex(name);
+    const GridColumn* col = model_->ValidColumn(column) ? &model_->Column(column) : nullptr;
+    const QString text = model_->PendingRow().value(name).toString();
+    bool unjudged = false;
+    const std::optional<QVariant> entered = col ? JudgeEntry(row, column, *col, text, &unjudged) : QVariant(text);
+    if (!entered) {
+      model_->RemovePendingText(name);
+      model_->RowChanged(row);
+      return false;
+    }
+    if (unjudged) return false;
+    model_->SetPendingText(name, entered->toString());
+  }
+  return true;
+}
+
 bool DataGrid::CommitPendingRow() {
   if (model_->Cells() && dirtyRow_ >= 0) WriteArrayRow(dirtyRow_);
   if (!model_->AllowAddNew() || !model_->HasPendingRow()) return true;
+  if (!JudgePendingCells()) return false;
   return InsertValues(model_->PendingRow(), true);
 }
 
@@ -293,9 +322,10 @@ bool DataGrid::DeleteRowsNow(const std::vector<int>& rows) {
     try {
       table_->removeRows(rows);
     } catch (const DbError& e) {
-      ShowError(GridWriteMessage(e.description()));
-      // Nothing was deleted; the grid shows the table as it is now.
-      RereadRows();
+      ShowError(FailureText(e, GridWriteMessage(e.description())));
+      // Nothing was deleted; the grid shows the table as it is now, which another program that
+      // holds the database keeps it from reading: its rows stand as they are.
+      if (!InUseByAnotherProgram(e)) RereadRows();
       return false;
     }
   } else if (CellArray* cells = model_->Cells()) {
@@ -324,7 +354,8 @@ bool DataGrid::DeleteRows(const QString& question, const QString& title) {
 
 // ---- Clipboard
 
-QString DataGrid::CellRefusal(const ColumnInfo& column, const QString& value, const QVariantMap* pastedRow) {
+QString DataGrid::CellRefusal(const ColumnInfo& column, const QString& value, const QVariantMap* pastedRow,
+                              bool* unjudged) {
   // An empty cell is what a copy gives for a value left empty; the import stores it as the table
   // text import stores an empty cell (empty text, 0 or no date), which typing would not judge.
   if (value.isEmpty() && !column.isKey) return {};
@@ -346,6 +377,7 @@ QString DataGrid::CellRefusal(const ColumnInfo& column, const QString& value, co
                       pastedRow};
   const CellVerdict verdict = validator_(edit);
   if (verdict.outcome == CellVerdict::Outcome::Accept) return {};
+  if (unjudged) *unjudged = verdict.outcome == CellVerdict::Outcome::Unjudged;
   return verdict.message.isEmpty() ? QStringLiteral("The value is refused.") : verdict.message;
 }
 
@@ -379,8 +411,11 @@ QString DataGrid::PasteRefusal(const QString& text) {
     for (qsizetype i = 0; i < labels.size(); ++i) {
       if (!columns[static_cast<size_t>(i)]) continue;
       const QString value = TrimBlanks(cells.value(i));
-      const QString why = CellRefusal(*columns[static_cast<size_t>(i)], value, &row);
+      bool unjudged = false;
+      const QString why = CellRefusal(*columns[static_cast<size_t>(i)], value, &row, &unjudged);
       if (why.isEmpty()) continue;
+      // No line of the text is at fault when the database cannot be read.
+      if (unjudged) return why;
       return QStringLiteral(
                  "The pasted text cannot be stored: line %1, column %2, value \"%3\".\n%4\nNothing was pasted.")
           .arg(static_cast<int>(k))

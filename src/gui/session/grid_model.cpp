@@ -179,9 +179,21 @@ void GridModel::AllChanged() {
 
 // ---- The new-row line
 
-void GridModel::SetPendingText(const QString& name, const QString& text) { pending_.insert(name, text); }
+void GridModel::SetPendingText(const QString& name, const QString& text, bool judged) {
+  pending_.insert(name, text);
+  unjudged_.removeAll(name);
+  if (!judged) unjudged_ << name;
+}
 
-void GridModel::ClearPendingRow() { pending_.clear(); }
+void GridModel::RemovePendingText(const QString& name) {
+  pending_.remove(name);
+  unjudged_.removeAll(name);
+}
+
+void GridModel::ClearPendingRow() {
+  pending_.clear();
+  unjudged_.clear();
+}
 
 // ---- Cells
 

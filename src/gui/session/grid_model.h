@@ -100,7 +100,11 @@ class GridModel : public QAbstractTableModel {
   // Its texts by column name.
   const QVariantMap& PendingRow() const { return pending_; }
   bool HasPendingRow() const { return !pending_.isEmpty(); }
-  void SetPendingText(const QString& name, const QString& text);
+  // `judged` false: the check of the text could not be made yet.
+  void SetPendingText(const QString& name, const QString& text, bool judged = true);
+  void RemovePendingText(const QString& name);
+  // The columns whose text is still to be judged.
+  const QStringList& UnjudgedPending() const { return unjudged_; }
   void ClearPendingRow();
 
   // ---- Cells ---------------------------------------------------------------------------------
@@ -144,6 +148,7 @@ class GridModel : public QAbstractTableModel {
   CellArray* cells_ = nullptr;
   int storedRows_ = 0;
   QVariantMap pending_;
+  QStringList unjudged_;  // columns of the new-row line whose text is still to be judged
   bool allowAddNew_ = false;
   bool allowUpdate_ = true;
   int changing_ = 0;

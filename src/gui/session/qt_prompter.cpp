@@ -118,18 +118,18 @@ void Prepare(QFileDialog& d, const FileDialogRequest& r, const QString& lastFold
 
 }  // namespace
 
-void QtPrompter::message(const QString& text, const QString& title, Icon icon) {
+void QtPrompter::Message(const QString& text, const QString& title, Icon icon) {
   QMessageBox box(IconOf(icon), TitleOr(title), text, QMessageBox::Ok, parent_);
   box.exec();
 }
 
-Button QtPrompter::ask(const QString& text, Buttons buttons, const QString& title, Button defaultButton, Icon icon) {
+Button QtPrompter::Ask(const QString& text, Buttons buttons, const QString& title, Button defaultButton, Icon icon) {
   QMessageBox box(IconOf(icon), TitleOr(title), text, ButtonsOf(buttons), parent_);
   if (defaultButton != Button::None) box.setDefaultButton(StandardOf(defaultButton));
   return ButtonOf(box.exec());
 }
 
-std::optional<QString> QtPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {
+std::optional<QString> QtPrompter::Input(const QString& prompt, const QString& title, const QString& defaultText) {
   bool ok = false;
   const QString text = QInputDialog::getText(parent_, TitleOr(title), prompt, QLineEdit::Normal, defaultText, &ok);
   if (!ok) return std::nullopt;
@@ -151,23 +151,23 @@ QStringList QtPrompter::RunFileDialog(const FileDialogRequest& request, QFileDia
   return chosen;
 }
 
-std::optional<QString> QtPrompter::openFile(const FileDialogRequest& request) {
+std::optional<QString> QtPrompter::OpenFile(const FileDialogRequest& request) {
   const QStringList chosen = RunFileDialog(request, QFileDialog::ExistingFile);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();
 }
 
-QStringList QtPrompter::openFiles(const FileDialogRequest& request) {
+QStringList QtPrompter::OpenFiles(const FileDialogRequest& request) {
   return RunFileDialog(request, QFileDialog::ExistingFiles);
 }
 
-std::optional<QString> QtPrompter::saveFile(const FileDialogRequest& request) {
+std::optional<QString> QtPrompter::SaveFile(const FileDialogRequest& request) {
   const QStringList chosen = RunFileDialog(request, QFileDialog::AnyFile);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();
 }
 
-std::optional<FontChoice> QtPrompter::chooseFont(const FontChoice& current) {
+std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& current) {
   // The desktop's font choice, with its effects (underline, strikeout), and the colour of the text
   // from the sixteen basic colours.
   QDialog dialog(parent_);

@@ -21,16 +21,16 @@ class QtPrompter : public Prompter {
   // that lets events run (a progress display, a yield) is unwound by ProgramEnding.
   void setSession(Session& session) { session_ = &session; }
 
-  void message(const QString& text, const QString& title, Icon icon) override;
-  Button ask(const QString& text, Buttons buttons, const QString& title, Button defaultButton, Icon icon) override;
-  std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
-  std::optional<QString> openFile(const FileDialogRequest& request) override;
-  QStringList openFiles(const FileDialogRequest& request) override;
-  std::optional<QString> saveFile(const FileDialogRequest& request) override;
-  std::optional<FontChoice> chooseFont(const FontChoice& current) override;
   std::unique_ptr<ProgressReporter> progress(const QString& caption) override;
 
  protected:
+  void Message(const QString& text, const QString& title, Icon icon) override;
+  Button Ask(const QString& text, Buttons buttons, const QString& title, Button defaultButton, Icon icon) override;
+  std::optional<QString> Input(const QString& prompt, const QString& title, const QString& defaultText) override;
+  std::optional<QString> OpenFile(const FileDialogRequest& request) override;
+  QStringList OpenFiles(const FileDialogRequest& request) override;
+  std::optional<QString> SaveFile(const FileDialogRequest& request) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& current) override;
   void LetEventsRun() override;
 
  private:

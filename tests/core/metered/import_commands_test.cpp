@@ -245,7 +245,7 @@ TEST(ImportCommands, ADatabaseErrorFailsTheFileByNameThenTheSelectionGoesOnOrSto
     const char* reason;  // the database's error number, a blank and its description
     const char* setup;   // statement run before the import; empty: the database locked by another program
   } cases[] = {
-      {"locked from the first statement on", "5 database is locked", ""},
+      {"locked from the first statement on", "The database is in use by another program; try again later.", ""},
       {"register row refused", "19 register refused",
        "CREATE TRIGGER T BEFORE INSERT ON SINGLECUSTINFO WHEN NEW.SINGLECUSTID = 'A' BEGIN SELECT RAISE(ABORT, "
        "'register refused'); END"},

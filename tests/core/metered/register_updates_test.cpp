@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "held_database.h"
 #include "metered_fixture.h"
 #include "session/text_file.h"
 
@@ -183,4 +184,26 @@ TEST(UpdateFromMvsFile, UnreadableLineOrMissingColumnChangesNothing) {
   EXPECT_TRUE(
       old.prompter().messages().front().startsWith("The table SINGLECUSTINFO of the single customer "
                                                    "database has no column EAN, GATENR"));
+}
+
+// A sound MVS file while another program holds the metered database (for writing, or whole) is
+// told by the one in-use message, naming no line, and changes nothing; once the database is free
+// it is stored.
+TEST(UpdateFromMvsFile, ADatabaseAnotherProgramHoldsIsToldOnceAndChangesNothing) {
+  using Hold = kw::test::OtherProgram::Hold;
+  for (const Hold hold : {Hold::Reserved, Hold::Exclusive}) {
+    SCOPED_TRACE(hold == Hold::Exclusive ? "held whole" : "held for writing");
+    Register r;
+    const QStringList before = r.snapshot();
+    const QString path = r.file("kis.mvs", {MvsText("707057500000000011", "OH")});
+    {
+      kw::test::OtherProgram other(r.db(), 20, hold);
+      EXPECT_FALSE(UpdateFromMvsFile(r.s, r.db(), path));
+    }
+    EXPECT_EQ(r.prompter().texts(), QStringList{kw::test::kInUse + "\nNothing of the file is stored."});
+    EXPECT_EQ(r.snapshot(), before);
+    r.prompter().answer(Button::Ok);
+    EXPECT_TRUE(UpdateFromMvsFile(r.s, r.db(), path));
+    EXPECT_NE(r.snapshot(), before);
+  }
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "held_database.h"
 #include "session/grid_table.h"
 #include "session/schema.h"
+#include "session/schema_upkeep.h"
 #include "session_fixture.h"
 
 using namespace kw::session;
@@ -264,4 +266,50 @@ TEST(CellValidation, APackedCurveIsStoredOnlyAsWholeValues) {
   EXPECT_EQ(BoundTable::ValueFromText(hvector, "0001ffff").toByteArray(), QByteArray::fromHex("0001ffff"));
   // Three bytes are one and a half values: the row would no longer decode.
   EXPECT_THROW(BoundTable::ValueFromText(hvector, "0001FF"), DbError);
+}
+
+// A check that looks a key up while another program holds the database whole (an exclusive
+// transaction that has written) cannot read: it says the one in-use message, never that the value
+// is invalid, and judges nothing; a check that reads nothing, and every check while the other
+// program only holds the file for writing, judges as ever.
+TEST(CellValidation, ALookupOfADatabaseAnotherProgramHoldsJudgesNothing) {
+  using Hold = kw::test::OtherProgram::Hold;
+  struct Case {
+    const char* column;
+    const char* value;
+    CellVerdict::Outcome free;  // the verdict while the database is free
+    bool looksUp;               // the check reads the database
+  };
+  const Case cases[] = {
+      {"COUNTRYID", "NO", CellVerdict::Outcome::Accept, true},
+      {"COUNTRYID", "SE", CellVerdict::Outcome::Refuse, true},  // no such country
+      {"TARIFFID", "T1", CellVerdict::Outcome::Accept, true},
+      {"LEVELID", "3", CellVerdict::Outcome::Accept, true},    // a number key
+      {"CLIMATEID", "", CellVerdict::Outcome::Accept, false},  // an empty station needs no lookup
+      {"SEASONID", "*", CellVerdict::Outcome::Accept, false},  // nor every season
+      {"LINENO", "101", CellVerdict::Outcome::Refuse, false},
+  };
+  for (const Hold hold : {Hold::Reserved, Hold::Exclusive}) {
+    Fixture f;
+    const CellValidator check = UnjudgedWhileInUse(ModelCellValidator(f.s));
+    kw::test::OtherProgram other(f.db, 20, hold);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.column) + " " + c.value + (hold == Hold::Exclusive ? ", held whole" : ""));
+      f.env.prompter.clearLog();
+      const CellVerdict verdict = check({"CUSTOMERALLOCATION", c.column, c.column, 0, 0, {}, c.value});
+      const bool unread = hold == Hold::Exclusive && c.looksUp;
+      EXPECT_EQ(verdict.outcome, unread ? CellVerdict::Outcome::Unjudged : c.free);
+      if (unread) {
+        EXPECT_EQ(verdict.message, kDatabaseInUse);
+        // The lookups themselves say so to their caller and tell nothing.
+        EXPECT_THROW(f.valid(c.column, c.value), DatabaseInUse);
+      }
+      EXPECT_EQ(f.env.prompter.messages(), QStringList());
+    }
+    if (hold == Hold::Exclusive) {
+      EXPECT_THROW(GetFieldType(f.db, f.env.prompter, "COUNTRY", "COUNTRYID"), DatabaseInUse);
+      EXPECT_THROW(GetFieldLength(f.db, f.env.prompter, "COUNTRY", "COUNTRYID"), DatabaseInUse);
+      EXPECT_EQ(f.env.prompter.messages(), QStringList());
+    }
+  }
 }

@@ -154,3 +154,136 @@ TEST(ChangesWhileHeld, AnotherProgramHoldingTheFileRefusesTheChangeWithNothingHa
     EXPECT_EQ(NumberAndDescription(e), "5 database is locked");
   }
 }
+
+// Long work lets window events run also where it holds no transaction (a calculation between its
+// steps, an import reading its file) and while its own messages, questions and file dialogs are
+// open: a change made in any of them would be written over by the work, or read half made, and
+// is refused naming the work. Where the work holds a transaction of the file the change would join
+// it, and the refusal says so. A window's own box, while no long work runs, refuses nothing.
+TEST(ChangesWhileHeld, EveryEventLongWorkLetsRunRefusesTheChangeNamingTheWork) {
+  using kw::test::ScriptedPrompter;
+  struct Event {
+    const char* name;
+    std::function<void(ScriptedPrompter&)> let;  // lets the events run, answering what it asks
+  };
+  const std::vector<Event> events = {
+      {"a yield", [](ScriptedPrompter& p) { p.yield(); }},
+      {"its progress", [](ScriptedPrompter& p) { p.progress("Import")->ShowProgress("Import", "line 1", 0.5); }},
+      {"its message", [](ScriptedPrompter& p) { p.message("3 records read"); }},
+      {"its question",
+       [](ScriptedPrompter& p) {
+         p.answer(Button::Yes);
+         p.ask("Save all changes?", Buttons::YesNo);
+       }},
+      {"its input box",
+       [](ScriptedPrompter& p) {
+         p.answerText("2");
+         p.input("Number of customers");
+       }},
+      {"its file dialog",
+       [](ScriptedPrompter& p) {
+         p.answerFile("a.txt");
+         p.openFile(FileDialogRequest());
+       }},
+      {"its file list dialog",
+       [](ScriptedPrompter& p) {
+         p.answerFiles({"a.txt"});
+         p.openFiles(FileDialogRequest());
+       }},
+      {"its save dialog",
+       [](ScriptedPrompter& p) {
+         p.cancel();
+         p.saveFile(FileDialogRequest());
+       }},
+  };
+  enum class Work { None, Running, HoldingATransaction };
+  for (const Work work : {Work::None, Work::Running, Work::HoldingATransaction}) {
+    for (const Event& event : events) {
+      SCOPED_TRACE(std::string(event.name) + (work == Work::None      ? ", no long work"
+                                              : work == Work::Running ? ", work without a transaction"
+                                                                      : ", work holding a transaction"));
+      Files f;
+      Connection window{QStringLiteral("window")};
+      window.open(f.path);
+      ScriptedPrompter p;
+      QString told = "nothing";
+      const auto change = [&] {
+        if (told != "nothing") return;
+        try {
+          window.exec("UPDATE T SET V = 'changed' WHERE K = 1");
+          told = "stored";
+        } catch (const ChangeRefused& e) {
+          told = e.description();
+        }
+      };
+      p.onYield = change;
+      p.onProgress = [&](const kw::test::PromptRecord&) { change(); };
+      p.whileOpen = [&](const QString&) { change(); };
+      {
+        std::optional<LongWork> running;
+        std::optional<TransactionScope> transaction;
+        if (work != Work::None) running.emplace(QStringLiteral("a calculation"));
+        if (work == Work::HoldingATransaction) transaction.emplace(f.db);
+        event.let(p);
+        // The work's own changes go on.
+        if (work == Work::HoldingATransaction) f.db.exec("INSERT INTO T (K, V) VALUES (3, 'own')");
+        if (transaction) transaction->Commit();
+      }
+      switch (work) {
+        case Work::None:
+          EXPECT_EQ(told, "stored");
+          break;
+        case Work::Running:
+          EXPECT_EQ(told, kw::test::RunningWorkRefusal(f.path, "a calculation"));
+          EXPECT_EQ(f.Rows(f.db), QStringList{"1=stored"});
+          break;
+        case Work::HoldingATransaction:
+          EXPECT_EQ(told, Refusal(f.path, "a calculation"));
+          EXPECT_EQ(f.Rows(f.db), (QStringList{"1=stored", "3=own"}));
+          break;
+      }
+      // Once the work has ended the change is stored.
+      window.exec("UPDATE T SET V = 'later' WHERE K = 1");
+      EXPECT_EQ(f.Rows(f.db).front(), "1=later");
+    }
+  }
+}
+
+// Long work started by the user runs parts of other long work (a freeze runs an estimation, a
+// type copy its curves' copy): a change refused meanwhile names the work the user started, whichever
+// part holds the transaction.
+TEST(ChangesWhileHeld, TheRefusalNamesTheWorkTheUserStarted) {
+  Files f;
+  kw::test::ScriptedPrompter p;
+  QString told;
+  p.onYield = [&] {
+    try {
+      f.db.exec("UPDATE T SET V = 'changed' WHERE K = 1");
+    } catch (const ChangeRefused& e) {
+      told = e.description();
+    }
+  };
+  {
+    const LongWork outer(QStringLiteral("a freeze of the customer lines"));
+    TransactionScope transaction(f.db);
+    const LongWork inner(QStringLiteral("an estimation"));
+    p.yield();
+  }
+  EXPECT_EQ(told, Refusal(f.path, "a freeze of the customer lines"));
+  // Work begun within an event of other work refuses its own changes as any change made there.
+  told.clear();
+  p.onYield = [&] {
+    const LongWork second(QStringLiteral("an import"));
+    try {
+      f.db.exec("UPDATE T SET V = 'imported' WHERE K = 1");
+    } catch (const ChangeRefused& e) {
+      told = e.description();
+    }
+  };
+  {
+    const LongWork first(QStringLiteral("an estimation"));
+    p.yield();
+  }
+  EXPECT_EQ(told, kw::test::RunningWorkRefusal(f.path, "an estimation"));
+  EXPECT_EQ(f.Rows(f.db), QStringList{"1=stored"});
+}
