@@ -9,6 +9,7 @@
 #include "session/busy.h"
 #include "session/clipboard_table.h"
 #include "session/format.h"
+#include "session/hvector.h"
 #include "session/locale_text.h"
 #include "session/number_text.h"
 #include "session/text.h"
@@ -313,7 +314,16 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
         return {};
       }
       const std::span<const float> values(day.Values.data(), static_cast<size_t>(day.Count));
-      if (writer.Save(day.CountryId, day.CaseId, day.Date, values, true) != 0) return {};
+      // A day the packing cannot hold beside its other values is refused at its line.
+      try {
+        writer.Store(day.CountryId, day.CaseId, day.Date, values, true);
+      } catch (const session::ValueNotHeld& e) {
+        p.message(BadCell(QString::fromStdString(e.what()), lineNo, line));
+        return {};
+      } catch (const std::exception& e) {
+        p.message(QString::fromStdString(e.what()));
+        return {};
+      }
     }
     if (!notRead.isEmpty()) p.message(notRead);
     if (p.ask(QStringLiteral("Save all changes?"), session::Buttons::YesNo, QString(), session::Button::Yes) !=

@@ -157,8 +157,7 @@ TEST(CabinImport, ReadsSevenCharacterCellsAcrossLinesFromTheMonthInTheName) {
   EXPECT_EQ(summary.leftOutHours, 6);
   EXPECT_DOUBLE_EQ(summary.energy, 300) << "the energy of the days stored";
 
-  // A day that cannot be stored (a value beyond single precision) refuses the file naming the line
-  // of its last cell.
+  // A value beyond single precision refuses the file naming its own cell and line.
   const QString huge =
       f.file("X503K17.dbf", "head\r\n" + cells.left(7 * 20) + "\r\n   9e99" + cells.mid(7 * 21, 7 * 3));
   const QStringList before = f.dump();
@@ -169,7 +168,7 @@ TEST(CabinImport, ReadsSevenCharacterCellsAcrossLinesFromTheMonthInTheName) {
                        }),
             FileOutcome::Failed);
   EXPECT_EQ(f.dump(), before);
-  EXPECT_TRUE(f.messages().last().startsWith("Invalid value for interval no 21 in file: "));
+  EXPECT_TRUE(f.messages().last().startsWith("Invalid value:    9e99 in file: "));
   EXPECT_TRUE(f.messages().last().contains("\n Lineno :3 Line:    9e99     22     23     24\n"))
       << f.messages().last().toStdString();
 }
