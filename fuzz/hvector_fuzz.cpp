@@ -1,7 +1,8 @@
 // Unpacking stored day curves from any row. A damaged row (an interval count outside 1 … 96, or
 // fewer code bytes than it claims) is reported, never read past its bytes; a row that unpacks
 // gives one value per interval, the value of one interval alone is the same value, finite values
-// pack again, and codes travel through their hexadecimal text unchanged.
+// pack again (or are refused naming the value the packing cannot hold beside the others), and codes
+// travel through their hexadecimal text unchanged.
 //
 // Input: HMAX and HMIN as 4 bytes each (as stored), the interval count as one signed byte, the
 // index of one interval as one byte, then the HVECTOR bytes.
@@ -52,8 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::Check(*one == all || (std::isnan(*one) && std::isnan(all)), "one interval's value is the curve's value");
     }
     if (std::all_of(values->begin(), values->end(), [](float v) { return std::isfinite(v); })) {
-      const session::PackedCurve again = session::EncodeHVector(*values);
-      fuzz::Check(session::DecodeHVector(again).has_value(), "a packed curve unpacks");
+      try {
+        const session::PackedCurve again = session::EncodeHVector(*values);
+        fuzz::Check(session::DecodeHVector(again).has_value(), "a packed curve unpacks");
+      } catch (const session::ValueNotHeld& e) {
+        // Only a value of a wholly other size than the others is refused, and it is named.
+        fuzz::Check(
+            e.interval >= 1 && e.interval <= intervals && (*values)[static_cast<size_t>(e.interval - 1)] == e.value,
+            "a value the packing cannot hold is named at its interval");
+      }
     }
   }
 

@@ -15,6 +15,7 @@
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/locale_text.h"
+#include "session/number_text.h"
 #include "session/text.h"
 
 namespace kw::analysis {
@@ -173,15 +174,16 @@ void StorePlanes(session::Session& s, const AnalysisRequest& r, const model::Cal
 // The number of customers the analysed meterings stand for, asked with NC proposed; nothing when
 // the user gives none.
 std::optional<int> AskNumberOfCustomers(session::Prompter& prompter, int nc) {
-  for (;;) {
-    const std::optional<QString> answer =
-        prompter.input(QStringLiteral("Input number of customers (Combination of single customers might be metered)"),
-                       QStringLiteral("No of single customers:"), QString::number(nc));
-    if (!answer || answer->isEmpty()) return std::nullopt;
-    const double n = std::nearbyint(session::ToNumber(*answer));
-    // A number the stored count cannot hold, or a negative one, is asked for again.
-    if (n >= 0 && n <= std::numeric_limits<qint16>::max()) return static_cast<int>(n);
-  }
+  // A whole number the stored count holds; any other answer ("4O", a negative number, one beyond
+  // the count) is asked for again.
+  constexpr int kMost = std::numeric_limits<qint16>::max();
+  const std::optional<long long> n = session::AskUntilRead(
+      prompter, QStringLiteral("Input number of customers (Combination of single customers might be metered)"),
+      QStringLiteral("No of single customers:"), QString::number(nc),
+      QStringLiteral("The number of customers must be a whole number from 0 to %1.").arg(kMost),
+      [](const QString& answer) { return session::WholeNumber(answer, 0, kMost); });
+  if (!n) return std::nullopt;
+  return static_cast<int>(*n);
 }
 
 // What a run that stores no profile says: the profile it is for, why nothing was stored and that

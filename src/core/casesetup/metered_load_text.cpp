@@ -10,6 +10,7 @@
 #include "session/busy.h"
 #include "session/clipboard_table.h"
 #include "session/format.h"
+#include "session/hvector.h"
 #include "session/locale_text.h"
 #include "session/number_text.h"
 #include "session/text.h"
@@ -337,8 +338,12 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
       if (session::TrimBlanks(day.CountryId).isEmpty()) day.CountryId = country;
       if (session::TrimBlanks(day.CaseId).isEmpty()) day.CaseId = caseId;
       const std::span<const float> values(day.Values.data(), static_cast<size_t>(day.Count));
+      // A day the packing cannot hold beside its other values is refused at its line.
       try {
         writer.Store(day.CountryId, day.CaseId, day.Date, values, true, day.Laid);
+      } catch (const session::ValueNotHeld& e) {
+        p.message(BadCell(QString::fromStdString(e.what()), lineNo, line));
+        return {};
       } catch (const std::exception& e) {
         p.message(session::ImportFailureText(e, QString::fromStdString(e.what()), session::ImportedFile(pasted)));
         return {};

@@ -9,7 +9,9 @@
 #include "model/customer_types.h"
 #include "model/profiles.h"
 #include "model/resample.h"
+#include "session/cell_validation.h"
 #include "session/format.h"
+#include "session/locale_text.h"
 #include "session/text.h"
 
 namespace kw::customertypes {
@@ -53,12 +55,21 @@ bool ReadsAsNumber(const QString& text) {
 
 }  // namespace
 
-ChartQuestion ReadChartAnswer(const QString& answer) {
+std::optional<ChartQuestion> ReadChartAnswer(const QString& answer) {
   QStringView rest(answer);
   ChartQuestion q;
   q.Normalised = session::NextField(rest, model::Wildcard).toUpper() == QLatin1String("Y");
-  q.Temperature = session::ToNumber(rest.toString());
+  if (session::TrimmedBlanks(rest).isEmpty()) return q;
+  const std::optional<double> t = session::LocaleNumber(rest.toString());
+  if (!t || !session::TemperatureInRule(*t)) return std::nullopt;
+  q.Temperature = *t;
   return q;
+}
+
+std::optional<ChartQuestion> AskChartQuestion(session::Prompter& p) {
+  return session::AskUntilRead(p, QStringLiteral("Normalise=Y/N, Temperature "), QStringLiteral("Graph"),
+                               QStringLiteral("N,0"),
+                               QStringLiteral("The temperature must be a number from -100 to 150."), ReadChartAnswer);
 }
 
 std::optional<ProfileChartResult> ProfileChart(session::Session& s, const CustomerTypeKey& type,

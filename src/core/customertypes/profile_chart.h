@@ -13,12 +13,17 @@
 namespace kw::customertypes {
 
 // The answer to "Normalise=Y/N, Temperature ": the first field (NextField) upper-cased equal to
-// "Y" normalises, the rest read as a number is the temperature (0 when empty).
+// "Y" normalises, the rest is the temperature (0 when empty): a number within the rule of a
+// temperature, -100 to 150. nullopt for an answer whose rest is none ("N,1O"), which is asked
+// again.
 struct ChartQuestion {
   bool Normalised = false;
   double Temperature = 0;
 };
-ChartQuestion ReadChartAnswer(const QString& answer);
+std::optional<ChartQuestion> ReadChartAnswer(const QString& answer);
+// Asks the question (title "Graph", proposal "N,0") until its answer reads; nullopt on Cancel or
+// an empty answer.
+std::optional<ChartQuestion> AskChartQuestion(session::Prompter& p);
 
 struct ProfileChartResult {
   common::GraphRequest Graph;

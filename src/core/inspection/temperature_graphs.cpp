@@ -115,6 +115,12 @@ common::GraphRequest PowerTemperatureGraph(const CustomerClimate& c, const QStri
                  QStringLiteral("Max power per day [") + u.DisplayPowerUnit + QLatin1Char(']'), u.DisplayPowerUnit);
 }
 
+std::optional<WindowHours> ReadWindowHours(const QString& answer) {
+  const std::optional<std::pair<int, int>> hours = session::WholeNumberPair(answer, 1, 24, 1, 24);
+  if (!hours) return std::nullopt;
+  return WindowHours{hours->first, hours->second};
+}
+
 std::optional<InspectionOutput> ETGraph(metered::MeteredWindow& w) {
   const int row = w.CurrentRow();
   if (row < 0) return std::nullopt;
@@ -137,19 +143,16 @@ std::optional<InspectionOutput> PTGraph(metered::MeteredWindow& w) {
   const int row = w.CurrentRow();
   if (row < 0) return std::nullopt;
   session::Session& s = w.MeteredSession();
-  std::optional<QString> answer = s.prompter().input(
+  const std::optional<WindowHours> hours = session::AskUntilRead(
+      s.prompter(),
       QStringLiteral("Give start and end hours during day for the period that should be investigated for max-power:"),
-      QStringLiteral("Power/temperature graph"), QStringLiteral("1,24"));
-  if (!answer || answer->isEmpty()) return std::nullopt;
+      QStringLiteral("Power/temperature graph"), QStringLiteral("1,24"),
+      QStringLiteral("The hours must lie between 1 and 24."), ReadWindowHours);
+  if (!hours) return std::nullopt;
+  // Hour h of the day is the intervals from (h − 1):00 to h:00, at the case's resolution.
   const int n = s.Case.IntervalsPerDay;
-  QStringView text = *answer;
-  const int onTime = static_cast<int>(std::nearbyint(session::NextNumber(text, 1)));
-  const int offTime = static_cast<int>(std::nearbyint(session::NextNumber(text, 24)));
-  // Hours outside the day would reach into the next day or past the series.
-  if (onTime < 1 || onTime > n || offTime < 1 || offTime > n) {
-    s.prompter().message(QStringLiteral("The hours must lie between 1 and ") + QString::number(n) + QLatin1Char('.'));
-    return std::nullopt;
-  }
+  const int onTime = static_cast<int>(std::nearbyint(n * (hours->first - 1) / 24.0)) + 1;
+  const int offTime = static_cast<int>(std::nearbyint(n * hours->last / 24.0));
   const session::BusyGuard busy(s.Busy, kTaskInspection);
   const CustomerClimate c = ReadCustomerClimate(s, w.Database(), CustomerIdOf(w, row), true);
   if (c.Status == CustomerClimate::NoTemperatures)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <cmath>
+#include <limits>
 
 #include "metered/import_commands.h"
 #include "metered/import_pipeline.h"
@@ -12,6 +13,7 @@
 #include "session/locale_text.h"
 #include "session/metered_writers.h"
 #include "session/model_writers.h"
+#include "session/number_text.h"
 #include "session/text.h"
 
 #ifdef KWENTRA_HAVE_LIBMDB
@@ -147,10 +149,19 @@ struct Segment {
 
 QString Text(const QVariant& v) { return session::TrimBlanks(session::TextOf(v)); }
 
-long long Whole(const QVariant& v) { return static_cast<long long>(std::llround(session::ToNumber(Text(v)))); }
-
 // An error of the import, as the line message shows it.
 DbError Failure(const QString& what) { return DbError(what); }
+
+// An id of the eShapes tables that is a number (RegID, ProtoID): a whole number, 0 for an empty
+// cell (a Null). Any other text refuses the file: read by its leading digits "2x" was region 2.
+long long Whole(const QVariant& v, const QString& column) {
+  const QString text = Text(v);
+  if (text.isEmpty()) return 0;
+  const std::optional<long long> n =
+      session::WholeNumber(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  if (!n) throw Failure(QStringLiteral("The %1 '%2' is no whole number").arg(column, text));
+  return *n;
+}
 
 QDate DayOf(const QVariant& v) {
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
@@ -204,25 +215,33 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
   qint64 count = 0;
   qint64 emptyCells = 0;  // hour cells without a value, stored as missing
   qint64 keptCells = 0;   // hour cells without a value where a stored day keeps its own
+  QString idTable;        // while the tables of ids are read: the one read, and its row
+  qint64 idRow = 0;
   bool begun = false;
   try {
     // The small tables first, by their keys.
     QHash<QString, ShapeIndex> index;
-    tables.ReadRows(
-        QStringLiteral("RegShapeIndex"),
-        {QStringLiteral("ShapeID"), QStringLiteral("SectID"), QStringLiteral("RegID"), QStringLiteral("SegID"),
-         QStringLiteral("ProtoID"), QStringLiteral("ShapeDesc")},
-        [&](const QVariantList& v) {
-          index.insert(Text(v[0]), {Text(v[1]), Text(v[3]), session::TextOf(v[5]), Whole(v[2]), Whole(v[4])});
-          return true;
-        });
-    QHash<long long, Region> regions;
-    tables.ReadRows(QStringLiteral("tblRegions"),
-                    {QStringLiteral("RegID"), QStringLiteral("Region"), QStringLiteral("MarketID")},
+    idTable = QStringLiteral("RegShapeIndex");
+    tables.ReadRows(idTable,
+                    {QStringLiteral("ShapeID"), QStringLiteral("SectID"), QStringLiteral("RegID"),
+                     QStringLiteral("SegID"), QStringLiteral("ProtoID"), QStringLiteral("ShapeDesc")},
                     [&](const QVariantList& v) {
-                      regions.insert(Whole(v[0]), {session::TextOf(v[1]), Text(v[2])});
+                      ++idRow;
+                      index.insert(Text(v[0]),
+                                   {Text(v[1]), Text(v[3]), session::TextOf(v[5]), Whole(v[2], QStringLiteral("RegID")),
+                                    Whole(v[4], QStringLiteral("ProtoID"))});
                       return true;
                     });
+    QHash<long long, Region> regions;
+    idTable = QStringLiteral("tblRegions");
+    idRow = 0;
+    tables.ReadRows(idTable, {QStringLiteral("RegID"), QStringLiteral("Region"), QStringLiteral("MarketID")},
+                    [&](const QVariantList& v) {
+                      ++idRow;
+                      regions.insert(Whole(v[0], QStringLiteral("RegID")), {session::TextOf(v[1]), Text(v[2])});
+                      return true;
+                    });
+    idTable.clear();
     QHash<QString, Segment> segments;
     tables.ReadRows(QStringLiteral("tblSegments"),
                     {QStringLiteral("SegID"), QStringLiteral("Segment"), QStringLiteral("SectID")},
@@ -352,13 +371,14 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
       metered.rollback();
       main.rollback();
     }
-    p.message(session::ImportFailureText(
-        e,
-        QStringLiteral("An error occurred in the line, :") + e.description() +
-            QStringLiteral("\n RegShapes row %1 of %2\n All updates from the import are canceled.")
-                .arg(count)
-                .arg(tables.Path()),
-        QStringLiteral("the file ") + tables.Path()));
+    p.message(
+        session::ImportFailureText(e,
+                                   QStringLiteral("An error occurred in the line, :") + e.description() +
+                                       QStringLiteral("\n %1 row %2 of %3\n All updates from the import are canceled.")
+                                           .arg(idTable.isEmpty() ? QStringLiteral("RegShapes") : idTable)
+                                           .arg(idTable.isEmpty() ? count : idRow)
+                                           .arg(tables.Path()),
+                                   QStringLiteral("the file ") + tables.Path()));
     return false;
   } catch (const AlreadyReported&) {
     metered.rollback();

@@ -463,7 +463,7 @@ void ImportSmartReaderFiles(MeteredWindow& w) {
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
-      f = ReadSmartReader(path, coupling);
+      f = ReadSmartReader(path, coupling, factor);
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
       return FileOutcome::Failed;

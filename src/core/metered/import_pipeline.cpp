@@ -220,8 +220,14 @@ int DayWriter::BindRow(RowStatement& q, const session::PackedCurve& c, bool esti
 
 namespace {
 
+// A day that the packing cannot hold is refused, naming its value at the line the reader stores
+// the day at.
 session::PackedCurve Packed(std::span<const float> values, int intervals) {
-  return session::EncodeHVector(values.first(static_cast<std::size_t>(intervals)));
+  try {
+    return session::EncodeHVector(values.first(static_cast<std::size_t>(intervals)));
+  } catch (const session::ValueNotHeld& e) {
+    throw DayRefused(QString::fromStdString(e.what()));
+  }
 }
 
 }  // namespace

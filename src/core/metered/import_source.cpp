@@ -41,10 +41,23 @@ QString BadLineMessage(const QString& what, const QString& path, qint64 lineNo, 
 FileBytes::FileBytes(const QString& path) : path_(path), file_(path) {
   if (!file_.open(QIODevice::ReadOnly))
     throw ImportError(QStringLiteral("The file %1 cannot be read: %2").arg(path, file_.errorString()));
+  // A run of DOS end-of-file marks that ends the file ends its text: the file is read up to it.
   size_ = file_.size();
+  std::array<char, 4096> tail;
+  while (size_ > 0) {
+    const qint64 from = std::max<qint64>(0, size_ - static_cast<qint64>(tail.size()));
+    if (!file_.seek(from) || file_.read(tail.data(), size_ - from) != size_ - from)
+      throw ImportError(QStringLiteral("The file %1 cannot be read: %2").arg(path, file_.errorString()));
+    const std::size_t text =
+        session::WithoutDosEndOfFile(std::string_view(tail.data(), static_cast<std::size_t>(size_ - from)));
+    size_ = from + static_cast<qint64>(text);
+    if (text > 0) break;
+  }
+  Rewind();
 }
 
 qint64 FileBytes::Read(char* out, qint64 count) {
+  count = std::min(count, size_ - file_.pos());
   qint64 done = 0;
   while (done < count) {
     const qint64 n = file_.read(out + done, count - done);

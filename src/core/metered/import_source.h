@@ -6,7 +6,8 @@
 // bytes; only the texts a reader keeps (ids, labels, a line for a message) are decoded.
 //
 // A file that holds bytes no text file holds (control characters other than tab, CR and LF) is
-// refused with a message saying so: a binary or damaged file is never read as data.
+// refused with a message saying so: a binary or damaged file is never read as data. A DOS
+// end-of-file mark that ends a file ends its text (session/text_file.h).
 
 #include <QFile>
 #include <QString>
@@ -33,12 +34,14 @@ class ImportError : public std::runtime_error {
 QString BadLineMessage(const QString& what, const QString& path, qint64 lineNo, const QString& line);
 
 // The bytes of a file in chunks, for the readers that are not cut into lines (fixed-length
-// records, segments).
+// records, segments). The bytes end before a DOS end-of-file mark that ends the file
+// (session::kDosEndOfFile), as they end a text.
 class FileBytes {
  public:
   // Opens the file; throws ImportError when it cannot be read.
   explicit FileBytes(const QString& path);
   const QString& Path() const { return path_; }
+  // The bytes read, a DOS end-of-file mark at the end left out.
   qint64 Size() const { return size_; }
   // Up to `count` further bytes into `out`; fewer only at the end of the file. Throws ImportError
   // when reading fails.

@@ -129,11 +129,12 @@ class HourlyRecords {
     return true;
   }
 
-  // The value of a channel's hour.
-  void Put(const QDate& day, int hour, int channel, bool again, float value) {
+  // The value of a channel's hour; returns the hour's value as held.
+  float Put(const QDate& day, int hour, int channel, bool again, float value) {
     float& v = Day(day)[static_cast<std::size_t>(channel)][static_cast<std::size_t>(hour)];
     v = again ? BothPasses(v, value) : value;
     if (again) f_.clockChanges[day] = ClockChange::RepeatsAnHour;
+    return v;
   }
 
   // After the second pass: the hour skipped on each day summer time begins that the records run
@@ -186,6 +187,18 @@ class HourlyRecords {
 ImportError ReadingError(const QString& logger, const TextSource& source, const QString& what) {
   return ImportError(QStringLiteral("Error when reading from %1: ").arg(logger) +
                      BadLineMessage(what, source.Path(), source.LineNo(), source.LineText()));
+}
+
+// Puts a channel's value of the line read into its hour; refuses the line when the hour, times the
+// factor the days are stored with, would be beyond what a stored day holds.
+void PutRead(HourlyRecords& records, const QString& logger, const TextSource& source, const QDate& day, int hour,
+             int channel, bool again, double value, double factor) {
+  const float held = records.Put(day, hour, channel, again, static_cast<float>(value));
+  if (!StorableValue(held, factor)) {
+    throw ReadingError(logger, source,
+                       QStringLiteral("Invalid current: the hour's value %1 kWh/h is beyond what a metered day holds")
+                           .arg(session::GeneralNumber(value)));
+  }
 }
 
 // The separator of a HOBO export: a tab, else the one of ",", ";" that cuts the title line into
@@ -260,7 +273,7 @@ LoggerFile ReadHOBO(const QString& path) {
       bool again = false;
       if (records.Place(*stamped, day, hour, again)) {
         const double v = *current * kKilowattPerAmpere;
-        records.Put(day, hour, 0, again, static_cast<float>(v));
+        PutRead(records, QStringLiteral("HOBO"), source, day, hour, 0, again, v, 1);
         f.totals[0] += v;
       }
     }
@@ -269,7 +282,7 @@ LoggerFile ReadHOBO(const QString& path) {
   return f;
 }
 
-LoggerFile ReadSmartReader(const QString& path, Coupling coupling) {
+LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor) {
   LoggerFile f;
   HourlyRecords records(f);
   // Twice through the file: the clock's time learnt from the stamps, then the records placed.
@@ -346,7 +359,7 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling) {
         } else {
           continue;
         }
-        records.Put(day, hour, channel, again, static_cast<float>(v));
+        PutRead(records, logger, source, day, hour, channel, again, v, factor);
         f.totals[static_cast<std::size_t>(channel)] += v;
       }
     }

@@ -40,10 +40,12 @@ struct LoggerFile {
 enum class Coupling { Single = 1, ThreePhase = 2, HotWater = 3 };
 
 // Throws ImportError: "Column 'Current' is missing in file, please replace file", or "Error when
-// reading from HOBO: " with the bad line.
+// reading from HOBO: " with the bad line (a current that is no number, or an hour beyond what a
+// stored day holds).
 LoggerFile ReadHOBO(const QString& path);
-// Throws ImportError ("Error when reading from Smartreader: " with the bad line).
-LoggerFile ReadSmartReader(const QString& path, Coupling coupling);
+// Throws ImportError ("Error when reading from Smartreader: " with the bad line): among them an
+// hour that, times the factor its days are stored with, is beyond what a stored day holds.
+LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor = 1);
 
 // The summary message of a file (HOBO: channel 1; SmartReader: by its coupling), the energies × the
 // factor.

@@ -328,7 +328,8 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       double energy = 0;
       if (!TrimSpace(cell).empty()) {
         const std::optional<double> v = ParseNumber(cell);
-        if (!v) throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(cell)));
+        if (!v || !StorableValue(*v, 1))
+          throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(cell)));
         value = static_cast<float>(*v);
         energy = *v;
       }
@@ -635,6 +636,8 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       if (b.type == common::ExcelCellType::Number) v = b.number;
       if (b.type == common::ExcelCellType::Text) v = session::LocaleNumber(b.text);
       if (!v) throw cellError(row, QStringLiteral("B"), QStringLiteral("Not a number: ") + b.Text());
+      if (!StorableValue(*v, 1))
+        throw cellError(row, QStringLiteral("B"), QStringLiteral("Invalid value: ") + b.Text());
       value = static_cast<float>(*v);
     }
     const int hour = t->time().hour();
@@ -658,6 +661,8 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       if (hour == kChangeHour + 1 && lastHour == hour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour) {
         slot = BothPasses(slot, value);
         d.clockChange = ClockChange::RepeatsAnHour;
+        if (!std::isfinite(slot))
+          throw cellError(row, QStringLiteral("B"), QStringLiteral("Invalid value: ") + b.Text());
       } else {
         slot = value;
       }

@@ -6,8 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "metered/import_source.h"
 #include "session/dates.h"
 #include "session/locale_text.h"
+#include "session/table_rows.h"
 #include "session/text.h"
 #include "session/text_file.h"
 
@@ -163,8 +165,12 @@ MvsLine ReadMvsLine(const QString& line) {
   e.Kraft = field(33).toUpper();
   e.PostNr = field(34);
   e.PostSted = field(35);
-  // An end date that is no date stays empty.
-  if (const auto day = session::LocaleDate(field(41))) e.SluttDato = day->date();
+  // An end date that is no date gives none; the line is refused when it is a customer's.
+  if (const auto day = session::LocaleDate(field(41))) {
+    e.SluttDato = day->date();
+  } else {
+    m.BadEndDate = field(41);
+  }
   static const QStringList kHouseholdTariffs = {QStringLiteral("OH"), QStringLiteral("OHTEM"), QStringLiteral("OHSMS"),
                                                 QStringLiteral("OHTEU")};
   e.Kundetype = kHouseholdTariffs.contains(e.Nettariff) ? kHousehold : kBusiness;
@@ -246,9 +252,17 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
       db.exec(QStringLiteral("UPDATE SINGLECUSTINFO SET Nettariff = ?, Kraft = ?, Styring = ?, ADRESS = ?, "
                              "Poststed = ?, POSTNR = ?, GATENR = ?, Kundetype = ?, KUNDENR = ?"),
               QVariantList(9, kBlank));
-      for (const MvsLine& m : entries) {
+      for (std::size_t n = 0; n < entries.size(); ++n) {
+        const MvsLine& m = entries[n];
         p.yield();
         if (session::TrimBlanks(m.Ean).isEmpty()) continue;
+        // A line whose EAN no customer has (a heading among them) changes nothing.
+        if (!m.BadEndDate.isEmpty() &&
+            session::RowExists(db, kRegister, session::Where().eq(QStringLiteral("EAN"), session::TrimBlanks(m.Ean)))) {
+          p.message(BadLineMessage(QStringLiteral("The end date %1 is no date").arg(m.BadEndDate), path,
+                                   static_cast<qint64>(n) + 1, lines[static_cast<qsizetype>(n)]));
+          return false;
+        }
         if (!session::UpdateSingleCustRegisterByEan(s, db, m.Entry, false, m.Ean)) return false;
       }
       return true;

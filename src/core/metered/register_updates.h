@@ -20,10 +20,12 @@ inline const QString kCisTable = QStringLiteral("Respons ZKW  ny 2005");
 session::SingleCustRegisterEntry CisRegisterEntry(const QVariantMap& row);
 
 // The register values and the EAN of one line of an MVS file: its fields cut at every ";" (an
-// empty field counts), each trimmed; the EAN in field 19.
+// empty field counts), each trimmed; the EAN in field 19. An end date (field 41) that is no date
+// leaves the entry without one and is kept as `BadEndDate`.
 struct MvsLine {
   QString Ean;
   session::SingleCustRegisterEntry Entry;
+  QString BadEndDate;
 };
 MvsLine ReadMvsLine(const QString& line);
 
@@ -43,8 +45,9 @@ bool UpdateFromMvs(session::Session& s, session::MeteredDatabase& db);
 
 // Reads and checks the whole file first; then, in one transaction, blanks the register columns of
 // every customer and writes each line's values into the customer with the line's EAN, and says
-// how many lines were read. A line that cannot be read, a missing register column or a failed
-// write is said, and the register is left as it was. True when the register was updated.
+// how many lines were read. A line that cannot be read, a line for a customer whose end date is no
+// date (named with its line), a missing register column or a failed write is said, and the
+// register is left as it was. True when the register was updated.
 bool UpdateFromMvsFile(session::Session& s, session::MeteredDatabase& db, const QString& path);
 
 }  // namespace kw::metered

@@ -102,6 +102,15 @@ std::optional<int> FixedWhole(QStringView line, qsizetype first, qsizetype count
   return v;
 }
 
+// The hour of an hourly stamp, characters 12–13: a whole number, or one digit before the ":" (or
+// ".") of the time, as a spreadsheet writes 7 o'clock in h:mm ("2006-01-15 7:00").
+std::optional<int> StampHour(QStringView stamp) {
+  if (const auto h = FixedWhole(stamp, 12, 2)) return h;
+  if (stamp.size() >= 13 && IsDigit(stamp[11]) && (stamp[12] == QLatin1Char(':') || stamp[12] == QLatin1Char('.')))
+    return stamp[11].unicode() - '0';
+  return std::nullopt;
+}
+
 // A whole number field; nullopt for any other text.
 std::optional<qint64> WholeField(QStringView field) {
   const auto n = FieldNumber(field);
@@ -436,7 +445,7 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
             break;
           }
           const auto y = FixedWhole(value, 1, 4), m = FixedWhole(value, 6, 2), d = FixedWhole(value, 9, 2),
-                     h = FixedWhole(value, 12, 2);
+                     h = StampHour(value);
           const QDate date = y && m && d ? session::MakeDate(*y, *m, *d) : session::ZeroDate;
           if (date == session::ZeroDate || !h || *h > 24) {
             out.fault = in.Fault(kInvalidDate, value.toString(), labels[i]);

@@ -44,12 +44,11 @@ bool AskForPeriod(ReportJob& job) {
 
 }  // namespace
 
-DaytimeIntervals DaytimeOf(const QString& answer, int intervalsPerDay) {
-  QStringView rest = answer;
-  const double h1 = std::nearbyint(session::NextNumber(rest, 1));
-  const double h2 = std::nearbyint(session::NextNumber(rest, 24));
-  return {static_cast<int>(std::nearbyint(intervalsPerDay * h1 / 24)),
-          static_cast<int>(std::nearbyint(intervalsPerDay * h2 / 24))};
+std::optional<DaytimeIntervals> DaytimeOf(const QString& answer, int intervalsPerDay) {
+  const std::optional<std::pair<int, int>> hours = session::WholeNumberPair(answer, 0, 24, 1, 24);
+  if (!hours) return std::nullopt;
+  return DaytimeIntervals{static_cast<int>(std::nearbyint(intervalsPerDay * hours->first / 24.0)),
+                          static_cast<int>(std::nearbyint(intervalsPerDay * hours->second / 24.0))};
 }
 
 void AnnualDistributionofExpDemand(ReportJob& job) {
@@ -64,15 +63,17 @@ void AnnualDistributionofExpDemand(ReportJob& job) {
   const int days = std::max(p.NumberOfDays, 0);
   const bool losses = p.CalcLosses;
 
-  const std::optional<QString> answer =
-      prompter.input(QStringLiteral("Give start and end hours that defines the 'day-time' period:"),
-                     QStringLiteral("Power/temperature graph"), QStringLiteral("7,20"));
-  if (!answer || answer->isEmpty()) {
+  const int n = r.IntervalsPerDay();
+  const std::optional<DaytimeIntervals> asked =
+      session::AskUntilRead(prompter, QStringLiteral("Give start and end hours that defines the 'day-time' period:"),
+                            QStringLiteral("Power/temperature graph"), QStringLiteral("7,20"),
+                            QStringLiteral("The hours must be whole numbers from 0 to 24."),
+                            [n](const QString& answer) { return DaytimeOf(answer, n); });
+  if (!asked) {
     job.Ok = false;
     return;
   }
-  const int n = r.IntervalsPerDay();
-  const DaytimeIntervals daytime = DaytimeOf(*answer, n);
+  const DaytimeIntervals daytime = *asked;
 
   try {
     const model::SeasonPeriods& periods = r.SeasonPeriods;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "session/format.h"
 #include "session/text.h"
 
 namespace kw::session {
@@ -45,7 +46,46 @@ float DecodeAt(unsigned char high, unsigned char low, Scale s) {
   return static_cast<float>((high * 256.0 + low - s.b) / s.a);
 }
 
+// Throws ValueNotHeld when a value of the packed curve reads back further off than the storage's
+// own rounding: further from the value its code stands for than that value's single-precision
+// rounding (with room for the arithmetic of the reading) or the storage's zero.
+void CheckHeld(std::span<const float> values, const PackedCurve& curve) {
+  const bool flatZero = IsFlatZero(curve.hmax, curve.hmin);
+  const Scale s = DecodeScale(curve.hmax, curve.hmin);
+  const double step = (static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin)) / kCodeSpan;
+  const auto* codes = reinterpret_cast<const unsigned char*>(curve.codes.constData());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const unsigned char high = codes[2 * i], low = codes[2 * i + 1];
+    const int code = high * 256 + low;
+    // Counted from the nearer end, so that the value is exact there whatever the other end holds.
+    const bool lowHalf = code <= 32768;
+    const double meant = lowHalf ? static_cast<double>(curve.hmin) + (code - 1) * step
+                                 : static_cast<double>(curve.hmax) - (65535 - code) * step;
+    const float back = flatZero ? 0.0f : DecodeAt(high, low, s);
+    if (std::fabs(back - meant) <= std::max(kFlatZero, std::fabs(meant) * 0x1p-22)) continue;
+    // The value at the far end of the span from the one misread makes the span.
+    const float far = lowHalf ? curve.hmax : curve.hmin;
+    const auto at = std::find(values.begin(), values.end(), far);
+    throw ValueNotHeld(static_cast<int>(at - values.begin()) + 1, far, static_cast<int>(i) + 1, values[i], back);
+  }
+}
+
 }  // namespace
+
+ValueNotHeld::ValueNotHeld(int interval_, float value_, int misreadInterval_, float misread_, float readBack_)
+    : std::invalid_argument(QStringLiteral("The value %1 of interval %2 cannot be stored beside the day's other "
+                                           "values: with it, the value %3 of interval %4 would read back as %5")
+                                .arg(GeneralNumber(value_))
+                                .arg(interval_)
+                                .arg(GeneralNumber(misread_))
+                                .arg(misreadInterval_)
+                                .arg(GeneralNumber(readBack_))
+                                .toStdString()),
+      interval(interval_),
+      value(value_),
+      misreadInterval(misreadInterval_),
+      misread(misread_),
+      readBack(readBack_) {}
 
 PackedCurve EncodeHVector(std::span<const float> values) {
   if (values.empty() || values.size() > static_cast<std::size_t>(MaxHVectorIntervals)) {
@@ -70,6 +110,7 @@ PackedCurve EncodeHVector(std::span<const float> values) {
     *out++ = static_cast<char>(code / 256);
     *out++ = static_cast<char>(code % 256);
   }
+  CheckHeld(values, curve);
   return curve;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace kw::session {
@@ -33,8 +34,27 @@ struct PackedCurve {
   int intervals = 0;  // INTERVALS
 };
 
+// A day whose packing cannot hold one of its values beside the others: packed with them, a value
+// of the day would read back (as every reader decodes it) further off than the storage's own
+// rounding, that is further from the value its code stands for, HMIN + (code − 1) × (HMAX − HMIN)
+// / 65534, than the single-precision rounding of that value or the storage's zero, 0.0001 (a flat
+// day of 0.0001 reads back as 0). It comes only of a value of a wholly other size than the others
+// (1e20 beside 3.5 … 26.5, which would all read back as 3.56; beside the missing marker -100, which
+// would read back as a value). `interval` (from 1) and `value` name the day's value at the far end
+// of its span from the value misread; `misread` … `readBack` name the value misread.
+class ValueNotHeld : public std::invalid_argument {
+ public:
+  ValueNotHeld(int interval, float value, int misreadInterval, float misread, float readBack);
+  int interval;
+  float value;
+  int misreadInterval;
+  float misread;
+  float readBack;
+};
+
 // Packs the values of one day (1 … 96 of them). Throws std::invalid_argument for an empty or
-// longer curve, and for a curve holding NaN or an infinite value.
+// longer curve, and for a curve holding NaN or an infinite value; ValueNotHeld for a day whose
+// packing cannot hold a value beside the others.
 PackedCurve EncodeHVector(std::span<const float> values);
 
 // Unpacks all values of a stored curve. Bytes beyond 2 × intervals are ignored. A curve whose

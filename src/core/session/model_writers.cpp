@@ -1,5 +1,7 @@
 #include "session/model_writers.h"
 
+#include "session/cell_validation.h"
+#include "session/number_text.h"
 #include "session/session.h"
 #include "session/table_rows.h"
 #include "session/table_text.h"
@@ -55,21 +57,33 @@ void TotalLoadNameDefaults(const QString& customerId, QString& classId, QString&
 
 }  // namespace
 
-std::optional<std::pair<float, float>> BandLimits(const QString& bandId) {
+namespace {
+
+// The two parts of a band id "low:high" as numbers (nullopt for a part that is none); both -100
+// and 100 for an id without a colon.
+std::pair<std::optional<double>, std::optional<double>> BandParts(const QString& bandId) {
   const QString band = TrimBlanks(bandId);
   const qsizetype colon = band.indexOf(QLatin1Char(':'));
-  if (colon < 0) return std::pair<float, float>(-100, 100);
-  // The limits hold the rule of TLOW and THIGH, the temperatures a band can be typed with.
-  const double low = ReadLeadingNumber(QStringView(band).left(colon));
-  const double high = ReadLeadingNumber(QStringView(band).mid(colon + 1));
-  const auto typed = [](double t) { return t >= -100 && t <= 150; };
-  if (!typed(low) || !typed(high)) return std::nullopt;
-  return std::pair<float, float>(static_cast<float>(low), static_cast<float>(high));
+  if (colon < 0) return {-100.0, 100.0};
+  return {ParseNumber(QStringView(band).left(colon)), ParseNumber(QStringView(band).mid(colon + 1))};
+}
+
+}  // namespace
+
+std::optional<std::pair<float, float>> BandLimits(const QString& bandId) {
+  // Each limit is a number ("1O:20" is no band from 1) within the rule of TLOW and THIGH, the
+  // temperatures a band can be typed with.
+  const auto [low, high] = BandParts(bandId);
+  if (!low || !high || !TemperatureInRule(*low) || !TemperatureInRule(*high)) return std::nullopt;
+  return std::pair<float, float>(static_cast<float>(*low), static_cast<float>(*high));
 }
 
 QString BandLimitsRefusal(const QString& bandId) {
+  const auto [low, high] = BandParts(bandId);
   return QStringLiteral("The temperature band ") + TrimBlanks(bandId) +
-         QStringLiteral(" names a temperature outside -100 to 150: no band can be stored with it.");
+         (low && high ? QStringLiteral(" names a temperature outside -100 to 150")
+                      : QStringLiteral(" does not name its temperatures by numbers before and after its \":\"")) +
+         QStringLiteral(": no band can be stored with it.");
 }
 
 void AddClimateIfMissing(Session& s, const QString& climateId, int& added, QString& stationName) {

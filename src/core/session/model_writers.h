@@ -90,10 +90,10 @@ void AddSeason(Session& s, const QString& countryId, int monthNo, const QString&
 // TARIFF: adds the tariff (TARNAME = the id). Existing: left alone.
 void AddTariff(Session& s, const QString& countryId, const QString& tariffId, int& added);
 
-// The low and high temperature a band id names: "low:high", each part read as its leading number
-// ("." as the decimal mark), or -100 and 100 for an id without a colon. nullopt when either lies
-// outside the rule of a temperature, -100 to 150 (as "1e39:1e40", which would be stored as
-// infinity): no band can be stored with it.
+// The low and high temperature a band id names: "low:high", each part a number (session/
+// number_text.h), or -100 and 100 for an id without a colon. nullopt when either part is no number
+// ("1O:20", "abc:def", ":20") or lies outside the rule of a temperature, -100 to 150 (as
+// "1e39:1e40", which would be stored as infinity): no band can be stored with it.
 std::optional<std::pair<float, float>> BandLimits(const QString& bandId);
 // Why such a band id is refused.
 QString BandLimitsRefusal(const QString& bandId);

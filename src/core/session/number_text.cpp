@@ -141,6 +141,12 @@ std::optional<long long> ParseWhole(std::string_view s) { return Whole(s.data(),
 
 std::optional<long long> ParseWhole(QStringView s) { return Whole(Begin(s), End(s)); }
 
+std::optional<long long> WholeNumber(QStringView s, long long lo, long long hi) {
+  const std::optional<double> v = ParseNumber(s);
+  if (!v || *v != std::trunc(*v) || *v < static_cast<double>(lo) || *v > static_cast<double>(hi)) return std::nullopt;
+  return static_cast<long long>(*v);
+}
+
 int DatePart(std::string_view s) { return PartOf(ParseWhole(s)); }
 int DatePart(QStringView s) { return PartOf(ParseWhole(s)); }
 

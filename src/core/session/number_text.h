@@ -41,6 +41,10 @@ inline bool SingleHolds(double value) { return std::fabs(value) < 0x1.FFFFFFp127
 std::optional<long long> ParseWhole(std::string_view s);
 std::optional<long long> ParseWhole(QStringView s);
 
+// A whole number typed as an answer, from `lo` to `hi`: a number (as ParseNumber reads it, so "7"
+// and "7.0") whose value is whole and in range; nullopt for any other text ("4O", "7,5", "2e9").
+std::optional<long long> WholeNumber(QStringView s, long long lo, long long hi);
+
 // A part of a date or time that a file writes in digits at its place (a year, a month, an hour):
 // the whole number the part holds, or -1 when it holds anything else, which no date or time takes.
 int DatePart(std::string_view s);

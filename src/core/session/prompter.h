@@ -122,6 +122,20 @@ class Prompter {
   virtual void LetEventsRun() {}
 };
 
+// Asks with an input box until the answer reads: `read` turns an answer into its value, or into
+// nullopt for one it refuses; then `why` is said and the same box, with the same proposal, is
+// shown again. nullopt when the user cancels or leaves the box empty.
+template <typename Read>
+auto AskUntilRead(Prompter& p, const QString& prompt, const QString& title, const QString& proposal, const QString& why,
+                  Read read) -> decltype(read(QString())) {
+  for (;;) {
+    const std::optional<QString> answer = p.input(prompt, title, proposal);
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    if (auto value = read(*answer)) return value;
+    p.message(why);
+  }
+}
+
 // Titles: a message box without a title of its own shows the program's name.
 inline const QString kProgramTitle = QStringLiteral("Kwentra");
 

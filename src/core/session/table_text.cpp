@@ -15,6 +15,7 @@
 #include "session/grid_filter.h"
 #include "session/hvector.h"
 #include "session/locale_text.h"
+#include "session/model_writers.h"
 #include "session/prompter.h"
 #include "session/schema_upkeep.h"
 #include "session/session.h"
@@ -185,6 +186,44 @@ Temperature CheckTemperature(const QStringList& labels, const QStringList& cells
   return {};
 }
 
+// The band id of a row of a profile table names the temperatures of the band it gives the calendar
+// (its "low:high" read by BandLimits): a line whose band names none is refused at its cell. The
+// ids of TEMPBAND itself are keys only, its rows giving their limits in TLOW and THIGH.
+qsizetype BadBandCell(const QString& table, const QStringList& labels, const QStringList& cells) {
+  if (table.compare(QLatin1String("TEMPBAND"), Qt::CaseInsensitive) == 0) return -1;
+  const qsizetype at = labels.indexOf(QStringLiteral("TEMPBANDID"));
+  return at >= 0 && !BandLimits(cells[at]) ? at : -1;
+}
+
+// A case row is held to the rules of the case window, whichever way it is written: each cell of
+// its period that the text gives by its column's rule (YEAR after 1900, NOOFDAYS from 1, …), and
+// its start, as stored after the line (the line's cells over the row they replaced), on a day of
+// the calendar, an empty part counting as the window writes it (YEAR this year, MONTH and DAY 1).
+// The column at fault and its value, or nothing.
+std::optional<std::pair<QString, QString>> CaseRowFault(Session& s, Connection& db, const QString& table,
+                                                        const Where& key, const QStringList& labels) {
+  static const QStringList kPeriod = {QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY"),
+                                      QStringLiteral("NOOFDAYS")};
+  QStringList quoted;
+  for (const QString& c : kPeriod) quoted << QuoteIdent(c);
+  QSqlQuery q = db.query(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                             QuoteIdent(table) + key.sql(),
+                         key.values());
+  if (!q.next()) return std::nullopt;
+  QStringList values;
+  for (int i = 0; i < kPeriod.size(); ++i) {
+    values << (IsNull(q.value(i)) ? QString() : q.value(i).toString());
+    if (labels.contains(kPeriod[i]) && !validfield(s, db, kPeriod[i], values.last(), QStringLiteral("CASEDATA")))
+      return {{kPeriod[i], values.last()}};
+  }
+  const int year = values[0].isEmpty() ? QDate::currentDate().year() : values[0].toInt();
+  const int month = values[1].isEmpty() ? 1 : values[1].toInt();
+  const int day = values[2].isEmpty() ? 1 : values[2].toInt();
+  if (month < 1 || month > 12) return {{kPeriod[1], values[1]}};
+  if (!QDate(year, month, day).isValid()) return {{kPeriod[2], values[2]}};
+  return std::nullopt;
+}
+
 // What an import does with rows that exist already, as the user answers once per import.
 enum class Existing { NotAsked, Overwrite, Keep, Cancel };
 
@@ -239,7 +278,8 @@ class TableTextImport {
  public:
   TableTextImport(Session& s, const QString& table, const QStringList& labels, const QString& header,
                   const QString& country, const QString& source)
-      : db_(s.MainConnection),
+      : s_(s),
+        db_(s.MainConnection),
         p_(s.prompter()),
         table_(table),
         labels_(labels),
@@ -299,6 +339,8 @@ class TableTextImport {
     if (t.verdict == Temperature::Skip) return true;
     if (t.verdict == Temperature::Invalid)
       return Stop(InvalidValueMessage(lineNo_ + headerLine_, cells[t.index], labels_[t.index], line));
+    if (const qsizetype band = BadBandCell(stored_, labels_, cells); band >= 0)
+      return Stop(InvalidValueMessage(lineNo_ + headerLine_, cells[band], labels_[band], line));
     ColumnValues row;
     Where key;
     for (int i = 0; i < labels_.size(); ++i) {
@@ -309,7 +351,13 @@ class TableTextImport {
       row.emplace_back(c.name, v);
       if (c.isKey) key.eq(c.name, v);
     }
-    return WriteRow(row, key);
+    bool written = false;
+    if (!WriteRow(row, key, written)) return false;
+    if (written && stored_.compare(QLatin1String("CASEDATA"), Qt::CaseInsensitive) == 0) {
+      if (const auto fault = CaseRowFault(s_, db_, stored_, key, labels_))
+        return Stop(InvalidValueMessage(lineNo_ + headerLine_, fault->second, fault->first, line));
+    }
+    return true;
   }
 
   // The header is checked against the table once there is a row to store; false (the import
@@ -319,9 +367,9 @@ class TableTextImport {
     return matched_->refusal.isEmpty() || Stop(matched_->refusal);
   }
 
-  // Adds the row, or overwrites or keeps the existing row of its key; false when the user
-  // cancels at the question.
-  bool WriteRow(const ColumnValues& row, const Where& key) {
+  // Adds the row, or overwrites or keeps the existing row of its key (`written` says which); false
+  // when the user cancels at the question.
+  bool WriteRow(const ColumnValues& row, const Where& key, bool& written) {
     queried_ = true;
     if (RowExists(db_, stored_, key)) {
       if (existing_ == Existing::NotAsked) existing_ = AskExisting(p_, table_);
@@ -334,6 +382,7 @@ class TableTextImport {
       InsertRow(db_, stored_, row);
     }
     ++written_;
+    written = true;
     return true;
   }
 
@@ -362,6 +411,7 @@ class TableTextImport {
            QString::fromStdString(e.what());
   }
 
+  Session& s_;
   Connection& db_;
   Prompter& p_;
   const QString& table_;

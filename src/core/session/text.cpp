@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+#include "session/number_text.h"
+
 namespace kw::session {
 
 namespace {
@@ -270,8 +272,9 @@ QString NextField(QStringView& text, const QString& defaultValue) {
   return field;
 }
 
-float NextNumber(QStringView& text, float defaultValue) {
-  if (text.isEmpty()) return defaultValue;
+QStringView NextNumberField(QStringView& text, bool* last) {
+  if (last) *last = false;
+  if (text.isEmpty()) return {};
   qsizetype at = -1;
   for (const QChar separator : {kTab, QChar(u';'), QChar(u',')}) {
     at = text.indexOf(separator);
@@ -282,17 +285,33 @@ float NextNumber(QStringView& text, float defaultValue) {
     at = text.indexOf(kBlank);
   }
   if (at < 0) {
-    const double whole = ReadLeadingNumber(text);
+    const QStringView whole = text;
     text = {};
-    return static_cast<float>(whole);
+    if (last) *last = true;
+    return whole;
   }
-  if (at == 0) {
-    text = text.sliced(1);
-    return defaultValue;
-  }
-  const double value = ToNumber(text.first(at).toString());
-  text = TrimLeadingBlanks(text.sliced(at + 1));
-  return static_cast<float>(value);
+  const QStringView field = text.first(at);
+  text = at == 0 ? text.sliced(1) : TrimLeadingBlanks(text.sliced(at + 1));
+  return field;
+}
+
+float NextNumber(QStringView& text, float defaultValue) {
+  bool last = false;
+  const QStringView field = NextNumberField(text, &last);
+  if (last) return static_cast<float>(ReadLeadingNumber(field));
+  return field.isEmpty() ? defaultValue : static_cast<float>(ToNumber(field.toString()));
+}
+
+std::optional<std::pair<int, int>> WholeNumberPair(QStringView answer, int lo, int hi, int first, int second) {
+  const auto next = [&](int empty) -> std::optional<long long> {
+    const QStringView field = NextNumberField(answer);
+    if (TrimmedBlanks(field).isEmpty()) return empty;
+    return WholeNumber(field, lo, hi);
+  };
+  const std::optional<long long> a = next(first);
+  const std::optional<long long> b = next(second);
+  if (!a || !b || !TrimmedBlanks(answer).isEmpty()) return std::nullopt;
+  return std::pair<int, int>(static_cast<int>(*a), static_cast<int>(*b));
 }
 
 QString NextLine(QStringView& text) {

@@ -9,7 +9,9 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace kw::session {
 
@@ -85,6 +87,13 @@ QString NextField(QStringView& text, const QString& defaultValue);
 // keeps what follows without leading blanks. An empty text or an empty first field gives
 // `defaultValue`; a text without separator is read whole ("." as the decimal mark).
 float NextNumber(QStringView& text, float defaultValue);
+// The field that NextNumber reads, cut the same way: empty where NextNumber gives its default.
+// `last` is set when no separator followed (the field is the rest of the text).
+QStringView NextNumberField(QStringView& text, bool* last = nullptr);
+// The two numbers of an answer such as "7,20", cut as NextNumber cuts them: each a whole number
+// from `lo` to `hi` (WholeNumber), an empty field giving its default; nullopt when either is no
+// such number ("7,2O") or text follows them.
+std::optional<std::pair<int, int>> WholeNumberPair(QStringView answer, int lo, int hi, int first, int second);
 
 // The text up to its first CR or LF, not trimmed; `text` keeps what follows the break, and one
 // further CR or LF directly after it is dropped too (so CR LF ends one line, CR LF CR LF leaves

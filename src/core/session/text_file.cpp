@@ -199,7 +199,10 @@ bool Utf16Marked(std::string_view firstBytes) {
   return firstBytes.substr(0, 2) == "\xFF\xFE" || firstBytes.substr(0, 2) == "\xFE\xFF";
 }
 
-DecodedText DecodeTextFile(const QString& path, const QByteArray& bytes, ControlBytes controls) {
+DecodedText DecodeTextFile(const QString& path, const QByteArray& file, ControlBytes controls) {
+  const std::string_view whole(file.constData(), static_cast<std::size_t>(file.size()));
+  const QByteArray bytes =
+      controls == ControlBytes::Refused ? file.left(static_cast<qsizetype>(WithoutDosEndOfFile(whole))) : file;
   const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (Utf16Marked(all)) throw NoTextFile(path, 1, true);
   const auto refused = [controls](char c) {

@@ -85,6 +85,16 @@ class NoTextFile : public std::runtime_error {
 bool Utf16Marked(std::string_view firstBytes);
 // Whether a byte is one no text file holds.
 inline bool NoTextByte(unsigned char b) { return b < 32 && b != '\t' && b != '\n' && b != '\r'; }
+// The end-of-file mark of DOS: editors and copies of that time end a text with it (once, or again
+// and again to fill a last record). A run of it at the very end of a file ends the text, as those
+// programs read it; anywhere else it is a byte no text holds.
+inline constexpr char kDosEndOfFile = '\x1A';
+// The length of `bytes` without a run of kDosEndOfFile at their end.
+inline std::size_t WithoutDosEndOfFile(std::string_view bytes) {
+  std::size_t n = bytes.size();
+  while (n > 0 && bytes[n - 1] == kDosEndOfFile) --n;
+  return n;
+}
 
 // The one wording of a text file that could not be written (a read-only file, a missing folder, a
 // full disk): it names the file and says it was not written, then gives the system's reason.
@@ -108,8 +118,9 @@ enum class ControlBytes {
 };
 
 // The decoding of a text file's bytes, as every text reader decodes its file: UTF-8 when its bytes
-// are, else Windows-1252; a UTF-8 mark dropped. Throws NoTextFile for a file that begins with the
-// mark of UTF-16 or holds a byte `controls` refuses, MixedEncoding for a file of damaged UTF-8.
+// are, else Windows-1252; a UTF-8 mark dropped; a data file (ControlBytes::Refused) ends before a
+// DOS end-of-file mark that ends its bytes. Throws NoTextFile for a file that begins with the mark
+// of UTF-16 or holds a byte `controls` refuses, MixedEncoding for a file of damaged UTF-8.
 struct DecodedText {
   QString text;
   bool utf8 = true;  // false: Windows-1252

@@ -40,7 +40,6 @@ namespace {
 
 const QString kTable = QStringLiteral("TOTALLOADNAME");
 const QString kEditorFormat = QStringLiteral("###0.00");
-const QString kChartQuestion = QStringLiteral("Normalise=Y/N, Temperature ");
 const QString kNoneSelected = QStringLiteral("No customer type is selected: nothing is exported.");
 
 // The types as messages name them: "NO/C1/T1, NO/C2/T1".
@@ -285,9 +284,7 @@ void FrmCustomerType::ButtonClick(int column, int row) {
   if (column == kEndUses) {
     enduses::EndUseHost::Of(host_.Frame()).ShowEndUseTypes(session_);
   } else if (column == kChart) {
-    const std::optional<QString> answer =
-        session_.prompter().input(kChartQuestion, QStringLiteral("Graph"), QStringLiteral("N,0"));
-    if (answer && !answer->isEmpty()) ShowGraphOf(row, *answer);
+    if (const auto question = kw::customertypes::AskChartQuestion(session_.prompter())) ShowGraphOf(row, *question);
   } else if (column == kAnalyse) {
     OpenAnalysisOf(row);
   } else if (column == kEdit) {
@@ -333,24 +330,22 @@ void FrmCustomerType::CopyType() {
 
 void FrmCustomerType::AskGraph() {
   if (!openedOn_.MainStillOpen(session_)) return;
-  const std::optional<QString> answer =
-      session_.prompter().input(kChartQuestion, QStringLiteral("Graph"), QStringLiteral("N,0"));
-  if (answer && !answer->isEmpty()) ShowGraph(*answer);
+  if (const auto question = kw::customertypes::AskChartQuestion(session_.prompter())) ShowGraph(*question);
 }
 
-void FrmCustomerType::ShowGraph(const QString& answer) {
+void FrmCustomerType::ShowGraph(const kw::customertypes::ChartQuestion& question) {
   if (!openedOn_.MainStillOpen(session_)) return;
   const int row = TDBGrid1->CurrentRow();
-  if (row >= 0 && row < TDBGrid1->RowCount()) ShowGraphOf(row, answer);
+  if (row >= 0 && row < TDBGrid1->RowCount()) ShowGraphOf(row, question);
 }
 
-void FrmCustomerType::ShowGraphOf(int row, const QString& answer) {
+void FrmCustomerType::ShowGraphOf(int row, const kw::customertypes::ChartQuestion& question) {
   SelectRow(row);
   const kw::customertypes::CustomerTypeKey type = TypeOfRow(row);
   std::optional<kw::customertypes::ProfileChartResult> chart;
   {
     const session::BusyCursor busy;
-    chart = kw::customertypes::ProfileChart(session_, type, kw::customertypes::ReadChartAnswer(answer));
+    chart = kw::customertypes::ProfileChart(session_, type, question);
   }
   if (!chart) return;
   QApplication::clipboard()->clear();

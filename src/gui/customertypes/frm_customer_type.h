@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "customertypes/name_text.h"
+#include "customertypes/profile_chart.h"
 #include "gui/layer_names.h"
 #include "gui/session/data_grid.h"
 #include "gui/session/listed_case.h"
@@ -54,7 +55,8 @@ class FrmCustomerType : public QWidget {
   void Calibrate();                       // "Calibrate": MULTIPLE of the current row's type from its ENERGY
   void CopyType();                        // the hidden "Copy customer type"
   void AskGraph();                        // "Show graph" and the hidden "Graph": the chart question, then ShowGraph
-  void ShowGraph(const QString& answer);  // the chart of the current row's type for the question's answer
+  // The chart of the current row's type for the question's answer.
+  void ShowGraph(const kw::customertypes::ChartQuestion& question);
   void CheckProfiles();                   // the hidden "Check profiles"
   void TemperatureSensitivity();          // Analyse > Temperature sensitivity (hidden)
   void OpenAnalysis();                    // the row's "Analyse" and Analyse > MeteredData ... (hidden)
@@ -112,7 +114,7 @@ class FrmCustomerType : public QWidget {
   void OpenEditor();
   // The current row's type made current; false when the grid has no current row.
   bool SelectCurrentRow(kw::customertypes::CustomerTypeKey& type);
-  void ShowGraphOf(int row, const QString& answer);
+  void ShowGraphOf(int row, const kw::customertypes::ChartQuestion& question);
   void OpenAnalysisOf(int row);
   // The report of the current row's type, shown as a table; false when there is none.
   using RowReport = std::optional<QString> (*)(kw::session::Session&, const kw::customertypes::CustomerTypeKey&);

@@ -377,6 +377,18 @@ TEST(AnalyseMeteredLoad, StoresThePlanesOfEveryLoadTypeWithEnoughCustomers) {
   EXPECT_EQ(input->title, "No of single customers:");
 }
 
+// The number of customers is a whole number or asked again: read by its leading digits "4O" was
+// 4, and the profile was stored with m = 4.
+TEST(AnalyseMeteredLoad, ANumberOfCustomersThatIsNoWholeNumberIsAskedAgain) {
+  AnalysisFixture f;
+  f.prompter().answerText("4O").answerText("4,5").answerText("4 customers").answerText("5");
+  const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), Request());
+  ASSERT_EQ(out.Status, kAnalysisDone);
+  EXPECT_EQ(out.NoOfCustomers, 5);
+  EXPECT_EQ(f.prompter().messages().count("The number of customers must be a whole number from 0 to 32767."), 3);
+  EXPECT_TRUE(f.prompter().allAnswered());
+}
+
 TEST(AnalyseMeteredLoad, AnotherNumberOfCustomersAtThePrompt) {
   AnalysisFixture f;
   // 40000 and -1 cannot be stored and are asked again.

@@ -192,6 +192,26 @@ TEST_F(MeteredLoadTextTest, ARefusedLineStopsTheImportAndStoresNothing) {
   EXPECT_FALSE(s.Busy.IsBusy());
 }
 
+// A day whose packing cannot hold one value beside the others (1e20 beside 1.5 … 24.5, which would
+// all read back as one value) is refused at its line, and nothing of the text is stored.
+TEST_F(MeteredLoadTextTest, ADayThePackingCannotHoldIsRefusedAtItsLine) {
+  const QString text = Text(24);
+  QString spike = "NO\tTWO\t1/3/2025\t24";
+  for (int i = 1; i <= 24; ++i) spike += i == 5 ? QString("\t1e20") : "\t" + QString::number(i) + ".5";
+  EXPECT_FALSE(ImportMeteredLoadText(s, text + spike + "\r\n").Ok);
+  ASSERT_EQ(env.prompter.messages().size(), 1);
+  const QString message = env.prompter.messages().front();
+  EXPECT_TRUE(
+      message.startsWith("An error occurred, :The value 1E+20 of interval 5 cannot be stored beside the "
+                         "day's other values: with it, the value 1.5 of interval 1 would read back as "))
+      << message.toStdString();
+  EXPECT_TRUE(message.endsWith("\n Lineno :2 Line: " + spike +
+                               "\n Please correct the error. \n All updates from the import are canceled."))
+      << message.toStdString();
+  EXPECT_TRUE(storedDays().isEmpty());
+  EXPECT_FALSE(s.MainConnection.inTransaction());
+}
+
 TEST_F(MeteredLoadTextTest, NoToSaveEmptyClipboardAndEmptyLabelLine) {
   storeDay("TWO", QDate(2025, 1, 2), Ramp(24, 1));
   const QStringList before = storedDays();

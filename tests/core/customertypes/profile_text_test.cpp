@@ -152,6 +152,25 @@ TEST_F(ProfileTextTest, DamagedCellsAndTextsRefuseTheFileWithTheDatabaseAsItWas)
   ExpectCurve(curve("C1", "T1", "WORK", "WINTER", "B", "*"), zero);
 }
 
+// A band id names its temperatures by numbers: read by their leading digits "1O:20" was the band 1
+// to 20 (and "abc:def" 0 to 0), stored with the profile and written to TEMPBAND at Update keys.
+TEST_F(ProfileTextTest, ABandWhoseLimitsAreNoNumbersRefusesTheFileNamingItsLine) {
+  for (const QString band : {"1O:20", "abc:def", "5:"}) {
+    SCOPED_TRACE(band.toStdString());
+    prompter().clearLog();
+    pickFile("band.txt", Labels(24) + Line("NO\tC1\tT1\tWORK\tWINTER\tB\t*", 24, Ramp(24)) +
+                             Line("NO\tC1\tT1\tWORK\tWINTER\tB\t" + band, 24, Ramp(24)));
+    EXPECT_FALSE(ImportTotalLoadData(s(), false, true).Result);
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages().front().startsWith(
+        "An error occurred, :The temperature band " + band +
+        " does not name its temperatures by numbers before and after its \":\": no band can be stored with it.\n "
+        "Lineno :2"))
+        << prompter().messages().front().toStdString();
+    EXPECT_EQ(count("TOTALLOADDATA"), 0);
+  }
+}
+
 TEST_F(ProfileTextTest, NoAtTheQuestionKeepsNothing) {
   pickFile("p.txt", Labels(24) + Line("NO\tC1\tT1\tWORK\tWINTER\tB\t*", 24, Ramp(24)));
   prompter().answer(Button::No);

@@ -192,10 +192,30 @@ TEST(ReadChartAnswer, TheFirstFieldNormalisesTheRestIsTheTemperature) {
     double temperature;
   } cases[] = {{"N,0", false, 0}, {"y,5", true, 5}, {"Y", true, 0}, {"Y ,5", false, 5}, {"n;2,5", false, 2.5}};
   for (const auto& c : cases) {
-    const customertypes::ChartQuestion q = customertypes::ReadChartAnswer(c.answer);
+    const customertypes::ChartQuestion q = customertypes::ReadChartAnswer(c.answer).value();
     EXPECT_EQ(q.Normalised, c.normalised) << c.answer;
     EXPECT_DOUBLE_EQ(q.Temperature, c.temperature) << c.answer;
   }
+}
+
+// The temperature is a number within the rule of a temperature or the question is asked again:
+// read by its leading digits "N,1O" drew the curves at 1 degree.
+TEST(ReadChartAnswer, ATemperatureThatIsNoNumberIsAskedAgain) {
+  for (const char* answer : {"N,1O", "N,abc", "y,5 degrees", "N,200", "N,1e39"})
+    EXPECT_FALSE(customertypes::ReadChartAnswer(answer).has_value()) << answer;
+  kw::test::TestEnv env;
+  env.prompter.answerText("N,1O").answerText("y,2O").answerText("y, -7,5");
+  const std::optional<customertypes::ChartQuestion> q = customertypes::AskChartQuestion(env.prompter);
+  ASSERT_TRUE(q.has_value());
+  EXPECT_TRUE(q->Normalised);
+  EXPECT_DOUBLE_EQ(q->Temperature, -7.5);
+  EXPECT_EQ(env.prompter.messages(), QStringList(2, "The temperature must be a number from -100 to 150."));
+  ASSERT_EQ(env.prompter.log.front().text, "Normalise=Y/N, Temperature ");
+  EXPECT_EQ(env.prompter.log.front().title, "Graph");
+  EXPECT_EQ(env.prompter.log.front().defaultText, "N,0");
+  env.prompter.answerText("");
+  EXPECT_FALSE(customertypes::AskChartQuestion(env.prompter).has_value());
+  EXPECT_TRUE(env.prompter.allAnswered());
 }
 
 TEST_F(CaseDaysChartTest, OneSeriesPerBRowShiftedFromItsBandsTypicalTemperature) {
@@ -229,7 +249,7 @@ TEST_F(CaseDaysChartTest, OneSeriesPerBRowShiftedFromItsBandsTypicalTemperature)
 }
 
 TEST_F(CaseDaysChartTest, NormalisedCurvesAreDividedByTheirDayMean) {
-  const auto chart = customertypes::ProfileChart(s(), {"H", "T"}, customertypes::ReadChartAnswer("y,12"));
+  const auto chart = customertypes::ProfileChart(s(), {"H", "T"}, customertypes::ReadChartAnswer("y,12").value());
   ASSERT_TRUE(chart.has_value());
   EXPECT_EQ(chart->Graph.GraphYTitle, "P.U.");
   EXPECT_NEAR(chart->Graph.GraphValues(5, 1), 1, 1e-6);

@@ -131,8 +131,43 @@ TEST(TemperatureGraphs, PointsOfDaysWithTemperatureAndEnergy) {
   const auto skipped = PTGraph(w);
   ASSERT_TRUE(skipped);
   EXPECT_EQ(skipped->Graphs[0].GraphValues.points(), 3) << "a window holding a missing value is left out";
+  f.prompter().cancel();  // "0,24" is asked again, and the question cancelled
   EXPECT_FALSE(PTGraph(w));
   EXPECT_EQ(f.prompter().messages(), QStringList{"The hours must lie between 1 and 24."});
+}
+
+// The hours asked for are hours of the day at every resolution: in a case of quarter hours "24,24"
+// is the last hour of the day, intervals 93 to 96 (it was interval 24, 05:45–06:00), and the
+// proposal "1,24" the whole day (it was its first six hours). An answer that is no two whole hours
+// of the day is asked again.
+TEST(TemperatureGraphs, PowerIsTakenOverTheHoursAskedAtTheCasesResolution) {
+  MeteredFixture f(true, 15);
+  ASSERT_EQ(f.s.Case.IntervalsPerDay, 96);
+  f.model.addClimate("C1");
+  f.model.addTemperatures("C1", QDate(2020, 1, 1), {-5, 0, 10});
+  f.addCustomer("A", 1, {{"CLIMATEID", "C1"}});
+  std::vector<float> quarters(96);
+  for (int j = 0; j < 96; ++j) quarters[static_cast<size_t>(j)] = static_cast<float>(j + 1);
+  f.addDays("A", 1, QDate(2020, 1, 1), 3, quarters);
+  FakeMeteredWindow w(f.s, f.db());
+  w.current = 0;
+  const auto peak = [&](const QStringList& answers) {
+    for (const QString& a : answers) f.prompter().answerText(a);
+    const auto out = PTGraph(w);
+    EXPECT_TRUE(out) << answers.join(' ').toStdString();
+    EXPECT_TRUE(f.prompter().allAnswered());
+    return out ? Values(out->Graphs[0]) : std::vector<double>{};
+  };
+  const std::vector<double> whole = peak({"1,24"});
+  ASSERT_EQ(whole.size(), 3u);
+  EXPECT_EQ(peak({"24,24"}), whole) << "the last hour holds the day's peak, interval 96";
+  EXPECT_EQ(peak({" 17 , 24"}), whole);
+  const std::vector<double> first = peak({"1,2"});  // intervals 1 to 8
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_NEAR(first[0] * 12, whole[0], 0.01) << "the day's 8th interval, within the packing's step";
+  f.prompter().clearLog();
+  EXPECT_EQ(peak({"17,2x", "0,24", "1,25", "7.5,20", "1,24,3", "1,2"}), first);
+  EXPECT_EQ(f.prompter().messages(), QStringList(5, "The hours must lie between 1 and 24."));
 }
 
 TEST(TemperatureGraphs, AStationWithoutTemperaturesInTheSpanStops) {

@@ -111,6 +111,41 @@ TEST(EShapesImport, NoOrAnErrorLeavesBothDatabasesAsTheyWere) {
   EXPECT_TRUE(f.prompter().allAnswered());
 }
 
+// The ids of regions and building prototypes are whole numbers, or the file is refused naming the
+// table and row of the id: read by its leading digits "2x" was region 2.
+TEST(EShapesImport, AnIdThatIsNoWholeNumberRefusesTheFileNamingItsRow) {
+  const struct {
+    const char* change;
+    QString message;
+  } cases[] = {
+      {"UPDATE tblRegions SET RegID = '2x' WHERE Region = 'Texas'",
+       "The RegID '2x' is no whole number\n tblRegions row 2"},
+      {"UPDATE RegShapeIndex SET RegID = '2 x' WHERE ShapeID = 'S2'",
+       "The RegID '2 x' is no whole number\n RegShapeIndex row 2"},
+      {"UPDATE RegShapeIndex SET ProtoID = '4.5' WHERE ShapeID = 'S1'",
+       "The ProtoID '4.5' is no whole number\n RegShapeIndex row 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Shapes f;
+    const QStringList metered = f.dump();
+    const QStringList main = f.mainDump();
+    f.shapes.exec(c.change);
+    EXPECT_FALSE(f.run());
+    ASSERT_EQ(f.messages().size(), 1);
+    EXPECT_EQ(f.messages().front(), "An error occurred in the line, :" + c.message + " of " + f.path +
+                                        "\n All updates from the import are canceled.");
+    EXPECT_EQ(f.dump(), metered);
+    EXPECT_EQ(f.mainDump(), main);
+  }
+  // A whole number written with a point is that number.
+  Shapes f;
+  f.shapes.exec("UPDATE tblRegions SET RegID = 2.0 WHERE Region = 'Texas'");
+  f.prompter().answer(Button::Yes);
+  EXPECT_TRUE(f.run()) << f.messages().join('\n').toStdString();
+  EXPECT_EQ(kw::test::RegisterValue(f.db(), "S2", "CLIMATEID"), "TX");
+}
+
 TEST(EShapesImport, AnEmptyHourIsMissingAndAShapeWithoutSegmentIsClassedByItsOwnId) {
   Shapes f;
   f.shapes.exec("INSERT INTO RegShapeIndex VALUES ('NOSEG7', 'R', 1, '', 1, 'No segment', 1, 1)");

@@ -157,8 +157,7 @@ TEST(CabinImport, ReadsSevenCharacterCellsAcrossLinesFromTheMonthInTheName) {
   EXPECT_EQ(summary.leftOutHours, 6);
   EXPECT_DOUBLE_EQ(summary.energy, 300) << "the energy of the days stored";
 
-  // A day that cannot be stored (a value beyond single precision) refuses the file naming the line
-  // of its last cell.
+  // A value beyond single precision refuses the file naming its own cell and line.
   const QString huge =
       f.file("X503K17.dbf", "head\r\n" + cells.left(7 * 20) + "\r\n   9e99" + cells.mid(7 * 21, 7 * 3));
   const QStringList before = f.dump();
@@ -169,7 +168,7 @@ TEST(CabinImport, ReadsSevenCharacterCellsAcrossLinesFromTheMonthInTheName) {
                        }),
             FileOutcome::Failed);
   EXPECT_EQ(f.dump(), before);
-  EXPECT_TRUE(f.messages().last().startsWith("Invalid value for interval no 21 in file: "));
+  EXPECT_TRUE(f.messages().last().startsWith("Invalid value:    9e99 in file: "));
   EXPECT_TRUE(f.messages().last().contains("\n Lineno :3 Line:    9e99     22     23     24\n"))
       << f.messages().last().toStdString();
 }
@@ -385,6 +384,72 @@ TEST(RecordImports, ASecondImportOfAFileChangesNothingAndABadLineLeavesEveryRow)
     EXPECT_EQ(f.dump(), once);
     EXPECT_TRUE(f.messages().last().contains(QString(" Lineno :%1 Line: ").arg(r.at + 1)))
         << f.messages().last().toStdString();
+  }
+}
+
+// Files of DOS programs (a dBase cabin file above all) end with the DOS end-of-file mark, once or
+// as a run: the mark ends the file, which stores what it stores without the mark. The mark
+// anywhere before the end is no text and refuses the file, naming its line.
+TEST(RecordImports, AFinalDosEndOfFileMarkEndsTheFileOfEveryLayout) {
+  QStringList star;
+  for (int h = 0; h <= 23; ++h) star << Star("S", "31.12.04", h, "1.5");
+  QByteArray cabin = QByteArray("\x03\x05\x00head\r\n", 9);
+  for (int i = 1; i <= 48; ++i) cabin += QByteArray::number(i).rightJustified(7, ' ');
+  cabin += "\r\n";
+  struct Layout {
+    const char* name;
+    QString file;
+    QByteArray bytes;
+    std::function<FileOutcome(ImportFixture&, const QString&)> import;
+  };
+  using Read = std::function<void(TextSource&, DayWriter&, ImportProgress&)>;
+  const auto lines = [](Read read, int unchecked = 0) {
+    return [read, unchecked](ImportFixture& f, const QString& path) {
+      return ImportFile(f.s, f.db(), path, {}, [&](DayWriter& w, ImportProgress& p) {
+        TextSource source(path, unchecked);
+        read(source, w, p);
+      });
+    };
+  };
+  const Layout layouts[] = {
+      {"star records", "s.txt", ImportFixture::lines(star),
+       lines([](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, 1, w, p); })},
+      {"cabin", "X501K17.dbf", cabin,
+       lines([](TextSource& s, DayWriter& w, ImportProgress& p) { ReadCabinFile(s, w, p); }, 1)},
+      {"TEE", "xyMETER1.tee", TeeHeader(1) + TeeRecord("050101"),
+       [](ImportFixture& f, const QString& path) {
+         return ImportFile(f.s, f.db(), path, {},
+                           [&](DayWriter& w, ImportProgress& p) { ReadTeeFile(path, 24, w, p); });
+       }},
+      {"MSCONS", "m.dat", "UNH+1+MSCONS'QTY+220:5'UNT+3+1'",
+       [](ImportFixture& f, const QString& path) {
+         ImportProgress progress(f.s, path);
+         return CheckMsconsFile(path, progress).segments == 3 ? FileOutcome::Stored : FileOutcome::Failed;
+       }},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    ImportFixture plain;
+    ASSERT_EQ(l.import(plain, plain.file(l.file, l.bytes)), FileOutcome::Stored)
+        << plain.messages().join('\n').toStdString();
+    for (const QByteArray& mark : {QByteArray("\x1A"), QByteArray(5000, '\x1A')}) {
+      ImportFixture dos;
+      EXPECT_EQ(l.import(dos, dos.file(l.file, l.bytes + mark)), FileOutcome::Stored)
+          << dos.messages().join('\n').toStdString();
+      EXPECT_EQ(dos.dump(), plain.dump());
+    }
+  }
+  // Before the end the mark is no text.
+  ImportFixture f;
+  const QString path =
+      f.file("s.txt", ImportFixture::lines(star.mid(0, 2)) + "\x1A" + ImportFixture::lines(star.mid(2)));
+  try {
+    TextSource source(path);
+    while (source.Next()) {
+    }
+    ADD_FAILURE() << "a mark within the file was read as text";
+  } catch (const ImportError& e) {
+    EXPECT_TRUE(e.message().contains("holds bytes that no text file holds (line 3)")) << e.message().toStdString();
   }
 }
 

@@ -211,6 +211,66 @@ TEST(CalendarFile, ABlockThatCannotBeStoredStoresNothingOfTheFileAndNamesItsLine
             (QStringList{"1 records are updated in DAYTYPEDEF", "1 records are updated in FHOLIDAY"}));
 }
 
+// A block of another table is held to the rules its own window holds a typed row to. A case that
+// starts on no day of the calendar or runs no day (Calculate then looked for the climate of 1899),
+// and a profile row whose band names no temperatures ("1O:20" gave the band 1 to 20 at Update
+// keys), are refused naming their line and cell, and nothing of the file is stored. A good case,
+// one whose description alone is given, and a band of numbers are stored.
+TEST(CalendarFile, RowsOfOtherTablesAreHeldToTheRulesOfTheirWindows) {
+  const QString cases = "TableName: CASEDATA\r\nCOUNTRYID\tCASEID\tYEAR\tMONTH\tDAY\tNOOFDAYS\r\n";
+  const QString profiles =
+      "TableName: TOTALLOADDATA\r\nCOUNTRYID\tCUSTOMERID\tTARIFFID\tDAYTYPEID\tSEASONID\tTYPE\t"
+      "TEMPBANDID\r\n";
+  const QString dayTypes = "TableName: DAYTYPEDEF\r\nCOUNTRYID\tDAYTYPEID\tNAME\r\nNO\tXMAS\tChristmas\r\n\r\n";
+  const struct {
+    QString row;
+    QString value, column;
+    bool profile = false;
+  } refused[] = {
+      {"NO\tFEB\t2006\t2\t30\t28", "30", "DAY"},
+      {"NO\tNONE\t2006\t1\t1\t0", "0", "NOOFDAYS"},
+      {"NO\tNONE\t2006\t1\t1\t", "0", "NOOFDAYS"},
+      {"NO\tM13\t2006\t13\t1\t10", "13", "MONTH"},
+      {"NO\tOLD\t1899\t12\t30\t10", "1899", "YEAR"},
+      {"NO\tC1\tT1\tWORK\tWINTER\tB\t1O:20", "1O:20", "TEMPBANDID", true},
+      {"NO\tC1\tT1\tWORK\tWINTER\tB\tabc:def", "abc:def", "TEMPBANDID", true},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.row.toStdString());
+    ModelFixture f;
+    const QByteArray before = kw::test::ReadFileBytes(f.db().path());
+    ImportCalendarText(f.s, dayTypes + (r.profile ? profiles : cases) + "NO\tFIRST\t" +
+                                (r.profile ? "T1\tWORK\tWINTER\tB\t-5:5" : "2006\t1\t1\t365") + "\r\n" + r.row +
+                                "\r\n");
+    ASSERT_EQ(f.prompter().messages().size(), 1);
+    EXPECT_EQ(
+        f.prompter().messages().front(),
+        "Nothing of the file is stored: its block of the table " + QString(r.profile ? "TOTALLOADDATA" : "CASEDATA") +
+            ", from line 5, cannot be stored.\nInvalid Value of Column in file: \n Lineno: 8\n Value: " + r.value +
+            "\n Column: " + r.column + "\n Line: " + r.row +
+            "\n Please correct the error. \n All updates from the import are canceled.");
+    EXPECT_EQ(kw::test::ReadFileBytes(f.db().path()), before);
+    EXPECT_FALSE(f.db().inTransaction());
+  }
+
+  ModelFixture f;
+  f.prompter().answer(Button::Yes);
+  ImportCalendarText(f.s, dayTypes + cases + "NO\tLEAP\t2008\t2\t29\t7\r\n\r\n" +
+                              "TableName: CASEDATA\r\nCOUNTRYID\tCASEID\tDESCRIPTION\r\nNO\tTEST\tRenamed\r\n\r\n" +
+                              profiles + "NO\tC1\tT1\tWORK\tWINTER\tB\t-5:5\r\n");
+  EXPECT_EQ(f.prompter().messages(),
+            (QStringList{"1 records are updated in DAYTYPEDEF", "1 records are updated in CASEDATA",
+                         "1 records are updated in CASEDATA", "1 records are updated in TOTALLOADDATA"}));
+  QSqlQuery q = f.db().query("SELECT CASEID, YEAR, MONTH, DAY, NOOFDAYS, DESCRIPTION FROM CASEDATA ORDER BY CASEID");
+  QStringList stored;
+  while (q.next())
+    stored << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toString(), q.value(4).toString(), q.value(5).toString()}
+                  .join('|');
+  EXPECT_EQ(stored, (QStringList{"LEAP|2008|2|29|7|", "TEST|2005|1|1|365|Renamed"}));
+  EXPECT_TRUE(f.prompter().allAnswered());
+}
+
 TEST(CalendarFile, TheImportCommandReadsTheChosenFile) {
   ModelFixture f;
   const QString path = f.env.path("CalendarData.TXT");

@@ -194,6 +194,26 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
   }
 }
 
+// A spreadsheet saves a stamp of its h:mm format with a one-digit hour ("2006-01-15 7:00"): the
+// digit before the ":" is the hour, and such a file gives the days of its two-digit twin. A digit
+// before any other mark is still no hour.
+TEST(HourlyClimateFile, AnHourOfOneDigitBeforeItsTimeIsThatHour) {
+  const QString twoDigits = HourLines(QDate(2006, 1, 30), 3, false);
+  QString spreadsheet = twoDigits;
+  spreadsheet.replace(QRegularExpression(" 0?(\\d+)\t"), " \\1:00\t");
+  ASSERT_TRUE(spreadsheet.contains("2006-01-31 7:00\t")) << spreadsheet.left(200).toStdString();
+  const ClimateReading r = ReadHourlyClimateFile(spreadsheet, "S");
+  ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+  EXPECT_EQ(Days(r), Days(ReadHourlyClimateFile(twoDigits, "S")));
+  EXPECT_EQ(Days(r), QStringList({"S 2006-01-30=11.5", "S 2006-01-31=61.5"}));
+  EXPECT_EQ(r.lines, 72);
+  for (const QString stamp : {"2006-01-15 7-00", "2006-01-15 7x", "2006-01-15 :7"}) {
+    EXPECT_EQ(Fault(ReadHourlyClimateFile("DATE\tTEMPERATURE\r\n2006-01-15 04\t1\r\n" + stamp + "\t1\r\n", "S")),
+              "2: Invalid date in file: ")
+        << stamp.toStdString();
+  }
+}
+
 // Worked by hand: a day of the hours 0, 1, … 23 has the mean 11.5, of twice that 23; 23 hours of
 // 10 and one of -100 (missing) give 10, not 130 / 24 = 5.42; hours 1 to 23 give 12. Each file is
 // read numbered 0 to 23 and 1 to 24: both give the same days.

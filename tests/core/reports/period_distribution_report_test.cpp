@@ -56,10 +56,29 @@ TEST(PeriodDistributionReport, DaytimeHours) {
   };
   const Case cases[] = {{"7,20", 24, 7, 20}, {"7,20", 96, 28, 80}, {"8", 24, 8, 24}, {",18", 24, 1, 18}};
   for (const Case& c : cases) {
-    const reports::DaytimeIntervals d = reports::DaytimeOf(c.answer, c.intervals);
+    const reports::DaytimeIntervals d = reports::DaytimeOf(c.answer, c.intervals).value();
     EXPECT_EQ(d.First, c.first) << c.answer;
     EXPECT_EQ(d.Last, c.last) << c.answer;
   }
+}
+
+// The day-time hours are whole hours of the day or asked again: read by their leading digits
+// "7,2O" was 7 to 2, every hour night-time.
+TEST(PeriodDistributionReport, DaytimeHoursAreWholeHoursOfTheDayOrAskedAgain) {
+  for (const char* answer : {"7,2O", "7,20x", "7.5,20", "-1,20", "7,25", "7,20,5", "x", "1e9"})
+    EXPECT_FALSE(reports::DaytimeOf(answer, 24).has_value()) << answer;
+  EXPECT_EQ(reports::DaytimeOf(" 7 , 20 ", 24).value().Last, 20);
+  EXPECT_EQ(reports::DaytimeOf("0,24", 48).value().First, 0);
+
+  Runner proposed;
+  proposed.env.prompter.answerDefault();
+  const QString table = Table(proposed(Year()).Text);
+  ASSERT_TRUE(table.contains("Jan\t22.1\t18.7\t40.8\r\n")) << table.toStdString();
+  Runner typed;
+  typed.env.prompter.answerText("7,2O").answerText("7;20,1").answerText("7,20");
+  EXPECT_EQ(Table(typed(Year()).Text), table);
+  EXPECT_EQ(typed.env.prompter.messages(), QStringList(2, "The hours must be whole numbers from 0 to 24."));
+  EXPECT_TRUE(typed.env.prompter.allAnswered());
 }
 
 TEST(PeriodDistributionReport, SplitsThePeriodByMonthAndTimeOfDay) {

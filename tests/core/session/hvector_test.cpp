@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "session/format.h"
+
 using namespace kw::session;
 
 namespace {
@@ -105,4 +107,57 @@ TEST(HVector, NonFiniteValuesAreRefusedBeforeAnythingIsPacked) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<float> curves[] = {{1, nan, 3}, {nan}, {nan, 1}, {1, inf}, {-inf, 2}};
   for (const std::vector<float>& values : curves) EXPECT_THROW(EncodeHVector(values), std::invalid_argument);
+}
+
+// A value of a wholly other size than the day's others cannot be held beside them: packed with it,
+// a value would read back further off than the storage's own rounding (1e20 beside 3.5 … 26.5:
+// each read back as 3.56; the missing marker beside it as a value). The day is refused naming the
+// value at the far end of its span, and nothing is packed. Days of ordinary values, with missing
+// markers, noise of a spreadsheet or a spike that the step of the codes rounds away, pack as ever.
+TEST(HVector, AValueThatCannotBeHeldBesideTheDaysOthersIsRefusedNamingIt) {
+  std::vector<float> day(24);
+  for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = 3.5f + static_cast<float>(h);
+  struct Refused {
+    const char* name;
+    std::vector<float> values;
+    int interval;  // of the value named
+  };
+  std::vector<float> spike = day, dip = day, markers(24, -100.0f);
+  spike[4] = 1e20f;
+  dip[10] = -3e19f;
+  markers[7] = 3e38f;
+  const Refused refused[] = {{"a spike", spike, 5}, {"a dip", dip, 11}, {"beside missing markers", markers, 8}};
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    try {
+      EncodeHVector(r.values);
+      ADD_FAILURE() << "packed";
+    } catch (const ValueNotHeld& e) {
+      EXPECT_EQ(e.interval, r.interval);
+      EXPECT_EQ(e.value, r.values[static_cast<std::size_t>(r.interval - 1)]);
+      EXPECT_TRUE(QString(e.what()).startsWith(QString("The value %1 of interval %2 cannot be stored beside the day's "
+                                                       "other values: with it, the value ")
+                                                   .arg(GeneralNumber(e.value))
+                                                   .arg(r.interval)))
+          << e.what();
+    }
+  }
+  try {
+    EncodeHVector(spike);
+  } catch (const ValueNotHeld& e) {
+    EXPECT_EQ(e.misread, 3.5f);
+    EXPECT_NE(e.readBack, 3.5f);
+  }
+
+  std::vector<float> noise(24, 0.0f), wide = day, missing = day, small = day;
+  noise[3] = 2.7755576e-17f;
+  noise[9] = 5.3f;
+  wide[4] = 1e6f;  // its code step of 15 rounds the others, as the storage does
+  missing[2] = -100;
+  for (float& v : small) v *= 1e-30f;
+  for (const std::vector<float>& ordinary :
+       {day, noise, wide, missing, small, std::vector<float>{0.00005f, 0.00005f}}) {
+    const PackedCurve c = EncodeHVector(ordinary);
+    EXPECT_EQ(DecodeHVector(c)->size(), ordinary.size());
+  }
 }

@@ -108,12 +108,28 @@ TEST(ModelWriters, DefaultsReachTheCallersVariables) {
 
 TEST(ModelWriters, TempBandLimitsComeFromTheBandId) {
   const std::tuple<QString, QString> cases[] = {
-      {"-10:0", "-10|0|0"}, {"5:15", "5|15|0"}, {":20", "0|20|0"}, {"*", "-100|100|0"}, {"2.5:x", "2.5|0|0"}};
+      {"-10:0", "-10|0|0"}, {"5:15", "5|15|0"}, {" -2,5 : 7.5", "-2.5|7.5|0"}, {"*", "-100|100|0"}};
   for (const auto& [band, limits] : cases) {
     Fixture f;
     int added = 0;
     AddTempBand(f.s, "NO", band, "*", "CAL", added);
     EXPECT_EQ(f.rows("TEMPBAND", "TLOW, THIGH, TYPICALTEMP", "1"), QStringList{limits}) << band.toStdString();
+  }
+  // A limit that is no number gives no band: read by its leading digits "1O:20" was a band from 1
+  // to 20, and "abc:def" one from 0 to 0.
+  for (const QString band : {"1O:20", "abc:def", ":20", "2.5:x", "5:"}) {
+    Fixture f;
+    int added = 0;
+    try {
+      AddTempBand(f.s, "NO", band, "*", "CAL", added);
+      ADD_FAILURE() << band.toStdString() << " was stored";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.description(), "The temperature band " + band.trimmed() +
+                                     " does not name its temperatures by numbers before and after its \":\": no "
+                                     "band can be stored with it.");
+    }
+    EXPECT_TRUE(f.rows("TEMPBAND", "TLOW", "1").isEmpty()) << band.toStdString();
+    EXPECT_EQ(added, 0);
   }
 }
 

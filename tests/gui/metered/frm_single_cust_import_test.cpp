@@ -401,6 +401,36 @@ TEST(FrmSingleCustImports, DamagedCellsRefuseTheirFileNamingTheirLineAndStoreNot
   }
   const QString book = p.env.path("XL42.xlsx");
   ASSERT_TRUE(kw::test::WriteSheetWorkbook(book, rows));
+  // A workbook whose row 12 holds a value beyond a float, its day closed by row 33.
+  QByteArray beyond;
+  for (int r = 10; r <= 33; ++r) {
+    beyond += QString("<row r=\"%1\"><c r=\"A%1\"><v>%2</v></c><c r=\"B%1\"><v>%3</v></c></row>")
+                  .arg(r)
+                  .arg(38353 + (r - 9) / 24.0, 0, 'f', 10)
+                  .arg(r == 12 ? "1E+39" : "1")
+                  .toUtf8();
+  }
+  const QString beyondBook = p.env.path("XL43.xlsx");
+  ASSERT_TRUE(kw::test::WriteSheetWorkbook(beyondBook, beyond));
+  // A cabin file whose first day runs on after the line holding a value beyond a float.
+  QByteArray cabin("head\r\n");
+  for (int i = 0; i < 48; ++i) {
+    cabin += (i == 4 ? QByteArray("1e39") : QByteArray::number(i)).rightJustified(7, ' ');
+    if (i == 19) cabin += "\r\n";
+  }
+  const QString cabinFile = p.env.path("X501CAB.dbf");
+  ASSERT_TRUE(kw::test::WriteFileBytes(cabinFile, cabin + "\r\n"));
+  // Loggers whose fifth line holds a current of 1e40 A, 2.3e39 kWh/h.
+  QStringList hobo{"Date Time\tCurrent"}, asc{"SmartReader export", "Time;I1;I2;I3"};
+  for (int h = 0; h < 30; ++h) {
+    const QDateTime t = kw::session::WallClock(QDate(2004, 3, 7), QTime(14, 0)).addSecs(h * 3600);
+    hobo << t.toString("MM/dd/yy HH:mm") + (h == 3 ? "\t1e40" : "\t2");
+    asc << t.toString("yyyy-MM-dd HH:mm") + (h == 2 ? ";1;1e40;3" : ";1;2;3");
+  }
+  // A day of 3.5 … 26.5 kWh/h with 1e20 in its fifth hour: packed with it, every other hour would
+  // read back as 3.56.
+  QStringList spike;
+  for (int h = 0; h < 24; ++h) spike << (h == 4 ? QString("1e20") : QString::number(3.5 + h));
   const QString day16 = p.env.path("day16.txt");
   {
     const QString text = "SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues() + "\r\nDAY1\t2005-01-01\t24\t" +
@@ -460,6 +490,47 @@ TEST(FrmSingleCustImports, DamagedCellsRefuseTheirFileNamingTheirLineAndStoreNot
          emit w.MnuImportExcel->triggered();
        },
        "The cell B12 holds a formula (=B11*2) that was saved without its result, so its value is not known"},
+      {"workbook value beyond a float",
+       [&] {
+         prompter.answerFiles({beyondBook});
+         emit w.MnuImportExcel->triggered();
+       },
+       "Invalid value: 1e+39 in file: " + beyondBook + "\n Row :12 Column: B"},
+      {"cabin value beyond a float",
+       [&] {
+         prompter.answerFiles({cabinFile});
+         emit w.MnuImportHytte->triggered();
+       },
+       "1e39 in file: " + cabinFile + "\n Lineno :2 Line: "},
+      {"HOBO current beyond what a day holds",
+       [&] {
+         prompter.answerFiles({p.write("hobo.txt", hobo)});
+         MeteredProgram::ChooseInDialog();
+         w.MnuImportHobo->trigger();
+       },
+       "Error when reading from HOBO: Invalid current: the hour's value 2.3E+39 kWh/h is beyond what a metered day "
+       "holds in file: " +
+           p.env.path("hobo.txt") + "\n Lineno :5 Line: "},
+      {"SmartReader current beyond what a day holds",
+       [&] {
+         prompter.answerFiles({p.write("LOG8.asc", asc)});
+         MeteredProgram::ChooseInDialog();
+         w.MnuImportSmartreader->trigger();
+       },
+       "Error when reading from Smartreader: Invalid current: the hour's value 2.3E+39 kWh/h is beyond what a metered "
+       "day holds in file: " +
+           p.env.path("LOG8.asc") + "\n Lineno :5 Line: "},
+      {"day-format value the packed day cannot hold beside the others",
+       [&] {
+         prompter.answerFiles({p.write("spike.txt", {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(),
+                                                     "DAY1\t2005-01-01\t24\t" + kw::test::HourValues(),
+                                                     "DAY1\t2005-01-02\t24\t" + spike.join('\t')})});
+         MeteredProgram::ChooseInDialog();
+         w.MnuImport->trigger();
+       },
+       "The value 1E+20 of interval 5 cannot be stored beside the day's other values: with it, the value 3.5 of "
+       "interval 1 would read back as 3.557647 in file: " +
+           p.env.path("spike.txt") + "\n Lineno :3 Line: DAY1\t2005-01-02"},
       {"day-format file saved as UTF-16",
        [&] {
          prompter.answerFiles({day16});
