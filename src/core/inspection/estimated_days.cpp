@@ -222,9 +222,10 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   } catch (const DbError& e) {
     // The customers done before the failure keep their flags; the one it struck and those after it
     // are left as they were.
-    QString text = current.isEmpty() ? e.description()
+    const QString reason = session::FailureText(e, e.description());
+    QString text = current.isEmpty() ? reason
                                      : QStringLiteral("Mark estimated Days stopped at the customer ") + current +
-                                           QStringLiteral(": ") + e.description();
+                                           QStringLiteral(": ") + reason;
     bool kept = false;
     if (db.inTransaction() && !db.transactionEnded()) {
       try {
@@ -247,7 +248,10 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
                 QStringLiteral(" keep the flags they had: ") + again.description();
       }
     }
-    w.Requery();
+    // A read that found the file held whole by another program: the window cannot read it again
+    // either, and keeps what it shows; the message says where the marking stopped.
+    const bool unreadable = session::InUseByAnotherProgram(e) && !dynamic_cast<const session::ChangeRefused*>(&e);
+    if (!unreadable) w.Requery();
     w.HideText1();
     p.message(text);
     return;

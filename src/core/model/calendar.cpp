@@ -119,7 +119,7 @@ std::optional<TempBandTable> ReadTempBands(Session& s, const QString& countryId)
                                     UpperKey(Text(q, 4))});
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadTempBands: ") + e.description());
+    Tell(s, session::FailureText(e, QStringLiteral("Error in ReadTempBands: ") + e.description()));
     return std::nullopt;
   }
   if (!CheckTempBandOverlap(s.prompter(), t)) return std::nullopt;

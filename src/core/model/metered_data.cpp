@@ -75,7 +75,9 @@ SingleCustInfo ReadInfo(const MeteredDatabase& db, const QString& customerId, co
           session::NumberOf(db.scalar(QStringLiteral("SELECT COUNT(*)") + where + kNotEstimated, values)));
     }
     out.Found = true;
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    // A register another program holds is no customer missing from it.
+    if (session::InUseByAnotherProgram(e)) throw;
     out.Found = false;
   }
   return out;

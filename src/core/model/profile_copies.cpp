@@ -161,7 +161,7 @@ EndUsesCopied CopyEndUsesWithProfiles(Session& s, const QString& countryId, cons
                                 .eq(QStringLiteral("CUSTOMERID"), Key(sourceCustomerId))))
       return EndUsesCopied::NoProfiles;
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in CopyEndUseProfiles:") + e.description());
+    Tell(s, session::FailureText(e, QStringLiteral("Error in CopyEndUseProfiles:") + e.description()));
     return EndUsesCopied::Failed;
   }
   // Each step names itself in the message of a failure.
@@ -174,6 +174,7 @@ EndUsesCopied CopyEndUsesWithProfiles(Session& s, const QString& countryId, cons
     } catch (const session::ChangeRefused&) {
       throw;  // told alone, as every refused change is
     } catch (const std::exception& e) {
+      if (session::InUseByAnotherProgram(e)) throw;  // told alone as well
       throw DbError(step + QString::fromStdString(e.what()));
     }
   });

@@ -32,6 +32,8 @@ std::vector<QVariantList> CalendarRows(Session& s, const QString& countryId, con
       rows.push_back(row);
     }
   } catch (const session::DbError& e) {
+    // Rows another program keeps from being read are no calendar without rows: the copy stops.
+    if (session::InUseByAnotherProgram(e)) throw;
     s.prompter().message(QStringLiteral("Error when copying ") + table + QStringLiteral(": ") + e.description());
     rows.clear();
   }

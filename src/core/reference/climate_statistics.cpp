@@ -160,7 +160,7 @@ AverageOutcome EstimateAverage(Session& s, const QString& climateId) {
   try {
     out.stored = StoredClimatePeriod(s.MainConnection, climateId);
   } catch (const session::DbError& e) {
-    p.message(QStringLiteral("Error in EstimateAverage: ") + e.description());
+    p.message(session::FailureText(e, QStringLiteral("Error in EstimateAverage: ") + e.description()));
     return out;
   }
   if (!out.stored) return out;

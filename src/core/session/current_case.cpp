@@ -152,7 +152,7 @@ int ReadCase(Connection& db, Prompter& prompter, CurrentCase& c, bool economicsE
     if (!ReadNumber(q, "NCL", c.CaseNcl)) c.CaseNcl = 1000;
     return kCaseRead;
   } catch (const DbError& e) {
-    prompter.message(QStringLiteral("Error in ReadCase: ") + e.description());
+    prompter.message(FailureText(e, QStringLiteral("Error in ReadCase: ") + e.description()));
     return kCaseFailed;
   }
 }

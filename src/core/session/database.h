@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "session/prompter.h"
+
 struct sqlite3;
 
 namespace kw::session {
@@ -40,10 +42,7 @@ class ChangeRefused : public DbError {
   explicit ChangeRefused(const QString& message) : DbError(message) {}
 };
 
-// Why a change is refused while another program holds the database file.
-inline const QString kDatabaseInUse = QStringLiteral("The database is in use by another program; try again later.");
-
-// A change refused because another program holds the database file.
+// A change refused because another program holds the database file (kDatabaseInUse, prompter.h).
 class DatabaseInUse : public ChangeRefused {
  public:
   DatabaseInUse() : ChangeRefused(kDatabaseInUse) {}

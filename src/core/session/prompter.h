@@ -11,6 +11,10 @@
 
 namespace kw::session {
 
+// Why the database refuses a change, or a read, while another program holds the database file
+// (database.h).
+inline const QString kDatabaseInUse = QStringLiteral("The database is in use by another program; try again later.");
+
 enum class Button { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class Icon { None, Information, Question, Warning, Critical };
@@ -66,11 +70,31 @@ class Prompter {
  public:
   virtual ~Prompter() = default;
 
-  // A message with an OK button.
+  // A message with an OK button. Within one action of the user (Action) the message that another
+  // program holds the database is told once: the steps the action takes after its refused change
+  // (reading back what is stored) find the file held alike, and the user has been told already.
   void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) {
+    if (actions_ > 0 && text == kDatabaseInUse) {
+      if (inUseTold_) return;
+      inUseTold_ = true;
+    }
     const LettingEventsRun events;
     Message(text, title, icon);
   }
+  // One action of the user (a window's command or edit) while it lasts; actions begun within it
+  // are part of it.
+  class Action {
+   public:
+    explicit Action(Prompter& p) : p_(p) {
+      if (p_.actions_++ == 0) p_.inUseTold_ = false;
+    }
+    ~Action() { --p_.actions_; }
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+   private:
+    Prompter& p_;
+  };
   // A question; returns the button pressed (the default button when the box is dismissed).
   Button ask(const QString& text, Buttons buttons, const QString& title = {}, Button defaultButton = Button::None,
              Icon icon = Icon::Question) {
@@ -120,6 +144,10 @@ class Prompter {
   virtual std::optional<FontChoice> ChooseFont(const FontChoice& current) = 0;
   // Lets the pending events run.
   virtual void LetEventsRun() {}
+
+ private:
+  int actions_ = 0;
+  bool inUseTold_ = false;
 };
 
 // Asks with an input box until the answer reads: `read` turns an answer into its value, or into

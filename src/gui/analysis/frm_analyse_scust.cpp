@@ -275,7 +275,7 @@ bool FrmAnalyseSCust::ProfileStillStored(const QString& notDone) {
   try {
     if (an::ProfileStored(session_, profile_)) return true;
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(session::FailureText(e, e.description()));
     return false;
   }
   session_.prompter().message(storedAtLoad_ ? an::ProfileGoneMessage(profile_, notDone)

@@ -216,13 +216,16 @@ void FrmCalibrate::OpenMeteredLoadGrid() {
 
 bool FrmCalibrate::StoreRow(session::GridRow& row) {
   const bool known = !row.isNew && row.row >= 0 && static_cast<size_t>(row.row) < days_.size();
+  // Nothing was stored: the row shows its day as it was last read, the database that holds it
+  // being one it cannot be asked for.
+  const auto showLastRead = [&] {
+    if (!known) return;
+    const QStringList& stored = storedTexts_[static_cast<size_t>(row.row)];
+    for (int c = 0; c < stored.size(); ++c) cells_.SetCell(row.row, c, stored[c]);
+  };
+  // Another file is open now.
   if (!openedOn_.MainStillOpen(session_)) {
-    // Nothing was stored: the row shows its day as the window's own file holds it, which the open
-    // database cannot be asked for.
-    if (known) {
-      const QStringList& stored = storedTexts_[static_cast<size_t>(row.row)];
-      for (int c = 0; c < stored.size(); ++c) cells_.SetCell(row.row, c, stored[c]);
-    }
+    showLastRead();
     return false;
   }
   session::DataGrid& g = *TDBGrid1;
@@ -234,8 +237,16 @@ bool FrmCalibrate::StoreRow(session::GridRow& row) {
   std::optional<kw::casesetup::MeteredDayKey> shown;
   if (known) shown = days_[static_cast<size_t>(row.row)];
   // A day belongs to the case shown, also when it is stored after another case became current.
-  const std::optional<kw::casesetup::MeteredDayKey> stored =
-      kw::casesetup::StoreMeteredDay(session_, shown_.Case(), shown, cells);
+  std::optional<kw::casesetup::MeteredDayKey> stored;
+  try {
+    stored = kw::casesetup::StoreMeteredDay(session_, shown_.Case(), shown, cells);
+  } catch (const kw::session::DbError& e) {
+    // Another program holds the file and keeps it from being read as well.
+    if (!kw::session::InUseByAnotherProgram(e)) throw;
+    session_.prompter().message(kw::session::kDatabaseInUse);
+    showLastRead();
+    return false;
+  }
   if (!stored) {
     // The row shows the day as it is stored again.
     if (!row.isNew) ReloadLater();

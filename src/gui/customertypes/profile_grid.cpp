@@ -195,12 +195,22 @@ void ProfileGrid::RemoveDeletedRows() {
     if (r < static_cast<int>(stored_.size())) keys.push_back(stored_[static_cast<size_t>(r)].Keys);
   }
   const bool removed = kw::customertypes::DeleteProfileRows(session_, table_, keys);
+  // Nothing was removed where the delete failed: the rows as they were, should the database that
+  // refused it keep them from being read again as well.
+  std::vector<EditorProfile> before = removed ? std::vector<EditorProfile>{} : stored_;
   for (const int r : deleting_) {
     if (r < static_cast<int>(stored_.size())) stored_.erase(stored_.begin() + r);
   }
   deleting_.clear();
+  if (removed) return;
   // Rows that could not be removed come back.
-  if (!removed) Query(filter_);
+  try {
+    Query(filter_);
+  } catch (const kw::session::DbError& e) {
+    // Another program holds the database, as the refusal of the delete has told.
+    if (!kw::session::InUseByAnotherProgram(e)) throw;
+    Show(std::move(before));
+  }
 }
 
 }  // namespace kw::gui::customertypes

@@ -358,11 +358,14 @@ void FrmSingleCust::BindCustomers() {
 }
 
 void FrmSingleCust::ReadDays() {
+  kw::metered::CustomerDayTable read = days_;
   try {
-    days_.Read(session_, metered_);
-  } catch (const session::DbError&) {
-    // The computed cells of a database whose days cannot be read stay at no days.
-    days_.Clear();
+    read.Read(session_, metered_);
+    days_ = std::move(read);
+  } catch (const session::DbError& e) {
+    // The computed cells of a database whose days cannot be read stay at no days; those of one
+    // another program holds for now keep the days last read, which it keeps from being read again.
+    if (!kw::session::InUseByAnotherProgram(e)) days_.Clear();
   }
   TDBGrid1->view()->viewport()->update();
 }

@@ -239,7 +239,7 @@ bool DataGrid::Rebind() {
     try {
       table_->requery();
     } catch (const DbError& e) {
-      ShowError(e.description());
+      ShowError(FailureText(e, e.description()));
       return false;
     }
     model_->ResetRows(table_->rowCount());
@@ -263,7 +263,7 @@ void DataGrid::RereadRows() {
   try {
     table_->requery();
   } catch (const DbError& e) {
-    ShowError(e.description());
+    ShowError(FailureText(e, e.description()));
     return;
   }
   model_->ResetRows(table_->rowCount());

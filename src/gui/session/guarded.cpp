@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "session/database.h"
+
 namespace kw::gui::session {
 
 namespace {
@@ -17,12 +19,14 @@ void Tell(Prompter& prompter, const QString& text) noexcept {
 }  // namespace
 
 void Guarded(Prompter& prompter, const std::function<void()>& body) noexcept {
+  const Prompter::Action action(prompter);
   try {
     body();
   } catch (const ProgramEnding&) {
     // The program is ending: the long work has unwound, and the event loop ends next.
   } catch (const std::exception& e) {
-    Tell(prompter, QString::fromStdString(e.what()));
+    // A read that found the file held by another program says so, as a refused change does.
+    Tell(prompter, kw::session::FailureText(e, QString::fromStdString(e.what())));
   } catch (...) {
     Tell(prompter, QStringLiteral("An unexpected error occurred."));
   }

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QTimer>
 #include <functional>
-#include <set>
 
 #include "database_contents.h"
 #include "gui/analysis/analysis_host.h"
@@ -506,25 +505,6 @@ TEST_P(ChangesWhileHeld, AreRefusedWhileLongWorkRunsWithoutATransaction) {
 // included, says the one in-use message once, stores nothing half and leaves the window showing
 // what is stored; once the file is free the change is stored.
 TEST_P(ChangesWhileHeld, AnotherProgramHoldingTheFileWholeGivesTheOneInUseMessage) {
-  // Commands whose own reads still tell the database's bare description while the file is held
-  // whole.
-  static const std::set<std::string> tellingTheDescription = {"AnalysisRun",
-                                                              "AnalysisSettingsOnExit",
-                                                              "CalendarNewCalendar",
-                                                              "CalibrationDayTyped",
-                                                              "CalibrationTestProfile",
-                                                              "ClimateAverage",
-                                                              "ClimatePasted",
-                                                              "CustomerTypesCopied",
-                                                              "EndUseEditorRowDeleted",
-                                                              "EndUseTotalCopied",
-                                                              "EndUseTypesCopyProfiles",
-                                                              "MarkEstimatedDays",
-                                                              "MeteredDataCopied",
-                                                              "OwnerUpdated",
-                                                              "ProfileEditorRowDeleted",
-                                                              "ShiftHours"};
-  if (tellingTheDescription.count(GetParam().name)) GTEST_SKIP() << "its reads do not tell the in-use message yet";
   WriterScene scene(GetParam());
   ASSERT_NE(scene.window, nullptr);
   {

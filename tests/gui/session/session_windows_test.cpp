@@ -169,6 +169,45 @@ TEST(SlotGuard, TurnsWhatEscapesAHandlerIntoAMessage) {
   }
 }
 
+// A read that finds the database held whole by another program says so as a refused change does,
+// and one action of the user says it once, however many of its steps find the file held; each
+// action says it again.
+TEST(SlotGuard, TellsADatabaseAnotherProgramHoldsOnceAnAction) {
+  TestEnv env;
+  const QString inUse = kw::session::kDatabaseInUse;
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+  };
+  const Case cases[] = {
+      {"a read that waited in vain", [] { throw DbError("database is locked", 5); }},
+      {"a refused change, then its window's read",
+       [&env] {
+         env.prompter.message(kw::session::kDatabaseInUse);
+         throw DbError("database is locked", 5);
+       }},
+      {"a refused change within a step's own guard",
+       [&env] {
+         Guarded(env.prompter, [] { throw kw::session::DatabaseInUse(); });
+         env.prompter.message(kw::session::kDatabaseInUse);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.prompter.clearLog();
+    QPushButton button;
+    ConnectGuarded(&button, &QPushButton::clicked, &button, env.session, c.body);
+    button.click();
+    button.click();
+    EXPECT_EQ(env.prompter.messages(), (QStringList{inUse, inUse}));
+  }
+  // Outside an action of the user every message is told.
+  env.prompter.clearLog();
+  env.prompter.message(inUse);
+  env.prompter.message(inUse);
+  EXPECT_EQ(env.prompter.messages(), (QStringList{inUse, inUse}));
+}
+
 TEST(SlotGuard, HandsTheSignalsArgumentsOn) {
   TestEnv env;
   QPushButton button;
