@@ -5,6 +5,7 @@
 
 #include "casesetup/metered_load_days.h"
 #include "metered/clock_mark.h"
+#include "metered/import_pipeline.h"
 #include "metered/local_days.h"
 #include "model/metered_load.h"
 #include "session/busy.h"
@@ -176,6 +177,7 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
   std::bitset<kMaxLineValues + 1> valued;  // the cell holds a value other than 0
   day.Date = QDate();
   day.Count = LabelCount() - 3;
+  day.Noted.Clear();
   bool dated = false;
   qsizetype pos = 0;
   for (const Label& label : labels_) {
@@ -233,6 +235,11 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
                          QString::number(j) + QStringLiteral(" is too large."),
                      lineNo, line);
     day.Values[static_cast<size_t>(j - 1)] = static_cast<float>(*v);
+    if (day.Noted.Larger(static_cast<float>(*v))) {
+      const QByteArray written = cell.toUtf8();
+      day.Noted.Note(static_cast<float>(*v), lineNo,
+                     std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
+    }
     present.set(static_cast<size_t>(j));
     valued.set(static_cast<size_t>(j), *v != 0);
   }
@@ -342,7 +349,8 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
       try {
         writer.Store(day.CountryId, day.CaseId, day.Date, values, true, day.Laid);
       } catch (const session::ValueNotHeld& e) {
-        p.message(BadCell(QString::fromStdString(e.what()), lineNo, line));
+        p.message(
+            BadCell(metered::NotHeldText(e, day.Date, day.Noted.Origin().Written()) + QLatin1Char('.'), lineNo, line));
         return {};
       } catch (const std::exception& e) {
         p.message(session::ImportFailureText(e, QString::fromStdString(e.what()), session::ImportedFile(pasted)));

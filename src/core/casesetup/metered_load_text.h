@@ -11,6 +11,7 @@
 #include <bitset>
 #include <vector>
 
+#include "metered/import_source.h"
 #include "metered/local_days.h"
 #include "session/session.h"
 
@@ -42,6 +43,8 @@ struct MeteredLoadLine {
   std::array<float, kMaxLineValues> Values{};  // value of interval j at [j − 1]
   // The change of the clock the day was laid out for (its 25 hours folded or 23 filled).
   metered::ClockChange Laid = metered::ClockChange::None;
+  // The day's largest value as the line writes it, for the refusal of a day that cannot be packed.
+  metered::LargestNoted Noted;
 };
 
 // Reads METEREDLOAD.TXT lines under the labels of its first line.

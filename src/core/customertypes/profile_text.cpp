@@ -108,6 +108,7 @@ class ProfileReader {
   int lineNo_ = 0;
   int n_ = 0;
   std::array<float, kMaxIntervals> values_{};
+  std::array<QString, kMaxIntervals> written_{};  // each value as the line writes it
   std::array<bool, kMaxIntervals> set_{};
   QSet<QString> acceptedTypes_;
 };
@@ -159,6 +160,7 @@ std::optional<QString> ProfileReader::ReadLine(const QString& line) {
         const std::optional<float> value = field.isEmpty() ? std::optional<float>(0) : session::LocaleSingle(field);
         if (!value) return IntervalMessage("Invalid value for interval no ", i, line, field);
         values_[i - 1] = *value;
+        written_[i - 1] = field;
         set_[i - 1] = true;
         break;
       }
@@ -224,6 +226,14 @@ ProfileImport ProfileReader::Read(const QString& text, const std::vector<int>& r
     if (std::optional<QString> stop = ReadLine(line)) return stop;
     try {
       writer->Save(keys_, std::span<const float>(values_.data(), static_cast<size_t>(n_)), overwrite_);
+    } catch (const session::ValueNotHeld& e) {
+      // The value as the line writes it.
+      return Refused(QStringLiteral("The value %1 of interval %2 cannot be stored beside the curve's other values: "
+                                    "with it, %3")
+                         .arg(written_[static_cast<std::size_t>(e.interval - 1)])
+                         .arg(e.interval)
+                         .arg(session::ValueNotHeld::MisreadText(e.misreadInterval, e.misread, e.readBack)),
+                     line);
     } catch (const std::exception& e) {
       // A change the database refuses now is no fault of the line.
       if (!session::FailureText(e, {}).isEmpty()) throw;

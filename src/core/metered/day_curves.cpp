@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "model/metered_data.h"
@@ -104,12 +105,28 @@ const std::vector<float>* CustomerDayCurves::Values(const QDate& day, int interv
 }
 
 DaySave SaveEditedDay(Session& s, MeteredDatabase& db, const ShownCustomer& customer, const QDate& day,
-                      int storedIntervals, const std::vector<float>& values) {
+                      int storedIntervals, const std::vector<float>& values, int typedInterval,
+                      const QString& typedText) {
   if (const std::optional<QString> refusal = session::ChangeRefusal(db)) {
     s.prompter().message(*refusal);
     return DaySave::Failed;
   }
   const int n = static_cast<int>(values.size());
+  // A day the packing refuses otherwise (no values, one that is no number) is told by the store.
+  const bool packable = n > 0 && n <= session::MaxHVectorIntervals &&
+                        std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+  if (const std::optional<session::ValueNotHeld> e = packable ? session::DayNotHeld(values) : std::nullopt) {
+    const QStringList captions = IntervalCaptions(n);
+    const bool typed = e->interval - 1 == typedInterval && !typedText.isEmpty();
+    s.prompter().message(
+        QStringLiteral("The value %1 of %2, %3, cannot be stored beside the day's other values: with "
+                       "it, the value %4 of %5 would read back as %6%7. The day is kept as stored.")
+            .arg(typed ? session::TrimBlanks(typedText) : session::GeneralNumber(e->value), session::GeneralDate(day),
+                 captions.value(e->interval - 1), session::GeneralNumber(e->misread),
+                 captions.value(e->misreadInterval - 1), session::GeneralNumber(e->readBack))
+            .arg(e->readBack == session::kPackedMissing ? QStringLiteral(", a missing value") : QString()));
+    return DaySave::Failed;
+  }
   if (storedIntervals > n &&
       s.prompter().ask(QStringLiteral("The day %1 is stored with %2 values. Stored as edited it keeps %3 values a day "
                                       "and loses its finer detail. Store it with %3 values?")

@@ -52,9 +52,13 @@ enum class DaySave { Saved, Kept, Failed };
 // Stores an edited day with `values` (the case's intervals), ESTIMATED cleared. A day stored
 // finer than that is stored so only after the user agreed; No keeps the stored row (Kept).
 // Failed after the store's own message, or the refusal while other work (an import) holds a
-// transaction on `db` (session::ChangeRefusal).
+// transaction on `db` (session::ChangeRefusal). A day whose values cannot be held beside each other
+// (session::ValueNotHeld: 99999999 typed into an hour of tens) is refused, Failed, with a message
+// naming the value, as typed where it is the one `typedText` was typed into (interval
+// `typedInterval`, from 0), its column and the day; the stored day is kept.
 DaySave SaveEditedDay(session::Session& s, session::MeteredDatabase& db, const ShownCustomer& customer,
-                      const QDate& day, int storedIntervals, const std::vector<float>& values);
+                      const QDate& day, int storedIntervals, const std::vector<float>& values, int typedInterval = -1,
+                      const QString& typedText = {});
 
 // Deletes the customer's given days in one transaction; returns how many rows went. Throws
 // DbError (nothing deleted), also while other work holds a transaction on `db`.

@@ -358,6 +358,7 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       break;
     }
     given.Clear();
+    d.noted.Clear();
     line.intervals = defaultCount;
     d.day = QDate();
     const auto more = TakeCells(source, columns, labels, labelLine, '\t', [&](const Column& c, std::string_view cell) {
@@ -373,11 +374,13 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
         case Kind::Intervals:
           line.intervals = CheckedIntervalCount(cell, source, kMaxLineIntervals);
           break;
-        case Kind::Value:
-          ReadIntervalCell(line, given, c.interval, cell, source, [factor](double v) {
+        case Kind::Value: {
+          const int i = ReadIntervalCell(line, given, c.interval, cell, source, [factor](double v) {
             return v == kMissingValue ? kMissingValue : static_cast<float>(std::fabs(v) * factor);
           });
+          d.Note(line.values[static_cast<std::size_t>(i - 1)], source.LineNo(), cell);
           break;
+        }
         case Kind::Invalid:
           break;
       }
@@ -532,6 +535,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
       break;
     }
     given.Clear();
+    d.noted.Clear();
     line.intervals = lineIntervals;
     d.day = QDate();
     long long year = 0, week = 0, weekday = 0;
@@ -578,9 +582,12 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
             case Kind::Intervals:
               line.intervals = CheckedIntervalCount(cell, source, kMaxLineIntervals);
               break;
-            case Kind::Value:
-              ReadIntervalCell(line, given, c.interval, cell, source, [factor](double v) { return Scaled(v, factor); });
+            case Kind::Value: {
+              const int i = ReadIntervalCell(line, given, c.interval, cell, source,
+                                             [factor](double v) { return Scaled(v, factor); });
+              d.Note(line.values[static_cast<std::size_t>(i - 1)], source.LineNo(), cell);
               break;
+            }
             case Kind::Ignored:
             case Kind::Invalid:
               break;
@@ -709,6 +716,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   constexpr std::size_t kSecondPass = 24;
   std::vector<double> sums(n * kSlots);
   std::vector<int> counts(n * kSlots);
+  std::vector<LargestNoted> noted(n);  // each customer's largest value of the day, where it was read
   QDate current;
   ClockChange change = ClockChange::None;  // what the clock does on the current day
   bool startCovered = false;               // the file reaches back to the current day's first hour
@@ -745,11 +753,13 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
         }
         // An hour without a value keeps what a stored day holds.
         d.CarryValues();
+        d.noted = noted[c];
         StoreAt(w, d, source);
       }
     }
     std::fill(sums.begin(), sums.end(), 0.0);
     std::fill(counts.begin(), counts.end(), 0);
+    for (LargestNoted& l : noted) l.Clear();
     changeHourRead = false;
     secondPass = false;
   };
@@ -827,6 +837,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       if (*v == kMissingValue) continue;
       sums[c * kSlots + slot] += *v * factor;
       ++counts[c * kSlots + slot];
+      noted[c].Note(static_cast<float>(*v * factor), source.LineNo(), cells[at]);
     }
   }
   closeDay(lastHour == 23);

@@ -339,6 +339,7 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
         previous = shape;
       }
       int empty = 0;
+      d.noted.Clear();
       for (const auto& [column, interval] : valueColumns) {
         if (interval < 1 || interval > 24) continue;
         const QString cell = Text(row[column]);
@@ -352,6 +353,10 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
         const std::optional<double> v = session::LocaleNumber(cell);
         if (!v) throw Failure(QStringLiteral("The cell %1 holds no value: '%2'").arg(columns[column], cell));
         value = static_cast<float>(std::fabs(*v) * factor);
+        if (d.noted.Larger(value)) {
+          const QByteArray written = cell.toUtf8();
+          d.Note(value, count, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
+        }
       }
       // A missing hour gives no value: a stored day keeps its own there.
       d.CarryValues();

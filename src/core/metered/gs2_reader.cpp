@@ -49,7 +49,7 @@ class SeriesWriter {
 
   // A value of the interval that begins at `normal` (minutes, normal time); `mark` its status
   // (0 for none).
-  void Add(qint64 normal, double value, char mark, qint64 line) {
+  void Add(qint64 normal, double value, char mark, qint64 line, std::string_view written) {
     const qint64 local = time_.Of(normal);
     if (!open_ || local < dayStart_ || local >= dayStart_ + kMinutesPerDay) {
       Flush();
@@ -57,6 +57,7 @@ class SeriesWriter {
       dayStart_ = day_ * kMinutesPerDay;
       sums_.fill(0);
       filled_.fill(false);
+      d_.noted.Clear();
       lastMark_ = 0;
       firstMinute_ = local - dayStart_;
       passes_.fill(false);
@@ -71,6 +72,7 @@ class SeriesWriter {
     if (value != kMissingValue) {
       sums_[slot] += value;
       filled_[slot] = true;
+      d_.Note(static_cast<float>(value), line, written);
     }
     if (mark) lastMark_ = mark;
     line_ = line;
@@ -101,6 +103,9 @@ class SeriesWriter {
     d_.estimated = lastMark_ != 0 && lastMark_ != '1';
     try {
       w_.Store(d_);
+    } catch (const ValueRefused& e) {
+      const qint64 line = e.origin.line > 0 ? e.origin.line : line_;
+      throw source_.LineError(e.what_(), line, source_.LineTextAt(line));
     } catch (const DayRefused& e) {
       throw source_.LineError(e.what_(), line_, QStringLiteral("#VALUE"));
     }
@@ -266,7 +271,7 @@ void StoreSeries(const Gs2Object& o, TextSource& source, double factor, DayWrite
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(item)), line, source.Text(item));
       value = *v == kMissingValue ? kMissingValue : *v * scale;
     }
-    series.Add(first + count * step, value, mark, line);
+    series.Add(first + count * step, value, mark, line, number);
     ++count;
     at = end;
   }

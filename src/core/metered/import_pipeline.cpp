@@ -10,6 +10,7 @@
 #include "metered/clock_mark.h"
 #include "model/metered_data.h"
 #include "session/busy.h"
+#include "session/format.h"
 #include "session/metered_writers.h"
 #include "session/table_rows.h"
 #include "session/text.h"
@@ -64,9 +65,26 @@ void CheckDay(const ImportDay& d) {
   CheckValues(d);
 }
 
+QString NotHeldText(const session::ValueNotHeld& e, const QDate& day, const QString& written, const QString& what,
+                    const QString& part) {
+  return QStringLiteral("The %1 %2 of %3, %4 %5, cannot be stored beside the day's other values: with it, %6")
+      .arg(what, written.isEmpty() ? session::GeneralNumber(e.value) : written, session::GeneralDate(day), part)
+      .arg(e.interval)
+      .arg(session::ValueNotHeld::MisreadText(e.misreadInterval, e.misread, e.readBack));
+}
+
+ValueRefused DayNotHeldRefusal(const ImportDay& d, const session::ValueNotHeld& e) {
+  const ValueOrigin& origin = d.noted.Origin();
+  return ValueRefused(NotHeldText(e, d.day, origin.Written()), origin);
+}
+
 bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool overwrite) {
   try {
     return w.Store(d, overwrite);
+  } catch (const ValueRefused& e) {
+    const qint64 line = e.origin.line;
+    if (line <= 0 || line == source.LineNo()) throw source.LineError(e.what_());
+    throw source.LineError(e.what_(), line, source.LineTextAt(line));
   } catch (const DayRefused& e) {
     throw source.LineError(e.what_());
   }
@@ -220,13 +238,13 @@ int DayWriter::BindRow(RowStatement& q, const session::PackedCurve& c, bool esti
 
 namespace {
 
-// A day that the packing cannot hold is refused, naming its value at the line the reader stores
-// the day at.
-session::PackedCurve Packed(std::span<const float> values, int intervals) {
+// A day that the packing cannot hold is refused naming its value, where the day noted it as the
+// file writes it.
+session::PackedCurve Packed(const ImportDay& d, std::span<const float> values, int intervals) {
   try {
     return session::EncodeHVector(values.first(static_cast<std::size_t>(intervals)));
   } catch (const session::ValueNotHeld& e) {
-    throw DayRefused(QString::fromStdString(e.what()));
+    throw DayNotHeldRefusal(d, e);
   }
 }
 
@@ -243,7 +261,7 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
   ++given_;
   const Known& k = Resolve(d.customerId, {});
   if (!d.Whole()) return StorePart(d, k, overwrite);
-  const session::PackedCurve c = Packed(d.values, d.intervals);
+  const session::PackedCurve c = Packed(d, d.values, d.intervals);
   std::array<char, 10> day;
   RowStatement& n = q_->insert;
   // A customer without stored days: the day is added, unless the file gave it before.
@@ -277,7 +295,7 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   const std::string_view day = DayText(d.day, from);
   RowStatement& n = q_->insert;
   const auto insert = [&] {
-    n.bindText(BindRow(n, Packed(d.values, d.intervals), d.estimated, d.clockChange, k), day);
+    n.bindText(BindRow(n, Packed(d, d.values, d.intervals), d.estimated, d.clockChange, k), day);
   };
   // A customer without days before the file: the day is added as the file gives it, unless the
   // file gave part of it before.
@@ -359,7 +377,16 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   // value is left. The clock's mark is that of whichever gave the hour it concerns.
   const ClockChange laid = changeHourGiven || d.clockChange != ClockChange::None ? d.clockChange : storedMark;
   RowStatement& u = q_->update;
-  BindPeriod(u, BindRow(u, Packed(merged, m), d.estimated || (storedEstimated && kept), laid, k), d.day, d.day);
+  session::PackedCurve packed;
+  try {
+    packed = session::EncodeHVector(target);
+  } catch (const session::ValueNotHeld& e) {
+    // A value of the stored day, which the file does not give, that its values cannot be held
+    // beside (a day stored before such days were refused) is named as stored.
+    if (d.carried->test(static_cast<std::size_t>((e.interval - 1) / perValue))) throw DayNotHeldRefusal(d, e);
+    throw ValueRefused(NotHeldText(e, d.day, {}, QStringLiteral("stored value")), {});
+  }
+  BindPeriod(u, BindRow(u, packed, d.estimated || (storedEstimated && kept), laid, k), d.day, d.day);
   u.run();
   ++written_;
   return true;

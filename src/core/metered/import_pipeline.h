@@ -50,6 +50,11 @@ struct ImportDay {
   // where nothing was given). Unset: the file gives the whole day.
   std::optional<std::bitset<session::MaxHVectorIntervals>> carried;
 
+  // Where the day's largest value was read: a reader notes each value it puts into the day, from a
+  // fresh day on (noted.Clear()); a day without notes is refused at the line it is stored at.
+  LargestNoted noted;
+  void Note(float value, qint64 line, std::string_view written) { noted.Note(value, line, written); }
+
   // Marks as given the intervals that hold a value (all but -100).
   void CarryValues();
   // Whether every interval of the day is given.
@@ -73,6 +78,25 @@ class DayRefused : public std::runtime_error {
   QString what_() const { return QString::fromStdString(what()); }
 };
 
+// A day refused because its packing cannot hold its largest value beside the others: the message
+// names the value as written and its date; `origin` is where the file gives it (line 0: not known,
+// the day's own line stands).
+class ValueRefused : public DayRefused {
+ public:
+  ValueRefused(const QString& what, const ValueOrigin& origin) : DayRefused(what), origin(origin) {}
+  ValueOrigin origin;
+};
+
+// Why the day `day` cannot be stored (`e`): its largest value as the file writes it (`written`;
+// where empty, as read), what it is ("value", "current") and the day's part it stands in
+// ("interval", "hour").
+QString NotHeldText(const session::ValueNotHeld& e, const QDate& day, const QString& written,
+                    const QString& what = QStringLiteral("value"), const QString& part = QStringLiteral("interval"));
+
+// The refusal of a day whose packing cannot hold its values (`e`): the value named as the file writes
+// it, where the day noted it.
+ValueRefused DayNotHeldRefusal(const ImportDay& d, const session::ValueNotHeld& e);
+
 // A failure that has been shown to the user already (a model row that could not be written): the
 // import is rolled back without a second message.
 struct AlreadyReported {};
@@ -82,7 +106,7 @@ void CheckDay(const ImportDay& d);
 
 class DayWriter;
 // Stores a day read at the current line of `source`: a refused day becomes the message of that
-// line.
+// line, or of the line its refused value was read at.
 bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool overwrite = true);
 
 class DayWriter {

@@ -220,6 +220,18 @@ QString TextSource::LineText() const {
   return Text(line_.substr(0, kQuotedLine)) + QStringLiteral("…");
 }
 
+QString TextSource::LineTextAt(qint64 lineNo) const {
+  if (lineNo == lineNo_) return LineText();
+  try {
+    TextSource again(Path(), uncheckedLines_);
+    while (again.Next()) {
+      if (again.LineNo() == lineNo) return again.LineText();
+    }
+  } catch (const ImportError&) {
+  }
+  return {};
+}
+
 void TextSource::EndAtEmptyLine() {
   emptyLine_ = lineNo_;
   passingOver_ = true;

@@ -11,6 +11,9 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -111,6 +114,9 @@ class TextSource {
   CharColumns Columns(std::string_view bytes) const { return CharColumns(bytes, utf8_); }
   // The current line as text (a very long line is cut for messages).
   QString LineText() const;
+  // An earlier line (by its number) as text, read from the file again: for the message of a value
+  // read lines before the one that refuses it.
+  QString LineTextAt(qint64 lineNo) const;
   bool Utf8() const { return utf8_; }
 
   // The current line is empty and ends the file's data, as the end of the file would: the rest of
@@ -188,5 +194,41 @@ inline bool StorableValue(double value, double factor) {
 inline float Scaled(double value, double factor) {
   return value == kMissingValue ? kMissingValue : static_cast<float>(value * factor);
 }
+
+// Where a value of a file was read: its line (record, row; 0 where none is known) and its text as
+// the file writes it (cut after 31 characters).
+struct ValueOrigin {
+  qint64 line = 0;
+  std::array<char, 31> text{};
+  std::uint8_t size = 0;
+  QString Written() const { return QString::fromUtf8(text.data(), size); }
+};
+
+// The largest value by size (other than the missing marker) that a reader has put into a day, and
+// where it read it: a day whose packing cannot hold the others beside it (session::ValueNotHeld) is
+// refused naming that value's line and the value as written.
+class LargestNoted {
+ public:
+  // Whether `value` (as stored) is larger than every value noted.
+  bool Larger(float value) const { return value != kMissingValue && std::fabs(value) > size_; }
+  // A value read at `line` as `written`, `value` as stored (after any factor).
+  void Note(float value, qint64 line, std::string_view written) {
+    if (!Larger(value)) return;
+    size_ = std::fabs(value);
+    origin_.line = line;
+    origin_.size = static_cast<std::uint8_t>(std::min(written.size(), origin_.text.size()));
+    std::copy_n(written.begin(), origin_.size, origin_.text.begin());
+  }
+  void Clear() {
+    size_ = -1;
+    origin_ = {};
+  }
+  // Where the largest value was read; line 0 and no text when none was noted.
+  const ValueOrigin& Origin() const { return origin_; }
+
+ private:
+  float size_ = -1;
+  ValueOrigin origin_;
+};
 
 }  // namespace kw::metered

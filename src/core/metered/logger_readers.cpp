@@ -2,11 +2,13 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "metered/local_days.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/hvector.h"
 #include "session/locale_text.h"
 #include "session/text.h"
 
@@ -189,16 +191,72 @@ ImportError ReadingError(const QString& logger, const TextSource& source, const 
                      BadLineMessage(what, source.Path(), source.LineNo(), source.LineText()));
 }
 
+// A channel's hour of a day as LoggerChannelDays stores it: a negative value as 0, × the factor.
+float StoredHour(float v, double factor) {
+  return v == kMissingValue ? v : v < 0 ? 0.0f : static_cast<float>(v * factor);
+}
+
+// The days of a file as they are read, each checked once its records are read: a day whose hours
+// a stored day cannot hold beside each other (session::ValueNotHeld) is refused at the line of its
+// largest current, never stored with its other hours lost.
+class DaysRead {
+ public:
+  DaysRead(const LoggerFile& f, const QString& logger, double factor) : f_(f), logger_(logger), factor_(factor) {}
+
+  // A channel's value of the line read, `written` the current as the line holds it. The day before
+  // is checked when the records reach a later one.
+  void Note(const TextSource& source, const QDate& day, int channel, double value, std::string_view written) {
+    if (day != open_) {
+      Check(source);
+      open_ = day;
+      for (LargestNoted& n : noted_) n.Clear();
+    }
+    noted_[static_cast<std::size_t>(channel)].Note(StoredHour(static_cast<float>(value), factor_), source.LineNo(),
+                                                   written);
+  }
+
+  // Checks the day read last (at the end of the file).
+  void Check(const TextSource& source) const {
+    const auto it = f_.days.find(open_);
+    if (it == f_.days.end()) return;
+    for (std::size_t c = 0; c < it->second.size(); ++c) {
+      std::array<float, 24> hours;
+      double sum = 0;
+      for (std::size_t h = 0; h < 24; ++h) {
+        hours[h] = StoredHour(it->second[c][h], factor_);
+        if (hours[h] != kMissingValue) sum += hours[h];
+      }
+      // A day without current is not stored.
+      if (sum <= 0) continue;
+      const std::optional<session::ValueNotHeld> e = session::DayNotHeld(hours);
+      if (!e) continue;
+      const ValueOrigin& origin = noted_[c].Origin();
+      const QString what = NotHeldText(*e, open_, origin.Written(), QStringLiteral("current"), QStringLiteral("hour"));
+      const qint64 line = origin.line > 0 ? origin.line : source.LineNo();
+      throw ImportError(QStringLiteral("Error when reading from %1: ").arg(logger_) +
+                        BadLineMessage(what, source.Path(), line, source.LineTextAt(line)));
+    }
+  }
+
+ private:
+  const LoggerFile& f_;
+  QString logger_;
+  double factor_;
+  QDate open_;
+  std::array<LargestNoted, kLoggerChannels> noted_;
+};
+
 // Puts a channel's value of the line read into its hour; refuses the line when the hour, times the
 // factor the days are stored with, would be beyond what a stored day holds.
-void PutRead(HourlyRecords& records, const QString& logger, const TextSource& source, const QDate& day, int hour,
-             int channel, bool again, double value, double factor) {
+void PutRead(HourlyRecords& records, DaysRead& days, const QString& logger, const TextSource& source, const QDate& day,
+             int hour, int channel, bool again, double value, double factor, std::string_view written) {
   const float held = records.Put(day, hour, channel, again, static_cast<float>(value));
   if (!StorableValue(held, factor)) {
     throw ReadingError(logger, source,
                        QStringLiteral("Invalid current: the hour's value %1 kWh/h is beyond what a metered day holds")
                            .arg(session::GeneralNumber(value)));
   }
+  days.Note(source, day, channel, value, written);
 }
 
 // The separator of a HOBO export: a tab, else the one of ",", ";" that cuts the title line into
@@ -213,6 +271,7 @@ char HoboSeparator(std::string_view line) {
 LoggerFile ReadHOBO(const QString& path) {
   LoggerFile f;
   HourlyRecords records(f);
+  DaysRead read(f, QStringLiteral("HOBO"), 1);
   // Twice through the file: the clock's time learnt from the stamps, then the records placed.
   for (const bool learning : {true, false}) {
     TextSource source(path);
@@ -273,10 +332,11 @@ LoggerFile ReadHOBO(const QString& path) {
       bool again = false;
       if (records.Place(*stamped, day, hour, again)) {
         const double v = *current * kKilowattPerAmpere;
-        PutRead(records, QStringLiteral("HOBO"), source, day, hour, 0, again, v, 1);
+        PutRead(records, read, QStringLiteral("HOBO"), source, day, hour, 0, again, v, 1, cells[vc]);
         f.totals[0] += v;
       }
     }
+    if (!learning) read.Check(source);
   }
   records.Finish();
   return f;
@@ -285,6 +345,7 @@ LoggerFile ReadHOBO(const QString& path) {
 LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor) {
   LoggerFile f;
   HourlyRecords records(f);
+  DaysRead read(f, QStringLiteral("Smartreader"), factor);
   // Twice through the file: the clock's time learnt from the stamps, then the records placed.
   for (const bool learning : {true, false}) {
     TextSource source(path);
@@ -333,12 +394,26 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
       if (!records.Place(*stamped, day, hour, again)) continue;
       if (extraCell) session::TakeCell(text);
       std::array<double, 3> currents{};
-      for (double& c : currents) {
+      std::array<QByteArray, 3> written;
+      for (std::size_t k = 0; k < currents.size(); ++k) {
         const QString cell = session::TrimBlanks(session::TakeCell(text).text);
         const std::optional<double> v = cell.isEmpty() ? std::optional<double>(0) : session::LocaleNumber(cell);
         if (!v) throw ReadingError(logger, source, QStringLiteral("Invalid current: ") + cell);
-        c = *v;
+        currents[k] = *v;
+        written[k] = cell.toUtf8();
       }
+      // The current as the line writes it that gives a channel's value: its own, or the largest of
+      // the three where the channel takes them together.
+      const auto writtenOf = [&](int channel) {
+        std::size_t k = static_cast<std::size_t>(channel);
+        if (coupling != Coupling::Single) {
+          k = static_cast<std::size_t>(
+              std::max_element(currents.begin(), currents.end(),
+                               [](double a, double b) { return std::fabs(a) < std::fabs(b); }) -
+              currents.begin());
+        }
+        return std::string_view(written[k].constData(), static_cast<std::size_t>(written[k].size()));
+      };
       for (int channel = 0; channel < kLoggerChannels; ++channel) {
         double v = 0;
         if (coupling == Coupling::Single) {
@@ -359,10 +434,11 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
         } else {
           continue;
         }
-        PutRead(records, logger, source, day, hour, channel, again, v, factor);
+        PutRead(records, read, logger, source, day, hour, channel, again, v, factor, writtenOf(channel));
         f.totals[static_cast<std::size_t>(channel)] += v;
       }
     }
+    if (!learning) read.Check(source);
   }
   records.Finish();
   return f;

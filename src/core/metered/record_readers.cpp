@@ -102,6 +102,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       d.customerId = id;
       d.day = day;
       FillMissing(d, 24);
+      d.noted.Clear();
       d.clockChange = ClockChange::None;
       open = true;
       lastHour = -1;
@@ -122,6 +123,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       if (!v || !StorableValue(*v, factor))
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
       d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
+      d.Note(d.values[static_cast<std::size_t>(*hour)], source.LineNo(), valueCell);
     }
     if (again) {
       d.values[kChangeHour] = BothPasses(firstPass, d.values[kChangeHour]);
@@ -182,6 +184,7 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     // by its size (TellTotalFromHour).
     const ClockChange change = ClockChangeOn(d.day);
     d.clockChange = ClockChange::None;
+    d.noted.Clear();
     double step = 0;  // the coarsest last decimal of the values read, in the stored unit
     const auto readHours = [&](int from, int to) {
       for (int h = from; h < to; ++h) {
@@ -199,7 +202,9 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
         const std::optional<double> v = session::LocaleNumber(cell);
         if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
         value = static_cast<float>(*v * 1000);
-        step = std::max(step, LastDecimalStep(fields[static_cast<std::size_t>(h + kFirstHour - 1)], 1000));
+        const std::string_view written = fields[static_cast<std::size_t>(h + kFirstHour - 1)];
+        d.Note(value, source.LineNo(), written);
+        step = std::max(step, LastDecimalStep(written, 1000));
       }
     };
     // The number in the field after `hours` hours; nothing for an empty field or one that holds no
@@ -314,6 +319,7 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
   std::vector<float> cells;
   std::vector<double> cellEnergy;
   std::vector<qint64> cellLines;
+  std::vector<std::size_t> cellPlaces;  // where in its line each cell stands
   std::vector<std::string> lines;
   source.Next();  // the heading, passed over
   while (source.Next()) {
@@ -336,6 +342,7 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       cells.push_back(value);
       cellEnergy.push_back(energy);
       cellLines.push_back(source.LineNo());
+      cellPlaces.push_back(at);
     }
   }
   // 24 cells a day from the first of the month, as the format lays them.
@@ -356,9 +363,13 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       break;
     }
     double energy = 0;
+    d.noted.Clear();
     for (std::size_t h = 0; h < hours; ++h) {
       d.values[h] = cells[at + h];
       energy += cellEnergy[at + h];
+      const qint64 lineNo = cellLines[at + h];
+      d.Note(cells[at + h], lineNo,
+             TrimSpace(std::string_view(lines[static_cast<std::size_t>(lineNo - 2)]).substr(cellPlaces[at + h], 7)));
     }
     d.intervals = static_cast<int>(hours);
     at += hours;
@@ -366,6 +377,9 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
     d.CarryValues();
     try {
       w.Store(d);
+    } catch (const ValueRefused& e) {
+      const qint64 lineNo = e.origin.line > 0 ? e.origin.line : cellLines[at - 1];
+      throw source.LineError(e.what_(), lineNo, source.Text(lines[static_cast<std::size_t>(lineNo - 2)]));
     } catch (const DayRefused& e) {
       const qint64 lineNo = cellLines[at - 1];
       throw source.LineError(e.what_(), lineNo, source.Text(lines[static_cast<std::size_t>(lineNo - 2)]));
@@ -410,6 +424,7 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
       id = source.Text(idCell);
     }
     d.customerId = id;
+    d.noted.Clear();
     // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
     double step = 0;  // the coarsest last decimal written, for a 25th cell
     for (std::size_t h = 0; h < 24; ++h) {
@@ -423,6 +438,7 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
         if (change == ClockChange::RepeatsAnHour) step = std::max(step, LastDecimalStep(TrimSpace(cell)));
       }
       d.values[h] = static_cast<float>(value);
+      d.Note(d.values[h], source.LineNo(), TrimSpace(cell));
     }
     int hours = 24;
     // A meter on local time writes the cells of the hours it measured: a line that ends after 23
@@ -440,6 +456,7 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
         if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(source.Text(cell), 24));
         if (what == TotalOrHour::Hour) {
           d.values[24] = static_cast<float>(*v);
+          d.Note(d.values[24], source.LineNo(), cell);
           hours = 25;
         }
       }
@@ -566,6 +583,12 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
       if (!v) throw fieldError(from, 4, QStringLiteral("count of quarter hour %1").arg(97 - j));
       counts[static_cast<std::size_t>(96 - j)] = RoundHalfEven(*v);
     }
+    d.noted.Clear();
+    for (int j = 1; j <= 96; ++j) {
+      const std::size_t from = static_cast<std::size_t>(4 * j + 2);
+      d.Note(static_cast<float>(counts[static_cast<std::size_t>(96 - j)] * perCount * 4), recordNo,
+             TrimSpace(Piece(r, from, 4)));
+    }
     for (int k = 0; k < d.intervals; ++k) {
       double e = 0;
       for (int i = k * q; i < (k + 1) * q && i < 96; ++i) e += counts[static_cast<std::size_t>(i)] * perCount;
@@ -603,6 +626,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   const auto openDay = [&](const QDate& day) {
     d.day = day;
     d.intervals = 24;
+    d.noted.Clear();
     d.clockChange = ClockChange::None;
     std::fill_n(d.values.begin(), 24, kMissingValue);
     sum = 0;
@@ -640,6 +664,11 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         throw cellError(row, QStringLiteral("B"), QStringLiteral("Invalid value: ") + b.Text());
       value = static_cast<float>(*v);
     }
+    const auto noteValue = [&] {
+      if (!d.noted.Larger(value)) return;
+      const QByteArray written = b.Text().toUtf8();
+      d.Note(value, row, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
+    };
     const int hour = t->time().hour();
     if (hour != 0) {
       // An hour of a day whose midnight row never came: that day is left out.
@@ -666,6 +695,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       } else {
         slot = value;
       }
+      noteValue();
       if (value != kMissingValue) sum += value;
       firstHour = std::min(firstHour, hour);
       lastHour = hour;
@@ -678,6 +708,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         openDay(day);
       }
       d.values[23] = value;
+      noteValue();
       if (value != kMissingValue) sum += value;
       // The hour that a clock of local time skips, between rows of the day, was not used.
       if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && firstHour <= kChangeHour && !changeRow) {
@@ -698,6 +729,10 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     if (leftOut.contains(day.day)) continue;
     try {
       w.Store(day);
+    } catch (const ValueRefused& e) {
+      // The value as the sheet holds it, at its own row.
+      if (e.origin.line > 0) throw cellError(static_cast<int>(e.origin.line), QStringLiteral("B"), e.what_());
+      throw cellError(row, QStringLiteral("A"), e.what_());
     } catch (const DayRefused& e) {
       throw cellError(row, QStringLiteral("A"), e.what_());
     }

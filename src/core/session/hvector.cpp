@@ -1,9 +1,11 @@
 #include "session/hvector.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "session/format.h"
@@ -46,48 +48,100 @@ float DecodeAt(unsigned char high, unsigned char low, Scale s) {
   return static_cast<float>((high * 256.0 + low - s.b) / s.a);
 }
 
-// Throws ValueNotHeld when a value of the packed curve reads back further off than the storage's
-// own rounding: further from the value its code stands for than that value's single-precision
-// rounding (with room for the arithmetic of the reading) or the storage's zero.
-void CheckHeld(std::span<const float> values, const PackedCurve& curve) {
+// A day is ordinary while none of its values is more than this many times the size of its upper
+// quarter: a meter's day of hundredths beside hours of tens (a cabin heated) is ordinary, a meter's
+// error code of 99999999 beside hours of tens is not.
+constexpr double kOrdinaryRatio = 1e4;
+// Beside such a value, what a value may read back off at least: half the thousandth meters write,
+// so that a day of thousandths beside the hours a cabin's car is charged reads back as written.
+constexpr double kWrittenRounding = 0.0005;
+
+// The value of a day that reads back further off than its rounding allows (ValueNotHeld), and what
+// it reads back as.
+struct Misread {
+  std::size_t at;
+  float back;
+};
+
+// The bounds of an extraordinary day: the size above which a value is beyond the day's ordinary
+// values, and the code step the day would have without such values. Nothing for an ordinary day,
+// whose values read back as ever.
+struct Extraordinary {
+  double limit;
+  double step;
+};
+
+std::optional<Extraordinary> ExtraordinaryBounds(std::span<const float> values) {
+  std::array<float, MaxHVectorIntervals> sizes;
+  std::size_t k = 0;
+  float largest = 0;
+  for (const float v : values) {
+    const float size = std::fabs(v);
+    if (v == kPackedMissing || size <= kFlatZero) continue;
+    sizes[k++] = size;
+    largest = std::max(largest, size);
+  }
+  if (k == 0) return std::nullopt;
+  const std::size_t quarter = (k - 1) * 3 / 4;
+  std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(quarter),
+                   sizes.begin() + static_cast<std::ptrdiff_t>(k));
+  const double limit = static_cast<double>(sizes[quarter]) * kOrdinaryRatio;
+  if (largest <= limit) return std::nullopt;
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  for (const float v : values) {
+    if (v != kPackedMissing && std::fabs(v) > limit) continue;
+    low = std::min(low, static_cast<double>(v));
+    high = std::max(high, static_cast<double>(v));
+  }
+  return Extraordinary{limit, (high - low) / kCodeSpan};
+}
+
+// The first value of a packed day that does not read back as it was given (ValueNotHeld), or
+// nothing.
+std::optional<Misread> FirstMisread(std::span<const float> values, const PackedCurve& curve) {
   const bool flatZero = IsFlatZero(curve.hmax, curve.hmin);
   const Scale s = DecodeScale(curve.hmax, curve.hmin);
   const double step = (static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin)) / kCodeSpan;
+  // Within half a code step of that rounding no value can read back further off than that.
+  const std::optional<Extraordinary> extraordinary =
+      step > 2 * kWrittenRounding ? ExtraordinaryBounds(values) : std::nullopt;
   const auto* codes = reinterpret_cast<const unsigned char*>(curve.codes.constData());
   for (std::size_t i = 0; i < values.size(); ++i) {
     const unsigned char high = codes[2 * i], low = codes[2 * i + 1];
     const int code = high * 256 + low;
-    // Counted from the nearer end, so that the value is exact there whatever the other end holds.
+    const float v = values[i];
+    const float back = flatZero ? 0.0f : DecodeAt(high, low, s);
+    // A reading never becomes the missing marker.
+    if (back == kPackedMissing && v != kPackedMissing) return Misread{i, back};
+    // Against what its code stands for, counted from the nearer end so that the value is exact
+    // there whatever the other end holds: the arithmetic of reading must not lose it.
     const bool lowHalf = code <= 32768;
     const double meant = lowHalf ? static_cast<double>(curve.hmin) + (code - 1) * step
                                  : static_cast<double>(curve.hmax) - (65535 - code) * step;
-    const float back = flatZero ? 0.0f : DecodeAt(high, low, s);
-    if (std::fabs(back - meant) <= std::max(kFlatZero, std::fabs(meant) * 0x1p-22)) continue;
-    // The value at the far end of the span from the one misread makes the span.
-    const float far = lowHalf ? curve.hmax : curve.hmin;
-    const auto at = std::find(values.begin(), values.end(), far);
-    throw ValueNotHeld(static_cast<int>(at - values.begin()) + 1, far, static_cast<int>(i) + 1, values[i], back);
+    if (std::fabs(back - meant) > std::max(kFlatZero, std::fabs(meant) * 0x1p-22)) return Misread{i, back};
+    // Against the value given, beside a value beyond the day's ordinary ones.
+    if (extraordinary && std::fabs(v) <= extraordinary->limit &&
+        std::fabs(static_cast<double>(back) - v) >
+            std::max({kWrittenRounding, std::fabs(static_cast<double>(v)) * 0x1p-22, extraordinary->step}))
+      return Misread{i, back};
   }
+  return std::nullopt;
 }
 
-}  // namespace
+// The day's largest value by size, other than the missing marker: the one the others cannot be
+// held beside.
+std::size_t LargestValue(std::span<const float> values) {
+  std::size_t at = 0;
+  float largest = -1;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == kPackedMissing || std::fabs(values[i]) <= largest) continue;
+    largest = std::fabs(values[i]);
+    at = i;
+  }
+  return at;
+}
 
-ValueNotHeld::ValueNotHeld(int interval_, float value_, int misreadInterval_, float misread_, float readBack_)
-    : std::invalid_argument(QStringLiteral("The value %1 of interval %2 cannot be stored beside the day's other "
-                                           "values: with it, the value %3 of interval %4 would read back as %5")
-                                .arg(GeneralNumber(value_))
-                                .arg(interval_)
-                                .arg(GeneralNumber(misread_))
-                                .arg(misreadInterval_)
-                                .arg(GeneralNumber(readBack_))
-                                .toStdString()),
-      interval(interval_),
-      value(value_),
-      misreadInterval(misreadInterval_),
-      misread(misread_),
-      readBack(readBack_) {}
-
-PackedCurve EncodeHVector(std::span<const float> values) {
+PackedCurve Pack(std::span<const float> values) {
   if (values.empty() || values.size() > static_cast<std::size_t>(MaxHVectorIntervals)) {
     throw std::invalid_argument("A day curve holds 1 to 96 values");
   }
@@ -110,7 +164,45 @@ PackedCurve EncodeHVector(std::span<const float> values) {
     *out++ = static_cast<char>(code / 256);
     *out++ = static_cast<char>(code % 256);
   }
-  CheckHeld(values, curve);
+  return curve;
+}
+
+std::optional<ValueNotHeld> NotHeld(std::span<const float> values, const PackedCurve& curve) {
+  const std::optional<Misread> misread = FirstMisread(values, curve);
+  if (!misread) return std::nullopt;
+  const std::size_t named = LargestValue(values);
+  return ValueNotHeld(static_cast<int>(named) + 1, values[named], static_cast<int>(misread->at) + 1,
+                      values[misread->at], misread->back);
+}
+
+}  // namespace
+
+ValueNotHeld::ValueNotHeld(int interval_, float value_, int misreadInterval_, float misread_, float readBack_)
+    : std::invalid_argument(QStringLiteral("The value %1 of interval %2 cannot be stored beside the day's other "
+                                           "values: with it, %3")
+                                .arg(GeneralNumber(value_))
+                                .arg(interval_)
+                                .arg(MisreadText(misreadInterval_, misread_, readBack_))
+                                .toStdString()),
+      interval(interval_),
+      value(value_),
+      misreadInterval(misreadInterval_),
+      misread(misread_),
+      readBack(readBack_) {}
+
+QString ValueNotHeld::MisreadText(int misreadInterval, float misread, float readBack) {
+  return QStringLiteral("the value %1 of interval %2 would read back as %3%4")
+      .arg(GeneralNumber(misread))
+      .arg(misreadInterval)
+      .arg(GeneralNumber(readBack))
+      .arg(readBack == kPackedMissing && misread != kPackedMissing ? QStringLiteral(", a missing value") : QString());
+}
+
+std::optional<ValueNotHeld> DayNotHeld(std::span<const float> values) { return NotHeld(values, Pack(values)); }
+
+PackedCurve EncodeHVector(std::span<const float> values) {
+  PackedCurve curve = Pack(values);
+  if (std::optional<ValueNotHeld> refused = NotHeld(values, curve)) throw *refused;
   return curve;
 }
 

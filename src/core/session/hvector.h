@@ -34,23 +34,41 @@ struct PackedCurve {
   int intervals = 0;  // INTERVALS
 };
 
-// A day whose packing cannot hold one of its values beside the others: packed with them, a value
-// of the day would read back (as every reader decodes it) further off than the storage's own
-// rounding, that is further from the value its code stands for, HMIN + (code − 1) × (HMAX − HMIN)
-// / 65534, than the single-precision rounding of that value or the storage's zero, 0.0001 (a flat
-// day of 0.0001 reads back as 0). It comes only of a value of a wholly other size than the others
-// (1e20 beside 3.5 … 26.5, which would all read back as 3.56; beside the missing marker -100, which
-// would read back as a value). `interval` (from 1) and `value` name the day's value at the far end
-// of its span from the value misread; `misread` … `readBack` name the value misread.
+// A day whose packing cannot hold one of its values beside the others. A day is stored only where
+// each of its values reads back (as every reader decodes it) as it was given, within the rounding an
+// ordinary day gets:
+// - a day is ordinary while none of its values is more than ten thousand times the size of its
+//   upper quarter (the size below which three quarters of its values other than 0 and the missing
+//   marker -100 lie): such a day is packed as ever, its values rounded by at most half a code step;
+// - beside a value beyond that (a meter's error code of 99999999, 1e16 typed for 16), each other
+//   value must read back within the step the day's codes would have without it (or half the
+//   thousandth meters write, or the single-precision rounding of the value): else that value is
+//   lost to it (3.5 … 26.5 beside 99999999 would all read back as 3.5);
+// - a value other than the missing marker never reads back as -100, which every reader takes for a
+//   missing value, and no value reads back further from what its code stands for than the
+//   arithmetic of single precision allows (1e20 beside 3.5 … 26.5; 3e38 beside missing markers).
+// `interval` (from 1) and `value` name the value that the others cannot be held beside: the day's
+// largest value by size, other than the missing marker. `misreadInterval` … `readBack` name a value
+// lost to it.
 class ValueNotHeld : public std::invalid_argument {
  public:
   ValueNotHeld(int interval, float value, int misreadInterval, float misread, float readBack);
+  // What becomes of the value lost: "the value 26.5 of interval 24 would read back as 3.5".
+  static QString MisreadText(int misreadInterval, float misread, float readBack);
   int interval;
   float value;
   int misreadInterval;
   float misread;
   float readBack;
 };
+
+// The missing marker of the metered days: a value no reading has, which a value packed beside it
+// must never read back as.
+inline constexpr float kPackedMissing = -100;
+
+// Why a day cannot be packed (as ValueNotHeld says), or nothing when it can: the check EncodeHVector
+// makes, for a writer that names the day's place before it packs it. Values 1 … 96, finite.
+std::optional<ValueNotHeld> DayNotHeld(std::span<const float> values);
 
 // Packs the values of one day (1 … 96 of them). Throws std::invalid_argument for an empty or
 // longer curve, and for a curve holding NaN or an infinite value; ValueNotHeld for a day whose

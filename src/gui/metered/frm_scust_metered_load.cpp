@@ -177,7 +177,7 @@ bool FrmSCustMeteredLoad::StoreInterval(int row, int c, const QString& text) {
     if (!cell.isEmpty()) customer.SingleCustId = cell;
   }
   const kw::metered::DaySave saved =
-      kw::metered::SaveEditedDay(session_, db_, customer, day, curves_.StoredIntervals(day), values);
+      kw::metered::SaveEditedDay(session_, db_, customer, day, curves_.StoredIntervals(day), values, c, text);
   if (saved != kw::metered::DaySave::Saved) return false;
   // Every cell shows the day as it is stored now.
   curves_.Load(db_, shown_);

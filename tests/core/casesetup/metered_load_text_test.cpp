@@ -10,6 +10,7 @@
 #include "casesetup/metered_load_days.h"
 #include "model_fixture.h"
 #include "session/current_case.h"
+#include "session/format.h"
 
 using namespace kw::casesetup;
 using kw::session::Button;
@@ -201,9 +202,10 @@ TEST_F(MeteredLoadTextTest, ADayThePackingCannotHoldIsRefusedAtItsLine) {
   EXPECT_FALSE(ImportMeteredLoadText(s, text + spike + "\r\n").Ok);
   ASSERT_EQ(env.prompter.messages().size(), 1);
   const QString message = env.prompter.messages().front();
-  EXPECT_TRUE(
-      message.startsWith("An error occurred, :The value 1E+20 of interval 5 cannot be stored beside the "
-                         "day's other values: with it, the value 1.5 of interval 1 would read back as "))
+  EXPECT_TRUE(message.startsWith("An error occurred, :The value 1e20 of " +
+                                 kw::session::GeneralDate(QDate(2025, 1, 3)) +
+                                 ", interval 5, cannot be stored beside the day's other values: with it, the value "
+                                 "1.5 of interval 1 would read back as "))
       << message.toStdString();
   EXPECT_TRUE(message.endsWith("\n Lineno :2 Line: " + spike +
                                "\n Please correct the error. \n All updates from the import are canceled."))

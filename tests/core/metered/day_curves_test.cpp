@@ -164,3 +164,30 @@ TEST(DurationText, MeteredDaysLargestFirstWithoutADayLimit) {
   EXPECT_EQ(lines[1], kw::session::GeneralNumber(3700.0f / 3701 * 100) + "\t120.00");
   EXPECT_EQ(lines.last(), "0\t24.00");
 }
+
+// 99999999 typed into one hour of a day of tens would leave the day's other hours reading back as
+// its smallest hour, beside a missing hour as missing: the day is refused naming the value as typed,
+// its column and date, and kept as stored. Nothing is said to be saved.
+TEST(SaveEditedDay, AValueTheDayCannotHoldBesideItsOthersIsRefusedAndTheDayKept) {
+  for (const bool missingHour : {false, true}) {
+    SCOPED_TRACE(missingHour ? "a missing hour" : "every hour");
+    MeteredFixture f(true);
+    f.addCustomer("C", 1);
+    std::vector<float> day = Ramp(24);
+    if (missingHour) day[9] = -100;
+    f.addDays("C", 1, kDay, 1, day);
+    const std::vector<float> before = Stored(f, kDay);
+    std::vector<float> edited = before;
+    edited[2] = 99999999.0f;
+    EXPECT_EQ(SaveEditedDay(f.s, f.db(), {"C", 1}, kDay, 24, edited, 2, "99999999"), DaySave::Failed);
+    ASSERT_EQ(f.prompter().messages().size(), 1);
+    const QString m = f.prompter().messages()[0];
+    EXPECT_TRUE(m.startsWith("The value 99999999 of " + kw::session::GeneralDate(kDay) +
+                             ", 03/1, cannot be stored beside the day's other values: with it, the value "))
+        << m.toStdString();
+    EXPECT_TRUE(m.endsWith(missingHour ? "of 01/1 would read back as -100, a missing value. The day is kept as stored."
+                                       : "of 02/1 would read back as 1. The day is kept as stored."))
+        << m.toStdString();
+    EXPECT_EQ(Stored(f, kDay), before);
+  }
+}

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "import_fixture.h"
+#include "session/format.h"
 
 using namespace kw::metered;
 using kw::session::Button;
@@ -195,4 +196,22 @@ TEST(EShapesImport, ReadsTheTablesOfARealAccessFile) {
   EXPECT_EQ(rows, 2155);
   EXPECT_GT(quantity, 0);
   EXPECT_THROW(t->Columns("NoSuchTable"), kw::session::DbError);
+}
+
+// An hour of 99999999 beside hours of tens: the day cannot be stored as written, so the file is
+// refused naming the row and the value as the table holds it; nothing is stored.
+TEST(EShapesImport, AValueItsDayCannotHoldIsRefusedNamingItsRow) {
+  Shapes f;
+  const QStringList metered = f.dump();
+  const QStringList main = f.mainDump();
+  f.shapes.exec("UPDATE RegShapes SET HR03 = '99999999' WHERE ShapeID = 'S2' AND Dt = '2005-01-02'");
+  EXPECT_FALSE(f.run());
+  ASSERT_EQ(f.messages().size(), 1);
+  EXPECT_TRUE(f.messages().front().startsWith("An error occurred in the line, :The value 99999999 of " +
+                                              kw::session::GeneralDate(QDate(2005, 1, 2)) +
+                                              ", interval 3, cannot be stored beside the day's other values"))
+      << f.messages().front().toStdString();
+  EXPECT_TRUE(f.messages().front().contains("\n RegShapes row 5 of " + f.path)) << f.messages().front().toStdString();
+  EXPECT_EQ(f.dump(), metered);
+  EXPECT_EQ(f.mainDump(), main);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "import_fixture.h"
 #include "metered/logger_readers.h"
 #include "metered/record_readers.h"
@@ -164,4 +166,55 @@ TEST(CustomerSheetImport, ClosesEachDayAtItsMidnightRowAndSaysWhichDaysHadNone) 
   EXPECT_EQ(f.dump(), before);
   EXPECT_TRUE(f.messages().last().startsWith("Not a number: n/a in file: AMTR01.xlsx\n Row :20 Column: B"))
       << f.messages().last().toStdString();
+}
+
+// A logger's current that its day cannot hold beside the day's other hours (a spike of 4.3e8 A,
+// 1e8 kWh/h, beside hours of 2.3 to 7.8 kWh/h) is refused where the day is read, naming the record that
+// holds it, the current as written and its date; a day of a spike beside hours without current
+// reads back as written and is read.
+TEST(LoggerImport, ACurrentItsDayCannotHoldIsRefusedAtItsRecord) {
+  const struct {
+    const char* name;
+    QStringList head;
+    const char* pattern;
+    const char* separator;
+    std::function<LoggerFile(const QString&)> read;
+  } loggers[] = {
+      {"Smartreader",
+       {"SmartReader export", "Time;I1;I2;I3"},
+       "yyyy-MM-dd HH:mm",
+       ";",
+       [](const QString& path) { return ReadSmartReader(path, Coupling::Single, 1); }},
+      {"HOBO", {"Date\tCurrent"}, "MM/dd/yy HH:mm", "\t", [](const QString& path) { return ReadHOBO(path); }},
+  };
+  const QDate day(2004, 3, 9);
+  for (const auto& logger : loggers) {
+    for (const QString other : {"10", "0"}) {
+      SCOPED_TRACE(testing::Message() << logger.name << " beside " << other.toStdString());
+      ImportFixture f;
+      QStringList lines = logger.head;
+      for (int h = 0; h <= 24; ++h) {
+        const QString current = h == 5 ? "434782609" : other == "0" ? other : QString::number(10 + h);
+        lines << kw::session::WallClock(day, QTime(0, 0)).addSecs(h * 3600).toString(logger.pattern) +
+                     logger.separator + current + (QString(logger.separator) == ";" ? ";1;1" : "");
+      }
+      const QString path = f.file("4711.asc", ImportFixture::lines(lines));
+      const int spikeLine = static_cast<int>(logger.head.size()) + 6;
+      if (other == "0") {
+        EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][5], 434782609 * 0.23f);
+        continue;
+      }
+      try {
+        logger.read(path);
+        ADD_FAILURE() << "read";
+      } catch (const ImportError& e) {
+        EXPECT_TRUE(e.message().startsWith(QString("Error when reading from %1: The current 434782609 of %2, hour 6, "
+                                                   "cannot be stored beside the day's other values: with it, ")
+                                               .arg(logger.name, kw::session::GeneralDate(day))))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString("\n Lineno :%1 Line: %2").arg(spikeLine).arg(lines[spikeLine - 1])))
+            << e.message().toStdString();
+      }
+    }
+  }
 }

@@ -122,11 +122,15 @@ TEST(HVector, AValueThatCannotBeHeldBesideTheDaysOthersIsRefusedNamingIt) {
     std::vector<float> values;
     int interval;  // of the value named
   };
-  std::vector<float> spike = day, dip = day, markers(24, -100.0f);
+  std::vector<float> spike = day, dip = day, markers(24, -100.0f), wide = day;
   spike[4] = 1e20f;
   dip[10] = -3e19f;
   markers[7] = 3e38f;
-  const Refused refused[] = {{"a spike", spike, 5}, {"a dip", dip, 11}, {"beside missing markers", markers, 8}};
+  wide[4] = 1e6f;  // its code step of 15 would round the others by up to 7.6
+  const Refused refused[] = {{"a spike", spike, 5},
+                             {"a dip", dip, 11},
+                             {"beside missing markers", markers, 8},
+                             {"beside a value of a wholly other size", wide, 5}};
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name);
     try {
@@ -149,15 +153,80 @@ TEST(HVector, AValueThatCannotBeHeldBesideTheDaysOthersIsRefusedNamingIt) {
     EXPECT_NE(e.readBack, 3.5f);
   }
 
-  std::vector<float> noise(24, 0.0f), wide = day, missing = day, small = day;
+  std::vector<float> noise(24, 0.0f), missing = day, small = day;
   noise[3] = 2.7755576e-17f;
   noise[9] = 5.3f;
-  wide[4] = 1e6f;  // its code step of 15 rounds the others, as the storage does
   missing[2] = -100;
   for (float& v : small) v *= 1e-30f;
-  for (const std::vector<float>& ordinary :
-       {day, noise, wide, missing, small, std::vector<float>{0.00005f, 0.00005f}}) {
+  for (const std::vector<float>& ordinary : {day, noise, missing, small, std::vector<float>{0.00005f, 0.00005f}}) {
     const PackedCurve c = EncodeHVector(ordinary);
     EXPECT_EQ(DecodeHVector(c)->size(), ordinary.size());
   }
+}
+
+// A day is stored only where every value reads back as it was given, within the rounding an
+// ordinary day gets: a meter's error code (99999999) or a value typed 1e16 beside hours of tens
+// would leave every other hour reading back as the smallest one, and beside a missing hour as
+// missing (-100). Such a day is refused naming its largest value; the one lost is told with what it
+// would read back as. Up to a value ten thousand times the day's upper quarter the day is ordinary
+// and packed as ever.
+TEST(HVector, ADayIsPackedOnlyWhereEveryValueReadsBackAsGiven) {
+  std::vector<float> day(24);
+  for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = 3.5f + static_cast<float>(h);
+  for (const float spike : {99999999.0f, 1e8f, 1e10f, 1e16f, 1e20f, -1e12f}) {
+    for (const bool missingHour : {false, true}) {
+      std::vector<float> v = day;
+      v[2] = spike;
+      if (missingHour) v[9] = -100;
+      SCOPED_TRACE(QString("%1%2").arg(spike).arg(missingHour ? " and a missing hour" : "").toStdString());
+      const std::optional<ValueNotHeld> e = DayNotHeld(v);
+      ASSERT_TRUE(e.has_value());
+      EXPECT_EQ(e->interval, 3);
+      EXPECT_EQ(e->value, spike);
+      EXPECT_NE(e->misread, e->readBack);
+      EXPECT_THROW(EncodeHVector(v), ValueNotHeld);
+    }
+  }
+  // Beside a missing hour, an hour read back as the marker is named so.
+  std::vector<float> v = day;
+  v[2] = 99999999.0f;
+  v[9] = -100;
+  const std::optional<ValueNotHeld> e = DayNotHeld(v);
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->readBack, -100.0f);
+  EXPECT_TRUE(QString(e->what()).endsWith("would read back as -100, a missing value")) << e->what();
+}
+
+// Days as meters write them pack as ever, whatever their size and shape: none is refused.
+TEST(HVector, DaysAsMetersWriteThemAreNeverRefused) {
+  std::mt19937 rng(11);
+  const auto thousandths = [](double v) { return static_cast<float>(std::round(v * 1000) / 1000); };
+  std::uniform_real_distribution<double> unit(0, 1);
+  int days = 0;
+  for (const double top : {0.004, 0.5, 5.0, 50.0, 500.0, 5000.0, 50000.0}) {
+    for (int k = 0; k < 3000; ++k, ++days) {
+      const int n = k % 3 == 0 ? 24 : k % 3 == 1 ? 48 : 96;
+      std::vector<float> v(static_cast<std::size_t>(n));
+      const int shape = k % 7;
+      for (int i = 0; i < n; ++i) {
+        double x = unit(rng) * top;
+        if (shape == 1 && unit(rng) < 0.8) x = 0;                  // mostly idle, some hours used
+        if (shape == 2 && unit(rng) < 0.9) x = unit(rng) * 0.004;  // idle thousandths, hours used
+        if (shape == 2 && top > 50) x = std::min(x, 50.0);         // a cabin's hours, at most 50
+        if (shape == 3 && unit(rng) < 0.05) x = -100;              // missing hours
+        if (shape == 4) x = i % 24 < 8 ? x : 0;                    // a shift, idle otherwise
+        if (shape == 5) x = -x;                                    // a producer
+        if (shape == 6 && i == n / 2) x = top * 100;               // one hour of a hundred times the top
+        v[static_cast<std::size_t>(i)] = x == -100 ? -100.0f : thousandths(x);
+      }
+      ASSERT_FALSE(DayNotHeld(v).has_value()) << "top " << top << " shape " << shape << " day " << k;
+    }
+  }
+  // Zero-filled and idle meters, and a cabin's thousandths beside the hours it is heated.
+  std::vector<float> zeros(24, 0.0f), cabin(24, 0.002f);
+  cabin[18] = 12.5f;
+  cabin[19] = 22.0f;
+  cabin[4] = -100;
+  for (const std::vector<float>& v : {zeros, cabin}) EXPECT_FALSE(DayNotHeld(v).has_value());
+  EXPECT_EQ(days, 21000);
 }

@@ -132,6 +132,24 @@ TEST(FrmSCustMeteredLoad, AValueThatIsNoNumberIsRefusedAndTheDayKept) {
   }
 }
 
+// 99999999 typed into an hour of a day of tens would turn the day's other hours into its smallest
+// one: the day is refused naming the value as typed, its column and date, and the grid shows the
+// day as stored.
+TEST(FrmSCustMeteredLoad, AValueTheDayCannotHoldBesideItsOthersIsRefusedAndTheDayKept) {
+  MeteredProgram p = Program(true, 60);
+  FrmSCustMeteredLoad& e = Editor(p, "C");
+  const std::vector<float> before = Stored(p, kJan1);
+  p.prompter.clearLog();
+  EXPECT_FALSE(Type(e, 0, 2, "99999999"));
+  ASSERT_EQ(p.prompter.messages().size(), 1);
+  EXPECT_TRUE(p.prompter.messages()[0].startsWith("The value 99999999 of " + kw::session::GeneralDate(kJan1) +
+                                                  ", 03/1, cannot be stored beside the day's other values"))
+      << p.prompter.messages()[0].toStdString();
+  EXPECT_EQ(Stored(p, kJan1), before);
+  EXPECT_EQ(e.TDBGrid1->Text(0, e.IntervalColumn(2)), "3.0");
+  EXPECT_EQ(e.TDBGrid1->Text(0, e.IntervalColumn(9)), "10.0");
+}
+
 TEST(FrmSCustMeteredLoad, FinerDayIsStoredCoarserOnlyAfterTheQuestion) {
   MeteredProgram p = Program(true, 60);
   FrmSCustMeteredLoad& e = Editor(p, "C");

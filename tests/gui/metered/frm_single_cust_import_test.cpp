@@ -528,8 +528,9 @@ TEST(FrmSingleCustImports, DamagedCellsRefuseTheirFileNamingTheirLineAndStoreNot
          MeteredProgram::ChooseInDialog();
          w.MnuImport->trigger();
        },
-       "The value 1E+20 of interval 5 cannot be stored beside the day's other values: with it, the value 3.5 of "
-       "interval 1 would read back as 3.557647 in file: " +
+       "The value 1e20 of " + kw::session::GeneralDate(QDate(2005, 1, 2)) +
+           ", interval 5, cannot be stored beside the day's other values: with it, the value 3.5 of interval 1 "
+           "would read back as 3.557647 in file: " +
            p.env.path("spike.txt") + "\n Lineno :3 Line: DAY1\t2005-01-02"},
       {"day-format file saved as UTF-16",
        [&] {

@@ -1,0 +1,210 @@
+// A spike in a day (a meter's error code of 99999999, or 1e16 written for 16) is stored as written
+// or refused naming its line, the value as the file writes it and its date: never packed so that
+// the day's other hours read back as its smallest one, or as missing beside a missing hour.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "import_fixture.h"
+#include "metered/day_file_readers.h"
+#include "metered/exchange_readers.h"
+#include "metered/record_readers.h"
+#include "session/dates.h"
+#include "session/format.h"
+
+using namespace kw::metered;
+using kw::test::ImportFixture;
+
+namespace {
+
+using Read = std::function<void(TextSource&, DayWriter&, ImportProgress&)>;
+
+// A file of one reader that gives the day 5 January 2005 the hours `hours`, and the line its third
+// hour stands on.
+struct DayFile {
+  QString name;
+  QStringList lines;
+  int thirdHourLine = 0;
+  Read read;
+};
+
+const QDate kDay(2005, 1, 5);  // a Wednesday, day 3 of ISO week 1 of 2005
+
+// Each hour as a reader writes it: an empty text is a missing hour, as each layout writes one.
+QStringList Written(const QStringList& hours, const QString& missing) {
+  QStringList out;
+  for (const QString& h : hours) out << (h.isEmpty() ? missing : h);
+  return out;
+}
+
+// The files of the readers that can write the hours (a PO file has no missing hour, an ABB cell no
+// more than seven characters).
+std::vector<DayFile> DayFiles(const QStringList& hours) {
+  std::vector<DayFile> files;
+  const bool missing = hours.contains(QString());
+  files.push_back(
+      {"day.txt",
+       {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(), "D1\t2005-01-04\t24\t" + kw::test::HourValues(),
+        "D1\t2005-01-05\t24\t" + Written(hours, "-100").join('\t')},
+       3,
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); }});
+  files.push_back({"week.txt",
+                   {"SINGLECUSTID\tYEAR\tWEEKNO\tDAYINWEEK\t" + kw::test::HourValues(),
+                    "W1\t2005\t1\t3\t" + Written(hours, "-100").join('\t')},
+                   2,
+                   [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, false, 1, w, p); }});
+  files.push_back({"w.pve",
+                   {"AB,123,2005,1,3," + Written(hours, "-100").join(',')},
+                   1,
+                   [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); }});
+  // A line an hour, stamped at its end: the day is stored at the line of the next day, its third
+  // hour read lines before.
+  QStringList hourFile{"DATE\tH1"};
+  for (int h = 1; h <= 24; ++h) hourFile << QString("2005-01-05 %1:00\t%2").arg(h, 2, 10, QChar('0')).arg(hours[h - 1]);
+  hourFile << "2005-01-06 01:00\t1";
+  files.push_back(
+      {"hour.txt", hourFile, 4, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }});
+  // Star records: the day is stored at its hour 23.
+  QStringList star;
+  for (int h = 0; h < 24; ++h) star << QString("S1*05.01.05*%1*%2*").arg(h).arg(hours[h]);
+  files.push_back(
+      {"star.txt", star, 3, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, 1, w, p); }});
+  if (!missing) {
+    files.push_back({"po.txt",
+                     {"HD;PO;2005;", "FB;PO;2005;1;3;NO;NOK;" + hours.join(';')},
+                     2,
+                     [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadPoFile(s, "PO", w, p); }});
+  }
+  if (std::all_of(hours.begin(), hours.end(), [](const QString& h) { return h.size() <= 7; })) {
+    QString abb = QString("M1").leftJustified(20, ' ') + "kWh  ";
+    for (const QString& v : Written(hours, "-100")) abb += v.rightJustified(7, ' ');
+    files.push_back(
+        {"050105.txt", {"Header of the meter file", abb}, 2, [](TextSource& s, DayWriter& w, ImportProgress& p) {
+           ReadAbbFile(s, kDay, w, p);
+         }});
+  }
+  // A cabin file of January 2005, a line of 24 cells a day: a blank cell is missing.
+  if (std::all_of(hours.begin(), hours.end(), [](const QString& h) { return h.size() <= 7; })) {
+    QStringList cabin{"heading"};
+    for (int d = 1; d <= 4; ++d) {
+      QString line;
+      for (const QString& v : kw::test::HourValues().split('\t')) line += v.rightJustified(7, ' ');
+      cabin << line;
+    }
+    QString fifth;
+    for (const QString& v : hours) fifth += v.rightJustified(7, ' ');
+    cabin << fifth;
+    files.push_back(
+        {"X501C1.dbf", cabin, 6, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadCabinFile(s, w, p); }});
+  }
+  // A GS2 series of three days, twelve values a line: the third day's third value stands on the
+  // tenth line of the file. A value without a number ("/9") is missing.
+  QStringList gs2{"##START-MESSAGE", "##TIME-SERIES", "#REFERENCE=G1", "#START=2005-01-03.00:00:00",
+                  "#STOP=2005-01-06.00:00:00"};
+  const QStringList values =
+      kw::test::HourValues(1, " ").split(' ') + kw::test::HourValues(1, " ").split(' ') + Written(hours, "/9");
+  for (qsizetype k = 0; k < values.size(); k += 12)
+    gs2 << QString(k == 0 ? "#VALUE=<" : "") + values.mid(k, 12).join(' ') + (k + 12 >= values.size() ? ">" : "");
+  files.push_back({"s.gs2", gs2, 10, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadGs2File(s, 1, w, p); }});
+  return files;
+}
+
+// The hours 3.5 … 26.5, the third written `third`, the tenth missing where `missingHour` is set.
+QStringList Hours(const QString& third, bool missingHour = false) {
+  QStringList v;
+  for (int h = 0; h < 24; ++h) v << QString::number(3.5 + h, 'f', 1);
+  v[2] = third;
+  if (missingHour) v[9] = QString();
+  return v;
+}
+
+}  // namespace
+
+// Every reader of days: a spike of 1e8 to 1e20 beside hours of tens, with or without a missing
+// hour, refuses the file naming the spike's own line, the value as the file writes it and its
+// date; nothing of the file is stored. Beside a missing hour the hours would read back missing.
+TEST(SpikeDays, EveryReaderRefusesASpikeItsDayCannotHoldNamingItsLineValueAndDate) {
+  for (const QString spike : {"99999999", "1e8", "1e16", "1.5E+20", "-1e12"}) {
+    for (const bool missingHour : {false, true}) {
+      for (const DayFile& file : DayFiles(Hours(spike, missingHour))) {
+        SCOPED_TRACE(QString("%1 %2%3").arg(file.name, spike, missingHour ? " and a missing hour" : "").toStdString());
+        ImportFixture f;
+        EXPECT_EQ(f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read), FileOutcome::Failed);
+        ASSERT_EQ(f.messages().size(), 1) << f.messages().join('\n').toStdString();
+        const QString m = f.messages()[0];
+        EXPECT_TRUE(m.startsWith("The value " + spike + " of " + kw::session::GeneralDate(kDay) +
+                                 ", interval 3, cannot be stored beside the day's other values: with it, the value "))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains(QString("\n Lineno :%1 Line: ").arg(file.thirdHourLine))) << m.toStdString();
+        // Beside the missing hour the others would read back missing (1e20 reads them back lower still).
+        if (missingHour && !spike.startsWith('-') && spike != "1.5E+20") {
+          EXPECT_TRUE(m.contains(" would read back as -100, a missing value in file: ")) << m.toStdString();
+        }
+        EXPECT_EQ(f.rows(), 0);
+      }
+    }
+  }
+}
+
+// Days as meters write them store in every reader: hours of tens with a missing hour, an hour of a
+// thousand times the others, a spike beside hours of 0 only (each reads back as written).
+TEST(SpikeDays, OrdinaryDaysAndASpikeBesideZerosAreStoredAsWritten) {
+  QStringList zeros(24, "0");
+  zeros[2] = "1e8";
+  for (const QStringList& hours : {Hours("12.0", true), Hours("9876.5"), zeros}) {
+    for (const DayFile& file : DayFiles(hours)) {
+      SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
+      ImportFixture f;
+      ASSERT_EQ(f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read), FileOutcome::Stored)
+          << f.messages().join('\n').toStdString();
+      const QString id = file.name == "day.txt"      ? "D1"
+                         : file.name == "week.txt"   ? "W1"
+                         : file.name == "w.pve"      ? "AB123"
+                         : file.name == "hour.txt"   ? "H1"
+                         : file.name == "star.txt"   ? "S1"
+                         : file.name == "po.txt"     ? "PO"
+                         : file.name == "s.gs2"      ? "G1"
+                         : file.name == "X501C1.dbf" ? "C1"
+                                                     : "M1";
+      const std::vector<float> stored = f.values(id, kDay, 1);
+      ASSERT_EQ(stored.size(), 24u);
+      // Within a code step of the day (and the tenth the values are rounded to here).
+      const double scale = file.name == "po.txt" ? 1000 : 1;
+      double low = -100, high = 0;
+      for (const QString& h : hours) high = std::max(high, h.toDouble() * scale);
+      for (int h = 0; h < 24; ++h) {
+        const double written = hours[h].isEmpty() ? -100 : hours[h].toDouble() * scale;
+        EXPECT_NEAR(stored[static_cast<size_t>(h)], written, (high - low) / 65534 + 0.06) << h;
+      }
+    }
+  }
+}
+
+// A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is
+// named, with the cell as the sheet holds it.
+TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
+  for (const bool missingHour : {false, true}) {
+    SCOPED_TRACE(missingHour ? "a missing hour" : "every hour");
+    ImportFixture f;
+    kw::common::ExcelRange sheet;
+    for (int h = 1; h <= 24; ++h) {
+      kw::common::ExcelCell a, b;
+      a.type = kw::common::ExcelCellType::DateTime;
+      a.dateTime = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(h * 3600);
+      b.type = kw::common::ExcelCellType::Number;
+      b.number = h == 3 ? 99999999 : 2.5 + h;
+      sheet.SetCell(9 + h, 1, a);
+      if (!(missingHour && h == 10)) sheet.SetCell(9 + h, 2, b);
+    }
+    EXPECT_EQ(ImportFile(f.s, f.db(), "L.xlsx", {},
+                         [&](DayWriter& w, ImportProgress& p) { ReadCustomerSheet(sheet, "L", w, p, "L.xlsx"); }),
+              FileOutcome::Failed);
+    ASSERT_EQ(f.messages().size(), 1);
+    EXPECT_TRUE(f.messages()[0].startsWith("The value 99999999 of " + kw::session::GeneralDate(kDay) +
+                                           ", interval 3, cannot be stored beside the day's other values"))
+        << f.messages()[0].toStdString();
+    EXPECT_TRUE(f.messages()[0].contains(" in file: L.xlsx\n Row :12 Column: B")) << f.messages()[0].toStdString();
+    EXPECT_EQ(f.rows(), 0);
+  }
+}
