@@ -211,18 +211,49 @@ bool ExistsInTable(Session& s, Connection& db, const QString& owningTable, const
   return KeyCheck(s, db, owningTable, keyColumn, value, owningTable != editedTable);
 }
 
-bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table) {
+namespace {
+
+// The rule of a column of a table: the table's own rule for it, else the column's; null for none.
+const Rule* RuleOf(const QString& table, const QString& column) {
   const auto& rules = Rules();
   auto it = table.isEmpty() ? rules.constEnd() : rules.constFind(table + QLatin1Char('.') + column.toUpper());
   if (it == rules.constEnd()) it = rules.constFind(column.toUpper());
-  if (it == rules.constEnd()) {
+  return it == rules.constEnd() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& table,
+                                  const std::vector<ColumnInfo>& columns, const QStringList& cells) {
+  // The rules are those of the model's tables; a table the schema does not hold has no window.
+  if (!FindTableDef(table)) return std::nullopt;
+  for (qsizetype i = 0; i < cells.size() && i < static_cast<qsizetype>(columns.size()); ++i) {
+    const ColumnInfo& c = columns[static_cast<std::size_t>(i)];
+    const QString& value = cells[i];
+    if (value.isEmpty() && !c.isKey) continue;
+    const Rule* rule = RuleOf(table, c.name);
+    if (rule && rule->kind == Rule::Kind::Reference) continue;
+    // A yes or no is judged by what it stores: True and False, as the export writes them, too.
+    if (c.type == ColumnType::YesNo && YesNoOfText(value)) continue;
+    // A column no rule names is judged by its type where the schema knows it (as validfield does),
+    // and left alone where it does not, so that a database's own columns raise no message.
+    if (!rule && !LocaleNumber(c.name) && !c.name.startsWith(QLatin1String("H-")) && !SchemaColumn(table, c.name))
+      continue;
+    if (!validfield(s, db, c.name, value, table)) return i;
+  }
+  return std::nullopt;
+}
+
+bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table) {
+  const Rule* found = RuleOf(table, column);
+  if (!found) {
     if (LocaleNumber(column)) return EmptyOrNumber(value);
     if (column.startsWith(QLatin1String("H-"))) return true;
     if (const ColumnDef* def = SchemaColumn(table, column)) return ValidForType(*def, value);
     s.prompter().message(QStringLiteral("Error in validfield , no code for field: ") + column);
     return true;
   }
-  const Rule& rule = *it;
+  const Rule& rule = *found;
   switch (rule.kind) {
     case Rule::Kind::Numeric:
       return NumericInBounds(value, rule);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "session/database.h"
 #include "session/grid_hooks.h"
@@ -26,6 +28,18 @@ class Session;
 // A key lookup that finds the database held by another program throws DatabaseInUse: it says
 // nothing of the value.
 bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table);
+
+// The first cell of a row of `table` (its `columns`, the cells' texts in the same order) that the
+// rules of the table refuse: each cell is held to the rule its window holds it to when it is typed
+// or pasted (validfield, with the table), whatever door the row comes in by — a table text, a paste,
+// a calendar file. Key references are left to the door: a file may name rows that it or a later
+// command brings (a new database's countries, the grid a case names, the customer types of profile
+// planes before Update keys). An empty cell outside the table's key is not judged, as a pasted one
+// is not: it stores nothing a rule could judge. A column without a rule of its own or of the schema
+// (a column a database keeps beside the schema's) is not judged either, nor a table the schema does
+// not hold. Nothing when every cell holds.
+std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& table,
+                                  const std::vector<ColumnInfo>& columns, const QStringList& cells);
 
 // True when `value` exists as key `keyColumn` of `owningTable`. A text longer than the key
 // column's defined size does not exist (no query runs); a table's own key column is not checked

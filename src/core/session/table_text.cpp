@@ -343,14 +343,19 @@ class TableTextImport {
       return Stop(InvalidValueMessage(lineNo_ + headerLine_, cells[band], labels_[band], line));
     ColumnValues row;
     Where key;
+    QStringList stored = cells.mid(0, labels_.size());
     for (int i = 0; i < labels_.size(); ++i) {
       const ColumnInfo& c = matched_->columns[i];
       // A row that names no country is one of the country the rows are imported for.
       const bool noCountry = cells[i].isEmpty() && c.name.compare(kCountry, Qt::CaseInsensitive) == 0;
+      if (noCountry) stored[i] = country_;
       const QVariant v = noCountry ? QVariant(country_) : ImportValue(c, cells[i]);
       row.emplace_back(c.name, v);
       if (c.isKey) key.eq(c.name, v);
     }
+    // Each cell holds to the rule its window holds it to.
+    if (const std::optional<qsizetype> fault = RowFault(s_, db_, stored_, matched_->columns, stored))
+      return Stop(InvalidValueMessage(lineNo_ + headerLine_, stored[*fault], labels_[*fault], line));
     bool written = false;
     if (!WriteRow(row, key, written)) return false;
     if (written && stored_.compare(QLatin1String("CASEDATA"), Qt::CaseInsensitive) == 0) {

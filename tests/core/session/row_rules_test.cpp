@@ -1,0 +1,131 @@
+// A row obeys the rules its window holds each of its cells to, whatever door it comes in by: a
+// table text pasted into a window, a text a command passes, a calendar file's block. The one check
+// (RowFault) is the cell rules of the grids (validfield); each door refuses a row naming its line,
+// column and value, and stores nothing.
+
+#include <gtest/gtest.h>
+
+#include "excel_files.h"
+#include "fixtures.h"
+#include "model_fixture.h"
+#include "reference/calendar_file.h"
+#include "session/cell_validation.h"
+#include "session/schema.h"
+#include "session/table_text.h"
+
+using kw::session::Button;
+using kw::test::ModelFixture;
+
+namespace {
+
+struct RowCase {
+  const char* table;
+  QString header;
+  QString good;  // a row the window takes
+  QString bad;   // the same row with one cell its window refuses
+  QString column, value;
+};
+
+// Every table and cell rule a window holds, one row each (the examples first).
+const std::vector<RowCase>& Cases() {
+  static const std::vector<RowCase> cases = {
+      {"CASEDATA", "COUNTRYID\tCASEID\tCONFIDENCE", "NO\tNEW\t95", "NO\tNEW\t250", "CONFIDENCE", "250"},
+      {"CASEDATA", "COUNTRYID\tCASEID\tCONFIDENCE", "NO\tNEW\t99.9", "NO\tNEW\t0", "CONFIDENCE", "0"},
+      {"CASEDATA", "COUNTRYID\tCASEID\tINTEGRATIONPERIOD", "NO\tNEW\t15", "NO\tNEW\t0", "INTEGRATIONPERIOD", "0"},
+      {"CASEDATA", "COUNTRYID\tCASEID\tINTEGRATIONPERIOD", "NO\tNEW\t60", "NO\tNEW\t7", "INTEGRATIONPERIOD", "7"},
+      {"CASEDATA", "COUNTRYID\tCASEID\tCUSTOMERNO", "NO\tNEW\te", "NO\tNEW\tX", "CUSTOMERNO", "X"},
+      {"CASEDATA", "COUNTRYID\tCASEID\tMARGINALLOSSES", "NO\tNEW\t0.9", "NO\tNEW\t0.89", "MARGINALLOSSES", "0.89"},
+      {"CASEDATA", "COUNTRYID\tCASEID\tSPOTPRICE", "NO\tNEW\t10000", "NO\tNEW\t10001", "SPOTPRICE", "10001"},
+      {"CASEDATA", "COUNTRYID\tCASEID\tNCL", "NO\tNEW\t1", "NO\tNEW\t0.5", "NCL", "0.5"},
+      {"TEMPBAND", "COUNTRYID\tCALID\tTEMPBANDID\tSEASONID\tTLOW", "NO\tCAL\tB1\t*\t150", "NO\tCAL\tB1\t*\t200", "TLOW",
+       "200"},
+      {"TEMPBAND", "COUNTRYID\tCALID\tTEMPBANDID\tSEASONID\tTHIGH\tTYPICALTEMP", "NO\tCAL\tB1\t*\t-100\t0",
+       "NO\tCAL\tB1\t*\t-100\t-100.5", "TYPICALTEMP", "-100.5"},
+      {"SEASON", "COUNTRYID\tCALID\tMONTHNO\tSEASONID", "NO\tCAL\t53\tWINTER", "NO\tCAL\t77\tWINTER", "MONTHNO", "77"},
+      {"VOLTAGELEVEL", "COUNTRYID\tGRIDID\tLEVELID\tVARIABLEPERCENT", "NO\tG1\t1\t100", "NO\tG1\t1\t250",
+       "VARIABLEPERCENT", "250"},
+      {"VOLTAGELEVEL", "COUNTRYID\tGRIDID\tLEVELID\tCONSTPERCENT\tANNUALCOST", "NO\tG1\t1\t0\t0", "NO\tG1\t1\t0\t-1",
+       "ANNUALCOST", "-1"},
+      {"VOLTAGELEVEL", "COUNTRYID\tGRIDID\tLEVELID\tNumberOfTrafos", "NO\tG1\t1\t2", "NO\tG1\t1\t0", "NumberOfTrafos",
+       "0"},
+      {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tYEAR", "NO\tTEST\t1\t2006", "NO\tTEST\t1\t20x6", "YEAR",
+       "20x6"},
+      {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tNUMBER", "NO\tTEST\t100\t3", "NO\tTEST\t101\t3", "LINENO",
+       "101"},
+      {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tSERVICECOST", "NO\tTEST\t2\t1000000", "NO\tTEST\t2\t-5",
+       "SERVICECOST", "-5"},
+      {"TOTALLOADNAME", "COUNTRYID\tCUSTOMERID\tTARIFFID\tENERGY\tMULTIPLE", "NO\tH\tT\t0\t0", "NO\tH\tT\t-5\t0",
+       "ENERGY", "-5"},
+      {"CUSTENDUSE", "CUSTOMERID\tENDUSEID\tMULTIPLE", "H\tLIGHT\t1.5", "H\tLIGHT\t-1", "MULTIPLE", "-1"},
+      {"ENDUSENAME", "COUNTRYID\tCUSTOMERID\tENDUSEID\tOWNERSHIPLEVEL", "NO\tH\tLIGHT\t0.5", "NO\tH\tLIGHT\t-0.5",
+       "OWNERSHIPLEVEL", "-0.5"},
+      {"DAYTYPE", "COUNTRYID\tDAYNO\tDAYTYPEID", "NO\t31\tWORKDAY", "NO\t32\tWORKDAY", "DAYNO", "32"},
+      {"FHOLIDAY", "COUNTRYID\tMONTH\tDAY\tDAYTYPEID", "NO\t12\t25\tHOLIDAY", "NO\t12\t0\tHOLIDAY", "DAY", "0"},
+      {"DHOLIDAY", "COUNTRYID\tDAYINTERVAL\tDAYTYPEID", "NO\t50\tHOLIDAY", "NO\t51\tHOLIDAY", "DAYINTERVAL", "51"},
+      {"SHOLIDAY", "COUNTRYID\tSTART\tEND\tDAYTYPEID", "NO\t27\t30\tHOLIDAY", "NO\t27\t54\tHOLIDAY", "END", "54"},
+      {"CLIMATEDATA", "CLIMATEID\tDATE\tTEMPERATURE", "C1\t1/1/2005\t-5", "C1\t1/1/2005\t151", "TEMPERATURE", "151"},
+      {"CENTRALNETWORK", "COUNTRYID\tCASEID\tCOSPHI\tENERGYPRICEPR", "NO\tTEST\t0.9\t0", "NO\tTEST\t0\t0", "COSPHI",
+       "0"},
+  };
+  return cases;
+}
+
+QString Refusal(int lineNo, const RowCase& c) {
+  return "Invalid Value of Column in file: \n Lineno: " + QString::number(lineNo) + "\n Value: " + c.value +
+         "\n Column: " + c.column + "\n Line: " + c.bad +
+         "\n Please correct the error. \n All updates from the import are canceled.";
+}
+
+}  // namespace
+
+TEST(RowRules, EveryDoorRefusesARowItsWindowRefusesAndTakesOneItTakes) {
+  for (const RowCase& c : Cases()) {
+    SCOPED_TRACE((QString(c.table) + ": " + c.bad).toStdString());
+    ModelFixture f;
+    f.addStandardCalendar();
+    // The window's own judgement of the cell.
+    EXPECT_FALSE(kw::session::validfield(f.s, f.db(), c.column, c.value, c.table));
+    // Pasted into the window, passed as a text, read from a calendar file: refused, nothing stored.
+    const QByteArray before = kw::test::ReadFileBytes(f.db().path());
+    const QString text = c.header + "\r\n" + c.good + "\r\n" + c.bad + "\r\n";
+    for (const int door : {0, 1, 2}) {
+      SCOPED_TRACE(door);
+      f.prompter().clearLog();
+      if (door == 2) {
+        kw::reference::ImportCalendarText(f.s, "TableName: " + QString(c.table) + "\r\n" + text, "NO");
+        ASSERT_EQ(f.prompter().messages().size(), 1);
+        EXPECT_EQ(f.prompter().messages()[0].toStdString(),
+                  ("Nothing of the file is stored: its block of the table " + QString(c.table) +
+                   ", from line 1, cannot be stored.\n" + Refusal(4, c))
+                      .toStdString());
+      } else {
+        EXPECT_FALSE(kw::session::ImportToTable(f.s, c.table, door == 0, text).committed);
+        EXPECT_EQ(f.prompter().messages().value(0).toStdString(), Refusal(2, c).toStdString());
+      }
+      EXPECT_EQ(kw::test::ReadFileBytes(f.db().path()), before);
+      EXPECT_FALSE(f.db().inTransaction());
+    }
+    // The good row alone is stored.
+    f.prompter().clearLog();
+    EXPECT_TRUE(kw::session::ImportToTable(f.s, c.table, true, c.header + "\r\n" + c.good + "\r\n").committed)
+        << f.prompter().messages().join('\n').toStdString();
+  }
+}
+
+// The rows the program stores itself read back through every door: each table of the demo
+// database, exported as table text and imported over itself, is stored whole.
+TEST(RowRules, EveryTableOfTheDemoReadsBackWhole) {
+  kw::test::TestEnv env;
+  env.openDemoDatabase();
+  kw::session::Session& s = env.session;
+  for (const kw::session::TableDef& t : kw::session::Schema(kw::session::DatabaseKind::Main)) {
+    if (t.key.empty() || !s.MainConnection.hasTable(t.name)) continue;
+    const QString text = kw::session::ExportTableToText(s, t.name, s.MainConnection, kw::session::Where());
+    if (text.count("\r\n") < 2) continue;
+    SCOPED_TRACE(t.name.toStdString());
+    env.prompter.clearLog();
+    env.prompter.answer(Button::Yes);
+    EXPECT_TRUE(kw::session::ImportToTable(s, t.name, false, text).committed)
+        << env.prompter.messages().join('\n').toStdString();
+  }
+}
