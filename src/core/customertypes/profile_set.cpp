@@ -1,11 +1,16 @@
 #include "customertypes/profile_set.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/profile_writers.h"
 #include "session/busy.h"
+#include "session/hvector.h"
 #include "session/locale_text.h"
 #include "session/model_writers.h"
 #include "session/text.h"
@@ -50,8 +55,8 @@ class Records {
     return records_[no - 1];
   }
 
-  // The first `count` numbers of a record.
-  std::vector<double> Numbers(int no, int count) const {
+  // The first `count` numbers of a record, with their words as written where `written` is given.
+  std::vector<double> Numbers(int no, int count, QStringList* written = nullptr) const {
     const QStringList words = Record(no).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() < count) {
       throw Refused{QStringLiteral("Record %1 holds %2 numbers; %3 are needed.").arg(no).arg(words.size()).arg(count)};
@@ -62,6 +67,7 @@ class Records {
       if (!n) throw Refused{QStringLiteral("Record %1: \"%2\" is not a number.").arg(QString::number(no), words[i])};
       numbers.push_back(*n);
     }
+    if (written) *written = words.mid(0, count);
     return numbers;
   }
 
@@ -75,16 +81,47 @@ struct Planes {
 };
 
 // Reads the block that starts at record `no`; `no` then stands after it.
+// A number of the file as it writes it: its record and word.
+struct Written {
+  int record = 0;
+  double value = 0;
+  QString text;
+};
+
+// A plane of a block that the packing cannot hold (session::ValueNotHeld) is refused naming what
+// the file holds: the record and the value as written, of those the plane's value of that hour is
+// computed from, that is largest.
+void CheckPlane(const std::array<float, kHours>& plane, const char* name,
+                const std::function<std::vector<Written>(int hour)>& sources) {
+  const std::optional<session::ValueNotHeld> e = session::DayNotHeld(plane);
+  if (!e) return;
+  const std::vector<Written> from = sources(e->interval - 1);
+  const auto largest = std::max_element(from.begin(), from.end(), [](const Written& a, const Written& b) {
+    return std::fabs(a.value) < std::fabs(b.value);
+  });
+  throw Refused{QStringLiteral("Record %1: the value %2 of hour %3 gives the plane %4 a value beside which its other "
+                               "hours cannot be stored: they would not read back as the file gives them.")
+                    .arg(largest->record)
+                    .arg(largest->text)
+                    .arg(e->interval)
+                    .arg(QLatin1String(name))};
+}
+
 Planes ReadBlock(const Records& file, int& no) {
   const int levels = file.Record(no++).contains(QLatin1String("SOMMAR"), Qt::CaseInsensitive) ? 2 : 3;
   std::vector<double> t(static_cast<size_t>(levels));
   std::vector<std::vector<double>> load, deviation;
+  // Each level's records of temperature, load and deviation, and their words.
+  std::vector<std::array<int, 3>> records;
+  std::vector<std::array<QStringList, 3>> words;
   int lastTemperatureRecord = no;
   for (int j = 0; j < levels; ++j) {
     lastTemperatureRecord = no;
-    t[static_cast<size_t>(j)] = file.Numbers(no++, 5)[2];
-    load.push_back(file.Numbers(no++, kHours));
-    deviation.push_back(file.Numbers(no++, kHours));
+    records.push_back({no, no + 1, no + 2});
+    words.emplace_back();
+    t[static_cast<size_t>(j)] = file.Numbers(no++, 5, &words.back()[0])[2];
+    load.push_back(file.Numbers(no++, kHours, &words.back()[1]));
+    deviation.push_back(file.Numbers(no++, kHours, &words.back()[2]));
   }
   const double first = t.front();
   const double last = t.back();
@@ -108,6 +145,30 @@ Planes ReadBlock(const Records& file, int& no) {
     p.b[h] = static_cast<float>(meanLoad - meanT * a);
     p.s[h] = static_cast<float>(meanDeviation);
   }
+  const auto temperature = [&](int j) {
+    const auto k = static_cast<size_t>(j);
+    return Written{records[k][0], t[k], words[k][0].value(2)};
+  };
+  const auto hourly = [&](int j, int what, int h) {
+    const auto k = static_cast<size_t>(j);
+    const std::vector<double>& v = what == 1 ? load[k] : deviation[k];
+    return Written{records[k][static_cast<size_t>(what)], v[static_cast<size_t>(h)],
+                   words[k][static_cast<size_t>(what)].value(h)};
+  };
+  const int lastLevel = levels - 1;
+  CheckPlane(p.a, "A", [&](int h) {
+    return std::vector<Written>{hourly(0, 1, h), hourly(lastLevel, 1, h), temperature(0), temperature(lastLevel)};
+  });
+  CheckPlane(p.b, "B", [&](int h) {
+    std::vector<Written> from;
+    for (int j = 0; j < levels; ++j) from.insert(from.end(), {hourly(j, 1, h), temperature(j)});
+    return from;
+  });
+  CheckPlane(p.s, "S", [&](int h) {
+    std::vector<Written> from;
+    for (int j = 0; j < levels; ++j) from.push_back(hourly(j, 2, h));
+    return from;
+  });
   return p;
 }
 

@@ -99,6 +99,28 @@ TEST_F(ProfileSetTest, ABrokenFileStoresNothingAndTheNextIsRead) {
   EXPECT_FALSE(db().inTransaction());
 }
 
+// A value whose plane cannot hold it beside the plane's other hours (a load of 1e20, whose gradient
+// would be -5e18) is refused naming its record and the value as the file writes it, not a value
+// computed from it; nothing of the file is stored.
+TEST_F(ProfileSetTest, AValueThePlanesCannotHoldIsNamedAsTheFileWritesIt) {
+  QStringList load = ProfileSetRecords("SPIKE", 2, {-10, 10}), deviation = load;
+  load[3] = Record(" 1e20 " + QStringList(23, "3").join(' '));
+  QStringList spread;
+  for (int h = 0; h < 24; ++h) spread << (h == 2 ? QString("1e16") : QString::number(0.5 + 0.1 * h));
+  deviation[4] = Record(" " + spread.join(' '));
+  prompter().answerFiles({write("load.txt", load.join("\r\n")), write("spread.txt", deviation.join("\r\n"))});
+  EXPECT_EQ(ImportLorpaData(s()), 0);
+  ASSERT_EQ(prompter().messages().size(), 1);
+  EXPECT_EQ(prompter().messages().front().toStdString(),
+            std::string{"0 rows stored in TOTALLOADDATA from 0 of 2 files.\nFiles not stored:\n"
+                        "load.txt: Record 4: the value 1e20 of hour 1 gives the plane A a value beside which its "
+                        "other hours cannot be stored: they would not read back as the file gives them.\n"
+                        "spread.txt: Record 5: the value 1e16 of hour 3 gives the plane S a value beside which its "
+                        "other hours cannot be stored: they would not read back as the file gives them."});
+  EXPECT_EQ(count("TOTALLOADDATA"), 0);
+  EXPECT_EQ(count("TOTALLOADNAME"), 0);
+}
+
 // A file the database refuses half-way is not stored in part.
 TEST_F(ProfileSetTest, AFileTheDatabaseRefusesHalfWayKeepsNothing) {
   db().exec(
