@@ -131,23 +131,26 @@ void ImportEach(MeteredWindow& w, const QStringList& files, AfterFailure after,
 }  // namespace
 
 std::optional<CommonIds> AskCommonIds(Session& s) {
-  const std::optional<QString> answer = s.prompter().input(
-      QStringLiteral("Specify common CLIMATEID and TARIFFID of new customers. Also specify the multiplication factor, "
-                     "that the load should be multiplied with to end up with kWh/h as unit: "),
-      QStringLiteral("Import metered load"), QStringLiteral("1870,H4,1.0"));
-  if (!answer || answer->isEmpty()) return std::nullopt;
-  QStringView rest = *answer;
   CommonIds ids;
-  ids.climateId = session::NextField(rest, QString());
-  ids.tariffId = session::NextField(rest, QString());
-  // The factor is the rest of the answer: "1.0" and "2,5" are numbers, not cut at their mark.
-  const QString factor = rest.toString();
-  const QString refusal = FactorRefusal(factor);
-  if (!refusal.isEmpty()) {
+  // A factor that is no number, or 0, is told and the same box asked again.
+  for (;;) {
+    const std::optional<QString> answer = s.prompter().input(
+        QStringLiteral("Specify common CLIMATEID and TARIFFID of new customers. Also specify the multiplication "
+                       "factor, that the load should be multiplied with to end up with kWh/h as unit: "),
+        QStringLiteral("Import metered load"), QStringLiteral("1870,H4,1.0"));
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    QStringView rest = *answer;
+    ids.climateId = session::NextField(rest, QString());
+    ids.tariffId = session::NextField(rest, QString());
+    // The factor is the rest of the answer: "1.0" and "2,5" are numbers, not cut at their mark.
+    const QString factor = rest.toString();
+    const QString refusal = FactorRefusal(factor);
+    if (refusal.isEmpty()) {
+      ids.factor = *ReadFactor(factor);
+      break;
+    }
     s.prompter().message(refusal);
-    return std::nullopt;
   }
-  ids.factor = *ReadFactor(factor);
   return ids;
 }
 

@@ -174,7 +174,12 @@ AverageOutcome EstimateAverage(Session& s, const QString& climateId) {
                                 QStringLiteral("Estimate temperature average for station:") + climateId, proposal);
     if (!answer || answer->isEmpty()) return out;
     series = SeriesAnswer(*answer);
-    if (!series) return out;
+    if (!series) {
+      // An answer without a name or a whole year is told, and the same box asked again.
+      p.message(QStringLiteral("Give the series' name and its year, a whole number from 1 to 9999, as ") + proposal +
+                QLatin1Char('.'));
+      continue;
+    }
     if (session::DaysInYear(series->second) != 366) break;
     p.message(QStringLiteral("Year must not be a leap year!"));
   }

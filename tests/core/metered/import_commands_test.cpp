@@ -106,7 +106,12 @@ TEST(ImportCommands, TheCommonInputBoxGivesARealFactorAndRefusesZero) {
     } else {
       f.prompter().answerDefault();
     }
+    // A factor refused is told and the box asked again, here cancelled.
+    const bool refused = c.answer && *c.answer && !c.factor;
+    if (refused) f.prompter().cancel();
     const std::optional<CommonIds> ids = AskCommonIds(f.s);
+    EXPECT_EQ(f.prompter().messages().size(), refused ? 1 : 0);
+    EXPECT_TRUE(f.prompter().allAnswered());
     ASSERT_EQ(ids.has_value(), c.factor.has_value()) << (c.answer ? c.answer : "default");
     if (ids) {
       EXPECT_EQ(ids->climateId, "1870");

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 #include "model_fixture.h"
@@ -211,14 +212,23 @@ TEST(AverageYear, TheCommandStoresTheSeriesUnderTheGivenNameAndYear) {
   EXPECT_EQ(f.db().scalar("SELECT NAME FROM CLIMATE WHERE CLIMATEID = '6910-ave'").toString(), "Oslo average");
 }
 
+// An answer without a year ("2O05", a letter O for a zero) is told and asked again, until it reads
+// or the user cancels; nothing is written meanwhile.
 TEST(AverageYear, AStationWithoutDaysOrAnAnswerWithoutAYearWritesNothing) {
   ModelFixture f;
   EXPECT_FALSE(EstimateAverage(f.s, "EMPTY").stored);
   f.addTemperatures("C2", QDate(2005, 1, 1), {1.0f});
-  f.prompter().answerText("SERIES,next year");
+  f.prompter().answerText("SERIES,next year").answerText("SERIES,2O05").answerText("SERIES").cancel();
   const AverageOutcome out = EstimateAverage(f.s, "C2");
   EXPECT_TRUE(out.seriesId.isEmpty());
   EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM CLIMATEDATA WHERE CLIMATEID = 'SERIES'").toInt(), 0);
+  EXPECT_EQ(f.prompter().messages(),
+            QStringList(3, "Give the series' name and its year, a whole number from 1 to 9999, as C2-average,2005."));
+  const auto inputs = std::count_if(f.prompter().log.begin(), f.prompter().log.end(), [](const auto& r) {
+    return r.text == "Give new name of series, YEAR" && r.defaultText == "C2-average,2005";
+  });
+  EXPECT_EQ(inputs, 4);
+  EXPECT_TRUE(f.prompter().allAnswered());
 }
 
 TEST(MonthAverage, OnePointPerMonthWithStoredDaysTheMeanOfThoseDays) {
