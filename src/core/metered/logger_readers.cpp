@@ -253,8 +253,8 @@ void PutRead(HourlyRecords& records, DaysRead& days, const QString& logger, cons
   const float held = records.Put(day, hour, channel, again, static_cast<float>(value));
   if (!StorableValue(held, factor)) {
     throw ReadingError(logger, source,
-                       QStringLiteral("Invalid current: the hour's value %1 kWh/h is beyond what a metered day holds")
-                           .arg(session::GeneralNumber(value)));
+                       QStringLiteral("Invalid current: %1 A makes the hour's value beyond what a metered day holds")
+                           .arg(QString::fromUtf8(written.data(), static_cast<qsizetype>(written.size()))));
   }
   days.Note(source, day, channel, value, written);
 }

@@ -41,10 +41,13 @@ enum class Coupling { Single = 1, ThreePhase = 2, HotWater = 3 };
 
 // Throws ImportError: "Column 'Current' is missing in file, please replace file", or "Error when
 // reading from HOBO: " with the bad line (a current that is no number, or an hour beyond what a
-// stored day holds).
+// stored day holds). Each day is checked once its records are read: a day whose hours a stored day
+// cannot hold beside each other (session::ValueNotHeld) is refused at the line of its largest
+// current, naming the current as written and the day.
 LoggerFile ReadHOBO(const QString& path);
 // Throws ImportError ("Error when reading from Smartreader: " with the bad line): among them an
-// hour that, times the factor its days are stored with, is beyond what a stored day holds.
+// hour that, times the factor its days are stored with, is beyond what a stored day holds, and a
+// day its hours cannot be stored as (as ReadHOBO).
 LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor = 1);
 
 // The summary message of a file (HOBO: channel 1; SmartReader: by its coupling), the energies × the

@@ -508,7 +508,7 @@ TEST(FrmSingleCustImports, DamagedCellsRefuseTheirFileNamingTheirLineAndStoreNot
          MeteredProgram::ChooseInDialog();
          w.MnuImportHobo->trigger();
        },
-       "Error when reading from HOBO: Invalid current: the hour's value 2.3E+39 kWh/h is beyond what a metered day "
+       "Error when reading from HOBO: Invalid current: 1e40 A makes the hour's value beyond what a metered day "
        "holds in file: " +
            p.env.path("hobo.txt") + "\n Lineno :5 Line: "},
       {"SmartReader current beyond what a day holds",
@@ -517,7 +517,7 @@ TEST(FrmSingleCustImports, DamagedCellsRefuseTheirFileNamingTheirLineAndStoreNot
          MeteredProgram::ChooseInDialog();
          w.MnuImportSmartreader->trigger();
        },
-       "Error when reading from Smartreader: Invalid current: the hour's value 2.3E+39 kWh/h is beyond what a metered "
+       "Error when reading from Smartreader: Invalid current: 1e40 A makes the hour's value beyond what a metered "
        "day holds in file: " +
            p.env.path("LOG8.asc") + "\n Lineno :5 Line: "},
       {"day-format value the packed day cannot hold beside the others",
