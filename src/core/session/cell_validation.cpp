@@ -233,6 +233,10 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
     if (value.isEmpty() && !c.isKey) continue;
     const Rule* rule = RuleOf(table, c.name);
     if (rule && rule->kind == Rule::Kind::Reference) continue;
+    // A line number is the program's own: the connection tools number a case's first line 0 and
+    // add lines past 100 (a case holds up to 180), so a case exported as text must read back. The
+    // column's type has already refused what is no whole number.
+    if (c.name.compare(QLatin1String("LINENO"), Qt::CaseInsensitive) == 0) continue;
     // A yes or no is judged by what it stores: True and False, as the export writes them, too.
     if (c.type == ColumnType::YesNo && YesNoOfText(value)) continue;
     // A column no rule names is judged by its type where the schema knows it (as validfield does),

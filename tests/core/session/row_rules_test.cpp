@@ -50,8 +50,6 @@ const std::vector<RowCase>& Cases() {
        "0"},
       {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tYEAR", "NO\tTEST\t1\t2006", "NO\tTEST\t1\t20x6", "YEAR",
        "20x6"},
-      {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tNUMBER", "NO\tTEST\t100\t3", "NO\tTEST\t101\t3", "LINENO",
-       "101"},
       {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tSERVICECOST", "NO\tTEST\t2\t1000000", "NO\tTEST\t2\t-5",
        "SERVICECOST", "-5"},
       {"TOTALLOADNAME", "COUNTRYID\tCUSTOMERID\tTARIFFID\tENERGY\tMULTIPLE", "NO\tH\tT\t0\t0", "NO\tH\tT\t-5\t0",
@@ -113,7 +111,8 @@ TEST(RowRules, EveryDoorRefusesARowItsWindowRefusesAndTakesOneItTakes) {
 }
 
 // The rows the program stores itself read back through every door: each table of the demo
-// database, exported as table text and imported over itself, is stored whole.
+// database, exported as table text and imported over itself, is stored whole, and so are the line
+// numbers the connection tools give (0 for a case's first line, past 100 for lines they add).
 TEST(RowRules, EveryTableOfTheDemoReadsBackWhole) {
   kw::test::TestEnv env;
   env.openDemoDatabase();
@@ -128,4 +127,9 @@ TEST(RowRules, EveryTableOfTheDemoReadsBackWhole) {
     EXPECT_TRUE(kw::session::ImportToTable(s, t.name, false, text).committed)
         << env.prompter.messages().join('\n').toStdString();
   }
+  env.prompter.clearLog();
+  EXPECT_TRUE(kw::session::ImportToTable(s, "CUSTOMERALLOCATION", true,
+                                         "COUNTRYID\tCASEID\tLINENO\tNUMBER\r\nNO\tTWO\t0\t3\r\nNO\tTWO\t150\t3\r\n")
+                  .committed)
+      << env.prompter.messages().join('\n').toStdString();
 }
