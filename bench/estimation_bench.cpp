@@ -3,8 +3,8 @@
 // typical one (20 lines, hourly, one year), each from the database and as computation alone,
 // beside a loop that only reads each profile value every day and interval needs once. Short cases
 // of a day and a week whose lines give their annual energy time what a period shorter than the
-// year costs: their numbers of customers come from a whole year's profile energy, and across a
-// year's end from the profile energy of each of its two years.
+// year costs: their numbers of customers come from a whole year's profile energy, the case's
+// year's also across a year's end.
 
 #include <benchmark/benchmark.h>
 

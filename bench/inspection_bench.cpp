@@ -205,9 +205,9 @@ void Compute_SumCurve(benchmark::State& state) {
   World& w = OneCustomer();
   const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
   for (auto _ : state) {
-    std::vector<double> sum(m.Values.size(), 0.0);
+    metered::PowerTotal sum(m.Values.size());
     inspection::AddToSumCurve(m, sum);
-    benchmark::DoNotOptimize(sum.data());
+    benchmark::DoNotOptimize(sum.At(0));
   }
 }
 BENCHMARK(Compute_SumCurve)->Unit(benchmark::kMicrosecond);
@@ -215,7 +215,7 @@ BENCHMARK(Compute_SumCurve)->Unit(benchmark::kMicrosecond);
 void Compute_SumCurveGraph(benchmark::State& state) {
   World& w = OneCustomer();
   const inspection::MeteredSeries m = inspection::ReadCustomerSeries(w.s, w.meteredDb, "C1", 0, false);
-  std::vector<double> sum(m.Values.size(), 0.0);
+  metered::PowerTotal sum(m.Values.size());
   inspection::AddToSumCurve(m, sum);
   for (auto _ : state) benchmark::DoNotOptimize(inspection::SumCurveGraph(sum, m.First, m.Intervals, 1));
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "session/dates.h"
 #include "session/demo_database.h"
 #include "session/schema.h"
 
@@ -64,6 +65,17 @@ void CopyCase(session::Connection& db, const QString& from, const QString& to) {
       rows.push_back(row);
     }
     for (const QVariantMap& row : rows) AddRow(db, table, row);
+  }
+}
+
+void ExtendClimate(session::Connection& db, const QString& climateId, const QDate& last) {
+  const QDate stored =
+      session::DateFromSql(db.scalar(QStringLiteral("SELECT MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {climateId}));
+  for (QDate d = stored.addDays(1); d <= last; d = d.addDays(1)) {
+    const QVariant t = db.scalar(QStringLiteral("SELECT TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE = ?"),
+                                 {climateId, session::SqlDate(d.addYears(-1))});
+    AddRow(db, QStringLiteral("CLIMATEDATA"),
+           {{QStringLiteral("CLIMATEID"), climateId}, {QStringLiteral("DATE"), d}, {QStringLiteral("TEMPERATURE"), t}});
   }
 }
 

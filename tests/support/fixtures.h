@@ -17,6 +17,10 @@ void AddRow(session::Connection& db, const QString& table, const QVariantMap& va
 // metered load and the voltage levels of its grid (a case's grid carries the case's id).
 void CopyCase(session::Connection& db, const QString& from, const QString& to);
 
+// Stores the days after a station's last stored day up to `last`, each with the temperature of its
+// day a year before (as a station's file read in the new year would bring them).
+void ExtendClimate(session::Connection& db, const QString& climateId, const QDate& last);
+
 // A scratch folder that also holds the session's settings file.
 class TestEnv {
  public:

@@ -1,5 +1,7 @@
 #include "import_fixture.h"
 
+#include "metered/clock_mark.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -66,7 +68,17 @@ StoredDay ImportFixture::day(const QString& id, const QDate& date) {
   out.values =
       *session::DecodeHVector(q.value(0).toFloat(), q.value(1).toFloat(), q.value(2).toByteArray(), out.intervals);
   out.estimated = q.value(4).toBool();
-  out.localHours = q.value(5).toInt();
+  // The mark as it holds for the day's curve: 0 for none, or for a mark of another curve.
+  switch (metered::MarkOfRow(q, 0, 5)) {
+    case metered::ClockChange::RepeatsAnHour:
+      out.localHours = 25;
+      break;
+    case metered::ClockChange::SkipsAnHour:
+      out.localHours = 23;
+      break;
+    case metered::ClockChange::None:
+      break;
+  }
   return out;
 }
 

@@ -30,7 +30,9 @@ struct StoredDay {
   int intervals = 0;
   std::vector<float> values;
   bool estimated = false;
-  int localHours = 0;  // the clock's mark, LOCALHOURS (0: none, or a database without the column)
+  // The clock's mark, LOCALHOURS, as it holds for the day's curve (0: none, a mark of another
+  // curve, or a database without the column).
+  int localHours = 0;
 };
 
 struct ImportFixture : MeteredFixture {

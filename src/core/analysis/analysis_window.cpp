@@ -87,11 +87,13 @@ std::optional<QString> CapacityMessage(int curveSize, int intervals, bool onChan
 }
 
 MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session::MeteredDatabase& db, bool onChange) {
+  // The opening is one action: a file another program holds is told once, whichever step finds it.
+  const session::Prompter::Action action(s.prompter());
   MeteredOpening out;
   try {
     if (!session::OpenDatabase(s, path, db)) return out;
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return out;
   }
   out.Opened = true;
@@ -102,7 +104,13 @@ MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session:
     if (const auto curve = db.column(QStringLiteral("METEREDDATA"), QStringLiteral("HVECTOR"))) size = curve->size;
     db.UsesAlias = db.column(QStringLiteral("SINGLECUSTINFO"), QStringLiteral("ALIAS")).has_value();
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
+    // A file another program holds whole is not opened: the window keeps the database it had,
+    // and the user may try again.
+    if (session::InUseByAnotherProgram(e)) {
+      db.close();
+      out.Opened = false;
+    }
     return out;
   }
   if (const auto message = CapacityMessage(size, s.Case.IntervalsPerDay, onChange)) {

@@ -125,8 +125,8 @@ class Run {
       } catch (const std::exception& e) {
         out.Results.Customers.resize(static_cast<std::size_t>(kept), CustomerResult());
         const QString what = QString::fromStdString(e.what());
-        s_.prompter().message(QStringLiteral("Error in EstExpectedValuesEC during singlecustomerid: ") + id +
-                              QLatin1Char(' ') + what);
+        s_.prompter().message(session::FailureText(
+            e, QStringLiteral("Error in EstExpectedValuesEC during singlecustomerid: ") + id + QLatin1Char(' ') + what));
         AppendLine(report_, {QString::number(alias_), id, what});
       }
     }

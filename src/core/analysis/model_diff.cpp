@@ -106,7 +106,7 @@ ModelDiffOutcome MakeModelDiff(session::Session& s, session::MeteredDatabase& me
     out.ReportText = report.Text();
     out.Ok = true;
   } catch (const session::DbError& e) {
-    s.prompter().message(QStringLiteral("Error in MakeModelDiff: ") + e.description());
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral("Error in MakeModelDiff: ") + e.description()));
   }
   return out;
 }

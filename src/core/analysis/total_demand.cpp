@@ -45,24 +45,22 @@ TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& meter
     }
     out.Selected = static_cast<int>(customers.size());
 
-    std::vector<double> sum(points, 0.0);
+    metered::PowerTotal sum(points);
     std::vector<float> values(points);
     auto progress = s.prompter().progress(kCaption);
     progress->ShowProgress(kCaption, QStringLiteral("Starting analysis "), 0);
     for (const auto& [id, alias] : customers) {
       ++out.Visited;
       if (days == 0) continue;
-      // Each interval's power as measured; the hour skipped on the day summer time begins has no
-      // value in the total either (an open point).
+      // Each interval's power as measured; where a customer's clock skipped an hour that others
+      // measured, it counts at its power around that hour (metered::PowerTotal).
       const model::MeteredPeriod read =
           model::ReadMeteredData(s, metered, values, id, alias, first, last, 0.0f, 0, false, model::DayRead::Power);
       progress->ShowProgress(kCaption, QStringLiteral("Analysis: ") + QString::number(out.Visited),
                              static_cast<double>(out.Visited) / out.Selected);
       if (read.Count <= 0) continue;
       ++out.Contributed;
-      for (std::size_t p = 0; p < points; ++p) {
-        if (values[p] != Missing) sum[p] += values[p];
-      }
+      sum.Add(values, 0, Missing);
     }
 
     common::GraphRequest& g = out.Graph;
@@ -76,7 +74,7 @@ TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& meter
       for (int j = 1; j <= intervals; ++j) {
         const int p = d * intervals + j;
         g.GraphXLabels << date + QString::number(j);
-        g.GraphValues(p, 1) = sum[static_cast<std::size_t>(p - 1)];
+        g.GraphValues(p, 1) = sum.At(static_cast<std::size_t>(p - 1));
       }
     }
     g.GraphTitle =
@@ -89,8 +87,8 @@ TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& meter
   } catch (const Failure& f) {
     s.prompter().message(QStringLiteral(" Error when calculating total demand for a group of customers: ") + f.text);
   } catch (const session::DbError& e) {
-    s.prompter().message(QStringLiteral(" Error when calculating total demand for a group of customers: ") +
-                         e.description());
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral(" Error when calculating total demand for a group of customers: ") +
+                         e.description()));
   }
   return out;
 }

@@ -61,7 +61,9 @@ void FillAllocationRowDefaults(Session& s, const session::CurrentCase& c, QVaria
           QStringLiteral("SELECT TARIFFID FROM TOTALLOADNAME WHERE COUNTRYID = ? AND CUSTOMERID = ? LIMIT 1"),
           {country, RowText(row, QStringLiteral("CUSTOMERID"))});
       if (!session::IsNull(tariff)) SetRowValue(row, QStringLiteral("TARIFFID"), tariff.toString());
-    } catch (const session::DbError&) {
+    } catch (const session::DbError& e) {
+      // A file another program holds stores no line: nothing is proposed from it.
+      if (session::InUseByAnotherProgram(e)) throw;
       // The line is written without a tariff, which the cell rules then ask for.
     }
   }
@@ -128,7 +130,7 @@ int FreezeCustomerLines(Session& s, const estimation::StatusText& status) {
     model::SaveCase(s);
   } catch (const session::DbError& e) {
     s.Case.CaseInputMode = previousMode;
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return estimation::kEstimationStopped;
   }
   // ENERGY is a year's energy: a case of part of a year writes its lines' annual energies too.

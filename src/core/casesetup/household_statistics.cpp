@@ -128,10 +128,10 @@ HouseholdOutcome HouseholdLinesFromStatistics(Session& s) {
     out.Written = true;
     out.Table = table;
   } catch (const session::DbError& e) {
-    p.message(e.description());
+    p.message(kw::session::FailureText(e, e.description()));
     return HouseholdOutcome{};
   } catch (const std::exception& e) {
-    p.message(QString::fromStdString(e.what()));
+    p.message(kw::session::FailureText(e, QString::fromStdString(e.what())));
     return HouseholdOutcome{};
   }
   return out;

@@ -43,7 +43,7 @@ std::vector<MeteredLoadDay> ReadDays(Session& s, const Where& where, int interva
     day.Key.CountryId = session::TrimBlanks(q.value(0).toString());
     day.Key.CaseId = session::TrimBlanks(q.value(1).toString());
     day.Key.Date = session::DateFromSql(q.value(2));
-    if (marks) day.Key.Laid = metered::MarkOf(q.value(7));
+    if (marks) day.Key.Laid = metered::MarkOfRow(q, 3, 7);
     const bool complete = !session::IsNull(q.value(3)) && !session::IsNull(q.value(4)) &&
                           !session::IsNull(q.value(5)) && !session::IsNull(q.value(6));
     const std::optional<std::vector<float>> stored =
@@ -179,7 +179,7 @@ std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const session::CurrentC
     if (model::SaveMeteredLoad(s, key.CountryId, key.CaseId, key.Date, values, true, laid) != 0) return std::nullopt;
     transaction.Commit();
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return std::nullopt;
   }
   const std::vector<MeteredLoadDay> stored = ReadDays(s, DayWhere(key.CountryId, key.CaseId, key.Date), intervals);

@@ -175,12 +175,15 @@ bool MeteredLoadReader::ReadLabels(const QString& labelLine) {
 QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine& day) const {
   std::bitset<kMaxLineValues + 1> present;
   std::bitset<kMaxLineValues + 1> valued;  // the cell holds a value other than 0
+  std::bitset<kMaxLineValues + 1> within;  // the cell stands within the line (it did not end before it)
+  bool countGiven = false;                 // an INTERVALS cell gave the line's count
   day.Date = QDate();
   day.Count = LabelCount() - 3;
   day.Noted.Clear();
   bool dated = false;
   qsizetype pos = 0;
   for (const Label& label : labels_) {
+    const bool inLine = pos <= line.size();
     const QStringView cell = NextCellOf(line, pos);
     int j = 0;
     switch (label.kind) {
@@ -206,6 +209,7 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
               QStringLiteral("The INTERVALS \"") + cell.toString() + QStringLiteral("\" is no whole number."), lineNo,
               line);
         day.Count = static_cast<int>(std::clamp(*n, -1e6, 1e6));
+        countGiven = true;
         continue;
       }
       case Label::Kind::Number:
@@ -242,6 +246,7 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
     }
     present.set(static_cast<size_t>(j));
     valued.set(static_cast<size_t>(j), *v != 0);
+    within.set(static_cast<size_t>(j), inLine);
   }
   // A value after the last labelled column belongs to no interval.
   for (int column = LabelCount() + 1; everyColumn_ && pos <= line.size(); ++column) {
@@ -249,13 +254,24 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
     if (v && *v != 0)
       return BadCell(QStringLiteral("Column %1 holds a value, but has no label.").arg(column), lineNo, line);
   }
+  // On the day summer time begins a meter on local time measures 23 hours: under the labels of 24
+  // a line that ends before its 24th hour is that day, as a line that says so by its INTERVALS; the
+  // cells of the hour it has not may stand there, empty or 0.
+  const bool spring = metered::ClockChangeOn(day.Date) == metered::ClockChange::SkipsAnHour;
+  if (spring && !countGiven && day.Count % 24 == 0 && day.Count > 0 && day.Count <= kMaxDayValues) {
+    const int perHour = day.Count / 24;
+    bool ended = true;
+    for (int j = 23 * perHour + 1; j <= day.Count; ++j) ended = ended && !within.test(static_cast<size_t>(j));
+    if (ended) day.Count = 23 * perHour;
+  }
   const int hours = metered::HoursOfCount(day.Count);
+  const bool unusedMayStand = toTwentyFifthHour_ || (spring && hours == 23);
   if (day.Count < 1 || day.Count > (hours == 25 ? kMaxLineValues : kMaxDayValues))
     return IllegalInterval(day.Count, lineNo, line);
   for (int j = 1; j <= day.Count; ++j) {
     if (!present.test(static_cast<size_t>(j))) return MissingInterval(j, lineNo, line);
   }
-  const std::bitset<kMaxLineValues + 1>& given = toTwentyFifthHour_ ? valued : present;
+  const std::bitset<kMaxLineValues + 1>& given = unusedMayStand ? valued : present;
   for (int j = day.Count + 1; j <= kMaxLineValues; ++j) {
     if (given.test(static_cast<size_t>(j))) return IllegalInterval(j, lineNo, line);
   }
@@ -290,7 +306,7 @@ MeteredLoadImport ImportMeteredLoad(Session& s, bool fromClipboard, const QStrin
   try {
     text = session::ReadTextFile(*path);
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
+    p.message(kw::session::FailureText(e, QStringLiteral("An error occurred, :") + QString::fromStdString(e.what())));
     return {};
   }
   return ImportMeteredLoadText(s, text);

@@ -275,9 +275,9 @@ TemperatureCorrectionOutcome TemperatureCorrection(Session& s, const std::vector
     out.Written = true;
     out.Graphs = tables.Graphs();
   } catch (const session::DbError& e) {
-    p.message(e.description());
+    p.message(kw::session::FailureText(e, e.description()));
   } catch (const std::exception& e) {
-    p.message(QString::fromStdString(e.what()));
+    p.message(kw::session::FailureText(e, QString::fromStdString(e.what())));
   }
   return out;
 }

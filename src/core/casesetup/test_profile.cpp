@@ -25,7 +25,7 @@ int WriteTestProfile(session::Session& s, const estimation::EstimationResult& r)
     }
     transaction.Commit();
   } catch (const std::exception& e) {
-    s.prompter().message(QString::fromStdString(e.what()));
+    s.prompter().message(kw::session::FailureText(e, QString::fromStdString(e.what())));
     return 0;
   }
   return days;

@@ -169,7 +169,7 @@ YearlyEnergyImport ImportYearlyEnergies(Session& s) {
   try {
     text = session::ReadTextFile(*path);
   } catch (const std::exception& e) {
-    s.prompter().message(QString::fromStdString(e.what()));
+    s.prompter().message(kw::session::FailureText(e, QString::fromStdString(e.what())));
     return {};
   }
   return ImportYearlyEnergyText(s, text);
@@ -258,7 +258,7 @@ PrognosisOutcome Prognosis(Session& s) {
     transaction.Commit();
     out.Written = true;
   } catch (const session::DbError& e) {
-    p.message(e.description());
+    p.message(kw::session::FailureText(e, e.description()));
     return {};
   }
   return out;

@@ -73,7 +73,7 @@ std::optional<EstimationResult> PrepareYearlyRecords(Session& s, model::Customer
     r.Dobject = std::move(*calendar);
     r.CustomerTypeProfiles = model::LoadCustomerTypeProfiles(s, r.CustomerAllocation, r.Dobject, true);
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return std::nullopt;
   }
   return r;

@@ -42,7 +42,7 @@ std::optional<QString> ImportSource(session::Prompter& p, bool fromClipboard, co
     if (content.isEmpty()) return std::nullopt;
     return content;
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
+    p.message(kw::session::FailureText(e, QStringLiteral("An error occurred, :") + QString::fromStdString(e.what())));
     return std::nullopt;
   }
 }

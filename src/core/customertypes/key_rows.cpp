@@ -141,7 +141,7 @@ KeyRowsAdded AddProfileKeyRows(Session& s, const QStringList& countries, bool wi
   try {
     for (const QString& country : countries) tables.Read(db, TrimBlanks(country), TrimBlanks(calendarId));
   } catch (const session::DbError& e) {
-    p.message(QStringLiteral("An error occurred, :") + e.description());
+    p.message(kw::session::FailureText(e, QStringLiteral("An error occurred, :") + e.description()));
     return out;
   }
   try {

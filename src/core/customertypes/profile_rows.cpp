@@ -160,7 +160,7 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
     try {
       ProfileRowWriter(db, table).Save(k, row.Values, true);
     } catch (const std::exception& e) {
-      p.message(QString::fromStdString(e.what()));
+      p.message(kw::session::FailureText(e, QString::fromStdString(e.what())));
       return RowCommit::Failed;
     }
     if (moved) {

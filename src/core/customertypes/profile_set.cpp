@@ -217,7 +217,7 @@ ProfileSetFile ReadLorpaFile(Session& s, const QString& path, const QString& cou
     transaction.Commit();
     result.Rows = rows;
   } catch (const std::exception& e) {
-    result.Refusal = QString::fromStdString(e.what());
+    result.Refusal = session::FailureText(e, QString::fromStdString(e.what()));
   }
   return result;
 }

@@ -37,6 +37,9 @@ Row Joined(Row a, const Row& b) {
   return a;
 }
 
+// A selection of the analysis window's filter bar: the customers whose `field` is `value`.
+QString Equals(const QString& field, const QString& value) { return field + QStringLiteral(" = '") + value + u'\''; }
+
 // The bands of a season as the estimation knows them: the built-in "*" band, then its own.
 std::vector<DemoBand> BandSlots(const DemoSeason& season) {
   std::vector<DemoBand> out{DemoCalendar::AnyBand()};
@@ -54,9 +57,11 @@ void ForEachLoadType(const DemoCalendar& cal, F f) {
   }
 }
 
-// The analysis recipe stored with a profile: all metered days of `sample` customers over a
-// year, on the demo calendar.
-Row AnalysisSettings(const DemoModel& m, int qualityCheck, int sample) {
+// The analysis recipe stored with a profile: the metered days of `sample` customers over a
+// year, on the demo calendar, of the customers that `selection` chooses in the metered database
+// `database` (" ": the one the user has).
+Row AnalysisSettings(const DemoModel& m, int qualityCheck, int sample, const QString& selection,
+                     const QString& database) {
   return {{"QualityCheck", qualityCheck},
           {"Normalise", 0},
           {"ABA", 2},
@@ -64,8 +69,8 @@ Row AnalysisSettings(const DemoModel& m, int qualityCheck, int sample) {
           {"ClimateCorr", 1},
           {"Date", kNull},
           {"NoOfCustomers", sample},
-          {"DATABASE", " "},
-          {"SQLSTMT", " "},
+          {"DATABASE", database.isEmpty() ? QStringLiteral(" ") : database},
+          {"SQLSTMT", selection},
           {"Calendar", m.calendar.calendarId}};
 }
 
@@ -121,21 +126,26 @@ void WriteCalendar(Connection& db, const DemoModel& m) {
   }
 }
 
-void WriteClimate(Connection& db, const DemoModel& m) {
-  const DemoClimate& c = m.climate;
+void WriteStation(Connection& db, const DemoClimate& c) {
   // TYPE stays empty: the station is read year by year.
   Insert(db, "CLIMATE", {{"CLIMATEID", c.stationId}, {"NAME", c.stationName}, {"TYPE", kNull}});
-  Insert(db, "CLIMATECOEFF",
-         {{"COUNTRYID", c.countryId},
-          {"TODAY", c.today},
-          {"YESTERDAY", c.yesterday},
-          {"DAYBEFOREYESTERDAY", c.dayBeforeYesterday}});
   const std::vector<double> temperatures = DemoTemperatures(c);
   QDate day = c.firstDay;
   for (double t : temperatures) {
     Insert(db, "CLIMATEDATA", {{"CLIMATEID", c.stationId}, {"DATE", session::SqlDate(day)}, {"TEMPERATURE", t}});
     day = day.addDays(1);
   }
+}
+
+void WriteClimate(Connection& db, const DemoModel& m) {
+  const DemoClimate& c = m.climate;
+  Insert(db, "CLIMATECOEFF",
+         {{"COUNTRYID", c.countryId},
+          {"TODAY", c.today},
+          {"YESTERDAY", c.yesterday},
+          {"DAYBEFOREYESTERDAY", c.dayBeforeYesterday}});
+  WriteStation(db, c);
+  for (const DemoClimate& other : m.otherStations) WriteStation(db, other);
 }
 
 void WriteGrid(Connection& db, const DemoModel& m) {
@@ -177,7 +187,7 @@ void WriteCustomerTypes(Connection& db, const DemoModel& m) {
                      {"MarketID", kNull},
                      {"SectID", kNull},
                      {"HeatID", kNull}},
-                    AnalysisSettings(m, 1, t.sample)));
+                    AnalysisSettings(m, 1, t.sample, Equals(QStringLiteral("BuildingType"), t.buildingType), {})));
       ForEachLoadType(m.calendar, [&](const QString& dayType, const QString& season, const DemoBand& band) {
         const Row key = {{"COUNTRYID", country}, {"CUSTOMERID", t.id}, {"TARIFFID", tariff},
                          {"DAYTYPEID", dayType}, {"SEASONID", season}, {"TEMPBANDID", band.id}};
@@ -191,7 +201,7 @@ void WriteCustomerTypes(Connection& db, const DemoModel& m) {
   }
 }
 
-void WriteEndUses(Connection& db, const DemoModel& m) {
+void WriteEndUses(Connection& db, const DemoModel& m, const QString& meteredDatabase) {
   const QString country = m.calendar.countryId;
   for (const DemoEndUseClass& c : m.endUseClasses) {
     Insert(db, "ENDUSECLASS",
@@ -213,7 +223,7 @@ void WriteEndUses(Connection& db, const DemoModel& m) {
                    {"TECHID", kNull},
                    {"OWNERSHIPLEVEL", 1.0},
                    {"NUMBER", 1.0}},
-                  AnalysisSettings(m, 0, type->sample)));
+                  AnalysisSettings(m, 0, type->sample, Equals(QStringLiteral("ENDUSEID"), u.id), meteredDatabase)));
     Insert(db, "CUSTENDUSE",
            {{"ENDUSEID", u.id}, {"CUSTOMERID", u.customerType}, {"MULTIPLE", 1.0}, {"ENERGY", u.yearlyEnergy}});
     ForEachLoadType(m.calendar, [&](const QString& dayType, const QString& season, const DemoBand& band) {
@@ -229,8 +239,7 @@ void WriteEndUses(Connection& db, const DemoModel& m) {
   }
 }
 
-void WriteCase(Connection& db, const DemoModel& m) {
-  const DemoCase& k = m.demoCase;
+void WriteCase(Connection& db, const DemoModel& m, const DemoCase& k) {
   Insert(db, "CASEDATA",
          {{"COUNTRYID", k.countryId},
           {"CASEID", k.id},
@@ -255,7 +264,7 @@ void WriteCase(Connection& db, const DemoModel& m) {
     // The line's climate stays empty: it follows the case's station.
     Insert(db, "CUSTOMERALLOCATION",
            {{"LINENO", ++lineNo},
-            {"YEAR", QString::number(k.year)},
+            {"YEAR", QString::number(l.year)},
             {"CLIMATEID", kNull},
             {"CUSTOMERID", l.customerType},
             {"DESCRIPTION", l.description},
@@ -275,6 +284,11 @@ void WriteCase(Connection& db, const DemoModel& m) {
           {"ENERGYPRICEPR", k.energyPrice},
           {"ReactivePowerPrice", k.reactivePowerPrice},
           {"COSPHI", k.reactiveRatio}});
+}
+
+void WriteCases(Connection& db, const DemoModel& m) {
+  WriteCase(db, m, m.demoCase);
+  for (const DemoCase& k : m.otherCases) WriteCase(db, m, k);
   Insert(db, "OWNER",
          {{"OWNERID", m.owner.id},
           {"OWNER", m.owner.name},
@@ -318,15 +332,15 @@ void WriteNewDatabase(const QString& path, session::DatabaseKind kind, const std
   }
 }
 
-void BuildDemoDatabase(const QString& path, const QString& descriptionFolder) {
+void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, const QString& endUseMeteredDatabase) {
   const DemoModel model = ReadDemoModel(descriptionFolder);
-  WriteNewDatabase(path, session::DatabaseKind::Main, [&model](Connection& db) {
+  WriteNewDatabase(path, session::DatabaseKind::Main, [&](Connection& db) {
     WriteCalendar(db, model);
     WriteClimate(db, model);
     WriteGrid(db, model);
     WriteCustomerTypes(db, model);
-    WriteEndUses(db, model);
-    WriteCase(db, model);
+    WriteEndUses(db, model, endUseMeteredDatabase);
+    WriteCases(db, model);
   });
 }
 

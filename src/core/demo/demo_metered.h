@@ -8,11 +8,17 @@
 namespace kw::demo {
 
 // Writes the metered database to a new file at `path`: the full schema of a metered database (days
-// keyed by ALIAS), the customers' register rows and a year of hourly days each, their load from
-// the customer types' description at the demo station's temperatures with a little noise; a few
-// days are marked estimated. The same description always gives the same rows. Throws DemoError
+// keyed by ALIAS), the customers' register rows and the case's days each, their load from the
+// customer types' description at the demo station's temperatures with each type's spread; a few
+// days are marked estimated. Besides them the case's infeed, metered as a customer named as the
+// case (DemoInfeed). The same description always gives the same rows. Throws DemoError
 // for a faulty description and DbError when the file exists or cannot be written; a database that
 // could not be completed is removed again.
 void BuildDemoMeteredDatabase(const QString& path, const QString& descriptionFolder);
+
+// Writes the demo's metered end-use database to a new file at `path`, as the metered database
+// above: three metered units of each end use of the description (their register rows carry the
+// end use's ENDUSEID), each a year of hourly days of the end use's load with its spread.
+void BuildDemoEndUseMeteredDatabase(const QString& path, const QString& descriptionFolder);
 
 }  // namespace kw::demo

@@ -206,25 +206,8 @@ DemoCalendar ReadCalendar(const DescriptionFile& f) {
 
 // ---- climate.txt ----
 
-DemoClimate ReadClimate(const DescriptionFile& f) {
-  DemoClimate c;
-  const DescriptionSection& station = f.single(QStringLiteral("station"));
-  CheckId(station, station.id, kClimateIdSize);
-  c.stationId = station.id;
-  c.stationName = Name(station);
-
-  const DescriptionSection& w = f.single(QStringLiteral("weights"));
-  CheckId(w, w.id);
-  c.countryId = w.id;
-  c.today = w.number(QStringLiteral("today"));
-  c.yesterday = w.number(QStringLiteral("yesterday"));
-  c.dayBeforeYesterday = w.number(QStringLiteral("day before yesterday"));
-  for (double v : {c.today, c.yesterday, c.dayBeforeYesterday}) {
-    if (v < 0 || v > 1) w.fail(QStringLiteral("weights lie between 0 and 1"));
-  }
-
-  const DescriptionSection& t = f.single(QStringLiteral("temperatures"));
-  if (t.id != c.stationId) t.fail(QStringLiteral("the temperatures of station ") + c.stationId + " expected");
+// The generated temperatures of a station.
+void ReadTemperatures(const DescriptionSection& t, DemoClimate& c) {
   c.firstDay = t.date(QStringLiteral("first day"));
   c.lastDay = t.date(QStringLiteral("last day"));
   if (c.lastDay < c.firstDay) t.fail(QStringLiteral("the last day comes before the first"));
@@ -238,7 +221,45 @@ DemoClimate ReadClimate(const DescriptionFile& f) {
   bool ok = false;
   c.seed = t.text(QStringLiteral("seed")).toULongLong(&ok);
   if (!ok) t.fail(*t.find(QStringLiteral("seed")), QStringLiteral("a whole number expected"));
-  return c;
+}
+
+// The stations, the first one first; each has the country's weights and temperatures of its own.
+std::vector<DemoClimate> ReadClimate(const DescriptionFile& f) {
+  const DescriptionSection& w = f.single(QStringLiteral("weights"));
+  CheckId(w, w.id);
+  DemoClimate weighted;
+  weighted.countryId = w.id;
+  weighted.today = w.number(QStringLiteral("today"));
+  weighted.yesterday = w.number(QStringLiteral("yesterday"));
+  weighted.dayBeforeYesterday = w.number(QStringLiteral("day before yesterday"));
+  for (double v : {weighted.today, weighted.yesterday, weighted.dayBeforeYesterday}) {
+    if (v < 0 || v > 1) w.fail(QStringLiteral("weights lie between 0 and 1"));
+  }
+
+  const std::vector<const DescriptionSection*> stations = f.sectionsOf(QStringLiteral("station"));
+  const std::vector<const DescriptionSection*> temperatures = f.sectionsOf(QStringLiteral("temperatures"));
+  if (stations.empty()) f.single(QStringLiteral("station"));  // says that it is missing
+  std::vector<DemoClimate> out;
+  for (size_t i = 0; i < stations.size(); ++i) {
+    const DescriptionSection& station = *stations[i];
+    CheckId(station, station.id, kClimateIdSize);
+    for (const DemoClimate& other : out) {
+      if (other.stationId == station.id) station.fail(QStringLiteral("the station is given twice"));
+    }
+    DemoClimate c = weighted;
+    c.stationId = station.id;
+    c.stationName = Name(station);
+    // Each station's temperatures follow in the order of the stations.
+    if (i >= temperatures.size()) station.fail(QStringLiteral("no [temperatures ") + c.stationId + QStringLiteral("]"));
+    const DescriptionSection& t = *temperatures[i];
+    if (t.id != c.stationId) t.fail(QStringLiteral("the temperatures of station ") + c.stationId + " expected");
+    ReadTemperatures(t, c);
+    out.push_back(c);
+  }
+  if (temperatures.size() > stations.size()) {
+    temperatures[stations.size()]->fail(QStringLiteral("temperatures of no station"));
+  }
+  return out;
 }
 
 // ---- grid.txt ----
@@ -304,6 +325,13 @@ void ReadCustomerTypes(const DescriptionFile& f, const DemoCalendar& cal, DemoMo
     t.yearlyEnergy = c.number(QStringLiteral("yearly energy"));
     t.sample = WholeNumber(c, QStringLiteral("sample"));
     if (t.sample < 1) c.fail(QStringLiteral("a sample of at least one customer"));
+    t.buildingType = c.text(QStringLiteral("building type"));
+    // The register holds 20 characters, and the recipe's selection is an equality on the text,
+    // which neither a quote nor " OR " may break.
+    if (t.buildingType.size() > 20 || t.buildingType.contains(u'\'') ||
+        t.buildingType.contains(QLatin1String(" OR "), Qt::CaseInsensitive)) {
+      c.fail(*c.find(QStringLiteral("building type")), QStringLiteral("a building type of at most 20 characters, without quotes or \" OR \""));
+    }
     const QString scale = c.text(QStringLiteral("shape scale"), QStringLiteral("mean"));
     if (scale != QLatin1String("mean") && scale != QLatin1String("peak")) {
       c.fail(*c.find(QStringLiteral("shape scale")), QStringLiteral("\"mean\" or \"peak\" expected"));
@@ -390,10 +418,18 @@ void ReadEndUses(const DescriptionFile& f, DemoModel& m) {
 
 // ---- case.txt ----
 
-void ReadCase(const DescriptionFile& f, DemoModel& m) {
-  const DescriptionSection& c = f.single(QStringLiteral("case"));
+// The section of `kind` whose id is `id`.
+const DescriptionSection& SectionOf(const DescriptionFile& f, const DescriptionSection& c, const QString& kind,
+                                    const QString& id) {
+  for (const DescriptionSection* s : f.sectionsOf(kind)) {
+    if (s->id.compare(id, Qt::CaseInsensitive) == 0) return *s;
+  }
+  c.fail(QStringLiteral("[") + kind + u' ' + id + QStringLiteral("] expected"));
+}
+
+DemoCase ReadOneCase(const DescriptionFile& f, const DescriptionSection& c, const DemoModel& m) {
   CheckId(c, c.id);
-  DemoCase& k = m.demoCase;
+  DemoCase k;
   k.id = c.id;
   k.description = c.text(QStringLiteral("description"));
   k.countryId = c.text(QStringLiteral("country"));
@@ -401,7 +437,8 @@ void ReadCase(const DescriptionFile& f, DemoModel& m) {
   k.climateId = c.text(QStringLiteral("climate"));
   if (k.countryId != m.calendar.countryId) c.fail(QStringLiteral("the country of calendar.txt expected"));
   if (k.calendarId != m.calendar.calendarId) c.fail(QStringLiteral("the calendar of calendar.txt expected"));
-  if (k.climateId != m.climate.stationId) c.fail(QStringLiteral("the station of climate.txt expected"));
+  const DemoClimate* station = m.station(k.climateId);
+  if (!station) c.fail(QStringLiteral("a station of climate.txt expected"));
   k.year = WholeNumber(c, QStringLiteral("year"));
   const QDate first = QDate::fromString(QString::number(k.year) + u'-' + c.text(QStringLiteral("first day")),
                                         QStringLiteral("yyyy-MM-dd"));
@@ -409,7 +446,7 @@ void ReadCase(const DescriptionFile& f, DemoModel& m) {
   k.month = first.month();
   k.day = first.day();
   k.days = WholeNumber(c, QStringLiteral("days"));
-  if (k.days < 1 || first.addDays(k.days - 1) > m.climate.lastDay || first < m.climate.firstDay) {
+  if (k.days < 1 || first.addDays(k.days - 1) > station->lastDay || first < station->firstDay) {
     c.fail(QStringLiteral("the case period must lie within the generated temperatures"));
   }
   k.intervalMinutes = WholeNumber(c, QStringLiteral("interval minutes"));
@@ -426,21 +463,27 @@ void ReadCase(const DescriptionFile& f, DemoModel& m) {
   k.spotPrice = c.number(QStringLiteral("spot price"));
   k.marginalLosses = c.number(QStringLiteral("marginal losses"));
 
-  const DescriptionSection& cn = f.single(QStringLiteral("central"));
-  if (cn.id.compare(QStringLiteral("network ") + k.id, Qt::CaseInsensitive) != 0) {
-    cn.fail(QStringLiteral("[central network ") + k.id + QStringLiteral("] expected"));
-  }
+  const DescriptionSection& cn = SectionOf(f, c, QStringLiteral("central"), QStringLiteral("network ") + k.id);
   k.powerPrice = cn.number(QStringLiteral("power price"));
   k.energyPrice = cn.number(QStringLiteral("energy price"));
   k.reactivePowerPrice = cn.number(QStringLiteral("reactive power price"));
   k.reactiveRatio = cn.number(QStringLiteral("reactive ratio"));
 
-  const DescriptionSection& lines = f.single(QStringLiteral("lines"));
-  if (lines.id != k.id) lines.fail(QStringLiteral("[lines ") + k.id + QStringLiteral("] expected"));
-  for (const DescriptionEntry* e : lines.all(QStringLiteral("line"))) {
+  const DescriptionSection& lines = SectionOf(f, c, QStringLiteral("lines"), k.id);
+  for (const DescriptionEntry& entry : lines.entries) {
+    // "line" is a line of the case's year, "line YEAR" one of that year.
+    const QStringList key = entry.key.split(u' ', Qt::SkipEmptyParts);
+    if (key.isEmpty() || key.front().compare(QLatin1String("line"), Qt::CaseInsensitive) != 0 || key.size() > 2) {
+      lines.fail(entry, QStringLiteral("\"line\" or \"line YEAR\" expected"));
+    }
+    const DescriptionEntry* e = &entry;
     const QStringList w = WordsOf(*e);
     if (w.size() < 7) lines.fail(*e, QStringLiteral("level, type, tariff, customers, GWh, cost and name expected"));
     DemoLine l;
+    l.year = key.size() > 1 ? WholeNumber(lines, *e, key[1]) : k.year;
+    if (l.year < station->firstDay.year() || l.year > station->lastDay.year()) {
+      lines.fail(*e, QStringLiteral("a year within the generated temperatures expected"));
+    }
     l.levelId = WholeNumber(lines, *e, w[0]);
     l.customerType = w[1];
     l.tariff = w[2];
@@ -458,6 +501,24 @@ void ReadCase(const DescriptionFile& f, DemoModel& m) {
     k.lines.push_back(l);
   }
   if (k.lines.empty() || k.lines.size() > 100) lines.fail(QStringLiteral("1 to 100 lines expected"));
+  return k;
+}
+
+void ReadCase(const DescriptionFile& f, DemoModel& m) {
+  const std::vector<const DescriptionSection*> cases = f.sectionsOf(QStringLiteral("case"));
+  if (cases.empty()) f.single(QStringLiteral("case"));  // says that it is missing
+  for (const DescriptionSection* c : cases) {
+    for (const DemoCase& other : m.otherCases) {
+      if (other.id == c->id) c->fail(QStringLiteral("the case is given twice"));
+    }
+    if (c != cases.front() && c->id == m.demoCase.id) c->fail(QStringLiteral("the case is given twice"));
+    DemoCase k = ReadOneCase(f, *c, m);
+    if (c == cases.front()) {
+      m.demoCase = std::move(k);
+    } else {
+      m.otherCases.push_back(std::move(k));
+    }
+  }
 
   const DescriptionSection& o = f.single(QStringLiteral("owner"));
   bool ok = false;
@@ -482,6 +543,14 @@ const DemoCustomerType* DemoModel::customerType(const QString& id) const {
   return nullptr;
 }
 
+const DemoClimate* DemoModel::station(const QString& id) const {
+  if (climate.stationId == id) return &climate;
+  for (const DemoClimate& c : otherStations) {
+    if (c.stationId == id) return &c;
+  }
+  return nullptr;
+}
+
 const DemoSeason* DemoModel::season(const QString& id) const {
   for (const DemoSeason& s : calendar.seasons) {
     if (s.id == id) return &s;
@@ -492,7 +561,9 @@ const DemoSeason* DemoModel::season(const QString& id) const {
 DemoModel ReadDemoModel(const QString& folder) {
   DemoModel m;
   m.calendar = ReadCalendar(ReadDescriptionFile(folder, QStringLiteral("calendar.txt")));
-  m.climate = ReadClimate(ReadDescriptionFile(folder, QStringLiteral("climate.txt")));
+  std::vector<DemoClimate> stations = ReadClimate(ReadDescriptionFile(folder, QStringLiteral("climate.txt")));
+  m.climate = stations.front();
+  m.otherStations.assign(stations.begin() + 1, stations.end());
   if (m.climate.countryId != m.calendar.countryId) {
     throw DemoError(QStringLiteral("climate.txt: the weights belong to the country of calendar.txt"));
   }

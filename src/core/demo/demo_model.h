@@ -120,6 +120,8 @@ struct DemoCustomerType {
   QString classId;
   double yearlyEnergy = 0;  // kWh per customer
   int sample = 1;
+  // The building type of the type's metered customers, which its analysis recipe selects.
+  QString buildingType;
   bool peakScaled = false;         // base is the highest hour, not the mean
   std::map<QString, double> base;  // by season
   std::map<QString, double> baseByDay;
@@ -160,6 +162,7 @@ struct DemoEndUse {
 // ---- case.txt ----
 
 struct DemoLine {
+  int year = 0;  // the line's YEAR: the case's own unless the line names another
   int levelId = 0;
   QString customerType;
   QString tariff;
@@ -203,18 +206,21 @@ struct DemoOwner {
 
 struct DemoModel {
   DemoCalendar calendar;
-  DemoClimate climate;
+  DemoClimate climate;                     // the first station: the one of the metered customers
+  std::vector<DemoClimate> otherStations;  // further stations, in the order of climate.txt
   DemoGrid grid;
   std::vector<DemoNamed> tariffs;
   std::vector<DemoClass> classes;
   std::vector<DemoCustomerType> customerTypes;
   std::vector<DemoEndUseClass> endUseClasses;
   std::vector<DemoEndUse> endUses;
-  DemoCase demoCase;
+  DemoCase demoCase;                // the first case: the one the owner works on, and metered
+  std::vector<DemoCase> otherCases;  // further cases, in the order of case.txt
   DemoOwner owner;
 
   const DemoCustomerType* customerType(const QString& id) const;
   const DemoSeason* season(const QString& id) const;
+  const DemoClimate* station(const QString& id) const;
 };
 
 // Reads the description in `folder` (a file folder or a Qt resource folder) and checks that it

@@ -87,13 +87,12 @@ DemoPlanes CustomerTypePlanes(const DemoCustomerType& type, const QString& dayTy
   return PlanesOf([&](double t) { return Sum(CustomerTypeLoad(type, dayType, season, t)); }, band, type.spread);
 }
 
-DemoPlanes EndUsePlanes(const DemoModel& model, const DemoEndUse& endUse, const QString& dayType, const QString& season,
-                        const DemoBand& band) {
+DayCurve EndUseLoad(const DemoModel& model, const DemoEndUse& endUse, const QString& dayType, const QString& season,
+                    double t) {
   const DemoCustomerType* type = model.customerType(endUse.customerType);
   if (!type) throw DemoError(endUse.id + QStringLiteral(": unknown customer type ") + endUse.customerType);
-  if (endUse.heatingPart) {
-    return PlanesOf([&](double t) { return CustomerTypeLoad(*type, dayType, season, t).heating; }, band, endUse.spread);
-  }
+  const DemoLoadParts load = CustomerTypeLoad(*type, dayType, season, t);
+  if (endUse.heatingPart) return load.heating;
   // This end use's share of the base part in each hour, among the base end uses of its type.
   DayCurve own = Scaled(endUse.weights, false);
   DayCurve all{};
@@ -102,13 +101,14 @@ DemoPlanes EndUsePlanes(const DemoModel& model, const DemoEndUse& endUse, const 
     const DayCurve w = Scaled(u.weights, false);
     for (int h = 0; h < kHours; ++h) all[h] += u.share * w[h];
   }
-  return PlanesOf(
-      [&](double t) {
-        DayCurve part = CustomerTypeLoad(*type, dayType, season, t).base;
-        for (int h = 0; h < kHours; ++h) part[h] = all[h] > 0 ? part[h] * endUse.share * own[h] / all[h] : 0.0;
-        return part;
-      },
-      band, endUse.spread);
+  DayCurve part = load.base;
+  for (int h = 0; h < kHours; ++h) part[h] = all[h] > 0 ? part[h] * endUse.share * own[h] / all[h] : 0.0;
+  return part;
+}
+
+DemoPlanes EndUsePlanes(const DemoModel& model, const DemoEndUse& endUse, const QString& dayType, const QString& season,
+                        const DemoBand& band) {
+  return PlanesOf([&](double t) { return EndUseLoad(model, endUse, dayType, season, t); }, band, endUse.spread);
 }
 
 }  // namespace kw::demo

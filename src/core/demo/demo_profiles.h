@@ -27,6 +27,11 @@ DemoLoadParts CustomerTypeLoad(const DemoCustomerType& type, const QString& dayT
 DemoPlanes CustomerTypePlanes(const DemoCustomerType& type, const QString& dayType, const QString& season,
                               const DemoBand& band);
 
+// The load of one unit of an end use on a day of a day type and season at daily temperature T,
+// kW by hour: the heating part of its customer type's load, or its share of the base part.
+DayCurve EndUseLoad(const DemoModel& model, const DemoEndUse& endUse, const QString& dayType, const QString& season,
+                    double t);
+
 // The planes of an end use (kW per unit, one unit per customer) for the same keys. The end uses
 // of a customer type add up to its planes A and B.
 DemoPlanes EndUsePlanes(const DemoModel& model, const DemoEndUse& endUse, const QString& dayType, const QString& season,

@@ -43,7 +43,7 @@ std::optional<QString> CalibrateEndUses(Session& s, const QString& customerId, c
     customer.Multiple = type.Multiple;
     customer.Description = type.Name;
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return std::nullopt;
   }
   const int year = s.Case.CaseYear;
@@ -83,7 +83,7 @@ std::optional<QString> CalibrateEndUses(Session& s, const QString& customerId, c
     }
     transaction.Commit();
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return std::nullopt;
   }
   table += QStringList{QStringLiteral("Total"), QStringLiteral(" "), QStringLiteral(" "),

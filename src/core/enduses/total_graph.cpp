@@ -51,7 +51,7 @@ TotalGraphType ReadTotalGraphType(Session& s, const QString& customerId, const Q
   try {
     out.Name = model::ReadTotalloadName(s, s.Case.CurrentCountryId, customerId, tariffId).Name;
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
   }
   out.Heading = QStringLiteral("Total graph of END USES\nOverview of end uses connected to ") + customerId +
                 QStringLiteral(" ") + out.Name +
@@ -162,6 +162,8 @@ int CopyTotalLoadToEndUse(Session& s, const QString& customerId, const QString& 
           // The database takes none of the profiles now.
           throw;
         } catch (const std::exception& e) {
+          // Another program holding the file keeps every profile from being read alike.
+          if (session::InUseByAnotherProgram(e)) throw;
           failed << key + QStringLiteral(": ") + QString::fromStdString(e.what());
         }
       }

@@ -38,7 +38,7 @@ IntervalBase BaseLoads(const EstimationResult& r, int interval, int day) {
     const int t = detail::CheckedLoadType(r, r.LoadTypeIndex(day, i));
     const float dT = r.DailyTemperature(day, i) - r.TypicalTemp(t);
     const float mu = p[PlaneB].At(i, t, interval) + p[PlaneA].At(i, t, interval) * dT;
-    b.rows[static_cast<std::size_t>(i)] = r.NumberOn(i, day) * mu;
+    b.rows[static_cast<std::size_t>(i)] = line.Number * mu;
     b.levels[static_cast<std::size_t>(line.LevelId)] += b.rows[static_cast<std::size_t>(i)];
   }
   return b;

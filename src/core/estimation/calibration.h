@@ -4,10 +4,9 @@
 // multiplied so that the load fed in at level 1 meets the metered value.
 //
 // The evaluation of interval j of day d at factor x runs from the lowest level up: a level's own
-// rows give S = x × Σ N × (B + A·(T − typical)), N a row's customers on day d (NumberOn); it
-// carries X = S + what it feeds through from below, has the loss k·X² + c (the level's
-// LossCoefficient and ConstantLoss from the loss estimation) and draws X + k·X² + c from the level
-// above. U is the sum of the rows' loads, V and
+// rows give S = x × Σ Number × (B + A·(T − typical)); it carries X = S + what it feeds through from
+// below, has the loss k·X² + c (the level's LossCoefficient and ConstantLoss from the loss
+// estimation) and draws X + k·X² + c from the level above. U is the sum of the rows' loads, V and
 // C the variable and constant losses of all levels; the load fed in is U + V + C. Rows whose level
 // is 0 or above NumVoltageLevels take no part.
 

@@ -62,38 +62,10 @@ std::optional<double> ProfileEnergyOf(Session& s, const EstimationResult& r, int
   return energy;
 }
 
-// One customer's energy of line i over the days of the period that lie in its k-th year (0: the
-// case's year); nothing after the missing-profile message.
-std::optional<double> ProfileEnergyInYear(Session& s, const EstimationResult& r, int i, int k) {
-  const int days = r.CaseNoOfDays();
-  const int from = std::clamp(r.YearStartDay(k), 0, days);
-  const int to = std::clamp(r.YearStartDay(k + 1), from, days);
-  const auto first = static_cast<std::size_t>(from);
-  const auto count = static_cast<std::size_t>(to - from);
-  return ProfileEnergyOf(s, r, i, r.LoadTypeIndex.Column(i).subspan(first, count),
-                         r.DailyTemperature.Column(i).subspan(first, count), r.CaseStartDate().addDays(from), to - from,
-                         true);
-}
-
-// Where a line's period runs into later years: one customer's energy over the period's days of the
-// case's year, and over the whole of each later year and its days in the period.
-struct LineYears {
-  double ownYearDays = 0;
-  struct Later {
-    double annual = 0;
-    double days = 0;
-  };
-  std::vector<Later> later;
-};
-
-// Whether line i relates its annual energy and its customers by the case's whole year, its period
-// being another.
-bool ByTheYear(const EstimationResult& r, int i) { return !r.Years.empty() && r.Years.front().Holds(i); }
-
 // Completes the number or energy of line i from its ProfileEnergy, a number from the annual energy
-// by the AnnualProfileEnergy (with `years`, each later year's customers by that year's); false
+// by the AnnualProfileEnergy: the customers of the line's year, on every day of the period; false
 // after a message.
-bool CompleteLine(Session& s, EstimationResult& r, int i, const LineYears* years = nullptr) {
+bool CompleteLine(Session& s, EstimationResult& r, int i) {
   CustomerTypeRow& line = r.CustomerAllocation[i];
   const double number = line.Number;
   const double energy = line.Energy;
@@ -118,20 +90,8 @@ bool CompleteLine(Session& s, EstimationResult& r, int i, const LineYears* years
       return refuse(QStringLiteral("Annual energy demand of customers must be defined for the customer type:"));
     if (line.AnnualProfileEnergy == 0) return noProfileEnergy();
     line.Number = energy / line.AnnualProfileEnergy;
-    // The days of a later year have the customers that the same annual energy gives in that year.
-    if (years) {
-      double perCustomer = years->ownYearDays;
-      for (const LineYears::Later& y : years->later) {
-        const auto annual = static_cast<float>(y.annual);
-        if (annual == 0) return noProfileEnergy();
-        const double factor = energy / annual / line.Number;
-        line.LaterYearFactors.push_back(factor);
-        perCustomer += factor * y.days;
-      }
-      line.ProfileEnergy = static_cast<float>(perCustomer);
-    }
     // Over a period that is not the year, the line's energy is that of its customers in the period.
-    if (ByTheYear(r, i)) line.Energy = static_cast<float>(line.ProfileEnergy * line.Number);
+    if (r.Year.Holds(i)) line.Energy = static_cast<float>(line.ProfileEnergy * line.Number);
     return true;
   }
   if (mode != QLatin1String("B") || r.Case.CasePartialPeriod)
@@ -188,7 +148,6 @@ int CalculateNumberOfCustomers(Session& s, EstimationResult& r) {
     const int lines = r.NumCustomerTypes();
     detail::CheckProfileStore(r);
     detail::CheckDayTables(r);
-    std::vector<std::optional<LineYears>> years(static_cast<std::size_t>(lines) + 1);
     for (int i = 1; i <= lines; ++i) {
       const std::optional<double> e = ProfileEnergyOf(s, r, i, r.LoadTypeIndex.Column(i), r.DailyTemperature.Column(i),
                                                       r.CaseStartDate(), r.CaseNoOfDays(), true);
@@ -196,32 +155,16 @@ int CalculateNumberOfCustomers(Session& s, EstimationResult& r) {
       CustomerTypeRow& line = r.CustomerAllocation[i];
       line.ProfileEnergy = static_cast<float>(*e);
       line.AnnualProfileEnergy = line.ProfileEnergy;
-      line.LaterYearFactors.clear();
-      for (std::size_t k = 0; k < r.Years.size(); ++k) {
-        const CaseYearDays& y = r.Years[k];
-        if (!y.Holds(i)) continue;
+      if (r.Year.Holds(i)) {
         const std::optional<double> year =
-            ProfileEnergyOf(s, r, i, y.LoadTypeIndex.Column(i), y.Temperature.Column(i), y.Start, y.Days(), true);
+            ProfileEnergyOf(s, r, i, r.Year.LoadTypeIndex.Column(i), r.Year.Temperature.Column(i), r.Year.Start,
+                            r.Year.Days(), true);
         if (!year) return -1;
-        if (k == 0) {
-          line.AnnualProfileEnergy = static_cast<float>(*year);
-          continue;
-        }
-        // The period's days of each year apart.
-        std::optional<LineYears>& split = years[static_cast<std::size_t>(i)];
-        if (!split) {
-          const std::optional<double> own = ProfileEnergyInYear(s, r, i, 0);
-          if (!own) return -1;
-          split = LineYears{*own, {}};
-        }
-        const std::optional<double> inPeriod = ProfileEnergyInYear(s, r, i, static_cast<int>(k));
-        if (!inPeriod) return -1;
-        split->later.push_back({*year, *inPeriod});
+        line.AnnualProfileEnergy = static_cast<float>(*year);
       }
     }
     for (int i = 1; i <= lines; ++i) {
-      const std::optional<LineYears>& split = years[static_cast<std::size_t>(i)];
-      if (!CompleteLine(s, r, i, split ? &*split : nullptr)) return -1;
+      if (!CompleteLine(s, r, i)) return -1;
     }
     const int levels = r.NumVoltageLevels();
     for (int level = levels; level >= 1; --level) {
@@ -239,8 +182,8 @@ int CalculateNumberOfCustomers(Session& s, EstimationResult& r) {
     }
     return 0;
   } catch (const std::exception& e) {
-    s.prompter().message(QStringLiteral("Error when calculating number of customers.\n") +
-                         QString::fromStdString(e.what()));
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral("Error when calculating number of customers.\n") +
+                         QString::fromStdString(e.what())));
     return -1;
   }
 }
@@ -257,11 +200,10 @@ int CalculateNumberOfCustomersForRow(Session& s, EstimationResult& r, int row, s
     CustomerTypeRow& line = r.CustomerAllocation[row];
     line.ProfileEnergy = static_cast<float>(*e);
     line.AnnualProfileEnergy = line.ProfileEnergy;
-    line.LaterYearFactors.clear();
     return CompleteLine(s, r, row) ? 0 : -1;
   } catch (const std::exception& e) {
-    s.prompter().message(QStringLiteral("Error when calculating number of customers.\n") +
-                         QString::fromStdString(e.what()));
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral("Error when calculating number of customers.\n") +
+                         QString::fromStdString(e.what())));
     return -1;
   }
 }

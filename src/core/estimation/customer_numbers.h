@@ -30,10 +30,9 @@ double AnnualEnergyOf(const model::CustomerTypeRow& line);
 // `LevelEnergy` and `LevelEnergyPerTrafo` of levels 1 … NumVoltageLevels (a level holds its own
 // lines and all levels below). A line's mode: "E" when only the energy is given, "N" when only the
 // number, else the case's mode. A line's `AnnualProfileEnergy` is its energy over the days of the
-// case's year in `r.Years` where that holds the line, else over the period; where the later years
-// of `r.Years` hold it, each gives the line's customers on its days (`LaterYearFactors`). 0 done;
-// −1 after a message naming the line (the lines before it are completed, it and those after are
-// not).
+// case's year in `r.Year` where that holds the line, else over the period; its customers are the
+// same on every day of the period, those of a next year too. 0 done; −1 after a message naming the
+// line (the lines before it are completed, it and those after are not).
 int CalculateNumberOfCustomers(session::Session& s, EstimationResult& r);
 
 // The same for one line over a series of its own (day k + 1 is element k of `loadTypes` and

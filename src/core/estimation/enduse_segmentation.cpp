@@ -68,7 +68,7 @@ float DistributeEndUses(EnduseDayResult& result, const EstimationResult& r, cons
     temperature = r.DailyTemperature(day, row);
     const int loadType = detail::CheckedLoadType(r, r.LoadTypeIndex(day, row));
     const float tempDiff = temperature - r.TypicalTemp(loadType);
-    const double number = r.NumberOn(row, day);  // N
+    const double number = r.CustomerAllocation[row].Number;  // N
     for (int j = 0; j < intervals; ++j) {
       const double factor = factors[static_cast<std::size_t>(j)];
       double endUseSum = 0;  // s

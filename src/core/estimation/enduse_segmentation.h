@@ -63,11 +63,11 @@ class EnduseEnergy {
 };
 
 // Splits day d (from 0) of every row into `result` (sized by the caller, so zero): each end use's profile
-// at the row's temperature (a value below 1e-6 in size counts as 0.001) × factor(j) × the row's
-// customers on day d (NumberOn) is added, then fitted to the row's load `rowLoads(j, row)` as
-// described above; with `residualOnly` (or when the end uses sum to 0) the whole difference goes
-// to the residual. `factors` holds the calibration factor of interval j at [j] (1 when
-// uncalibrated). Returns the day's temperature of the last row.
+// at the row's temperature (a value below 1e-6 in size counts as 0.001) × factor(j) × Number is
+// added, then fitted to the row's load `rowLoads(j, row)` as described above; with `residualOnly`
+// (or when the end uses sum to 0) the whole difference goes to the residual. `factors` holds the
+// calibration factor of interval j at [j] (1 when uncalibrated). Returns the day's temperature
+// of the last row.
 float DistributeEndUses(EnduseDayResult& result, const EstimationResult& r, const model::EnduseProfiles& store,
                         std::span<const double> factors, const IntervalRowLoads& rowLoads, int day, bool residualOnly);
 

@@ -43,7 +43,7 @@ class Driver {
   }
   int ReadLines(EstimationResult& r, const QString& mode);
   int CompleteLinesAndClasses(EstimationResult& r);
-  void ChooseYears(EstimationResult& r, bool everyLine) const;
+  void ChooseYear(EstimationResult& r, bool everyLine) const;
   int ReadClimate(EstimationResult& r);
   int DefineLoadTypes(EstimationResult& r);
 
@@ -77,7 +77,7 @@ int Driver::Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode,
     r.VoltageLevels = std::move(levels->Levels);
     r.VoltageLevels.levels.resize(static_cast<std::size_t>(levels->LevelCount) + 1);
   } catch (const session::DbError& e) {
-    return Stop(e.description(), kVoltageLevelsFailed);
+    return Stop(session::FailureText(e, e.description()), kVoltageLevelsFailed);
   }
 
   std::optional<model::TempBandTable> bands = model::ReadTempBands(s_, c.CurrentCountryId);
@@ -90,7 +90,7 @@ int Driver::Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode,
   Step(QStringLiteral("Read climate data : "), QStringLiteral("Read from Database"),
        QStringLiteral("Read climate data : "), 0.42);
   s_.ErrorContext = QStringLiteral("Error in reading climatedata");
-  ChooseYears(r, annualOfEveryLine);
+  ChooseYear(r, annualOfEveryLine);
   if (const int rc = ReadClimate(r); rc != 0) return rc;
 
   Step(QStringLiteral("Define LoadTypePeriods: "), QStringLiteral("Define calendar"),
@@ -190,30 +190,25 @@ int Driver::CompleteLinesAndClasses(EstimationResult& r) {
 
 // A case whose period is not its whole year still relates a line's annual energy to its number
 // of customers by the year: the lines that find their number from their energy (every line where
-// asked, in the case's year) get the days of the case's year too, and those of each later year the
-// period runs into, whose days take the customers that year gives the same annual energy.
-void Driver::ChooseYears(EstimationResult& r, bool everyLine) const {
-  r.Years.clear();
+// asked) get the days of the case's year too. Its customers are those of every day of the period,
+// also of days past the year's end, so no other year is read.
+void Driver::ChooseYear(EstimationResult& r, bool everyLine) const {
+  r.Year = CaseYearDays{};
   if (r.Mode != kCaseMode || !r.Case.CasePartialPeriod) return;
   const int n = r.NumCustomerTypes();
-  const int lastYear = r.CaseStartDate().addDays(r.CaseNoOfDays() - 1).year();
-  for (int year = r.Case.CaseYear; year <= lastYear; ++year) {
-    std::vector<char> rows(static_cast<std::size_t>(n) + 1, 0);
-    bool any = false;
-    for (int row = 1; row <= n; ++row) {
-      const bool needed = (everyLine && year == r.Case.CaseYear) ||
-                          NumberFromAnnualEnergy(r.CustomerAllocation[row], r.Case.CaseInputMode);
-      rows[static_cast<std::size_t>(row)] = needed ? 1 : 0;
-      any = any || needed;
-    }
-    if (!any) return;
-    CaseYearDays& y = r.Years.emplace_back();
-    y.Start = QDate(year, 1, 1);
-    const int days = session::DaysInYear(year);
-    y.Rows = std::move(rows);
-    y.Temperature = DayRowTable<float>(days, n);
-    y.LoadTypeIndex = DayRowTable<int>(days, n);
+  std::vector<char> rows(static_cast<std::size_t>(n) + 1, 0);
+  bool any = false;
+  for (int row = 1; row <= n; ++row) {
+    const bool needed = everyLine || NumberFromAnnualEnergy(r.CustomerAllocation[row], r.Case.CaseInputMode);
+    rows[static_cast<std::size_t>(row)] = needed ? 1 : 0;
+    any = any || needed;
   }
+  if (!any) return;
+  r.Year.Start = QDate(r.Case.CaseYear, 1, 1);
+  const int days = session::DaysInYear(r.Case.CaseYear);
+  r.Year.Rows = std::move(rows);
+  r.Year.Temperature = DayRowTable<float>(days, n);
+  r.Year.LoadTypeIndex = DayRowTable<int>(days, n);
 }
 
 int Driver::ReadClimate(EstimationResult& r) {
@@ -226,14 +221,16 @@ int Driver::ReadClimate(EstimationResult& r) {
   r.CustomerAllocation[0].ClimateId = c.CurrentClimateId;
   const QDate start = r.CaseStartDate();
   const QDate end = start.addDays(days - 1);
-  const QDate first = r.Years.empty() ? start : std::min(start, r.Years.front().Start);
-  const QDate last = r.Years.empty() ? end : std::max(end, r.Years.back().Start.addDays(r.Years.back().Days() - 1));
-  // Each station is read once, over the period and, where lines need them, the whole years; the
+  const bool year = r.Year.Days() > 0;
+  const QDate yearEnd = r.Year.Start.addDays(r.Year.Days() - 1);
+  const QDate first = year ? std::min(start, r.Year.Start) : start;
+  const QDate last = year ? std::max(end, yearEnd) : end;
+  // Each station is read once, over the period and, where lines need it, the case's year; the
   // weighted series depend on the station and the days only.
   struct Station {
     model::StationClimate stored;
     model::WeightedClimate period;
-    std::vector<std::optional<model::WeightedClimate>> years;
+    std::optional<model::WeightedClimate> year;
   };
   QHash<QString, Station> read;
   for (int row = 0; row <= n; ++row) {
@@ -243,8 +240,7 @@ int Driver::ReadClimate(EstimationResult& r) {
     if (it == read.end()) {
       model::StationClimate stored = model::StationClimate::Read(s_, line.ClimateId, first, last, true);
       model::WeightedClimate period = stored.Weighted(s_, start, days);
-      it = read.insert(line.ClimateId, Station{std::move(stored), std::move(period), {}});
-      it->years.resize(r.Years.size());
+      it = read.insert(line.ClimateId, Station{std::move(stored), std::move(period), std::nullopt});
     }
     const model::WeightedClimate& climate = it->period;
     if (climate.Status == 2)
@@ -258,19 +254,15 @@ int Driver::ReadClimate(EstimationResult& r) {
     r.LowestMeanTemperature = climate.Lowest;
     r.PeriodMeanTemperature = climate.Mean;
 
-    for (std::size_t k = 0; k < r.Years.size(); ++k) {
-      CaseYearDays& y = r.Years[k];
-      if (!y.Holds(row)) continue;
-      std::optional<model::WeightedClimate>& year = it->years[k];
-      if (!year) year = it->stored.Weighted(s_, y.Start, y.Days());
-      if (year->Status != 0)
-        return Stop(model::MissingClimateMessage(s_, line.ClimateId, y.Start.year(), *year) +
-                        QStringLiteral("\nThe annual energy demand of the customer type is that of the whole year %1.")
-                            .arg(y.Start.year()) +
-                        QStringLiteral("\nCustomerid: ") + line.CustomerId + QStringLiteral("\n"),
-                    kEstimationStopped);
-      std::copy(year->Temperatures.begin(), year->Temperatures.end(), y.Temperature.Column(row).begin());
-    }
+    if (!r.Year.Holds(row)) continue;
+    if (!it->year) it->year = it->stored.Weighted(s_, r.Year.Start, r.Year.Days());
+    if (it->year->Status != 0)
+      return Stop(model::MissingClimateMessage(s_, line.ClimateId, c.CaseYear, *it->year) +
+                      QStringLiteral("\nThe annual energy demand of the customer type is that of the whole year %1.")
+                          .arg(c.CaseYear) +
+                      QStringLiteral("\nCustomerid: ") + line.CustomerId + QStringLiteral("\n"),
+                  kEstimationStopped);
+    std::copy(it->year->Temperatures.begin(), it->year->Temperatures.end(), r.Year.Temperature.Column(row).begin());
   }
   return 0;
 }
@@ -299,30 +291,26 @@ int Driver::DefineLoadTypes(EstimationResult& r) {
     if (!calendar->FillLoadTypes(start, temps, column)) return kEstimationStopped;
     done.insert(key, row);
   }
-  // The whole years of the lines that need them, once per climate.
-  for (CaseYearDays& y : r.Years) {
-    QHash<QString, int> yearDone;
-    for (int row = 1; row <= n; ++row) {
-      if (!y.Holds(row)) continue;
-      const QString& climate = r.CustomerAllocation[row].ClimateId;
-      const std::span<int> column = y.LoadTypeIndex.Column(row);
-      if (const auto it = yearDone.constFind(climate); it != yearDone.constEnd()) {
-        const std::span<const int> same = y.LoadTypeIndex.Column(*it);
-        std::copy(same.begin(), same.end(), column.begin());
-        continue;
-      }
-      if (!calendar->FillLoadTypes(y.Start, y.Temperature.Column(row), column)) return kEstimationStopped;
-      yearDone.insert(climate, row);
+  // The case's year of the lines that need it, once per climate.
+  QHash<QString, int> yearDone;
+  for (int row = 1; row <= n; ++row) {
+    if (!r.Year.Holds(row)) continue;
+    const QString& climate = r.CustomerAllocation[row].ClimateId;
+    const std::span<int> column = r.Year.LoadTypeIndex.Column(row);
+    if (const auto it = yearDone.constFind(climate); it != yearDone.constEnd()) {
+      const std::span<const int> same = r.Year.LoadTypeIndex.Column(*it);
+      std::copy(same.begin(), same.end(), column.begin());
+      continue;
     }
+    if (!calendar->FillLoadTypes(r.Year.Start, r.Year.Temperature.Column(row), column)) return kEstimationStopped;
+    yearDone.insert(climate, row);
   }
   r.SeasonPeriods = calendar->Periods();
   // Every load type that occurs in any column, so that the profiles of every line's days are read.
   MarkLoadTypesUsed(r.Dobject, r.LoadTypeIndex.Column(0), true);
   for (int row = 1; row <= n; ++row) {
     MarkLoadTypesUsed(r.Dobject, r.LoadTypeIndex.Column(row), false);
-    for (const CaseYearDays& y : r.Years) {
-      if (y.Holds(row)) MarkLoadTypesUsed(r.Dobject, y.LoadTypeIndex.Column(row), false);
-    }
+    if (r.Year.Holds(row)) MarkLoadTypesUsed(r.Dobject, r.Year.LoadTypeIndex.Column(row), false);
   }
   return 0;
 }
@@ -351,13 +339,13 @@ EstimationOutcome EstimateCaseLoad(Session& s, bool loadAllLoadTypes, const QStr
   try {
     out.Result = driver.Run(r, loadAllLoadTypes, mode, reportLevel, annualOfEveryLine);
   } catch (const EstimationError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     out.Result = kEstimationStopped;
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     out.Result = kEstimationStopped;
   } catch (const std::exception& e) {
-    s.prompter().message(QString::fromStdString(e.what()));
+    s.prompter().message(kw::session::FailureText(e, QString::fromStdString(e.what())));
     out.Result = kEstimationStopped;
   }
   if (out.Result == kEstimationDone) out.Estimation = std::move(r);

@@ -29,14 +29,13 @@ struct EstimationOutcome {
 // not the case's whole year, the lines that find their number of customers from their annual
 // energy (every line with `annualOfEveryLine`) are also given the days of the year, and their
 // profile energy of the year (`AnnualProfileEnergy`) is what relates energy and number, as in the
-// case of the year; where the period runs into later years, the same annual energy gives those
-// lines the customers of each later year on its days (`LaterYearFactors`), as the case of that
-// year would. Stops after its message with a nonzero result: a stored period of no days or of a
-// first day that does not exist, no lines or more than 180, an unknown customer type and tariff,
-// levels, calendar or climate that cannot be read (a day of the period, or of such a line's
-// years, that the station's stored days do not hold or hold only in a long gap names the first),
-// a missing load curve, a line without number or energy, or any unexpected error (its
-// description).
+// case of the year; those customers are the line's on every day of the period, days past the
+// year's end included, and no other year is read. Stops after its message with a nonzero result:
+// a stored period of no days or of a first day that does not exist, no lines or more than 180, an
+// unknown customer type and tariff, levels, calendar or climate that cannot be read (a day of the
+// period, or of such a line's year, that the station's stored days do not hold or hold only in a
+// gap longer than a week names the first day missing), a missing load curve, a line without
+// number or energy, or any unexpected error (its description).
 EstimationOutcome EstimateCaseLoad(session::Session& s, bool loadAllLoadTypes, const QString& mode,
                                    const StatusText& status = {}, int reportLevel = 1, bool annualOfEveryLine = false);
 

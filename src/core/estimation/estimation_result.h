@@ -117,12 +117,12 @@ struct PointTariffTable {
   const PointTariffRow& operator[](int k) const { return rows[static_cast<std::size_t>(k)]; }
 };
 
-// A whole year that the period of a case runs through, where that period is not the year: the
-// weighted temperature and load type of each of its days, for the lines whose profile energy of the
-// year is asked for (`Rows`), the others' columns left empty. A line's annual energy and its number
-// of customers are related by that energy, as in the case of the year itself.
+// The whole year of a case whose period is another: the weighted temperature and load type of each
+// of its days, for the lines whose profile energy of the year is asked for (`Rows`), the others'
+// columns left empty. A line's annual energy and its number of customers are related by that
+// energy, as in the case of the year itself, on every day of the period, those of a next year too.
 struct CaseYearDays {
-  QDate Start;                     // 1 January of the year
+  QDate Start;                     // 1 January of the case's year
   std::vector<char> Rows;          // [row]: the row's columns hold the year
   DayRowTable<float> Temperature;  // as DailyTemperature, over the year
   DayRowTable<int> LoadTypeIndex;  // as LoadTypeIndex, over the year
@@ -145,9 +145,7 @@ struct EstimationResult {
   model::SeasonPeriods SeasonPeriods;   // the calendar's periods of the year (report labels)
   DayRowTable<float> DailyTemperature;  // weighted temperature of each day and row (row 0: the case's climate)
   DayRowTable<int> LoadTypeIndex;       // load type of each day and row
-  // The whole years the period runs through, where it is not the case's year and lines need them:
-  // [k] is the k-th year after the case's (0: the case's own).
-  std::vector<CaseYearDays> Years;
+  CaseYearDays Year;                    // the case's whole year, where its period is not that and lines need it
   QString ClimateName;                  // of the last climate read
   float LowestMeanTemperature = 0;
   float PeriodMeanTemperature = 0;
@@ -185,17 +183,6 @@ struct EstimationResult {
     Case.CaseStartDay = start.day();
     Case.CaseNoOfDays = days;
   }
-  // The customers of line `line` on day `day` of the period: its Number, or where its customers
-  // differ by year (LaterYearFactors), those of the day's year.
-  double NumberOn(int line, int day) const {
-    const model::CustomerTypeRow& row = CustomerAllocation[line];
-    if (row.LaterYearFactors.empty()) return row.Number;
-    const auto k = static_cast<std::size_t>(CaseStartDate().addDays(day).year() - Case.CaseYear);
-    return k >= 1 && k <= row.LaterYearFactors.size() ? row.Number * row.LaterYearFactors[k - 1] : row.Number;
-  }
-  // The day of the period (from its first; negative before it) on which the k-th year after the
-  // case's begins (0: the case's own).
-  int YearStartDay(int k) const { return static_cast<int>(CaseStartDate().daysTo(QDate(Case.CaseYear + k, 1, 1))); }
   // Typical temperature of a load type's band.
   float TypicalTemp(int loadType) const {
     return TempBands[Dobject.LoadTypeBandNo[static_cast<std::size_t>(loadType)]].TypicalTemp;

@@ -29,10 +29,8 @@ void AddLevelLines(const EstimationResult& r, int level, std::span<float> load, 
   for (int i = 1; i <= r.NumCustomerTypes(); ++i) {
     const model::CustomerTypeRow& line = r.CustomerAllocation[i];
     if (line.LevelId != level) continue;
-    const bool byYear = !line.LaterYearFactors.empty();  // its customers differ by year
-    auto number = static_cast<float>(line.Number);
+    const auto number = static_cast<float>(line.Number);
     for (int d = 0; d < r.CaseNoOfDays(); ++d) {
-      if (byYear) number = static_cast<float>(r.NumberOn(i, d));
       const int t = detail::CheckedLoadType(r, r.LoadTypeIndex(d, i));
       const float dT = r.DailyTemperature(d, i) - r.TypicalTemp(t);
       AddLineDay(p[PlaneA].Curve(i, t), p[PlaneB].Curve(i, t), n, dT, number, loadFactor,
@@ -130,9 +128,8 @@ PowerLoss PowerLossBelow(const EstimationResult& r, int level, bool withLosses) 
     const float dT = r.DailyTemperature(pd, i) - r.TypicalTemp(t);
     const float mu = p[PlaneB].At(i, t, pi) + p[PlaneA].At(i, t, pi) * dT;
     const float s = p[PlaneS].At(i, t, pi);
-    const double number = r.NumberOn(i, pd);
-    m += number * mu;
-    v += number * s * s;
+    m += line.Number * mu;
+    v += line.Number * s * s;
   }
   out.Load += ConfidenceLimit(r.Case.CaseSnle, static_cast<float>(m), static_cast<float>(std::sqrt(std::max(v, 0.0))),
                               r.ConfidenceZ);

@@ -11,8 +11,7 @@
 namespace kw::estimation {
 
 // Adds to `load` (one value per interval of the period, d × IntervalsPerDay + j) the
-// load of level `level` and all levels below it — each line (B + A·(T − typical)) × its customers
-// on the day (NumberOn) ×
+// load of level `level` and all levels below it — each line (B + A·(T − typical)) × Number ×
 // `loadFactor` — and returns their energy in Wh (the lines' energies, not × the factor). With
 // losses each level from the lowest up applies its loss to the load so far: a level whose stored
 // LossCoefficient is 0 fits and stores k first, then stores ConstantLoss, InfeedEnergy and

@@ -88,7 +88,7 @@ std::optional<DayCalendar> DayCalendar::Read(Session& s, const CalendarDefinitio
     if (!periods) return std::nullopt;
     c.periods_ = std::move(*periods);
   } catch (const std::exception& e) {
-    s.prompter().message(QStringLiteral("Error in DefineLoadTypeIndexPeriod:") + QString::fromStdString(e.what()));
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral("Error in DefineLoadTypeIndexPeriod:") + QString::fromStdString(e.what())));
     return std::nullopt;
   }
   for (int i = d.MaxLoadType; i >= 1; --i) {  // from the top, so the first load type of a key stays
@@ -125,7 +125,7 @@ bool DayCalendar::FillLoadTypes(const QDate& start, std::span<const float> temps
   try {
     return Fill(start, temps, loadTypes);
   } catch (const std::exception& e) {
-    s_->prompter().message(QStringLiteral("Error in DefineLoadTypeIndexPeriod:") + QString::fromStdString(e.what()));
+    s_->prompter().message(kw::session::FailureText(e, QStringLiteral("Error in DefineLoadTypeIndexPeriod:") + QString::fromStdString(e.what())));
     return false;
   }
 }

@@ -21,43 +21,18 @@ using detail::AbsBits;
 using detail::Larger;
 using detail::PeakPosition;
 
-// The customers of a line over days of the period from `firstDay` on, with the own peak of one
-// customer on those days (× the number: the line's own peak there), its interval and day.
-struct LineCustomers {
-  int firstDay = 0;
-  double savedNumber = 0;  // the number of customers at level 1
-  float number = 0;        // the same as a float: f
-  float sqrtNumber = 0;    // √f
-  float ownPeakPerCustomer = 0;
-  int ownPeakInterval = -1;
-  int ownPeakDay = -1;
-
-  float OwnPeak() const { return number * ownPeakPerCustomer; }
-};
-
 // What one line takes into the estimation.
 struct LineWork {
   int row = 0;
-  int lowestLevel = 0;  // the lowest level (highest number) the line takes part in
-  // Its customers: one entry for the whole period, or, where they differ by year, one from the
-  // first day of each year.
-  std::vector<LineCustomers> customers;
+  int lowestLevel = 0;     // the lowest level (highest number) the line takes part in
+  double savedNumber = 0;  // its number of customers at level 1
+  float number = 0;        // the same as a float: f
+  float sqrtNumber = 0;    // √f
+  // Own peak of one customer (× the number: the line's NonCoincidentPeak), its interval and day.
+  float ownPeakPerCustomer = 0;
+  int ownPeakInterval = -1;
+  int ownPeakDay = -1;
   float coincidentPeak = 0;
-  int coincidentPeakDay = -1;
-
-  LineCustomers& On(int day) {
-    std::size_t k = 0;
-    while (k + 1 < customers.size() && customers[k + 1].firstDay <= day) ++k;
-    return customers[k];
-  }
-  // The customers whose own peak is the line's: the largest (the first of equal ones).
-  const LineCustomers& AtOwnPeak() const {
-    const LineCustomers* at = &customers.front();
-    for (const LineCustomers& c : customers) {
-      if (Larger(at->OwnPeak(), c.OwnPeak())) at = &c;
-    }
-    return *at;
-  }
 };
 
 // The estimation of every level at once: the lines' level-1 loads are computed once per day and
@@ -80,12 +55,12 @@ class LevelEstimation {
 
   void CollectLines();
   void EstimateDay(int day);
-  void TrackLinePeaks(LineWork& w, LineCustomers& customers, model::CustomerTypeRow& line, int day, int week);
+  void TrackLinePeaks(LineWork& w, model::CustomerTypeRow& line, int day, int week);
   void CombineLevels(int day, int week);
   void ShareLowerLevelPeak(int level, const LevelPeak& levelPeak, int peakInterval);
   void ShareTopLevelPeak(const LevelPeak& levelPeak, int peakInterval);
   void ShareWeeklyMaxima();
-  float IntervalPeak(const LineWork& w, int interval, double trafos);
+  float IntervalPeak(const LineWork& w, int interval, float number);
   void KeepTopLevelResults();
 
   EstimationResult& r_;
@@ -146,24 +121,16 @@ void LevelEstimation::CollectLines() {
     LineWork w;
     w.row = i;
     w.lowestLevel = line.LevelId >= 1 ? std::min(line.LevelId, levels_) : (levels_ == 1 ? 1 : 0);
-    if (w.lowestLevel == 0 || line.SavedNumber == 0) continue;
-    const auto add = [&](int firstDay, double savedNumber) {
-      if (savedNumber < 0)
-        throw EstimationError(
-            QStringLiteral("The number of customers is negative for the customer type:\nCustomerid: ") +
-            line.CustomerId + QStringLiteral("\n"));
-      LineCustomers& c = w.customers.emplace_back();
-      c.firstDay = firstDay;
-      c.savedNumber = savedNumber;
-      c.number = static_cast<float>(savedNumber);
-      c.sqrtNumber = std::sqrt(c.number);
-    };
-    add(0, line.SavedNumber);
-    w.customers.front().ownPeakInterval = line.OwnPeakInterval;
-    w.customers.front().ownPeakDay = line.OwnPeakDay;
-    for (std::size_t k = 0; k < line.LaterYearFactors.size(); ++k)
-      add(r_.YearStartDay(static_cast<int>(k) + 1), line.SavedNumber * line.LaterYearFactors[k]);
-    lines_.push_back(std::move(w));
+    w.savedNumber = line.SavedNumber;
+    if (w.lowestLevel == 0 || w.savedNumber == 0) continue;
+    if (w.savedNumber < 0)
+      throw EstimationError(QStringLiteral("The number of customers is negative for the customer type:\nCustomerid: ") +
+                            line.CustomerId + QStringLiteral("\n"));
+    w.number = static_cast<float>(w.savedNumber);
+    w.sqrtNumber = std::sqrt(w.number);
+    w.ownPeakInterval = line.OwnPeakInterval;
+    w.ownPeakDay = line.OwnPeakDay;
+    lines_.push_back(w);
   }
 }
 
@@ -213,47 +180,42 @@ void LevelEstimation::EstimateDay(int day) {
     in.planeB = profiles_[PlaneB].Curve(w.row, loadType);
     in.planeS = profiles_[PlaneS].Curve(w.row, loadType);
     in.tempDiff = r_.DailyTemperature(day, w.row) - typicalTemp_[static_cast<std::size_t>(loadType)];
-    LineCustomers& customers = w.On(day);
-    in.number = customers.number;
-    in.sqrtNumber = customers.sqrtNumber;
+    in.number = w.number;
+    in.sqrtNumber = w.sqrtNumber;
     const std::size_t group = static_cast<std::size_t>(w.lowestLevel) * intervals_;
     detail::EstimateLineDay(snle_, in, line.PeakDayLoad.data(), dayMean_.data() + group, dayVariance_.data() + group,
                             bounds_);
-    TrackLinePeaks(w, customers, line, day, week);
+    TrackLinePeaks(w, line, day, week);
   }
   CombineLevels(day, week);
 }
 
 // The day's largest bounds of a line (the first of equal ones) against its running peaks; on most
 // days none is larger.
-void LevelEstimation::TrackLinePeaks(LineWork& w, LineCustomers& customers, model::CustomerTypeRow& line, int day,
-                                     int week) {
+void LevelEstimation::TrackLinePeaks(LineWork& w, model::CustomerTypeRow& line, int day, int week) {
   const detail::LineDayBounds& b = bounds_;
   float& weeklyShare = line.WeeklyPeakContribution[static_cast<std::size_t>(week)];
   if (const int j = PeakPosition(b.line, intervals_, b.lineMax, b.lineFirst, weeklyShare); j >= 0)
     weeklyShare = b.line[j];
-  if (const int j = PeakPosition(b.customer, intervals_, b.customerMax, b.customerFirst, customers.ownPeakPerCustomer);
+  if (const int j = PeakPosition(b.customer, intervals_, b.customerMax, b.customerFirst, w.ownPeakPerCustomer);
       j >= 0) {
-    customers.ownPeakPerCustomer = b.customer[j];
-    customers.ownPeakInterval = j;
-    customers.ownPeakDay = day;
+    w.ownPeakPerCustomer = b.customer[j];
+    w.ownPeakInterval = j;
+    w.ownPeakDay = day;
   }
   // The week's own peak is f × the customer bound: with f > 0 rounding keeps order, so the
   // largest customer bound tells whether any interval's is larger.
-  const float number = customers.number;
   float& weeklyOwn = line.WeeklyOwnPeak[static_cast<std::size_t>(week)];
   if (b.customerMax <= detail::kInfinityBits) {
-    if (AbsBits(number * std::bit_cast<float>(b.customerMax)) > AbsBits(weeklyOwn))
-      weeklyOwn = number * b.customer[b.customerFirst];
+    if (AbsBits(w.number * std::bit_cast<float>(b.customerMax)) > AbsBits(weeklyOwn))
+      weeklyOwn = w.number * b.customer[b.customerFirst];
   } else {
     for (int j = 0; j < intervals_; ++j) {
-      if (Larger(weeklyOwn, number * b.customer[j])) weeklyOwn = number * b.customer[j];
+      if (Larger(weeklyOwn, w.number * b.customer[j])) weeklyOwn = w.number * b.customer[j];
     }
   }
-  if (const int j = PeakPosition(b.Together(), intervals_, b.togetherMax, w.coincidentPeak); j >= 0) {
+  if (const int j = PeakPosition(b.Together(), intervals_, b.togetherMax, w.coincidentPeak); j >= 0)
     w.coincidentPeak = b.Together()[j];
-    w.coincidentPeakDay = day;
-  }
 }
 
 // Each level's load of the day, from the lowest level up: M and V of the lines reaching it, scaled
@@ -283,28 +245,20 @@ void LevelEstimation::CombineLevels(int day, int week) {
   }
 }
 
-// The largest line bound of an interval over the days of the period at the customers of a level
-// with `trafos` transformers.
-float LevelEstimation::IntervalPeak(const LineWork& w, int interval, double trafos) {
-  const int days = r_.CaseNoOfDays();
-  std::int32_t largest = 0;
-  for (std::size_t k = 0; k < w.customers.size(); ++k) {
-    const LineCustomers& c = w.customers[k];
-    const int last = k + 1 < w.customers.size() ? w.customers[k + 1].firstDay : days;
-    detail::LineIntervalInput in;
-    in.loadTypes = r_.LoadTypeIndex.Column(w.row).data() + c.firstDay;
-    in.temps = r_.DailyTemperature.Column(w.row).data() + c.firstDay;
-    in.typical = typicalTemp_.data();
-    in.planeA = profiles_[PlaneA].Curve(w.row, 1) + interval;
-    in.planeB = profiles_[PlaneB].Curve(w.row, 1) + interval;
-    in.planeS = profiles_[PlaneS].Curve(w.row, 1) + interval;
-    in.stride = intervals_;
-    in.days = last - c.firstDay;
-    in.z = z_;
-    const auto number = static_cast<float>(c.savedNumber / trafos);
-    largest = std::max(largest, detail::LineIntervalBounds(snle_, in, number, dayBounds_.data() + c.firstDay));
-  }
-  const int at = PeakPosition(dayBounds_.data(), days, largest, 0.0f);
+// The largest line bound of an interval over the days of the period at `number` customers.
+float LevelEstimation::IntervalPeak(const LineWork& w, int interval, float number) {
+  detail::LineIntervalInput in;
+  in.loadTypes = r_.LoadTypeIndex.Column(w.row).data();
+  in.temps = r_.DailyTemperature.Column(w.row).data();
+  in.typical = typicalTemp_.data();
+  in.planeA = profiles_[PlaneA].Curve(w.row, 1) + interval;
+  in.planeB = profiles_[PlaneB].Curve(w.row, 1) + interval;
+  in.planeS = profiles_[PlaneS].Curve(w.row, 1) + interval;
+  in.stride = intervals_;
+  in.days = r_.CaseNoOfDays();
+  in.z = z_;
+  const std::int32_t largest = detail::LineIntervalBounds(snle_, in, number, dayBounds_.data());
+  const int at = PeakPosition(dayBounds_.data(), in.days, largest, 0.0f);
   return at >= 0 ? dayBounds_[static_cast<std::size_t>(at)] : 0.0f;
 }
 
@@ -317,7 +271,7 @@ void LevelEstimation::ShareLowerLevelPeak(int level, const LevelPeak& levelPeak,
   for (std::size_t k = 0; k < lines_.size(); ++k) {
     const LineWork& w = lines_[k];
     if (w.lowestLevel < level) continue;
-    atPeak[k] = IntervalPeak(w, peakInterval, trafos);
+    atPeak[k] = IntervalPeak(w, peakInterval, static_cast<float>(w.savedNumber / trafos));
     sum += atPeak[k];
   }
   const double factor = sum > 0 ? levelPeak.maxUpper[static_cast<std::size_t>(peakInterval)] / sum : 0.0;
@@ -327,8 +281,7 @@ void LevelEstimation::ShareLowerLevelPeak(int level, const LevelPeak& levelPeak,
   for (std::size_t k = 0; k < lines_.size(); ++k) {
     const LineWork& w = lines_[k];
     if (w.lowestLevel < level) continue;
-    const LineCustomers& c = w.AtOwnPeak();
-    const auto ownPeak = static_cast<float>(c.savedNumber / trafos * c.ownPeakPerCustomer);
+    const auto ownPeak = static_cast<float>(w.savedNumber / trafos * w.ownPeakPerCustomer);
     if (ownPeak == 0) continue;
     share[static_cast<std::size_t>(w.row)] =
         levelLoad > 0 ? static_cast<float>(atPeak[k] * factor / ownPeak / levelLoad * levelPeak.peak) : 1.0f;
@@ -351,7 +304,7 @@ void LevelEstimation::ShareTopLevelPeak(const LevelPeak& levelPeak, int peakInte
   std::vector<float>& share = r_.VoltageLevels[1].RowShare;
   std::fill(share.begin(), share.end(), 0.0f);
   for (const LineWork& w : lines_) {
-    const float ownPeak = w.AtOwnPeak().OwnPeak();
+    const float ownPeak = w.number * w.ownPeakPerCustomer;
     if (ownPeak == 0) continue;
     share[static_cast<std::size_t>(w.row)] =
         levelLoad > 0
@@ -383,12 +336,10 @@ void LevelEstimation::KeepTopLevelResults() {
   r_.IntervalMaxExpected = top.maxExpected;
   for (const LineWork& w : lines_) {
     model::CustomerTypeRow& line = r_.CustomerAllocation[w.row];
-    const LineCustomers& c = w.AtOwnPeak();
-    line.NonCoincidentPeak = c.OwnPeak();
-    line.OwnPeakInterval = c.ownPeakInterval;
-    line.OwnPeakDay = c.ownPeakDay;
+    line.NonCoincidentPeak = w.number * w.ownPeakPerCustomer;
+    line.OwnPeakInterval = w.ownPeakInterval;
+    line.OwnPeakDay = w.ownPeakDay;
     line.CoincidentPeak = w.coincidentPeak;
-    line.CoincidentPeakDay = w.coincidentPeakDay;
   }
 }
 

@@ -17,8 +17,7 @@ float ConfidenceLimit(bool snle, float m, float s, float z);
 // The numbers of the lines for `level`: level 1 gives the connected lines (LevelId ≥ 1) their
 // SavedNumber and leaves lines of LevelId 0 as they are; a lower level gives the lines connected
 // at it or below SavedNumber ÷ NumberOfTrafos of the level (one for a level without a row of its
-// own), and the others 0; a line's customers of later years (LaterYearFactors) follow. Energy
-// becomes ProfileEnergy × Number.
+// own), and the others 0. Energy becomes ProfileEnergy × Number.
 void SetLevelScaling(EstimationResult& r, int level);
 
 // Estimates every level of `r` from the lowest up to level 1 (the case's numbers, profiles, day

@@ -155,11 +155,15 @@ QSqlQuery CustomerDays(const session::MeteredDatabase& db, const ExportCustomer&
       {session::TrimBlanks(c.SingleCustId)});
 }
 
-// Whether a customer has a day stored as laid out for a change of the clock.
+// Whether a customer has a day stored as laid out for a change of the clock (a mark that belongs
+// to the day's curve).
 bool HasMarkedDays(const session::MeteredDatabase& db, const ExportCustomer& c) {
-  QSqlQuery q = CustomerDays(db, c, QStringLiteral("1"),
-                             QStringLiteral(" AND ") + metered::kLocalHoursColumn + QStringLiteral(" IN (23, 25)"));
-  return q.next();
+  QSqlQuery q = CustomerDays(db, c, QStringLiteral("HMAX, HMIN, HVECTOR, INTERVALS, ") + metered::kLocalHoursColumn,
+                             QStringLiteral(" AND ") + metered::kLocalHoursColumn + QStringLiteral(" IS NOT NULL"));
+  while (q.next()) {
+    if (metered::MarkOfRow(q, 0, 4) != metered::ClockChange::None) return true;
+  }
+  return false;
 }
 
 // The curve of the current row (HMAX, HMIN, HVECTOR and INTERVALS from column `at` on) as the
@@ -302,15 +306,16 @@ bool WriteExportFile(metered::MeteredWindow& w, const std::vector<ExportCustomer
     result = WriteCustomerDays(s, w.Database(), customers, format, ids, file, QLocale(),
                                [&w](const QString& id) { w.SetText1(id); });
   } catch (const DbError& e) {
-    failure = e.description();
+    // A file another program holds is told by the one message that says so.
+    failure = session::FailureText(e, failurePrefix + e.description());
   } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what());
+    failure = failurePrefix + QString::fromStdString(e.what());
   }
   // The box showed the customer being written; what follows is told in messages.
   w.HideText1();
   if (failure) {
     file.cancelWriting();
-    p.message(failurePrefix + *failure);
+    p.message(*failure);
     return false;
   }
   if (!file.commit()) {
@@ -402,7 +407,7 @@ DayExportResult WriteCustomerDays(Session& s, const session::MeteredDatabase& db
       }
       const std::span<const float> values =
           local ? std::span<const float>(laid).first(
-                      static_cast<size_t>(metered::AsLocalHours(laid, n / 24, metered::MarkOf(q.value(6)))))
+                      static_cast<size_t>(metered::AsLocalHours(laid, n / 24, metered::MarkOfRow(q, 2, 6))))
                 : std::span<const float>(shown);
       if (format == DayExportFormat::DayText) {
         if (id != lastId || idBytes.isNull()) {
@@ -465,7 +470,12 @@ void ExportDayText(metered::MeteredWindow& w, ExportIdSource ids) {
   std::optional<QString> loss;
   try {
     loss = DayTextLossQuestion(s, w.Database(), customers);
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    // A file another program holds is told now: no file is asked for that could not be written.
+    if (session::InUseByAnotherProgram(e)) {
+      s.prompter().message(session::FailureText(e, {}));
+      return;
+    }
     // Days that cannot be read fail the writing too, which tells why and leaves no file.
   }
   if (loss && !AskYes(s, *loss)) return;
@@ -492,7 +502,7 @@ void ExportXml(metered::MeteredWindow& w) {
   try {
     proposed = ProposedXmlFileName(w.Database(), customers);
   } catch (const DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   const std::optional<QString> path = AskFile(s, QStringLiteral("Save file"), proposed, Replacing::Ask);

@@ -185,7 +185,7 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
     }
     return InspectionOutput{{std::move(g)}, table};
   } catch (const session::DbError& e) {
-    s.prompter().message(kPerWeekError + e.description());
+    s.prompter().message(kw::session::FailureText(e, kPerWeekError + e.description()));
     return std::nullopt;
   }
 }
@@ -223,10 +223,13 @@ void QualityOfMeteredEnergy(metered::MeteredWindow& w, const QDateTime& now) {
       const qint64 stored = period.RemoveEstimated ? q.value(3).toLongLong() : q.value(2).toLongLong();
       if (stored >= a.daysTo(b) + 1) ++complete;
     }
+    // The pattern writes no digit for 0: a share of none is shown as 0, not as a lone decimal point.
+    QString percent = session::Format(complete * 100.0 / customers, QStringLiteral("###.##"));
+    if (std::none_of(percent.begin(), percent.end(), [](QChar c) { return c.isDigit(); })) percent = QStringLiteral("0");
     s.prompter().message(QStringLiteral("Percent of customers having all values available for selected period: ") +
-                         session::Format(complete * 100.0 / customers, QStringLiteral("###.##")));
+                         percent);
   } catch (const session::DbError& e) {
-    s.prompter().message(kEnergyError + e.description());
+    s.prompter().message(kw::session::FailureText(e, kEnergyError + e.description()));
   }
 }
 
@@ -267,7 +270,7 @@ std::optional<InspectionOutput> CheckLoadControl(metered::MeteredWindow& w) {
         sums[static_cast<size_t>(group)][static_cast<size_t>(h)] += series.Values[static_cast<size_t>(h)];
     }
   } catch (const session::DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return std::nullopt;
   }
   // The hour skipped on the day summer time begins holds no value in either group: the day's mean

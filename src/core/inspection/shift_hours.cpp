@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "inspection/inspection_common.h"
+#include "metered/clock_mark.h"
 #include "model/metered_data.h"
 #include "session/dates.h"
 #include "session/hvector.h"
@@ -27,7 +28,10 @@ struct StoreFailed {};
 std::vector<DatedHours> ReadHourlyDays(const session::Connection& db, const QString& id, int alias,
                                        const QDate& start) {
   const bool byAlias = alias >= 0;
-  QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ") +
+  const bool marks = metered::KeepsClockMarks(db, QStringLiteral("METEREDDATA"));
+  QSqlQuery q = db.query(QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS") +
+                             (marks ? QStringLiteral(", ") + metered::kLocalHoursColumn : QString()) +
+                             QStringLiteral(" FROM METEREDDATA WHERE ") +
                              (byAlias ? QStringLiteral("ALIAS = ?") : QStringLiteral("SINGLECUSTID = ?")) +
                              QStringLiteral(" AND DATO >= ? ORDER BY DATO"),
                          {byAlias ? QVariant(alias) : QVariant(id), session::SqlDate(start)});
@@ -45,6 +49,7 @@ std::vector<DatedHours> ReadHourlyDays(const session::Connection& db, const QStr
       throw DbError(QStringLiteral("the day ") + d.Day.toString(Qt::ISODate) + QStringLiteral(" of ") + id +
                     QStringLiteral(" holds no curve of 24 hourly values; nothing of this customer was shifted."));
     }
+    if (marks) d.Laid = metered::MarkOfRow(q, 1, 5);
     days.push_back(d);
   }
   return days;
@@ -52,17 +57,45 @@ std::vector<DatedHours> ReadHourlyDays(const session::Connection& db, const QStr
 
 }  // namespace
 
+namespace {
+
+// A day as the hours its meter measured: 25 on a day laid out for the hour its clock repeats, 23 on
+// one laid out for the hour it skips, else its 24.
+struct MeasuredHours {
+  std::array<float, 25> values{};
+  int count = 24;
+  std::span<const float> Hours() const { return std::span<const float>(values).first(static_cast<size_t>(count)); }
+};
+
+MeasuredHours Measured(const DatedHours& d) {
+  MeasuredHours m;
+  std::copy(d.Values.begin(), d.Values.end(), m.values.begin());
+  m.count = metered::AsLocalHours(m.values, 1, d.Laid);
+  return m;
+}
+
+}  // namespace
+
 std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days) {
+  std::vector<MeasuredHours> measured;
+  measured.reserve(days.size());
+  for (const DatedHours& d : days) measured.push_back(Measured(d));
   std::vector<DatedHours> out;
   out.reserve(days.size());
   for (size_t i = 0; i < days.size(); ++i) {
-    DatedHours shifted{days[i].Day, {}};
-    std::copy(days[i].Values.begin() + 1, days[i].Values.end(), shifted.Values.begin());
+    const std::span<const float> hours = measured[i].Hours();
+    MeasuredHours shifted;
+    std::copy(hours.begin() + 1, hours.end(), shifted.values.begin());
     // A day whose next day is stored takes that day's first hour; otherwise (the last day, or the
     // day before a gap) it keeps its own last hour, so no day ever gets another date's values.
     const bool nextStored = i + 1 < days.size() && days[i + 1].Day == days[i].Day.addDays(1);
-    shifted.Values[23] = nextStored ? days[i + 1].Values[0] : days[i].Values[23];
-    out.push_back(shifted);
+    shifted.values[hours.size() - 1] = nextStored ? measured[i + 1].Hours().front() : hours.back();
+    // Laid out again as the day was stored: the hour repeated holds both passes, the hour skipped 0.
+    if (days[i].Laid == metered::ClockChange::RepeatsAnHour) metered::FoldRepeatedHour(shifted.values, 1);
+    if (days[i].Laid == metered::ClockChange::SkipsAnHour) metered::FillSkippedHour(shifted.values, 1);
+    DatedHours d{days[i].Day, {}, days[i].Laid};
+    std::copy_n(shifted.values.begin(), 24, d.Values.begin());
+    out.push_back(d);
   }
   return out;
 }
@@ -76,7 +109,8 @@ int ShiftCustomerHours(Session& s, session::Connection& db, const QString& singl
   try {
     session::TransactionScope transaction(db, kTaskShift);
     for (const DatedHours& d : shifted) {
-      if (model::Update_metereddata(s, db, d.Day, id, d.Values, true, alias, false) == model::kDayError)
+      if (model::Update_metereddata(s, db, d.Day, id, d.Values, true, alias, false, d.Laid) ==
+          model::kDayError)
         throw StoreFailed{};
       s.prompter().yield();
     }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "metered/local_days.h"
 #include "metered/metered_window.h"
 #include "session/session.h"
 
@@ -17,11 +18,15 @@ using HourlyDay = std::array<float, 24>;
 struct DatedHours {
   QDate Day;
   HourlyDay Values{};
+  // The change of the clock the day is stored laid out for (its mark, metered/clock_mark.h).
+  metered::ClockChange Laid = metered::ClockChange::None;
 };
 
 // The days shifted one hour earlier (input in date order): hour h of a day takes hour h + 1, hour
 // 24 takes hour 1 of the next day. A day followed by no stored next day (the last one, or the one
-// before a gap) keeps its own hour 24. Each result carries the date of the day it was built from.
+// before a gap) keeps its own hour 24. Each result carries the date and the mark of the day it was
+// built from. A marked day is shifted in the hours its meter measured (25 or 23) and laid out again
+// as before, so that the hour its clock repeats or skips keeps its place and its meaning.
 std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days);
 
 // Shifts the days of one customer from `start` on in one transaction (stored unestimated); returns

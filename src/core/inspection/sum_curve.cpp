@@ -14,21 +14,19 @@ analysis::AnalysisPeriod SumCurvePeriod(const analysis::AnalyseDialogValues& v, 
   return p;
 }
 
-bool AddToSumCurve(const MeteredSeries& c, std::vector<double>& sum) {
+bool AddToSumCurve(const MeteredSeries& c, metered::PowerTotal& sum) {
   if (c.Read.Count <= 0) return false;
   const size_t n = static_cast<size_t>(c.Intervals);
-  const int days = std::min(c.Days, static_cast<int>(sum.size() / n));
+  const int days = std::min(c.Days, static_cast<int>(sum.Size() / n));
   for (int d = 0; d < days; ++d) {
     if (!c.Stored[static_cast<size_t>(d)] || model::CheckDayValues(0, c.Values, d + 1, c.Intervals, 0)) continue;
-    const std::span<const float> day = c.Day(d);
-    double* target = sum.data() + static_cast<size_t>(d) * n;
-    for (size_t j = 0; j < n; ++j) target[j] += day[j];
+    sum.Add(c.Day(d), static_cast<size_t>(d) * n);
   }
   return true;
 }
 
-common::GraphRequest SumCurveGraph(const std::vector<double>& sum, const QDate& first, int n, int counted) {
-  const int days = static_cast<int>(sum.size()) / n;
+common::GraphRequest SumCurveGraph(const metered::PowerTotal& sum, const QDate& first, int n, int counted) {
+  const int days = static_cast<int>(sum.Size()) / n;
   common::GraphRequest g;
   g.GraphType = common::kGraphLine;
   g.GraphSource = common::kGraphSourceArray;
@@ -36,14 +34,14 @@ common::GraphRequest SumCurveGraph(const std::vector<double>& sum, const QDate& 
   g.GraphSeriesNames = {QStringLiteral("kWh/h")};
   g.GraphXTitle = QStringLiteral("Hour");
   g.GraphTitle = QStringLiteral("Total metered load for ") + QString::number(counted) + QStringLiteral(" customers.");
-  g.GraphValues = common::GraphValueArray(static_cast<int>(sum.size()), 1);
-  g.GraphXLabels.reserve(static_cast<qsizetype>(sum.size()));
+  g.GraphValues = common::GraphValueArray(static_cast<int>(sum.Size()), 1);
+  g.GraphXLabels.reserve(static_cast<qsizetype>(sum.Size()));
   for (int d = 0; d < days; ++d) {
     const QString date = session::GeneralDate(first.addDays(d)) + QLatin1Char(':');
     for (int j = 1; j <= n; ++j) {
       const int p = d * n + j;
       g.GraphXLabels << date + QString::number(j);
-      g.GraphValues(p, 1) = sum[static_cast<size_t>(p - 1)];
+      g.GraphValues(p, 1) = sum.At(static_cast<size_t>(p - 1));
     }
   }
   return g;
@@ -75,7 +73,7 @@ std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::An
   const session::BusyGuard busy(s.Busy, kTaskInspection);
   try {
     const int n = metered::CaseDayIntervals(s);
-    std::vector<double> sum(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0);
+    metered::PowerTotal sum(static_cast<size_t>(days) * static_cast<size_t>(n));
     int counted = 0;
     // One series serves every customer in turn.
     MeteredSeries c;
@@ -86,6 +84,8 @@ std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::An
       const QVariant alias = w.Database().UsesAlias ? w.RowValue(row, QStringLiteral("ALIAS")) : QVariant();
       c.Info.Alias = session::IsNull(alias) ? -1 : alias.toInt();
       ReadCustomerPeriod(s, w.Database(), c, period.First, period.Last, 0.0f, 0, false);
+      // A customer whose days could not be read (its failure was told) leaves no curve to show.
+      if (c.Read.Failed) return std::nullopt;
       if (AddToSumCurve(c, sum)) ++counted;
     }
     common::GraphRequest g = SumCurveGraph(sum, period.First, n, counted);
@@ -93,8 +93,8 @@ std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::An
                          QStringLiteral(" customers produced."));
     return InspectionOutput{{std::move(g)}, std::nullopt};
   } catch (const session::DbError& e) {
-    s.prompter().message(QStringLiteral(" Error when calculating total demand for a group of customers: ") +
-                         e.description());
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral(" Error when calculating total demand for a group of customers: ") +
+                         e.description()));
     return std::nullopt;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "analysis/analyse_dialog.h"
 #include "inspection/inspection_common.h"
+#include "metered/local_days.h"
 
 namespace kw::inspection {
 
@@ -20,11 +21,11 @@ using AnalyseDialogChooser = std::function<void(analysis::AnalyseDialogValues&)>
 analysis::AnalysisPeriod SumCurvePeriod(const analysis::AnalyseDialogValues& v, const QDate& today);
 
 // Adds a customer's series, read over the period, to the sum of its points: only days with a row
-// and without a missing value add. False for a customer without a counted value, which adds
-// nothing.
-bool AddToSumCurve(const MeteredSeries& customer, std::vector<double>& sum);
+// and without a missing value add; the hour its clock skipped counts as metered::PowerTotal says.
+// False for a customer without a counted value, which adds nothing.
+bool AddToSumCurve(const MeteredSeries& customer, metered::PowerTotal& sum);
 // The graph of the sum of `counted` customers from `first` on, `intervals` points a day.
-common::GraphRequest SumCurveGraph(const std::vector<double>& sum, const QDate& first, int intervals, int counted);
+common::GraphRequest SumCurveGraph(const metered::PowerTotal& sum, const QDate& first, int intervals, int counted);
 
 // "Sum Curve": asks, shows the dialog, adds up the selected customers (the current one when none
 // is selected) and says how many it counted.

@@ -141,7 +141,7 @@ void WeekCountCommand(metered::MeteredWindow& w) {
   try {
     graph = WeekCountGraph(s, w.Database(), start->date());
   } catch (const DbError& e) {
-    p.message(kFailure + e.description());
+    p.message(kw::session::FailureText(e, kFailure + e.description()));
     return;
   }
   if (graph) w.OpenGraph(*graph);

@@ -9,10 +9,14 @@
 
 #include <QString>
 #include <QVariant>
+#include <QSqlQuery>
+#include <cstdint>
 #include <span>
 
 #include "metered/local_days.h"
 #include "session/database.h"
+#include "session/hvector.h"
+#include "session/row_reader.h"
 
 namespace kw::metered {
 
@@ -23,14 +27,33 @@ inline const QString kLocalHoursColumn = QStringLiteral("LOCALHOURS");
 // none for any other count.
 ClockChange ChangeOfCount(int count);
 
-// The mark as stored (25, 23, or null for none), and back.
-QVariant StoredMark(ClockChange laid);
-ClockChange MarkOf(const QVariant& stored);
-ClockChange MarkOf(qint64 stored);
+// The mark keeps with it what identifies the curve it was written for (HMAX, HMIN, HVECTOR and
+// INTERVALS as stored): a day rewritten by a writer that does not know the mark (an older release
+// sharing the file) keeps a mark that no longer belongs to its curve, and is read as stored. The
+// stored value is the day's hours (25 or 23) plus 100 times the curve's identity; a bare 25 or 23
+// (written before the identity was kept) holds for whatever curve the day has.
+inline constexpr qint64 kMarkIdentityFactor = 100;
+
+// The mark as stored for a day of the curve `c` laid out for `laid` (null for none).
+QVariant StoredMark(ClockChange laid, const session::PackedCurve& c);
+QVariant StoredMark(ClockChange laid, float hmax, float hmin, std::span<const std::uint8_t> codes, int intervals);
+
+// The change a stored mark gives a day of the curve stored beside it: none for a null mark, a mark
+// of another curve, or any other number.
+ClockChange MarkOf(qint64 stored, float hmax, float hmin, std::span<const std::uint8_t> codes, int intervals);
+ClockChange MarkOf(const QVariant& stored, float hmax, float hmin, const QByteArray& codes, int intervals);
+// Of a row read with HMAX, HMIN, HVECTOR and INTERVALS from column `curve` on, its mark at `mark`.
+ClockChange MarkOfRow(const QSqlQuery& q, int curve, int mark);
+ClockChange MarkOfRow(const session::RowReader& q, int curve, int mark);
 
 // Whether `table` of `db` keeps the mark. A database made before it has no such column: its days
 // are read as stored and written without a mark.
 bool KeepsClockMarks(const session::Connection& db, const QString& table);
+
+// Gives `table` the mark's column where it lacks it: a writer that stores a marked day calls it
+// inside its own transaction, so that opening a file never changes it and no marked day is stored
+// without its mark. Throws DbError (another program's hold: the in-use failure, told as such).
+void EnsureClockMarks(session::Connection& db, const QString& table);
 
 // A day stored as its 24 hours (24 × `perHour` values in `values`, which has room for 25 ×
 // perHour) laid back as the hours its meter measured, as a file of local time gives them to the

@@ -80,7 +80,7 @@ int DeleteCustomerDays(MeteredWindow& w) {
     }
     transaction.Commit();
   } catch (const DbError& e) {
-    p.message(e.description());
+    p.message(kw::session::FailureText(e, e.description()));
     return -1;
   }
   p.yield();
@@ -165,7 +165,7 @@ void ShowGraph(MeteredWindow& w, const QString& mode, bool removeEstimated, QStr
   try {
     request = CustomerLoadGraph(s, w.Database(), static_cast<int>(number), removeEstimated, singleCustId);
   } catch (const DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   if (request) w.OpenGraph(*request);
@@ -240,7 +240,7 @@ void CalcMonthDemand(MeteredWindow& w) {
                                             RowText(w, row, QStringLiteral("EAN"))));
     }
   } catch (const DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   w.ShowSpreadsheet(text.Text());

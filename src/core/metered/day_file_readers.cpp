@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,8 +45,9 @@ ImportError InvalidField(const TextSource& source, const QString& label, const Q
 // as, and the separator they need.
 ImportError NoIntervalLabels(const TextSource& source, const QStringList& labels, const QString& labelLine) {
   const QString read = labelLine.contains(QLatin1Char(','))
-                           ? QStringLiteral("its labels are separated by tabs and it ends at its first comma, "
-                                            "which leaves only ")
+                           ? QStringLiteral(
+                                 "its labels are separated by tabs and it ends at its first comma, "
+                                 "which leaves only ")
                            : QStringLiteral("its labels, separated by tabs, are only ");
   return ImportError(QStringLiteral("The label line of the file names no INTERVALS and no interval columns: ") + read +
                      labels.join(QStringLiteral(", ")) +
@@ -114,6 +116,13 @@ struct Presence {
   int LastFilled(int upTo) const {
     for (int i = upTo; i > 0; --i) {
       if (filled[static_cast<std::size_t>(i)]) return i;
+    }
+    return 0;
+  }
+  // The last interval up to `upTo` whose cell holds a value other than 0; 0 when none does.
+  int LastValued(int upTo) const {
+    for (int i = upTo; i > 0; --i) {
+      if (valued[static_cast<std::size_t>(i)]) return i;
     }
     return 0;
   }
@@ -271,8 +280,11 @@ struct LocalColumns {
   // The intervals of a line of this file dated `day`, whose count so far is `count`.
   int LineIntervals(int count, const Presence& given, const QDate& day, const TextSource& source) const {
     if (perHour == 0) return count;
-    const std::optional<int> intervals =
-        LocalLineIntervals(given.LastFilled(24 * perHour), given.Beyond(24 * perHour), perHour, day);
+    // A meter that writes 0 in the columns a day does not use (a written 0 in the 25th hour) writes
+    // it in the 24th hour of the day summer time begins too: that 0 is no hour.
+    const TwentyFifthHour beyond = given.Beyond(24 * perHour);
+    const int last = beyond == TwentyFifthHour::Zero ? given.LastValued(24 * perHour) : given.LastFilled(24 * perHour);
+    const std::optional<int> intervals = LocalLineIntervals(last, beyond, perHour, day);
     if (!intervals) throw source.LineError(NoDayOfHours(25, day));
     return *intervals;
   }
@@ -334,12 +346,12 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
   }
   // A label line that names neither INTERVALS nor an interval (as the labels of a file separated
   // by commas read: the line ends at its first comma) can give no day.
-  if (std::all_of(columns.begin(), columns.end(), [](const Column& c) {
-        return c.kind == Kind::Date || c.kind == Kind::Id;
-      }))
+  if (std::all_of(columns.begin(), columns.end(),
+                  [](const Column& c) { return c.kind == Kind::Date || c.kind == Kind::Id; }))
     throw NoIntervalLabels(source, labels, labelLine);
-  const LocalColumns local(
-      columns, std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Kind::Intervals; }));
+  const bool intervalsColumn =
+      std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.kind == Kind::Intervals; });
+  const LocalColumns local(columns, intervalsColumn);
 
   ImportDay d;
   LineValues line;
@@ -389,9 +401,24 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     if (!more) return;
     if (everyColumn) CheckNothingBeyond(*more, columns.size(), '\t', source);
     line.intervals = local.LineIntervals(line.intervals, given, d.day, source);
+    // On the day summer time begins a meter on local time measures 23 hours: under the labels of 24
+    // a line that ends before its 24th hour is that day, as a line that says so by its INTERVALS;
+    // the cells of the hour it has not may stand there, empty or 0.
+    const bool spring = ClockChangeOn(d.day) == ClockChange::SkipsAnHour;
+    if (spring && !intervalsColumn && !local.toTwentyFifthHour && line.intervals % 24 == 0 && line.intervals > 0 &&
+        line.intervals <= kMaxIntervals) {
+      const int perHour = line.intervals / 24;
+      bool ended = true;
+      for (int i = 23 * perHour + 1; i <= line.intervals; ++i)
+        ended = ended && !given.given[static_cast<std::size_t>(i)];
+      if (ended) line.intervals = 23 * perHour;
+    }
     if (line.intervals < 1 || line.intervals > kMaxLineIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
-    given.Check(line.intervals, local.toTwentyFifthHour ? Surplus::EmptyOnly : Surplus::Refused, source);
+    given.Check(line.intervals,
+                local.toTwentyFifthHour || (spring && HoursOfCount(line.intervals) == 23) ? Surplus::EmptyOnly
+                                                                                          : Surplus::Refused,
+                source);
     // A count of 25 or 23 hours belongs to the day summer time ends or begins, and to no other.
     if (!CountFitsDay(line.intervals, d.day))
       throw line.intervals > 24 ? illegalCount(line.intervals) : source.LineError(NoDayOfHours(23, d.day));
@@ -415,40 +442,83 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 
 namespace {
 
-// The hours of a PVE line, whose 29 columns hold 24 hours from the sixth on (read into `line` with
-// its factor): a meter on local time ends its line after 23 of them on the day summer time begins,
-// and gives a 30th column on the day it ends, its 25th hour where that holds a number of an hour's
-// size rather than the day's total (TellTotalFromHour). Any other column after the 29th is not read.
-int PveLineHours(LineValues& line, Presence& given, std::string_view beyond, double factor, const QDate& day,
-                 const TextSource& source) {
-  constexpr int kFirstHourColumn = 6;
-  switch (ClockChangeOn(day)) {
-    case ClockChange::SkipsAnHour:
-      return given.given[24] ? 24 : 23;
-    case ClockChange::RepeatsAnHour: {
-      const std::string_view cell = NextTokenCell(beyond, ',', ';');
-      const std::optional<double> v = cell.empty() ? std::nullopt : ParseNumber(cell);
-      if (!v) return 24;
-      // The coarsest last decimal written among the hours and the value.
-      double step = LastDecimalStep(cell);
-      std::string_view rest = source.Line();
-      for (int column = 1; column < kFirstHourColumn + 24; ++column) {
-        const std::string_view hour = NextTokenCell(rest, ',', ';');
-        if (column >= kFirstHourColumn) step = std::max(step, LastDecimalStep(hour));
-      }
-      const float value = Scaled(*v, factor);
-      const TotalOrHour what =
-          TellTotalFromHour(value, std::span<const float>(line.values.data(), 24), step * std::fabs(factor));
-      if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(source.Text(cell), 24));
-      if (what != TotalOrHour::Hour) return 24;
-      line.values[24] = value;
-      given.Give(25, true, value != 0);
-      return 25;
+// The columns of a PVE line: DUMMY, SINGLECUSTID, YEAR, WEEKNO, DAYINWEEK and 24 hours.
+constexpr int kPveColumns = 29;
+
+// What the lines of a PVE file on ordinary dates give after their 24 hours (nothing, a total, a
+// status): the same number of columns on every one, or nothing where they differ or there are none.
+std::optional<int> PveColumnsAfterHours(const QString& path) {
+  TextSource source(path);
+  std::optional<int> after;
+  bool ordinary = false;
+  while (source.Next()) {
+    std::string_view rest = source.Line();
+    if (TrimSpace(rest).empty()) break;
+    int columns = 0;
+    std::array<long long, 3> date{};
+    for (bool last = false; !last;) {
+      const std::string_view cell = NextTokenCell(rest, ',', ';', &last);
+      if (columns >= 2 && columns < 5) date[static_cast<std::size_t>(columns - 2)] = ParseWhole(cell).value_or(0);
+      ++columns;
     }
-    case ClockChange::None:
-      break;
+    if (date[1] < 1 || date[1] > 53 || date[2] < 1 || date[2] > 7 || date[0] < 1 || date[0] > 9998) continue;
+    const QDate day =
+        session::DateOfIsoWeekDay(static_cast<int>(date[0]), static_cast<int>(date[1]), static_cast<int>(date[2]));
+    if (!day.isValid() || ClockChangeOn(day) != ClockChange::None || columns < kPveColumns) continue;
+    if (ordinary && after != columns - kPveColumns) return std::nullopt;
+    after = columns - kPveColumns;
+    ordinary = true;
   }
-  return 24;
+  return after;
+}
+
+// The hours of a PVE line on a date the clock changes, whose columns hold 24 hours from the sixth
+// on (read into `line` with its factor): which clock the line is on is told by its count of columns
+// beside those of the file's ordinary lines (`after`: what they give after their hours), never by
+// a value's size. A meter on local time ends its line after 23 hours on the day summer time begins,
+// and gives a 25th hour in the 30th column on the day it ends, either followed by what its
+// ordinary lines give after their hours. A count that fits both clocks (a file of that day alone)
+// is refused naming what each makes of it.
+int PveLineHours(LineValues& line, Presence& given, std::string_view beyond, double factor, const QDate& day,
+                 std::optional<int> after, const TextSource& source) {
+  const ClockChange change = ClockChangeOn(day);
+  if (change == ClockChange::None) return 24;
+  // The columns of hours and after them, as the line has them (an empty last cell is a cell).
+  int n = -(kPveColumns - 24);
+  for (std::string_view rest = source.Line();;) {
+    bool last = false;
+    NextTokenCell(rest, ',', ';', &last);
+    ++n;
+    if (last) break;
+  }
+  const int local = change == ClockChange::SkipsAnHour ? 23 : 25;
+  bool normal = false, measured = false;
+  if (after) {
+    normal = n == 24 + *after;
+    measured = n == local + *after;
+  } else {
+    normal = n == 24 || n == 25;
+    measured = n == local || n == local + 1;
+  }
+  if (normal == measured) {
+    const auto reading = [&](int hours) {
+      return n == hours  ? QStringLiteral("%1 hours").arg(hours)
+             : n > hours ? QStringLiteral("%1 hours and %2 more after them").arg(hours).arg(n - hours)
+                         : QStringLiteral("%1 of its %2 hours").arg(n).arg(hours);
+    };
+    QString what = ClockUntold(day, n, reading(24), reading(local));
+    if (after) what += QStringLiteral(" (the file's other lines give 24 hours and %1 more after them)").arg(*after);
+    throw source.LineError(what);
+  }
+  if (normal) return 24;
+  if (change == ClockChange::SkipsAnHour) return 23;
+  const std::string_view cell = NextTokenCell(beyond, ',', ';');
+  const std::optional<double> v = ParseNumber(cell);
+  if (!v || !StorableValue(*v, factor))
+    throw source.LineError(QStringLiteral("Invalid value for interval no  25: %1").arg(source.Text(cell)));
+  line.values[24] = Scaled(*v, factor);
+  given.Give(25, true, *v != 0);
+  return 25;
 }
 
 }  // namespace
@@ -528,6 +598,8 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   Presence given;
   IdCell idCell;
   IdCell dummyCell;
+  std::optional<int> pveAfter;
+  bool pveAfterRead = false;
   while (source.Next()) {
     progress.Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
@@ -605,7 +677,13 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
             QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
     }
     if (pve) {
-      line.intervals = PveLineHours(line, given, *more, factor, d.day, source);
+      // What the file's ordinary lines give after their hours, read once a line of a change date
+      // needs it.
+      if (ClockChangeOn(d.day) != ClockChange::None && !pveAfterRead) {
+        pveAfter = PveColumnsAfterHours(source.Path());
+        pveAfterRead = true;
+      }
+      line.intervals = PveLineHours(line, given, *more, factor, d.day, pveAfter, source);
     } else if (everyColumn) {
       CheckNothingBeyond(*more, columns.size(), separator, source);
     }
@@ -722,9 +800,16 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   bool startCovered = false;               // the file reaches back to the current day's first hour
   bool changeHourRead = false;             // a line of the current day lies within the hour of the change
   bool secondPass = false;                 // the lines run through the repeated hour a second time
-  int lastHour = -1;
-  int lastMinute = -1;     // where the last line's interval begins, in minutes of its day
-  unsigned hoursRead = 0;  // bit h: a line of the current day lay within the clock hour h
+  unsigned hoursRead = 0;                  // bit h: a line of the current day lay within the clock hour h
+  // The lines of the current day by the minute their interval begins: the first line of each time
+  // and the values it gave (NaN: no value), for a time given again. Lines may come in any order
+  // within the day; a time given again adds nothing where it repeats a customer's value, and refuses
+  // the file where it gives another (on the day summer time ends, the first time repeated within
+  // 02:00–03:00 begins the clock's second pass through that hour).
+  constexpr int kMinutes = 24 * 60;
+  std::vector<int> stampAt(kMinutes, -1);  // into stampValues, n values a time
+  std::vector<qint64> stampLine(kMinutes, 0);
+  std::vector<float> stampValues;
   std::string lastStampText;
   Stamp lastStamp;
   qint64 rows = 0;
@@ -806,19 +891,21 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       startCovered = current.isValid() || hour == 0;
       current = day;
       change = ClockChangeOn(day);
-      lastMinute = -1;
       hoursRead = 0;
+      std::fill(stampAt.begin(), stampAt.end(), -1);
+      stampValues.clear();
     }
-    // Lines run forward in time. On the day summer time ends, a clock of local time goes through
-    // the hour 02:00–03:00 again: a line that goes back within it begins the second pass. Any
-    // other line that goes back, or repeats a time, is refused.
-    if (minute <= lastMinute) {
-      if (change != ClockChange::RepeatsAnHour || hour != kChangeHour || lastHour != kChangeHour || secondPass) {
-        throw source.LineError(hoursRead & (1u << hour) ? HourGivenTwice(hour, day)
-                                                        : QStringLiteral("The time stamp lies before the line read "
-                                                                         "before it"));
-      }
+    std::size_t m = static_cast<std::size_t>(minute);
+    if (stampAt[m] >= 0 && change == ClockChange::RepeatsAnHour && hour == kChangeHour && !secondPass) {
+      // The clock of local time goes back to 02:00: the times of that hour are given anew.
       secondPass = true;
+      for (int k = kChangeHour * 60; k < (kChangeHour + 1) * 60; ++k) stampAt[static_cast<std::size_t>(k)] = -1;
+    }
+    const bool givenBefore = stampAt[m] >= 0;
+    if (!givenBefore) {
+      stampAt[m] = static_cast<int>(stampValues.size());
+      stampLine[m] = source.LineNo();
+      stampValues.resize(stampValues.size() + n, std::numeric_limits<float>::quiet_NaN());
     }
     hoursRead |= 1u << hour;
     std::size_t slot = static_cast<std::size_t>(hour);
@@ -826,21 +913,32 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       changeHourRead = true;
       if (secondPass) slot = kSecondPass;
     }
-    lastHour = hour;
-    lastMinute = minute;
     for (std::size_t c = 0; c < n; ++c) {
       const std::size_t at = static_cast<std::size_t>(customers[c].column);
       if (at >= cells.size() || cells[at].empty()) continue;
       const std::optional<double> v = ParseNumber(cells[at]);
       if (!v || !StorableValue(*v, factor))
         throw source.LineError(QStringLiteral("Invalid value for %1: %2").arg(customers[c].id, source.Text(cells[at])));
+      float& first = stampValues[static_cast<std::size_t>(stampAt[m]) + c];
+      if (givenBefore && !std::isnan(first)) {
+        // The same reading written again adds nothing; another reading of the same time is refused.
+        if (first == static_cast<float>(*v)) continue;
+        throw source.LineError(HourGivenTwice(hour, day) +
+                               QStringLiteral(" (the time %1 gives %2 the value %3 on line %4 and %5 on line %6)")
+                                   .arg(source.Text(cells[0]), customers[c].id)
+                                   .arg(static_cast<double>(first))
+                                   .arg(stampLine[m])
+                                   .arg(source.Text(cells[at]))
+                                   .arg(source.LineNo()));
+      }
+      first = static_cast<float>(*v);
       if (*v == kMissingValue) continue;
       sums[c * kSlots + slot] += *v * factor;
       ++counts[c * kSlots + slot];
       noted[c].Note(static_cast<float>(*v * factor), source.LineNo(), cells[at]);
     }
   }
-  closeDay(lastHour == 23);
+  closeDay((hoursRead & (1u << 23)) != 0);
   return rows;
 }
 

@@ -29,9 +29,10 @@ QStringList ReadLabels(TextSource& source, int max, bool* everyColumn = nullptr)
 // columns run to a 25th hour (25, 50, 75 or 100 interval columns, or hour labels to H-25) may leave
 // the columns beyond a line's day empty or write 0 there; without an INTERVALS column a line's day
 // is what it fills: 24 hours, 25 on the day summer time ends, 23 on the day it begins, and a value
-// in another day's 25th hour is refused. A value after the last labelled column is refused naming
-// its line. A line that is empty, or whose DATE is empty, ends the data; lines with content after
-// an empty line are told of (TextSource::EndAtEmptyLine).
+// in another day's 25th hour is refused. Under labels of 24 hours a line of the day summer time
+// begins that ends before its 24th hour, or whose INTERVALS say 23 hours, is that day's 23 hours.
+// A value after the last labelled column is refused naming its line. A line that is empty, or whose DATE is empty, ends
+// the data; lines with content after an empty line are told of (TextSource::EndAtEmptyLine).
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
@@ -41,10 +42,12 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // intervals as there are interval labels (up to 96), stored at that resolution; labels that run to
 // 25 hours (25, 50, 75 or 100: a meter on local time) give each day a whole day's count (24, 48,
 // 72 or 96), except the day summer time ends, whose last hour's cells are filled, and the day it
-// begins, whose last hour's cells may be empty; a value other than 0 in the 25th hour of another
-// day is refused. A PVE line holds 24 hours in its 29 columns: 23 (the line ending after them) on
-// the day summer time begins, and on the day it ends a 30th column of an hour's size is the 25th
-// hour (TellTotalFromHour); the columns after the 29th are not read on other days. Days of 25 or
+// begins, whose last hour's cells may be empty (or 0, where the 25th hour holds a written 0); a
+// value other than 0 in the 25th hour of another day is refused. A PVE line holds 24 hours in its
+// 29 columns; what the file's ordinary lines give after them is not read, and a line on a date the
+// clock changes is told by its count of columns beside theirs: 24 hours of normal time, 23 (the
+// line ending earlier) on the day summer time begins or 25 (the 30th column) on the day it ends of
+// local time; a count that fits both clocks (a file of that day alone) is refused. Days of 25 or
 // 23 hours (an INTERVALS cell may say so too) are stored as their 24 hours at the file's
 // resolution (local_days.h); on any other day they are refused naming the line, as is a value
 // after the last labelled column. Values × factor (-100 stays); every interval 1 … INTERVALS must
@@ -60,12 +63,12 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
 // allowed) and one value per customer, cells cut at every tab. A customer's hour is the mean of
 // its lines in that clock hour, × factor; an hour without a value is -100. A file of local time
 // runs through the third hour twice on the day summer time ends (its lines go back in time): each
-// pass is an hour of its own, and the day holds both summed; any other line that goes back in time
-// or repeats a time is refused naming it. On the day summer time begins, a third hour without any
-// line is 0. A day is stored when the file covers all its hours (a file beginning
-// or ending within a day leaves that day out). An empty DATE cell ends the data, as an empty line
-// does (lines with content after it are told of).
-// Returns the number of data lines read.
+// pass is an hour of its own, and the day holds both summed. Lines may come in any order within a
+// day; a time given again adds nothing where it repeats a customer's value (two meters written time
+// by time), and is refused naming both lines where it gives another. On the day summer time begins, a third hour
+// without any line is 0. A day is stored when the file covers all its hours (a file beginning or ending within a day
+// leaves that day out). An empty DATE cell ends the data, as an empty line does (lines with content after it are told
+// of). Returns the number of data lines read.
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 }  // namespace kw::metered

@@ -419,9 +419,9 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
     main.commit();
   } catch (const DbError& e) {
     main.rollback();
-    p.message(QStringLiteral("The main database could not store its part of the import: ") + e.description() +
+    p.message(kw::session::FailureText(e, QStringLiteral("The main database could not store its part of the import: ") + e.description() +
               QStringLiteral("\n The metered database holds the shapes' days and customers; the main database has "
-                             "not got their climate stations and customer types."));
+                             "not got their climate stations and customer types.")));
     return false;
   }
   QString done = QString::number(count) + QStringLiteral(" records are updated in SINGLECUSTOMER");
@@ -451,7 +451,7 @@ void ImportEShapesDatabase(MeteredWindow& w) {
   try {
     tables = OpenShapeTables(*path);
   } catch (const DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   const bool saved =

@@ -90,6 +90,17 @@ bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool ov
   }
 }
 
+bool StoreAtLine(DayWriter& w, const ImportDay& d, const TextSource& source, qint64 lineNo) {
+  try {
+    return w.Store(d, true);
+  } catch (const ValueRefused& e) {
+    const qint64 line = e.origin.line > 0 ? e.origin.line : lineNo;
+    throw source.LineError(e.what_(), line, source.LineTextAt(line));
+  } catch (const DayRefused& e) {
+    throw source.LineError(e.what_(), lineNo, source.LineTextAt(lineNo));
+  }
+}
+
 // ---- DayWriter
 
 struct DayWriter::Statements {
@@ -127,6 +138,14 @@ DayWriter::DayWriter(session::Session& s, session::MeteredDatabase& db, NewCusto
   keyedByDay_ = key == QStringList{byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("DATO"),
                                    byAlias_ ? QStringLiteral("DATO") : QStringLiteral("SINGLECUSTID")};
   q_ = std::make_unique<Statements>(db, byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"), marks_);
+}
+
+void DayWriter::KeepClockMarks() {
+  // A file's first day laid out for a change of the clock gives a table made before the mark its
+  // column, within the file's transaction: no such day is stored without it.
+  EnsureClockMarks(db_, QStringLiteral("METEREDDATA"));
+  marks_ = true;
+  q_ = std::make_unique<Statements>(db_, byAlias_ ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID"), marks_);
 }
 
 DayWriter::~DayWriter() = default;
@@ -225,11 +244,11 @@ int DayWriter::BindRow(RowStatement& q, const session::PackedCurve& c, bool esti
   q.bindInteger(5, estimated ? 1 : 0);
   int next = 6;
   if (marks_) {
-    const QVariant mark = StoredMark(laid);
+    const QVariant mark = StoredMark(laid, c);
     if (session::IsNull(mark)) {
       q.bindNull(next++);
     } else {
-      q.bindInteger(next++, mark.toInt());
+      q.bindInteger(next++, mark.toLongLong());
     }
   }
   BindKey(q, next, k);
@@ -259,6 +278,7 @@ bool DayWriter::Store(const ImportDay& d, bool overwrite) {
   }
   CheckValues(d);
   ++given_;
+  if (!marks_ && d.clockChange != ClockChange::None) KeepClockMarks();
   const Known& k = Resolve(d.customerId, {});
   if (!d.Whole()) return StorePart(d, k, overwrite);
   const session::PackedCurve c = Packed(d, d.values, d.intervals);
@@ -330,7 +350,7 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   if (found) {
     storedCount = q->value(3).toInt();
     storedEstimated = q->value(4).toInt() != 0;
-    if (marks_) storedMark = MarkOf(q->value(5));
+    if (marks_) storedMark = MarkOfRow(*q, 0, 5);
     const QByteArray codes = q->value(2).toByteArray();
     // A stored curve that cannot be read has no hours to keep: the file's day replaces it.
     if (!session::DecodeHVectorInto(

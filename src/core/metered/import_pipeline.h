@@ -108,6 +108,8 @@ class DayWriter;
 // Stores a day read at the current line of `source`: a refused day becomes the message of that
 // line, or of the line its refused value was read at.
 bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool overwrite = true);
+// The same for a day read at the line `lineNo` of `source`, which has read on since.
+bool StoreAtLine(DayWriter& w, const ImportDay& d, const TextSource& source, qint64 lineNo);
 
 class DayWriter {
  public:
@@ -164,11 +166,13 @@ class DayWriter {
   // A day that gives part of its intervals, put into the stored day of the customer and date.
   bool StorePart(const ImportDay& d, const Known& k, bool overwrite);
   const Known& Resolve(const QString& customerId, const QString& name);
+  // Gives the table the column of the clock's mark where it lacks it, and writes the marks from now on.
+  void KeepClockMarks();
   // The key of a customer first met, registered where the register lacks it (or its ALIAS).
   Known Register(const QString& id, const std::optional<session::RegisterRow>& found, const QString& name);
   NewCustomer defaults_;
   std::function<void(const ImportDay&)> showDay_;
-  const session::Connection& db_;
+  session::Connection& db_;
   bool byAlias_;
   bool keyedByDay_ = false;  // the table's primary key is the customer's key and DATO
   bool marks_ = false;       // the table keeps the days' clock marks

@@ -108,6 +108,16 @@ QString NoDayOfHours(int hours, const QDate& day) {
            session::GeneralDate((ends ? st.end : st.start).date()));
 }
 
+QString ClockUntold(const QDate& day, int values, const QString& inNormalTime, const QString& inLocalTime) {
+  const bool ends = ClockChangeOn(day) == ClockChange::RepeatsAnHour;
+  return QStringLiteral(
+             "The %1 values given for %2, the day summer time %3, fit either clock: in normal time they "
+             "are %4, in local time %5; nothing else in the file tells which clock its meter keeps")
+      .arg(values)
+      .arg(session::GeneralDate(day), ends ? QStringLiteral("ends") : QStringLiteral("begins"), inNormalTime,
+           inLocalTime);
+}
+
 QString HourGivenTwice(int hour, const QDate& day) {
   const QString given = QStringLiteral("The hour %1:00–%2:00 of %3 is given twice: ")
                             .arg(hour, 2, 10, QLatin1Char('0'))
@@ -121,42 +131,6 @@ QString HourGivenTwice(int hour, const QDate& day) {
   const session::SummerTime st = session::SummerTimePeriod(day.isValid() ? day.year() : 2000);
   return given + QStringLiteral("only on the day summer time ends, %1, does the clock go through an hour twice")
                      .arg(session::GeneralDate(st.end.date()));
-}
-
-TotalOrHour TellTotalFromHour(double value, std::span<const float> hours, double step) {
-  if (hours.empty()) return TotalOrHour::Neither;
-  double sum = 0, size = 0, largest = 0;
-  for (const float h : hours) {
-    sum += h;
-    size += std::fabs(h);
-    largest = std::max(largest, static_cast<double>(std::fabs(h)));
-  }
-  const double n = static_cast<double>(hours.size());
-  // A total rounded from unrounded hours misses the sum of the rounded ones by up to half a step
-  // an hour, and its own half step.
-  const double slack = std::max(size / n / 2, (n + 1) * step / 2);
-  const bool total = std::fabs(value - sum) <= slack;
-  const bool hour = std::fabs(value) <= 2 * largest + step / 2;
-  return total && hour ? TotalOrHour::Either
-         : total       ? TotalOrHour::Total
-         : hour        ? TotalOrHour::Hour
-                       : TotalOrHour::Neither;
-}
-
-double LastDecimalStep(std::string_view written, double scale) {
-  const std::size_t mark = written.find_last_of(".,");
-  if (mark == std::string_view::npos) return scale;
-  std::size_t decimals = 0;
-  while (mark + 1 + decimals < written.size() && written[mark + 1 + decimals] >= '0' &&
-         written[mark + 1 + decimals] <= '9')
-    ++decimals;
-  return scale * std::pow(10.0, -static_cast<double>(decimals));
-}
-
-QString NeitherTotalNorHour(const QString& written, int hours) {
-  return QStringLiteral("The value %1 after the day's %2 hours is neither their total nor of the size of an hour")
-      .arg(written)
-      .arg(hours);
 }
 
 qint64 LocalClock::Of(qint64 normal) {
@@ -180,6 +154,60 @@ bool AsMeasuredPower(std::span<float> values, ClockChange change) {
     v = change == ClockChange::SkipsAnHour ? kNoValue : v / 2;
   }
   return true;
+}
+
+namespace {
+
+// A customer's power around an interval without a value: the mean of the nearest intervals before
+// and after it that hold a value (one where only one does); no value where none does.
+float PowerAround(std::span<const float> values, std::size_t at) {
+  const auto holds = [](float v) { return !IsNoValue(v) && v != kMissingValue; };
+  std::optional<float> before, after;
+  for (std::size_t i = at; i-- > 0;) {
+    if (holds(values[i])) {
+      before = values[i];
+      break;
+    }
+  }
+  for (std::size_t i = at + 1; i < values.size(); ++i) {
+    if (holds(values[i])) {
+      after = values[i];
+      break;
+    }
+  }
+  if (before && after) return (*before + *after) / 2;
+  return before ? *before : after ? *after : kNoValue;
+}
+
+}  // namespace
+
+void PowerTotal::Add(std::span<const float> values, std::size_t at, std::optional<float> skip) {
+  const std::size_t n = std::min(values.size(), at < sum_.size() ? sum_.size() - at : 0);
+  std::size_t j = 0;
+  if (!skip) {
+    // Values of an ordinary day, each a value, are added in one plain pass; the first value that
+    // is none hands the rest of the day to the careful loop below.
+    const float* v = values.data();
+    double* sum = sum_.data() + at;
+    std::uint8_t* state = state_.data() + at;
+    for (; j < n && !IsNoValue(v[j]); ++j) {
+      sum[j] += v[j];
+      state[j] |= kMeasured;
+    }
+  }
+  for (; j < n; ++j) {
+    float v = values[j];
+    if (skip && v == *skip) continue;
+    std::uint8_t& state = state_[at + j];
+    if (IsNoValue(v)) {
+      state |= kGap;
+      v = PowerAround(values, j);
+      if (IsNoValue(v)) continue;
+    } else {
+      state |= kMeasured;
+    }
+    sum_[at + j] += v;
+  }
 }
 
 }  // namespace kw::metered

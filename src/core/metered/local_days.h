@@ -6,20 +6,24 @@
 // series in normal time lays onto them: the hour skipped holds 0, the hour gone through twice holds
 // both passes summed (so the day keeps its energy), and the later hours keep their places.
 //
-// A reader takes a line's hours from the layout of its format, never from a guess: fixed positions,
-// fixed columns, labels or an INTERVALS count say where hours stand, and a 25th hour stands only
-// where the layout gives the day summer time ends one. A day of 25 or 23 hours on any other date —
-// by its count, by an hour given twice, by a value where no hour of the day stands — is
-// refused naming its line. Where a layout allows the day's total or one more hour in one place,
-// TellTotalFromHour tells them apart; fields the layout does not read stay unread.
+// A reader takes a line's hours from the layout of its format and reads a file whole before it
+// lays out its days: fixed positions, fixed columns, labels or an INTERVALS count say where hours
+// stand; what a file's ordinary lines give after their hours (a total, a status, a written 0) is
+// what that field is on the dates the clock changes too; and which clock a file keeps is told by the
+// file (its labels, its lines on those dates, a month's count of cells), never by a value's size.
+// A day of 25 or 23 hours on any other date — by its count, by an hour truly given twice (the same
+// time with another value), by a value where no hour of the day stands — is refused naming its
+// line; so is a line whose count fits either clock where nothing else in the file tells which.
 
 #include <QDate>
 #include <QString>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kw::metered {
 
@@ -82,30 +86,16 @@ std::optional<int> TwentyFourHoursOn(std::span<float> values, int count, const Q
 // Why a day of `hours` hours (23 or 25) cannot lie on `day`: the one day of its year that has them.
 QString NoDayOfHours(int hours, const QDate& day);
 
+// Why the `values` values a file gives for `day`, a day the clock changes, cannot be laid out:
+// nothing in the file tells which clock its meter keeps, and each makes another day of them
+// (`inNormalTime`, `inLocalTime`: what each reads them as).
+QString ClockUntold(const QDate& day, int values, const QString& inNormalTime, const QString& inLocalTime);
+
 // Why a line's hour `hour` (0 … 23, from `hour`:00) of `day` cannot be given a second time: only
 // the hour 02:00–03:00 of the day summer time ends is gone through twice, once each way round the
 // clock. A time stamp, record or row that gives another hour again (or that one a third time) is
 // refused naming its line, never added to, averaged with or put over the first.
 QString HourGivenTwice(int hour, const QDate& day);
-
-// ---- A day's total or one more hour
-
-// Where a format puts a value after a day's hours that may be the day's total or one more hour (the
-// 25th on the day summer time ends, the 24th of a line of 23 hours on the day it begins, a field
-// after the hours that the layout does not name), what the value is: the day's total when it lies
-// near the sum of the hours — within half a mean hour, or within what the rounding of the values
-// as written leaves — an hour when it is of an hour's size (at most twice the largest hour), either
-// for a day whose total is itself of an hour's size (the reader takes the reading its layout gives
-// the day), and neither in between, which the reader refuses naming the line: so no day total is
-// ever stored as an hour, nor an hour dropped as a total.
-enum class TotalOrHour { Total, Hour, Either, Neither };
-// `hours` and `value` in one unit; `step` the coarsest last decimal written among them in that
-// unit (LastDecimalStep), 0 where the values are not rounded text.
-TotalOrHour TellTotalFromHour(double value, std::span<const float> hours, double step);
-// The last decimal place of a number as written ("1.234": 0.001, "12": 1), × `scale`.
-double LastDecimalStep(std::string_view written, double scale = 1);
-// The refusal of a value that is neither: `written` as the line holds it, after `hours` hours.
-QString NeitherTotalNorHour(const QString& written, int hours);
 
 // Times of normal time (minutes from the start of the Julian day count) as local time: an hour later
 // from 02:00 normal time on the day summer time begins to 02:00 normal time on the day it ends, so
@@ -140,5 +130,29 @@ inline bool IsNoValue(float value) { return std::isnan(value); }
 // missing value stays missing in either. False, the values as they were, on a day without a change
 // and for a count that is not a whole number of hours.
 bool AsMeasuredPower(std::span<float> values, ClockChange change);
+
+// A total of several customers' power, interval by interval. A customer without a value in an
+// interval that another customer measured (the hour its clock skipped on the day summer time
+// begins) counts there at its power around that hour: the mean of its nearest values before and
+// after it (either one where the other is missing), so that the total of flat meters stays flat.
+// The total has no value only where no customer measured the interval.
+class PowerTotal {
+ public:
+  explicit PowerTotal(std::size_t points) : sum_(points, 0.0), state_(points, 0) {}
+  // Adds a customer's values (a day, or a whole period) from point `at` on; a value equal to `skip`
+  // adds nothing.
+  void Add(std::span<const float> values, std::size_t at, std::optional<float> skip = std::nullopt);
+  std::size_t Size() const { return sum_.size(); }
+  // The total at a point.
+  double At(std::size_t p) const {
+    return state_[p] == kGap ? static_cast<double>(kNoValue) : sum_[p];
+  }
+
+ private:
+  static constexpr std::uint8_t kMeasured = 1;
+  static constexpr std::uint8_t kGap = 2;
+  std::vector<double> sum_;
+  std::vector<std::uint8_t> state_;
+};
 
 }  // namespace kw::metered

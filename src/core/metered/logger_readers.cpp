@@ -98,12 +98,15 @@ class HourlyRecords {
   // before it gives an hour again. Nothing when it can.
   std::optional<QString> GoesBack(const QDateTime& stamped) {
     const QDateTime t = Moved(stamped);
-    if (!lastTime_.isValid() || t > lastTime_) return std::nullopt;
-    const int hour = t.time().hour();
-    if (t.date() == lastDay_ && hour == kChangeHour && lastHour_ == kChangeHour && pass_ == 1 &&
-        ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour)
-      return std::nullopt;
-    return HourGivenTwice(hour, t.date());
+    if (!lastTime_.isValid() || t > lastTime_ || BeginsSecondPass(t)) return std::nullopt;
+    return HourGivenTwice(t.time().hour(), t.date());
+  }
+
+  // Whether a record stamped `stamped` repeats the stamp of the record before it (other than where
+  // the clock goes back to 02:00): the same record written twice, or another reading of that time.
+  bool Repeats(const QDateTime& stamped) {
+    const QDateTime t = Moved(stamped);
+    return lastTime_.isValid() && t == lastTime_ && !BeginsSecondPass(t);
   }
 
   // The second pass: the day and hour of a record stamped `stamped`, and whether it is the second
@@ -173,6 +176,13 @@ class HourlyRecords {
       it = f_.days.emplace(day, missing).first;
     }
     return it->second;
+  }
+
+  // Whether a record at local time `t`, not after the one before it, goes back within the hour the
+  // clock goes through twice on the day summer time ends, the first time that day.
+  bool BeginsSecondPass(const QDateTime& t) const {
+    return t.date() == lastDay_ && t.time().hour() == kChangeHour && lastHour_ == kChangeHour && pass_ == 1 &&
+           ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour;
   }
 
   enum class Clock { Untold, Normal, Local };
@@ -305,6 +315,8 @@ LoggerFile ReadHOBO(const QString& path) {
     const bool separateTime = timeColumn + 1 < titles.size() &&
                               source.Text(titles[timeColumn + 1]).trimmed().startsWith(QLatin1String("Time"));
     f.serialNo = QStringLiteral("HOBO");
+    double lastCurrent = 0;  // of the record read last, and its line
+    qint64 lastLine = 0;
     while (source.Next()) {
       const std::vector<std::string> cells = SplitQuoted(source.Line(), separator);
       if (cells.size() <= timeColumn || cells[timeColumn].empty()) break;
@@ -325,6 +337,20 @@ LoggerFile ReadHOBO(const QString& path) {
       if (!current)
         throw ReadingError(QStringLiteral("HOBO"), source,
                            QStringLiteral("Invalid current: ") + source.Text(cells[vc]));
+      // A record written twice adds nothing; another current at the same time is refused.
+      if (records.Repeats(*stamped)) {
+        if (*current == lastCurrent) continue;
+        throw ReadingError(QStringLiteral("HOBO"), source,
+                           HourGivenTwice(stamped->time().hour(), stamped->date()) +
+                               QStringLiteral(" (the time %1 gives the current %2 on line %3 and %4 on line %5)")
+                                   .arg(stampText)
+                                   .arg(lastCurrent)
+                                   .arg(lastLine)
+                                   .arg(source.Text(cells[vc]))
+                                   .arg(source.LineNo()));
+      }
+      lastCurrent = *current;
+      lastLine = source.LineNo();
       if (const std::optional<QString> back = records.GoesBack(*stamped))
         throw ReadingError(QStringLiteral("HOBO"), source, *back);
       QDate day;
@@ -375,6 +401,8 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
         }
       }
     }
+    QString lastCells;  // the currents of the record read last, as written, and its line
+    qint64 lastLine = 0;
     while (source.Next()) {
       if (TrimSpace(source.Line()).empty()) continue;
       const QString lineText = line();
@@ -386,6 +414,18 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
         if (records.Learn(*stamped)) break;
         continue;
       }
+      // A record written twice adds nothing; other currents at the same time are refused.
+      if (records.Repeats(*stamped)) {
+        if (text == lastCells) continue;
+        throw ReadingError(logger, source,
+                           HourGivenTwice(stamped->time().hour(), stamped->date()) +
+                               QStringLiteral(" (the time %1 is given on line %2 and on line %3 with other currents)")
+                                   .arg(stampText)
+                                   .arg(lastLine)
+                                   .arg(source.LineNo()));
+      }
+      lastCells = text.toString();
+      lastLine = source.LineNo();
       if (const std::optional<QString> back = records.GoesBack(*stamped)) throw ReadingError(logger, source, *back);
       QDate day;
       int hour = 0;

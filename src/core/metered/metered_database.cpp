@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "metered/clock_mark.h"
 #include "session/demo_database.h"
 #include "session/format.h"
 #include "session/open_database.h"
@@ -27,7 +26,6 @@ const QString kRegister = QStringLiteral("SINGLECUSTINFO");
 
 void AddMeteredColumns(Session& s, Connection& db) {
   session::createNewField(db, s.prompter(), kMeteredData, QStringLiteral("ESTIMATED"), ColumnType::YesNo, 0);
-  session::createNewField(db, s.prompter(), kMeteredData, kLocalHoursColumn, ColumnType::Integer, 0);
 }
 
 QString MeteredDatabaseToOpen(const Session& s) {
@@ -71,6 +69,8 @@ QString HVectorCapacityMessage(double capacity, int intervalsPerDay) {
 }
 
 MeteredOpening OpenMeteredDatabase(Session& s, MeteredDatabase& db) {
+  // The opening is one action: a file another program holds is told once, whichever step finds it.
+  const session::Prompter::Action action(s.prompter());
   QString path = MeteredDatabaseToOpen(s);
   try {
     if (!session::OpenDatabase(s, path, db)) return MeteredOpening::NotOpened;
@@ -79,7 +79,7 @@ MeteredOpening OpenMeteredDatabase(Session& s, MeteredDatabase& db) {
     CheckMeteredDatabase(db);
   } catch (const DbError& e) {
     db.close();
-    s.prompter().message(QStringLiteral("Feil i form load!") + session::NumberAndDescription(e));
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral("Feil i form load!") + session::NumberAndDescription(e)));
     return MeteredOpening::Failed;
   }
   // The next start opens the same file, also one the user has just picked.
@@ -111,6 +111,7 @@ bool SwitchMeteredDatabase(Session& s, MeteredDatabase& db, const QString& newPa
                                  QStringLiteral("Select new single customer database"), Button::Ok) != Button::Ok)
     return false;
 
+  const session::Prompter::Action action(p);
   QString path = newPath.isEmpty() ? QStringLiteral("single*.db") : newPath;
   Connection candidate(QStringLiteral("metered"));
   try {
@@ -121,7 +122,7 @@ bool SwitchMeteredDatabase(Session& s, MeteredDatabase& db, const QString& newPa
     candidate.columns(kRegister);
     candidate.scalar(QStringLiteral("SELECT COUNT(*) FROM SINGLECUSTINFO"));
   } catch (const DbError& e) {
-    p.message(QStringLiteral("The single customer database could not be opened: ") + e.description());
+    p.message(kw::session::FailureText(e, QStringLiteral("The single customer database could not be opened: ") + e.description()));
     return false;
   }
   AddMeteredColumns(s, candidate);

@@ -20,8 +20,10 @@ void CheckMeteredDatabase(const session::Connection& db);
 // True when the register SINGLECUSTINFO has a column ALIAS: the days are then keyed by it.
 bool DetectAliasMode(const session::Connection& db);
 
-// Adds the columns that an older metered database lacks, each where it is missing: ESTIMATED and
-// the mark of the days laid out for a change of the clock (metered/clock_mark.h).
+// Adds the columns that an older metered database lacks, each where it is missing: ESTIMATED. The
+// mark of the days laid out for a change of the clock is no part of it: opening a file never
+// changes its layout for it; the first write of a marked day adds that column
+// (metered/clock_mark.h).
 void AddMeteredColumns(session::Session& s, session::Connection& db);
 
 // How many values a day curve of METEREDDATA can hold: half the declared size of HVECTOR (two

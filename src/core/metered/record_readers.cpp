@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -48,7 +49,9 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   // The open day's records around the hour the clock changes: a meter on local time has none of
   // it on the day summer time begins, and two passes through it on the day summer time ends.
   int lastHour = -1;
-  unsigned hoursGiven = 0;  // bit h: a record of hour h
+  unsigned hoursGiven = 0;                 // bit h: a record of hour h
+  std::array<qint64, 25> givenLine{};      // the line of each hour's record (24: the second pass)
+  std::array<std::string, 25> givenValue;  // and its value as written
   bool hourBefore = false, hourOf = false, hourAfter = false;
   const auto close = [&] {
     if (!open) return;
@@ -114,8 +117,18 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     const bool again =
         *hour == kChangeHour && lastHour == kChangeHour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
     const unsigned bit = 1u << (again ? 24 : *hour);
-    if (hoursGiven & bit) throw source.LineError(HourGivenTwice(static_cast<int>(*hour), d.day));
+    if (hoursGiven & bit) {
+      // The same record written again adds nothing; another value for the hour is refused.
+      const std::size_t at = again ? 24 : static_cast<std::size_t>(*hour);
+      if (valueCell == givenValue[at]) continue;
+      throw source.LineError(HourGivenTwice(static_cast<int>(*hour), d.day) +
+                             QStringLiteral(" (records of line %1 and of this line give it %2 and %3)")
+                                 .arg(givenLine[at])
+                                 .arg(QString::fromStdString(givenValue[at]), source.Text(valueCell)));
+    }
     hoursGiven |= bit;
+    givenLine[again ? 24 : static_cast<std::size_t>(*hour)] = source.LineNo();
+    givenValue[again ? 24 : static_cast<std::size_t>(*hour)].assign(valueCell);
     const float firstPass = d.values[kChangeHour];
     if (again) d.values[kChangeHour] = kMissingValue;
     if (!valueCell.empty()) {
@@ -138,12 +151,45 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
 
 // ---- Nord Pool PO
 
+namespace {
+
+// A used line of a PO file as read: its day, and its fields from the first hour's (field 8) on,
+// up to the last that holds anything.
+struct PoLine {
+  qint64 lineNo = 0;
+  QDate day;
+  QStringList fields;
+};
+
+// The clock a PO line on a change date is on, given that the file's lines give `trailer` fields
+// after their hours (nothing: the file's ordinary lines do not tell). Nothing when its count fits
+// either clock, or neither.
+enum class PoClock { Normal, Local, Either, Neither };
+PoClock PoLineClock(const PoLine& line, ClockChange change, std::optional<int> trailer) {
+  const int n = static_cast<int>(line.fields.size());
+  const int local = change == ClockChange::SkipsAnHour ? 23 : 25;
+  // The hour the clock skipped, left empty, is told by its field alone.
+  if (change == ClockChange::SkipsAnHour && n > kChangeHour && line.fields[kChangeHour].isEmpty())
+    return PoClock::Local;
+  if (trailer) {
+    return n == 24 + *trailer ? PoClock::Normal : n == local + *trailer ? PoClock::Local : PoClock::Neither;
+  }
+  // Without ordinary lines to tell, a line may be followed by one field (a total, a status) or none.
+  const bool normal = n == 24 || n == 25;
+  const bool measured = n == local || n == local + 1;
+  return normal && measured ? PoClock::Either : normal ? PoClock::Normal : measured ? PoClock::Local : PoClock::Neither;
+}
+
+}  // namespace
+
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress) {
   static const QStringList kAreas = {QStringLiteral("SE;"), QStringLiteral("NO;"), QStringLiteral("DK;"),
                                      QStringLiteral("FI;")};
   constexpr int kFirstHour = 8;  // the field of hour 1
-  ImportDay d;
-  d.customerId = customerId;
+  // The file is read whole before its days are laid out: its ordinary lines say what follows the
+  // hours (nothing, or the day's total, a status or a written 0: never an hour), and its lines on
+  // the dates the clock changes say which clock its meter keeps.
+  std::vector<PoLine> lines;
   std::vector<std::string_view> fields;
   while (source.Next()) {
     progress.Tick(source.Fraction());
@@ -172,89 +218,94 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     const int year = whole(3, QStringLiteral("year"));
     const int week = whole(4, QStringLiteral("week number"));
     const int weekday = whole(5, QStringLiteral("day of the week"));
-    d.day = week >= 1 && week <= 53 && weekday >= 1 && weekday <= 7 && year > 0 && year < 9999
+    PoLine l;
+    l.lineNo = source.LineNo();
+    l.day = week >= 1 && week <= 53 && weekday >= 1 && weekday <= 7 && year > 0 && year < 9999
                 ? session::DateOfIsoWeekDay(year, week, weekday)
                 : QDate();
-    if (!d.day.isValid() || d.day == session::ZeroDate)
+    if (!l.day.isValid() || l.day == session::ZeroDate)
       throw source.LineError(QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
-    // The hours stand in fields 8 to 31, the day's total after them where a file gives it. On the
-    // day summer time begins a meter on local time leaves the third hour's field empty or gives 23
-    // hours, the 24th field then being the total; on the day it ends it may give 25 hours, the
-    // 25th field then being the 25th hour or the total. A value that may be either is told apart
-    // by its size (TellTotalFromHour).
-    const ClockChange change = ClockChangeOn(d.day);
+    int last = static_cast<int>(fields.size());
+    while (last >= kFirstHour && fields[static_cast<std::size_t>(last - 1)].empty()) --last;
+    for (int n = kFirstHour; n <= last; ++n) l.fields << field(n);
+    lines.push_back(std::move(l));
+  }
+  // What the ordinary lines give after their 24 hours: the same number of fields on every one.
+  std::optional<int> trailer;
+  bool ordinary = false, uniform = true;
+  for (const PoLine& l : lines) {
+    if (ClockChangeOn(l.day) != ClockChange::None || l.fields.size() < 24) continue;
+    const int t = static_cast<int>(l.fields.size()) - 24;
+    uniform = uniform && (!ordinary || trailer == t);
+    trailer = t;
+    ordinary = true;
+  }
+  if (!uniform) trailer.reset();
+  // The clock of the lines on change dates that their count tells, for those it does not.
+  std::optional<PoClock> fileClock;
+  for (const PoLine& l : lines) {
+    const ClockChange change = ClockChangeOn(l.day);
+    if (change == ClockChange::None) continue;
+    const PoClock clock = PoLineClock(l, change, trailer);
+    if (clock == PoClock::Normal || clock == PoClock::Local)
+      fileClock = fileClock && *fileClock != clock ? PoClock::Either : clock;
+  }
+  if (fileClock == PoClock::Either) fileClock.reset();
+
+  ImportDay d;
+  d.customerId = customerId;
+  for (const PoLine& l : lines) {
+    const auto lineError = [&](const QString& what) {
+      return source.LineError(what, l.lineNo, source.LineTextAt(l.lineNo));
+    };
+    d.day = l.day;
     d.clockChange = ClockChange::None;
     d.noted.Clear();
-    double step = 0;  // the coarsest last decimal of the values read, in the stored unit
-    const auto readHours = [&](int from, int to) {
-      for (int h = from; h < to; ++h) {
-        const QString cell = field(h + kFirstHour);
-        float& value = d.values[static_cast<std::size_t>(h)];
-        if (cell.isEmpty()) {
-          // The hour that the clock skips was not used.
-          if (change == ClockChange::SkipsAnHour && h == kChangeHour) {
-            value = 0;
-            d.clockChange = ClockChange::SkipsAnHour;
-            continue;
-          }
-          throw source.LineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
-        }
-        const std::optional<double> v = session::LocaleNumber(cell);
-        if (!v) throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
-        value = static_cast<float>(*v * 1000);
-        const std::string_view written = fields[static_cast<std::size_t>(h + kFirstHour - 1)];
-        d.Note(value, source.LineNo(), written);
-        step = std::max(step, LastDecimalStep(written, 1000));
-      }
-    };
-    // The number in the field after `hours` hours; nothing for an empty field or one that holds no
-    // number, which is no value of the day. `tell` says whether it is their total or one more hour.
-    const auto numberAfter = [&](int hours) -> std::optional<double> {
-      const QString cell = field(kFirstHour + hours);
-      return cell.isEmpty() ? std::nullopt : session::LocaleNumber(cell);
-    };
-    const auto tell = [&](int hours) {
-      const std::size_t at = static_cast<std::size_t>(kFirstHour + hours - 1);
-      const TotalOrHour what =
-          TellTotalFromHour(*numberAfter(hours) * 1000, std::span<const float>(d.values.data(), hours),
-                            std::max(step, LastDecimalStep(fields[at], 1000)));
-      if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(field(kFirstHour + hours), hours));
-      return what;
-    };
+    const ClockChange change = ClockChangeOn(l.day);
     int hours = 24;
-    if (change == ClockChange::SkipsAnHour && !field(kFirstHour + kChangeHour).isEmpty()) {
-      // 23 hours, the 24th field their total, or 24 hours of a meter on normal time.
-      readHours(0, 23);
-      if (!field(kFirstHour + 23).isEmpty()) {
-        if (!numberAfter(23))
-          throw source.LineError(QStringLiteral("Invalid value for hour 24: %1").arg(field(kFirstHour + 23)));
-        const TotalOrHour what = tell(23);
-        if (what == TotalOrHour::Hour || (what == TotalOrHour::Either && numberAfter(24))) {
-          readHours(23, 24);
-        } else {
-          hours = 23;
-        }
-      } else {
-        hours = 23;
+    if (change != ClockChange::None) {
+      PoClock clock = PoLineClock(l, change, trailer);
+      if (clock == PoClock::Either && fileClock) clock = *fileClock;
+      const int n = static_cast<int>(l.fields.size());
+      const int local = change == ClockChange::SkipsAnHour ? 23 : 25;
+      // A count that fits both clocks, or neither where the line gives more than the hours of
+      // either, is refused naming what each clock makes of it.
+      if (clock == PoClock::Either || (clock == PoClock::Neither && n >= 24)) {
+        const auto reading = [&](int hours) {
+          return n == hours  ? QStringLiteral("%1 hours").arg(hours)
+                 : n > hours ? QStringLiteral("%1 hours and %2 more after them").arg(hours).arg(n - hours)
+                             : QStringLiteral("%1 of its %2 hours").arg(n).arg(hours);
+        };
+        QString what = ClockUntold(l.day, n, reading(24), reading(local));
+        if (trailer)
+          what += QStringLiteral(" (the file's other lines give 24 hours and %1 more after them)").arg(*trailer);
+        throw lineError(what);
       }
-    } else {
-      readHours(0, 24);
+      if (clock == PoClock::Local &&
+          !(change == ClockChange::SkipsAnHour && l.fields.size() > kChangeHour && l.fields[kChangeHour].isEmpty()))
+        hours = local;
     }
-    // The field after 24 hours: their total, or the 25th hour on the day summer time ends. On
-    // another day a written 0 there is read as the empty field is.
-    const std::optional<double> after = hours == 24 ? numberAfter(24) : std::nullopt;
-    if (after && (change == ClockChange::RepeatsAnHour || *after != 0)) {
-      const TotalOrHour what = tell(24);
-      const bool hour = what == TotalOrHour::Hour || (what == TotalOrHour::Either && numberAfter(25));
-      if (hour && change != ClockChange::RepeatsAnHour) throw source.LineError(NoDayOfHours(25, d.day));
-      if (hour) {
-        readHours(24, 25);
-        hours = 25;
+    for (int h = 0; h < hours; ++h) {
+      const QString cell = h < l.fields.size() ? l.fields[h] : QString();
+      float& value = d.values[static_cast<std::size_t>(h)];
+      if (cell.isEmpty()) {
+        // The hour that the clock skips was not used.
+        if (change == ClockChange::SkipsAnHour && h == kChangeHour && hours == 24) {
+          value = 0;
+          d.clockChange = ClockChange::SkipsAnHour;
+          continue;
+        }
+        throw lineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
       }
+      const std::optional<double> v = session::LocaleNumber(cell);
+      if (!v) throw lineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
+      value = static_cast<float>(*v * 1000);
+      const QByteArray written = cell.toUtf8();
+      d.Note(value, l.lineNo, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
     }
     d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : hours == 23 ? FillSkippedHour(d.values, 1) : 24;
     if (hours != 24) d.clockChange = ChangeOfCount(hours);
-    StoreAt(w, d, source);
+    StoreAtLine(w, d, source, l.lineNo);
   }
 }
 
@@ -345,14 +396,54 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
       cellPlaces.push_back(at);
     }
   }
-  // 24 cells a day from the first of the month, as the format lays them.
+  // 24 cells a day from the first of the month, as the format lays them, unless the month's count
+  // of cells fits only a meter on local time (23 cells on the day summer time begins, 25 on the day
+  // it ends): more cells than the month has hours in normal time, all of them whole days in local
+  // time. A count whole in local time that normal time cuts within a day, but within the month's
+  // hours, fits either clock and is refused naming what each makes of it.
+  const auto localHours = [](const QDate& day) -> std::size_t {
+    const ClockChange clock = ClockChangeOn(day);
+    return clock == ClockChange::SkipsAnHour ? 23 : clock == ClockChange::RepeatsAnHour ? 25 : 24;
+  };
+  bool local = false;
+  {
+    const QDate first = name->firstDay;
+    const std::size_t monthHours = static_cast<std::size_t>(first.daysInMonth()) * 24;
+    std::size_t at = 0;
+    QDate day = first, change;
+    while (at + localHours(day) <= cells.size()) {
+      if (ClockChangeOn(day) != ClockChange::None) change = day;
+      at += localHours(day);
+      day = day.addDays(1);
+    }
+    if (change.isValid() && at == cells.size() && cells.size() % 24 != 0) {
+      if (cells.size() > monthHours) {
+        local = true;
+      } else {
+        const std::size_t whole = cells.size() / 24;
+        const QString inNormal = QStringLiteral("%1 whole days from %2 and %3 cells of %4, which are left out")
+                                     .arg(whole)
+                                     .arg(session::GeneralDate(first))
+                                     .arg(cells.size() % 24)
+                                     .arg(session::GeneralDate(first.addDays(static_cast<qint64>(whole))));
+        const QString inLocal = QStringLiteral("%1 whole days from %2, with %3 cells on %4")
+                                    .arg(first.daysTo(day))
+                                    .arg(session::GeneralDate(first))
+                                    .arg(localHours(change))
+                                    .arg(session::GeneralDate(change));
+        throw ImportError(QStringLiteral("The cabin file %1: ").arg(source.Path()) +
+                          ClockUntold(change, static_cast<int>(cells.size()), inNormal, inLocal) +
+                          QStringLiteral(". Nothing of the file is stored."));
+      }
+    }
+  }
   FileSummary summary;
   summary.customerId = name->customerId;
   ImportDay d;
   d.customerId = name->customerId;
   d.day = name->firstDay;
   for (std::size_t at = 0;; d.day = d.day.addDays(1)) {
-    constexpr std::size_t hours = 24;
+    const std::size_t hours = local ? localHours(d.day) : 24;
     if (at + hours > cells.size()) {
       // The cells of a day the file ends within are not stored.
       if (at < cells.size()) {
@@ -372,6 +463,11 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
              TrimSpace(std::string_view(lines[static_cast<std::size_t>(lineNo - 2)]).substr(cellPlaces[at + h], 7)));
     }
     d.intervals = static_cast<int>(hours);
+    d.clockChange = ClockChange::None;
+    if (hours != 24) {
+      d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : FillSkippedHour(d.values, 1);
+      d.clockChange = ChangeOfCount(static_cast<int>(hours));
+    }
     at += hours;
     // A blank cell gives no value: a stored day keeps its own there.
     d.CarryValues();
@@ -426,7 +522,6 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     d.customerId = id;
     d.noted.Clear();
     // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
-    double step = 0;  // the coarsest last decimal written, for a 25th cell
     for (std::size_t h = 0; h < 24; ++h) {
       const std::string_view cell = line.Piece(kFirstCell + kCell * h, kCell);
       double value = 0;
@@ -435,7 +530,6 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
         if (!v)
           throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(source.Text(cell)));
         value = *v;
-        if (change == ClockChange::RepeatsAnHour) step = std::max(step, LastDecimalStep(TrimSpace(cell)));
       }
       d.values[h] = static_cast<float>(value);
       d.Note(d.values[h], source.LineNo(), TrimSpace(cell));
@@ -443,22 +537,18 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     int hours = 24;
     // A meter on local time writes the cells of the hours it measured: a line that ends after 23
     // cells on the day summer time begins (a blank cell is a cell, read 0). On the day it ends, a
-    // number at positions 194–200 is its 25th hour, unless it is the day's total; text there, as
-    // any position after the day's cells, is not read.
+    // number at positions 194–200 is its 25th hour, whatever its size: a file holds one day, so no
+    // other line of it could tell that cell to be anything else. Text there (a status), as any
+    // position after the day's cells, is not read.
     if (change == ClockChange::SkipsAnHour && line.Size() > kFirstCell + kCell * 22 &&
         line.Size() <= kFirstCell + kCell * 23) {
       hours = 23;
     } else if (change == ClockChange::RepeatsAnHour) {
       const std::string_view cell = TrimSpace(line.Piece(kFirstCell + kCell * 24, kCell));
       if (const std::optional<double> v = cell.empty() ? std::nullopt : ParseNumber(cell)) {
-        const TotalOrHour what =
-            TellTotalFromHour(*v, std::span<const float>(d.values.data(), 24), std::max(step, LastDecimalStep(cell)));
-        if (what == TotalOrHour::Neither) throw source.LineError(NeitherTotalNorHour(source.Text(cell), 24));
-        if (what == TotalOrHour::Hour) {
-          d.values[24] = static_cast<float>(*v);
-          d.Note(d.values[24], source.LineNo(), cell);
-          hours = 25;
-        }
+        d.values[24] = static_cast<float>(*v);
+        d.Note(d.values[24], source.LineNo(), cell);
+        hours = 25;
       }
     }
     d.intervals = *TwentyFourHoursOn(d.values, hours, day);
@@ -640,6 +730,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
                        QStringLiteral(" Column: ") + column +
                        QStringLiteral("\n Please correct the error. \n All updates from the import are canceled."));
   };
+  QHash<QDate, std::pair<int, float>> midnightRows;  // the row that closed each day, and its value
   const int lastRow = std::max(sheet.LastRow(), 10);
   for (int row = 10; row <= lastRow + 1; ++row) {
     const common::ExcelCell& a = sheet.Cell(row, 1);
@@ -703,6 +794,19 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     } else if (row > 10) {
       // The midnight row is hour 24 of the day before.
       const QDate day = t->date().addDays(-1);
+      // A midnight row given again adds nothing where it repeats the value; another value for the
+      // same hour is refused naming both rows, never stored over the first.
+      if (const auto before = midnightRows.constFind(day); before != midnightRows.constEnd()) {
+        const float first = before->second;
+        if (first == value || (std::isnan(first) && std::isnan(value))) continue;
+        throw cellError(row, QStringLiteral("A"),
+                        HourGivenTwice(23, day) + QStringLiteral(" (rows %1 and %2 end it with %3 and %4)")
+                                                      .arg(before->first)
+                                                      .arg(row)
+                                                      .arg(static_cast<double>(first))
+                                                      .arg(b.Text()));
+      }
+      midnightRows.insert(day, {row, value});
       if (!open || d.day != day) {
         if (open) leftOut << d.day;
         openDay(day);

@@ -38,13 +38,14 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
 // weekday (fields 3–5), the hours in fields 8–31 (either decimal mark) × 1000, all for one customer.
-// Fields are counted by column, an empty one included; a number after the hours is the day's total
-// where it is near their sum (TellTotalFromHour: a total rounded either way is no hour). A meter on
-// local time gives the day summer time begins an empty third hour (the hour skipped, 0) or 23 hours,
-// the 24th field then its total, and the day it ends 25 hours, before the total or without one;
-// both are stored as the 24 hours of the day (local_days.h). A 25th hour on another day is refused
-// naming its line (a written 0 there is read as an empty field), as is a value after the hours that
-// is neither their total nor an hour.
+// Fields are counted by column, an empty one included. The file is read whole before its days are
+// laid out: what its ordinary lines give after their 24 hours (nothing, a total, a status, a
+// written 0) is never an hour, and is not read. A line on a date the clock changes is read by its
+// count beside them: 24 hours and that of a meter on normal time, as written; 23 hours (or an empty
+// third hour) on the day summer time begins and 25 on the day it ends of a meter on local time,
+// stored as the 24 hours of the day (local_days.h). A count that fits both clocks, where nothing
+// else in the file tells which (a file of that day alone), or neither, is refused naming its line
+// and what each clock makes of it.
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
 
 // The customer and month of a cabin file's name: the year's last digit in character 2, the month
@@ -56,11 +57,13 @@ struct CabinName {
 std::optional<CabinName> ReadCabinName(const QString& path);
 
 // A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
-// from the first of the month. A blank cell is -100, or keeps what a stored day holds. The cells
-// of a day the file ends within are not stored: the summary names that day, and what the cells
-// would make in local time where they run across a change of the clock (a month one cell short is
-// a whole month of a meter on local time, or one of normal time that ends an hour early; nothing in
-// the file tells which). The source must let its first line hold any bytes.
+// from the first of the month. A blank cell is -100, or keeps what a stored day holds. The month's
+// count of cells tells its meter's clock: more cells than the month's hours in normal time, whole
+// days of a meter on local time (25 cells on the day summer time ends), are read in local time;
+// fewer that are whole days in local time (a March one cell short) fit either clock and refuse the
+// file naming what each makes of them. The cells of a day the file ends within are not stored: the
+// summary names that day, and what the cells would make in local time where they run across a
+// change of the clock. The source must let its first line hold any bytes.
 FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
 
 // The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70
@@ -71,10 +74,9 @@ std::optional<QDate> AbbFileDate(const QString& path);
 // positions 1–16, its 24 values in the 7-character cells from position 26 (those beyond the end
 // of a shorter line are 0, a blank cell too); the positions after them are not read. A meter on
 // local time ends its line after 23 cells on the day summer time begins, and gives a 25th cell
-// (positions 194–200) on the day it ends, read where it holds a number of an hour's size rather than
-// the day's total (TellTotalFromHour); both days are stored as their 24 hours. Positions count
-// characters of the file's encoding. A file dated before 1974 is refused with " Feil i dato:" and
-// its date.
+// (positions 194–200) on the day it ends, read as the 25th hour where it holds a number, whatever
+// its size; both days are stored as their 24 hours. Positions count characters of the file's
+// encoding. A file dated before 1974 is refused with " Feil i dato:" and its date.
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress);
 
 // A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and
@@ -85,7 +87,8 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
 FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, ImportProgress& progress);
 
 // A customer workbook's first sheet: from row 10, column A the end of each hour, column B its
-// value. A midnight row closes the day before as its hour 24; hours without a value are -100 (a
+// value. A midnight row closes the day before as its hour 24 (given again with the same value it
+// adds nothing; with another it is refused naming both rows); hours without a value are -100 (a
 // stored day keeps them); a day whose values sum to 0 or less is passed over. A sheet in local time
 // ends the third hour twice on the day summer time ends (the day holds both rows summed) and not
 // at all on the day it begins (the hour is 0); a row that ends another hour of its day again is

@@ -165,11 +165,12 @@ MvsLine ReadMvsLine(const QString& line) {
   e.Kraft = field(33).toUpper();
   e.PostNr = field(34);
   e.PostSted = field(35);
-  // An end date that is no date gives none; the line is refused when it is a customer's.
+  // An end date that is no date leaves the customer's stored one; the update names the line.
   if (const auto day = session::LocaleDate(field(41))) {
     e.SluttDato = day->date();
   } else {
     m.BadEndDate = field(41);
+    e.KeepSluttDato = true;
   }
   static const QStringList kHouseholdTariffs = {QStringLiteral("OH"), QStringLiteral("OHTEM"), QStringLiteral("OHSMS"),
                                                 QStringLiteral("OHTEU")};
@@ -238,8 +239,8 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
     // A file of bytes no text holds (a damaged or binary file) is refused here, naming its line.
     lines = TextLines(session::ReadTextFile(path));
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("The file %1 cannot be read: %2\nThe register was not changed.")
-                  .arg(path, QString::fromStdString(e.what())));
+    p.message(kw::session::FailureText(e, QStringLiteral("The file %1 cannot be read: %2\nThe register was not changed.")
+                  .arg(path, QString::fromStdString(e.what()))));
     return false;
   }
   std::vector<MvsLine> entries;
@@ -247,8 +248,10 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
   for (const QString& line : lines) entries.push_back(ReadMvsLine(line));
 
   const session::BusyGuard busy(s.Busy, kTaskMvsUpdate);
+  QStringList keptEndDates;
   try {
     const bool stored = InTransaction(db, [&] {
+      keptEndDates.clear();
       db.exec(QStringLiteral("UPDATE SINGLECUSTINFO SET Nettariff = ?, Kraft = ?, Styring = ?, ADRESS = ?, "
                              "Poststed = ?, POSTNR = ?, GATENR = ?, Kundetype = ?, KUNDENR = ?"),
               QVariantList(9, kBlank));
@@ -257,11 +260,12 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
         p.yield();
         if (session::TrimBlanks(m.Ean).isEmpty()) continue;
         // A line whose EAN no customer has (a heading among them) changes nothing.
+        // A customer's line whose end date cannot be read still brings its other fields; only the
+        // end date stays as stored, and the line is named once the update is done.
         if (!m.BadEndDate.isEmpty() &&
             session::RowExists(db, kRegister, session::Where().eq(QStringLiteral("EAN"), session::TrimBlanks(m.Ean)))) {
-          p.message(BadLineMessage(QStringLiteral("The end date %1 is no date").arg(m.BadEndDate), path,
-                                   static_cast<qint64>(n) + 1, lines[static_cast<qsizetype>(n)]));
-          return false;
+          keptEndDates << QStringLiteral("The end date %1 is no date\n Lineno :%2 Line: %3")
+                              .arg(m.BadEndDate, QString::number(n + 1), lines[static_cast<qsizetype>(n)]);
         }
         if (!session::UpdateSingleCustRegisterByEan(s, db, m.Entry, false, m.Ean)) return false;
       }
@@ -271,6 +275,10 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
   } catch (const DbError& e) {
     p.message(session::ImportFailureText(e, e.description()));
     return false;
+  }
+  if (!keptEndDates.isEmpty()) {
+    p.message(QStringLiteral("In file: %1\n%2\nThese customers keep the end date they had.")
+                  .arg(path, keptEndDates.join(QLatin1Char('\n'))));
   }
   p.ask(QString::number(entries.size()) + QStringLiteral(" records read."), Buttons::OkCancel, {}, Button::Ok);
   return true;

@@ -85,7 +85,7 @@ bool SaveProfileAnalysisSettings(Session& s, const QString& customerId, const QS
     session::InsertOrOverwrite(s.MainConnection, row.table, WhereOf(row.key), session::Joined(row.key, values), values);
     return true;
   } catch (const session::ChangeRefused& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return false;
   } catch (const session::DbError&) {
     return false;

@@ -64,7 +64,7 @@ bool GetDaytypeDefs(Session& s, CalendarDefinition& d) {
     d.NoOfAllDaytypes = static_cast<int>(d.DaytypeIds.size()) - 1;
     return true;
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in GetDaytypeDefs: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in GetDaytypeDefs: ") + e.description()));
     return false;
   }
 }
@@ -90,7 +90,7 @@ bool Getseasondef(Session& s, CalendarDefinition& d) {
       if (Flag(q, 2)) d.DefaultSeasonId = id;
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in Getseasondef: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in Getseasondef: ") + e.description()));
     return false;
   }
   if (d.SeasonIds.size() == 1) {
@@ -202,7 +202,7 @@ std::optional<CalendarDefinition> DefineDobject(Session& s, const TempBandTable&
     d.LoadTypeUsed.assign(static_cast<size_t>(d.MaxLoadType) + 1, false);
     return d;
   } catch (const std::exception& e) {
-    Tell(s, QStringLiteral("Error in define Dobject: ") + QString::fromStdString(e.what()));
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in define Dobject: ") + QString::fromStdString(e.what())));
     return std::nullopt;
   }
 }
@@ -230,7 +230,9 @@ CalendarIdList ListCalendarIds(Session& s) {
       }
       out.ids << id;
     }
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    // A file another program holds is told; any other failure leaves the drop-down empty.
+    if (session::InUseByAnotherProgram(e)) throw;
     // No list: the drop-down stays empty.
   }
   return out;

@@ -114,7 +114,7 @@ std::optional<AllocationRead> ReadCustomerAllocation(Session& s, const QString& 
       out.Lines.rows.push_back(std::move(r));
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error reading customer type data: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error reading customer type data: ") + e.description()));
     return std::nullopt;
   }
   return out;

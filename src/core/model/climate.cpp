@@ -73,7 +73,7 @@ ClimateSeries GetkData(Session& s, const QString& climateId, const QDate& start,
       out.Count = 0;
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in GetkData: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in GetkData: ") + e.description()));
     out.Status = -1;
     out.Count = 0;
   }
@@ -99,6 +99,7 @@ StationClimate StationClimate::Read(Session& s, const QString& climateId, const 
   StationClimate c;
   c.forRow_ = forRow;
   const QString id = Key(climateId);
+  c.id_ = id;
   if (id.isEmpty() || (forRow && id.toUpper() == QLatin1String("MISSING")) || first > last) {
     c.zeros_ = true;
     return c;
@@ -158,6 +159,11 @@ StationClimate StationClimate::Read(Session& s, const QString& climateId, const 
       const ClimateSeries series = GetkData(s, id, c.from_, to, kMissing, QString());
       c.status_ = series.Status;
       c.raw_ = series.Temperatures;
+      // A line's days that lie in a gap within the stored days are weighed or named as such.
+      if (forRow && c.status_ == -1) {
+        c.status_ = 0;
+        c.raw_.assign(days, kMissing);
+      }
       const QVariant before = s.MainConnection.scalar(
           QStringLiteral("SELECT TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE < ? AND TEMPERATURE IS "
                          "NOT NULL AND TEMPERATURE <> ? ORDER BY DATE DESC LIMIT 1"),
@@ -168,7 +174,7 @@ StationClimate StationClimate::Read(Session& s, const QString& climateId, const 
       }
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadClimate: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadClimate: ") + e.description()));
     c.status_ = -1;
     c.failed_ = true;
   }
@@ -194,6 +200,43 @@ QDate StationClimate::NamedDate(qint64 k) const {
     if (StoredDate(after).isValid()) return StoredDate(after);
   }
   return StoredDate(k - 1);
+}
+
+void StationClimate::NameLongGap(Session& s, qint64 k, WeightedClimate& out) const {
+  const auto size = static_cast<qint64>(raw_.size());
+  const auto missing = [&](qint64 day) { return raw_[static_cast<std::size_t>(day)] == kMissing; };
+  qint64 first = k;
+  qint64 last = k;
+  while (first > 0 && missing(first - 1)) --first;
+  while (last + 1 < size && missing(last + 1)) ++last;
+  out.FirstMissing = NamedDate(first);
+  out.GapDays = static_cast<int>(last - first + 1);
+  // A station of one average year names the gap within the days read; another reads where its
+  // gap begins and ends when that lies outside them.
+  if (storedYear_ != 0 || (first > 0 && last + 1 < size)) return;
+  try {
+    QDate from = from_.addDays(first);
+    QDate to = from_.addDays(last);
+    const auto bound = [&](const char* sql, const QDate& day) {
+      return s.MainConnection.scalar(QString::fromLatin1(sql), {id_, session::SqlDate(day), kMissing});
+    };
+    if (first == 0) {
+      const QVariant v = bound("SELECT MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE < ? AND TEMPERATURE IS "
+                               "NOT NULL AND TEMPERATURE <> ?",
+                               from);
+      from = v.isValid() && !v.isNull() ? session::DateFromSql(v).addDays(1) : storedFirst_;
+    }
+    if (last + 1 == size) {
+      const QVariant v = bound("SELECT MIN(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE > ? AND TEMPERATURE IS "
+                               "NOT NULL AND TEMPERATURE <> ?",
+                               to);
+      to = v.isValid() && !v.isNull() ? session::DateFromSql(v).addDays(-1) : storedLast_;
+    }
+    out.FirstMissing = from;
+    out.GapDays = static_cast<int>(from.daysTo(to) + 1);
+  } catch (const DbError& e) {
+    Tell(s, QStringLiteral("Error in ReadClimate: ") + e.description());
+  }
 }
 
 WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) const {
@@ -231,11 +274,15 @@ WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) 
     const qint64 k = o + i;
     if (known(k) || (WithinStoredDays(k) && !inLongGap(k))) continue;
     out.Status = -1;
-    out.FirstMissing = NamedDate(k);
+    if (WithinStoredDays(k)) {
+      NameLongGap(s, k, out);
+    } else {
+      out.FirstMissing = NamedDate(k);
+    }
     return out;
   }
-  // Nothing stored among the days weighed: no data.
-  bool any = false;
+  // Nothing stored among the days weighed: no data (a line's days were all checked above).
+  bool any = forRow_;
   for (int i = -lead; i < n && !any; ++i) any = known(o + i);
   if (!any) {
     out.Status = -1;
@@ -310,6 +357,8 @@ QString MissingClimateMessage(const Session& s, const QString& climateId, int ye
   if (dated)
     text += QStringLiteral("\nMissing temperature data for date: ") +
             session::Format(climate.FirstMissing, s.ShortDateFormat);
+  if (dated && climate.GapDays > 0)
+    text += QStringLiteral("\nThe station holds no temperature for %1 days from that date.").arg(climate.GapDays);
   return text;
 }
 
@@ -334,7 +383,7 @@ ClimatePeriod GetClimatePeriod(Session& s, const QString& climateId) {
       out.Last = session::DateFromSql(q.value(1));
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in GetClimatePeriod: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in GetClimatePeriod: ") + e.description()));
     out.Status = 1;
   }
   return out;

@@ -42,6 +42,7 @@ struct WeightedClimate {
   float Mean = 0;                   // the period mean
   int DaysRead = 0;
   QDate FirstMissing;  // with status -1 for want of data: the first day the station holds no temperature for
+  int GapDays = 0;     // … and where that day begins a gap longer than a short one within the stored days, its length
 };
 
 // How a day is weighted: today × TODAY + yesterday × YESTERDAY + the day before yesterday ×
@@ -52,10 +53,9 @@ struct WeightedClimate {
 // stored temperature, the last one stored before it stands in, wherever that is stored (the first
 // one stored after it where the station holds none before).
 //
-// A gap is short when it is at most two days long (kShortGapDays): each of its days still has a
-// stored temperature among the three days its weighting reads. A customer line's day in a short
+// A gap is short when it is at most a week long (kShortGapDays). A customer line's day in a short
 // gap takes the weighted temperature of the day before it; a line's day in a longer gap, or outside
-// the station's stored days, has no temperature.
+// the station's stored days, has no temperature: the gap is named by its first day and its length.
 //
 // A TYPE "A" station holds one year that stands for every year: a line's day takes the stored day
 // of its month and day in the station's first stored year (29 February, which a common year lacks,
@@ -65,7 +65,7 @@ struct WeightedClimate {
 // with a few days either side; the weighted temperatures of any period within them follow.
 // `forRow` reads as for a customer line (ReadClimateForRow). Read once, a station gives the case's
 // period and, where the estimation needs them, the whole years of the case.
-inline constexpr int kShortGapDays = 2;
+inline constexpr int kShortGapDays = 7;
 
 class StationClimate {
  public:
@@ -84,11 +84,15 @@ class StationClimate {
   // The day to name when day k of raw_ is missing: its stored date, or for a 29 February the
   // stored year lacks, the nearest day of its gap that the stored year has.
   QDate NamedDate(qint64 k) const;
+  // Names the long gap that day k of raw_ lies in within the stored days: its first day and length
+  // (read from the station where the gap reaches past the days read).
+  void NameLongGap(session::Session& s, qint64 k, WeightedClimate& out) const;
 
   bool forRow_ = false;
   bool zeros_ = false;   // no station given: every day weighs 0
   int status_ = 0;       // of the read
   bool failed_ = false;  // the database failed (reported)
+  QString id_;
   QString name_;
   ClimateWeights weights_;
   int storedYear_ = 0;  // TYPE "A": the year that stands for every year (0 for other stations)
@@ -108,14 +112,16 @@ WeightedClimate ReadClimate(session::Session& s, const QString& climateId, const
 // As ReadClimate for one customer line: a TYPE "A" station stands for every year, the id "MISSING"
 // gives zeros. A day before the station's first stored day or after its last, a day of a gap
 // longer than kShortGapDays, or a period that has none stored, nor on the two days before it, gives
-// status -1 with the first such day in FirstMissing and no message; a day of a short gap takes
+// status -1 with the first such day in FirstMissing (for a long gap its first day and its length
+// in GapDays) and no message; a day of a short gap takes
 // the weighted temperature of the day before (the raw value stored last before it stands in for
 // it in the next days' weighting) and is left out of the mean and the lowest value.
 WeightedClimate ReadClimateForRow(session::Session& s, const QString& climateId, const QDate& start, int days);
 
 // The message of a period whose climate is missing (status -1 of ReadClimateForRow): "Missing
 // climatedata for year " with the year of the first day missing (else `year`), " CLIMATEID :" and
-// the id, then "Missing temperature data for date: " and that day on a line of its own.
+// the id, then "Missing temperature data for date: " and that day on a line of its own, and for a
+// long gap a line with its length.
 QString MissingClimateMessage(const session::Session& s, const QString& climateId, int year,
                               const WeightedClimate& climate);
 

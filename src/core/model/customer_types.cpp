@@ -51,7 +51,7 @@ TotalloadConfidence ReadTotalloadConfidence(Session& s, const QString& countryId
       out.Days = RoundHalfEven(Number(q, 0));
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("ReadTotalloadConfidence: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("ReadTotalloadConfidence: ") + e.description()));
     out.Status = kReadError;
   }
   return out;
@@ -74,7 +74,7 @@ std::optional<CentralNetworkRow> ReadCentralNetwork(Session& s, const QString& c
       out.CosPhi = static_cast<float>(Number(q, 3));
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadCentralNetwork: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadCentralNetwork: ") + e.description()));
     return std::nullopt;
   }
   return out;

@@ -185,7 +185,7 @@ std::optional<EnduseProfiles> LoadEnduseClassProfiles(Session& s, const session:
     }
     return store;
   } catch (const DbError& e) {
-    Tell(s, e.description());
+    Tell(s, kw::session::FailureText(e, e.description()));
     return std::nullopt;
   }
 }

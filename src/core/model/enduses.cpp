@@ -46,7 +46,7 @@ std::optional<std::vector<EnduseClassRow>> Getenduseclasses(Session& s, const QS
       if (TooManyClasses(s, out)) return std::nullopt;
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("error in Getenduseclasses: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("error in Getenduseclasses: ") + e.description()));
     return std::nullopt;
   }
   return out;
@@ -70,7 +70,7 @@ std::optional<std::vector<EnduseClassRow>> GetCustomerEnduseClasses(Session& s, 
       if (TooManyClasses(s, out)) return std::nullopt;
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("error in Getenduseclasses: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("error in Getenduseclasses: ") + e.description()));
     return std::nullopt;
   }
   return out;
@@ -80,7 +80,7 @@ std::optional<EnduseClassInfo> GetEnduseClass(Session& s, const QString& classId
   try {
     return ReadEnduseClass(s, classId);
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("error in Getenduseclasses: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("error in Getenduseclasses: ") + e.description()));
     return std::nullopt;
   }
 }

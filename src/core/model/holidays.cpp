@@ -43,7 +43,7 @@ std::optional<WeekDaytypes> ReadWeekDaytypes(Session& s, const QString& countryI
       w.Daytypes[static_cast<size_t>(day)] = FindIdIndex(Key(Text(q, 2)), d.DaytypeIds);
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadWeekDaytypes: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadWeekDaytypes: ") + e.description()));
     return std::nullopt;
   }
   for (int day = 1; day <= 7; ++day) {
@@ -72,7 +72,7 @@ std::optional<std::vector<MoveableHoliday>> ReadMoveableHolidays(Session& s, con
       out.push_back(h);
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadMoveableHolidays: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadMoveableHolidays: ") + e.description()));
     return std::nullopt;
   }
   return out;
@@ -106,7 +106,7 @@ std::optional<SeasonPeriods> ReadSeasonPeriods(Session& s, const QString& countr
                                                                : QStringLiteral("M");
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadSeasonPeriods: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadSeasonPeriods: ") + e.description()));
     return std::nullopt;
   }
   for (int period = 1; period <= p.NoOfSeasonPeriods(); ++period) {
@@ -146,7 +146,7 @@ std::optional<std::vector<Holiday>> ReadFixedHolidays(Session& s, int year, cons
       if (!add(session::DateFromSql(special.value(0)), Text(special, 1), Key(Text(special, 2)))) return std::nullopt;
     }
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadFixedHolidays: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadFixedHolidays: ") + e.description()));
     return std::nullopt;
   }
   return out;

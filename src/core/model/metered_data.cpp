@@ -199,7 +199,7 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
       const std::span<float> measuredDay = std::span<float>(measured).first(static_cast<size_t>(count));
       const std::span<float> powerDay = std::span<float>(power).first(static_cast<size_t>(n));
       const metered::ClockChange change =
-          marks && !q.isNull(5) ? metered::MarkOf(q.integer(5)) : metered::ClockChange::None;
+          marks ? metered::MarkOfRow(q, 1, 5) : metered::ClockChange::None;
       bool asMeasured = false;
       if (change != metered::ClockChange::None) {
         std::copy(storedDay.begin(), storedDay.end(), measuredDay.begin());
@@ -237,8 +237,8 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
     }
     out.Energy = static_cast<float>(energy * 24.0 / n);
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error when retrieving data for single customer:") + customerId + QLatin1Char(' ') +
-                e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error when retrieving data for single customer:") + customerId + QLatin1Char(' ') +
+                e.description()));
     out.Status = -1;
     out.Failed = true;
   }
@@ -285,10 +285,11 @@ QString GetSingleCustIdByAlias(const Connection& db, int alias) {
 
 namespace {
 
-// One day written keyed by ALIAS, or by the id as given when the alias is -1; with `more`
-// columns where given. Throws.
+// One day written keyed by ALIAS, or by the id as given when the alias is -1, with the clock's mark
+// `laid` (the table given the mark's column where a marked day needs it); without one, a stored
+// day keeps the mark it held for its curve, now for the values written. Throws.
 session::RowWrite WriteDay(Connection& db, const QDate& day, const QString& keyId, std::span<const float> values,
-                           bool overwrite, int alias, bool estimated, const session::ColumnValues& more = {}) {
+                           bool overwrite, int alias, bool estimated, std::optional<metered::ClockChange> laid) {
   const QVariant dato = session::DayKeyValue(day);
   const bool byAlias = alias >= 0;
   const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
@@ -297,18 +298,29 @@ session::RowWrite WriteDay(Connection& db, const QDate& day, const QString& keyI
                                     .eq(keyColumn, keyValue)
                                     .add(QStringLiteral("DATO"), session::Condition::Op::Ge, dato)
                                     .add(QStringLiteral("DATO"), session::Condition::Op::Lt, day.addDays(1));
-  return WriteCurveRow(db, QStringLiteral("METEREDDATA"), search,
-                       {{QStringLiteral("DATO"), dato}, {keyColumn, keyValue}}, values, overwrite,
-                       session::Joined({{QStringLiteral("ESTIMATED"), estimated}}, more));
+  const QString table = QStringLiteral("METEREDDATA");
+  if (!laid && metered::KeepsClockMarks(db, table)) {
+    QSqlQuery q = db.query(QStringLiteral("SELECT HMAX, HMIN, HVECTOR, INTERVALS, ") + metered::kLocalHoursColumn +
+                               QStringLiteral(" FROM METEREDDATA") + search.sql() + QStringLiteral(" LIMIT 1"),
+                           search.values());
+    laid = q.next() ? metered::MarkOfRow(q, 0, 4) : metered::ClockChange::None;
+  }
+  session::ColumnValues more{{QStringLiteral("ESTIMATED"), estimated}};
+  if (laid && *laid != metered::ClockChange::None) metered::EnsureClockMarks(db, table);
+  if (laid && metered::KeepsClockMarks(db, table))
+    more.push_back({metered::kLocalHoursColumn, metered::StoredMark(*laid, session::EncodeHVector(values))});
+  return WriteCurveRow(db, table, search, {{QStringLiteral("DATO"), dato}, {keyColumn, keyValue}}, values, overwrite,
+                       more);
 }
 
 }  // namespace
 
 int Update_metereddata(Session& s, Connection& db, const QDate& day, const QString& customerId,
-                       std::span<const float> values, bool overwrite, int alias, bool estimated) {
+                       std::span<const float> values, bool overwrite, int alias, bool estimated,
+                       std::optional<metered::ClockChange> laid) {
   try {
     const QString keyId = alias >= 0 ? Key(customerId) : session::RegisterSpelling(db, customerId);
-    const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated);
+    const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated, laid);
     return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
   } catch (const std::exception& e) {
     Tell(s,
@@ -323,7 +335,7 @@ int SetMeteredDayEstimated(Session& s, Connection& db, const QDate& day, int ali
                                 QVariantList{estimated, alias} + PeriodValues(day, day));
     return changed > 0 ? kDayWritten : kDayNotFound;
   } catch (const DbError& e) {
-    Tell(s, e.description());
+    Tell(s, kw::session::FailureText(e, e.description()));
     return kDayError;
   }
 }
@@ -346,7 +358,9 @@ QStringList NonBlank(const Connection& db, const QString& column) {
       if (!session::TrimBlanks(v).isEmpty()) out << v;
     }
     return out;
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    // A register another program holds is no empty register: the user is told, and offered nothing.
+    if (session::InUseByAnotherProgram(e)) throw;
     return {};
   }
 }
@@ -361,7 +375,8 @@ std::optional<QStringList> ListSingleCustEndUseIds(Session& s, const Connection&
   QStringList ids;
   try {
     ids = RegisterValues(db, QStringLiteral("ENDUSEID"));
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    if (session::InUseByAnotherProgram(e)) throw;
     ids.clear();
   }
   if (ids.isEmpty() || ids.contains(QString())) {
@@ -393,11 +408,11 @@ int CopySingleCustData(Session& s, MeteredDatabase& db, const QString& sourceId,
       target = session::WriteSingleCustInfo(s, db, targetId, added, source.ClimateId, source.TariffId, -1, name, {},
                                             address, {});
     }
-    // Each day goes with its clock's mark.
+    // Each day goes with its clock's mark, where the mark belongs to the source's curve.
     struct Day {
       QDate date;
       std::vector<float> values;
-      session::ColumnValues mark;
+      metered::ClockChange laid;
     };
     std::vector<Day> days;
     const DayKey key = KeyOf(byAlias, session::RegisterSpelling(db, sourceId), source.Alias);
@@ -408,11 +423,11 @@ int CopySingleCustData(Session& s, MeteredDatabase& db, const QString& sourceId,
                            {key.value});
     while (q.next()) {
       if (IsNull(q, 0)) throw DbError(QStringLiteral("Invalid use of Null"));
-      days.push_back(
-          {session::DateFromSql(q.value(0)), DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0)),
-           marks ? session::ColumnValues{{metered::kLocalHoursColumn, q.value(5)}} : session::ColumnValues{}});
+      days.push_back({session::DateFromSql(q.value(0)),
+                      DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0)),
+                      marks ? metered::MarkOfRow(q, 1, 5) : metered::ClockChange::None});
     }
-    for (const Day& d : days) WriteDay(db, d.date, target, d.values, true, targetAlias, false, d.mark);
+    for (const Day& d : days) WriteDay(db, d.date, target, d.values, true, targetAlias, false, d.laid);
     if (transaction) transaction->Commit();
     s.DbStatus = kDayWritten;
     return static_cast<int>(days.size());

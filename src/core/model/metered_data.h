@@ -121,9 +121,12 @@ inline constexpr int kDayError = -1;
 // session::RegisterSpelling) when the alias is -1: a new row, or over an existing one when
 // `overwrite` is set (else kDayKept). A failure, also the zero date or an invalid date, shows
 // "Error in Update_metereddata: " with the error's number (a database engine's failure has one),
-// a blank and the description, and stores nothing (kDayError).
+// a blank and the description, and stores nothing (kDayError). `laid` is the change of the clock
+// the day is laid out for, stored as its mark (the column added where a marked day needs it);
+// without it a stored day keeps the mark it held for its curve.
 int Update_metereddata(session::Session& s, session::Connection& db, const QDate& day, const QString& customerId,
-                       std::span<const float> values, bool overwrite, int alias, bool estimated);
+                       std::span<const float> values, bool overwrite, int alias, bool estimated,
+                       std::optional<metered::ClockChange> laid = std::nullopt);
 
 // Sets ESTIMATED of the day of an ALIAS: kDayWritten, kDayNotFound, or kDayError after a message
 // holding the description.

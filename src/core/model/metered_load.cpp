@@ -27,7 +27,7 @@ std::optional<std::vector<float>> ReadMeteredLoad(Session& s, const QString& cou
       DecodeStoredCurve(q, 0, QStringLiteral("METEREDLOAD %1/%2").arg(Key(caseId), session::SqlDate(day)));
   std::vector<float> out(static_cast<size_t>(std::max(intervals, 1)));
   const double toWh = 24.0 / static_cast<double>(out.size()) * 1e6;
-  if (marks && metered::AsMeasuredPower(stored, metered::MarkOf(q.value(4)))) {
+  if (marks && metered::AsMeasuredPower(stored, metered::MarkOfRow(q, 0, 4))) {
     ResampleMeasuredDay(stored, out, toWh);
   } else {
     ResampleDay(stored, out, toWh);
@@ -49,13 +49,18 @@ struct MeteredLoadWriter::Statements {
         exists(db.database()),
         update(db.database()),
         updateMarked(db.database()),
-        insert(db.database()) {
+        insert(db.database()),
+        stored(db.database()) {
     const QString day = QStringLiteral(" WHERE COUNTRYID = ? AND CASEID = ? AND \"DATE\" >= ? AND \"DATE\" < ?");
     const QString curve = QStringLiteral("UPDATE METEREDLOAD SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ?");
     const QString mark = marks ? QStringLiteral(", ") + metered::kLocalHoursColumn : QString();
     Prepare(exists, QStringLiteral("SELECT 1 FROM METEREDLOAD") + day + QStringLiteral(" LIMIT 1"));
     Prepare(update, curve + day);
-    if (marks) Prepare(updateMarked, curve + mark + QStringLiteral(" = ?") + day);
+    if (marks) {
+      Prepare(updateMarked, curve + mark + QStringLiteral(" = ?") + day);
+      Prepare(stored, QStringLiteral("SELECT HMAX, HMIN, HVECTOR, INTERVALS") + mark + QStringLiteral(" FROM METEREDLOAD") +
+                          day + QStringLiteral(" LIMIT 1"));
+    }
     Prepare(insert, QStringLiteral("INSERT INTO METEREDLOAD (COUNTRYID, CASEID, \"DATE\", HMAX, HMIN, HVECTOR, "
                                    "INTERVALS") +
                         mark + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?") +
@@ -74,6 +79,7 @@ struct MeteredLoadWriter::Statements {
   QSqlQuery update;
   QSqlQuery updateMarked;
   QSqlQuery insert;
+  QSqlQuery stored;
 };
 
 MeteredLoadWriter::MeteredLoadWriter(Session& s) : s_(s) {}
@@ -84,7 +90,7 @@ int MeteredLoadWriter::Save(const QString& countryId, const QString& caseId, con
   try {
     return Store(countryId, caseId, day, values, overwrite, laid);
   } catch (const std::exception& e) {
-    Tell(s_, QString::fromStdString(e.what()));
+    Tell(s_, session::FailureText(e, QString::fromStdString(e.what())));
     return -2;
   }
 }
@@ -93,10 +99,22 @@ int MeteredLoadWriter::Store(const QString& countryId, const QString& caseId, co
                              std::span<const float> values, bool overwrite, std::optional<metered::ClockChange> laid) {
   const QVariant date = session::DayKeyValue(day);
   const session::PackedCurve c = session::EncodeHVector(values);
+  // A day laid out for a change of the clock is stored with its mark: a table made before the mark
+  // gets its column first, within the caller's transaction.
+  if (laid && *laid != metered::ClockChange::None && !(statements_ && statements_->marks)) {
+    metered::EnsureClockMarks(s_.MainConnection, QStringLiteral("METEREDLOAD"));
+    statements_.reset();
+  }
   if (!statements_) statements_ = std::make_unique<Statements>(s_.MainConnection);
   const QVariantList key{Key(countryId), Key(caseId), date, session::SqlDate(day.addDays(1))};
   const QVariantList curve{static_cast<double>(c.hmax), static_cast<double>(c.hmin), c.codes, c.intervals};
-  const QVariantList mark{metered::StoredMark(laid.value_or(metered::ClockChange::None))};
+  // Without a mark given, a stored day keeps the one it held for its curve, now for the new values.
+  if (!laid && overwrite && statements_->marks) {
+    statements_->Run(statements_->stored, key);
+    laid = statements_->stored.next() ? metered::MarkOfRow(statements_->stored, 0, 4) : metered::ClockChange::None;
+    statements_->stored.finish();
+  }
+  const QVariantList mark{metered::StoredMark(laid.value_or(metered::ClockChange::None), c)};
   const bool marked = statements_->marks && laid;
   if (overwrite) {
     QSqlQuery& update = marked ? statements_->updateMarked : statements_->update;

@@ -37,7 +37,7 @@ int Reported(Session& s, Write&& write) {
   try {
     return write();
   } catch (const std::exception& e) {
-    Tell(s, QString::fromStdString(e.what()));
+    Tell(s, kw::session::FailureText(e, QString::fromStdString(e.what())));
     return kRowWriteError;
   }
 }
@@ -104,7 +104,7 @@ int SaveTotalloadConfidence(Session& s, const QString& countryId, const QString&
                                    session::Joined(key, value), overwrite ? std::optional(value) : std::nullopt),
         kRowOverwritten);
   } catch (const session::DbError& e) {
-    Tell(s, e.description());
+    Tell(s, kw::session::FailureText(e, e.description()));
     return kRowWriteError;
   }
 }

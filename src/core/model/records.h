@@ -51,11 +51,6 @@ struct CustomerTypeRow {
   QString Description;                        // DESCRIPTION, or the customer type's name
   float ProfileEnergy = 0;                    // expected energy of one customer over the period, Wh
   float AnnualProfileEnergy = 0;              // the same over the whole year of the case, Wh (see CompleteLine)
-  // A line given by its annual energy over a period that runs into later years: [k − 1] the
-  // customers on the days of the k-th year after the case's, for each customer of the case's year
-  // (Number); ProfileEnergy is then the energy over the period for each such customer. Empty: every
-  // day of the period has Number customers.
-  std::vector<double> LaterYearFactors;
   float NonCoincidentPeak = 0;                // largest Number × one-customer bound, Wh per interval
   float CoincidentPeak = 0;                   // largest bound of the line's customers together, Wh per interval
   std::vector<float> PeakDayLoad;             // [j], interval j of the day: load at the level peak
@@ -63,7 +58,6 @@ struct CustomerTypeRow {
   std::vector<float> WeeklyOwnPeak;           // [w]: own peak within week w
   int OwnPeakInterval = -1;                   // interval of NonCoincidentPeak (−1: none found)
   int OwnPeakDay = -1;                        // day of the period of NonCoincidentPeak (−1: none found)
-  int CoincidentPeakDay = -1;                 // day of the period of CoincidentPeak (−1: none found)
   float ServiceCost = 0;                      // SERVICECOST
   QString ClimateId;                          // CLIMATEID, or the case's climate
   bool UsesCaseClimate = false;               // CLIMATEID is empty: ClimateId is the case's climate

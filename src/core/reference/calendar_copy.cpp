@@ -34,7 +34,7 @@ std::vector<QVariantList> CalendarRows(Session& s, const QString& countryId, con
   } catch (const session::DbError& e) {
     // Rows another program keeps from being read are no calendar without rows: the copy stops.
     if (session::InUseByAnotherProgram(e)) throw;
-    s.prompter().message(QStringLiteral("Error when copying ") + table + QStringLiteral(": ") + e.description());
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral("Error when copying ") + table + QStringLiteral(": ") + e.description()));
     rows.clear();
   }
   return rows;

@@ -83,7 +83,7 @@ void ImportCalendar(Session& s, const QString& countryId) {
   try {
     ImportCalendarText(s, session::ReadTextFile(*path), countryId);
   } catch (const std::exception& e) {
-    s.prompter().message(QStringLiteral("Error when importing calendar:") + QString::fromStdString(e.what()));
+    s.prompter().message(kw::session::FailureText(e, QStringLiteral("Error when importing calendar:") + QString::fromStdString(e.what())));
   }
 }
 

@@ -34,7 +34,7 @@ std::optional<ClimateDays> ReadChosenDays(Session& s, const QString& climateId, 
   try {
     days = ReadClimateDays(s.MainConnection, climateId, period);
   } catch (const session::DbError& e) {
-    p.message(QStringLiteral("Error retrieving data: ") + session::NumberAndDescription(e));
+    p.message(kw::session::FailureText(e, QStringLiteral("Error retrieving data: ") + session::NumberAndDescription(e)));
     return std::nullopt;
   }
   if (days.empty()) {

@@ -63,7 +63,7 @@ bool ImportTextFile(Session& s, const FileDialogRequest& request, Work work) {
     try {
       text = session::ReadTextFile(path);
     } catch (const std::exception& e) {
-      s.prompter().message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
+      s.prompter().message(kw::session::FailureText(e, QStringLiteral("An error occurred, :") + QString::fromStdString(e.what())));
       return false;
     }
     return work(text);
@@ -134,7 +134,7 @@ bool ImportClimateExcel(Session& s) {
                       try {
                         book = common::OpenExcelWorkbook(path);
                       } catch (const common::ExcelError& e) {
-                        s.prompter().message(e.description());
+                        s.prompter().message(kw::session::FailureText(e, e.description()));
                         return false;
                       }
                       return Store(s, LesExcelTempdata(book.firstSheet, 2), true).has_value();
@@ -161,7 +161,7 @@ bool ImportGelmorSeries(Session& s) {
                 return true;
               });
         } catch (const common::TableSourceError& e) {
-          s.prompter().message(e.description());
+          s.prompter().message(kw::session::FailureText(e, e.description()));
           return false;
         }
         // A database without the series ends the command, as one without its rows always has.

@@ -108,7 +108,7 @@ std::optional<DegreeDayResult> EstimateDegreeDays(Session& s, const QString& cur
   try {
     days = ReadClimateDays(s.MainConnection, *id);
   } catch (const session::DbError& e) {
-    p.message(QStringLiteral("Error in DegreeDays: ") + e.description());
+    p.message(kw::session::FailureText(e, QStringLiteral("Error in DegreeDays: ") + e.description()));
     return std::nullopt;
   }
   const std::vector<DegreeDayYear> years = DegreeDayYears(days);

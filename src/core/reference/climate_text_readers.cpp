@@ -2,12 +2,14 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "metered/local_days.h"
 #include "reference/climate_days.h"
 #include "session/dates.h"
+#include "session/format.h"
 #include "session/number_text.h"
 #include "session/text.h"
 
@@ -184,9 +186,10 @@ QStringList FirstLineLabels(NumberedLines& in, bool upperCase, QString& labelLin
 class HourSums {
  public:
   // False when the station's date had a line of the hour already.
-  bool Add(int station, qint64 day, int hour, double temperature) {
+  bool Add(int station, qint64 day, int hour, double temperature, int lineNo) {
     Sums& g = At(station, day);
     const bool first = !(g.hours & (1u << hour));
+    if (first) g.lines[static_cast<size_t>(hour)] = lineNo;
     g.hours |= 1u << hour;
     const bool measured = temperature != kMissingDayTemperature;
     if (hour == 0) {
@@ -224,7 +227,15 @@ class HourSums {
   // is marked missing is stored with the mark. On the day summer time begins, a file of local time
   // has no line of the hour its clock skips (hour 2, or hour 3 numbered 1 to 24): that day is the
   // mean of its 23 hours; on the day it ends it has two lines of that hour.
-  void MeansInto(ImportedDays& days) const {
+  // A day that the file's lines run through from its first hour to its closing line, but that
+  // lacks the line of an hour between them, is not stored: `gap` tells of the first such day (its
+  // date, the hour missing as numbered in the file, and the line after the gap).
+  struct Gap {
+    qint64 day = 0;
+    int hour = 0;
+    int lineNo = 0;
+  };
+  void MeansInto(ImportedDays& days, std::optional<Gap>* gap = nullptr) const {
     constexpr unsigned kHours1To23 = 0xFFFFFEu;
     constexpr unsigned kHour0 = 1u;
     constexpr unsigned kHour24 = 1u << 24;
@@ -236,17 +247,37 @@ class HourSums {
       const QDate date = QDate::fromJulianDay(g.day);
       const unsigned needed =
           metered::ClockChangeOn(date) == metered::ClockChange::SkipsAnHour ? kHours1To23 & ~skipped : kHours1To23;
-      if ((g.hours & needed) != needed) continue;
+      const Sums* next = fromOne ? Find(g.station, g.day + 1) : nullptr;
+      const bool closed = fromOne ? (next && (next->hours & kHour0)) || (g.hours & kHour24)
+                                  : (g.hours & kHour0) && LastZero(g.station) > g.day;
+      // The day's own hours: 1 to 23, and hour 0 where the hours run 0 to 23.
+      const unsigned own = fromOne ? needed : needed | kHour0;
+      if ((g.hours & own) != own) {
+        // The file begins within the day, or lacks an hour of it.
+        // Only the file's first day of a station may begin after its first hour.
+        const unsigned firstHour = fromOne ? 1u << 1 : kHour0;
+        const bool begun = (g.hours & firstHour) || g.day > firstDay_[static_cast<size_t>(g.station)];
+        // A later line closes the day (in hours 0 to 23 a later date's hour 0, whatever this day lacks).
+        const bool ended = fromOne ? closed : LastZero(g.station) > g.day;
+        if (gap && !*gap && ended && begun) {
+          for (int h = fromOne ? 1 : 0; h < 24; ++h) {
+            if ((own & (1u << h)) == 0 || (g.hours & (1u << h))) continue;
+            int after = 0;
+            for (int k = h + 1; k <= 24 && after == 0; ++k) after = g.lines[static_cast<size_t>(k)];
+            if (after == 0 && next) after = next->lines[0];
+            *gap = Gap{g.day, h, after};
+            break;
+          }
+        }
+        continue;
+      }
+      if (!closed) continue;
       if (fromOne) {
-        const Sums* next = Find(g.station, g.day + 1);
-        const bool closed = next && (next->hours & kHour0);
-        if (!closed && !(g.hours & kHour24)) continue;
-        if (closed) {
+        if (next && (next->hours & kHour0)) {
           sum += next->zeroSum;
           count += next->zeroCount;
         }
       } else {
-        if (!(g.hours & kHour0) || lastZero_[static_cast<size_t>(g.station)] <= g.day) continue;
         sum += g.zeroSum;
         count += g.zeroCount;
       }
@@ -255,6 +286,11 @@ class HourSums {
   }
 
  private:
+  // The latest date of a station's hour-0 line; -1 for a station without one.
+  qint64 LastZero(int station) const {
+    const auto at = static_cast<size_t>(station);
+    return at < lastZero_.size() ? lastZero_[at] : -1;
+  }
   struct Sums {
     int station;
     qint64 day;
@@ -263,6 +299,7 @@ class HourSums {
     int count = 0;
     double zeroSum = 0;  // the measured hour-0 lines
     int zeroCount = 0;
+    std::array<int, 25> lines{};  // the first line of each hour
   };
   // The sums of a station and date, added when new; the last ones are found without a look-up.
   Sums& At(int station, qint64 day) {
@@ -272,6 +309,8 @@ class HourSums {
     if (it != index_.constEnd()) return groups_[*it];
     index_.insert(key, groups_.size());
     groups_.push_back({station, day});
+    if (static_cast<size_t>(station) >= firstDay_.size()) firstDay_.resize(static_cast<size_t>(station) + 1, day);
+    firstDay_[static_cast<size_t>(station)] = std::min(firstDay_[static_cast<size_t>(station)], day);
     return groups_.back();
   }
   const Sums* Find(int station, qint64 day) const {
@@ -282,6 +321,7 @@ class HourSums {
   std::vector<Sums> groups_;
   QHash<QPair<int, qint64>, size_t> index_;
   std::vector<qint64> lastZero_;  // per station, the latest date with an hour-0 line
+  std::vector<qint64> firstDay_;  // per station, the earliest date with a line
   int firstHour_ = -1;
   int lastHour_ = -1;
   bool hour24_ = false;
@@ -466,7 +506,7 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
       }
       stationIndex = out.days.Station(current);
     }
-    if (!sums.Add(stationIndex, day, hour, temperature))
+    if (!sums.Add(stationIndex, day, hour, temperature, in.Number()))
       repeats.push_back({stationIndex, day, hour, in.Number(), in.Line().toString(), stamp.toString()});
     ++out.lines;
   }
@@ -488,7 +528,25 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
                           r->stamp, kDate, r->line);
     return out;
   }
-  sums.MeansInto(out.days);
+  std::optional<HourSums::Gap> gap;
+  sums.MeansInto(out.days, &gap);
+  if (gap) {
+    // A day lacking an hour within it is refused naming the line after the gap: its mean would be
+    // that of another day's hours, and leaving it out would lose it without a word.
+    NumberedLines again(text);
+    again.First();
+    while (again.Number() < gap->lineNo && again.Next(false)) {
+    }
+    const QDate date = QDate::fromJulianDay(gap->day);
+    const int clockHour = sums.FromOne() ? gap->hour - 1 : gap->hour;
+    out.fault = LineFault(QStringLiteral("The hour %1:00–%2:00 of %3 is missing: the day's mean needs every hour of it "
+                                         "in file: ")
+                              .arg(clockHour, 2, 10, QLatin1Char('0'))
+                              .arg(clockHour + 1, 2, 10, QLatin1Char('0'))
+                              .arg(session::GeneralDate(date)),
+                          gap->lineNo, again.Line().toString().section(QLatin1Char('\t'), 0, 0), kDate, again.Line());
+    return out;
+  }
   return out;
 }
 

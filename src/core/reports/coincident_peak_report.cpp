@@ -43,8 +43,7 @@ class CoincidentPeak {
   // A load factor in %: the energy of the period over what the peak (Wh per interval) would give
   // in as many hours; the customer types, the input node and the level lines alike.
   double LoadFactor(double energy, double peak) const { return energy / years_ / (peak * 60 / minutes_) / 8760 * 100; }
-  // A line's peak with the customers on its day.
-  QString RowLine(const model::CustomerTypeRow& row, double peak, double customers) const;
+  QString RowLine(const model::CustomerTypeRow& row, double peak) const;
   double Responsibility(const model::CustomerTypeRow& row, double peak) const;
   QString PeakSummary() const;
   QString Losses() const;
@@ -67,12 +66,12 @@ double CoincidentPeak::Responsibility(const model::CustomerTypeRow& row, double 
   return share;
 }
 
-QString CoincidentPeak::RowLine(const model::CustomerTypeRow& row, double peak, double customers) const {
+QString CoincidentPeak::RowLine(const model::CustomerTypeRow& row, double peak) const {
   const QString l = QStringLiteral("l");
   return Line({FormatColumn(row.Description, QStringLiteral("@@@@@@@@@"), 35, l),
-               FormatColumn(Finite(peak / customers / units_.DisplayPowerDivisor), kPower, 8, QStringLiteral("r")),
+               FormatColumn(Finite(peak / row.Number / units_.DisplayPowerDivisor), kPower, 8, QStringLiteral("r")),
                FormatColumn(TimeOf(row.OwnPeakInterval + 1), QStringLiteral("hh:nn"), 8, l),
-               FormatColumn(Finite(LoadFactor(row.Energy, peak)), kPower, 8, l), FormatColumn(customers, kPower, 8, l),
+               FormatColumn(Finite(LoadFactor(row.Energy, peak)), kPower, 8, l), FormatColumn(row.Number, kPower, 8, l),
                FormatColumn(Finite(Responsibility(row, peak)), QStringLiteral("####.0"), 8, l)});
 }
 
@@ -155,20 +154,12 @@ QString CoincidentPeak::Text() const {
                 Heading(QStringLiteral(" "), 8), Heading(QStringLiteral("%"), 8, e)}) +
           CrLf;
 
-  // Where a line's customers differ by year, those of the year its peak lies in.
-  const auto customersOn = [&](int i, int day) {
-    return day >= 0 && day < r_.CaseNoOfDays() ? r_.NumberOn(i, day) : r_.CustomerAllocation[i].Number;
-  };
   text += QStringLiteral(" * Non-coincident load :") + CrLf;
-  for (int i = 1; i <= r_.NumCustomerTypes(); ++i) {
-    const model::CustomerTypeRow& row = r_.CustomerAllocation[i];
-    text += RowLine(row, row.NonCoincidentPeak, customersOn(i, row.OwnPeakDay));
-  }
+  for (int i = 1; i <= r_.NumCustomerTypes(); ++i)
+    text += RowLine(r_.CustomerAllocation[i], r_.CustomerAllocation[i].NonCoincidentPeak);
   text += QStringLiteral(" * Coincident load :") + CrLf;
-  for (int i = 1; i <= r_.NumCustomerTypes(); ++i) {
-    const model::CustomerTypeRow& row = r_.CustomerAllocation[i];
-    text += RowLine(row, row.CoincidentPeak, customersOn(i, row.CoincidentPeakDay));
-  }
+  for (int i = 1; i <= r_.NumCustomerTypes(); ++i)
+    text += RowLine(r_.CustomerAllocation[i], r_.CustomerAllocation[i].CoincidentPeak);
 
   double energy = 0;  // of the consuming lines: production does not lower the node's load factor
   for (int i = 1; i <= r_.NumCustomerTypes(); ++i) {

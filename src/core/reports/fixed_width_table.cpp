@@ -49,11 +49,11 @@ void RunReportPiece(ReportJob& job, const QString& errorTitle,
   try {
     report(job, piece);
   } catch (const estimation::EstimationError& e) {
-    job.Session.prompter().message(errorTitle + e.description());
+    job.Session.prompter().message(kw::session::FailureText(e, errorTitle + e.description()));
     job.Ok = false;
     return;
   } catch (const std::exception& e) {
-    job.Session.prompter().message(errorTitle + QString::fromStdString(e.what()));
+    job.Session.prompter().message(kw::session::FailureText(e, errorTitle + QString::fromStdString(e.what())));
     job.Ok = false;
     return;
   }

@@ -15,6 +15,7 @@ LineDayDemand::LineDayDemand(const estimation::EstimationResult& r, int line, in
   if (line < 1 || line > r.NumCustomerTypes() || day < 0 || day >= r.DailyTemperature.Days() ||
       day >= r.LoadTypeIndex.Days() || line > r.DailyTemperature.LastRow() || line > r.LoadTypeIndex.LastRow())
     throw EstimationError(QStringLiteral("The day tables do not cover the period and the lines of the case."));
+  const model::CustomerTypeRow& row = r.CustomerAllocation[line];
   const int t = estimation::detail::CheckedLoadType(r, r.LoadTypeIndex(day, line));
   const model::CustomerTypeProfiles& p = r.CustomerTypeProfiles;
   for (const model::ProfileCube& c : p.Planes) {
@@ -24,8 +25,8 @@ LineDayDemand::LineDayDemand(const estimation::EstimationResult& r, int line, in
   a_ = p[model::PlaneA].Curve(line, t);
   b_ = p[model::PlaneB].Curve(line, t);
   s_ = p[model::PlaneS].Curve(line, t);
-  number_ = r.NumberOn(line, day);
-  numberF_ = static_cast<float>(number_);
+  number_ = row.Number;
+  numberF_ = static_cast<float>(row.Number);
   tempDiff_ = r.DailyTemperature(day, line) - r.TypicalTemp(t);
   none_ = number_ <= 0;
   const int k = p.ProfileConfidenceDays.Lines() >= line && p.ProfileConfidenceDays.LoadTypes() >= t

@@ -3,8 +3,7 @@
 // interval, from the line's profile planes at that day's temperature: E = N × (B + A × (T − T0)),
 // with the half-width H = √N × S × t / √k of its Student-t band (t for k − 1 degrees of freedom
 // at 0.025, k the metered days behind the profile; no band below two days). N is the line's
-// number of customers on the day (NumberOn), T the day's temperature, T0 the typical temperature
-// of the day's load type.
+// number of customers, T the day's temperature, T0 the typical temperature of the day's load type.
 
 #include "estimation/estimation_result.h"
 

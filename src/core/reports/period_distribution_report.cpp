@@ -88,7 +88,7 @@ void AnnualDistributionofExpDemand(ReportJob& job) {
     try {
       estimation::EstimateLoadInLevel(records, r.ReportLevel, load, losses, 1.0f);
     } catch (const estimation::EstimationError& e) {
-      prompter.message(e.description());
+      prompter.message(kw::session::FailureText(e, e.description()));
       job.Ok = false;
       return;
     }
@@ -155,7 +155,7 @@ void AnnualDistributionofExpDemand(ReportJob& job) {
     job.Text.AppendReportText(text);
     job.Graphs.push_back(std::move(graph));
   } catch (const std::exception& e) {
-    prompter.message(QStringLiteral("Error in AnnualDistributionofExpDemand: ") + QString::fromStdString(e.what()));
+    prompter.message(kw::session::FailureText(e, QStringLiteral("Error in AnnualDistributionofExpDemand: ") + QString::fromStdString(e.what())));
     job.Ok = false;
   }
 }

@@ -209,9 +209,9 @@ SegmentationOutcome Segmentation::Run() {
     }
     Finish();
   } catch (const std::exception& e) {
-    s_.prompter().message(errorContext_.isEmpty()
+    s_.prompter().message(kw::session::FailureText(e, errorContext_.isEmpty()
                               ? QStringLiteral("Error in ReportSegmentation: ") + QString::fromStdString(e.what())
-                              : errorContext_);
+                              : errorContext_));
     out.Ok = false;
     return out;
   }
@@ -296,7 +296,11 @@ Step Segmentation::ReadSingleCustomer() {
   if (!answer || session::TrimBlanks(*answer).isEmpty()) return Step::Quiet;
   const QString customerId = session::TrimBlanks(*answer);
   const model::SingleCustInfo info = model::ReadSingleCustInfo(db, customerId, false);
-  if (!info.Found) return Step::Fail;
+  if (!info.Found) {
+    s_.prompter().message(QStringLiteral("The single customer ") + customerId +
+                          QStringLiteral(" is not in the metered database ") + db.path() + u'.');
+    return Step::Fail;
+  }
 
   // A period reaching outside the customer's metered days becomes the customer's whole metered
   // range, of which the days the estimation covers are segmented.

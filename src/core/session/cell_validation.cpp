@@ -199,7 +199,7 @@ bool KeyCheck(Session& s, Connection& db, const QString& owningTable, const QStr
         .isValid();
   } catch (const DbError& e) {
     if (InUseByAnotherProgram(e)) throw DatabaseInUse();
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return false;
   }
 }

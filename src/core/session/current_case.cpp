@@ -250,7 +250,7 @@ bool readOwner(Connection& db, Prompter& prompter, int ownerId, OwnerInfo& owner
     if (owner.LocalCurrency.isEmpty()) owner.LocalCurrency = QStringLiteral("NOK");
     return true;
   } catch (const DbError& e) {
-    prompter.message(QStringLiteral("Error in readOwner:") + e.description());
+    prompter.message(kw::session::FailureText(e, QStringLiteral("Error in readOwner:") + e.description()));
     return false;
   }
 }

@@ -25,6 +25,8 @@ bool SelectMainDatabase(Session& s, const QString& newPath, const QString& promp
     if (b != Button::Ok) return false;
   }
 
+  // The switch is one action: a file another program holds is told once, whichever step finds it.
+  const Prompter::Action action(p);
   QString path = newPath.isEmpty() ? QStringLiteral("kwentra*.db") : newPath;
   Connection candidate(QStringLiteral("main"));
   try {
@@ -53,7 +55,7 @@ bool SelectMainDatabase(Session& s, const QString& newPath, const QString& promp
     s.SaveDefaults();
     return true;
   } catch (const DbError& e) {
-    p.message(QStringLiteral("Error while selecting database:") + e.description());
+    p.message(kw::session::FailureText(e, QStringLiteral("Error while selecting database:") + e.description()));
     return false;
   }
 }

@@ -13,14 +13,21 @@ QString DemoMeteredDatabasePath(const QString& path) {
   return QFileInfo(path).dir().filePath(QStringLiteral("single_demo.db"));
 }
 
+QString DemoEndUseMeteredDatabasePath(const QString& path) {
+  return QFileInfo(path).absoluteDir().filePath(QStringLiteral("SingleEnduse_demo.db"));
+}
+
 void CreateDemoDatabase(const QString& path) {
-  demo::BuildDemoDatabase(path, demo::BuiltInDemoDescription());
+  const QString endUses = DemoEndUseMeteredDatabasePath(path);
+  demo::BuildDemoDatabase(path, demo::BuiltInDemoDescription(), endUses);
   // A metered database beside it is the user's own by now, whatever it holds.
   const QString metered = DemoMeteredDatabasePath(path);
-  if (QFileInfo::exists(metered)) return;
+  const bool newMetered = !QFileInfo::exists(metered);
   try {
-    demo::BuildDemoMeteredDatabase(metered, demo::BuiltInDemoDescription());
+    if (newMetered) demo::BuildDemoMeteredDatabase(metered, demo::BuiltInDemoDescription());
+    if (!QFileInfo::exists(endUses)) demo::BuildDemoEndUseMeteredDatabase(endUses, demo::BuiltInDemoDescription());
   } catch (...) {
+    if (newMetered) QFile::remove(metered);
     QFile::remove(path);
     throw;
   }

@@ -264,9 +264,11 @@ bool UpdateSingleCustRegisterByEan(Session& s, MeteredDatabase& db, const Single
     CustomerRegister reg(s, db);
     const QString id = reg.Spelling(entry.SingleCustId);
     const QString eanKey = TrimBlanks(ean);
+    ColumnValues ends = {{QStringLiteral("KUNDENR"), entry.KundeNr}};
+    if (!entry.KeepSluttDato) ends.push_back({QStringLiteral("SluttDato"), DateColumnValue(entry.SluttDato)});
     const ColumnValues values = reg.Present(Joined(
         Joined(Joined(AddressColumns(entry), {{QStringLiteral("GATENR"), entry.GateNr}}), ContractColumns(entry)),
-        {{QStringLiteral("KUNDENR"), entry.KundeNr}, {QStringLiteral("SluttDato"), DateColumnValue(entry.SluttDato)}}));
+        ends));
     if (eanKey.isEmpty()) {
       WriteRegister(db, Where().eq(kSingleCustId, id), {{kSingleCustId, id}}, values, addWhenMissing);
     } else {

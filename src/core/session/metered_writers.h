@@ -139,6 +139,8 @@ struct SingleCustRegisterEntry {
   QString Nettariff;
   QString KundeNr;  // KUNDENR (UpdateSingleCustRegisterByEan)
   QDate SluttDato;  // (UpdateSingleCustRegisterByEan) the zero date or an invalid one: Null
+  // Leaves SluttDato as stored (UpdateSingleCustRegisterByEan): the source's end date was unreadable.
+  bool KeepSluttDato = false;
 };
 
 // SINGLECUSTINFO by SINGLECUSTID: adds the customer when missing, then writes NAME, ADRESS,

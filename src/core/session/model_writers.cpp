@@ -134,7 +134,7 @@ bool UpdateClimateData(Session& s, const QString& climateId, const QDate& date, 
     added += stored;
     return true;
   } catch (const DbError& e) {
-    s.prompter().message(e.description());
+    s.prompter().message(kw::session::FailureText(e, e.description()));
     return false;
   }
 }

@@ -32,8 +32,11 @@ bool Open(Session& s, QString& path, Connection& db, bool mainDatabase, const QS
     return true;
   } catch (const ForeignDatabase& e) {
     // The file itself opened, so the user is told why the dialog comes up.
-    s.prompter().message(e.description());
-  } catch (const DbError&) {
+    s.prompter().message(kw::session::FailureText(e, e.description()));
+  } catch (const DbError& e) {
+    // A file another program holds whole is no wrong file: the caller says so, and the user may
+    // try it again, rather than be sent to pick another without a word.
+    if (InUseByAnotherProgram(e)) throw;
   }
   if (!BrowseForDatabase(s, path, startFolder)) return false;
   OpenChecked(s, path, db, mainDatabase);

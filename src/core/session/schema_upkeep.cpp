@@ -12,8 +12,6 @@ struct UpkeepStep {
   const char* column;  // nullptr: the table itself
   ColumnType type;
   int size;
-  // Added only to a database that holds the table: one without it does without the column.
-  bool whereTableIs = false;
 };
 
 // The columns and tables that older main databases may lack, in the order they are made sure of.
@@ -54,17 +52,7 @@ const UpkeepStep kUpkeepSteps[] = {
     {"CUSTOMERALLOCATION", "YEAR", ColumnType::Text, 10},
     {"CUSTOMERALLOCATION", "ENERGYTCORR", ColumnType::Double, 0},
     {"CUSTOMERALLOCATION", "DESCRIPTION", ColumnType::Text, 50},
-    {"METEREDLOAD", "LOCALHOURS", ColumnType::Integer, 0, true},
 };
-
-bool HoldsTable(const Connection& db, const QString& table) {
-  try {
-    return db.hasTable(table);
-  } catch (const DbError&) {
-    // A catalog that cannot be read is told by the step's own message.
-    return true;
-  }
-}
 
 }  // namespace
 
@@ -76,7 +64,7 @@ bool createNewField(Connection& db, Prompter& prompter, const QString& table, co
     db.addColumn(table, column, type, size);
     return true;
   } catch (const DbError& e) {
-    prompter.message(QStringLiteral("Error in createNewField:") + e.description());
+    prompter.message(kw::session::FailureText(e, QStringLiteral("Error in createNewField:") + e.description()));
     return false;
   }
 }
@@ -100,8 +88,6 @@ void UpdateDatabaseStructure(Connection& db, Prompter& prompter) {
   for (const UpkeepStep& step : kUpkeepSteps) {
     if (!step.column) {
       CreateTable(db, QString::fromLatin1(step.table));
-    } else if (step.whereTableIs && !HoldsTable(db, QString::fromLatin1(step.table))) {
-      continue;
     } else {
       createNewField(db, prompter, QString::fromLatin1(step.table), QString::fromLatin1(step.column), step.type,
                      step.size);
@@ -143,7 +129,7 @@ std::optional<ColumnType> GetFieldType(Connection& db, Prompter& prompter, const
     return c->type;
   } catch (const DbError& e) {
     if (InUseByAnotherProgram(e)) throw DatabaseInUse();
-    prompter.message(QStringLiteral("Error in GetFieldType:") + e.description());
+    prompter.message(kw::session::FailureText(e, QStringLiteral("Error in GetFieldType:") + e.description()));
     return std::nullopt;
   }
 }
@@ -154,7 +140,7 @@ int GetFieldLength(Connection& db, Prompter& prompter, const QString& table, con
     return c && c->type == ColumnType::Text ? c->size : 0;
   } catch (const DbError& e) {
     if (InUseByAnotherProgram(e)) throw DatabaseInUse();
-    prompter.message(QStringLiteral("Error in GetFieldLength:") + e.description());
+    prompter.message(kw::session::FailureText(e, QStringLiteral("Error in GetFieldLength:") + e.description()));
     return 0;
   }
 }

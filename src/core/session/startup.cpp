@@ -16,9 +16,10 @@ bool Startup(Session& s, const QString& databaseOverride) {
     try {
       ok = OpenMainDatabase(s, s.MainDbPath, s.MainConnection);
     } catch (const ForeignDatabase& e) {
-      s.prompter().message(e.description());
+      s.prompter().message(kw::session::FailureText(e, e.description()));
       ok = false;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+      if (InUseByAnotherProgram(e)) s.prompter().message(kDatabaseInUse);
       ok = false;
     }
     if (ok) break;

@@ -254,7 +254,7 @@ std::optional<QString> ImportSource(Prompter& p, bool fromClipboard, const QStri
   try {
     return ReadTextFile(*path);
   } catch (const std::exception& e) {
-    p.message(QStringLiteral("An error occurred, :") + QString::fromStdString(e.what()));
+    p.message(kw::session::FailureText(e, QStringLiteral("An error occurred, :") + QString::fromStdString(e.what())));
     return std::nullopt;
   }
 }

@@ -15,6 +15,7 @@
 
 #include "gui/session/form_helpers.h"
 #include "gui/session/guarded.h"
+#include "gui/session/modal.h"
 #include "model/calendar.h"
 
 namespace kw::gui::analysis {
@@ -128,7 +129,7 @@ FrmAnalyseDialog::FrmAnalyseDialog(session::Session& session, AnalyseDialogValue
 void FrmAnalyseDialog::Ask(session::Session& session, AnalyseDialogValues& values, const QDate& peakTime,
                            QWidget* parent) {
   FrmAnalyseDialog dialog(session, values, peakTime, parent);
-  dialog.exec();
+  session::RunModal(dialog);
 }
 
 void FrmAnalyseDialog::showEvent(QShowEvent* event) {

@@ -167,9 +167,12 @@ bool FrmAnalyseSCust::BindGrid() {
   try {
     if (!TDBGrid2->Bind(metered_, source)) return false;
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
     return false;
   }
+  // The columns that tell the customers apart show whole.
+  TDBGrid2->SetWholeTextColumns({QStringLiteral("SINGLECUSTID"), QStringLiteral("ALIAS"), QStringLiteral("NAME"),
+                                 QStringLiteral("EAN"), QStringLiteral("KUNDENR")});
   // The register is shown in the grid's group view, with its filter bar.
   TDBGrid2->SetGroupView(true, QStringLiteral("customers"));
   TDBGrid2->SetFilterBarVisible(true);
@@ -182,7 +185,12 @@ void FrmAnalyseSCust::FillLists() {
     try {
       QSqlQuery q = session_.MainConnection.query(sql, values);
       while (q.next()) combo->addItem(session::TextOf(q.value(0)));
-    } catch (const session::DbError&) {
+    } catch (const session::DbError& e) {
+      // A file another program holds is told; the list offers nothing read from it.
+      if (kw::session::InUseByAnotherProgram(e)) {
+        combo->clear();
+        throw;
+      }
       // The list stays as far as it was read.
     }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
@@ -256,7 +264,7 @@ void FrmAnalyseSCust::FilterChange() {
     TDBGrid2->Rebind();
     settings_.SqlStmt = an::BuildFilterText(cells);
   } catch (const session::DbError& e) {
-    session_.prompter().message(session::kProgramTitle + QStringLiteral(":\n") + e.description());
+    session_.prompter().message(kw::session::FailureText(e, session::kProgramTitle + QStringLiteral(":\n") + e.description()));
     TDBGrid2->ClearGridFilter();
     settings_.SqlStmt.clear();
   }

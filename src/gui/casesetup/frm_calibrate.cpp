@@ -159,7 +159,7 @@ void FrmCalibrate::Load() {
   try {
     OpenMeteredLoadGrid();
   } catch (const std::exception& e) {
-    session_.prompter().message(QString::fromStdString(e.what()));
+    session_.prompter().message(kw::session::FailureText(e, QString::fromStdString(e.what())));
   }
   UpdateCommands();
   // Another case made current shows its days; its estimation is made when a segmentation needs it.
@@ -271,7 +271,7 @@ bool FrmCalibrate::DeleteDay(int row) {
   try {
     kw::casesetup::DeleteMeteredDay(session_, days_[static_cast<size_t>(row)]);
   } catch (const std::exception& e) {
-    session_.prompter().message(QString::fromStdString(e.what()));
+    session_.prompter().message(kw::session::FailureText(e, QString::fromStdString(e.what())));
     // Days deleted before this one are gone from the table: the grid shows what is left.
     if (!deleting_.empty()) ReloadLater();
     return false;

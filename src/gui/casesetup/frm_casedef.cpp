@@ -146,7 +146,7 @@ void FrmCasedef::Load() {
     }
     if (TDBGrid1->RowCount() > 0) TDBGrid1->SetCurrentCell(current, 0);
   } catch (const std::exception& e) {
-    session_.prompter().message(QStringLiteral("Error in Case form: ") + QString::fromStdString(e.what()));
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error in Case form: ") + QString::fromStdString(e.what())));
   }
   FollowBusy([this] { UpdateCommands(); });
 }

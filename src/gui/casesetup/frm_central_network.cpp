@@ -53,7 +53,7 @@ void FrmCentralNetwork::Load() {
     });
     g.SetAllowAddNew(true);
   } catch (const std::exception& e) {
-    session_.prompter().message(QStringLiteral("Error in Central network form: ") + QString::fromStdString(e.what()));
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error in Central network form: ") + QString::fromStdString(e.what())));
   }
 }
 

@@ -185,8 +185,8 @@ void FrmCustomerConnection::ShowCase() {
     g.SetColumnFooters(true);
     UpdateAllocationTotals();
   } catch (const std::exception& e) {
-    session_.prompter().message(QStringLiteral("Error in Customer connection form: ") +
-                                QString::fromStdString(e.what()));
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error in Customer connection form: ") +
+                                QString::fromStdString(e.what())));
   }
 }
 

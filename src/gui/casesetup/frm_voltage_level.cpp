@@ -88,7 +88,7 @@ void frmVoltageLevel::ShowCase() {
     const auto& last = reports::ReportHost::Of(frame_).State().LastEstimation;
     LoadLevels(last ? last->NumVoltageLevels() : 0);
   } catch (const std::exception& e) {
-    session_.prompter().message(QString::fromStdString(e.what()));
+    session_.prompter().message(kw::session::FailureText(e, QString::fromStdString(e.what())));
   }
 }
 
@@ -102,7 +102,7 @@ void frmVoltageLevel::LoadLevels(int requiredLevels) {
   try {
     if (TDBGrid1->RowCount() == 0 && SeedVoltageLevels(session_, requiredLevels) > 0) BindLevels();
   } catch (const kw::session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
   }
   session::DataGrid& g = *TDBGrid1;
   for (int col = 0; col < g.ColumnCount(); ++col)

@@ -35,6 +35,7 @@
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
+#include "gui/session/modal.h"
 
 namespace kw::gui::common {
 
@@ -223,7 +224,7 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
   setProperty("kwGraphWindow", true);
   choosePrinter = [this](QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
-    return dialog.exec() == QDialog::Accepted;
+    return session::RunModal(dialog) == QDialog::Accepted;
   };
   BuildLayout();
 
@@ -261,7 +262,9 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
   bars_ = new GraphBars(chart_);
   legend_ = new GraphLegend(chart_);
   chartMargins_ = chart_->margins();
-  connect(chart_, &QChart::plotAreaChanged, this, &FrmGraph::LayOutLegend);
+  // Every new size lays the names out again, also where the plot keeps its size.
+  connect(chart_, &QChart::plotAreaChanged, this, [this] { LayOutLegend(true); });
+  connect(chart_, &QChart::geometryChanged, this, [this] { LayOutLegend(false); });
   std::vector<GraphBars::Bar> bars;
   bars.reserve(plot_.Y.size());
   const double width = 0.8 * slot_ / std::max(plot_.SeriesCount, 1);
@@ -372,11 +375,15 @@ void FrmGraph::BuildLayout() {
   legendList_ = new QListWidget(view_->viewport());
   legendList_->setObjectName(QStringLiteral("LegendList"));
   legendList_->setTextElideMode(Qt::ElideNone);
+  legendList_->setFlow(QListView::LeftToRight);
+  legendList_->setWrapping(true);
+  legendList_->setResizeMode(QListView::Adjust);
   legendList_->setSelectionMode(QAbstractItemView::NoSelection);
   legendList_->setFocusPolicy(Qt::NoFocus);
   legendList_->hide();
   footer_ = new QLabel(graph1_);
   footer_->setAlignment(Qt::AlignCenter);
+  footer_->setTextFormat(Qt::PlainText);
   auto* chartLayout = new QVBoxLayout(graph1_);
   chartLayout->setContentsMargins(0, 0, 0, 0);
   chartLayout->addWidget(view_, 1);
@@ -403,8 +410,9 @@ void FrmGraph::BuildAxes() {
   axisY_ = new QValueAxis;
   wholeY_ = AllWhole(plot_.Y);
   connect(chart_, &QChart::plotAreaChanged, this, &FrmGraph::FitPie);
-  axisX_->setTitleText(plot_.XTitle);
-  axisY_->setTitleText(plot_.YTitle);
+  // The chart reads every text it draws as markup; titles and names are plain text.
+  axisX_->setTitleText(plot_.XTitle.toHtmlEscaped());
+  axisY_->setTitleText(plot_.YTitle.toHtmlEscaped());
   axisX_->setGridLineVisible(session_.Graph.GraphGridOn);
   axisY_->setGridLineVisible(true);
   QPen axisLine = axisX_->linePen();
@@ -423,16 +431,12 @@ std::vector<GraphAxisLabel> FrmGraph::AxisLabels(int maxLabels) const {
   return labels;
 }
 
-void FrmGraph::LayOutLabels() {
-  auto* axis = qobject_cast<QCategoryAxis*>(axisX_);
-  // Before the chart is first laid out, the plot area is taken as most of the chart's design.
-  const double plotWidth = chart_->plotArea().width();
-  const double width = plotWidth > 0 ? plotWidth : 0.8 * WantedChartSize(this).width();
+std::vector<GraphAxisLabel> FrmGraph::LabelsFor(double width) const {
   const double range = xMax_ - xMin_;
-  if (!axis || !axis->isVisible() || width <= 0 || range <= 0) return;
+  if (width <= 0 || range <= 0) return {};
   // The chart cuts a label to its share of the axis and draws labels over each other: as many
   // labels as leave each its whole text and a gap to the next.
-  const QFontMetricsF metrics(axis->labelsFont());
+  const QFontMetricsF metrics(axisX_->labelsFont());
   const double gap = metrics.horizontalAdvance(QStringLiteral("MM"));
   const auto widest = [&metrics](const std::vector<GraphAxisLabel>& labels) {
     double w = 0;
@@ -447,16 +451,42 @@ void FrmGraph::LayOutLabels() {
     bool fits = static_cast<double>(tried.size() + 1) * need <= width;
     for (size_t n = 1; fits && n < tried.size(); ++n)
       fits = (tried[n].point - tried[n - 1].point) * width / range >= need;
-    if (fits || tried.size() <= 1) {
-      labels = std::move(tried);
-      break;
-    }
+    if (fits || tried.size() <= 1) return tried;
     most = static_cast<int>(tried.size()) - 1;
   }
+}
+
+int FrmGraph::ValueTicksFor(double width) const {
+  const QFontMetricsF metrics(axisX_->labelsFont());
+  const double label = std::max(metrics.horizontalAdvance(QString::number(xMin_, 'f', 0)),
+                                metrics.horizontalAdvance(QString::number(xMax_, 'f', 0))) +
+                       metrics.horizontalAdvance(QStringLiteral("MM"));
+  return std::max(1, static_cast<int>(width / label));
+}
+
+int FrmGraph::AxisLabelCount(double width) const {
+  if (!axisX_ || !axisX_->isVisible()) return 0;
+  if (qobject_cast<QCategoryAxis*>(axisX_)) return static_cast<int>(LabelsFor(width).size());
+  if (wholeX_ && !plot_.X.empty()) {
+    const double first = *std::min_element(plot_.X.begin(), plot_.X.end());
+    const WholeTicks ticks = WholeAxisTicks(xMin_, xMax_, first, slot_, ValueTicksFor(width));
+    return ticks.Interval > 0 ? static_cast<int>(std::floor((xMax_ - ticks.Anchor) / ticks.Interval)) + 1 : 1;
+  }
+  return 0;
+}
+
+void FrmGraph::LayOutLabels() {
+  auto* axis = qobject_cast<QCategoryAxis*>(axisX_);
+  if (!axis || !axis->isVisible()) return;
+  // Before the chart is first laid out, the plot area is taken as most of the chart's design.
+  const double plotWidth = chart_->plotArea().width();
+  const std::vector<GraphAxisLabel> labels = LabelsFor(plotWidth > 0 ? plotWidth : 0.8 * WantedChartSize(this).width());
+  if (labels.empty()) return;
   QStringList texts;
   for (const GraphAxisLabel& label : labels) {
-    // The axis needs distinct texts: a repeated label gets invisible characters after it.
-    QString text = label.text;
+    // The axis needs distinct texts: a repeated label gets invisible characters after it. The
+    // chart reads its labels as markup: they are given as plain text.
+    QString text = label.text.toHtmlEscaped();
     while (texts.contains(text)) text += QChar(0x200B);
     texts << text;
   }
@@ -507,68 +537,118 @@ void FrmGraph::SetGraphType(int kind) {
 std::vector<LegendEntry> FrmGraph::LegendEntries() const {
   std::vector<LegendEntry> entries;
   for (int i = 1; i <= plot_.SeriesCount; ++i)
-    entries.push_back({pie_ ? pie_->slices().at(i - 1)->label() : plot_.SeriesNames.at(i - 1), SeriesColor(i)});
+    entries.push_back({pie_ ? pieTexts_.value(i - 1) : plot_.SeriesNames.at(i - 1), SeriesColor(i)});
   return entries;
 }
 
-void FrmGraph::LayOutLegend() {
-  // Each name stands whole. Beside the plot the chart's own legend lists the names in one column
-  // while they fit its height and the share of the width it gives a legend; more or longer names
-  // are listed in as many columns as they need, while those leave the plot most of the chart; else
-  // in a list, which scrolls.
-  if (!legend_) return;
+namespace {
+
+// The fewest rows of `entries` in columns that stand within `width`; `layOut` lays them out so
+// many to a column and gives the width they take.
+int FewestRows(int count, double width, const std::function<double(int)>& layOut) {
+  int rows = std::max(count, 1);
+  for (int low = 1; low < rows;) {
+    const int middle = (low + rows) / 2;
+    if (layOut(middle) <= width)
+      rows = middle;
+    else
+      low = middle + 1;
+  }
+  return rows;
+}
+
+}  // namespace
+
+void FrmGraph::LayOutLegend(bool plotLaidOut) {
+  // Each name stands whole, and the names never take the room the axes need. Beside the plot the
+  // chart's own legend lists the names in one column while they fit its height and the share of
+  // the width it gives a legend; more or longer names stand in as many columns as they need beside
+  // the plot while the X axis keeps every label it shows without them; else in columns below the
+  // plot while those leave the plot most of its height; else in a list below the plot, which
+  // scrolls. On a sheet, names that the chart's own legend does not hold stand below the chart.
+  if (!legend_ || layingOut_) return;
+  layingOut_ = true;
   QLegend* legend = chart_->legend();
-  const double width = chart_->size().width();
-  const double plotHeight =
-      chart_->plotArea().height() > 0 ? chart_->plotArea().height() : 0.7 * WantedChartSize(this).height();
-  const int perColumn = std::max(1, static_cast<int>(plotHeight / GraphLegend::ItemHeight(legend->font())));
+  const QSizeF size = chart_->size();
+  qreal left = 0, top = 0, right = 0, bottom = 0;
+  chart_->layout()->getContentsMargins(&left, &top, &right, &bottom);
+  // The room inside the chart's margins, and the plot's as it would be without names beside or
+  // below it.
+  const QRectF inside(left + chartMargins_.left(), top + chartMargins_.top(),
+                      size.width() - left - right - chartMargins_.left() - chartMargins_.right(),
+                      size.height() - top - bottom - chartMargins_.top() - chartMargins_.bottom());
+  const QRectF plot = chart_->plotArea();
+  const QMargins added = chart_->margins() - chartMargins_;
+  const double ownLegend = legend->isVisible() ? legend->geometry().width() : 0;
+  // What the chart takes around its plot besides the names (heading, axes), as its last layout
+  // gave it: the plot is laid out only after a new size.
+  if (plotLaidOut && plot.width() > 0 && plot.height() > 0)
+    plotInset_ = QSizeF(size.width() - plot.width() - added.right() - ownLegend,
+                        size.height() - plot.height() - added.bottom());
+  const double freeWidth = plotInset_.isValid() ? std::max(size.width() - plotInset_.width(), 1.0) : 0.8 * inside.width();
+  const double freeHeight = plotInset_.isValid() ? std::max(size.height() - plotInset_.height(), 1.0)
+                                                 : 0.7 * WantedChartSize(this).height();
+  const int perColumn = std::max(1, static_cast<int>(freeHeight / GraphLegend::ItemHeight(legend->font())));
   LegendPlace place = legendOn_ ? LegendPlace::Chart : LegendPlace::None;
-  double strip = 0;  // the width beside the plot that the columns or the list take
-  if (legendOn_ && width > 0) {
+  QMargins margins = chartMargins_;
+  constexpr int kGap = 10;  // between the plot's texts and the names
+  if (legendOn_ && size.width() > 0) {
     // The chart gives its legend at most this share of the width inside its margins, and cuts
     // longer names.
     constexpr double kOwnLegendShare = 0.4;
-    qreal left = 0, top = 0, right = 0, bottom = 0;
-    chart_->layout()->getContentsMargins(&left, &top, &right, &bottom);
-    const double inside = width - left - right - chartMargins_.left() - chartMargins_.right();
+    // Names below the plot leave it at least this share of its height.
+    constexpr double kBelowShare = 0.4;
     if (plot_.SeriesCount > perColumn ||
-        legend->effectiveSizeHint(Qt::PreferredSize).width() > kOwnLegendShare * inside) {
-      strip = std::ceil(legend_->SetEntries(LegendEntries(), legend->font(), legend->labelColor(), perColumn));
-      place = LegendPlace::Columns;
-      if (strip > kLegendShare * width) {
-        place = LegendPlace::List;
-        strip = FillLegendList(width);
+        legend->effectiveSizeHint(Qt::PreferredSize).width() > kOwnLegendShare * inside.width()) {
+      const std::vector<LegendEntry> entries = LegendEntries();
+      const QFont font = legend->font();
+      const QColor colour = legend->labelColor();
+      const double beside = std::ceil(legend_->SetEntries(entries, font, colour, perColumn));
+      const double row = GraphLegend::ItemHeight(font);
+      if (sheet_) {
+        place = LegendPlace::Sheet;
+      } else if (beside <= kLegendShare * size.width() &&
+                 AxisLabelCount(freeWidth - beside - kGap) >= AxisLabelCount(freeWidth)) {
+        place = LegendPlace::Columns;
+        margins.setRight(margins.right() + kGap + static_cast<int>(beside));
+        legend_->setPos(inside.right() - beside, plot.top());
+      } else {
+        const auto layOut = [&](int rows) { return legend_->SetEntries(entries, font, colour, rows); };
+        const int rows = FewestRows(static_cast<int>(entries.size()), inside.width(), layOut);
+        double height = std::ceil(layOut(rows) > 0 ? rows * row : 0);
+        if (height <= kBelowShare * freeHeight && layOut(rows) <= inside.width()) {
+          place = LegendPlace::ColumnsBelow;
+          legend_->setPos(inside.left(), inside.bottom() - height);
+        } else {
+          place = LegendPlace::List;
+          const int listRow = FillLegendList();
+          // At least a row and a half while that leaves the plot some room.
+          height = std::floor(std::max(kBelowShare * freeHeight,
+                                       std::min(1.5 * listRow + 2 * legendList_->frameWidth(), 0.6 * freeHeight)));
+          const QRectF below(inside.left(), inside.bottom() - height, inside.width(), height);
+          legendList_->setGeometry(
+              view_->mapFromScene(chart_->mapRectToScene(below)).boundingRect().intersected(view_->viewport()->rect()));
+        }
+        margins.setBottom(margins.bottom() + kGap + static_cast<int>(height));
       }
     }
   }
-  QMargins margins = chartMargins_;
-  if (strip > 0) {
-    // The columns or the list stand in a strip the chart leaves free beside the plot, a gap away
-    // from it. The strip is no part of the chart's least size, so that the window can still be
-    // made smaller.
-    constexpr int kGap = 10;
-    if (chart_->margins() == chartMargins_) chart_->setMinimumSize(chart_->effectiveSizeHint(Qt::MinimumSize));
-    margins.setRight(margins.right() + kGap + static_cast<int>(strip));
-    const double left = width - chartMargins_.right() - strip;
-    legend_->setPos(left, chart_->plotArea().top());
-    // The list reaches from the top of the chart's area to the foot of the plot, inside the view.
-    const QRectF beside(left, chartMargins_.top(), strip, chart_->plotArea().bottom() - chartMargins_.top());
-    legendList_->setGeometry(
-        view_->mapFromScene(chart_->mapRectToScene(beside)).boundingRect().intersected(view_->viewport()->rect()));
-  }
+  if (place != LegendPlace::None && place != LegendPlace::Chart && chart_->margins() == chartMargins_)
+    chart_->setMinimumSize(chart_->effectiveSizeHint(Qt::MinimumSize));
   legendPlace_ = place;
   legend->setVisible(place == LegendPlace::Chart);
-  legend_->setVisible(place == LegendPlace::Columns);
+  legend_->setVisible(place == LegendPlace::Columns || place == LegendPlace::ColumnsBelow);
   legendList_->setVisible(place == LegendPlace::List);
   if (chart_->margins() != margins) {
     chart_->setMargins(margins);
     FitTitle();  // the heading stands between the margins
   }
+  layingOut_ = false;
 }
 
-int FrmGraph::FillLegendList(double chartWidth) {
-  // The list takes the width of its longest name while that leaves the plot most of the chart; in
-  // less it scrolls sideways too, and never cuts a name.
+int FrmGraph::FillLegendList() {
+  // The names stand in columns as wide as the longest name, as many as the list's width holds; the
+  // list scrolls down, and sideways when one name is wider than the list. It never cuts a name.
   const std::vector<LegendEntry> entries = LegendEntries();
   const QFont font = chart_->legend()->font();
   bool same = legendList_->count() == static_cast<int>(entries.size()) && legendList_->font() == font;
@@ -587,10 +667,12 @@ int FrmGraph::FillLegendList(double chartWidth) {
       auto* item = new QListWidgetItem(QIcon(mark), entry.name, legendList_);
       item->setForeground(chart_->legend()->labelColor());
     }
+    constexpr int kColumnGap = 14;
+    const int widest = legendList_->sizeHintForColumn(0);
+    const int row = legendList_->sizeHintForRow(0);
+    legendList_->setGridSize(QSize(widest + kColumnGap, row));
   }
-  const int wanted = legendList_->sizeHintForColumn(0) + 2 * legendList_->frameWidth() +
-                     legendList_->verticalScrollBar()->sizeHint().width();
-  return std::min(wanted, static_cast<int>(kLegendShare * chartWidth));
+  return legendList_->gridSize().height();
 }
 
 void FrmGraph::HideBandMarkers() {
@@ -616,6 +698,7 @@ void FrmGraph::RemoveValueSeries() {
 void FrmGraph::AddPie() {
   // One slice per series, from the first point, labelled with its share of their total.
   pie_ = new QPieSeries;
+  pieTexts_.clear();
   double total = 0;
   for (int i = 1; i <= plot_.SeriesCount; ++i) total += plot_.y(i, 1);
   // Of two narrow slices side by side, the second's label stands further out, off the first's.
@@ -623,7 +706,8 @@ void FrmGraph::AddPie() {
   double previousSpan = 360;
   bool longArm = false;
   for (int i = 1; i <= plot_.SeriesCount; ++i) {
-    QPieSlice* slice = pie_->append(PieLabelText(plot_.SeriesNames.at(i - 1), plot_.y(i, 1), total), plot_.y(i, 1));
+    pieTexts_ << PieLabelText(plot_.SeriesNames.at(i - 1), plot_.y(i, 1), total);
+    QPieSlice* slice = pie_->append(pieTexts_.last().toHtmlEscaped(), plot_.y(i, 1));
     slice->setColor(SeriesColor(i));
     slice->setLabelVisible(true);
     const double span = total != 0 ? 360 * plot_.y(i, 1) / total : 0;
@@ -646,7 +730,7 @@ void FrmGraph::FitPie() {
   double arm = 0;
   for (const QPieSlice* slice : pie_->slices()) {
     const QFontMetricsF metrics(slice->labelFont());
-    widest = std::max(widest, metrics.horizontalAdvance(slice->label()));
+    widest = std::max(widest, metrics.horizontalAdvance(pieTexts_.value(pie_->slices().indexOf(slice))));
     height = std::max(height, metrics.height());
     arm = std::max(arm, slice->labelArmLengthFactor());
   }
@@ -676,7 +760,7 @@ void FrmGraph::AddValueSeries(GraphDrawing drawing) {
         made = MakeLine(i, drawing == GraphDrawing::Markers);
         break;
     }
-    made->setName(plot_.SeriesNames.at(i - 1));
+    made->setName(plot_.SeriesNames.at(i - 1).toHtmlEscaped());
     chart_->addSeries(made);
     made->attachAxis(axisX_);
     made->attachAxis(axisY_);
@@ -817,12 +901,8 @@ void FrmGraph::LayOutValueTicks() {
   if (!axis || !wholeX_ || plot_.X.empty()) return;
   const double plotWidth = chart_->plotArea().width();
   const double width = plotWidth > 0 ? plotWidth : 0.8 * WantedChartSize(this).width();
-  const QFontMetricsF metrics(axis->labelsFont());
-  const double label = std::max(metrics.horizontalAdvance(QString::number(xMin_, 'f', 0)),
-                                metrics.horizontalAdvance(QString::number(xMax_, 'f', 0))) +
-                       metrics.horizontalAdvance(QStringLiteral("MM"));
   const double first = *std::min_element(plot_.X.begin(), plot_.X.end());
-  const WholeTicks ticks = WholeAxisTicks(xMin_, xMax_, first, slot_, std::max(1, static_cast<int>(width / label)));
+  const WholeTicks ticks = WholeAxisTicks(xMin_, xMax_, first, slot_, ValueTicksFor(width));
   if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickAnchor() == ticks.Anchor &&
       axis->tickInterval() == ticks.Interval)
     return;
@@ -848,7 +928,7 @@ void FrmGraph::FitTitle() {
     if (QFontMetricsF(font).horizontalAdvance(title) <= width) break;
   }
   font.setPointSize(points);
-  QString text = title;
+  QString text = title.toHtmlEscaped();
   const QFontMetricsF metrics(font);
   if (metrics.horizontalAdvance(title) > width) {
     QStringList lines;
@@ -859,6 +939,17 @@ void FrmGraph::FitTitle() {
       else
         lines << word;
     }
+    // In a window made very small the heading keeps to a share of the chart's height, so that it
+    // never stands over the plot: its last line then ends the text with "…".
+    constexpr double kTitleShare = 0.25;
+    const double chartHeight = chart_->size().height() > 0 ? chart_->size().height() : WantedChartSize(this).height();
+    const qsizetype most = std::max<qsizetype>(1, static_cast<qsizetype>(kTitleShare * chartHeight / metrics.lineSpacing()));
+    if (lines.size() > most) {
+      const QString rest = lines.mid(most - 1).join(QLatin1Char(' '));
+      lines.resize(most);
+      lines.last() = metrics.elidedText(rest, Qt::ElideRight, width);
+    }
+    for (QString& line : lines) line = line.toHtmlEscaped();
     text = lines.join(QStringLiteral("<br>"));
   }
   if (font != chart_->titleFont()) chart_->setTitleFont(font);
@@ -870,7 +961,7 @@ void FrmGraph::FitTitle() {
 void FrmGraph::CopyPicture() {
   QClipboard* clipboard = QApplication::clipboard();
   clipboard->clear();
-  clipboard->setImage(graph1_->grab().toImage());
+  clipboard->setImage(Picture());
   session_.prompter().message(QStringLiteral("Graph copied to the clipboard"));
 }
 
@@ -883,54 +974,87 @@ void FrmGraph::Print() {
 bool FrmGraph::PrintTo(QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
-  // The chart as drawn on screen, scaled to the page's width with its proportions kept, and the
-  // footer line below it. Names that the screen lists beside the chart follow below the footer, in
-  // as many columns as the page's width holds, on further pages when the page has no room left;
-  // the strip that the list stands over on screen is left out of the chart.
-  const QRectF page = painter.viewport();
+  if (!DrawSheets(painter, painter.viewport(), [&printer] { return printer.newPage(); })) return false;
+  return painter.end();
+}
+
+void FrmGraph::ResizeChart(QSizeF size) {
+  chart_->resize(size);
+  // The chart lays itself out at once, so that what is drawn next has the new size; the axis asks
+  // for a further layout when its labels change with the room.
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (chart_->layout()) chart_->layout()->activate();
+    LayOutLegend(false);
+  }
+}
+
+std::vector<LegendEntry> FrmGraph::LayOutForSheet(QSizeF size) {
+  sheet_ = true;
+  ResizeChart(size);
+  return legendPlace_ == LegendPlace::Sheet ? LegendEntries() : std::vector<LegendEntry>{};
+}
+
+void FrmGraph::LayOutForScreen(QSizeF size) {
+  sheet_ = false;
+  ResizeChart(size);
+}
+
+QRectF FrmGraph::SheetSource() const {
+  // The chart and every text of it that reaches past its right edge.
+  QRectF source = chart_->sceneBoundingRect();
+  const double right = source.right();
+  for (const QGraphicsItem* item : chart_->scene()->items())
+    if (item->isVisible() && chart_->isAncestorOf(item) &&
+        (item->type() == QGraphicsTextItem::Type || item->type() == QGraphicsSimpleTextItem::Type))
+      source.setRight(std::max(source.right(), std::ceil(item->sceneBoundingRect().right())));
+  source.setRight(std::min(source.right(), right + 0.25 * source.width()));
+  return source;
+}
+
+bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::function<bool()>& newPage) {
+  // The chart is laid out for the page, as the window would lay it out at the size the page gives
+  // it: its texts keep their own sizes on paper, and the names that its own legend does not hold
+  // follow below the footer in the page's text, in as many columns as the page's width holds, on
+  // further pages when the page has no room left.
+  const QPaintDevice* device = painter.device();
+  const double unit = device->logicalDpiY() / static_cast<double>(logicalDpiY());  // device pixels to a screen pixel
+  const QFont text = painter.font();
+  const QFontMetricsF paper(text, device);
+  const double footerHeight = 2.0 * paper.height();
   if (chart_->size().isEmpty())  // never shown: the chart as the window's design would hold it
     chart_->resize(QSizeF(WantedChartSize(this)));
-  QRectF source = chart_->sceneBoundingRect();
-  std::vector<LegendEntry> names;
-  if (legendPlace_ == LegendPlace::List) {
-    // The chart up to its right-most text: the plot's last axis label may reach into the strip.
-    names = LegendEntries();
-    double right = chart_->mapRectToScene(chart_->plotArea()).right();
-    for (const QGraphicsItem* item : chart_->scene()->items())
-      if (item->isVisible() &&
-          (item->type() == QGraphicsTextItem::Type || item->type() == QGraphicsSimpleTextItem::Type))
-        right = std::max(right, item->sceneBoundingRect().right());
-    source.setRight(std::min(source.right(), right + chartMargins_.right()));
-  }
-  const double footerHeight = 2.0 * QFontMetricsF(painter.font()).height();
-  double scale = std::min(page.width() / source.width(), (page.height() - footerHeight) / source.height());
+  const QSizeF screen = chart_->size();
+  // The texts of the chart may reach past its edge (the last label of the X axis): the chart is
+  // set smaller by as much.
+  std::vector<LegendEntry> names = LayOutForSheet(screen);
+  const QSizeF reach = SheetSource().size() - screen;
+  const double fit = std::min((page.width() / unit - reach.width()) / screen.width(),
+                              (page.height() - footerHeight) / unit / screen.height());
+  names = LayOutForSheet(screen * fit);
 
   GraphLegend columns(nullptr);
-  const QFont font = chart_->legend()->font();
+  const QColor colour = chart_->legend()->labelColor();
   const auto layOut = [&](std::vector<LegendEntry> entries, int perColumn) {
-    return columns.SetEntries(std::move(entries), font, chart_->legend()->labelColor(), perColumn, &printer);
+    return columns.SetEntries(std::move(entries), text, colour, perColumn, device);
   };
-  const double row = GraphLegend::ItemHeight(font, &printer);
-  int perColumn = static_cast<int>(names.size());
+  const double row = GraphLegend::ItemHeight(text, device);
+  int perColumn = 0;
   if (!names.empty()) {
-    // The fewest rows that set the names side by side within the page's width.
-    for (int low = 1; low < perColumn;) {
-      const int middle = (low + perColumn) / 2;
-      if (layOut(names, middle) <= page.width())
-        perColumn = middle;
-      else
-        low = middle + 1;
-    }
+    perColumn = FewestRows(static_cast<int>(names.size()), page.width(), [&](int rows) { return layOut(names, rows); });
     // The chart keeps its size while the names fit below it; else it gives them room, down to half
     // its size.
-    const double room = page.height() - footerHeight - perColumn * row;
-    if (source.height() * scale > room) scale = std::max(scale / 2, room / source.height());
+    const double room = (page.height() - footerHeight - perColumn * row) / unit;
+    const double scale = std::max(fit / 2, std::min(fit, room / screen.height()));
+    if (scale < fit) names = LayOutForSheet(screen * scale);
   }
-  const QRectF target(page.left(), page.top(), source.width() * scale, source.height() * scale);
+  const QRectF source = SheetSource();
+  const QRectF target(page.topLeft(), source.size() * unit);
   chart_->scene()->render(&painter, target, source);
+  LayOutForScreen(screen);
   // The footer stands centred below the chart, on the page's width when the chart is narrower.
-  const double footerWidth =
-      std::clamp(QFontMetricsF(painter.font()).horizontalAdvance(footer_->text()), target.width(), page.width());
+  painter.setFont(text);
+  const double footerWidth = std::clamp(paper.horizontalAdvance(footer_->text()), target.width(), page.width());
   const double footerLeft = std::clamp(target.center().x() - footerWidth / 2, page.left(), page.right() - footerWidth);
   painter.drawText(QRectF(footerLeft, target.bottom(), footerWidth, footerHeight), Qt::AlignCenter, footer_->text());
 
@@ -938,7 +1062,7 @@ bool FrmGraph::PrintTo(QPrinter& printer) {
   for (size_t next = 0; next < names.size();) {
     const int rows = std::min(perColumn, static_cast<int>((page.bottom() - top) / row));
     if (rows < 1) {
-      if (!printer.newPage()) return false;
+      if (!newPage()) return false;
       top = page.top();
       continue;
     }
@@ -954,7 +1078,39 @@ bool FrmGraph::PrintTo(QPrinter& printer) {
     next += count;
     top = page.bottom();
   }
-  return painter.end();
+  return true;
+}
+
+QImage FrmGraph::Picture() {
+  // A sheet as wide as the chart on screen: the chart at its own size, the footer and every name.
+  if (chart_->size().isEmpty()) chart_->resize(QSizeF(WantedChartSize(this)));
+  const QSizeF screen = chart_->size();
+  const std::vector<LegendEntry> names = LayOutForSheet(screen);
+  const double width = SheetSource().width();
+  LayOutForScreen(screen);
+  QImage measure(1, 1, QImage::Format_RGB32);
+  const int dotsPerMeter = static_cast<int>(std::lround(logicalDpiY() / 0.0254));
+  measure.setDotsPerMeterX(dotsPerMeter);
+  measure.setDotsPerMeterY(dotsPerMeter);
+  const QFont text = font();
+  const QFontMetricsF metrics(text, &measure);
+  double namesHeight = 0;
+  if (!names.empty()) {
+    GraphLegend columns(nullptr);
+    const int rows = FewestRows(static_cast<int>(names.size()), width, [&](int perColumn) {
+      return columns.SetEntries(names, text, Qt::black, perColumn, &measure);
+    });
+    namesHeight = rows * GraphLegend::ItemHeight(text, &measure);
+  }
+  QImage image(QSizeF(width, screen.height() + 2.0 * metrics.height() + namesHeight).toSize(),
+               QImage::Format_RGB32);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(text);
+  DrawSheets(painter, QRectF(image.rect()), [] { return false; });
+  return image;
 }
 
 void FrmGraph::CopyValues() {

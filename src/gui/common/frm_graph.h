@@ -10,6 +10,9 @@
 #include <QMargins>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -27,6 +30,7 @@ class QLabel;
 class QLineSeries;
 class QListWidget;
 class QMenu;
+class QPainter;
 class QPieSeries;
 class QPrinter;
 class QValueAxis;
@@ -68,9 +72,17 @@ class FrmGraph : public QWidget {
   void SetGraphType(int kind);
 
   // Commands.
-  void CopyPicture();               // "Copy": the chart's picture on the clipboard
+  void CopyPicture();               // "Copy": the graph's picture, as a sheet shows it, on the clipboard
   void Print();                     // "Print": asks for the printer, then PrintTo
-  bool PrintTo(QPrinter& printer);  // the chart as one picture on the page; false when printing failed
+  bool PrintTo(QPrinter& printer);  // the graph as one picture on the page; false when printing failed
+  // The graph drawn on the pages of `painter`'s device within `page` (device pixels): the chart laid
+  // out for the page, its texts at their own sizes, the footer below it and, when the chart's own
+  // legend does not hold them, the names of the series below in columns at the page's text size.
+  // `newPage` starts the next page (false when it could not). False when a page could not be started.
+  bool DrawSheets(QPainter& painter, const QRectF& page, const std::function<bool()>& newPage);
+  // The graph as DrawSheets draws it on a sheet as wide as the chart on screen, one pixel to a pixel
+  // of the screen, as high as it needs.
+  QImage Picture();
   void CopyValues();                // "CopyValues": the values text on the clipboard
   void CopyValuesButton();          // "Copy values" button: as CopyValues, then "Clipboard set."
   void ExitButton();                // closes, resetting kind, axis titles and the band flag of the session
@@ -89,6 +101,11 @@ class FrmGraph : public QWidget {
   // axis has room for.
   std::vector<GraphAxisLabel> AxisLabels(int maxLabels) const;
   void LayOutLabels();
+  // The labels the X axis shows on a plot `width` wide; the most ticks of a whole-numbered X axis.
+  std::vector<GraphAxisLabel> LabelsFor(double width) const;
+  int ValueTicksFor(double width) const;
+  // How many labels or ticks the X axis shows on a plot `width` wide (0: as many at every width).
+  int AxisLabelCount(double width) const;
   // The steps of SetGraphType.
   void RemoveValueSeries();
   void AddPie();
@@ -106,12 +123,20 @@ class FrmGraph : public QWidget {
   void LayOutValueTicks();
   void FitPie();
   // Where the names of the series stand: nowhere (one series, or a pie showing its labels), in
-  // the chart's own legend, in columns beside the plot, or in a list beside the plot.
-  enum class LegendPlace { None, Chart, Columns, List };
-  void LayOutLegend();
+  // the chart's own legend, in columns beside the plot, in columns below it, or in a list below it.
+  // On a sheet, names that the chart's own legend does not hold stand below the chart (Sheet).
+  enum class LegendPlace { None, Chart, Columns, ColumnsBelow, List, Sheet };
+  // `plotLaidOut`: the chart has just laid its plot out for its size.
+  void LayOutLegend(bool plotLaidOut = false);
   std::vector<LegendEntry> LegendEntries() const;
-  // Fills the list with the names; returns the width it takes.
-  int FillLegendList(double chartWidth);
+  // Fills the list with the names, in columns of the widest name; returns the height of a row.
+  int FillLegendList();
+  // Lays the chart out at `size` for a sheet; the names it leaves to the sheet.
+  std::vector<LegendEntry> LayOutForSheet(QSizeF size);
+  void LayOutForScreen(QSizeF size);
+  // What of the scene a sheet shows: the chart and its texts.
+  QRectF SheetSource() const;
+  void ResizeChart(QSizeF size);
   void CloseWindow();
   void FillWindowMenu();
   QList<QPointF> Points(const std::vector<double>& values, int series) const;
@@ -141,6 +166,10 @@ class FrmGraph : public QWidget {
   QListWidget* legendList_ = nullptr;  // the legend in a list, for more than columns hold
   bool legendOn_ = false;              // the graph shows a legend
   LegendPlace legendPlace_ = LegendPlace::None;
+  bool sheet_ = false;        // the chart is laid out for a sheet (print, copy)
+  bool layingOut_ = false;    // LayOutLegend is running
+  QSizeF plotInset_;          // the chart's size less its plot's and the names'
+  QStringList pieTexts_;      // the pie's labels as plain text
   QMargins chartMargins_;  // the chart's own margins, without room for a legend in columns
   QList<QLineSeries*> bands_;
 };

@@ -155,7 +155,7 @@ void frmTotalLoad::Load() {
   try {
     for (const ProfileGrid::KeyList& list : lists) rows_->AttachList(list);
   } catch (const session::DbError& e) {
-    session_.prompter().message(QStringLiteral("An error occurred: ") + e.description());
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("An error occurred: ") + e.description()));
   }
   TDBGrid1->SetCopyCommand([this] { session::Guarded(session_, [this] { Copy(); }); });
   Query(session::Where()

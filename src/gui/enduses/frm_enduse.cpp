@@ -139,7 +139,7 @@ void frmEndUse::Load() {
     try {
       body();
     } catch (const std::exception& e) {
-      session_.prompter().message(QStringLiteral("Error in form load: ") + QString::fromStdString(e.what()));
+      session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error in form load: ") + QString::fromStdString(e.what())));
     }
   };
   setWindowIcon(host_.Frame().windowIcon());
@@ -233,7 +233,7 @@ void frmEndUse::Graph() {
   try {
     session_.Graph.GraphTitle = model::GetEnduseName(session_, rows_->Country(), enduseId_, customerId_).Name;
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   session_.Graph.GraphXTitle = QStringLiteral("Hour during day");
@@ -281,7 +281,7 @@ void frmEndUse::Export() {
     const session::BusyCursor busy;
     text = kw::enduses::ExportEndUseDataText(session_, rows_->Country());
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   if (!text->unreadable.isEmpty())

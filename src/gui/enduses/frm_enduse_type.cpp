@@ -196,7 +196,7 @@ void FrmEnduseType::Load() {
       kw::enduses::StoreEndUseName(session_, listed_.Country(), customer, enduse, name.Name, name.ClassId);
       names_.Read(session_, listed_.Country());
     } catch (const session::DbError& e) {
-      session_.prompter().message(e.description());
+      session_.prompter().message(kw::session::FailureText(e, e.description()));
     }
     return true;
   });
@@ -258,7 +258,7 @@ void FrmEnduseType::AttachLists() {
     g.SetColumnList(kClass, session::LookupList(session_.MainConnection, QStringLiteral("ENDUSECLASS"),
                                                 {QStringLiteral("ENDUSECLASSID"), QStringLiteral("NAME")}, ofCountry));
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
   }
 }
 
@@ -280,7 +280,7 @@ bool FrmEnduseType::StoreName(int row, const QString& name, const QString& class
     kw::enduses::StoreEndUseName(session_, listed_.Country(), CustomerOfRow(row), EndUseOfRow(row), name, classId);
     names_.Read(session_, listed_.Country());
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
     return false;
   }
   return true;
@@ -290,7 +290,7 @@ void FrmEnduseType::ReadNames() {
   try {
     names_.Read(session_, listed_.Country());
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
   }
 }
 
@@ -436,7 +436,7 @@ void FrmEnduseType::DeleteCurrentRow() {
     deleted = kw::enduses::DeleteCustEndUse(session_, session_.Selection.CurrentEndUseId,
                                             session_.Selection.CurrentCustomerId);
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   session_.prompter().message(kw::session::RecordsDeletedMessage(deleted));
@@ -461,7 +461,7 @@ void FrmEnduseType::CheckProfiles() {
     const session::BusyCursor busy;
     list = kw::enduses::MissingEndUseProfiles(session_, enduse, customer);
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   if (!list) return;
@@ -502,7 +502,7 @@ void FrmEnduseType::Export() {
     text = kw::enduses::ExportEndUseDataText(session_, session_.Selection.CurrentCustomerId,
                                              session_.Selection.CurrentEndUseId);
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   if (!text->unreadable.isEmpty())

@@ -315,7 +315,7 @@ void FrmAdjustTariff::ShowTariff() {
         kw::session::Format(totalIncome_ / kMillion, QStringLiteral("####0.0")) + QStringLiteral(" million ") + c);
     TDBGrid1->Rebind();
   } catch (const std::exception& e) {
-    session_.prompter().message(QStringLiteral("Error in Show Tariff: ") + QString::fromStdString(e.what()));
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error in Show Tariff: ") + QString::fromStdString(e.what())));
   }
 }
 
@@ -372,7 +372,7 @@ bool FrmAdjustTariff::AdjustTariffTerm(int column, int row, const QString& newTe
       if (c == kPower) t.PowerTerm += d / t.PeakPower;
     }
   } catch (const std::exception& e) {
-    session_.prompter().message(QStringLiteral("Error when adjusting tariff: ") + QString::fromStdString(e.what()));
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error when adjusting tariff: ") + QString::fromStdString(e.what())));
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "gui/reports/report_host.h"
 #include "gui/session/frm_pick_date.h"
 #include "gui/session/guarded.h"
+#include "gui/session/modal.h"
 #include "inspection/estimated_days.h"
 #include "inspection/export_days.h"
 #include "inspection/shift_hours.h"
@@ -59,7 +60,7 @@ std::optional<TariffPeriod> PickTariffPeriod(QWidget* parent, session::Session& 
   dialog.EndDate = r.EndDate;
   dialog.ShowBeforeAfter = false;
   dialog.ShowNumberOfDays = true;
-  dialog.exec();
+  session::RunModal(dialog);
   if (dialog.Status == 1) return std::nullopt;
   return TariffPeriod{dialog.SelectedDate, dialog.NumberOfDays};
 }

@@ -207,7 +207,7 @@ void FrmSCustMeteredLoad::DeleteRows() {
   try {
     total = kw::metered::DeleteCustomerDaysOn(db_, shown_, days);
   } catch (const session::DbError& e) {
-    p.message(e.description());
+    p.message(kw::session::FailureText(e, e.description()));
     return;
   }
   p.yield();

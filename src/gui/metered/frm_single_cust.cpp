@@ -18,6 +18,7 @@
 #include "gui/session/form_helpers.h"
 #include "gui/session/frm_startup.h"
 #include "gui/session/guarded.h"
+#include "gui/session/modal.h"
 #include "metered/customer_commands.h"
 #include "metered/metered_database.h"
 #include "metered/register_updates.h"
@@ -307,7 +308,7 @@ void FrmSingleCust::Load() {
   try {
     BindCustomers();
   } catch (const session::DbError& e) {
-    session_.prompter().message(QStringLiteral("Feil i form load!") + session::NumberAndDescription(e));
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Feil i form load!") + session::NumberAndDescription(e)));
     return;
   }
   session_.RemoveEstimatedDays = true;
@@ -331,7 +332,8 @@ void FrmSingleCust::BindCustomers() {
     try {
       TDBGrid1->SetColumnList(climate, session::LookupList(session_.MainConnection, QStringLiteral("CLIMATE"),
                                                            {QStringLiteral("CLIMATEID"), QStringLiteral("NAME")}));
-    } catch (const session::DbError&) {
+    } catch (const session::DbError& e) {
+      if (kw::session::InUseByAnotherProgram(e)) throw;
       // Without the main database's stations the column is edited as text.
     }
   }
@@ -347,6 +349,9 @@ void FrmSingleCust::BindCustomers() {
   TDBGrid1->SetCellTips([this](int row, int) {
     return kw::metered::CustomerDaysText(session::TextOf(TDBGrid1->Value(row, idColumn_)), DaysOfRow(row));
   });
+  // The columns that tell the customers apart show whole.
+  TDBGrid1->SetWholeTextColumns({QStringLiteral("SINGLECUSTID"), QStringLiteral("ALIAS"), QStringLiteral("NAME"),
+                                 QStringLiteral("EAN"), QStringLiteral("KUNDENR")});
   session::SetGridDefaults(this);
   ReadDays();
   bound_ = true;
@@ -381,7 +386,7 @@ void FrmSingleCust::UpdateGrid() {
   try {
     TDBGrid1->Table()->select(session::BuildGridFilter(TDBGrid1->FilterCells(), session::FilterRule::WildcardsOrExact));
   } catch (const session::DbError& e) {
-    session_.prompter().message(session::kProgramTitle + QStringLiteral(":\n") + e.description());
+    session_.prompter().message(kw::session::FailureText(e, session::kProgramTitle + QStringLiteral(":\n") + e.description()));
     TDBGrid1->ClearGridFilter();
     return;
   }
@@ -454,7 +459,8 @@ void FrmSingleCust::ShowStatusBox(QWidget* box) {
 
 int FrmSingleCust::AskTimeSeries(kw::metered::TimeSeriesParameters& p) {
   FrmTimeSeriesDialog dialog(session_, metered_, p, this);
-  dialog.exec();
+  if (!dialog.Prepared()) return p.Status = 1;
+  session::RunModal(dialog);
   return p.Status;
 }
 
@@ -476,7 +482,7 @@ bool FrmSingleCust::OpenMeteredDBFile(const QString& DatabaseFilnavn, const QStr
     Label1->setText(HelpText());
     BindCustomers();
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
   }
   return true;
 }

@@ -126,6 +126,7 @@ FrmTimeSeriesDialog::FrmTimeSeriesDialog(session::Session& session, const sessio
     }
     ShowFileNames();
     Label2->setText(p_.title);
+    prepared_ = true;
   });
   session::ScaleForm(this, session_.ScreenFontSize);
 }

@@ -26,6 +26,9 @@ class FrmTimeSeriesDialog : public QDialog {
   void SelectFile();       // "Select file"
   void Ok();               // "Ok"
   void reject() override;  // "Cancel", Escape and the close box
+  // False when the lists it offers could not be read (the failure was told): the dialog is not
+  // shown, so nothing is imported under a key the user was never offered.
+  bool Prepared() const { return prepared_; }
 
   QPushButton* Command1;
   QPushButton* Command2;
@@ -51,6 +54,7 @@ class FrmTimeSeriesDialog : public QDialog {
 
   session::Session& session_;
   kw::metered::TimeSeriesParameters& p_;
+  bool prepared_ = false;
 };
 
 }  // namespace kw::gui::metered

@@ -169,7 +169,7 @@ void FrmCalendar::BindGrid(DataGrid* grid, const QString& table, const QStringLi
   try {
     grid->Bind(session_.MainConnection, session::GridSource{table, columns, rows, std::move(order)});
   } catch (const session::DbError& e) {
-    session_.prompter().message(e.description());
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
     return;
   }
   grid->SetColumnVisible(grid->ColumnIndex(kCountry), false);

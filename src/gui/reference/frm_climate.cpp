@@ -252,7 +252,7 @@ bool FrmClimate::ShowDays(const QString& climateId, const DayPeriod& period) {
                                      {{kDate}}};
     if (!TDBGrid2->Bind(session_.MainConnection, source)) return false;
   } catch (const session::DbError& e) {
-    session_.prompter().message(QStringLiteral("Error retrieving data: ") + session::NumberAndDescription(e));
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error retrieving data: ") + session::NumberAndDescription(e)));
     return false;
   }
   dayStation_ = climateId;
@@ -278,7 +278,7 @@ void FrmClimate::ShowClimatePeriod(const QString& climateId) {
     // A station without days leaves the boxes on the period shown before.
     if (const auto stored = StoredClimatePeriod(session_.MainConnection, climateId)) ShowPeriodInBoxes(*stored);
   } catch (const session::DbError& e) {
-    session_.prompter().message(QStringLiteral("Error in ShowClimatePeriod: ") + e.description());
+    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Error in ShowClimatePeriod: ") + e.description()));
   }
   ShowDays(climateId, {});
 }

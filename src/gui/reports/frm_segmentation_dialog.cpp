@@ -11,6 +11,7 @@
 #include <QShowEvent>
 
 #include "gui/session/form_helpers.h"
+#include "gui/session/modal.h"
 
 namespace kw::gui::reports {
 
@@ -121,7 +122,7 @@ FrmSegmentationDialog::FrmSegmentationDialog(session::Prompter& prompter, Report
 void FrmSegmentationDialog::Ask(session::Prompter& prompter, ReportPeriod& values, const QDate& peakTime,
                                 QWidget* parent) {
   FrmSegmentationDialog dialog(prompter, values, peakTime, parent);
-  dialog.exec();
+  session::RunModal(dialog);
 }
 
 void FrmSegmentationDialog::Design() {

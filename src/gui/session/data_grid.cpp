@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/session/filter_bar.h"
 #include "gui/session/form_helpers.h"
@@ -51,6 +52,7 @@ DataGrid::DataGrid(Prompter& prompter, QWidget* parent) : QWidget(parent), promp
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     SyncFilterBar();
     ApplyColumnSettings();
+    FitWholeTextColumns();
     colStart_ = colEnd_ = -1;
   });
   connect(model_, &QAbstractItemModel::columnsInserted, this, &DataGrid::SyncFilterBar);
@@ -99,7 +101,10 @@ void DataGrid::OnButtonClicked(int row, int column) {
 
 void DataGrid::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange) FitRowsToFont(view_);
+  if (event->type() == QEvent::FontChange) {
+    FitRowsToFont(view_);
+    FitWholeTextColumns();
+  }
 }
 
 // ---- Closing
@@ -343,6 +348,26 @@ void DataGrid::FitColumn(int column) {
   view_->setColumnWidth(column, pixels > 0 ? std::max(pixels, std::min(fit, 2 * pixels)) : pixels);
 }
 
+void DataGrid::SetWholeTextColumns(const QStringList& names) {
+  wholeTextColumns_ = names;
+  FitWholeTextColumns();
+}
+
+void DataGrid::FitWholeTextColumns() {
+  const QFontMetricsF metrics(view_->font());
+  // The cell's text stands inside the focus frame's margin on either side.
+  const double margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+  for (const QString& name : wholeTextColumns_) {
+    const int c = ColumnIndex(name);
+    if (c < 0 || !ColumnVisible(c)) continue;
+    double longest = 0;
+    for (int row = 0; row < RowCount(); ++row) longest = std::max(longest, metrics.horizontalAdvance(Text(row, c)));
+    const int wanted = std::max(static_cast<int>(std::ceil(longest + 2 * margin)) + 1,
+                                view_->horizontalHeader()->sectionSizeHint(c));
+    if (wanted > view_->columnWidth(c)) view_->setColumnWidth(c, wanted);
+  }
+}
+
 void DataGrid::SetColumnLocked(int column, bool locked) { model_->SetLocked(column, locked); }
 
 void DataGrid::SetColumnFormat(int column, std::function<QString(const QVariant&)> format) {
@@ -572,7 +597,7 @@ void DataGrid::OnFilterEdited(int column, const QString& text) {
       table_->select(BuildGridFilter(FilterCells(), filterRule_));
       model_->ResetRows(table_->rowCount());
     } catch (const DbError& e) {
-      ShowError(kProgramTitle + QStringLiteral(":\n") + e.description());
+      ShowError(kw::session::FailureText(e, kProgramTitle + QStringLiteral(":\n") + e.description()));
       ClearGridFilter();
     }
   }
@@ -587,7 +612,7 @@ void DataGrid::ClearGridFilter() {
     table_->select();
     model_->ResetRows(table_->rowCount());
   } catch (const DbError& e) {
-    ShowError(e.description());
+    ShowError(kw::session::FailureText(e, e.description()));
   }
 }
 

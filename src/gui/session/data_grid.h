@@ -133,6 +133,10 @@ class DataGrid : public QWidget {
   void SetColumnVisible(int column, bool visible);
   int ColumnWidth(int column) const;  // pixels
   void SetColumnWidth(int column, int pixels);
+  // Columns whose texts tell the rows apart (an id, an EAN, a name), by field name or caption: each
+  // is widened to its longest text and its caption whenever the grid reads its rows, so that no
+  // row shows them cut; a column that holds them already keeps its width.
+  void SetWholeTextColumns(const QStringList& names);
   void SetColumnLocked(int column, bool locked);
   // How a column shows its values (edited as plain text all the same).
   void SetColumnFormat(int column, std::function<QString(const QVariant&)> format);
@@ -384,6 +388,8 @@ class DataGrid : public QWidget {
   // from that width, when its format changes.
   std::map<int, int> askedWidths_;
   void FitColumn(int column);
+  QStringList wholeTextColumns_;
+  void FitWholeTextColumns();
   FilterBar* filterBar_;
   FooterBar* footerBar_ = nullptr;
   QLabel* groupBar_ = nullptr;

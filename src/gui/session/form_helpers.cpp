@@ -34,7 +34,9 @@
 #include <vector>
 
 #include "gui/session/data_grid.h"
+#include "gui/session/modal.h"
 #include "session/database.h"
+#include "session/events_run.h"
 #include "session/file_dialogs.h"
 #include "session/format.h"
 #include "session/grid_text.h"
@@ -450,6 +452,11 @@ Qt::WindowFlags BorderHints(Border border) {
   return always | (border == Border::Sizable ? Qt::WindowMinMaxButtonsHint : Qt::MSWindowsFixedSizeDialogHint);
 }
 
+int RunModal(QDialog& dialog) {
+  const kw::session::LettingEventsRun events;
+  return dialog.exec();
+}
+
 void SetDialogBorder(QWidget* dialog, Border border) {
   dialog->setWindowFlags(Qt::Dialog | BorderHints(border));
   if (border == Border::Sizable) return;
@@ -634,7 +641,7 @@ std::optional<QString> CopyGridToClipboard(DataGrid& grid, bool allRows, bool tr
     if (clipboard->text() != text) throw std::runtime_error("The clipboard could not be set.");
     return text;
   } catch (const std::exception& e) {
-    grid.prompter().message(QString::fromStdString(e.what()));
+    grid.prompter().message(kw::session::FailureText(e, QString::fromStdString(e.what())));
     return std::nullopt;
   }
 }
@@ -649,7 +656,7 @@ std::optional<QString> SaveTextFile(Prompter& prompter, const QString& text, con
     try {
       WriteTextFile(target, text + CrLf);
     } catch (const std::exception& e) {
-      prompter.message(QString::fromStdString(e.what()));
+      prompter.message(kw::session::FailureText(e, QString::fromStdString(e.what())));
       return std::nullopt;
     }
   } else {
@@ -700,7 +707,7 @@ void CloseGraphWindows(Prompter& prompter) {
       if (!target->close()) return;
     }
   } catch (const std::exception& e) {
-    prompter.message(QStringLiteral("Error when removing forms: ") + QString::fromStdString(e.what()));
+    prompter.message(kw::session::FailureText(e, QStringLiteral("Error when removing forms: ") + QString::fromStdString(e.what())));
   }
 }
 

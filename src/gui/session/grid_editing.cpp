@@ -145,7 +145,7 @@ bool DataGrid::TableStillOpen(bool toWrite) {
     else
       table_->checkDatabase();
   } catch (const DbError& e) {
-    ShowError(e.description());
+    ShowError(kw::session::FailureText(e, e.description()));
     return false;
   }
   return true;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "gui/session/data_grid.h"
+#include "gui/session/modal.h"
 
 namespace kw::gui::session {
 
@@ -162,19 +163,19 @@ void DataGrid::Print() {
 void DataGrid::PrintPreview() {
   QPrintPreviewDialog dialog(&Printer(), this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintTo(*printer); });
-  dialog.exec();
+  RunModal(dialog);
 }
 
 void DataGrid::PageSetup(bool landscape) {
   if (landscape) Printer().setPageOrientation(QPageLayout::Landscape);
   QPageSetupDialog dialog(&Printer(), this);
-  dialog.exec();
+  RunModal(dialog);
 }
 
 bool DataGrid::SelectPrinter() {
   QPrintDialog dialog(&Printer(), this);
   dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-  return dialog.exec() == QDialog::Accepted;
+  return RunModal(dialog) == QDialog::Accepted;
 }
 
 }  // namespace kw::gui::session

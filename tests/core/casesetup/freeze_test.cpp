@@ -139,11 +139,12 @@ TEST(FreezeCustomerLines, ACaseOfPartOfTheYearWritesAnnualEnergiesAndLeavesTheYe
   }
 }
 
-// Across a year's end a line holds the customers and energy of its own year: Freeze writes those,
-// and the case estimated again from them gives each day the customers of its year, those of the
-// next year's days being what the same annual energy gives in that year, as in that year's case.
-TEST(FreezeCustomerLines, AcrossAYearsEndTheLinesKeepTheirYearAndEachDayItsYearsCustomers) {
+// Across a year's end a line holds the customers and energy of its own year on every day: Freeze
+// of a winter case writes those of the year's case, and the case estimated again from them gives
+// each day, those of January included, the load it gave before.
+TEST(FreezeCustomerLines, AcrossAYearsEndTheLinesKeepTheCustomersOfTheirYear) {
   DemoCase d;
+  test::ExtendClimate(d.s.MainConnection, "6910", QDate(2026, 1, 15));
   const auto estimate = [&](const QDate& start, int days) {
     d.s.MainConnection.exec("UPDATE CUSTOMERALLOCATION SET \"YEAR\" = ? WHERE CASEID = 'TWO'", {start.year()});
     d.s.MainConnection.exec(
@@ -152,30 +153,28 @@ TEST(FreezeCustomerLines, AcrossAYearsEndTheLinesKeepTheirYearAndEachDayItsYears
     session::ReadCase(d.s.MainConnection, d.s.prompter(), d.s.Case);
     estimation::EstimationOutcome out = estimation::EstimateCaseLoad(d.s, false, "Case");
     EXPECT_TRUE(out.Estimation.has_value()) << d.env.prompter.messages().join("\n").toStdString();
+    if (!out.Estimation) throw std::runtime_error("no estimation");
     return std::move(*out.Estimation);
   };
-  const estimation::EstimationResult lastYear = estimate(QDate(2024, 1, 1), 366);
-
-  estimate(QDate(2024, 12, 20), 22);
+  const estimation::EstimationResult year = estimate(QDate(2025, 1, 1), 365);
+  const estimation::EstimationResult before = estimate(QDate(2025, 12, 20), 22);
   ASSERT_EQ(casesetup::FreezeCustomerLines(d.s), estimation::kEstimationDone);
   EXPECT_TRUE(d.env.prompter.messages().isEmpty()) << d.env.prompter.messages().join("\n").toStdString();
   QSqlQuery q =
       d.s.MainConnection.query("SELECT ENERGY, NUMBER FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' ORDER BY LINENO");
   for (int i = 1; q.next(); ++i) {
-    const model::CustomerTypeRow& line = lastYear.CustomerAllocation[i];
+    const model::CustomerTypeRow& line = year.CustomerAllocation[i];
     EXPECT_NEAR(q.value(0).toDouble(), line.Energy / 1e9, line.Energy / 1e9 * 1e-6) << "line " << i;
     EXPECT_NEAR(q.value(1).toDouble(), line.Number, line.Number * 1e-6) << "line " << i;
   }
 
-  // Estimated from the lines as written, every line now given by its energy: a day of 2025 has the
-  // load the case of 2025 gives it from the same lines.
-  const estimation::EstimationResult year = estimate(QDate(2025, 1, 1), 365);
-  const estimation::EstimationResult frozen = estimate(QDate(2024, 12, 20), 22);
-  const QDate day(2025, 1, 8);
+  const estimation::EstimationResult frozen = estimate(QDate(2025, 12, 20), 22);
   for (int i = 1; i <= frozen.NumCustomerTypes(); ++i) {
-    const reports::LineDayDemand own(frozen, i, static_cast<int>(QDate(2024, 12, 20).daysTo(day)));
-    const reports::LineDayDemand there(year, i, static_cast<int>(QDate(2025, 1, 1).daysTo(day)));
-    for (int j = 0; j < frozen.IntervalsPerDay(); ++j)
-      EXPECT_NEAR(own.Expected(j), there.Expected(j), std::fabs(there.Expected(j)) * 1e-6) << "line " << i;
+    for (int day = 0; day < frozen.CaseNoOfDays(); ++day) {
+      const reports::LineDayDemand now(frozen, i, day);
+      const reports::LineDayDemand then(before, i, day);
+      for (int j = 0; j < frozen.IntervalsPerDay(); ++j)
+        EXPECT_NEAR(now.Expected(j), then.Expected(j), std::fabs(then.Expected(j)) * 1e-6) << "line " << i;
+    }
   }
 }

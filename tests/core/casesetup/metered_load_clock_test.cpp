@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <cmath>
 
 #include "../estimation/hand_records.h"
@@ -11,6 +12,7 @@
 #include "casesetup/metered_load_text.h"
 #include "casesetup/test_profile.h"
 #include "estimation/display_units.h"
+#include "metered/clock_mark.h"
 #include "model/metered_load.h"
 #include "model_fixture.h"
 #include "reports/segmentation_report.h"
@@ -53,9 +55,14 @@ struct CaseLoad {
     ASSERT_TRUE(casesetup::ImportMeteredLoadText(s, text.join("\r\n") + "\r\n").Ok)
         << env.prompter.messages().join('\n').toStdString();
   }
+  // The day's mark as it holds for its curve (0: none).
   int mark(const QDate& day) {
-    return s.MainConnection.scalar("SELECT LOCALHOURS FROM METEREDLOAD WHERE DATE = ?", {day.toString(Qt::ISODate)})
-        .toInt();
+    if (!s.MainConnection.column("METEREDLOAD", "LOCALHOURS")) return 0;
+    QSqlQuery q = s.MainConnection.query("SELECT HMAX, HMIN, HVECTOR, INTERVALS, LOCALHOURS FROM METEREDLOAD WHERE DATE = ?",
+                                         {day.toString(Qt::ISODate)});
+    if (!q.next()) return 0;
+    const metered::ClockChange laid = metered::MarkOfRow(q, 0, 4);
+    return laid == metered::ClockChange::RepeatsAnHour ? 25 : laid == metered::ClockChange::SkipsAnHour ? 23 : 0;
   }
   // The day as the readers of power read it, in MW (NaN where it has no value).
   std::vector<double> power(const QDate& day) {
@@ -201,9 +208,10 @@ TEST(MeteredLoadClock, ExportEditsAndTestProfilesKeepOrSetTheMark) {
   EXPECT_NEAR(c.power(kSpring).at(8), kMw, 1e-4);
 }
 
-// An older main database gets the column, its days reading as stored; one without METEREDLOAD is
-// left as it is, without a word.
-TEST(MeteredLoadClock, TheSchemaUpkeepAddsTheMarkWhereTheTableIs) {
+// The schema upkeep leaves an older main database's METEREDLOAD as it is, without a word (a file
+// that cannot be changed opens as before); its days read as stored, and the first import of a
+// meter on local time adds the column in its own transaction and stores the change days marked.
+TEST(MeteredLoadClock, TheMarkIsAddedByTheFirstWriteThatNeedsItNeverByTheUpkeep) {
   for (const bool table : {true, false}) {
     SCOPED_TRACE(table ? "with METEREDLOAD" : "without METEREDLOAD");
     CaseLoad c;
@@ -220,9 +228,12 @@ TEST(MeteredLoadClock, TheSchemaUpkeepAddsTheMarkWhereTheTableIs) {
     }
     session::UpdateDatabaseStructure(c.s.MainConnection, c.s.prompter());
     EXPECT_TRUE(c.env.prompter.messages().isEmpty()) << c.env.prompter.messages().join('\n').toStdString();
-    EXPECT_EQ(c.s.MainConnection.column("METEREDLOAD", "LOCALHOURS").has_value(), table);
-    if (table) {
-      EXPECT_NEAR(c.power(kAutumn).at(2), 2 * kMw, 1e-4) << "as stored, after it";
-    }
+    EXPECT_FALSE(c.s.MainConnection.column("METEREDLOAD", "LOCALHOURS").has_value());
+    if (!table) continue;
+    EXPECT_NEAR(c.power(kAutumn).at(2), 2 * kMw, 1e-4) << "as stored, after it";
+    c.import(true, 1);
+    EXPECT_EQ(c.mark(kAutumn), 25);
+    EXPECT_EQ(c.mark(kSpring), 23);
+    for (const double v : c.power(kAutumn)) EXPECT_NEAR(v, kMw, 1e-4);
   }
 }

@@ -388,3 +388,27 @@ TEST_F(MeteredLoadTextTest, AValueAfterTheLabelsIsRefusedAndAWrittenZeroWhereNoH
     EXPECT_EQ(storedDays().size(), 1);
   }
 }
+
+// Under labels 1 to 24 a spring line of 23 values (30 March 2025) is the day summer time begins, as
+// under labels to 25: its INTERVALS saying 23 and the 24th cell empty or 0, or the line ending after
+// its 23rd value without an INTERVALS column. It is stored as its 24 hours, the hour skipped 0.
+TEST_F(MeteredLoadTextTest, ASpringLineOfTwentyThreeValuesUnderLabelsOfTwentyFourIsThatDay) {
+  QStringList numbers, values;
+  for (int h = 1; h <= 24; ++h) numbers << QString::number(h);
+  for (int h = 1; h <= 23; ++h) values << QString::number(h);
+  const QString withCount = "COUNTRYID\tCASEID\tDATE\tINTERVALS\t" + numbers.join('\t');
+  const QString withoutCount = "COUNTRYID\tCASEID\tDATE\t" + numbers.join('\t');
+  QStringList stored{"TWO", "2025-03-30", "24"};
+  for (const float v : {1, 2, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})
+    stored << QString::number(v, 'f', 2);
+  for (const QString& text : {withCount + "\r\nNO\tTWO\t3/30/2025\t23\t" + values.join('\t') + "\t\r\n",
+                              withCount + "\r\nNO\tTWO\t3/30/2025\t23\t" + values.join('\t') + "\t0\r\n",
+                              withoutCount + "\r\nNO\tTWO\t3/30/2025\t" + values.join('\t') + "\r\n"}) {
+    SCOPED_TRACE(text.toStdString());
+    s.MainConnection.exec("DELETE FROM METEREDLOAD");
+    env.prompter.clearLog();
+    env.prompter.answer(Button::Yes);
+    EXPECT_TRUE(ImportMeteredLoadText(s, text).Ok) << env.prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(storedDays(), QStringList{stored.join(' ')});
+  }
+}

@@ -88,14 +88,14 @@ TEST_F(DemoDatabase, HoldsTheCaseTwoWithItsLinesOwnerAndPrices) {
   EXPECT_EQ(start, QDate(2025, 1, 1));
   EXPECT_EQ(c.value(6).toInt(), DaysInYear(2025));
   EXPECT_EQ(c.value(7).toInt(), 60);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM CASEDATA"), 1);
+  EXPECT_EQ(column("SELECT CASEID FROM CASEDATA ORDER BY CASEID"), QStringList({"TWO", "YEARS"}));
 
   // Lines numbered 1, 2, … with the case year, every one with customers or an energy, at a level
   // of the case's grid.
   EXPECT_EQ(column("SELECT LINENO FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' ORDER BY LINENO"),
             QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERALLOCATION WHERE \"YEAR\" <> '2025' OR ENERGYTCORR IS NULL "
-                  "OR SERVICECOST IS NULL OR DESCRIPTION IS NULL"),
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' AND (\"YEAR\" <> '2025' OR "
+                  "ENERGYTCORR IS NULL OR SERVICECOST IS NULL OR DESCRIPTION IS NULL)"),
             0);
   for (const Line& l : lines()) {
     EXPECT_TRUE(l.number > 0 || l.energyGWh > 0) << l.customer.toStdString();

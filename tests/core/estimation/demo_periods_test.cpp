@@ -1,9 +1,10 @@
 // Cases of the demo over a day, a week, a month and across a year's end, hourly and in quarter
 // hours, estimated as Calculate estimates them and read as the reports read them: each day of such
 // a case has the load it has in the case of its whole year, line by line and at the top level,
-// lines given by number and by annual energy alike, the days of a year's end included. A case on
-// days the stored climate does not hold, or holds only beside a long gap, is refused, naming the
-// station and its first day missing; a station of one average year serves every year.
+// lines given by number and by annual energy alike, the days of a year's end with the customers of
+// the case's year. A gap of up to a week in the stored climate is filled; a case on days the stored
+// climate does not hold, or holds only in a longer gap, is refused, naming the station and its first
+// day missing; a station of one average year serves every year.
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
@@ -125,14 +126,18 @@ TEST(DemoPeriods, EveryDayOfACaseHasTheLoadItHasInTheCaseOfItsYear) {
         const int at = static_cast<int>(same.CaseStartDate().daysTo(date));
         for (int k = 1; k <= lines; ++k) {
           const std::string what = date.toString(Qt::ISODate).toStdString() + " line " + std::to_string(k);
-          // The line's customers of the case's year; on the days of the next year they show in its load.
-          if (date.year() == r->Case.CaseYear && same.Case.CaseYear == r->Case.CaseYear)
-            customers.Add(r->CustomerAllocation[k].Number, same.CustomerAllocation[k].Number, what);
+          const double number = r->CustomerAllocation[k].Number;
+          const double numberThere = same.CustomerAllocation[k].Number;
+          // A line given by energy has the number of customers of its case's year (the year the
+          // case starts in), also on the days of the next year.
+          const bool sameNumber = !demo.byEnergy[static_cast<std::size_t>(k)] || same.Case.CaseYear == r->Case.CaseYear;
+          if (sameNumber) customers.Add(number, numberThere, what);
+          const double scale = sameNumber ? 1.0 : number / numberThere;
           const reports::LineDayDemand own(*r, k, d);
           const reports::LineDayDemand there(same, k, at);
           for (int j = 0; j < perDay; ++j) {
-            load.Add(own.Expected(j), there.Expected(j), what + " interval " + std::to_string(j + 1));
-            periodEnergy[static_cast<std::size_t>(k)] += there.Expected(j);
+            load.Add(own.Expected(j), there.Expected(j) * scale, what + " interval " + std::to_string(j + 1));
+            periodEnergy[static_cast<std::size_t>(k)] += there.Expected(j) * scale;
           }
         }
       }
@@ -143,23 +148,20 @@ TEST(DemoPeriods, EveryDayOfACaseHasTheLoadItHasInTheCaseOfItsYear) {
       EXPECT_LT(load.largest, 1e-6) << "load, " << load.where;
       EXPECT_LT(energy.largest, 1e-5) << "energy, " << energy.where;
 
-      // The top level's load as the report of the period shows it, on the days the case of each
-      // year holds as the case does: those after 2 January.
-      const QDate periodEnd = p.start.addDays(p.days - 1);
-      for (int year = p.start.year(); year <= periodEnd.year(); ++year) {
-        QDate first = std::max(p.start, QDate(year, 1, 1));
-        while (WrappedInTheYear(first)) first = first.addDays(1);
-        const QDate last = std::min(periodEnd, QDate(year, 12, 31));
-        const int days = static_cast<int>(first.daysTo(last)) + 1;
-        if (days <= 0) continue;
-        const std::vector<double> own = demo.TopLevelLoad(r, first, days);
-        const std::vector<double> inTheYear = demo.TopLevelLoad(years[year], first, days);
-        ASSERT_EQ(own.size(), static_cast<std::size_t>(days * perDay));
-        ASSERT_EQ(inTheYear.size(), own.size());
-        Difference top;
-        for (std::size_t i = 0; i < own.size(); ++i) top.Add(own[i], inTheYear[i], "interval " + std::to_string(i + 1));
-        EXPECT_LT(top.largest, 1e-5) << "top level in " << year << ", " << top.where;
-      }
+      // The top level's load as the report of the period shows it, on the days the case of the
+      // year holds as the case does: those of its first year after 2 January.
+      QDate first = p.start;
+      while (WrappedInTheYear(first)) first = first.addDays(1);
+      const QDate last = std::min(p.start.addDays(p.days - 1), QDate(p.start.year(), 12, 31));
+      const int days = static_cast<int>(first.daysTo(last)) + 1;
+      if (days <= 0) continue;
+      const std::vector<double> own = demo.TopLevelLoad(r, first, days);
+      const std::vector<double> inTheYear = demo.TopLevelLoad(years[p.start.year()], first, days);
+      ASSERT_EQ(own.size(), static_cast<std::size_t>(days * perDay));
+      ASSERT_EQ(inTheYear.size(), own.size());
+      Difference top;
+      for (std::size_t i = 0; i < own.size(); ++i) top.Add(own[i], inTheYear[i], "interval " + std::to_string(i + 1));
+      EXPECT_LT(top.largest, 1e-5) << "top level, " << top.where;
     }
   }
 }
@@ -198,138 +200,158 @@ TEST(DemoPeriods, ACaseOnDaysWithoutStoredClimateIsRefusedNamingTheStationAndIts
   EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
 }
 
-// Across a year's end every reader of a day takes the customers of the day's year: the lines' own
-// peaks, the coincident peak report, the levels' load at the peak, the calibration's row loads and
-// the end-use split of a day are those of the case of the day's year.
-TEST(DemoPeriods, TheReadersOfADayAcrossAYearsEndTakeItsYearsCustomers) {
-  Demo demo;
-  const std::shared_ptr<const EstimationResult> lastYear = demo.Estimated(QDate(2024, 1, 1), 366);
-  const std::shared_ptr<const EstimationResult> firstDays = demo.Estimated(QDate(2025, 1, 1), 2);
-  const std::shared_ptr<const EstimationResult> year = demo.Estimated(QDate(2025, 1, 1), 365);
-  // From 31 December 2024, holding the peak of 2025 on 23 January.
-  const std::shared_ptr<const EstimationResult> across = demo.Estimated(QDate(2024, 12, 31), 40);
-  // The same day in the case of its year (1 and 2 January, which that case wraps, in a case of them).
-  const auto same = [&](const QDate& d) {
-    const EstimationResult& r = d.year() == 2024 ? *lastYear : WrappedInTheYear(d) ? *firstDays : *year;
-    return std::make_pair(&r, static_cast<int>(r.CaseStartDate().daysTo(d)));
-  };
-  const int lines = across->NumCustomerTypes();
-  const int perDay = across->IntervalsPerDay();
-
-  // Own peaks: the largest bound of a line's customers over its days, on the day it lies.
-  for (int k = 1; k <= lines; ++k) {
-    float largest = 0;
-    QDate on;
-    for (int d = 0; d < across->CaseNoOfDays(); ++d) {
-      const QDate date = across->CaseStartDate().addDays(d);
-      const auto [r, at] = same(date);
-      const reports::LineDayDemand demand(*r, k, at);
-      for (int j = 0; j < perDay; ++j) {
-        if (std::fabs(demand.OwnMaximum(j)) <= std::fabs(largest)) continue;
-        largest = demand.OwnMaximum(j);
-        on = date;
-      }
-    }
-    const model::CustomerTypeRow& line = across->CustomerAllocation[k];
-    EXPECT_NEAR(line.NonCoincidentPeak, largest, std::fabs(largest) * 1e-6) << "line " << k;
-    EXPECT_EQ(across->CaseStartDate().addDays(line.OwnPeakDay), on) << "line " << k;
-  }
-
-  // The coincident peak report: each line's own peak per customer, its hour and its customers.
-  const auto peakRows = [&](const std::shared_ptr<const EstimationResult>& r) {
-    reports::ReportState state;
-    state.LastEstimation = r;
-    const reports::ReportOutcome out =
-        reports::RunReport(demo.s, state, reports::ReportList()[15], [](reports::ReportPeriod&) {});
-    const QStringList text = out.Text.split(QStringLiteral("\r\n"));
-    const auto from = text.indexOf(QStringLiteral(" * Non-coincident load :"));
-    std::vector<std::string> rows;
-    for (int k = 1; k <= lines && from >= 0; ++k) {
-      const QStringList cells = text[from + k].split(QLatin1Char('\t'));
-      rows.push_back(QStringList{cells[0], cells[1], cells[2], cells[4]}.join(QLatin1Char('|')).toStdString());
-    }
-    return rows;
-  };
-  const std::vector<std::string> acrossRows = peakRows(across);
-  const std::vector<std::string> yearRows = peakRows(year);
-  ASSERT_EQ(acrossRows.size(), static_cast<std::size_t>(lines));
-  for (int k = 1; k <= lines; ++k) {
-    // The lines whose peak of the period lies in the days of 2025 that the year case also peaks on.
-    if (across->CaseStartDate().addDays(across->CustomerAllocation[k].OwnPeakDay) !=
-        year->CaseStartDate().addDays(year->CustomerAllocation[k].OwnPeakDay))
-      continue;
-    EXPECT_EQ(acrossRows[static_cast<std::size_t>(k - 1)], yearRows[static_cast<std::size_t>(k - 1)]) << "line " << k;
-  }
-
-  // The load of each level at the peak, without losses.
-  ASSERT_EQ(across->PeakTime, year->PeakTime);
-  ASSERT_EQ(across->PeakInterval, year->PeakInterval);
-  for (int level = 1; level <= across->NumVoltageLevels(); ++level) {
-    const double load = estimation::EstimatePowerLossInLevel(*across, level, false).Load;
-    EXPECT_NEAR(load, estimation::EstimatePowerLossInLevel(*year, level, false).Load, std::fabs(load) * 1e-6)
-        << "level " << level;
-  }
-
-  // Each day's row loads at calibration factor 1, and their split by end use (every end use at its
-  // profile, the rest in the residual).
-  const std::optional<model::EnduseProfiles> store = model::LoadEnduseClassProfiles(
-      demo.s, across->Case, across->CustomerAllocation, across->Dobject, false, QString());
-  ASSERT_TRUE(store.has_value());
-  const auto split = [&](const EstimationResult& r, int d, const estimation::CalibratedDay& loads) {
-    estimation::EnduseDayResult result(perDay, store->NoOfEnduseClasses() + 1, lines);
-    estimation::DistributeEndUses(result, r, *store, std::vector<double>(static_cast<std::size_t>(perDay), 1.0),
-                                  loads.RowLoads, d, true);
-    return result;
-  };
-  Difference rowLoads, endUses;
-  for (int d = 0; d < across->CaseNoOfDays(); ++d) {
-    const QDate date = across->CaseStartDate().addDays(d);
-    const auto [r, at] = same(date);
-    const estimation::CalibratedDay own = estimation::CalibrateDayLoad(*across, d);
-    const estimation::CalibratedDay there = estimation::CalibrateDayLoad(*r, at);
-    const estimation::EnduseDayResult ownSplit = split(*across, d, own);
-    const estimation::EnduseDayResult thereSplit = split(*r, at, there);
+// A winter case across New Year, the station's climate stored to 15 January: its lines keep the
+// customers of the case's year on every day, so that its December days are those of the case of
+// that year and its January days those of a case of them whose lines give those customers by
+// number. Every reader of a day agrees: a line's day demand, its own peak, the calibration's row
+// loads, the end-use split and the coincident peak report.
+TEST(DemoPeriods, AWinterCaseAcrossNewYearKeepsTheCustomersOfItsYearOnEveryDay) {
+  for (const int minutes : {60, 15}) {
+    SCOPED_TRACE(std::to_string(minutes) + " minutes");
+    Demo demo;
+    test::ExtendClimate(demo.s.MainConnection, "6910", QDate(2026, 1, 15));
+    const std::shared_ptr<const EstimationResult> year = demo.Estimated(QDate(2025, 1, 1), 365, minutes);
+    const std::shared_ptr<const EstimationResult> winter = demo.Estimated(QDate(2025, 12, 20), 22, minutes);
+    const int lines = winter->NumCustomerTypes();
+    const int perDay = winter->IntervalsPerDay();
     for (int k = 1; k <= lines; ++k) {
-      const std::string what = date.toString(Qt::ISODate).toStdString() + " line " + std::to_string(k);
-      for (int j = 0; j < perDay; ++j) {
-        rowLoads.Add(own.RowLoads(j, k), there.RowLoads(j, k), what);
-        for (int e = 1; e <= store->NoOfEnduseClasses(); ++e)
-          endUses.Add(ownSplit(j, e, k), thereSplit(j, e, k), what + " end use " + std::to_string(e));
+      const double number = year->CustomerAllocation[k].Number;
+      EXPECT_NEAR(winter->CustomerAllocation[k].Number, number, number * 1e-6) << "line " << k;
+    }
+    // The January days' case: every line given by the customers of 2025.
+    QSqlQuery q = demo.s.MainConnection.query("SELECT LINENO FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO' ORDER BY LINENO");
+    for (int k = 1; q.next(); ++k)
+      demo.s.MainConnection.exec("UPDATE CUSTOMERALLOCATION SET NUMBER = ?, ENERGY = 0 WHERE CASEID = 'TWO' AND LINENO = ?",
+                                 {year->CustomerAllocation[k].Number, q.value(0)});
+    const std::shared_ptr<const EstimationResult> january = demo.Estimated(QDate(2026, 1, 1), 10, minutes);
+    const auto same = [&](const QDate& d) {
+      const EstimationResult& r = d.year() == 2025 ? *year : *january;
+      return std::make_pair(&r, static_cast<int>(r.CaseStartDate().daysTo(d)));
+    };
+
+    const std::optional<model::EnduseProfiles> store = model::LoadEnduseClassProfiles(
+        demo.s, winter->Case, winter->CustomerAllocation, winter->Dobject, false, QString());
+    ASSERT_TRUE(store.has_value());
+    const auto split = [&](const EstimationResult& r, int d, const estimation::CalibratedDay& loads) {
+      estimation::EnduseDayResult result(perDay, store->NoOfEnduseClasses() + 1, lines);
+      estimation::DistributeEndUses(result, r, *store, std::vector<double>(static_cast<std::size_t>(perDay), 1.0),
+                                    loads.RowLoads, d, true);
+      return result;
+    };
+    Difference load, rowLoads, endUses, ownPeaks;
+    std::vector<float> largest(static_cast<std::size_t>(lines) + 1, 0.0f);
+    for (int d = 0; d < winter->CaseNoOfDays(); ++d) {
+      const QDate date = winter->CaseStartDate().addDays(d);
+      const auto [r, at] = same(date);
+      const estimation::CalibratedDay own = estimation::CalibrateDayLoad(*winter, d);
+      const estimation::CalibratedDay there = estimation::CalibrateDayLoad(*r, at);
+      const estimation::EnduseDayResult ownSplit = split(*winter, d, own);
+      const estimation::EnduseDayResult thereSplit = split(*r, at, there);
+      for (int k = 1; k <= lines; ++k) {
+        const std::string what = date.toString(Qt::ISODate).toStdString() + " line " + std::to_string(k);
+        const reports::LineDayDemand ownDemand(*winter, k, d);
+        const reports::LineDayDemand thereDemand(*r, k, at);
+        for (int j = 0; j < perDay; ++j) {
+          load.Add(ownDemand.Expected(j), thereDemand.Expected(j), what);
+          ownPeaks.Add(ownDemand.OwnMaximum(j), thereDemand.OwnMaximum(j), what);
+          float& peak = largest[static_cast<std::size_t>(k)];
+          if (std::fabs(thereDemand.OwnMaximum(j)) > std::fabs(peak)) peak = thereDemand.OwnMaximum(j);
+          rowLoads.Add(own.RowLoads(j, k), there.RowLoads(j, k), what);
+          for (int e = 1; e <= store->NoOfEnduseClasses(); ++e)
+            endUses.Add(ownSplit(j, e, k), thereSplit(j, e, k), what + " end use " + std::to_string(e));
+        }
       }
     }
+    EXPECT_LT(load.largest, 1e-6) << "load, " << load.where;
+    EXPECT_LT(ownPeaks.largest, 1e-6) << "own maxima, " << ownPeaks.where;
+    EXPECT_LT(rowLoads.largest, 1e-6) << "row loads, " << rowLoads.where;
+    EXPECT_LT(endUses.largest, 1e-6) << "end uses, " << endUses.where;
+    for (int k = 1; k <= lines; ++k) {
+      const float peak = largest[static_cast<std::size_t>(k)];
+      EXPECT_NEAR(winter->CustomerAllocation[k].NonCoincidentPeak, peak, std::fabs(peak) * 1e-6) << "line " << k;
+    }
+
+    // The coincident peak report gives every line the customers of 2025.
+    const auto customerCells = [&](const std::shared_ptr<const EstimationResult>& r) {
+      reports::ReportState state;
+      state.LastEstimation = r;
+      const reports::ReportOutcome out =
+          reports::RunReport(demo.s, state, reports::ReportList()[15], [](reports::ReportPeriod&) {});
+      const QStringList text = out.Text.split(QStringLiteral("\r\n"));
+      QStringList cells;
+      for (const QString& heading : {QStringLiteral(" * Non-coincident load :"), QStringLiteral(" * Coincident load :")}) {
+        const auto from = text.indexOf(heading);
+        for (int k = 1; k <= lines && from >= 0; ++k) cells << text[from + k].split(QLatin1Char('\t')).value(4);
+      }
+      return cells;
+    };
+    const QStringList winterCells = customerCells(winter);
+    ASSERT_EQ(winterCells.size(), 2 * lines);
+    EXPECT_EQ(winterCells, customerCells(year));
   }
-  EXPECT_LT(rowLoads.largest, 1e-6) << "row loads, " << rowLoads.where;
-  EXPECT_LT(endUses.largest, 1e-6) << "end uses, " << endUses.where;
+}
+
+// A gap of up to a week in the stored climate is filled: each of its days takes the weighted
+// temperature of the day before, in the year's case, a March and a June case and the type
+// calibration that segments the whole year, each day as in the year's case.
+TEST(DemoPeriods, AGapOfUpToAWeekIsFilledWithTheDayBeforeInEveryCase) {
+  Demo demo;
+  demo.s.MainConnection.exec(
+      "DELETE FROM CLIMATEDATA WHERE CLIMATEID = '6910' AND ((DATE >= '2025-03-10' AND DATE <= '2025-03-12') OR "
+      "(DATE >= '2025-06-10' AND DATE <= '2025-06-16'))");
+  const std::shared_ptr<const EstimationResult> year = demo.Estimated(QDate(2025, 1, 1), 365);
+  for (const auto& [first, days] : {std::pair{QDate(2025, 3, 10), 3}, std::pair{QDate(2025, 6, 10), 7}}) {
+    const int at = static_cast<int>(QDate(2025, 1, 1).daysTo(first));
+    for (int d = at; d < at + days; ++d)
+      EXPECT_EQ(year->DailyTemperature(d, 0), year->DailyTemperature(at - 1, 0)) << first.addDays(d - at).toString().toStdString();
+  }
+  // Each day has the temperature and load of the year's case.
+  for (const QDate& start : {QDate(2025, 3, 1), QDate(2025, 6, 1)}) {
+    const std::shared_ptr<const EstimationResult> month = demo.Estimated(start, start.daysInMonth());
+    const int at = static_cast<int>(QDate(2025, 1, 1).daysTo(start));
+    for (int d = 0; d < month->CaseNoOfDays(); ++d) {
+      for (int k = 0; k <= month->NumCustomerTypes(); ++k)
+        EXPECT_EQ(month->DailyTemperature(d, k), year->DailyTemperature(at + d, k)) << start.addDays(d).toString().toStdString();
+    }
+  }
+  demo.env.prompter.answer(test::Button::Ok);
+  const std::optional<customertypes::TypeCalibration> calibrated =
+      customertypes::CalibrateCustomerType(demo.s, {"OFFICE_HV", "C2"});
+  ASSERT_TRUE(calibrated.has_value());
+  EXPECT_GT(calibrated->Energy, 0);
   EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
 }
 
-// A gap of more than two days in the stored climate refuses every case that needs its days, at any
-// length, naming the first day missing (a case whose own days lie beside the gap is refused for a
-// line whose annual energy needs the whole year); a short gap keeps the day before's temperature.
-TEST(DemoPeriods, ACaseThatNeedsTheDaysOfALongGapIsRefusedNamingItsFirstDay) {
+// A longer gap refuses every case that needs its days, naming the gap's first day and its length
+// (a case whose own days lie beside the gap is refused for a line whose annual energy needs the
+// case's whole year); a case of another year runs.
+TEST(DemoPeriods, ACaseThatNeedsTheDaysOfALongGapIsRefusedNamingItsFirstDayAndLength) {
   Demo demo;
   demo.s.MainConnection.exec(
       "DELETE FROM CLIMATEDATA WHERE CLIMATEID = '6910' AND ((DATE >= '2024-03-01' AND DATE <= '2024-05-31') OR "
-      "DATE IN ('2025-10-10', '2025-10-11'))");
-  const QString gap = "Missing climatedata for year 2024 CLIMATEID :6910\n";
+      "(DATE >= '2025-10-10' AND DATE <= '2025-10-17'))");
+  const QString months = "Missing climatedata for year 2024 CLIMATEID :6910\nMissing temperature data for date: "
+                         "01.03.2024\nThe station holds no temperature for 92 days from that date.";
+  const QString wholeYear = "\nThe annual energy demand of the customer type is that of the whole year 2024.\nCustomerid: OFFICE_HV\n";
   struct Period {
     QDate start;
     int days;
     QString message;  // empty: estimated
   };
   const Period periods[] = {
-      {QDate(2024, 1, 1), 366, gap + "Missing temperature data for date: 01.03.2024"},
-      {QDate(2024, 2, 1), 60, gap + "Missing temperature data for date: 01.03.2024"},
-      {QDate(2024, 4, 1), 7, gap + "Missing temperature data for date: 01.04.2024"},
-      {QDate(2024, 5, 31), 1, gap + "Missing temperature data for date: 31.05.2024"},
-      {QDate(2024, 6, 1), 7,
-       gap + "Missing temperature data for date: 01.03.2024\nThe annual energy demand of the customer type is that "
-             "of the whole year 2024.\nCustomerid: OFFICE\n"},
-      {QDate(2023, 12, 25), 14,
-       gap + "Missing temperature data for date: 01.03.2024\nThe annual energy demand of the customer type is that "
-             "of the whole year 2024.\nCustomerid: OFFICE\n"},
-      {QDate(2025, 10, 9), 7, {}},
-      {QDate(2025, 1, 1), 365, {}},
+      {QDate(2024, 1, 1), 366, months},
+      {QDate(2024, 2, 1), 60, months},
+      {QDate(2024, 4, 1), 7, months},
+      {QDate(2024, 5, 31), 1, months},
+      {QDate(2024, 6, 1), 7, months + wholeYear},
+      {QDate(2025, 10, 12), 2,
+       "Missing climatedata for year 2025 CLIMATEID :6910\nMissing temperature data for date: 10.10.2025\nThe "
+       "station holds no temperature for 8 days from that date."},
+      {QDate(2025, 11, 1), 7,
+       "Missing climatedata for year 2025 CLIMATEID :6910\nMissing temperature data for date: 10.10.2025\nThe "
+       "station holds no temperature for 8 days from that date.\nThe annual energy demand of the customer type is "
+       "that of the whole year 2025.\nCustomerid: OFFICE_HV\n"},
+      {QDate(2023, 12, 25), 14, {}},
   };
   for (const Period& p : periods) {
     for (const int minutes : {60, 15}) {
@@ -367,7 +389,7 @@ TEST(DemoPeriods, AStationOfOneAverageYearServesLeapYears) {
 
   demo.env.prompter.answer(test::Button::Ok);
   const std::optional<customertypes::TypeCalibration> calibrated =
-      customertypes::CalibrateCustomerType(demo.s, {"OFFICE", "C2"});
+      customertypes::CalibrateCustomerType(demo.s, {"OFFICE_HV", "C2"});
   ASSERT_TRUE(calibrated.has_value());
   EXPECT_GT(calibrated->Energy, 0);
   EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();

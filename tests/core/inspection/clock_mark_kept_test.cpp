@@ -145,3 +145,30 @@ TEST(ClockMarksKept, ACopyAShiftAndAnEditKeepEachDaysMark) {
   EXPECT_EQ(f.day("A", kAutumn).localHours, 25);
   EXPECT_EQ(f.day("A", kAutumn).values[5], 9);
 }
+
+// Shift Hours moves the hours a meter measured: a flat 5 kW meter on local time, its change days
+// stored marked (the hour repeated holding both passes, the hour skipped 0), stays flat on both
+// change days read as power after a shift, the hour its clock skipped without a value, and each
+// day keeps its mark.
+TEST(ClockMarksKept, AShiftKeepsAFlatMeterOnLocalTimeFlat) {
+  ImportFixture f;
+  f.addCustomer("A", 1);
+  std::vector<float> autumn(24, 5);
+  autumn[2] = 10;
+  for (const QDate& day : {kSpring.addDays(-1), kSpring, kSpring.addDays(1), kAutumn.addDays(-1), kAutumn,
+                           kAutumn.addDays(1)}) {
+    const int mark = day == kSpring ? 23 : day == kAutumn ? 25 : 0;
+    AddDay(f, "A", 1, day, day == kAutumn ? autumn : std::vector<float>(24, 5), mark);
+  }
+  ASSERT_EQ(inspection::ShiftCustomerHours(f.s, f.db(), "A", 1, kSpring.addDays(-1)), 6)
+      << f.messages().join('\n').toStdString();
+  std::vector<float> flat(24, 5);
+  for (const QDate& day : {kSpring, kAutumn}) {
+    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+    std::vector<float> expected = flat;
+    if (day == kSpring) expected[2] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(Text(Power(f, "A", 1, day)), Text(expected));
+    EXPECT_EQ(f.day("A", day).localHours, day == kSpring ? 23 : 25);
+  }
+  EXPECT_EQ(Text(Power(f, "A", 1, kAutumn.addDays(-1))), Text(flat));
+}

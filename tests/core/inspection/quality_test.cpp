@@ -102,6 +102,18 @@ TEST(QualityOfMeteredEnergy, SharesOfCompleteCustomersInBothKeySchemes) {
   }
 }
 
+TEST(QualityOfMeteredEnergy, NoCompleteCustomerIsShownAsZeroPercent) {
+  MeteredFixture f;
+  f.addCustomer("A", 1);
+  f.addDays("A", 1, QDate(2020, 1, 3), 3, Flat(1));
+  f.addDays("A", 1, QDate(2020, 1, 7), 3, Flat(1));
+  FakeMeteredWindow w(f.s, f.db());
+  f.prompter().answerText(Answer(f.s, QDate(2020, 1, 1), QDate(2020, 1, 31), "N"));
+  QualityOfMeteredEnergy(w, kNow);
+  EXPECT_EQ(f.prompter().messages(),
+            QStringList{"Percent of customers having all values available for selected period: 0"});
+}
+
 TEST(QualityOfMeteredEnergy, APeriodFieldThatIsNoDateEndsTheCommand) {
   MeteredFixture f;
   f.addCustomer("A", 1);

@@ -50,6 +50,14 @@ std::vector<float> Stored(int hours) {
   return v;
 }
 
+// The same for 25 hours whose last is `last` rather than 25.
+std::vector<float> Stored(int hours, float last) {
+  std::vector<float> v = Count(hours - 1, {last});
+  v[2] += v[3];
+  v.erase(v.begin() + 3);
+  return v;
+}
+
 }  // namespace
 
 // An hour file stamps each line at the end of its interval. A file of local time stamps 03:00 twice
@@ -289,7 +297,11 @@ Layout NordPool(bool total) {
               sum += h++;
             }
             if (total) fields << QString::number(sum / 1000.0, 'f', 3);
-            return f.file("po.sdv", ImportFixture::lines({"HD;PO;2005;", fields.join(';')}));
+            // The file tells what follows the hours by its ordinary days.
+            QStringList ordinary{"FB", "PO", IsoWeekDay(kOrdinary05.addDays(1), ";"), "NO", "NOK"};
+            for (int h = 1; h <= 24; ++h) ordinary << "0.001";
+            if (total) ordinary << "0.024";
+            return f.file("po.sdv", ImportFixture::lines({"HD;PO;2005;", ordinary.join(';'), fields.join(';')}));
           },
           Through([](TextSource& s, DayWriter& w, ImportProgress& p, const QString&) { ReadPoFile(s, "L", w, p); })};
 }
@@ -320,7 +332,10 @@ std::vector<Layout> Layouts() {
                      [](ImportFixture& f, const QDate& day) {
                        QStringList cells{"", "L", IsoWeekDay(day, ",")};
                        for (int h = 1; h <= HoursOn(day); ++h) cells << QString::number(h);
-                       return f.file("day.pve", ImportFixture::lines({cells.join(',')}));
+                       // The file tells what follows the hours by its ordinary days.
+                       QStringList ordinary{"", "L", IsoWeekDay(kOrdinary05.addDays(1), ",")};
+                       for (int h = 1; h <= 24; ++h) ordinary << "1";
+                       return f.file("day.pve", ImportFixture::lines({ordinary.join(','), cells.join(',')}));
                      },
                      Through([](TextSource& s, DayWriter& w, ImportProgress& p, const QString&) {
                        ReadWeekDayFile(s, true, 1, w, p);
@@ -455,46 +470,49 @@ void Check(const FileCase& c, const QString& id) {
 
 }  // namespace
 
-// Nord Pool PO lines keep hours in fields 8 to 31; a number after them is the day's total when it
-// lies near their sum and an hour when it is of an hour's size. A total computed before the hours
-// were rounded (24 × 1.234 MWh written, 29.626 or 29.606 as their total) is no 25th hour; a spring
-// line of 23 hours may be followed by its total; a 25th hour on any day but the day summer time
-// ends, and a value that is neither, are refused naming the line.
-TEST(NordPoolImport, AValueAfterTheHoursIsTheDaysTotalOrAnHourByItsSize) {
-  const auto po = [](const QDate& day, const QStringList& values) {
-    return QStringList{"HD;PO;2025;", "FB;PO;" + IsoWeekDay(day, ";") + ";NO;NOK;" + values.join(';')};
+// Nord Pool PO lines keep hours in fields 8 to 31. What the file's ordinary lines give after them
+// (the day's total, a written 0) is no hour, on the change dates too, whatever its size: a total
+// computed before the hours were rounded (24 × 1.234 MWh written, 29.626 or 29.606 as their total)
+// stays out of the day; a spring line of 23 hours may be followed by its total. A lone line on a
+// change date whose count fits both clocks is refused naming what each makes of it.
+TEST(NordPoolImport, WhatFollowsTheHoursIsToldByTheFilesOrdinaryLines) {
+  // The file: an ordinary line of 24 hours followed by `after` (nothing when empty), then the line.
+  const auto po = [](const QDate& day, const QStringList& values, const QString& after = {}) {
+    QStringList ordinary = QStringList(24, "0.001");
+    if (!after.isEmpty()) ordinary << after;
+    return QStringList{"HD;PO;2025;", "FB;PO;" + IsoWeekDay(kMay7, ";") + ";NO;NOK;" + ordinary.join(';'),
+                       "FB;PO;" + IsoWeekDay(day, ";") + ";NO;NOK;" + values.join(';')};
   };
   const Read read = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadPoFile(s, "PO", w, p); };
   const QStringList rounded = QStringList(24, "1.234");
   const std::vector<float> kwh(24, 1234);
   const FileCase cases[] = {
-      {"autumn, a total rounded up", "po.sdv", po(kAutumn, rounded + QStringList{"29.626"}), read, kAutumn, kwh},
-      {"autumn, a total rounded down", "po.sdv", po(kAutumn, rounded + QStringList{"29.606"}), read, kAutumn, kwh},
-      {"autumn, 25 hours and their total", "po.sdv", po(kAutumn, Numbers(1, 25, 0.001) << "0.325"), read, kAutumn,
-       Stored(25)},
-      {"spring, 23 hours and their total", "po.sdv", po(kSpring, Numbers(1, 23, 0.001) << "0.276"), read, kSpring,
-       Stored(23)},
+      {"autumn, a total rounded up", "po.sdv", po(kAutumn, rounded + QStringList{"29.626"}, "0.024"), read, kAutumn,
+       kwh},
+      {"autumn, a total rounded down", "po.sdv", po(kAutumn, rounded + QStringList{"29.606"}, "0.024"), read, kAutumn,
+       kwh},
+      {"autumn, 25 hours and their total", "po.sdv", po(kAutumn, Numbers(1, 25, 0.001) << "0.325", "0.024"), read,
+       kAutumn, Stored(25)},
+      {"spring, 23 hours and their total", "po.sdv", po(kSpring, Numbers(1, 23, 0.001) << "0.276", "0.024"), read,
+       kSpring, Stored(23)},
       {"spring, 23 hours", "po.sdv", po(kSpring, Numbers(1, 23, 0.001)), read, kSpring, Stored(23)},
-      {"an ordinary day, a written 0 after the hours", "po.sdv", po(kMay7, Numbers(1, 24, 0.001) << "0"), read, kMay7,
-       Count(24)},
-      {"spring, 24 hours of normal time and their total", "po.sdv", po(kSpring, Numbers(1, 24, 0.001) << "0.300"), read,
-       kSpring, Count(24)},
-      {"a week before autumn, 25 hours and their total",
+      {"an ordinary day, a written 0 after the hours", "po.sdv", po(kMay7.addDays(1), Numbers(1, 24, 0.001) << "0"),
+       read, kMay7.addDays(1), Count(24)},
+      {"spring, 24 hours of normal time and their total", "po.sdv",
+       po(kSpring, Numbers(1, 24, 0.001) << "0.300", "0.024"), read, kSpring, Count(24)},
+      {"a week before autumn, a 25th value and a total after the hours", "po.sdv",
+       po(kWeekBefore, Numbers(1, 25, 0.001) << "0.325"), read, kWeekBefore, Count(24)},
+      {"an ordinary day, a value after the hours", "po.sdv", po(kMay7.addDays(1), Numbers(1, 24, 0.001) << "0.100"),
+       read, kMay7.addDays(1), Count(24)},
+      {"autumn alone, 24 hours and a total or 25 hours",
        "po.sdv",
-       po(kWeekBefore, Numbers(1, 25, 0.001) << "0.325"),
+       {"HD;PO;2025;", "FB;PO;" + IsoWeekDay(kAutumn, ";") + ";NO;NOK;" + (rounded + QStringList{"29.626"}).join(';')},
        read,
-       kWeekBefore,
+       kAutumn,
        {},
-       QString("A day of 25 hours on %1: only the day summer time ends, %2, has 25 hours")
-           .arg(GeneralDate(kWeekBefore), GeneralDate(kAutumn)),
-       2},
-      {"an ordinary day, a value neither total nor hour",
-       "po.sdv",
-       po(kMay7, Numbers(1, 24, 0.001) << "0.100"),
-       read,
-       kMay7,
-       {},
-       "The value 0.100 after the day's 24 hours is neither their total nor of the size of an hour",
+       "The 25 values given for " + GeneralDate(kAutumn) +
+           ", the day summer time ends, fit either clock: in normal time they are 24 hours and 1 more after them, in "
+           "local time 25 hours; nothing else in the file tells which clock its meter keeps",
        2},
   };
   for (const FileCase& c : cases) Check(c, "PO");
@@ -513,25 +531,20 @@ TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellI
   const auto abbRead = [](const QDate& day) -> Read {
     return [day](TextSource& s, DayWriter& w, ImportProgress& p) { ReadAbbFile(s, day, w, p); };
   };
-  const auto pve = [](const QDate& day, const QStringList& cells) {
-    return QStringList{",L," + IsoWeekDay(day, ",") + "," + cells.join(',')};
+  // A PVE file: an ordinary day of 24 hours followed by `after` (nothing when empty), then the line.
+  const auto pve = [](const QDate& day, const QStringList& cells, const QString& after = {}) {
+    QString ordinary = ",L," + IsoWeekDay(kMay7.addDays(1), ",") + "," + Numbers(1, 24).join(',');
+    if (!after.isEmpty()) ordinary += "," + after;
+    return QStringList{ordinary, ",L," + IsoWeekDay(day, ",") + "," + cells.join(',')};
   };
   const Read pveRead = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); };
-  const QString neither = "The value 100 after the day's 24 hours is neither their total nor of the size of an hour";
   const FileCase cases[] = {
       {"ABB, autumn, a status after the cells", "261025.txt", abb(Numbers(1, 24), "     OK"), abbRead(kAutumn), kAutumn,
        Count(24)},
-      {"ABB, autumn, the day's total after the cells", "261025.txt", abb(Numbers(1, 24) << "300"), abbRead(kAutumn),
-       kAutumn, Count(24)},
+      {"ABB, autumn, a number after the cells", "261025.txt", abb(Numbers(1, 24) << "300"), abbRead(kAutumn), kAutumn,
+       Stored(25, 300)},
       {"ABB, autumn, a 25th hour", "261025.txt", abb(Numbers(1, 25)), abbRead(kAutumn), kAutumn, Stored(25)},
-      {"ABB, autumn, a value neither total nor hour",
-       "261025.txt",
-       abb(Numbers(1, 24) << "100"),
-       abbRead(kAutumn),
-       kAutumn,
-       {},
-       neither,
-       2},
+
       {"ABB, an ordinary day, a value after the cells", "070525.txt", abb(Numbers(1, 24) << "25"), abbRead(kMay7),
        kMay7, Count(24)},
       {"ABB, spring, a blank 24th cell", "300325.txt", abb(Numbers(1, 23) << ""), abbRead(kSpring), kSpring,
@@ -541,16 +554,20 @@ TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellI
        kMay7, Count(24)},
       {"PVE, an ordinary day, a status after the hours", "day.pve", pve(kMay7, Numbers(1, 24) << "OK"), pveRead, kMay7,
        Count(24)},
-      {"PVE, autumn, the day's total after the hours", "day.pve", pve(kAutumn, Numbers(1, 24) << "300"), pveRead,
+      {"PVE, autumn, the day's total after the hours", "day.pve", pve(kAutumn, Numbers(1, 24) << "300", "300"), pveRead,
        kAutumn, Count(24)},
       {"PVE, autumn, a 25th hour", "day.pve", pve(kAutumn, Numbers(1, 25)), pveRead, kAutumn, Stored(25)},
-      {"PVE, autumn, a value neither total nor hour",
+      {"PVE, autumn, a 25th hour of any size", "day.pve", pve(kAutumn, Numbers(1, 24) << "100"), pveRead, kAutumn,
+       Stored(25, 100)},
+      {"PVE, autumn alone, a 30th column",
        "day.pve",
-       pve(kAutumn, Numbers(1, 24) << "100"),
+       {",L," + IsoWeekDay(kAutumn, ",") + "," + (Numbers(1, 24) << "300").join(',')},
        pveRead,
        kAutumn,
        {},
-       neither,
+       "The 25 values given for " + GeneralDate(kAutumn) +
+           ", the day summer time ends, fit either clock: in normal time they are 24 hours and 1 more after them, in "
+           "local time 25 hours; nothing else in the file tells which clock its meter keeps",
        1},
       {"PVE, spring, an empty 24th cell", "day.pve", pve(kSpring, Numbers(1, 23) << ""), pveRead, kSpring,
        Count(23, {0})},
@@ -707,7 +724,7 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
        starRead,
        kWeekBefore,
        {},
-       twice(2, kWeekBefore),
+       twice(2, kWeekBefore) + " (records of line 3 and of this line give it 3 and 4)",
        4},
       {"star records, hour 2 three times when summer time ends",
        "s.txt",
@@ -715,7 +732,7 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
        starRead,
        kAutumn,
        {},
-       twice(2, kAutumn),
+       twice(2, kAutumn) + " (records of line 4 and of this line give it 4 and 5)",
        5},
       {"star records, hour 5 twice when summer time ends",
        "s.txt",
@@ -723,7 +740,7 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
        starRead,
        kAutumn,
        {},
-       twice(5, kAutumn),
+       twice(5, kAutumn) + " (records of line 6 and of this line give it 6 and 7)",
        7},
       {"hour file, the day summer time ends", "h.txt", hourFile(kAutumn, hoursWith(2, 2)), hourRead, kAutumn,
        Stored(25)},
@@ -733,7 +750,7 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
        hourRead,
        kWeekBefore,
        {},
-       twice(2, kWeekBefore),
+       twice(2, kWeekBefore) + " (the time 2025-10-19 03:00 gives L the value 3 on line 4 and 4 on line 5)",
        5},
   };
   for (const FileCase& c : cases) Check(c, "L");
@@ -774,26 +791,39 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
     QStringList head;
     const char* pattern;
     const char* values;
+    const char* again;  // the currents of the second record of 02:00
+    QString refused;    // what the refusal of that record says after the hour given twice
     std::function<LoggerFile(const QString&)> read;
   } loggers[] = {
       {"Smartreader",
        {"SmartReader export", "Time;I1;I2;I3"},
        "yyyy-MM-dd HH:mm",
        ";10;10;10",
+       ";11;10;10",
+       " (the time 2025-10-19 02:00 is given on line 5 and on line 6 with other currents)",
        [](const QString& path) { return ReadSmartReader(path, Coupling::Single); }},
-      {"HOBO", {"Date\tCurrent"}, "MM/dd/yy HH:mm", "\t10", [](const QString& path) { return ReadHOBO(path); }},
+      {"HOBO",
+       {"Date\tCurrent"},
+       "MM/dd/yy HH:mm",
+       "\t10",
+       "\t11",
+       " (the time 10/19/25 02:00 gives the current 10 on line 4 and 11 on line 5)",
+       [](const QString& path) { return ReadHOBO(path); }},
   };
   for (const auto& logger : loggers) {
     for (const QDate& day : {kAutumn, kWeekBefore}) {
       SCOPED_TRACE(testing::Message() << logger.name << " " << day.toString(Qt::ISODate).toStdString());
       ImportFixture f;
       QStringList lines = logger.head;
-      for (const int h : hoursWith(2, 2))
-        lines << kw::session::WallClock(day, QTime(h, 0)).toString(logger.pattern) + logger.values;
+      int twos = 0;
+      for (const int h : hoursWith(2, 2)) {
+        lines << kw::session::WallClock(day, QTime(h, 0)).toString(logger.pattern) +
+                     (h == 2 && twos++ == 1 ? logger.again : logger.values);
+      }
       lines << kw::session::WallClock(day.addDays(1)).toString(logger.pattern) + logger.values;
       const QString path = f.file("4711.asc", ImportFixture::lines(lines));
       if (day == kAutumn) {
-        EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][2], 2 * 10 * 0.23f);
+        EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][2], (10 + 11) * 0.23f);
         continue;
       }
       try {
@@ -801,49 +831,10 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
         ADD_FAILURE() << "read";
       } catch (const ImportError& e) {
         EXPECT_TRUE(e.message().startsWith(QString("Error when reading from %1: ").arg(logger.name) + twice(2, day) +
-                                           " in file: " + path +
+                                           logger.refused + " in file: " + path +
                                            QString("\n Lineno :%1 Line: ").arg(logger.head.size() + 4)))
             << e.message().toStdString();
       }
     }
-  }
-}
-
-// A cabin file gives 24 cells a day from the first of its month, and nothing tells the clock of its
-// meter: a March of 743 cells is a whole month of a meter on local time, or one of normal time that
-// ends an hour early. It is read as its format lays it, in normal time, and the closing message says
-// what the cells would make in local time; so is an October of 745 cells.
-TEST(CabinImport, AMonthOfCellsThatFitsEitherClockIsReadInNormalTimeAndSaysSo) {
-  const struct {
-    QDate first;
-    int cells;
-    QDate leftOut;
-    int leftOutHours;
-    QString local;
-  } cases[] = {
-      {QDate(2005, 3, 1), 24 * 31 - 1, QDate(2005, 3, 31), 23,
-       "In local time, with 23 cells on " + GeneralDate(QDate(2005, 3, 27)) +
-           ", its 743 cells would make 31 whole days"},
-      {QDate(2005, 10, 1), 24 * 31 + 1, QDate(2005, 11, 1), 1,
-       "In local time, with 25 cells on " + GeneralDate(QDate(2005, 10, 30)) +
-           ", its 745 cells would make 31 whole days"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first.toString(Qt::ISODate).toStdString());
-    ImportFixture f;
-    kw::test::FakeMeteredWindow w(f.s, f.db());
-    // Each cell holds its hour of the day in normal time.
-    QByteArray cells;
-    for (int i = 0; i < c.cells; ++i) cells += QByteArray::number(i % 24 + 1).rightJustified(7, ' ');
-    const QString path = f.file(QString("X5%1C.dbf").arg(c.first.month(), 2, 10, QChar('0')), "cabin\r\n" + cells);
-    f.prompter().answerFiles({path});
-    ImportCabinFiles(w);
-    for (QDate d = c.first; d < c.leftOut; d = d.addDays(1)) EXPECT_EQ(f.values("C", d), Count(24)) << d.day();
-    EXPECT_FALSE(f.day("C", c.leftOut).found);
-    EXPECT_EQ(f.messages(), QStringList{QString("The file %1 ends within the day %2 (after hour %3): that day is left "
-                                                "out.\n%4; a cabin file is read in normal time, 24 cells a day.")
-                                            .arg(path, GeneralDate(c.leftOut))
-                                            .arg(c.leftOutHours)
-                                            .arg(c.local)});
   }
 }

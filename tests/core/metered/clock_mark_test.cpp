@@ -10,6 +10,7 @@
 
 #include "common/excel_workbook.h"
 #include "gs2_series.h"
+#include "held_database.h"
 #include "import_fixture.h"
 #include "metered/day_file_readers.h"
 #include "metered/exchange_readers.h"
@@ -18,6 +19,8 @@
 #include "metered/record_readers.h"
 #include "model/metered_data.h"
 #include "session/dates.h"
+#include "session/hvector.h"
+#include "session/schema_upkeep.h"
 
 using namespace kw::metered;
 using kw::test::ImportFixture;
@@ -105,7 +108,10 @@ std::vector<Reader> Readers() {
        [](ImportFixture& f, const QDate& day, bool local) {
          const int hours = static_cast<int>(ClockHours(day, local).size());
          const QStringList cells = QStringList{"", "L", IsoWeekDay(day, ",")} + Cells(hours, hours);
-         return ImportText(f, f.file("day.pve", ImportFixture::lines({cells.join(',')})),
+         // An ordinary day tells what the file's lines give after their hours: a lone change day
+         // whose count fits both clocks is refused.
+         const QStringList ordinary = QStringList{"", "L", IsoWeekDay(day.addDays(-7), ",")} + Cells(24, 24);
+         return ImportText(f, f.file("day.pve", ImportFixture::lines({ordinary.join(','), cells.join(',')})),
                            [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); });
        }},
       {"star records",
@@ -121,7 +127,10 @@ std::vector<Reader> Readers() {
          QStringList fields{"FB", "PO", IsoWeekDay(day, ";"), "NO", "NOK"};
          for (int h = 0; h < 24; ++h) fields << (local && day == kSpring && h == kChangeHour ? "" : "0.005");
          if (local && day == kAutumn) fields << "0.005";
-         return ImportText(f, f.file("po.sdv", ImportFixture::lines({"HD;PO;2005;", fields.join(';')})),
+         // An ordinary day tells what the file's lines give after their hours.
+         const QString ordinary =
+             "FB;PO;" + IsoWeekDay(day.addDays(-7), ";") + ";NO;NOK;" + QStringList(24, "0.005").join(';');
+         return ImportText(f, f.file("po.sdv", ImportFixture::lines({"HD;PO;2005;", ordinary, fields.join(';')})),
                            [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadPoFile(s, "L", w, p); });
        }},
       {"ABB",
@@ -257,7 +266,7 @@ void AddUnmarkedDays(ImportFixture& f) {
 // A day stored without the mark reads as power as it is stored: the hour file's hour of 02:00 on
 // the day summer time ends keeps its 10 kW, which is the meter's peak, on that day at 03:00, and the
 // day summer time begins has a value in every hour. So it does in a database made before the mark,
-// which the metered-data window opens and gives the column.
+// which the metered-data window opens as it is.
 TEST(ClockMarks, ADayWithoutTheMarkReadsAsStoredAndItsPeakIsItsPeak) {
   ImportFixture f;
   AddUnmarkedDays(f);
@@ -271,7 +280,7 @@ TEST(ClockMarks, ADayWithoutTheMarkReadsAsStoredAndItsPeakIsItsPeak) {
   EXPECT_EQ(Power(f, kSpring), std::vector<float>(24, kLoad));
 
   // A database of the layout before the mark: its days read as stored, before and after the
-  // window opened it and added the column.
+  // window opened it, which leaves its layout as it is.
   ImportFixture old(false);
   ASSERT_FALSE(old.db().column("METEREDDATA", "LOCALHOURS"));
   AddUnmarkedDays(old);
@@ -280,7 +289,7 @@ TEST(ClockMarks, ADayWithoutTheMarkReadsAsStoredAndItsPeakIsItsPeak) {
     if (opened) {
       old.db().close();
       ASSERT_EQ(OpenMeteredDatabase(old.s, old.db()), MeteredOpening::Opened);
-      ASSERT_TRUE(old.db().column("METEREDDATA", "LOCALHOURS"));
+      ASSERT_FALSE(old.db().column("METEREDDATA", "LOCALHOURS"));
     }
     std::vector<float> autumn(24);
     kw::model::ReadMeteredData(old.s, old.db(), autumn, "L", -1, kAutumn, kAutumn, 0, 1, false,
@@ -347,5 +356,116 @@ TEST(ClockMarks, APartOfADayKeepsTheMarkOfWhicheverGaveTheHourOfTheChange) {
     EXPECT_EQ(stored.localHours, c.mark);
     EXPECT_NEAR(stored.values.at(kChangeHour), c.changeHour, 1e-3);
     EXPECT_NEAR(Power(f, kAutumn).at(kChangeHour), kLoad, 1e-3);
+  }
+}
+
+namespace {
+
+const Reader& DayFormat() {
+  static const std::vector<Reader> readers = Readers();
+  for (const Reader& r : readers) {
+    if (QString(r.name).startsWith("day format")) return r;
+  }
+  throw std::logic_error("no day format reader");
+}
+
+// A customer's day read as power, hourly.
+std::vector<float> PowerOf(ImportFixture& f, const QString& id, const QDate& day) {
+  const int alias =
+      f.byAlias ? f.db().scalar("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?", {id}).toInt() : -1;
+  std::vector<float> values(24);
+  kw::model::ReadMeteredData(f.s, f.db(), values, id, alias, day, day, 0, 0, false, kw::model::DayRead::Power);
+  return values;
+}
+
+// NaN compares unequal to itself: the values as text, to two decimals.
+std::string Text(const std::vector<float>& values) {
+  QStringList out;
+  for (const float v : values) out << QString::number(std::round(v * 100) / 100);
+  return out.join(' ').toStdString();
+}
+
+}  // namespace
+
+// A metered database of the layout before the mark that the program cannot change now — opened
+// read-only, as a file without write permission or in a read-only folder opens, or written by
+// another program — opens without a word and without changing its layout, and its days read as
+// stored. An import while the other program holds the file is refused whole with the in-use
+// message; once the hold has ended, the import stores the meter's change day marked, the column
+// added within the import's own transaction.
+TEST(ClockMarks, ADatabaseOfTheLayoutBeforeTheMarkOpensQuietlyAndItsFirstImportMarksTheDays) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "another program's write hold" : "read-only");
+    ImportFixture f(false);
+    ASSERT_FALSE(f.db().column("METEREDDATA", "LOCALHOURS"));
+    AddUnmarkedDays(f);
+    const QString path = f.db().path();
+    const int rows = f.rows();
+    std::optional<kw::test::OtherProgram> other;
+    if (held) {
+      other.emplace(f.db());
+      f.db().close();
+      ASSERT_EQ(OpenMeteredDatabase(f.s, f.db()), MeteredOpening::Opened);
+    } else {
+      f.db().openReadOnly(path);
+      AddMeteredColumns(f.s, f.db());
+    }
+    EXPECT_TRUE(f.messages().isEmpty()) << f.messages().join('\n').toStdString();
+    EXPECT_FALSE(f.db().column("METEREDDATA", "LOCALHOURS"));
+    EXPECT_EQ(PowerOf(f, "L", kAutumn).at(kChangeHour), 10);
+    EXPECT_EQ(PowerOf(f, "L", kSpring), std::vector<float>(24, kLoad));
+
+    if (held) {
+      f.db().exec("PRAGMA busy_timeout = 20");
+      EXPECT_EQ(DayFormat().import(f, kAutumn, true), FileOutcome::Failed);
+      EXPECT_TRUE(f.messages().join('\n').contains(kw::test::kInUse)) << f.messages().join('\n').toStdString();
+      EXPECT_EQ(f.rows(), rows);
+      EXPECT_FALSE(f.db().column("METEREDDATA", "LOCALHOURS"));
+      other->End();
+    } else {
+      // The user may change the file again.
+      f.db().open(path);
+    }
+    f.prompter().clearLog();
+    ASSERT_EQ(DayFormat().import(f, kAutumn, true), FileOutcome::Stored) << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.day("L", kAutumn).localHours, 25);
+    EXPECT_EQ(PowerOf(f, "L", kAutumn), std::vector<float>(24, kLoad));
+  }
+}
+
+// The main database alike: its schema upkeep never changes METEREDLOAD for the mark, so a file of
+// the layout before it that another program writes opens without a word.
+TEST(ClockMarks, TheMainDatabasesUpkeepChangesNothingForTheMark) {
+  kw::test::ModelFixture m;
+  m.db().exec("DROP TABLE METEREDLOAD");
+  m.db().exec(
+      "CREATE TABLE METEREDLOAD (COUNTRYID VARCHAR(20), CASEID VARCHAR(20), DATE DATE, INTERVALS SMALLINT, "
+      "HMAX FLOAT, HMIN FLOAT, HVECTOR BLOB(192))");
+  kw::test::OtherProgram other(m.db());
+  kw::session::UpdateDatabaseStructure(m.db(), m.prompter());
+  EXPECT_TRUE(m.prompter().messages().isEmpty()) << m.prompter().messages().join('\n').toStdString();
+  EXPECT_FALSE(m.db().column("METEREDLOAD", "LOCALHOURS"));
+}
+
+// A mark belongs to the curve it was written for. A marked day rewritten by a writer that does not
+// know the mark (a release before it, sharing the file), which writes the curve and leaves the
+// column as it was, reads as that writer stored it: a day of normal time at 5 kW reads 5 kW at
+// 02:00, not half of it. A copy of either day reads as its original.
+TEST(ClockMarks, AMarkHoldsOnlyForTheCurveItWasWrittenFor) {
+  ImportFixture f;
+  ASSERT_EQ(DayFormat().import(f, kAutumn, true), FileOutcome::Stored);
+  ASSERT_EQ(DayFormat().import(f, kSpring, true), FileOutcome::Stored);
+  ASSERT_EQ(f.day("L", kAutumn).localHours, 25);
+  const kw::session::PackedCurve normal = kw::session::EncodeHVector(std::vector<float>(24, kLoad));
+  f.db().exec("UPDATE METEREDDATA SET HMAX = ?, HMIN = ?, HVECTOR = ?, INTERVALS = ? WHERE DATO = ?",
+              {normal.hmax, normal.hmin, normal.codes, normal.intervals, kAutumn.toString(Qt::ISODate)});
+  EXPECT_EQ(f.day("L", kAutumn).localHours, 0);
+  EXPECT_EQ(PowerOf(f, "L", kAutumn), std::vector<float>(24, kLoad));
+
+  ASSERT_EQ(kw::model::CopySingleCustData(f.s, f.db(), "L", "COPY"), 2) << f.messages().join('\n').toStdString();
+  for (const QDate& day : {kSpring, kAutumn}) {
+    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(f.day("COPY", day).localHours, f.day("L", day).localHours);
+    EXPECT_EQ(Text(PowerOf(f, "COPY", day)), Text(PowerOf(f, "L", day)));
   }
 }

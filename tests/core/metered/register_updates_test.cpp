@@ -166,32 +166,30 @@ TEST(UpdateFromMvsFile, FieldRulesOfALine) {
   EXPECT_FALSE(ReadMvsLine(MvsText("707057500000000011", "OH", "soon")).Entry.SluttDato.isValid());
 }
 
-// An end date that is no date, on the line of a customer, refuses the file naming that line: the
-// register stays as it was, never with the customer's end date blanked and "1 records read.". A
-// heading, or a line of a metering point no customer has, changes nothing and is passed over.
-TEST(UpdateFromMvsFile, AnEndDateThatIsNoDateRefusesTheLineOfItsCustomer) {
-  Register r;
-  r.db().exec("UPDATE SINGLECUSTINFO SET SluttDato = '2005-06-30'");
-  const QStringList before = r.snapshot();
-  const QString heading = MvsText("EAN", "TARIFF", "SLUTTDATO");
-  const QString other = MvsText("707057500000000099", "OH", "2006-02-30");
+// An end date that is no date, on the line of a customer, keeps that customer's stored end date
+// while the line's other fields and the file's other lines are stored; the line is named after the
+// update. A heading, or a line of a metering point no customer has, is passed over unnamed.
+TEST(UpdateFromMvsFile, AnEndDateThatIsNoDateKeepsTheStoredOneAndNamesItsLine) {
   for (const QString date : {"2006-02-30", "31.12.06x", "soon"}) {
     SCOPED_TRACE(date.toStdString());
-    const QString line = MvsText("707057500000000011", "OH", date);
-    const QString path = r.file("kis.mvs", {heading, other, line});
-    EXPECT_FALSE(UpdateFromMvsFile(r.s, r.db(), path));
+    Register r;
+    r.db().exec("UPDATE SINGLECUSTINFO SET SluttDato = '2005-06-30'");
+    const QString heading = MvsText("EAN", "TARIFF", "SLUTTDATO");
+    const QString other = MvsText("707057500000000099", "OH", "2006-02-30");
+    const QString line = MvsText("707057500000000011", "OHSMS", date, "Berg, Kari");
+    const QString path = r.file("kis.mvs", {heading, other, line, MvsText("707057500000000022", "OH", "2007-01-31")});
+    r.prompter().answer(Button::Ok);
+    EXPECT_TRUE(UpdateFromMvsFile(r.s, r.db(), path));
     EXPECT_EQ(r.prompter().messages(),
-              QStringList{"The end date " + date + " is no date in file: " + path + "\n Lineno :3 Line: " + line +
-                          "\n Please correct the error. \n All updates from the import are canceled."});
-    EXPECT_TRUE(r.prompter().questions().isEmpty());
-    EXPECT_EQ(r.snapshot(), before);
-    r.prompter().clearLog();
+              QStringList{"In file: " + path + "\nThe end date " + date + " is no date\n Lineno :3 Line: " + line +
+                          "\nThese customers keep the end date they had."});
+    EXPECT_EQ(r.prompter().questions(), QStringList{"4 records read."});
+    EXPECT_EQ(RegisterValue(r.db(), "A", "SluttDato"), "2005-06-30");
+    EXPECT_EQ(RegisterValue(r.db(), "A", "NAME"), "Berg, Kari");
+    EXPECT_EQ(RegisterValue(r.db(), "A", "Nettariff"), "OHSMS");
+    EXPECT_EQ(RegisterValue(r.db(), "A", "KUNDENR"), "K-1");
+    EXPECT_EQ(RegisterValue(r.db(), "B", "SluttDato"), "2007-01-31");
   }
-  r.prompter().answer(Button::Ok);
-  EXPECT_TRUE(UpdateFromMvsFile(r.s, r.db(), r.file("kis.mvs", {heading, other, MvsText("707057500000000011", "OH")})));
-  EXPECT_EQ(r.prompter().questions(), QStringList{"3 records read."});
-  EXPECT_EQ(RegisterValue(r.db(), "A", "SluttDato"), "2006-12-31");
-  EXPECT_EQ(RegisterValue(r.db(), "B", "SluttDato"), "2005-06-30");
 }
 
 TEST(UpdateFromMvsFile, UnreadableLineOrMissingColumnChangesNothing) {

@@ -584,3 +584,45 @@ TEST(ChangeDaysReadAsPower, AnIntervalWithoutValueFailsNoCheckAndAddsNothing) {
   off[2] = metered::kNoValue;
   EXPECT_TRUE(model::CheckDayValues(1, off, 1, 24, 0)) << "a day of 0 drew nothing";
 }
+
+// A total of several customers is never without a value where one customer's clock skipped an hour
+// that another measured: with NORMAL, a meter of normal time drawing the same load, beside FLAT, the
+// Sum curve and Find Total Demand hold 12 kW in every interval of both change days, FLAT counting
+// at its power around the hour it skipped. FLAT alone leaves that hour open (the test above).
+TEST(ChangeDaysReadAsPower, ATotalHoldsTheHourOneCustomersClockSkipped) {
+  for (const int minutes : {60, 15}) {
+    SCOPED_TRACE(testing::Message() << minutes << " minutes");
+    FlatMeters f(minutes);
+    f.addCustomer("NORMAL", 4);
+    for (const QDate& day : {kSpring, kAutumn})
+      f.addDays("NORMAL", 4, day, 1, std::vector<float>(static_cast<size_t>(f.intervals()), static_cast<float>(kKw)));
+    f.window = std::make_unique<FakeMeteredWindow>(f.s, f.db());
+    const auto expectTwice = [&f](const std::vector<double>& shown) {
+      ASSERT_EQ(shown.size(), static_cast<size_t>(2 * f.intervals()));
+      for (size_t k = 0; k < shown.size(); ++k) EXPECT_NEAR(shown[k], 2 * kKw, 1e-3) << k;
+    };
+    {
+      SCOPED_TRACE("Sum curve");
+      f.choose({"FLAT", "NORMAL"});
+      f.prompter().answer(session::Button::Yes);
+      analysis::AnalyseDialogValues v;
+      const auto out = inspection::SumCurve(
+          *f.window, v,
+          [](analysis::AnalyseDialogValues& d) {
+            d.Status = analysis::kDialogOk;
+            d.SelectedDate = kFirst;
+            d.NumberOfDays = static_cast<int>(kFirst.daysTo(kLast)) + 1;
+          },
+          QDate(2026, 1, 1));
+      ASSERT_TRUE(out);
+      expectTwice(ChangeDays(out->Graphs.at(0), kFirst, f.intervals()));
+    }
+    {
+      SCOPED_TRACE("Find Total Demand");
+      const analysis::TotalDemand t =
+          analysis::FindTotalDemand(f.s, f.db(), "SINGLECUSTID = 'FLAT' OR SINGLECUSTID = 'NORMAL'", kFirst, kLast);
+      EXPECT_EQ(t.Contributed, 2);
+      expectTwice(ChangeDays(t.Graph, kFirst, f.intervals()));
+    }
+  }
+}

@@ -230,11 +230,11 @@ struct GapFixture {
 
 }  // namespace
 
-// A day beside a short gap, and a day of one, weighs the same in every period that holds it: the
-// missing days' weighting reads the temperature stored last before them, and a missing day takes
-// the weighted temperature of the day before, wherever the period starts.
-TEST(ReadClimateForRow, ADayBesideAShortGapWeighsTheSameInEveryPeriodThatHoldsIt) {
-  GapFixture g({{QDate(2005, 3, 8), QDate(2005, 3, 9)}, {QDate(2005, 6, 1), QDate(2005, 6, 1)}});
+// A day beside a gap of up to a week, and a day of one, weighs the same in every period that holds
+// it: the missing days' weighting reads the temperature stored last before them, and a missing day
+// takes the weighted temperature of the day before, wherever the period starts.
+TEST(ReadClimateForRow, ADayBesideAGapOfUpToAWeekWeighsTheSameInEveryPeriodThatHoldsIt) {
+  GapFixture g({{QDate(2005, 3, 8), QDate(2005, 3, 10)}, {QDate(2005, 6, 1), QDate(2005, 6, 7)}});
   const WeightedClimate year = ReadClimateForRow(g.f.s, "C1", QDate(2005, 1, 1), 365);
   ASSERT_EQ(year.Status, 0);
   const auto inTheYear = [&](const QDate& d) {
@@ -242,12 +242,14 @@ TEST(ReadClimateForRow, ADayBesideAShortGapWeighsTheSameInEveryPeriodThatHoldsIt
   };
   const QDate march7(2005, 3, 7);
   const float weighedMarch7 = 0.2f * g.Raw({2005, 3, 5}) + 0.3f * g.Raw({2005, 3, 6}) + 0.5f * g.Raw(march7);
-  EXPECT_NEAR(inTheYear({2005, 3, 8}), weighedMarch7, 1e-5);
-  EXPECT_NEAR(inTheYear({2005, 3, 9}), weighedMarch7, 1e-5);
-  EXPECT_NEAR(inTheYear({2005, 3, 10}), 0.2f * g.Raw(march7) + 0.3f * g.Raw(march7) + 0.5f * g.Raw({2005, 3, 10}),
+  for (int day = 8; day <= 10; ++day) EXPECT_NEAR(inTheYear({2005, 3, day}), weighedMarch7, 1e-5) << day;
+  EXPECT_NEAR(inTheYear({2005, 3, 11}), 0.2f * g.Raw(march7) + 0.3f * g.Raw(march7) + 0.5f * g.Raw({2005, 3, 11}),
               1e-5);
-  EXPECT_NEAR(inTheYear({2005, 3, 11}),
-              0.2f * g.Raw(march7) + 0.3f * g.Raw({2005, 3, 10}) + 0.5f * g.Raw({2005, 3, 11}), 1e-5);
+  EXPECT_NEAR(inTheYear({2005, 3, 12}),
+              0.2f * g.Raw(march7) + 0.3f * g.Raw({2005, 3, 11}) + 0.5f * g.Raw({2005, 3, 12}), 1e-5);
+  const QDate may31(2005, 5, 31);
+  for (int day = 1; day <= 7; ++day) EXPECT_EQ(inTheYear({2005, 6, day}), inTheYear(may31)) << day;
+  EXPECT_NEAR(inTheYear({2005, 6, 8}), 0.2f * g.Raw(may31) + 0.3f * g.Raw(may31) + 0.5f * g.Raw({2005, 6, 8}), 1e-5);
 
   struct Period {
     QDate start;
@@ -256,6 +258,7 @@ TEST(ReadClimateForRow, ADayBesideAShortGapWeighsTheSameInEveryPeriodThatHoldsIt
   const Period periods[] = {{QDate(2005, 3, 10), 1}, {QDate(2005, 3, 10), 7}, {QDate(2005, 3, 11), 1},
                             {QDate(2005, 3, 9), 1},  {QDate(2005, 3, 9), 3},  {QDate(2005, 3, 8), 2},
                             {QDate(2005, 3, 1), 31}, {QDate(2005, 6, 1), 1},  {QDate(2005, 6, 2), 1},
+                            {QDate(2005, 6, 7), 1},  {QDate(2005, 6, 8), 1},  {QDate(2005, 6, 5), 10},
                             {QDate(2005, 5, 30), 5}, {QDate(2005, 6, 1), 30}, {QDate(2004, 12, 25), 300}};
   for (const Period& p : periods) {
     const WeightedClimate c = ReadClimateForRow(g.f.s, "C1", p.start, p.days);
@@ -271,33 +274,37 @@ TEST(ReadClimateForRow, ADayBesideAShortGapWeighsTheSameInEveryPeriodThatHoldsIt
   EXPECT_TRUE(g.f.prompter().messages().isEmpty());
 }
 
-// A gap longer than two days stands for no temperature: a line's period that holds any of its
-// days is refused, whatever its length, naming its first day missing; the days after the gap are
-// weighed with the temperature stored last before it.
-TEST(ReadClimateForRow, AGapLongerThanTwoDaysRefusesEveryPeriodThatHoldsItsDays) {
-  GapFixture g({{QDate(2005, 3, 8), QDate(2005, 3, 10)}, {QDate(2005, 6, 1), QDate(2005, 9, 30)}});
+// A gap longer than a week stands for no temperature: a line's period that holds any of its days
+// is refused, whatever its length, naming the gap's first day and its length, read from the station
+// where the gap reaches past the days read; the days after the gap are weighed with the
+// temperature stored last before it.
+TEST(ReadClimateForRow, AGapLongerThanAWeekRefusesEveryPeriodThatHoldsItsDays) {
+  GapFixture g({{QDate(2005, 3, 8), QDate(2005, 3, 15)}, {QDate(2005, 6, 1), QDate(2005, 9, 30)}});
   struct Period {
     QDate start;
     int days;
     QDate firstMissing;  // invalid: read
+    int gapDays;
   };
   const Period periods[] = {
-      {QDate(2005, 1, 1), 365, QDate(2005, 3, 8)},
-      {QDate(2005, 3, 1), 31, QDate(2005, 3, 8)},
-      {QDate(2005, 3, 10), 1, QDate(2005, 3, 10)},
-      {QDate(2005, 3, 9), 7, QDate(2005, 3, 9)},
-      {QDate(2005, 3, 2), 7, QDate(2005, 3, 8)},
-      {QDate(2005, 3, 11), 7, {}},
-      {QDate(2005, 3, 1), 7, {}},
-      {QDate(2005, 6, 1), 1, QDate(2005, 6, 1)},
-      {QDate(2005, 7, 3), 7, QDate(2005, 7, 3)},
-      {QDate(2005, 5, 1), 31, {}},
-      {QDate(2005, 5, 1), 32, QDate(2005, 6, 1)},
-      {QDate(2005, 10, 1), 2, {}},
-      {QDate(2005, 9, 30), 2, QDate(2005, 9, 30)},
+      {QDate(2005, 1, 1), 365, QDate(2005, 3, 8), 8},
+      {QDate(2005, 3, 1), 31, QDate(2005, 3, 8), 8},
+      {QDate(2005, 3, 10), 1, QDate(2005, 3, 8), 8},
+      {QDate(2005, 3, 9), 7, QDate(2005, 3, 8), 8},
+      {QDate(2005, 3, 2), 7, QDate(2005, 3, 8), 8},
+      {QDate(2005, 3, 16), 7, {}, 0},
+      {QDate(2005, 3, 1), 7, {}, 0},
+      {QDate(2005, 6, 1), 1, QDate(2005, 6, 1), 122},
+      {QDate(2005, 7, 3), 7, QDate(2005, 6, 1), 122},
+      {QDate(2005, 9, 30), 1, QDate(2005, 6, 1), 122},
+      {QDate(2005, 5, 1), 31, {}, 0},
+      {QDate(2005, 5, 1), 32, QDate(2005, 6, 1), 122},
+      {QDate(2005, 10, 1), 2, {}, 0},
+      {QDate(2005, 9, 30), 2, QDate(2005, 6, 1), 122},
   };
   for (const Period& p : periods) {
     const WeightedClimate c = ReadClimateForRow(g.f.s, "C1", p.start, p.days);
+    EXPECT_EQ(c.GapDays, p.gapDays) << p.start.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(c.Status, p.firstMissing.isValid() ? -1 : 0) << p.start.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(c.FirstMissing, p.firstMissing) << p.start.toString(Qt::ISODate).toStdString();
   }

@@ -233,20 +233,23 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
     std::vector<std::vector<float>> days;  // from 30 March 2006
     bool closed;
     QStringList read;
-    int lines;  // the hour lines read numbered 0 to 23 (the closing hour 0 is a line of its own)
+    int lines;             // the hour lines read numbered 0 to 23 (the closing hour 0 is a line of its own)
+    QString refused = {};  // a day lacking an hour within the file: the line after its gap and the hour
   };
   const Case cases[] = {
       {"a missing day", {rise, {}, twice}, true, {"S 2006-03-30=11.5", "S 2006-04-01=23"}, 49},
       {"a day without its first hour",
        {rise, changed(rise, 0, none), twice},
        true,
-       {"S 2006-03-30=11.5", "S 2006-04-01=23"},
-       72},
+       {},
+       72,
+       "25: The hour 00:00–01:00 of 3/31/06 is missing"},
       {"a day without one hour",
        {rise, changed(rise, 13, none), twice},
        true,
-       {"S 2006-03-30=11.5", "S 2006-04-01=23"},
-       72},
+       {},
+       72,
+       "38: The hour 13:00–14:00 of 3/31/06 is missing"},
       // The last hour of the first day and the first hour of the third are marked missing.
       {"hours marked missing",
        {changed(tens, 23, -100), marks, changed(rise, 0, -100)},
@@ -260,6 +263,13 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
       SCOPED_TRACE(std::string(c.file) + (fromOne ? ", 1-24" : ", 0-23"));
       const ClimateReading r =
           ReadHourlyClimateFile(kw::test::HourlyClimateText(QDate(2006, 3, 30), c.days, fromOne, c.closed), "S");
+      if (!c.refused.isEmpty()) {
+        // The line after the gap, as numbered 0 to 23; numbered 1 to 24 the hour names the same time.
+        EXPECT_TRUE(fromOne ? Fault(r).section(": ", 1).startsWith(c.refused.section(": ", 1))
+                            : Fault(r).startsWith(c.refused))
+            << Fault(r).toStdString();
+        continue;
+      }
       ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
       EXPECT_EQ(Days(r), c.read);
       // Numbered 1 to 24 the last day's hour 24 is the closing hour 0, and an unclosed file leaves it out.
@@ -284,7 +294,7 @@ TEST(HourlyClimateFile, TheDaysSummerTimeBeginsAndEndsAreTheMeansOfTheirHours) {
       {"spring, local time", QDate(2006, 3, 26), true, -1, "12"},
       {"autumn, local time", QDate(2006, 10, 29), true, -1, "13"},
       {"spring, normal time", QDate(2006, 3, 26), false, -1, "12.5"},
-      {"spring, local time, an hour lacking", QDate(2006, 3, 26), true, 13, ""},
+      {"spring, local time, an hour lacking", QDate(2006, 3, 26), true, 13, "missing"},
   };
   for (const auto& c : cases) {
     for (const bool fromOne : {false, true}) {
@@ -311,6 +321,13 @@ TEST(HourlyClimateFile, TheDaysSummerTimeBeginsAndEndsAreTheMeansOfTheirHours) {
       }
       if (!fromOne) line(c.day.addDays(2), 0, 99);  // closes the last day
       const ClimateReading r = ReadHourlyClimateFile(text, "S");
+      if (c.mean == "missing") {
+        // A day lacking an hour is refused naming the line after the gap, never left out.
+        EXPECT_TRUE(
+            Fault(r).contains(QString("The hour 13:00–14:00 of %1 is missing").arg(kw::session::GeneralDate(c.day))))
+            << Fault(r).toStdString();
+        continue;
+      }
       ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
       QStringList days{"S " + c.day.addDays(-1).toString(Qt::ISODate) + "=5"};
       if (!c.mean.isEmpty()) days << "S " + c.day.toString(Qt::ISODate) + "=" + c.mean;
@@ -531,8 +548,9 @@ TEST(ClimateReaders, EveryReaderHoldsItsTemperaturesToTheRuleOfTemperature) {
     for (const auto& [reader, r] : readings(t)) {
       const QString fault = Fault(r);
       if (QString(reader) == "workbook") {
-        EXPECT_EQ(fault, "2: error reading climate data from excel file: Row 2: C2 holds a temperature outside -100 "
-                         "to 150.")
+        EXPECT_EQ(fault,
+                  "2: error reading climate data from excel file: Row 2: C2 holds a temperature outside -100 "
+                  "to 150.")
             << t.toStdString();
       } else {
         EXPECT_EQ(fault, QString(reader) == "hourly" ? "2: Invalid Value of Column in file: "
@@ -542,7 +560,8 @@ TEST(ClimateReaders, EveryReaderHoldsItsTemperaturesToTheRuleOfTemperature) {
     }
   }
   for (const QString t : {"150", "-100", "-99.9"}) {
-    for (const auto& [reader, r] : readings(t)) EXPECT_TRUE(r.ok()) << reader << " " << t.toStdString() << Fault(r).toStdString();
+    for (const auto& [reader, r] : readings(t))
+      EXPECT_TRUE(r.ok()) << reader << " " << t.toStdString() << Fault(r).toStdString();
   }
 }
 

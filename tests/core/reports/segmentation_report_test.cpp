@@ -370,6 +370,16 @@ TEST(SegmentationReport, CalibratedToASingleCustomersMeteredDays) {
   EXPECT_NEAR(first[0] + first[1], 1000, 1e-3);
 }
 
+// A customer that the metered database does not hold is named, and nothing is drawn.
+TEST(SegmentationReport, ASingleCustomerMissingFromTheMeteredDatabaseIsNamed) {
+  SingleCustomerRun run;
+  Dialog dialog;
+  const SegmentationOutcome out = run(dialog);
+  EXPECT_FALSE(out.Ok && out.ShowGraph);
+  EXPECT_EQ(run.env.prompter.messages(),
+            QStringList{"The single customer C7 is not in the metered database " + run.s.MeteredLoadDbPath + "."});
+}
+
 // A period that starts before the customer's first metered day or ends after its last becomes the
 // customer's whole metered range, of which only the days of the case are read.
 TEST(SegmentationReport, ACalibrationPeriodOutsideTheMeteredDaysBecomesTheMeteredRange) {

@@ -160,3 +160,49 @@ TEST(DatabaseSwitch, BusyHoldsNestAndTellTheirChanges) {
   EXPECT_FALSE(busy.IsBusy());
   EXPECT_EQ(changes, (QList<bool>{true, false}));
 }
+
+// A database another program holds whole (an exclusive transaction that has written) cannot even
+// be read: opening it says so once, sends the user to no file dialog and keeps what was open; the
+// user may try again, and once the file is free it opens.
+TEST(DatabaseSwitch, ADatabaseAnotherProgramHoldsWholeIsToldOnceAndMayBeTriedAgain) {
+  Started s;
+  const QString second = s.env.newMainDatabase("second.db", {"B"});
+  Connection other(QStringLiteral("other program"));
+  other.open(second);
+  other.exec("INSERT INTO OWNER (OWNERID, OWNER, CASEID, LOCALCURRENCY) VALUES (0, 'Second Co', 'B', 'EUR')");
+  other.exec("BEGIN EXCLUSIVE");
+  other.exec("CREATE TABLE OTHER_PROGRAMS_WORK (X INTEGER)");
+  s.env.prompter.clearLog();
+
+  EXPECT_FALSE(SelectMainDatabase(s.env.session, second, {}));
+  EXPECT_EQ(s.env.prompter.texts(), QStringList{"The database is in use by another program; try again later."});
+  EXPECT_EQ(s.env.session.MainConnection.path(), s.first);
+  EXPECT_EQ(s.env.session.MainDbPath, s.first);
+  EXPECT_EQ(s.env.session.Case.CurrentCaseId, "FIRST");
+
+  other.exec("ROLLBACK");
+  s.env.prompter.clearLog();
+  EXPECT_TRUE(SelectMainDatabase(s.env.session, second, {}));
+  EXPECT_TRUE(s.env.prompter.log.empty());
+  EXPECT_EQ(s.env.session.MainConnection.path(), second);
+}
+
+TEST(Startup, ADatabaseAnotherProgramHoldsWholeIsToldAndTriedAgain) {
+  TestEnv env;
+  const QString path = env.newMainDatabase("held.db", {"ONE"});
+  Connection other(QStringLiteral("other program"));
+  other.open(path);
+  other.exec("BEGIN EXCLUSIVE");
+  other.exec("CREATE TABLE OTHER_PROGRAMS_WORK (X INTEGER)");
+  // Cancel of the closing question tries again; the other program has ended meanwhile.
+  env.prompter.answer(Button::Cancel);
+  env.prompter.whileOpen = [&](const QString& text) {
+    if (text.startsWith("No database has been opened")) other.exec("ROLLBACK");
+  };
+
+  EXPECT_TRUE(Startup(env.session, path));
+  EXPECT_EQ(env.prompter.messages(), QStringList{"The database is in use by another program; try again later."});
+  EXPECT_EQ(env.prompter.questions(), QStringList{"No database has been opened, Kwentra will end"});
+  EXPECT_TRUE(env.prompter.fileRequests.empty()) << "the user was sent to pick another file";
+  EXPECT_EQ(env.session.MainConnection.path(), path);
+}

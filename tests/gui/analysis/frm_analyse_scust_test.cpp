@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
+#include <QStyle>
 
 #include "analysis_fixture.h"
 #include "gui/analysis/analysis_host.h"
@@ -316,4 +317,22 @@ TEST_F(FrmAnalyseSCustTest, AnAnalysisWithoutDataKeepsTheStoredProfileAndSaysSo)
     w->MenuExit();
   }
   EXPECT_EQ(Recipe("NOOFCUSTOMERS").toInt(), 7);
+}
+
+// The customers' names and ids stand whole in the register at the window's design size.
+TEST_F(FrmAnalyseSCustTest, TheColumnsThatTellCustomersApartShowWhole) {
+  f.metered().open(f.meteredPath);
+  f.addCustomer("7070575000000000012", 7, "C1", "H1", "Kommunal administrasjonsbygning, Storgata 112");
+  f.metered().close();
+  FrmAnalyseSCust* w = Open();
+  QCoreApplication::processEvents();
+  const kw::gui::session::DataGrid& g = *w->TDBGrid2;
+  const QFontMetrics metrics(g.view()->font());
+  const int margin = g.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g.view()) + 1;
+  for (const char* column : {"SINGLECUSTID", "NAME"}) {
+    const int c = g.ColumnIndex(column);
+    ASSERT_GE(c, 0);
+    for (int row = 0; row < g.RowCount(); ++row)
+      EXPECT_LE(metrics.horizontalAdvance(g.Text(row, c)) + 2 * margin, g.ColumnWidth(c)) << g.Text(row, c).toStdString();
+  }
 }

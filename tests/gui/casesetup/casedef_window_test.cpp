@@ -131,7 +131,7 @@ TEST_F(CaseWindowsTest, CustomerNumberCellsShowTheMeaningOfTheirCode) {
   const int row = g.CurrentRow();
   ASSERT_EQ(g.Value(row, "CASEID").toString(), "TWO");
   const int column = g.ColumnIndex("CUSTOMERNO");
-  EXPECT_EQ(g.Text(row, column), "E(nergy)");
+  EXPECT_EQ(g.Text(row, column), "B(oth)");
   const QModelIndex snle = g.view()->model()->index(row, g.ColumnIndex("SNLE"));
   EXPECT_EQ(snle.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_TRUE(snle.flags() & Qt::ItemIsUserCheckable);
@@ -143,7 +143,7 @@ TEST_F(CaseWindowsTest, CustomerNumberCellsShowTheMeaningOfTheirCode) {
   auto* combo = qobject_cast<QComboBox*>(editor.get());
   ASSERT_NE(combo, nullptr);
   delegate->setEditorData(combo, cell);
-  EXPECT_EQ(combo->currentText(), "E");
+  EXPECT_EQ(combo->currentText(), "B");
   int number = -1;
   for (int i = 0; i < combo->count(); ++i)
     if (combo->model()->index(i, 1).data().toString() == "N(umber)") number = i;

@@ -11,6 +11,7 @@
 #include <QGraphicsObject>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLegend>
@@ -19,11 +20,17 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
 #include <QValueAxis>
+#include <climits>
 #include <limits>
 #include <map>
 #include <memory>
@@ -501,14 +508,19 @@ TEST_F(FrmGraphTest, ALegendOfManySeriesNamesEveryOneWhole) {
   FrmGraph many(env.session, thirty);
   Shown(many);
   EXPECT_FALSE(many.chart()->legend()->isVisible());
+  // The names stand in columns, or in a list where those would take too much of the chart.
   QGraphicsObject* columns = legendItem(many);
   ASSERT_NE(columns, nullptr);
-  ASSERT_TRUE(columns->isVisible());
-  EXPECT_EQ(columns->property("entryCount").toInt(), 30);
-  const QRectF drawn = many.chart()->mapRectFromScene(columns->sceneBoundingRect());
-  EXPECT_TRUE(QRectF(QPointF(), many.chart()->size()).contains(drawn));
-  EXPECT_GE(drawn.left(), many.chart()->plotArea().right());
-  EXPECT_LE(drawn.bottom(), many.chart()->plotArea().bottom() + 1);
+  auto* list = many.findChild<QListWidget*>("LegendList");
+  ASSERT_TRUE(columns->isVisible() || list->isVisible());
+  if (list->isVisible()) {
+    EXPECT_EQ(list->count(), 30);
+  } else {
+    EXPECT_EQ(columns->property("entryCount").toInt(), 30);
+    const QRectF drawn = many.chart()->mapRectFromScene(columns->sceneBoundingRect());
+    EXPECT_TRUE(QRectF(QPointF(), many.chart()->size()).contains(drawn));
+    EXPECT_FALSE(drawn.intersects(many.chart()->plotArea()));
+  }
 }
 
 // The names of the series that the shown window shows whole, in their order: in the chart's own
@@ -531,7 +543,8 @@ QStringList NamesShownWhole(const FrmGraph& g) {
     QGraphicsObject* columns = item->toGraphicsObject();
     if (!columns || columns->objectName() != "GraphLegend" || !columns->isVisible()) continue;
     const QRectF drawn = columns->sceneBoundingRect();
-    if (chartRect.contains(drawn) && drawn.left() >= chart->mapRectToScene(chart->plotArea()).right())
+    const QRectF plot = chart->mapRectToScene(chart->plotArea());
+    if (chartRect.contains(drawn) && (drawn.left() >= plot.right() || drawn.top() >= plot.bottom()))
       names << g.plot().SeriesNames.mid(0, columns->property("entryCount").toInt());
   }
   if (auto* list = g.findChild<QListWidget*>("LegendList"); list && list->isVisible()) {
@@ -633,6 +646,344 @@ TEST(GraphOfATable, EmptyPointLabelsLeaveTheAxisWithoutTexts) {
   for (QString label : axis->categoriesLabels())
     EXPECT_TRUE(label.remove(QChar(0x200B)).isEmpty()) << label.toStdString();
   EXPECT_TRUE(AxisNumbers(*g, Qt::Horizontal).empty());
+}
+
+}  // namespace
+}  // namespace kw::gui::common
+
+namespace kw::gui::common {
+namespace {
+
+// A page that records what is drawn on it: each run of text with its place and height on the
+// page, and the plot's area, which the test paints in a colour of its own.
+const QColor kPlotColour(1, 2, 3);
+
+struct RecordedText {
+  QString text;
+  QRectF rect;
+  double height;  // the font's ascent and descent on the page
+  int page;
+};
+
+class RecordingEngine : public QPaintEngine {
+ public:
+  RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState& state) override {
+    if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
+    if (state.state() & QPaintEngine::DirtyBrush) brush_ = state.brush();
+  }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    const QRectF rect(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+    texts.push_back({item.text(), transform_.mapRect(rect), (item.ascent() + item.descent()) * transform_.m22(), page});
+  }
+  void drawPath(const QPainterPath& path) override { Area(path.boundingRect()); }
+  void drawRects(const QRectF* rects, int count) override {
+    for (int k = 0; k < count; ++k) Area(rects[k]);
+  }
+  void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+    Area(QPolygonF(QList<QPointF>(points, points + count)).boundingRect());
+  }
+  Type type() const override { return QPaintEngine::User; }
+
+  std::vector<RecordedText> texts;
+  std::vector<QRectF> plots;  // on the first page
+  int page = 0;
+
+ private:
+  void Area(const QRectF& rect) {
+    if (brush_.style() != Qt::NoBrush && brush_.color() == kPlotColour && page == 0)
+      plots.push_back(transform_.mapRect(rect));
+  }
+  QTransform transform_;
+  QBrush brush_;
+};
+
+class RecordingPage : public QPaintDevice {
+ public:
+  RecordingPage(QSize size, int dpi) : size_(size), dpi_(dpi) {}
+  QPaintEngine* paintEngine() const override { return &engine; }
+  mutable RecordingEngine engine;
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmWidthMM:
+        return qRound(size_.width() * 25.4 / dpi_);
+      case PdmHeightMM:
+        return qRound(size_.height() * 25.4 / dpi_);
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return dpi_;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDepth:
+        return 32;
+    }
+    return 0;
+  }
+
+ private:
+  QSize size_;
+  int dpi_;
+};
+
+struct Paper {
+  const char* name;
+  QPageSize::PageSizeId size;
+  QPageLayout::Orientation orientation;
+};
+const Paper kPapers[] = {{"A4 portrait", QPageSize::A4, QPageLayout::Portrait},
+                         {"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
+                         {"Letter portrait", QPageSize::Letter, QPageLayout::Portrait},
+                         {"Letter landscape", QPageSize::Letter, QPageLayout::Landscape}};
+
+// What the graph window prints on a page of `paper` at a printer's resolution; the height of the
+// page's own text.
+struct Printed {
+  std::vector<RecordedText> texts;
+  QRectF plot;
+  QRectF page;
+  double textHeight = 0;
+  int pages = 1;
+};
+Printed PrintOn(FrmGraph& g, const Paper& paper) {
+  constexpr int kDpi = 1200;
+  const QPageLayout layout(QPageSize(paper.size), paper.orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+  RecordingPage device(layout.paintRectPixels(kDpi).size(), kDpi);
+  g.chart()->setPlotAreaBackgroundBrush(kPlotColour);
+  g.chart()->setPlotAreaBackgroundVisible(true);
+  Printed printed;
+  {
+    QPainter painter(&device);
+    printed.page = QRectF(QPointF(), QSizeF(device.width(), device.height()));
+    const QFontMetricsF metrics(painter.font(), &device);
+    printed.textHeight = metrics.ascent() + metrics.descent();
+    EXPECT_TRUE(g.DrawSheets(painter, printed.page, [&] {
+      ++device.engine.page;
+      ++printed.pages;
+      return true;
+    }));
+  }
+  g.chart()->setPlotAreaBackgroundVisible(false);
+  printed.texts = device.engine.texts;
+  EXPECT_FALSE(device.engine.plots.empty());
+  for (const QRectF& r : device.engine.plots) printed.plot |= r;
+  return printed;
+}
+
+// Each name is printed whole at the page's text size, on the page and off the plot; so is every
+// other text, which keeps to the page and to its own size.
+void ExpectNamesPrintedWhole(FrmGraph& g, const Paper& paper) {
+  SCOPED_TRACE(paper.name);
+  const Printed printed = PrintOn(g, paper);
+  QStringList names = g.plot().SeriesNames;
+  if (g.plot().SeriesCount < 2) names.clear();
+  for (const RecordedText& t : printed.texts) {
+    EXPECT_TRUE(printed.page.adjusted(-1, -1, 1, 1).contains(t.rect)) << t.text.toStdString();
+    if (!names.contains(t.text)) continue;
+    names.removeOne(t.text);
+    EXPECT_GT(t.height, 0.75 * printed.textHeight) << t.text.toStdString();
+    EXPECT_LT(t.height, 1.5 * printed.textHeight) << t.text.toStdString();
+    if (t.page == 0) {
+      EXPECT_FALSE(t.rect.intersects(printed.plot)) << t.text.toStdString();
+    }
+  }
+  EXPECT_TRUE(names.isEmpty()) << "not printed whole: " << names.join(" | ").toStdString();
+}
+
+// The graphs whose names stand beside the plot in columns or in a list, and in the chart's own
+// legend, at the window's design size and larger: on every paper each name prints whole, at the
+// page's text size and off the plot.
+TEST_F(FrmGraphTest, NamesPrintAtThePagesTextSizeWholeAndOffThePlot) {
+  std::vector<GraphRequest> graphs = DemoReportGraphs({1, 13});
+  ASSERT_GE(graphs.size(), 2u);
+  GraphRequest twenty = Request(24, 20);
+  for (QString& name : twenty.GraphSeriesNames) name = "Customer type " + name;
+  graphs.push_back(twenty);
+  graphs.push_back(Request(24, 3));
+  for (const GraphRequest& request : graphs) {
+    for (const QSize size : {QSize(), QSize(1200, 800), QSize(1600, 1000)}) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + " " + std::to_string(request.GraphSeriesNames.size()) +
+                   " series at " + std::to_string(size.width()));
+      FrmGraph g(env.session, request);
+      if (size.isValid()) g.resize(size);
+      Shown(g);
+      const QSizeF onScreen = g.chart()->size();
+      for (const Paper& paper : kPapers) ExpectNamesPrintedWhole(g, paper);
+      EXPECT_EQ(g.chart()->size(), onScreen) << "the window keeps its own layout";
+    }
+  }
+}
+
+// Every visible text of the chart, its own legend's included, with its rectangle in the chart.
+struct ChartText {
+  QString text;
+  QRectF rect;
+  bool inLegend;
+};
+std::vector<ChartText> ChartTexts(const FrmGraph& g) {
+  std::vector<ChartText> texts;
+  for (QGraphicsItem* item : g.chart()->scene()->items())
+    if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
+      texts.push_back({t->toPlainText(), g.chart()->mapRectFromScene(t->sceneBoundingRect()),
+                       g.chart()->legend()->isAncestorOf(t)});
+  return texts;
+}
+
+// Where the names of the series stand in the chart: the chart's own legend, the columns or the
+// list; empty when none shows.
+QRectF NamesArea(const FrmGraph& g) {
+  QChart* chart = g.chart();
+  if (chart->legend()->isVisible()) return chart->legend()->geometry();
+  for (QGraphicsItem* item : chart->childItems())
+    if (QGraphicsObject* o = item->toGraphicsObject(); o && o->objectName() == "GraphLegend" && o->isVisible())
+      return chart->mapRectFromScene(o->sceneBoundingRect());
+  if (auto* list = g.findChild<QListWidget*>("LegendList"); list && list->isVisible()) {
+    auto* view = qobject_cast<QGraphicsView*>(list->parentWidget()->parentWidget());
+    return chart->mapRectFromScene(view->mapToScene(list->geometry()).boundingRect());
+  }
+  return {};
+}
+
+// The weekly segmentations of a case of one week (168 hours, labelled by weekday), the load
+// research data of a customer type and the customer types by end use: at the design size,
+// maximised, at the smallest size and after a resize either way, every name stands whole, neither
+// the names nor the title stand over the plot, and the X axis keeps the labels it shows without
+// the names.
+TEST_F(FrmGraphTest, NamesAndTitleLeaveThePlotAndItsLabelsAtEverySize) {
+  std::vector<GraphRequest> graphs = DemoReportGraphs({11, 13, 1}, 7);
+  ASSERT_GE(graphs.size(), 3u);
+  graphs.resize(3);  // of the load research data, the first customer type's
+  const QSize maximised(1600, 1000);
+  const QSize smallest(1, 1);
+  const std::vector<std::pair<const char*, std::vector<QSize>>> resizes = {
+      {"design", {}},
+      {"maximised", {maximised}},
+      {"smallest", {smallest}},
+      {"maximised, then design", {maximised, QSize()}},
+      {"smallest, then maximised", {smallest, maximised}}};
+  for (const GraphRequest& request : graphs) {
+    for (const auto& [name, sizes] : resizes) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + ", " + name);
+      FrmGraph g(env.session, request);
+      const QSize design = g.size();
+      Shown(g);
+      for (const QSize& size : sizes) {
+        g.resize(size.isValid() ? size : design);
+        for (int k = 0; k < 10; ++k) QCoreApplication::processEvents();
+      }
+      const QRectF plot = g.chart()->plotArea();
+      // (The chart's own legend sets a run of blanks as one.)
+      EXPECT_EQ(NamesShownWhole(g).join(" | ").simplified().toStdString(),
+                g.plot().SeriesNames.join(" | ").simplified().toStdString());
+      EXPECT_FALSE(NamesArea(g).intersects(plot)) << "names over the plot " << NamesArea(g).x() << ","
+                                                  << NamesArea(g).y() << " " << NamesArea(g).width() << "x"
+                                                  << NamesArea(g).height() << " plot " << plot.x() << "," << plot.y()
+                                                  << " " << plot.width() << "x" << plot.height();
+      for (const ChartText& t : ChartTexts(g)) {
+        if (t.text.simplified() == request.GraphTitle.simplified()) {
+          EXPECT_LE(t.rect.bottom(), plot.top() + 1) << "the title over the plot";
+        }
+      }
+      // The X axis shows as many labels as the plot of the same graph without names would.
+      // The chart's own legend takes the width it always took.
+      auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0));
+      if (!axis) continue;
+      if (sizes.empty() && g.plot().PointCount == 168) {  // as the window showed them before it listed names
+        for (const char* day : {"Friday", "Sunday", "Tuesday"}) {
+          EXPECT_TRUE(axis->categoriesLabels().contains(day)) << axis->categoriesLabels().join(" | ").toStdString();
+        }
+      }
+      if (g.chart()->legend()->isVisible()) continue;
+      GraphRequest alone = request;
+      alone.GraphValues = GraphValueArray(request.GraphValues.points(), 1);
+      for (int j = 1; j <= request.GraphValues.points(); ++j) alone.GraphValues(j, 1) = request.GraphValues(j, 1);
+      FrmGraph one(env.session, alone);
+      one.resize(g.size());
+      Shown(one);
+      auto* oneAxis = qobject_cast<QCategoryAxis*>(one.chart()->axes(Qt::Horizontal).value(0));
+      EXPECT_GE(axis->categoriesLabels().size(), oneAxis->categoriesLabels().size())
+          << axis->categoriesLabels().join(" | ").toStdString();
+    }
+  }
+}
+
+// Copy gives the graph as a sheet shows it: the chart at its size on screen and every name whole
+// below it, where the window lists them in columns beside the plot or in a list that scrolls.
+TEST_F(FrmGraphTest, CopyGivesEveryNameWhole) {
+  const std::vector<GraphRequest> graphs = DemoReportGraphs({12});
+  ASSERT_EQ(graphs.size(), 1u);
+  FrmGraph g(env.session, graphs[0]);
+  Shown(g);
+  ASSERT_EQ(g.plot().SeriesCount, 32);
+  g.CopyPicture();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_GE(copied.width(), qRound(g.chart()->size().width()));  // and the last axis label whole
+  RecordingPage device(copied.size(), g.logicalDpiY());
+  {
+    QPainter painter(&device);
+    painter.setFont(g.font());
+    EXPECT_TRUE(g.DrawSheets(painter, QRectF(copied.rect()), [] { return false; }));
+  }
+  QStringList names = g.plot().SeriesNames;
+  for (const RecordedText& t : device.engine.texts) {
+    EXPECT_TRUE(QRectF(copied.rect()).adjusted(-1, -1, 1, 1).contains(t.rect))
+        << t.text.toStdString() << " " << t.rect.x() << "," << t.rect.y() << " " << t.rect.width();
+    names.removeOne(t.text);
+  }
+  EXPECT_TRUE(names.isEmpty()) << names.join(" | ").toStdString();
+  QImage drawn(copied.size(), copied.format());
+  drawn.setDotsPerMeterX(copied.dotsPerMeterX());
+  drawn.setDotsPerMeterY(copied.dotsPerMeterY());
+  drawn.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    painter.setFont(g.font());
+    g.DrawSheets(painter, QRectF(drawn.rect()), [] { return false; });
+  }
+  EXPECT_EQ(copied, drawn);
+}
+
+// A title, an axis title or a name that holds "<" is drawn as written, in every place a text is
+// drawn: heading, axis titles, legend, pie labels and footer.
+TEST_F(FrmGraphTest, TitlesAndNamesAreDrawnAsWritten) {
+  GraphRequest r = Request(3, 2);
+  r.GraphTitle = QStringLiteral("Offices <100 kW \\<b>");
+  r.GraphXTitle = QStringLiteral("<i>Hour</i>");
+  r.GraphYTitle = QStringLiteral("kW <b>");
+  r.GraphFooter = QStringLiteral("<b>Footer</b>");
+  r.GraphSeriesNames = {QStringLiteral("Offices <100 kW"), QStringLiteral("\\<b>Shops")};
+  for (const int kind : {kGraphLine, kGraphPie}) {
+    SCOPED_TRACE(kind);
+    r.GraphType = kind;
+    FrmGraph g(env.session, r);
+    Shown(g);
+    QStringList drawn;
+    for (const ChartText& t : ChartTexts(g)) drawn << t.text;
+    QStringList wanted = {r.GraphTitle};
+    if (kind == kGraphLine) wanted << r.GraphXTitle << r.GraphYTitle << r.GraphSeriesNames;
+    if (kind == kGraphPie)
+      for (int i = 1; i <= 2; ++i) wanted << PieLabelText(r.GraphSeriesNames.at(i - 1), g.plot().y(i, 1), 11 + 21);
+    for (const QString& text : wanted) EXPECT_TRUE(drawn.contains(text)) << text.toStdString() << " in " << drawn.join(" | ").toStdString();
+    auto* footer = g.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLabel* label : g.findChildren<QLabel*>())
+      if (label->text() == r.GraphFooter) footer = label;
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->textFormat(), Qt::PlainText);
+  }
 }
 
 }  // namespace

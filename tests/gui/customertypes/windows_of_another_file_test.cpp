@@ -60,11 +60,6 @@ void ChooseDemoMeteredDatabase(Opened& o) {
   o.session.MeteredLoadDbPath = session::DemoMeteredDatabasePath(o.session.MainDbPath);
 }
 
-// The demo's end-use recipes name no metered database: the user picks the demo's.
-void PickDemoMeteredDatabase(Opened& o) {
-  o.env.prompter.answerFile(session::DemoMeteredDatabasePath(o.session.MainDbPath));
-}
-
 // The demo opened from its file, and a copy of it as the other file the user selects.
 struct TwoFiles {
   TwoFiles() : mine(o.session.MainConnection.path()), other(o.env.path("kwentra_other.db")) {
@@ -161,17 +156,12 @@ const std::vector<RowCommand>& Commands() {
          CustomerTypeHost::Of(o.frame).ProfileEditor()->MnuExport->trigger();
        }},
       {"EndUseTypesChart", endUseTypes, [](Opened& o) { EndUseTypes(o)->ButtonClick(FrmEnduseType::kChart, 0); }},
+      // The demo's end uses name their metered database: no file is asked for.
       {"EndUseTypesAnalyse", endUseTypes,
-       [](Opened& o) {
-         PickDemoMeteredDatabase(o);
-         EndUseTypes(o)->ButtonClick(FrmEnduseType::kAnalyse, 0);
-       }},
+       [](Opened& o) { EndUseTypes(o)->ButtonClick(FrmEnduseType::kAnalyse, 0); }},
       {"EndUseTypesEdit", endUseTypes, [](Opened& o) { EndUseTypes(o)->ButtonClick(FrmEnduseType::kEdit, 0); }},
       {"EndUseTypesAnalyseMeteredLoad", endUseTypes,
-       [](Opened& o) {
-         PickDemoMeteredDatabase(o);
-         EndUseTypes(o)->MnuAnalyseMeteredLoad->trigger();
-       }},
+       [](Opened& o) { EndUseTypes(o)->MnuAnalyseMeteredLoad->trigger(); }},
       {"EndUseTypesTotalGraph", endUseTypes, [](Opened& o) { EndUseTypes(o)->Command8->click(); }},
       {"EndUseTypesShowProfiles", endUseTypes, [](Opened& o) { EndUseTypes(o)->Command2->click(); }},
       {"EndUseTypesCheckProfiles", endUseTypes,

@@ -370,7 +370,7 @@ TEST(MainWindow, CalculateOnADayOfTheDemoGivesTheCustomersOfItsYear) {
   ASSERT_EQ(year.size(), descriptions.size());
   EXPECT_EQ(day, year);
   EXPECT_TRUE(dayText.contains("Number of simulation days:   1 days. "));
-  EXPECT_TRUE(dayText.contains("CUSTOMERNO='E'. Annual energy by customer type are used "));
+  EXPECT_TRUE(dayText.contains("User input of number of customer are used without altering"));
 
   setPeriod(12, 25, 14);
   r.main().Command10->click();
@@ -379,14 +379,15 @@ TEST(MainWindow, CalculateOnADayOfTheDemoGivesTheCustomersOfItsYear) {
                         kw::session::Format(QDate(2026, 1, 1), r.env.session.ShortDateFormat)});
 }
 
-// A case of the demo from 31 December 2024 for 40 days, calculated from the main window: the
-// coincident peak report gives each line the customers of the day of its peak, in 2025 for the
-// large offices and the industry, whose annual energies give them the customers of 2025 there, as
-// the case of 2025 does.
-TEST(MainWindow, CalculateAcrossAYearsEndGivesTheDaysOfTheNextYearItsCustomers) {
+// The demo case from 20 December 2025 for 22 days, the climate stored to 15 January 2026,
+// calculated from the main window: it runs, and the coincident peak report gives the large offices
+// and the industry, whose annual energies give their customers, the customers of 2025, as the
+// case of 2025 does.
+TEST(MainWindow, CalculateAcrossNewYearGivesTheLinesTheCustomersOfTheirYear) {
   Running r(true);
   kw::session::Connection& db = r.env.session.MainConnection;
-  const auto peakRows = [&](const QDate& start, int days) {
+  kw::test::ExtendClimate(db, "6910", QDate(2026, 1, 15));
+  const auto customers = [&](const QDate& start, int days) {
     db.exec("UPDATE CUSTOMERALLOCATION SET \"YEAR\" = ? WHERE CASEID = 'TWO'", {start.year()});
     db.exec("UPDATE CASEDATA SET \"YEAR\" = ?, \"MONTH\" = ?, \"DAY\" = ?, NOOFDAYS = ? WHERE CASEID = 'TWO'",
             {start.year(), start.month(), start.day(), days});
@@ -402,17 +403,17 @@ TEST(MainWindow, CalculateAcrossAYearsEndGivesTheDaysOfTheNextYearItsCustomers) 
       for (auto k = from; k >= 0 && k < text.size(); ++k) {
         const QStringList cells = text[k].split('\t');
         if (cells.size() > 4 && cells[0].trimmed() == description) {
-          rows << description + ": " + cells[1].trimmed() + " " + cells[2].trimmed() + " " + cells[4].trimmed();
+          rows << description + ": " + cells[4].trimmed();
           break;
         }
       }
     }
     return rows;
   };
-  const QStringList year = peakRows(QDate(2025, 1, 1), 365);
-  const QStringList across = peakRows(QDate(2024, 12, 31), 40);
+  const QStringList year = customers(QDate(2025, 1, 1), 365);
+  const QStringList winter = customers(QDate(2025, 12, 20), 22);
   ASSERT_EQ(year.size(), 2);
-  EXPECT_EQ(across.join(" | ").toStdString(), year.join(" | ").toStdString());
+  EXPECT_EQ(winter.join(" | ").toStdString(), year.join(" | ").toStdString());
 }
 
 TEST(MainWindow, NothingThatStartsLongWorkOrSwitchesTheDatabaseRunsDuringAnEstimation) {

@@ -13,6 +13,7 @@
 #include "gui/common/frm_graph.h"
 #include "gui/session/form_helpers.h"
 #include "metered_program.h"
+#include "pdf_text.h"
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/settings.h"
@@ -347,4 +348,36 @@ TEST(FrmSingleCust, GroupingSortsTheRows) {
   w.SetGrouping({});
   EXPECT_EQ(w.TDBGrid1->Text(0, name), "Every day") << "an empty grouping keeps the order";
   EXPECT_EQ(w.TDBGrid1->Text(0, w.CountColumnIndex), "10");
+}
+
+// Six metering points whose EANs differ only in their last digits, and a long name: at the window's
+// design size every one stands whole on screen and on the printed list.
+TEST(FrmSingleCust, TheColumnsThatTellCustomersApartShowWhole) {
+  QStringList eans;
+  for (int k = 1; k <= 6; ++k) eans << QStringLiteral("70705750000000000%1").arg(k);
+  const QString name = QStringLiteral("Kommunal administrasjonsbygning, Storgata 112");
+  MeteredProgram p(true, 60, [&](kw::session::Connection& db) {
+    for (int k = 1; k <= 6; ++k)
+      kw::test::AddCustomer(db, QStringLiteral("C%1").arg(k), k, {{"EAN", eans[k - 1]}, {"NAME", name}});
+  });
+  FrmSingleCust& w = p.open();
+  QCoreApplication::processEvents();
+  const kw::gui::session::DataGrid& g = *w.TDBGrid1;
+  const QFontMetrics metrics(g.view()->font());
+  const int margin = g.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g.view()) + 1;
+  for (const char* column : {"EAN", "NAME"}) {
+    const int c = g.ColumnIndex(column);
+    ASSERT_GE(c, 0);
+    for (int row = 0; row < g.RowCount(); ++row)
+      EXPECT_LE(metrics.horizontalAdvance(g.Text(row, c)) + 2 * margin, g.ColumnWidth(c)) << g.Text(row, c).toStdString();
+  }
+  const QString pdf = p.env.path("customers.pdf");
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  ASSERT_TRUE(w.PrintTo(printer));
+  QStringList printed;
+  for (const QStringList& page : kw::test::PdfPageTexts(pdf)) printed << page;
+  for (const QString& ean : eans) EXPECT_TRUE(printed.contains(ean)) << ean.toStdString();
+  EXPECT_TRUE(printed.contains(name));
 }

@@ -401,8 +401,9 @@ TEST_F(ClimateWindow, HourlyImportStoresWholeDaysOnly) {
 }
 
 // 4 to 9 January 2005 by hand: 4 January the hours 0, 1, … 23 (mean 11.5); 5 January missing;
-// 6 January 23 hours of 10 and one of -100 (10, not 5.4); 7 January without the hour from 13 to
-// 14 (not stored); 8 January every hour -100 (stored as -100); 9 January twice 4 January (23).
+// 6 January 23 hours of 10 and one of -100 (10, not 5.4); 7 January missing too (a day lacking
+// one hour within the file refuses it, naming the line); 8 January every hour -100 (stored as
+// -100); 9 January twice 4 January (23).
 // The same hours numbered 0 to 23 and 1 to 24 store the same days.
 TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
   FrmClimate* w = Open();  // the day grid shows 6911: -1, -2 and -3 on 1 to 3 January 2005
@@ -412,17 +413,15 @@ TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
     twice[static_cast<size_t>(h)] = 2.0f * static_cast<float>(h);
   }
   tens[5] = -100;
-  std::vector<float> gap = rise;
-  gap[13] = kNone;
   for (const bool fromOne : {false, true}) {
     SCOPED_TRACE(fromOne ? "1-24" : "0-23");
     f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE > '2005-01-03'");
     prompter().clearLog();
-    const QString text = kw::test::HourlyClimateText(QDate(2005, 1, 4), {rise, {}, tens, gap, marks, twice}, fromOne);
+    const QString text = kw::test::HourlyClimateText(QDate(2005, 1, 4), {rise, {}, tens, {}, marks, twice}, fromOne);
     prompter().answerFile(WriteFile("hours.txt", text)).answer(Button::Yes);
     w->MnuImportHour->trigger();
     EXPECT_EQ(prompter().messages(),
-              QStringList({fromOne ? "119 records are read from file" : "120 records are read from file",
+              QStringList({fromOne ? "96 records are read from file" : "97 records are read from file",
                            "Climate data read from file. New station names must be added "
                            "manually"}));
     EXPECT_EQ(Column(*w->TDBGrid2, "DATE"), QStringList({"2005-01-01", "2005-01-02", "2005-01-03", "2005-01-04",

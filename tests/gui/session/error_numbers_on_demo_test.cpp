@@ -22,7 +22,7 @@ class ErrorNumbersOnDemo : public ::testing::Test {
 };
 
 // The climate window's day grid and its graph read a station's days; while another program holds
-// the database locked, both tell the database's error.
+// the database locked, both tell the one message that says so.
 TEST_F(ErrorNumbersOnDemo, TheClimateWindowTellsTheErrorOfReadingTheDays) {
   ASSERT_TRUE(o.started);
   gui::reference::FrmClimate* w = gui::reference::ReferenceWindows::Of(o.frame).ShowClimate(o.session);
@@ -36,7 +36,7 @@ TEST_F(ErrorNumbersOnDemo, TheClimateWindowTellsTheErrorOfReadingTheDays) {
     SCOPED_TRACE(command->objectName().toStdString());
     prompter().clearLog();
     command->click();
-    EXPECT_EQ(prompter().messages(), QStringList{"Error retrieving data: 5 database is locked"})
+    EXPECT_EQ(prompter().messages(), QStringList{"The database is in use by another program; try again later."})
         << prompter().messages().join("\n").toStdString();
   }
   other.exec("ROLLBACK");

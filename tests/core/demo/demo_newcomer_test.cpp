@@ -1,0 +1,243 @@
+// The demo as a newcomer tries it: each profile's analysis recipe selects that profile's own
+// metered customers, the case has an infeed to calibrate to, on its own and as a metered customer
+// named as the case, the connection window shows what every line gives, and the 22 kV office line
+// has a type of its size.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlQuery>
+#include <cmath>
+#include <memory>
+
+#include "casesetup/calibrated_segmentation.h"
+#include "casesetup/customer_connection.h"
+#include "casesetup/household_statistics.h"
+#include "casesetup/yearly_energies.h"
+#include "estimation/estimation_driver.h"
+#include "fixtures.h"
+#include "reports/report_frame.h"
+#include "session/current_case.h"
+#include "session/demo_database.h"
+#include "session/hvector.h"
+
+using namespace kw;
+using kw::test::TestEnv;
+
+namespace {
+
+struct Demo {
+  TestEnv env;
+  session::Session& s = env.session;
+  QString metered, endUses;
+  Demo() {
+    env.openDemoDatabase();
+    metered = session::DemoMeteredDatabasePath(s.MainConnection.path());
+    endUses = session::DemoEndUseMeteredDatabasePath(s.MainConnection.path());
+  }
+  QStringList Column(session::Connection& db, const QString& sql, const QVariantList& values = {}) {
+    QStringList out;
+    QSqlQuery q = db.query(sql, values);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  }
+};
+
+// The values of a packed day curve.
+std::vector<float> Decoded(const QSqlQuery& q, int first) {
+  return *session::DecodeHVector(q.value(first).toFloat(), q.value(first + 1).toFloat(),
+                                 q.value(first + 2).toByteArray(), q.value(first + 3).toInt());
+}
+
+}  // namespace
+
+TEST(DemoForANewcomer, EachProfileRecipeSelectsTheMeteredCustomersOfItsProfile) {
+  Demo demo;
+  session::Connection metered;
+  metered.open(demo.metered);
+  QSqlQuery q = demo.s.MainConnection.query("SELECT CUSTOMERID, TARIFFID, SQLSTMT, DATABASE FROM TOTALLOADNAME");
+  int types = 0, empty = 0;
+  while (q.next()) {
+    ++types;
+    const QString type = q.value(0).toString();
+    SCOPED_TRACE(type.toStdString());
+    EXPECT_EQ(q.value(3).toString(), " ") << "the metered database the user has";
+    const QStringList chosen =
+        demo.Column(metered, "SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE " + q.value(2).toString());
+    if (chosen.isEmpty()) {
+      ++empty;
+      continue;
+    }
+    EXPECT_GE(chosen.size(), 2) << "an analysis of a customer type needs two customers";
+    // The customers chosen are those of the type: they are metered on its tariff, and no other
+    // type's recipe chooses them.
+    for (const QString& id : chosen) {
+      EXPECT_EQ(metered.scalar("SELECT TARIFFID FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?", {id}).toString(),
+                q.value(1).toString());
+      EXPECT_EQ(demo.s.MainConnection
+                    .scalar("SELECT COUNT(*) FROM TOTALLOADNAME WHERE SQLSTMT = ?", {q.value(2).toString()})
+                    .toInt(),
+                1);
+    }
+  }
+  EXPECT_EQ(types, 12);
+  EXPECT_EQ(empty, 7) << "the large offices, industry, street lighting and the statistics' dwelling groups have "
+                         "no metered customers";
+  // The infeed is no customer of any type.
+  EXPECT_EQ(demo.Column(metered, "SELECT BuildingType FROM SINGLECUSTINFO WHERE SINGLECUSTID = 'TWO'"),
+            QStringList{"Grid infeed"});
+
+  // The end uses' recipes name the demo's metered end-use database and choose its units of the end
+  // use, three each.
+  ASSERT_TRUE(QFile::exists(demo.endUses));
+  session::Connection endUses;
+  endUses.open(demo.endUses);
+  QSqlQuery u = demo.s.MainConnection.query("SELECT ENDUSEID, SQLSTMT, DATABASE FROM ENDUSENAME");
+  int uses = 0;
+  while (u.next()) {
+    ++uses;
+    SCOPED_TRACE(u.value(0).toString().toStdString());
+    EXPECT_EQ(u.value(2).toString(), demo.endUses);
+    const QStringList chosen =
+        demo.Column(endUses, "SELECT ENDUSEID FROM SINGLECUSTINFO WHERE " + u.value(1).toString());
+    EXPECT_EQ(chosen, QStringList(3, u.value(0).toString()));
+  }
+  EXPECT_EQ(uses, 4);
+}
+
+TEST(DemoForANewcomer, TheCaseHasItsInfeedMeteredOnEveryDayAsItsModelGivesIt) {
+  Demo demo;
+  estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(demo.s, false, "Case");
+  ASSERT_TRUE(estimated.Estimation.has_value()) << demo.env.prompter.messages().join("\n").toStdString();
+  const estimation::EstimationResult& r = *estimated.Estimation;
+  ASSERT_EQ(r.IntervalsPerDay(), 24);
+  ASSERT_EQ(r.InfeedLoadPerInterval.size(), 365u * 24u);
+
+  session::Connection metered;
+  metered.open(demo.metered);
+  const int alias = metered.scalar("SELECT ALIAS FROM SINGLECUSTINFO WHERE SINGLECUSTID = 'TWO'").toInt();
+  QSqlQuery q = metered.query("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ALIAS = ? ORDER BY DATO",
+                              {alias});
+  int days = 0;
+  double meteredMWh = 0, estimatedMWh = 0, largestDayDifference = 0;
+  QDate worstDay;
+  while (q.next()) {
+    const QDate day = session::DateFromSql(q.value(0));
+    ASSERT_EQ(day, QDate(2025, 1, 1).addDays(days));
+    const std::vector<float> kw = Decoded(q, 1);
+    ASSERT_EQ(kw.size(), 24u);
+    double dayMetered = 0, dayEstimated = 0;
+    for (int h = 0; h < 24; ++h) {
+      dayMetered += kw[static_cast<size_t>(h)] / 1000;
+      // Wh per hourly interval is W.
+      dayEstimated += r.InfeedLoadPerInterval[static_cast<size_t>(days) * 24 + static_cast<size_t>(h)] / 1e6;
+    }
+    if (std::fabs(dayMetered - dayEstimated) / dayEstimated > largestDayDifference) {
+      largestDayDifference = std::fabs(dayMetered - dayEstimated) / dayEstimated;
+      worstDay = day;
+    }
+    meteredMWh += dayMetered;
+    estimatedMWh += dayEstimated;
+    ++days;
+  }
+  EXPECT_EQ(days, 365);
+  EXPECT_NEAR(meteredMWh / estimatedMWh, 1.0, 0.02);
+  // The profiles' planes are straight lines within each temperature band, where the model bends
+  // at its balance temperatures: a mild day may differ by more than a cold one.
+  EXPECT_LT(largestDayDifference, 0.2) << worstDay.toString(Qt::ISODate).toStdString();
+}
+
+TEST(DemoForANewcomer, TheSegmentationsCalibratedToTheCasesInfeedCustomerRunOnTheirProposals) {
+  Demo demo;
+  demo.s.Case.CurrentCaseId = "TWO";
+  ASSERT_NE(session::ReadCurrentCase(demo.s), session::kCaseFailed);
+  estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(demo.s, false, "Case");
+  ASSERT_TRUE(estimated.Estimation.has_value());
+  reports::ReportState state;
+  state.LastEstimation = std::make_shared<const estimation::EstimationResult>(std::move(*estimated.Estimation));
+  state.Units = state.LastEstimation->Units;
+  demo.s.MeteredLoadDbPath = "single*.db";
+  for (const bool single : {true}) {
+    for (const int mode : {casesetup::kSegmentEndUses, casesetup::kSegmentCustomerTypes}) {
+      SCOPED_TRACE(testing::Message() << (single ? "single customer " : "case ") << mode);
+      demo.env.prompter.clearLog();
+      if (single) demo.env.prompter.answerFile(demo.metered).answerDefault();
+      const reports::PeriodDialog ask = [single](reports::ReportPeriod& p) {
+        p.Status = reports::kPeriodOk;
+        p.UseSingleCustData = single;
+      };
+      const reports::ReportOutcome out =
+          casesetup::RunReportSegmentation(demo.s, state, {mode, true, true, false, true}, ask);
+      EXPECT_TRUE(out.Ok);
+      EXPECT_EQ(out.Graphs.size(), 1u);
+      EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+      if (single) {
+        int asked = 0;
+        for (const auto& entry : demo.env.prompter.log) {
+          if (entry.text != "Give ID of Single customer that should be used for calibration") continue;
+          ++asked;
+          EXPECT_EQ(entry.defaultText, "TWO");
+        }
+        EXPECT_EQ(asked, 1);
+      }
+      demo.s.MeteredLoadDbPath = "single*.db";
+    }
+  }
+}
+
+TEST(DemoForANewcomer, TheConnectionWindowShowsWhatEveryLineGives) {
+  Demo demo;
+  const QString mode = demo.s.MainConnection.scalar("SELECT CUSTOMERNO FROM CASEDATA WHERE CASEID = 'TWO'").toString();
+  const casesetup::AllocationColumns shown = casesetup::AllocationVisibility(mode, false);
+  QSqlQuery q = demo.s.MainConnection.query("SELECT LINENO, NUMBER, ENERGY FROM CUSTOMERALLOCATION WHERE CASEID = 'TWO'");
+  int lines = 0;
+  while (q.next()) {
+    ++lines;
+    SCOPED_TRACE(q.value(0).toInt());
+    if (q.value(1).toDouble() > 0) {
+      EXPECT_TRUE(shown.NumberShown);
+    }
+    if (q.value(2).toDouble() > 0) {
+      EXPECT_TRUE(shown.EnergyShown);
+    }
+  }
+  EXPECT_EQ(lines, 8);
+}
+
+// The 22 kV offices are large buildings of their own type: some ten of them give the line's 12 GWh.
+TEST(DemoForANewcomer, TheHighVoltageOfficeLineHasATypeOfItsSize) {
+  Demo demo;
+  estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(demo.s, false, "Case");
+  ASSERT_TRUE(estimated.Estimation.has_value());
+  const estimation::EstimationResult& r = *estimated.Estimation;
+  int found = 0;
+  for (int i = 1; i <= r.NumCustomerTypes(); ++i) {
+    const model::CustomerTypeRow& line = r.CustomerAllocation[i];
+    if (line.Description != "Large office buildings, 22 kV") continue;
+    ++found;
+    EXPECT_EQ(line.LevelId, 2);
+    EXPECT_NE(line.CustomerId, "OFFICE") << "the low-voltage office type";
+    EXPECT_GT(line.Number, 5);
+    EXPECT_LT(line.Number, 20);
+  }
+  EXPECT_EQ(found, 1);
+}
+
+// The second demo case holds lines of two years at the station the household statistics read:
+// the connection window's Auto and Prognosis run there on their proposals.
+TEST(DemoForANewcomer, TheYearlyToolsRunOnTheStatisticsCase) {
+  Demo demo;
+  demo.s.Case.CurrentCaseId = "YEARS";
+  ASSERT_NE(session::ReadCurrentCase(demo.s), session::kCaseFailed);
+  // The case estimates on its own year's lines.
+  estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(demo.s, false, "Case");
+  EXPECT_EQ(estimated.Result, estimation::kEstimationDone) << demo.env.prompter.messages().join("\n").toStdString();
+  demo.env.prompter.clearLog();
+  const casesetup::HouseholdOutcome households = casesetup::HouseholdLinesFromStatistics(demo.s);
+  EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+  EXPECT_TRUE(households.Written);
+  EXPECT_EQ(households.Lines, 4 * 12);
+  const casesetup::PrognosisOutcome prognosis = casesetup::Prognosis(demo.s);
+  EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+  EXPECT_TRUE(prognosis.Written);
+  EXPECT_EQ(prognosis.Lines, 4 * 10);
+}

@@ -1,0 +1,172 @@
+// The analysis window on the demo as a newcomer uses it: every profile analysed with the proposals
+// of its recipe, the dialog and the number of customers, is remade from its own metered customers
+// within what their noise explains, and the case estimates as before; a type without metered
+// customers says so and keeps its profile; End uses › Analyse finds the demo's metered end uses.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSqlQuery>
+#include <cmath>
+#include <map>
+
+#include "analysis/analyse_dialog.h"
+#include "estimation/estimation_driver.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/analysis/frm_analyse_scust.h"
+#include "gui/customertypes/customer_type_host.h"
+#include "gui/customertypes/frm_customer_type.h"
+#include "gui/enduses/enduse_host.h"
+#include "gui/enduses/frm_enduse_type.h"
+#include "gui/mainwindow/frm_main.h"
+#include "session/demo_database.h"
+#include "session/hvector.h"
+#include "window_list.h"
+
+namespace kw::test {
+namespace {
+
+using gui::analysis::AnalysisHost;
+using gui::analysis::FrmAnalyseSCust;
+
+// The daily energy of plane B of each load type of a profile with a band of its own, by
+// "day type/season/band".
+std::map<QString, double> DailyEnergies(session::Connection& db, const QString& table, const QString& key,
+                                        const QString& customer, const QString& value) {
+  std::map<QString, double> out;
+  QSqlQuery q = db.query("SELECT DAYTYPEID, SEASONID, TEMPBANDID, HMAX, HMIN, HVECTOR, INTERVALS FROM " + table +
+                             " WHERE CUSTOMERID = ? AND " + key + " = ? AND TYPE = 'B' AND TEMPBANDID <> '*'",
+                         {customer, value});
+  while (q.next()) {
+    const std::vector<float> v = *session::DecodeHVector(q.value(3).toFloat(), q.value(4).toFloat(),
+                                                         q.value(5).toByteArray(), q.value(6).toInt());
+    double sum = 0;
+    for (const float x : v) sum += x;
+    out[q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString()] = sum;
+  }
+  return out;
+}
+
+// How far the profile moved: the largest and the mean relative change of a load type's energy.
+struct Change {
+  double largest = 0, mean = 0;
+  QString where;
+};
+Change ChangeOf(const std::map<QString, double>& before, const std::map<QString, double>& after) {
+  Change c;
+  // Load types without load of their own (heating in summer) have no share to keep.
+  double largest = 0;
+  for (const auto& [key, old] : before) largest = std::max(largest, old);
+  int counted = 0;
+  for (const auto& [key, old] : before) counted += old > 0.01 * largest && after.count(key);
+  for (const auto& [key, old] : before) {
+    if (old <= 0.01 * largest) continue;
+    // A load type on whose days the year has no metered day gets no profile.
+    const auto found = after.find(key);
+    if (found == after.end()) continue;
+    const double d = std::fabs(found->second - old) / old;
+    c.mean += d / counted;
+    if (d > c.largest) {
+      c.largest = d;
+      c.where = key;
+    }
+  }
+  return c;
+}
+
+class AnalysisOnDemo : public ::testing::Test {
+ protected:
+  AnalysisOnDemo() : o(DefaultScreenFontSize()) {}
+  ScriptedPrompter& prompter() { return o.env.prompter; }
+  session::Connection& db() { return o.session.MainConnection; }
+
+  // Runs the analysis of the window with every proposal accepted, then leaves it as Exit does.
+  void AnalyseWithProposals(FrmAnalyseSCust* w) {
+    w->AskParameters = [](analysis::AnalyseDialogValues& v) {
+      v.Status = analysis::kDialogOk;
+      v.All = v.ABA == analysis::kPeriodAll;
+      v.PeriodBefore = v.ABA == analysis::kPeriodBefore;
+    };
+    prompter().answerDefault();
+    w->Command5->click();
+    w->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  double PeakMW() {
+    estimation::EstimationOutcome out = estimation::EstimateCaseLoad(o.session, false, "Case");
+    EXPECT_TRUE(out.Estimation.has_value()) << prompter().messages().join("\n").toStdString();
+    return out.Estimation ? out.Estimation->PeakPower / 1e6 : 0;
+  }
+
+  Opened o;
+};
+
+TEST_F(AnalysisOnDemo, EveryProfileIsRemadeFromItsOwnCustomersAndTheCaseStaysNearItsFigures) {
+  ASSERT_TRUE(o.started);
+  const double peakBefore = PeakMW();
+  const QString metered = session::DemoMeteredDatabasePath(o.session.MainDbPath);
+  struct Profile {
+    QString type, tariff;
+    int customers;  // metered customers of the type
+  };
+  const Profile profiles[] = {{"HOUSE_EH", "H1", 3}, {"HOUSE_NH", "H1", 3}, {"CABIN", "H1", 3},
+                              {"OFFICE", "C1", 3},   {"SHOP", "C1", 3},     {"OFFICE_HV", "C2", 0},
+                              {"INDUSTRY", "I1", 0}, {"STREETLIGHT", "L1", 0}};
+  for (const Profile& p : profiles) {
+    SCOPED_TRACE(p.type.toStdString());
+    const std::map<QString, double> before = DailyEnergies(db(), "TOTALLOADDATA", "TARIFFID", p.type, p.tariff);
+    ASSERT_FALSE(before.empty());
+    o.session.Selection.CurrentCustomerId = p.type;
+    o.session.Selection.CurrentTariffId = p.tariff;
+    FrmAnalyseSCust* w = AnalysisHost::Of(o.frame).ShowAnalysis(o.session, true, metered);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TDBGrid2->RowCount(), p.customers) << "the recipe's selection, restored";
+    prompter().clearLog();
+    AnalyseWithProposals(w);
+    const std::map<QString, double> after = DailyEnergies(db(), "TOTALLOADDATA", "TARIFFID", p.type, p.tariff);
+    if (p.customers == 0) {
+      EXPECT_EQ(prompter().messages(), QStringList{"No single customers are selected !"});
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
+    EXPECT_GE(after.size(), before.size() - 2) << "the load types of the year's days are remade";
+    const Change c = ChangeOf(before, after);
+    EXPECT_LT(c.mean, 0.08) << c.where.toStdString();
+    EXPECT_LT(c.largest, 0.35) << c.where.toStdString();
+  }
+  EXPECT_GT(PeakMW(), 0.9 * peakBefore) << "the case still estimates";
+}
+
+TEST_F(AnalysisOnDemo, EndUsesAnalyseFindsTheDemosMeteredEndUses) {
+  ASSERT_TRUE(o.started);
+  o.frame.mainWindow()->Command2->click();
+  auto* types = gui::customertypes::CustomerTypeHost::Of(o.frame).CustomerTypes();
+  ASSERT_NE(types, nullptr);
+  for (int r = 0; r < types->TDBGrid1->RowCount(); ++r) {
+    if (types->TDBGrid1->Value(r, "CUSTOMERID").toString() == "HOUSE_EH")
+      types->ButtonClick(gui::customertypes::FrmCustomerType::kEndUses, r);
+  }
+  gui::enduses::FrmEnduseType* endUses = gui::enduses::EndUseHost::Of(o.frame).EndUseTypes();
+  ASSERT_NE(endUses, nullptr);
+  int row = 0;
+  while (row < endUses->TDBGrid1->RowCount() && endUses->TDBGrid1->Value(row, "ENDUSEID").toString() != "SPACEHEAT")
+    ++row;
+  ASSERT_LT(row, endUses->TDBGrid1->RowCount());
+  const std::map<QString, double> before = DailyEnergies(db(), "ENDUSEDATA", "ENDUSEID", "HOUSE_EH", "SPACEHEAT");
+  prompter().clearLog();
+  endUses->ButtonClick(gui::enduses::FrmEnduseType::kAnalyse, row);
+  FrmAnalyseSCust* w = AnalysisHost::Of(o.frame).Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(prompter().log.empty()) << "no file to look for";
+  EXPECT_EQ(w->LdbMeteredLoad, session::DemoEndUseMeteredDatabasePath(o.session.MainDbPath));
+  ASSERT_EQ(w->TDBGrid2->RowCount(), 3);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(w->TDBGrid2->Value(r, "ENDUSEID").toString(), "SPACEHEAT");
+  AnalyseWithProposals(w);
+  EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
+  const Change c = ChangeOf(before, DailyEnergies(db(), "ENDUSEDATA", "ENDUSEID", "HOUSE_EH", "SPACEHEAT"));
+  EXPECT_LT(c.mean, 0.08) << c.where.toStdString();
+}
+
+}  // namespace
+}  // namespace kw::test
