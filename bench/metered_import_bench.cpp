@@ -19,8 +19,8 @@
 // The fixed-layout readers, a year in local time where each layout can write one: StarRecordNew/20
 // (star records of 20 customers, no record of the hour summer time skips and two of the one it
 // repeats), AbbNew/50 (365 daily ABB files of 50 meters, 23 and 25 cells on the days the clock
-// changes), CabinNew/20 (a cabin file a month of 20 customers, 744 and 745 cells in March, in
-// normal time, and October), NordPoolNew/10 (a PO file a year of 10 customers, the spring hour empty and 25 hours
+// changes), CabinNew/20 (a cabin file a month of 20 customers, 743 and 745 cells in March and
+// October), NordPoolNew/10 (a PO file a year of 10 customers, the spring hour empty and 25 hours
 // without a total in autumn); PveNew/50 (PVE lines of a year of 50 customers) and
 // DayFormatColumns25New/50 (a day-format year of 50 customers without INTERVALS, its columns
 // running to a 25th hour left empty), both in normal time.
@@ -290,9 +290,7 @@ QString WriteCabinFile(const QString& path, int c, const std::vector<std::pair<Q
   int cells = 0;
   for (const auto& [day, hours] : days) {
     if (day.year() != first.year() || day.month() != first.month()) continue;
-    // March in normal time: a local-time March, one cell short, fits either clock and is refused.
-    const std::size_t written = hours.size() == 23 ? 24 : hours.size();
-    for (std::size_t h = 0; h < written; ++h) {
+    for (std::size_t h = 0; h < hours.size(); ++h) {
       out += "  ";
       AppendValue(out, c, day.day(), static_cast<int>(h));
       if (++cells % 20 == 0) out += "\r\n";

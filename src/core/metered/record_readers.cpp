@@ -400,7 +400,8 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
   // of cells fits only a meter on local time (23 cells on the day summer time begins, 25 on the day
   // it ends): more cells than the month has hours in normal time, all of them whole days in local
   // time. A count whole in local time that normal time cuts within a day, but within the month's
-  // hours, fits either clock and is refused naming what each makes of it.
+  // hours, fits either clock: it is read as the format lays it, as it always was, and the closing
+  // message says what the cells would make in local time.
   const auto localHours = [](const QDate& day) -> std::size_t {
     const ClockChange clock = ClockChangeOn(day);
     return clock == ClockChange::SkipsAnHour ? 23 : clock == ClockChange::RepeatsAnHour ? 25 : 24;
@@ -410,32 +411,14 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
     const QDate first = name->firstDay;
     const std::size_t monthHours = static_cast<std::size_t>(first.daysInMonth()) * 24;
     std::size_t at = 0;
-    QDate day = first, change;
+    QDate day = first;
+    bool change = false;
     while (at + localHours(day) <= cells.size()) {
-      if (ClockChangeOn(day) != ClockChange::None) change = day;
+      change = change || ClockChangeOn(day) != ClockChange::None;
       at += localHours(day);
       day = day.addDays(1);
     }
-    if (change.isValid() && at == cells.size() && cells.size() % 24 != 0) {
-      if (cells.size() > monthHours) {
-        local = true;
-      } else {
-        const std::size_t whole = cells.size() / 24;
-        const QString inNormal = QStringLiteral("%1 whole days from %2 and %3 cells of %4, which are left out")
-                                     .arg(whole)
-                                     .arg(session::GeneralDate(first))
-                                     .arg(cells.size() % 24)
-                                     .arg(session::GeneralDate(first.addDays(static_cast<qint64>(whole))));
-        const QString inLocal = QStringLiteral("%1 whole days from %2, with %3 cells on %4")
-                                    .arg(first.daysTo(day))
-                                    .arg(session::GeneralDate(first))
-                                    .arg(localHours(change))
-                                    .arg(session::GeneralDate(change));
-        throw ImportError(QStringLiteral("The cabin file %1: ").arg(source.Path()) +
-                          ClockUntold(change, static_cast<int>(cells.size()), inNormal, inLocal) +
-                          QStringLiteral(". Nothing of the file is stored."));
-      }
-    }
+    local = change && at == cells.size() && cells.size() % 24 != 0 && cells.size() > monthHours;
   }
   FileSummary summary;
   summary.customerId = name->customerId;

@@ -838,3 +838,26 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
     }
   }
 }
+
+// A cabin file gives 24 cells a day from the first of its month: a March of 743 cells is a whole
+// month of a meter on local time, or one of normal time that ends an hour early, and nothing in the
+// file tells which. It is read as its format lays it, in normal time, and the closing message says
+// what the cells would make in local time.
+TEST(CabinImport, AMonthOfCellsThatFitsEitherClockIsReadInNormalTimeAndSaysSo) {
+  const QDate first(2005, 3, 1), leftOut(2005, 3, 31);
+  ImportFixture f;
+  kw::test::FakeMeteredWindow w(f.s, f.db());
+  // Each cell holds its hour of the day in normal time.
+  QByteArray cells;
+  for (int i = 0; i < 24 * 31 - 1; ++i) cells += QByteArray::number(i % 24 + 1).rightJustified(7, ' ');
+  const QString path = f.file("X503C.dbf", "cabin\r\n" + cells);
+  f.prompter().answerFiles({path});
+  ImportCabinFiles(w);
+  for (QDate d = first; d < leftOut; d = d.addDays(1)) EXPECT_EQ(f.values("C", d), Count(24)) << d.day();
+  EXPECT_FALSE(f.day("C", leftOut).found);
+  EXPECT_EQ(f.messages(), QStringList{QString("The file %1 ends within the day %2 (after hour 23): that day is left "
+                                              "out.\n%3; a cabin file is read in normal time, 24 cells a day.")
+                                          .arg(path, GeneralDate(leftOut))
+                                          .arg("In local time, with 23 cells on " + GeneralDate(QDate(2005, 3, 27)) +
+                                               ", its 743 cells would make 31 whole days")});
+}

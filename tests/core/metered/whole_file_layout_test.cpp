@@ -235,11 +235,9 @@ TEST(WholeFileLayout, ASpringLineOfTwentyThreeHoursIsThatDayUnderEveryLabelling)
 }
 
 // A cabin month's count of cells tells its meter's clock: an October of 745 cells (more than the
-// month's 744 hours in normal time, 31 whole days in local time) is read in local time; a March of
-// 743 cells (31 whole days in local time, or a normal-time month that ends an hour early) is
-// refused naming what each clock makes of it.
+// month's 744 hours in normal time, 31 whole days in local time) is read in local time.
 TEST(WholeFileLayout, ACabinMonthIsReadOnTheClockItsCountOfCellsFits) {
-  const QDate autumn(2005, 10, 30), spring(2005, 3, 27);
+  const QDate autumn(2005, 10, 30);
   {
     ImportFixture f;
     kw::test::FakeMeteredWindow w(f.s, f.db());
@@ -261,24 +259,6 @@ TEST(WholeFileLayout, ACabinMonthIsReadOnTheClockItsCountOfCellsFits) {
                   {QDate(2005, 10, 31), day}});
     EXPECT_FALSE(f.day("C", QDate(2005, 11, 1)).found);
     EXPECT_TRUE(f.messages().isEmpty()) << f.messages().join('\n').toStdString();
-  }
-  {
-    ImportFixture f;
-    kw::test::FakeMeteredWindow w(f.s, f.db());
-    QByteArray cells;
-    for (int i = 0; i < 24 * 31 - 1; ++i) cells += QByteArray::number(i % 24 + 1).rightJustified(7, ' ');
-    const QString path = f.file("X503C.dbf", "cabin\r\n" + cells);
-    f.prompter().answerFiles({path});
-    ImportCabinFiles(w);
-    EXPECT_EQ(f.rows(), 0);
-    ASSERT_EQ(f.messages().size(), 1);
-    EXPECT_TRUE(f.messages()[0].contains(
-        "The 743 values given for " + GeneralDate(spring) +
-        ", the day summer time begins, fit either clock: in normal time they are 30 whole days from " +
-        GeneralDate(QDate(2005, 3, 1)) + " and 23 cells of " + GeneralDate(QDate(2005, 3, 31)) +
-        ", which are left out, in local time 31 whole days from " + GeneralDate(QDate(2005, 3, 1)) +
-        ", with 23 cells on " + GeneralDate(spring)))
-        << f.messages()[0].toStdString();
   }
 }
 
