@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QPieSeries>
 #include <QPointer>
 #include <QPrintDialog>
@@ -201,9 +202,11 @@ class GraphLegend : public QGraphicsObject {
   static QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
     return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
   }
-  // The device's pixels to a pixel of the screen: gaps keep their share of the text.
-  static double PixelScale(const QFont& font, const QPaintDevice* device) {
-    return device ? Metrics(font, device).height() / QFontMetricsF(font).height() : 1.0;
+  // The device's pixels to a pixel of the screen: gaps keep their share of the text. (A painter's
+  // font is bound to its device, so its metrics cannot tell the screen's size.)
+  static double PixelScale(const QFont&, const QPaintDevice* device) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return device && screen ? device->logicalDpiY() / screen->logicalDotsPerInchY() : 1.0;
   }
   static constexpr double kTextGap = 5;
   static constexpr double kColumnGap = 14;
@@ -563,9 +566,9 @@ void FrmGraph::LayOutLegend(bool plotLaidOut) {
   // Each name stands whole, and the names never take the room the axes need. Beside the plot the
   // chart's own legend lists the names in one column while they fit its height and the share of
   // the width it gives a legend; more or longer names stand in as many columns as they need beside
-  // the plot while the X axis keeps every label it shows without them; else in columns below the
-  // plot while those leave the plot most of its height; else in a list below the plot, which
-  // scrolls. On a sheet, names that the chart's own legend does not hold stand below the chart.
+  // the plot while the X axis keeps enough of the labels it shows without them; else in columns
+  // below the plot while those leave the plot most of its height; else in a list below the plot,
+  // which scrolls. On a sheet, names that the chart's own legend does not hold stand below the chart.
   if (!legend_ || layingOut_) return;
   layingOut_ = true;
   QLegend* legend = chart_->legend();
@@ -598,6 +601,10 @@ void FrmGraph::LayOutLegend(bool plotLaidOut) {
     constexpr double kOwnLegendShare = 0.4;
     // Names below the plot leave it at least this share of its height.
     constexpr double kBelowShare = 0.4;
+    // Columns beside the plot may thin the X axis's labels, as they always did, but never below
+    // this many (or all it shows without them, where it shows fewer): an axis of one label no
+    // longer tells where a point lies.
+    constexpr int kAxisLabelsKept = 3;
     if (plot_.SeriesCount > perColumn ||
         legend->effectiveSizeHint(Qt::PreferredSize).width() > kOwnLegendShare * inside.width()) {
       const std::vector<LegendEntry> entries = LegendEntries();
@@ -608,10 +615,10 @@ void FrmGraph::LayOutLegend(bool plotLaidOut) {
       if (sheet_) {
         place = LegendPlace::Sheet;
       } else if (beside <= kLegendShare * size.width() &&
-                 AxisLabelCount(freeWidth - beside - kGap) >= AxisLabelCount(freeWidth)) {
+                 AxisLabelCount(freeWidth - beside - kGap) >= std::min(AxisLabelCount(freeWidth), kAxisLabelsKept)) {
         place = LegendPlace::Columns;
         margins.setRight(margins.right() + kGap + static_cast<int>(beside));
-        legend_->setPos(inside.right() - beside, plot.top());
+        legend_->setPos(size.width() - chartMargins_.right() - beside, plot.top());
       } else {
         const auto layOut = [&](int rows) { return legend_->SetEntries(entries, font, colour, rows); };
         const int rows = FewestRows(static_cast<int>(entries.size()), inside.width(), layOut);
@@ -1031,7 +1038,13 @@ bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::func
   const QSizeF reach = SheetSource().size() - screen;
   const double fit = std::min((page.width() / unit - reach.width()) / screen.width(),
                               (page.height() - footerHeight) / unit / screen.height());
-  names = LayOutForSheet(screen * fit);
+  // A page narrower than the chart on screen (portrait) would give its X axis fewer labels: the
+  // chart is laid out as large as the screen has it, and drawn smaller, while its texts keep at
+  // least this share of their own size.
+  constexpr double kLeastTextShare = 0.75;
+  const auto laidOutAt = [](double share) { return std::max(share, std::min(1.0, share / kLeastTextShare)); };
+  names = LayOutForSheet(screen * laidOutAt(fit));
+  double drawn = fit / laidOutAt(fit);
 
   GraphLegend columns(nullptr);
   const QColor colour = chart_->legend()->labelColor();
@@ -1046,10 +1059,13 @@ bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::func
     // its size.
     const double room = (page.height() - footerHeight - perColumn * row) / unit;
     const double scale = std::max(fit / 2, std::min(fit, room / screen.height()));
-    if (scale < fit) names = LayOutForSheet(screen * scale);
+    if (scale < fit) {
+      names = LayOutForSheet(screen * laidOutAt(scale));
+      drawn = scale / laidOutAt(scale);
+    }
   }
   const QRectF source = SheetSource();
-  const QRectF target(page.topLeft(), source.size() * unit);
+  const QRectF target(page.topLeft(), source.size() * unit * drawn);
   chart_->scene()->render(&painter, target, source);
   LayOutForScreen(screen);
   // The footer stands centred below the chart, on the page's width when the chart is narrower.
