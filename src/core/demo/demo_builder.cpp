@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "demo/demo_climate.h"
+#include "demo/demo_load.h"
 #include "demo/demo_model.h"
 #include "demo/demo_profiles.h"
 #include "demo/demo_writing.h"
@@ -286,8 +287,23 @@ void WriteCase(Connection& db, const DemoModel& m, const DemoCase& k) {
           {"COSPHI", k.reactiveRatio}});
 }
 
+// The demo case's metered load over its days, MW: its infeed as the grid's meter records it, the
+// reference the calibration window meets (the same as the infeed customer of the metered
+// database).
+void WriteMeteredLoad(Connection& db, const DemoModel& m) {
+  const DemoCase& k = m.demoCase;
+  const std::vector<DemoDay> days = DemoCaseDays(m);
+  const std::vector<DayCurve> infeed = DemoInfeed(m, days);
+  for (size_t d = 0; d < days.size(); ++d) {
+    Insert(db, "METEREDLOAD",
+           Joined({{"COUNTRYID", k.countryId}, {"CASEID", k.id}, {"DATE", session::SqlDate(days[d].date)}},
+                  Curve(infeed[d], 1e-3)));
+  }
+}
+
 void WriteCases(Connection& db, const DemoModel& m) {
   WriteCase(db, m, m.demoCase);
+  WriteMeteredLoad(db, m);
   for (const DemoCase& k : m.otherCases) WriteCase(db, m, k);
   Insert(db, "OWNER",
          {{"OWNERID", m.owner.id},

@@ -13,7 +13,8 @@ namespace kw::demo {
 QString BuiltInDemoDescription();
 
 // Reads the description in `descriptionFolder` and writes the demo database to a new file at
-// `path`: the full schema of a main database and every row of the model, in one transaction,
+// `path`: the full schema of a main database and every row of the model, with the demo case's
+// metered load (its infeed as the grid's meter records it, demo_load.h), in one transaction,
 // with bound values. The same description always gives the same rows. Throws DemoError for a
 // faulty description (before any file is made) and DbError when the file exists or cannot be
 // written; a database that could not be completed is removed again. The analysis recipes of the

@@ -72,16 +72,28 @@ std::vector<DemoDay> DemoCaseDays(const DemoModel& m) {
     const qint64 i = m.climate.firstDay.daysTo(day);
     const double t =
         m.climate.today * at(i) + m.climate.yesterday * at(i - 1) + m.climate.dayBeforeYesterday * at(i - 2);
-    days.push_back({day, DayTypeOf(m.calendar, day), SeasonOf(m.calendar, day.month()), t});
+    days.push_back({day, DayTypeOf(m.calendar, day), SeasonOf(m.calendar, day.month()), t, at(i)});
   }
   return days;
 }
 
-DayCurve DemoCustomerLoad(const DemoCustomerType& type, const DemoDay& day) {
-  const DemoLoadParts parts = CustomerTypeLoad(type, day.dayType, day.season, day.temperature);
+namespace {
+
+DayCurve LoadAt(const DemoCustomerType& type, const DemoDay& day, double temperature) {
+  const DemoLoadParts parts = CustomerTypeLoad(type, day.dayType, day.season, temperature);
   DayCurve out{};
   for (int h = 0; h < kHours; ++h) out[h] = parts.base[h] + parts.heating[h] + parts.cooling[h];
   return out;
+}
+
+}  // namespace
+
+DayCurve DemoCustomerLoad(const DemoCustomerType& type, const DemoDay& day) {
+  return LoadAt(type, day, day.temperature);
+}
+
+DayCurve DemoMeteredLoad(const DemoCustomerType& type, const DemoDay& day) {
+  return LoadAt(type, day, day.ownTemperature);
 }
 
 std::vector<DayCurve> DemoInfeed(const DemoModel& m, const std::vector<DemoDay>& days) {

@@ -31,13 +31,20 @@ struct DemoDay {
   QString dayType;
   QString season;
   double temperature = 0;  // today, yesterday and the day before weighted as the climate weights them
+  double ownTemperature = 0;  // the station's temperature of the day alone
 };
 
 // The days of the demo case, from its first day.
 std::vector<DemoDay> DemoCaseDays(const DemoModel& m);
 
-// The load of one customer of `type` on `day`, kW by hour.
+// The load of one customer of `type` on `day`, kW by hour, at the day's weighted temperature as
+// the estimation evaluates the profiles.
 DayCurve DemoCustomerLoad(const DemoCustomerType& type, const DemoDay& day);
+
+// The same at the day's own temperature: the load of a metered customer of the demo. The
+// analysis places each metered day in its band and regresses the load on the day's own
+// temperature, so that load made that way is remade into the profile it was made from.
+DayCurve DemoMeteredLoad(const DemoCustomerType& type, const DemoDay& day);
 
 // The load fed into the case's grid over `days`, kW by hour: the customers of every line (a line
 // given by its yearly energy has as many as that energy needs over the days) and the losses of

@@ -81,14 +81,46 @@ void InsertDay(Connection& db, int alias, const QDate& day, const std::vector<fl
           {"ESTIMATED", estimated ? 1 : 0}});
 }
 
-// A meter's day: the expected load times a factor of mean 1 and standard deviation `spread` in
-// every hour; an estimated day holds the expected load.
-std::vector<float> MeteredValues(const DayCurve& expected, double scale, double spread, bool estimated,
-                                 DemoNoise& noise) {
-  std::vector<float> values(kHours);
+// The metered units that stand for one profile: their sizes (shares of the profile's load), their
+// own noise and, for the day in hand, whether the day was estimated.
+struct SampleUnit {
+  int alias = 0;
+  double scale = 1;
+  DemoNoise noise;
+  std::vector<int> estimatedDays;  // days of the year (from 1)
+};
+
+// One day of every unit of a sample: the expected load times the unit's size and a factor of mean 1
+// and standard deviation about `spread` in every hour. Each unit's factors are drawn on their own,
+// then divided by their size-weighted mean over the units metered that day, so that together the
+// units average the expected load hour by hour: what one customer uses above its share the others
+// use less. A few units stand for a profile made from many (its sample), and an analysis of them
+// remakes the profile instead of their chance deviations, which a thin temperature band of a few
+// days would carry, through its gradient, far beyond the band's days. An estimated day holds the
+// expected load.
+std::vector<std::vector<float>> SampleDay(std::vector<SampleUnit>& units, const DayCurve& expected, int dayOfYear,
+                                          double spread) {
+  const size_t n = units.size();
+  std::vector<bool> estimated(n);
+  for (size_t u = 0; u < n; ++u) {
+    const std::vector<int>& e = units[u].estimatedDays;
+    estimated[u] = std::find(e.begin(), e.end(), dayOfYear) != e.end();
+  }
+  std::vector<std::vector<float>> values(n, std::vector<float>(kHours));
+  std::vector<double> factors(n);
   for (int h = 0; h < kHours; ++h) {
-    const double factor = estimated ? 1.0 : noise.Factor(spread);
-    values[static_cast<size_t>(h)] = static_cast<float>(std::max(0.0, scale * expected[h] * factor));
+    double weighted = 0, sizes = 0;
+    for (size_t u = 0; u < n; ++u) {
+      factors[u] = estimated[u] ? 1.0 : units[u].noise.Factor(spread);
+      if (estimated[u]) continue;
+      weighted += units[u].scale * factors[u];
+      sizes += units[u].scale;
+    }
+    const double mean = weighted > 0 ? weighted / sizes : 1.0;
+    for (size_t u = 0; u < n; ++u) {
+      const double factor = estimated[u] ? 1.0 : factors[u] / mean;
+      values[u][static_cast<size_t>(h)] = static_cast<float>(std::max(0.0, units[u].scale * expected[h] * factor));
+    }
   }
   return values;
 }
@@ -96,18 +128,37 @@ std::vector<float> MeteredValues(const DayCurve& expected, double scale, double 
 void WriteCustomers(Connection& db, const DemoModel& m) {
   const std::vector<DemoDay> days = DemoCaseDays(m);
   int alias = 0;
+  // The customers of each type, metered together as the sample of its profile.
+  std::vector<QString> types;
+  std::vector<std::vector<SampleUnit>> samples;
   for (const MeteredCustomer& c : Customers()) {
     ++alias;
-    const DemoCustomerType* type = m.customerType(QString::fromLatin1(c.customerType));
+    const QString typeId = QString::fromLatin1(c.customerType);
+    const DemoCustomerType* type = m.customerType(typeId);
     if (!type) throw DemoError(QStringLiteral("customer_types.txt: no customer type ") + c.customerType);
     Insert(db, QStringLiteral("SINGLECUSTINFO"),
            RegisterRow(QString::fromLatin1(c.id), alias, QString::fromUtf8(c.name), m.climate.stationId,
                        type->tariffs.value(0), QString::fromUtf8(c.address), type->buildingType));
-    DemoNoise noise(static_cast<std::uint64_t>(alias));
+    auto it = std::find(types.begin(), types.end(), typeId);
+    if (it == types.end()) {
+      types.push_back(typeId);
+      samples.emplace_back();
+      it = types.end() - 1;
+    }
+    samples[static_cast<size_t>(it - types.begin())].push_back(
+        {alias, c.scale, DemoNoise(static_cast<std::uint64_t>(alias)), c.estimated});
+  }
+  for (size_t t = 0; t < types.size(); ++t) {
+    const DemoCustomerType& type = *m.customerType(types[t]);
+    std::vector<SampleUnit>& units = samples[t];
     for (size_t d = 0; d < days.size(); ++d) {
-      const bool estimated = std::find(c.estimated.begin(), c.estimated.end(), static_cast<int>(d) + 1) != c.estimated.end();
-      InsertDay(db, alias, days[d].date,
-                MeteredValues(DemoCustomerLoad(*type, days[d]), c.scale, type->spread, estimated, noise), estimated);
+      const int dayOfYear = static_cast<int>(d) + 1;
+      const std::vector<std::vector<float>> values =
+          SampleDay(units, DemoMeteredLoad(type, days[d]), dayOfYear, type.spread);
+      for (size_t u = 0; u < units.size(); ++u) {
+        const std::vector<int>& e = units[u].estimatedDays;
+        InsertDay(db, units[u].alias, days[d].date, values[u], std::find(e.begin(), e.end(), dayOfYear) != e.end());
+      }
     }
   }
   // The case's infeed, metered as a customer named as the case, for the calibration of the case
@@ -131,6 +182,7 @@ void WriteEndUses(Connection& db, const DemoModel& m) {
   for (const DemoEndUse& u : m.endUses) {
     const DemoCustomerType* type = m.customerType(u.customerType);
     if (!type) throw DemoError(QStringLiteral("end_uses.txt: no customer type ") + u.customerType);
+    std::vector<SampleUnit> units;
     int unit = 0;
     for (const double scale : kEndUseUnitScales) {
       ++alias;
@@ -140,13 +192,13 @@ void WriteEndUses(Connection& db, const DemoModel& m) {
                                 type->tariffs.value(0), QStringLiteral("Storgata %1").arg(alias), type->buildingType);
       unitRow.emplace_back(QStringLiteral("ENDUSEID"), u.id);
       Insert(db, QStringLiteral("SINGLECUSTINFO"), unitRow);
-      DemoNoise noise(static_cast<std::uint64_t>(1000 + alias));
-      for (const DemoDay& day : days) {
-        InsertDay(db, alias, day.date,
-                  MeteredValues(EndUseLoad(m, u, day.dayType, day.season, day.temperature), scale, u.spread, false,
-                                noise),
-                  false);
-      }
+      units.push_back({alias, scale, DemoNoise(static_cast<std::uint64_t>(1000 + alias)), {}});
+    }
+    for (size_t d = 0; d < days.size(); ++d) {
+      const DemoDay& day = days[d];
+      const std::vector<std::vector<float>> values = SampleDay(
+          units, EndUseLoad(m, u, day.dayType, day.season, day.ownTemperature), static_cast<int>(d) + 1, u.spread);
+      for (size_t k = 0; k < units.size(); ++k) InsertDay(db, units[k].alias, day.date, values[k], false);
     }
   }
 }

@@ -9,8 +9,9 @@ namespace kw::demo {
 
 // Writes the metered database to a new file at `path`: the full schema of a metered database (days
 // keyed by ALIAS), the customers' register rows and the case's days each, their load from the
-// customer types' description at the demo station's temperatures with each type's spread; a few
-// days are marked estimated. Besides them the case's infeed, metered as a customer named as the
+// customer types' description at the demo station's daily temperatures with each type's spread,
+// the customers of a type together averaging its load hour by hour; a few days are marked
+// estimated. Besides them the case's infeed, metered as a customer named as the
 // case (DemoInfeed). The same description always gives the same rows. Throws DemoError
 // for a faulty description and DbError when the file exists or cannot be written; a database that
 // could not be completed is removed again.
@@ -18,7 +19,8 @@ void BuildDemoMeteredDatabase(const QString& path, const QString& descriptionFol
 
 // Writes the demo's metered end-use database to a new file at `path`, as the metered database
 // above: three metered units of each end use of the description (their register rows carry the
-// end use's ENDUSEID), each a year of hourly days of the end use's load with its spread.
+// end use's ENDUSEID), each a year of hourly days of the end use's load with its spread, the
+// units of an end use together averaging its load hour by hour.
 void BuildDemoEndUseMeteredDatabase(const QString& path, const QString& descriptionFolder);
 
 }  // namespace kw::demo

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -141,12 +142,34 @@ TEST(DemoForANewcomer, TheCaseHasItsInfeedMeteredOnEveryDayAsItsModelGivesIt) {
   }
   EXPECT_EQ(days, 365);
   EXPECT_NEAR(meteredMWh / estimatedMWh, 1.0, 0.02);
+
+  // The case's metered load, the reference of the calibration window, is the same infeed in MW.
+  QSqlQuery load = demo.s.MainConnection.query(
+      "SELECT \"DATE\", HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDLOAD WHERE COUNTRYID = 'NO' AND CASEID = 'TWO' "
+      "ORDER BY \"DATE\"");
+  q = metered.query("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS FROM METEREDDATA WHERE ALIAS = ? ORDER BY DATO",
+                    {alias});
+  int loadDays = 0;
+  double largestHourDifference = 0;
+  while (load.next() && q.next()) {
+    ASSERT_EQ(session::DateFromSql(load.value(0)), session::DateFromSql(q.value(0)));
+    const std::vector<float> mw = Decoded(load, 1), kw = Decoded(q, 1);
+    ASSERT_EQ(mw.size(), 24u);
+    for (size_t h = 0; h < 24; ++h)
+      largestHourDifference = std::max(largestHourDifference, std::fabs(mw[h] * 1000.0 - kw[h]) / kw[h]);
+    ++loadDays;
+  }
+  EXPECT_EQ(loadDays, 365);
+  EXPECT_FALSE(load.next());
+  EXPECT_LT(largestHourDifference, 0.01);
   // The profiles' planes are straight lines within each temperature band, where the model bends
   // at its balance temperatures: a mild day may differ by more than a cold one.
   EXPECT_LT(largestDayDifference, 0.2) << worstDay.toString(Qt::ISODate).toStdString();
 }
 
-TEST(DemoForANewcomer, TheSegmentationsCalibratedToTheCasesInfeedCustomerRunOnTheirProposals) {
+// The calibration window's segmentations on their proposals, calibrated to the case's metered load
+// and to the metered customer named as the case.
+TEST(DemoForANewcomer, TheSegmentationsCalibratedToTheCasesInfeedRunOnTheirProposals) {
   Demo demo;
   demo.s.Case.CurrentCaseId = "TWO";
   ASSERT_NE(session::ReadCurrentCase(demo.s), session::kCaseFailed);
@@ -156,7 +179,7 @@ TEST(DemoForANewcomer, TheSegmentationsCalibratedToTheCasesInfeedCustomerRunOnTh
   state.LastEstimation = std::make_shared<const estimation::EstimationResult>(std::move(*estimated.Estimation));
   state.Units = state.LastEstimation->Units;
   demo.s.MeteredLoadDbPath = "single*.db";
-  for (const bool single : {true}) {
+  for (const bool single : {false, true}) {
     for (const int mode : {casesetup::kSegmentEndUses, casesetup::kSegmentCustomerTypes}) {
       SCOPED_TRACE(testing::Message() << (single ? "single customer " : "case ") << mode);
       demo.env.prompter.clearLog();
@@ -182,6 +205,19 @@ TEST(DemoForANewcomer, TheSegmentationsCalibratedToTheCasesInfeedCustomerRunOnTh
       demo.s.MeteredLoadDbPath = "single*.db";
     }
   }
+  // A customer the metered database does not hold is named.
+  demo.env.prompter.clearLog();
+  demo.env.prompter.answerFile(demo.metered).answerText("TW0");
+  const reports::PeriodDialog ask = [](reports::ReportPeriod& p) {
+    p.Status = reports::kPeriodOk;
+    p.UseSingleCustData = true;
+  };
+  const reports::ReportOutcome out =
+      casesetup::RunReportSegmentation(demo.s, state, {casesetup::kSegmentCustomerTypes, true, true, false, true}, ask);
+  EXPECT_FALSE(out.Ok);
+  EXPECT_TRUE(out.Graphs.empty());
+  EXPECT_EQ(demo.env.prompter.messages(),
+            QStringList{"The single customer TW0 is not in the metered database " + demo.metered + "."});
 }
 
 TEST(DemoForANewcomer, TheConnectionWindowShowsWhatEveryLineGives) {

@@ -47,9 +47,10 @@ std::map<QString, double> DailyEnergies(session::Connection& db, const QString& 
   return out;
 }
 
-// How far the profile moved: the largest and the mean relative change of a load type's energy.
+// How far the profile moved: the largest and the mean relative change of a load type's energy, and
+// the largest in winter, whose load types carry the case's peak.
 struct Change {
-  double largest = 0, mean = 0;
+  double largest = 0, mean = 0, winter = 0;
   QString where;
 };
 Change ChangeOf(const std::map<QString, double>& before, const std::map<QString, double>& after) {
@@ -66,6 +67,7 @@ Change ChangeOf(const std::map<QString, double>& before, const std::map<QString,
     if (found == after.end()) continue;
     const double d = std::fabs(found->second - old) / old;
     c.mean += d / counted;
+    if (key.contains("/WINTER/")) c.winter = std::max(c.winter, d);
     if (d > c.largest) {
       c.largest = d;
       c.where = key;
@@ -92,10 +94,20 @@ class AnalysisOnDemo : public ::testing::Test {
     w->Command1->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  double PeakMW() {
+  // What Calculate gives for the demo case: the input node's peak, its day and interval, and the
+  // energy of the year at the input node.
+  struct Figures {
+    double peakMW = 0;
+    QDate day;
+    int interval = -1;
+    double GWh = 0;
+  };
+  Figures Calculate() {
     estimation::EstimationOutcome out = estimation::EstimateCaseLoad(o.session, false, "Case");
     EXPECT_TRUE(out.Estimation.has_value()) << prompter().messages().join("\n").toStdString();
-    return out.Estimation ? out.Estimation->PeakPower / 1e6 : 0;
+    if (!out.Estimation) return {};
+    const estimation::EstimationResult& r = *out.Estimation;
+    return {r.PeakPower / 1e6, r.PeakTime, r.PeakInterval, r.VoltageLevels[1].LevelEnergyPerTrafo / 1e9};
   }
 
   Opened o;
@@ -103,7 +115,12 @@ class AnalysisOnDemo : public ::testing::Test {
 
 TEST_F(AnalysisOnDemo, EveryProfileIsRemadeFromItsOwnCustomersAndTheCaseStaysNearItsFigures) {
   ASSERT_TRUE(o.started);
-  const double peakBefore = PeakMW();
+  // The figures the demo's README documents.
+  const Figures documented = Calculate();
+  EXPECT_NEAR(documented.peakMW, 154.36, 0.01);
+  EXPECT_EQ(documented.day, QDate(2025, 1, 23));
+  EXPECT_EQ(documented.interval, 7) << "07:00-08:00";
+  EXPECT_NEAR(documented.GWh, 601.6, 0.1);
   const QString metered = session::DemoMeteredDatabasePath(o.session.MainDbPath);
   struct Profile {
     QString type, tariff;
@@ -131,11 +148,20 @@ TEST_F(AnalysisOnDemo, EveryProfileIsRemadeFromItsOwnCustomersAndTheCaseStaysNea
     }
     EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
     EXPECT_GE(after.size(), before.size() - 2) << "the load types of the year's days are remade";
+    // The customers' own deviations offset each other: what is left is where the profile's
+    // straight lines within a band differ from the model's load, which bends at its balance
+    // temperatures (in the summer bands, a tenth at most).
     const Change c = ChangeOf(before, after);
-    EXPECT_LT(c.mean, 0.08) << c.where.toStdString();
-    EXPECT_LT(c.largest, 0.35) << c.where.toStdString();
+    EXPECT_LT(c.mean, 0.04) << c.where.toStdString();
+    EXPECT_LT(c.largest, 0.15) << c.where.toStdString();
+    EXPECT_LT(c.winter, 0.03);
   }
-  EXPECT_GT(PeakMW(), 0.9 * peakBefore) << "the case still estimates";
+  // Calculate on the remade profiles stays at the documented figures.
+  const Figures remade = Calculate();
+  EXPECT_NEAR(remade.peakMW, documented.peakMW, 0.01 * documented.peakMW);
+  EXPECT_EQ(remade.day, documented.day);
+  EXPECT_EQ(remade.interval, documented.interval);
+  EXPECT_NEAR(remade.GWh, documented.GWh, 0.01 * documented.GWh);
 }
 
 TEST_F(AnalysisOnDemo, EndUsesAnalyseFindsTheDemosMeteredEndUses) {
@@ -165,7 +191,8 @@ TEST_F(AnalysisOnDemo, EndUsesAnalyseFindsTheDemosMeteredEndUses) {
   AnalyseWithProposals(w);
   EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
   const Change c = ChangeOf(before, DailyEnergies(db(), "ENDUSEDATA", "ENDUSEID", "HOUSE_EH", "SPACEHEAT"));
-  EXPECT_LT(c.mean, 0.08) << c.where.toStdString();
+  EXPECT_LT(c.mean, 0.04) << c.where.toStdString();
+  EXPECT_LT(c.winter, 0.03) << c.where.toStdString();
 }
 
 }  // namespace

@@ -175,15 +175,19 @@ TEST_F(CalibrateWindowTest, MakeTestProfileWritesTheEstimatedDaysOnlyWhenConfirm
   ASSERT_NE(reports().State().LastEstimation, nullptr) << "opening estimates the case";
   EXPECT_TRUE(w->Command3->isEnabled()) << "the segmentations run on the estimation";
 
+  // The demo's case holds its infeed as metered load: Cancel keeps it.
+  const QStringList metered = StoredDays();
+  ASSERT_EQ(metered.size(), 365);
   env.prompter.answer(Button::Cancel);
   w->Command2->click();
   EXPECT_EQ(env.prompter.questions(), QStringList{kw::casesetup::kTestProfileQuestion});
-  EXPECT_TRUE(StoredDays().isEmpty());
+  EXPECT_EQ(StoredDays(), metered);
 
   env.prompter.answer(Button::Ok);
   w->Command2->click();
   const QStringList days = StoredDays();
   ASSERT_EQ(days.size(), 365);
+  EXPECT_NE(days, metered) << "the estimate without the meter's noise";
   EXPECT_TRUE(days.front().startsWith("TWO 2025-01-01 24 "));
   EXPECT_TRUE(days.back().startsWith("TWO 2025-12-31 24 "));
   EXPECT_EQ(w->TDBGrid1->RowCount(), 365);
@@ -286,6 +290,57 @@ TEST_F(CalibrateWindowTest, CustomerSegmentationRunsTheReportOnTheCasesOwnMetere
   for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) titles << sub->widget()->windowTitle();
   EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString& t) { return t.startsWith("Graph :"); }))
       << titles.join(", ").toStdString();
+}
+
+// A new user's demo: the window shows the case's metered load, and both segmentations run on the
+// proposals of their period dialog, calibrated to that load or, with "Single Customer Data", to the
+// metered customer the input box proposes (the infeed, named as the case).
+TEST_F(CalibrateWindowTest, OnTheDemoEverySegmentationRunsOnItsProposals) {
+  Start(true);
+  env.session.MeteredLoadDbPath = session::DemoMeteredDatabasePath(path);
+  FrmCalibrate* w = Open();
+  EXPECT_EQ(w->TDBGrid1->RowCount(), 365);
+  struct Run {
+    const char* name;
+    QPushButton* button;
+    bool single;
+  };
+  const Run runs[] = {{"Customer Segmentation", w->Command3, false},
+                      {"End-use Segmentation", w->Command4, false},
+                      {"Customer Segmentation, single customer", w->Command3, true},
+                      {"End-use Segmentation, single customer", w->Command4, true}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) {
+      if (sub->widget()->windowTitle().startsWith("Graph :")) sub->close();
+    }
+    QApplication::processEvents();
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&asked, &run] {
+      if (auto* d = qobject_cast<gui::reports::FrmSegmentationDialog*>(QApplication::activeModalWidget())) {
+        ++asked;
+        d->Check4->setChecked(run.single);
+        d->Command1->click();
+      }
+    });
+    answer.start();
+    env.prompter.clearLog();
+    if (run.single) env.prompter.answerDefault();
+    run.button->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(env.prompter.messages(), QStringList()) << env.prompter.texts().join("\n").toStdString();
+    QStringList proposed;
+    for (const PromptRecord& r : env.prompter.log) {
+      if (r.kind == PromptRecord::Kind::Input) proposed << r.defaultText;
+    }
+    EXPECT_EQ(proposed, run.single ? QStringList{"TWO"} : QStringList());
+    QStringList titles;
+    for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) titles << sub->widget()->windowTitle();
+    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString& t) { return t.startsWith("Graph :"); }))
+        << titles.join(", ").toStdString();
+  }
 }
 
 // The customer segmentation calibrated to a single customer's metered days runs on the estimation

@@ -215,6 +215,7 @@ TEST_F(CaseFollowTest, TheLevelWindowShowsAndStoresTheLevelsOfTheCaseMadeCurrent
 // segments an estimation of that case.
 TEST_F(CaseFollowTest, TheCalibrationWindowShowsAndSegmentsTheCaseMadeCurrent) {
   Start(true);
+  db().exec("DELETE FROM METEREDLOAD");  // the days of each case are the test's own
   CopyCase(db(), "TWO", "ONE");
   db().exec("UPDATE CASEDATA SET INTEGRATIONPERIOD = 15 WHERE CASEID = 'TWO'");
   AddMeteredLoadDay(db(), "NO", "ONE", QDate(2025, 1, 1), std::vector<float>(24, 2));
@@ -516,6 +517,7 @@ TEST_F(CaseFollowTest, AfterASwitchTheWindowsReadTheirOwnFileOrRefuse) {
 // file is open; the central-network window keeps the case it opened with.
 TEST_F(CaseFollowTest, WithTwoFilesEveryWindowKeepsToTheCaseOfItsOwnFile) {
   Start(true);
+  db().exec("DELETE FROM METEREDLOAD");  // the days of each case are the test's own
   CopyCase(db(), "TWO", "ONE");
   const QString other = CopyWithOwnerCase("other.db", "TWO");
   {

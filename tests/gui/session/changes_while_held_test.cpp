@@ -106,8 +106,10 @@ void DeleteFirstRow(Opened& o, DataGrid& g) {
   g.DeleteRows();
 }
 
-// Stores a day of metered load of the demo's case, for the calibration window to show.
+// Stores a day of metered load of the demo's case, for the calibration window to show as its only
+// row: the demo's own metered load of the case gives way to it.
 void StoreCaseDay(Opened& o) {
+  o.session.MainConnection.exec("DELETE FROM METEREDLOAD WHERE CASEID = 'TWO'");
   const std::vector<float> day(static_cast<size_t>(o.session.Case.IntervalsPerDay), 1.5f);
   ASSERT_EQ(model::SaveMeteredLoad(o.session, "NO", "TWO", QDate(2025, 1, 6), day, true), 0);
 }
