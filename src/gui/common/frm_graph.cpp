@@ -1038,13 +1038,22 @@ bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::func
   const QSizeF reach = SheetSource().size() - screen;
   const double fit = std::min((page.width() / unit - reach.width()) / screen.width(),
                               (page.height() - footerHeight) / unit / screen.height());
+  names = LayOutForSheet(screen * fit);
   // A page narrower than the chart on screen (portrait) would give its X axis fewer labels: the
   // chart is laid out as large as the screen has it, and drawn smaller, while its texts keep at
-  // least this share of their own size.
-  constexpr double kLeastTextShare = 0.75;
-  const auto laidOutAt = [](double share) { return std::max(share, std::min(1.0, share / kLeastTextShare)); };
-  names = LayOutForSheet(screen * laidOutAt(fit));
-  double drawn = fit / laidOutAt(fit);
+  // least this share of their own size and its names keep their place.
+  constexpr double kLeastTextShare = 0.8;
+  double drawn = 1;
+  if (const double larger = std::min(1.0, fit / kLeastTextShare); larger > fit) {
+    const LegendPlace atFit = legendPlace_;
+    std::vector<LegendEntry> below = LayOutForSheet(screen * larger);
+    if (legendPlace_ == atFit && below.size() == names.size()) {
+      names = std::move(below);
+      drawn = fit / larger;
+    } else {
+      names = LayOutForSheet(screen * fit);
+    }
+  }
 
   GraphLegend columns(nullptr);
   const QColor colour = chart_->legend()->labelColor();
@@ -1060,11 +1069,13 @@ bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::func
     const double room = (page.height() - footerHeight - perColumn * row) / unit;
     const double scale = std::max(fit / 2, std::min(fit, room / screen.height()));
     if (scale < fit) {
-      names = LayOutForSheet(screen * laidOutAt(scale));
-      drawn = scale / laidOutAt(scale);
+      names = LayOutForSheet(screen * scale);
+      drawn = 1;
     }
   }
   const QRectF source = SheetSource();
+  // The texts of a chart laid out larger may reach further past its edge.
+  drawn = std::min(drawn, page.width() / unit / source.width());
   const QRectF target(page.topLeft(), source.size() * unit * drawn);
   chart_->scene()->render(&painter, target, source);
   LayOutForScreen(screen);
