@@ -73,9 +73,11 @@ class Prompter {
   // A message with an OK button. Within one action of the user (Action) the message that another
   // program holds the database is told once: the steps the action takes after its refused change
   // (reading back what is stored) find the file held alike, and the user has been told already.
+  // A message that begins with it and says more (an import's "Nothing of the file … is stored.")
+  // is always told, and tells it for the rest of the action.
   void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) {
-    if (actions_ > 0 && text == kDatabaseInUse) {
-      if (inUseTold_) return;
+    if (actions_ > 0 && text.startsWith(kDatabaseInUse)) {
+      if (inUseTold_ && text == kDatabaseInUse) return;
       inUseTold_ = true;
     }
     const LettingEventsRun events;
