@@ -73,7 +73,8 @@ TotalGraphStart ChoicesOf(const Session& s, const model::CalendarDefinition& d) 
   out.Seasons << model::Wildcard;
   for (int i = 1; i <= d.NoOfSeasons; ++i) out.Seasons << d.SeasonIds[static_cast<size_t>(i)];
   const int year = s.Case.CaseYear;
-  out.StartText = session::GeneralDate(session::MakeDate(year, 1, 1));
+  // A proposal the user may press unchanged: its four-digit year reads back as the case's year.
+  out.StartText = session::LocaleDateText(session::WallClock(session::MakeDate(year, 1, 1)));
   out.DaysText = QString::number(session::DaysInYear(year));
   return out;
 }
@@ -103,6 +104,10 @@ std::optional<common::GraphRequest> EndUseTotalGraph(Session& s, const OneCustom
   const std::optional<QDateTime> first = session::LocaleDate(choice.StartText);
   if (!first) {
     p.message(QStringLiteral("The starting date is not a date: ") + choice.StartText);
+    return std::nullopt;
+  }
+  if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(choice.DaysText)) {
+    p.message(*ambiguous);
     return std::nullopt;
   }
   const std::optional<double> days = session::LocaleNumber(choice.DaysText);

@@ -466,6 +466,7 @@ void ImportSmartReaderFiles(MeteredWindow& w) {
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
+      const session::DateOrderScope order(FileDateOrder(s.prompter(), path));
       f = ReadSmartReader(path, coupling, factor);
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
@@ -565,6 +566,14 @@ void ImportExcelFiles(MeteredWindow& w) {
           } catch (const common::ExcelError& e) {
             throw ImportError(e.description());
           }
+          // Stamps written as text take the order of day and month that all of them tell.
+          session::DateOrderScan scan;
+          for (int row = 10; row <= book.firstSheet.LastRow(); ++row) {
+            const common::ExcelCell& stamp = book.firstSheet.Cell(row, 1);
+            if (stamp.IsEmpty()) break;
+            if (stamp.type == common::ExcelCellType::Text) scan.Add(stamp.text, row);
+          }
+          const session::DateOrderScope order(DecidedDateOrder(s.prompter(), scan));
           writer.Key(id);
           leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
         });
