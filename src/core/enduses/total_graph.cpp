@@ -73,8 +73,7 @@ TotalGraphStart ChoicesOf(const Session& s, const model::CalendarDefinition& d) 
   out.Seasons << model::Wildcard;
   for (int i = 1; i <= d.NoOfSeasons; ++i) out.Seasons << d.SeasonIds[static_cast<size_t>(i)];
   const int year = s.Case.CaseYear;
-  // A proposal the user may press unchanged: its four-digit year reads back as the case's year.
-  out.StartText = session::LocaleDateText(session::WallClock(session::MakeDate(year, 1, 1)));
+  out.StartText = session::GeneralDate(session::MakeDate(year, 1, 1));
   out.DaysText = QString::number(session::DaysInYear(year));
   return out;
 }

@@ -184,6 +184,7 @@ void ImportHourFiles(MeteredWindow& w) {
   const double factor = p.MultiplicationFactor;
   FileImportOptions options = Options(p.CLIMATEID);
   options.askSave = true;
+  options.localeDates = true;
   options.showDay = [&w](const ImportDay& d) { w.SetText1(QStringLiteral("Date: ") + session::GeneralDate(d.day)); };
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     qint64 rows = 0;
@@ -535,6 +536,7 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
                       QStringLiteral("*.csv"), QStringLiteral("csv"));
   if (files.isEmpty()) return;
   FileImportOptions options = Options(ids->climateId, ids->tariffId);
+  options.localeDates = true;
   // Each line's customer and day, where the days are keyed by ALIAS.
   if (w.Database().UsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {

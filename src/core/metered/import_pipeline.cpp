@@ -535,7 +535,8 @@ FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, co
   return ImportFile(s, db, path, options, [&](DayWriter& w, ImportProgress& progress) {
     // The order of day and month is a fact of the whole file: its dates are gathered first, so that
     // a day above 12 on any line decides how every line is read.
-    const session::DateOrderScope scope(FileDateOrder(s.prompter(), path, uncheckedLines));
+    const session::DateOrderScope scope(options.localeDates ? FileDateOrder(s.prompter(), path, uncheckedLines)
+                                                            : session::DateOrder::Machine);
     TextSource source(path, uncheckedLines);
     read(source, w, progress);
     // Told before the file is stored or the user is asked to save it: what the message says holds

@@ -224,6 +224,10 @@ struct FileImportOptions {
   QString progressText;
   // Shows each day before it is stored (DayWriter::ShowEachDay); empty for none.
   std::function<void(const ImportDay&)> showDay;
+  // The file's dates are numeric in the locale's notation (hour and week-day files): the order of
+  // day and month is decided from the whole file before it is read (FileDateOrder). Readers of a
+  // fixed date layout leave it off.
+  bool localeDates = false;
 };
 
 // What became of a file: stored; not saved (No to "Save all changes?"); read through without a
@@ -247,7 +251,7 @@ session::DateOrder FileDateOrder(session::Prompter& p, const QString& path, int 
 session::DateOrder DecidedDateOrder(session::Prompter& p, const session::DateOrderScan& scan);
 
 // The same for a text file: `read` gets the file as a TextSource (whose first `uncheckedLines` may
-// hold any bytes), its numeric dates read in the order the whole file tells (FileDateOrder). Where the reader ended the data at an empty line that lines with content
+// hold any bytes); with `localeDates`, its numeric dates read in the order the whole file tells. Where the reader ended the data at an empty line that lines with content
 // follow, the user is told so (TextSource::UnreadNote) before the file is stored.
 FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
                            const FileImportOptions& options,

@@ -143,10 +143,16 @@ const ColumnDef* SchemaColumn(const QString& table, const QString& column) {
   return nullptr;
 }
 
+// Whether the values judged come from a file (RowFault of a table text): files keep the reading of
+// their numbers, while what the user types is refused where a grouped number is ambiguous.
+thread_local bool tFileValues = false;
+
+bool Ambiguous(const QString& value) { return !tFileValues && AmbiguousTypedNumber(value).has_value(); }
+
 // The rule of a column's type: a whole number or a number within what the type holds, a date, a
 // yes or no, a text no longer than the column; an empty entry leaves the cell empty.
 bool ValidForType(const ColumnDef& column, const QString& value) {
-  if (IsNumberType(column.type) && AmbiguousTypedNumber(value)) return false;
+  if (IsNumberType(column.type) && Ambiguous(value)) return false;
   try {
     BoundTable::ValueFromText(ColumnInfo{column.name, column.type, column.size, false}, value);
   } catch (const DbError&) {
@@ -157,7 +163,7 @@ bool ValidForType(const ColumnDef& column, const QString& value) {
 
 // The rule of the hour and interval columns: empty, or a number a stored day curve holds (a float).
 bool EmptyOrNumber(const QString& value) {
-  return value.isEmpty() || (LocaleSingle(value).has_value() && !AmbiguousTypedNumber(value));
+  return value.isEmpty() || (LocaleSingle(value).has_value() && !Ambiguous(value));
 }
 
 bool InBounds(double v, const Rule& rule) {
@@ -167,7 +173,7 @@ bool InBounds(double v, const Rule& rule) {
 }
 
 bool NumericInBounds(const QString& value, const Rule& rule) {
-  const auto v = TypedNumber(value);
+  const auto v = Ambiguous(value) ? std::nullopt : LocaleNumber(value);
   return v && InBounds(*v, rule);
 }
 
@@ -231,6 +237,12 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
                                   const std::vector<ColumnInfo>& columns, const QStringList& cells) {
   // The rules are those of the model's tables; a table the schema does not hold has no window.
   if (!FindTableDef(table)) return std::nullopt;
+  // The row is a file's (or a pasted table text's): its numbers keep the reading files give them.
+  struct FileValues {
+    bool was = tFileValues;
+    FileValues() { tFileValues = true; }
+    ~FileValues() { tFileValues = was; }
+  } const fileValues;
   for (qsizetype i = 0; i < cells.size() && i < static_cast<qsizetype>(columns.size()); ++i) {
     const ColumnInfo& c = columns[static_cast<std::size_t>(i)];
     const QString& value = cells[i];
@@ -266,9 +278,9 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
     case Rule::Kind::Numeric:
       return NumericInBounds(value, rule);
     case Rule::Kind::ToNumber:
-      return !AmbiguousTypedNumber(value) && InBounds(ToNumber(value), rule);
+      return !Ambiguous(value) && InBounds(ToNumber(value), rule);
     case Rule::Kind::EmptyOrToNumber:
-      return value.isEmpty() || (!AmbiguousTypedNumber(value) && InBounds(ToNumber(value), rule));
+      return value.isEmpty() || (!Ambiguous(value) && InBounds(ToNumber(value), rule));
     case Rule::Kind::Codes:
       return rule.codes.contains(value, Qt::CaseInsensitive);
     case Rule::Kind::Date:

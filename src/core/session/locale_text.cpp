@@ -385,8 +385,12 @@ void ScanDates(DateOrderScan& scan, const ShortForm& form, qsizetype n, At at, q
     const bool machine = form.yearLast && form.separator.unicode() == sep &&
                          WrittenAs(form.firstWidth, static_cast<int>(a), a == 2 && at(start) == U'0') &&
                          WrittenAs(form.secondWidth, static_cast<int>(b), b == 2 && at(k + 1) == U'0');
+    // The date's text is kept for the question only: built for the first undecided date of
+    // another form, not for every line of a long file.
     QString text;
-    for (qsizetype j = start; j < end; ++j) text += QChar(static_cast<char16_t>(at(j)));
+    if (!machine && !scan.ForeignUndecided() && first <= 12 && second <= 12) {
+      for (qsizetype j = start; j < end; ++j) text += QChar(static_cast<char16_t>(at(j)));
+    }
     scan.Found(first, second, machine, line, text);
   }
 }

@@ -19,6 +19,13 @@ auto HourReader(double factor = 1) {
   return [factor](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, factor, w, p); };
 }
 
+// The options of the hour and week-day commands: the file's dates are in the locale's notation.
+FileImportOptions LocaleDates() {
+  FileImportOptions options;
+  options.localeDates = true;
+  return options;
+}
+
 std::vector<float> Series(float first) {
   std::vector<float> v;
   for (int h = 0; h < 24; ++h) v.push_back(first + static_cast<float>(h));
@@ -270,7 +277,7 @@ TEST(HourFileImport, TheFileTellsTheOrderOfItsDatesOrTheUserDoesNeverTheMachineS
     SCOPED_TRACE("the user says day first");
     ImportFixture f;
     f.prompter().answer(kw::session::Button::Yes);
-    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader()), FileOutcome::Stored)
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Stored)
         << f.messages().join('\n').toStdString();
     EXPECT_EQ(f.rows(), 3);
     EXPECT_EQ(f.values("C1", QDate(2026, 2, 1)), Series(1));
@@ -283,7 +290,7 @@ TEST(HourFileImport, TheFileTellsTheOrderOfItsDatesOrTheUserDoesNeverTheMachineS
     SCOPED_TRACE("the order cannot be told");
     ImportFixture f;
     f.prompter().answer(kw::session::Button::Cancel);
-    EXPECT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader()), FileOutcome::Failed);
+    EXPECT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Failed);
     EXPECT_EQ(f.rows(), 0);
     EXPECT_TRUE(f.messages().join('\n').contains("The order of day and month in the dates of the file cannot be told."))
         << f.messages().join('\n').toStdString();
@@ -293,7 +300,7 @@ TEST(HourFileImport, TheFileTellsTheOrderOfItsDatesOrTheUserDoesNeverTheMachineS
     QStringList told = lines;
     told << "13.02.2026 01:00\t1";
     ImportFixture f;
-    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(told)), HourReader()), FileOutcome::Stored)
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(told)), HourReader(), LocaleDates()), FileOutcome::Stored)
         << f.messages().join('\n').toStdString();
     EXPECT_TRUE(f.prompter().questions().isEmpty());
     EXPECT_EQ(f.values("C1", QDate(2026, 2, 2)), Series(1));
@@ -305,7 +312,7 @@ TEST(HourFileImport, TheFileTellsTheOrderOfItsDatesOrTheUserDoesNeverTheMachineS
     mixed[5] = "02.14.2026 05:00\t5";
     mixed << "13.02.2026 01:00\t1";
     ImportFixture f;
-    EXPECT_EQ(f.import(f.file("h.txt", ImportFixture::lines(mixed)), HourReader()), FileOutcome::Failed);
+    EXPECT_EQ(f.import(f.file("h.txt", ImportFixture::lines(mixed)), HourReader(), LocaleDates()), FileOutcome::Failed);
     EXPECT_EQ(f.rows(), 0);
     EXPECT_TRUE(f.messages().join('\n').contains(
         "The dates of line 74 put the day and the month in the other order than the dates before it."))
