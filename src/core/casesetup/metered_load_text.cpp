@@ -323,6 +323,23 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
     p.message(QStringLiteral("No fields in file !"));
     return {};
   }
+  // The order of day and month is told by the whole text: every line's dates are gathered first.
+  session::DateOrderScan scan;
+  {
+    QStringView lines = rest;
+    int scanned = 0;
+    while (!lines.isEmpty()) {
+      const QStringView line = session::CutLine(lines);
+      if (session::TrimmedBlanks(line).isEmpty()) break;
+      scan.Add(line, ++scanned);
+    }
+  }
+  const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
+  if (!order.refusal.isEmpty()) {
+    p.message(order.refusal + kCanceled);
+    return {};
+  }
+  const session::DateOrderScope dateOrder(order.order);
 
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   MeteredLoadImport result;

@@ -60,6 +60,11 @@ bool CopyCustomerType(session::Session& s, const CustomerTypeKey& source) {
                                  "multiplied to the original profiles (can be negative)\n"),
               QStringLiteral("Multiplication factor"), QStringLiteral("1.0"));
   if (!factor || factor->isEmpty()) return false;
+  // A factor typed with the locale's thousands separator could mean a number a thousand times larger.
+  if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(*factor)) {
+    p.message(*ambiguous + QStringLiteral(" The customer type is not copied."), QStringLiteral("Multiplication factor"));
+    return false;
+  }
   const std::optional<float> read = session::LocaleSingle(*factor);
   if (!read) {
     p.message(QStringLiteral("The factor ") + *factor + QStringLiteral(" is no number. The customer type is not copied."),

@@ -172,6 +172,16 @@ NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, c
   NameImport result;
   const auto source = ImportSource(p, fromClipboard, text, QStringLiteral("Import TOTALLOADName"));
   if (!source) return result;
+  // The dates of all rows tell the order of day and month before any row is read.
+  session::DateOrderScan scan;
+  const QStringList all = source->split(QLatin1Char('\n'));
+  for (qsizetype i = 1; i < all.size(); ++i) scan.Add(all[i], i);
+  const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
+  if (!order.refusal.isEmpty()) {
+    p.message(QStringLiteral("An error occurred, :") + order.refusal + kCanceledTail);
+    return result;
+  }
+  const session::DateOrderScope dateOrder(order.order);
   TextLines lines(*source);
   const QStringList labels = ReadLabels(lines.Next());
   if (labels.isEmpty()) {

@@ -105,6 +105,10 @@ std::optional<common::GraphRequest> EndUseTotalGraph(Session& s, const OneCustom
     p.message(QStringLiteral("The starting date is not a date: ") + choice.StartText);
     return std::nullopt;
   }
+  if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(choice.DaysText)) {
+    p.message(*ambiguous);
+    return std::nullopt;
+  }
   const std::optional<double> days = session::LocaleNumber(choice.DaysText);
   if (!days || *days < 1 || *days != std::floor(*days)) {
     p.message(QStringLiteral("The number of days is not a positive whole number: ") + choice.DaysText);

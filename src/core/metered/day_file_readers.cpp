@@ -722,7 +722,10 @@ std::optional<Stamp> ReadStamp(const QString& text) {
   if (cut < 0) return std::nullopt;
   const std::optional<QDateTime> day = session::LocaleDate(t.left(cut));
   if (!day) return std::nullopt;
-  const QStringList clock = session::TrimBlanks(t.mid(cut + 1)).split(QLatin1Char(':'));
+  // The time's parts after ":" or after "." as locales that write "13.00" give them.
+  QString time = session::TrimBlanks(t.mid(cut + 1));
+  time.replace(QLatin1Char('.'), QLatin1Char(':'));
+  const QStringList clock = time.split(QLatin1Char(':'));
   bool okHour = false, okMinute = true;
   const int hour = clock.value(0).toInt(&okHour);
   const int minute = clock.size() > 1 ? clock[1].toInt(&okMinute) : 0;

@@ -276,6 +276,19 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
       if (!named[static_cast<std::size_t>(h)])
         throw Failure(QStringLiteral("RegShapes has no column for hour %1").arg(h));
     }
+    // Days stored as text take the order of day and month that all of them tell.
+    session::DateOrderScan scan;
+    qint64 scanRow = 0;
+    tables.ReadRows(QStringLiteral("RegShapes"), {columns[dayColumn]}, [&](const QVariantList& row) {
+      ++scanRow;
+      const QString text = Text(row[0]);
+      if (text.isEmpty()) return false;
+      if (row[0].typeId() != QMetaType::QDateTime && row[0].typeId() != QMetaType::QDate) scan.Add(text, scanRow);
+      return true;
+    });
+    const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
+    if (!order.refusal.isEmpty()) throw Failure(QStringLiteral("RegShapes: ") + order.refusal);
+    const session::DateOrderScope dateOrder(order.order);
 
     main.beginTransaction(session::kTaskImport);
     try {

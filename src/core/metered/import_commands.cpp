@@ -184,6 +184,7 @@ void ImportHourFiles(MeteredWindow& w) {
   const double factor = p.MultiplicationFactor;
   FileImportOptions options = Options(p.CLIMATEID);
   options.askSave = true;
+  options.localeDates = true;
   options.showDay = [&w](const ImportDay& d) { w.SetText1(QStringLiteral("Date: ") + session::GeneralDate(d.day)); };
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     qint64 rows = 0;
@@ -466,6 +467,7 @@ void ImportSmartReaderFiles(MeteredWindow& w) {
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
+      const session::DateOrderScope order(FileDateOrder(s.prompter(), path));
       f = ReadSmartReader(path, coupling, factor);
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
@@ -534,6 +536,7 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
                       QStringLiteral("*.csv"), QStringLiteral("csv"));
   if (files.isEmpty()) return;
   FileImportOptions options = Options(ids->climateId, ids->tariffId);
+  options.localeDates = true;
   // Each line's customer and day, where the days are keyed by ALIAS.
   if (w.Database().UsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
@@ -565,6 +568,14 @@ void ImportExcelFiles(MeteredWindow& w) {
           } catch (const common::ExcelError& e) {
             throw ImportError(e.description());
           }
+          // Stamps written as text take the order of day and month that all of them tell.
+          session::DateOrderScan scan;
+          for (int row = 10; row <= book.firstSheet.LastRow(); ++row) {
+            const common::ExcelCell& stamp = book.firstSheet.Cell(row, 1);
+            if (stamp.IsEmpty()) break;
+            if (stamp.type == common::ExcelCellType::Text) scan.Add(stamp.text, row);
+          }
+          const session::DateOrderScope order(DecidedDateOrder(s.prompter(), scan));
           writer.Key(id);
           leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
         });

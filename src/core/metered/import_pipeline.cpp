@@ -11,6 +11,7 @@
 #include "model/metered_data.h"
 #include "session/busy.h"
 #include "session/format.h"
+#include "session/locale_text.h"
 #include "session/metered_writers.h"
 #include "session/table_rows.h"
 #include "session/text.h"
@@ -509,11 +510,33 @@ FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const 
   return FileOutcome::Failed;
 }
 
+session::DateOrder FileDateOrder(session::Prompter& p, const QString& path, int uncheckedLines) {
+  session::DateOrderScan scan;
+  TextSource scanned(path, uncheckedLines);
+  while (scanned.Next()) {
+    if (scanned.LineNo() > uncheckedLines) scan.Add(scanned.Line(), scanned.LineNo());
+  }
+  const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
+  if (order.refusal.isEmpty()) return order.order;
+  if (order.line > 0) throw scanned.LineError(order.refusal, order.line, scanned.LineTextAt(order.line));
+  throw scanned.FileError(order.refusal);
+}
+
+session::DateOrder DecidedDateOrder(session::Prompter& p, const session::DateOrderScan& scan) {
+  const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
+  if (order.refusal.isEmpty()) return order.order;
+  throw ImportError(order.refusal);
+}
+
 FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
                            const FileImportOptions& options,
                            const std::function<void(TextSource&, DayWriter&, ImportProgress&)>& read,
                            int uncheckedLines) {
   return ImportFile(s, db, path, options, [&](DayWriter& w, ImportProgress& progress) {
+    // The order of day and month is a fact of the whole file: its dates are gathered first, so that
+    // a day above 12 on any line decides how every line is read.
+    const session::DateOrderScope scope(options.localeDates ? FileDateOrder(s.prompter(), path, uncheckedLines)
+                                                            : session::DateOrder::Machine);
     TextSource source(path, uncheckedLines);
     read(source, w, progress);
     // Told before the file is stored or the user is asked to save it: what the message says holds

@@ -28,6 +28,7 @@
 #include "metered/import_source.h"
 #include "metered/local_days.h"
 #include "session/hvector.h"
+#include "session/locale_text.h"
 #include "session/metered_writers.h"
 #include "session/row_reader.h"
 #include "session/session.h"
@@ -223,6 +224,10 @@ struct FileImportOptions {
   QString progressText;
   // Shows each day before it is stored (DayWriter::ShowEachDay); empty for none.
   std::function<void(const ImportDay&)> showDay;
+  // The file's dates are numeric in the locale's notation (hour and week-day files): the order of
+  // day and month is decided from the whole file before it is read (FileDateOrder). Readers of a
+  // fixed date layout leave it off.
+  bool localeDates = false;
 };
 
 // What became of a file: stored; not saved (No to "Save all changes?"); read through without a
@@ -237,8 +242,16 @@ enum class FileOutcome { Stored, NotSaved, Empty, Failed };
 FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
                        const FileImportOptions& options, const std::function<void(DayWriter&, ImportProgress&)>& read);
 
+// The order of day and month in the dates of a text file, told by all its lines after the first
+// `uncheckedLines` (session::DecideDateOrder, asking the user where nothing tells). Throws
+// ImportError naming the line whose dates disagree with the lines before it, or saying that the
+// order cannot be told.
+session::DateOrder FileDateOrder(session::Prompter& p, const QString& path, int uncheckedLines = 0);
+// The same for dates gathered otherwise (a workbook's cells, numbered by their rows).
+session::DateOrder DecidedDateOrder(session::Prompter& p, const session::DateOrderScan& scan);
+
 // The same for a text file: `read` gets the file as a TextSource (whose first `uncheckedLines` may
-// hold any bytes). Where the reader ended the data at an empty line that lines with content
+// hold any bytes); with `localeDates`, its numeric dates read in the order the whole file tells. Where the reader ended the data at an empty line that lines with content
 // follow, the user is told so (TextSource::UnreadNote) before the file is stored.
 FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
                            const FileImportOptions& options,

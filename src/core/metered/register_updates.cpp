@@ -243,9 +243,23 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
                   .arg(path, QString::fromStdString(e.what()))));
     return false;
   }
+  // The end dates take the order of day and month that all of them tell.
+  session::DateOrderScan scan;
+  for (qsizetype n = 0; n < lines.size(); ++n) {
+    const QStringList fields = lines[n].split(QLatin1Char(';'));
+    if (fields.size() >= 41) scan.Add(fields[40], n + 1);
+  }
+  const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
+  if (!order.refusal.isEmpty()) {
+    p.message(order.refusal + QStringLiteral("\nThe register was not changed."));
+    return false;
+  }
   std::vector<MvsLine> entries;
   entries.reserve(static_cast<size_t>(lines.size()));
-  for (const QString& line : lines) entries.push_back(ReadMvsLine(line));
+  {
+    const session::DateOrderScope dateOrder(order.order);
+    for (const QString& line : lines) entries.push_back(ReadMvsLine(line));
+  }
 
   const session::BusyGuard busy(s.Busy, kTaskMvsUpdate);
   QStringList keptEndDates;

@@ -5,6 +5,7 @@
 #include "reference/climate_sheet_reader.h"
 #include "reference/climate_text_readers.h"
 #include "reference/climate_xml_reader.h"
+#include "session/locale_text.h"
 #include "session/text.h"
 #include "session/text_file.h"
 
@@ -137,6 +138,21 @@ bool ImportClimateExcel(Session& s) {
                         s.prompter().message(kw::session::FailureText(e, e.description()));
                         return false;
                       }
+                      // Dates written as text take the order of day and month all of them tell.
+                      session::DateOrderScan scan;
+                      for (int row = 2;; ++row) {
+                        if (session::TrimBlanks(book.firstSheet.Cell(row, 1).Text()).isEmpty()) break;
+                        const common::ExcelCell& date = book.firstSheet.Cell(row, 2);
+                        if (date.type == common::ExcelCellType::Text) scan.Add(date.text, row);
+                      }
+                      const session::DateOrderDecision order = session::DecideDateOrder(scan, s.prompter());
+                      if (!order.refusal.isEmpty()) {
+                        s.prompter().message(
+                            QStringLiteral("error reading climate data from excel file: ") + order.refusal +
+                            QStringLiteral("\n All updates from the import are canceled."));
+                        return false;
+                      }
+                      const session::DateOrderScope dateOrder(order.order);
                       return Store(s, LesExcelTempdata(book.firstSheet, 2), true).has_value();
                     });
 }

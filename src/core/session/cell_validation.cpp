@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <limits>
 
+#include "session/grid_filter.h"
 #include "session/grid_table.h"
 #include "session/locale_text.h"
 #include "session/schema.h"
@@ -142,9 +143,16 @@ const ColumnDef* SchemaColumn(const QString& table, const QString& column) {
   return nullptr;
 }
 
+// Whether the values judged come from a file (RowFault of a table text): files keep the reading of
+// their numbers, while what the user types is refused where a grouped number is ambiguous.
+thread_local bool tFileValues = false;
+
+bool Ambiguous(const QString& value) { return !tFileValues && AmbiguousTypedNumber(value).has_value(); }
+
 // The rule of a column's type: a whole number or a number within what the type holds, a date, a
 // yes or no, a text no longer than the column; an empty entry leaves the cell empty.
 bool ValidForType(const ColumnDef& column, const QString& value) {
+  if (IsNumberType(column.type) && Ambiguous(value)) return false;
   try {
     BoundTable::ValueFromText(ColumnInfo{column.name, column.type, column.size, false}, value);
   } catch (const DbError&) {
@@ -154,7 +162,9 @@ bool ValidForType(const ColumnDef& column, const QString& value) {
 }
 
 // The rule of the hour and interval columns: empty, or a number a stored day curve holds (a float).
-bool EmptyOrNumber(const QString& value) { return value.isEmpty() || LocaleSingle(value).has_value(); }
+bool EmptyOrNumber(const QString& value) {
+  return value.isEmpty() || (LocaleSingle(value).has_value() && !Ambiguous(value));
+}
 
 bool InBounds(double v, const Rule& rule) {
   if (rule.loOpen ? v <= rule.lo : v < rule.lo) return false;
@@ -163,7 +173,7 @@ bool InBounds(double v, const Rule& rule) {
 }
 
 bool NumericInBounds(const QString& value, const Rule& rule) {
-  const auto v = LocaleNumber(value);
+  const auto v = Ambiguous(value) ? std::nullopt : LocaleNumber(value);
   return v && InBounds(*v, rule);
 }
 
@@ -227,6 +237,12 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
                                   const std::vector<ColumnInfo>& columns, const QStringList& cells) {
   // The rules are those of the model's tables; a table the schema does not hold has no window.
   if (!FindTableDef(table)) return std::nullopt;
+  // The row is a file's (or a pasted table text's): its numbers keep the reading files give them.
+  struct FileValues {
+    bool was = tFileValues;
+    FileValues() { tFileValues = true; }
+    ~FileValues() { tFileValues = was; }
+  } const fileValues;
   for (qsizetype i = 0; i < cells.size() && i < static_cast<qsizetype>(columns.size()); ++i) {
     const ColumnInfo& c = columns[static_cast<std::size_t>(i)];
     const QString& value = cells[i];
@@ -262,9 +278,9 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
     case Rule::Kind::Numeric:
       return NumericInBounds(value, rule);
     case Rule::Kind::ToNumber:
-      return InBounds(ToNumber(value), rule);
+      return !Ambiguous(value) && InBounds(ToNumber(value), rule);
     case Rule::Kind::EmptyOrToNumber:
-      return value.isEmpty() || InBounds(ToNumber(value), rule);
+      return value.isEmpty() || (!Ambiguous(value) && InBounds(ToNumber(value), rule));
     case Rule::Kind::Codes:
       return rule.codes.contains(value, Qt::CaseInsensitive);
     case Rule::Kind::Date:
@@ -284,10 +300,13 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
 CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,
                              const QString& newText) {
   if (validfield(s, db, column, newText, table)) return CellVerdict::Accepted();
+  // A grouped number is refused saying how to write it.
+  if (const auto ambiguous = AmbiguousTypedNumber(newText)) return CellVerdict::Refused(*ambiguous);
   return CellVerdict::Refused(kInvalidCellMessage);
 }
 
 CellVerdict ValidateNumberCell(const QString& newText) {
+  if (const auto ambiguous = AmbiguousTypedNumber(newText)) return CellVerdict::Refused(*ambiguous);
   return EmptyOrNumber(newText) ? CellVerdict::Accepted() : CellVerdict::Refused(kInvalidCellMessage);
 }
 

@@ -278,6 +278,9 @@ QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& type
   if (text.isEmpty()) return {};
   if (IsNumberType(column.type)) {
     if (t.isEmpty()) return {};
+    // What the user types or pastes into a grid: a grouped number would be stored a thousand times
+    // smaller than meant.
+    if (const auto ambiguous = AmbiguousTypedNumber(t)) throw DbError(*ambiguous);
     return ColumnNumber(column, t);
   }
   switch (column.type) {

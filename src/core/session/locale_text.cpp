@@ -31,22 +31,43 @@ const QString kTime = QStringLiteral("HH:mm:ss");
 int ExpandYear(const QString& digits) {
   const int year = digits.toInt();
   if (digits.size() > 2) return year;
-  return year < 30 ? 2000 + year : 1900 + year;
+  return NearestCenturyYear(year);
 }
 
-// A date of three numeric parts, with an optional time of day.
+// The order of day and month that numeric dates with the year last are read in on this thread.
+thread_local DateOrder tOrder = DateOrder::Machine;
+
+// The separator of the locale's short date (its first mark that is no letter), "/" where none.
+QChar ShortDateSeparator(const QString& pattern) {
+  for (const QChar c : pattern) {
+    if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) return c;
+  }
+  return QLatin1Char('/');
+}
+
+// A date of three numeric parts, with an optional time of day (its parts after ":" or ".", as
+// locales that write "13.00.00" give it).
 std::optional<QDateTime> NumericDate(const QString& text) {
   static const QRegularExpression re(
-      QStringLiteral("^(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})"
-                     "(?:(?:\\s+|T)(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([AaPp][Mm])?)?$"));
+      QStringLiteral("^(\\d{1,4})([/.-])(\\d{1,2})[/.-](\\d{1,4})"
+                     "(?:(?:\\s+|T)(\\d{1,2})(?:[:.](\\d{1,2}))?(?:[:.](\\d{1,2}))?\\s*([AaPp][Mm])?)?$"));
   const QRegularExpressionMatch m = re.match(text.trimmed());
   if (!m.hasMatch()) return std::nullopt;
   int year = 0, month = 0, day = 0;
-  if (m.captured(1).size() == 4) {
-    if (m.captured(3).size() > 2) return std::nullopt;
-    year = m.captured(1).toInt();
-    month = m.captured(2).toInt();
-    day = m.captured(3).toInt();
+  // Group 2 is the first separator; the parts are 1, 3 and 4, the time 5 to 8.
+  const QString p1 = m.captured(1), p2 = m.captured(3), p3 = m.captured(4);
+  if (p1.size() == 4) {
+    if (p3.size() > 2) return std::nullopt;
+    year = p1.toInt();
+    month = p2.toInt();
+    day = p3.toInt();
+  } else if (tOrder != DateOrder::Machine) {
+    // The file's own order, decided from all its dates (DecideDateOrder).
+    if (p1.size() > 2 || (p3.size() != 2 && p3.size() != 4)) return std::nullopt;
+    const bool monthFirst = tOrder == DateOrder::MonthFirst;
+    month = (monthFirst ? p1 : p2).toInt();
+    day = (monthFirst ? p2 : p1).toInt();
+    year = ExpandYear(p3);
   } else {
     // The parts in the order of the locale's short date: year, month and day by where the
     // pattern has them (month before day, year last when the pattern says nothing).
@@ -55,10 +76,13 @@ std::optional<QDateTime> NumericDate(const QString& text) {
     const qsizetype mo = pattern.indexOf(QLatin1Char('M'));
     const qsizetype d = pattern.indexOf(QLatin1Char('d'));
     const bool yearFirst = y >= 0 && y < mo && y < d;
+    // A short first part is a year only as the locale writes it, with its own separator: under a
+    // locale that puts the year first, "15.12.26" is no date rather than a day of 2015.
+    if (yearFirst && m.captured(2) != ShortDateSeparator(pattern)) return std::nullopt;
     const bool monthFirst = mo < 0 || d < 0 || mo < d;
-    const QString yearPart = yearFirst ? m.captured(1) : m.captured(3);
-    const QString first = yearFirst ? m.captured(2) : m.captured(1);
-    const QString second = yearFirst ? m.captured(3) : m.captured(2);
+    const QString yearPart = yearFirst ? p1 : p3;
+    const QString first = yearFirst ? p2 : p1;
+    const QString second = yearFirst ? p3 : p2;
     if (first.size() > 2 || second.size() > 2) return std::nullopt;
     month = (monthFirst ? first : second).toInt();
     day = (monthFirst ? second : first).toInt();
@@ -67,13 +91,13 @@ std::optional<QDateTime> NumericDate(const QString& text) {
   const QDate date(year, month, day);
   if (!date.isValid()) return std::nullopt;
   QTime time(0, 0);
-  if (m.hasCaptured(4)) {
-    int hour = m.captured(4).toInt();
-    const int minute = m.hasCaptured(5) ? m.captured(5).toInt() : 0;
-    const int second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
-    if (m.hasCaptured(7)) {
+  if (m.hasCaptured(5)) {
+    int hour = m.captured(5).toInt();
+    const int minute = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
+    const int second = m.hasCaptured(7) ? m.captured(7).toInt() : 0;
+    if (m.hasCaptured(8)) {
       if (hour < 1 || hour > 12) return std::nullopt;
-      const bool pm = m.captured(7).startsWith(QLatin1Char('p'), Qt::CaseInsensitive);
+      const bool pm = m.captured(8).startsWith(QLatin1Char('p'), Qt::CaseInsensitive);
       hour = hour % 12 + (pm ? 12 : 0);
     }
     time = QTime(hour, minute, second);
@@ -227,11 +251,221 @@ std::optional<QDateTime> LocaleDate(const QString& text) {
     if (!d) continue;
     QDate date = d->date();
     const bool twoDigitYear = !datePattern.contains(QStringLiteral("yyyy"));
-    if (twoDigitYear && date.year() < 1930) date = date.addYears(100);
+    if (twoDigitYear) date = date.addYears(NearestCenturyYear(date.year() % 100) - date.year());
     return WallClock(date, d->time());
   }
   return std::nullopt;
 }
+
+int NearestCenturyYear(int twoDigits) {
+  const int today = QDate::currentDate().year();
+  int year = today - today % 100 + twoDigits;
+  if (year - today > 50) year -= 100;
+  else if (today - year > 50) year += 100;
+  return year;
+}
+
+std::optional<QString> AmbiguousTypedNumber(const QString& text) {
+  const QLocale locale;
+  const QString group = locale.groupSeparator();
+  if (group.size() != 1) return std::nullopt;
+  const QString t = TrimBlanks(text);
+  const qsizetype at = t.indexOf(group);
+  if (at < 0 || t.indexOf(group, at + 1) >= 0) return std::nullopt;
+  QString digits = t.left(at);
+  const bool minus = digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'));
+  if (minus) digits.remove(0, 1);
+  const QString after = t.mid(at + 1);
+  const auto allDigits = [](const QString& d) {
+    return std::all_of(d.begin(), d.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+  };
+  if (digits.isEmpty() || digits.size() > 3 || after.size() != 3 || !allDigits(digits) || !allDigits(after))
+    return std::nullopt;
+  const QString sign = minus ? t.left(1) : QString();
+  const QString mark = locale.decimalPoint() == group ? (group == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","))
+                                                       : locale.decimalPoint();
+  QString decimals = after;
+  while (decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
+  const QString decimal = decimals.isEmpty() ? sign + digits : sign + digits + mark + decimals;
+  return QStringLiteral("The number '%1' is ambiguous here, where '%2' separates thousands: write %3 for the whole "
+                        "number or %4 for the decimal one.")
+      .arg(t, group, sign + digits + after, decimal);
+}
+
+std::optional<double> TypedNumber(const QString& text) {
+  if (AmbiguousTypedNumber(text)) return std::nullopt;
+  return LocaleNumber(text);
+}
+
+// ---- The order of a file's dates
+
+namespace {
+
+// The form of the locale's short date for the dates with the year last.
+struct ShortForm {
+  QChar separator;
+  int firstWidth = 0;
+  int secondWidth = 0;
+  bool yearLast = false;
+  bool monthFirst = false;
+};
+
+ShortForm MachineForm() {
+  const QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
+  ShortForm f;
+  f.separator = ShortDateSeparator(pattern);
+  const qsizetype y = pattern.indexOf(QLatin1Char('y'));
+  const qsizetype mo = pattern.indexOf(QLatin1Char('M'));
+  const qsizetype d = pattern.indexOf(QLatin1Char('d'));
+  if (y < 0 || mo < 0 || d < 0) return f;
+  f.yearLast = y > mo && y > d;
+  f.monthFirst = mo < d;
+  const auto width = [&](QChar letter) {
+    const qsizetype i = pattern.indexOf(letter);
+    qsizetype n = 0;
+    while (i + n < pattern.size() && pattern[i + n] == letter) ++n;
+    return static_cast<int>(n);
+  };
+  f.firstWidth = width(f.monthFirst ? QLatin1Char('M') : QLatin1Char('d'));
+  f.secondWidth = width(f.monthFirst ? QLatin1Char('d') : QLatin1Char('M'));
+  return f;
+}
+
+// A part written as a part of `width` letters writes it: two digits where the pattern pads, no
+// leading zero where it does not.
+bool WrittenAs(int width, int digits, bool leadingZero) {
+  if (width == 2) return digits == 2;
+  if (width == 1) return !leadingZero;
+  return false;
+}
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsDateMark(char32_t c) { return c == U'/' || c == U'.' || c == U'-'; }
+
+// Searches the characters `at(0)` … `at(n - 1)` for dates of one or two digits, a separator, one or
+// two digits, the same separator and a year of two or four digits, standing alone.
+template <typename At>
+void ScanDates(DateOrderScan& scan, const ShortForm& form, qsizetype n, At at, qint64 line) {
+  qsizetype i = 0;
+  while (i < n) {
+    if (!IsDigit(at(i)) || (i > 0 && (IsDigit(at(i - 1)) || IsDateMark(at(i - 1)) || at(i - 1) == U':'))) {
+      ++i;
+      continue;
+    }
+    const qsizetype start = i;
+    const auto digitsFrom = [&](qsizetype from) {
+      qsizetype k = from;
+      while (k < n && IsDigit(at(k))) ++k;
+      return k - from;
+    };
+    const qsizetype a = digitsFrom(start);
+    qsizetype k = start + a;
+    if (a > 2 || k >= n || !IsDateMark(at(k))) {
+      i = k + 1;
+      continue;
+    }
+    const char32_t sep = at(k);
+    const qsizetype b = digitsFrom(k + 1);
+    const qsizetype bEnd = k + 1 + b;
+    if (b < 1 || b > 2 || bEnd >= n || at(bEnd) != sep) {
+      i = bEnd + 1;
+      continue;
+    }
+    const qsizetype c = digitsFrom(bEnd + 1);
+    const qsizetype end = bEnd + 1 + c;
+    i = end + 1;
+    if ((c != 2 && c != 4) || (end < n && (IsDateMark(at(end)) || at(end) == U':'))) continue;
+    const auto number = [&](qsizetype from, qsizetype count) {
+      int v = 0;
+      for (qsizetype j = from; j < from + count; ++j) v = v * 10 + static_cast<int>(at(j) - U'0');
+      return v;
+    };
+    const int first = number(start, a);
+    const int second = number(k + 1, b);
+    const bool machine = form.yearLast && form.separator.unicode() == sep &&
+                         WrittenAs(form.firstWidth, static_cast<int>(a), a == 2 && at(start) == U'0') &&
+                         WrittenAs(form.secondWidth, static_cast<int>(b), b == 2 && at(k + 1) == U'0');
+    // The date's text is kept for the question only: built for the first undecided date of
+    // another form, not for every line of a long file.
+    QString text;
+    if (!machine && !scan.ForeignUndecided() && first <= 12 && second <= 12) {
+      for (qsizetype j = start; j < end; ++j) text += QChar(static_cast<char16_t>(at(j)));
+    }
+    scan.Found(first, second, machine, line, text);
+  }
+}
+
+}  // namespace
+
+DateOrderScan::DateOrderScan() {
+  const ShortForm f = MachineForm();
+  machine_ = {f.separator, f.firstWidth, f.secondWidth, f.yearLast};
+}
+
+void DateOrderScan::Found(int first, int second, bool machineForm, qint64 line, const QString& text) {
+  if (first < 1 || second < 1 || first > 31 || second > 31 || (first > 12 && second > 12)) return;
+  std::optional<DateOrder> tells;
+  if (first > 12) tells = DateOrder::DayFirst;
+  else if (second > 12) tells = DateOrder::MonthFirst;
+  if (tells) {
+    if (!told_) told_ = tells;
+    else if (*told_ != *tells && disagreeing_ == 0) disagreeing_ = line;
+    return;
+  }
+  if (!machineForm && foreign_.isEmpty()) foreign_ = text;
+}
+
+void DateOrderScan::Add(QStringView text, qint64 line) {
+  ScanDates(*this, ShortForm{machine_.separator, machine_.firstWidth, machine_.secondWidth, machine_.yearLast, false},
+            text.size(), [&](qsizetype i) { return static_cast<char32_t>(text[i].unicode()); }, line);
+}
+
+void DateOrderScan::Add(std::string_view bytes, qint64 line) {
+  ScanDates(*this, ShortForm{machine_.separator, machine_.firstWidth, machine_.secondWidth, machine_.yearLast, false},
+            static_cast<qsizetype>(bytes.size()),
+            [&](qsizetype i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)])); },
+            line);
+}
+
+static const QString kOrderCannotBeTold = QStringLiteral("The order of day and month in the dates of the file cannot be told.");
+
+DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided) {
+  DateOrderDecision d;
+  if (undecided) *undecided = false;
+  if (scan.DisagreeingLine() > 0) {
+    d.line = scan.DisagreeingLine();
+    d.refusal = QStringLiteral("The dates of line %1 put the day and the month in the other order than the dates "
+                               "before it.")
+                    .arg(d.line);
+    return d;
+  }
+  if (const auto told = scan.Told()) {
+    d.order = *told;
+    return d;
+  }
+  if (undecided) *undecided = scan.ForeignUndecided();
+  return d;
+}
+
+DateOrderDecision DecideDateOrder(const DateOrderScan& scan, Prompter& prompter) {
+  bool undecided = false;
+  DateOrderDecision d = CheckDateOrder(scan, &undecided);
+  if (!undecided) return d;
+  // Neither order can be taken without a word: the user who knows the file says which it is.
+  const Button answer = prompter.ask(
+      QStringLiteral("No day above 12 tells whether the dates of the file (such as %1) are written with the day "
+                     "or with the month first.\nAre they written with the day first?\n(Yes: day first, No: month "
+                     "first, Cancel: import nothing.)")
+          .arg(scan.ForeignDate()),
+      Buttons::YesNoCancel, QStringLiteral("Order of the dates"), Button::Cancel);
+  if (answer == Button::Yes) d.order = DateOrder::DayFirst;
+  else if (answer == Button::No) d.order = DateOrder::MonthFirst;
+  else d.refusal = kOrderCannotBeTold;
+  return d;
+}
+
+DateOrderScope::DateOrderScope(DateOrder order) : previous_(tOrder) { tOrder = order; }
+DateOrderScope::~DateOrderScope() { tOrder = previous_; }
 
 std::optional<QString> StoredDate(const QString& text) {
   const auto d = LocaleDate(text);

@@ -11,9 +11,11 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <string_view>
 
 #include "session/database.h"
 #include "session/number_text.h"
+#include "session/prompter.h"
 
 namespace kw::session {
 
@@ -41,6 +43,85 @@ QVariant ColumnNumber(const ColumnInfo& column, const QString& text);
 // any other text, the empty text included.
 std::optional<bool> YesNoOfText(const QString& text);
 
+// What the user types as a number (grid cells, the day editor, prompts) and a file holds alike can
+// mean two numbers a thousand apart: "1,500" under a locale that groups with "," (or "1.500" where
+// "." groups) is one and a half to the reader of files but fifteen hundred to the user who wrote
+// it. The message refusing such a typed text (the locale's group separator after one to three
+// digits, then exactly three digits and no other mark), saying how to write either number;
+// nullopt for any other text. Files keep their reading (LocaleNumber).
+std::optional<QString> AmbiguousTypedNumber(const QString& text);
+
+// The number the user typed: LocaleNumber of the text, nullopt where AmbiguousTypedNumber refuses it.
+std::optional<double> TypedNumber(const QString& text);
+
+// The order of day and month in the numeric dates of one file or paste whose year comes last.
+enum class DateOrder { Machine, DayFirst, MonthFirst };
+
+// The numeric dates of a whole file or paste, gathered before any of its days is laid out: a day
+// above 12 tells which part is the day. Every text given is searched for dates of three numeric
+// parts with the year last (a cell, or a whole line of a file).
+class DateOrderScan {
+ public:
+  DateOrderScan();
+  void Add(QStringView text, qint64 line);
+  void Add(std::string_view bytes, qint64 line);
+
+  // The order the dates tell, nullopt where none does.
+  std::optional<DateOrder> Told() const { return told_; }
+  // A line whose dates tell the other order than earlier lines (0 for none).
+  qint64 DisagreeingLine() const { return disagreeing_; }
+  // Whether a date with no part above 12 was met that is not written in this machine's own short
+  // date (its separator, padding and year digits), and the first such date's text.
+  bool ForeignUndecided() const { return !foreign_.isEmpty(); }
+  const QString& ForeignDate() const { return foreign_; }
+
+  // A date found in a text (for the scanner).
+  void Found(int first, int second, bool machineForm, qint64 line, const QString& text);
+
+ private:
+  struct Form {
+    QChar separator;
+    int firstWidth = 0;  // 2 where the locale pads the first part, 1 where it does not
+    int secondWidth = 0;
+    bool yearLast = false;
+  };
+  Form machine_;
+  std::optional<DateOrder> told_;
+  qint64 disagreeing_ = 0;
+  QString foreign_;
+};
+
+// The order a file's dates are read in, decided from its scan. A day above 12 decides it; where
+// lines disagree, `refusal` names the line. Where nothing tells and every undecided date is written
+// in this machine's own short date, the machine's order holds as it always has; otherwise the user
+// is asked which order the file uses, and Cancel refuses it ("The order of day and month ...").
+struct DateOrderDecision {
+  DateOrder order = DateOrder::Machine;
+  QString refusal;       // empty when the file can be read
+  qint64 line = 0;       // the line refused, 0 for the whole file
+};
+DateOrderDecision DecideDateOrder(const DateOrderScan& scan, Prompter& prompter);
+// What can be decided without asking, for checking a text before its import asks: the refusal of
+// disagreeing lines, the order told, else the machine's order; `undecided` where the import would
+// ask (every date of the text then is a day in either order).
+DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided = nullptr);
+
+// While it lives, numeric dates with the year last are read in `order` on this thread (LocaleDate);
+// DateOrder::Machine leaves the locale's order.
+class DateOrderScope {
+ public:
+  explicit DateOrderScope(DateOrder order);
+  ~DateOrderScope();
+  DateOrderScope(const DateOrderScope&) = delete;
+  DateOrderScope& operator=(const DateOrderScope&) = delete;
+
+ private:
+  DateOrder previous_;
+};
+
+// A year of two digits as the user reads it: in the century nearest today.
+int NearestCenturyYear(int twoDigits);
+
 // A date for a table text file or a grid: the locale's short date with a four-digit year, and the
 // time as HH:mm:ss after a blank when it is not midnight. The date-time is taken as wall clock.
 QString LocaleDateText(const QDateTime& value);
@@ -48,8 +129,11 @@ QString LocaleDateText(const QDateTime& value);
 // The date (and time) of a text; nullopt when the text is no date. Read are: three numeric parts
 // separated by "/", "." or "-" (year first when it has four digits, else in the order of the
 // locale's short date), optionally followed by a blank or "T" and a time of day (an hour, with
-// optional minutes and seconds after ":", and an optional AM/PM); then the locale's short and long
-// date notations. Two-digit years below 30 are taken in this century. The result is a wall clock
+// optional minutes and seconds after ":" or ".", and an optional AM/PM); then the locale's short and
+// long date notations. A first part of one or two digits is a year only where the locale's short
+// date puts the year first and the text uses its separator; under a DateOrderScope the order of
+// the file holds for dates with the year last. Two-digit years are taken in the century nearest
+// today. The result is a wall clock
 // date-time (WallClock).
 std::optional<QDateTime> LocaleDate(const QString& text);
 

@@ -304,6 +304,23 @@ class TableTextImport {
         return std::nullopt;
       }
       stored_ = db_.tableName(table_);
+      // The order of day and month is told by all the rows' dates, gathered before any is stored.
+      DateOrderScan scan;
+      {
+        QStringView lines = rest;
+        int scanned = 0;
+        while (!lines.isEmpty()) {
+          const QString line = NextLine(lines);
+          if (TrimBlanks(line).isEmpty()) break;
+          scan.Add(line, ++scanned + headerLine_);
+        }
+      }
+      const DateOrderDecision order = DecideDateOrder(scan, p_);
+      if (!order.refusal.isEmpty()) {
+        Stop(order.refusal);
+        return std::nullopt;
+      }
+      const DateOrderScope dateOrder(order.order);
       while (!rest.isEmpty()) {
         const QString line = NextLine(rest);
         if (TrimBlanks(line).isEmpty()) break;  // an empty line ends the rows

@@ -10,6 +10,7 @@
 #include "gui/session/grid_selection.h"
 #include "gui/session/grid_view.h"
 #include "session/clipboard_table.h"
+#include "session/locale_text.h"
 #include "session/text.h"
 
 namespace kw::gui::session {
@@ -397,6 +398,19 @@ QString DataGrid::PasteRefusal(const QString& text) {
     columns.push_back(it == all.end() ? nullptr : &*it);
   }
   const qsizetype temperature = labels.indexOf(QStringLiteral("TEMPERATURE"));
+  // The dates are judged in the order of day and month the whole text tells, as its import reads
+  // them; where nothing tells, the import asks, and every date is a day in either order.
+  kw::session::DateOrderScan scan;
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const QString line = lines[k].join(QLatin1Char('\t'));
+    if (TrimBlanks(line).isEmpty()) break;
+    scan.Add(line, static_cast<qint64>(k));
+  }
+  bool undecided = false;
+  const kw::session::DateOrderDecision order = kw::session::CheckDateOrder(scan, &undecided);
+  if (!order.refusal.isEmpty())
+    return QStringLiteral("The pasted text cannot be stored: %1\nNothing was pasted.").arg(order.refusal);
+  const kw::session::DateOrderScope dateOrder(undecided ? kw::session::DateOrder::DayFirst : order.order);
   for (size_t k = 1; k < lines.size(); ++k) {
     const QStringList& cells = lines[k];
     // An empty line ends the rows, and a missing temperature ("-") skips its line, as the import

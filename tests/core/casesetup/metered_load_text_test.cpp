@@ -412,3 +412,35 @@ TEST_F(MeteredLoadTextTest, ASpringLineOfTwentyThreeValuesUnderLabelsOfTwentyFou
     EXPECT_EQ(storedDays(), QStringList{stored.join(' ')});
   }
 }
+
+// A text whose dates write the day first, pasted here (month first): the 13th on its last line
+// tells the order for every line; without it the user is asked, and lines that disagree are
+// refused naming the line.
+TEST_F(MeteredLoadTextTest, TheTextTellsTheOrderOfItsDatesForEveryLine) {
+  const QString head = Text(24).section("\r\n", 0, 0);
+  QString values;
+  for (int i = 1; i <= 24; ++i) values += "\t1";
+  const QString days = "NO\tTWO\t01.02.2025\t24" + values + "\r\nNO\tTWO\t02.02.2025\t24" + values + "\r\n";
+  const QString told = head + "\r\n" + days + "NO\tTWO\t13.02.2025\t24" + values + "\r\n";
+  env.prompter.answer(Button::Yes);  // Save all changes?
+  ASSERT_TRUE(ImportMeteredLoadText(s, told, true).Ok) << env.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(env.prompter.questions(), QStringList{"Save all changes?"});
+  QStringList stored;
+  QSqlQuery q = s.MainConnection.query("SELECT \"DATE\" FROM METEREDLOAD ORDER BY \"DATE\"");
+  while (q.next()) stored << q.value(0).toString().left(10);
+  EXPECT_EQ(stored, (QStringList{"2025-02-01", "2025-02-02", "2025-02-13"}));
+
+  s.MainConnection.exec("DELETE FROM METEREDLOAD");
+  env.prompter.clearLog();
+  env.prompter.answer(Button::Cancel);  // the order of the dates
+  EXPECT_FALSE(ImportMeteredLoadText(s, head + "\r\n" + days, true).Ok);
+  EXPECT_TRUE(env.prompter.messages().last().startsWith(
+      "The order of day and month in the dates of the file cannot be told."));
+  const QString mixed = head + "\r\n" + days + "NO\tTWO\t02.13.2025\t24" + values + "\r\nNO\tTWO\t13.02.2025\t24" +
+                        values + "\r\n";
+  EXPECT_FALSE(ImportMeteredLoadText(s, mixed, true).Ok);
+  EXPECT_TRUE(env.prompter.messages().last().startsWith(
+      "The dates of line 4 put the day and the month in the other order than the dates before it."))
+      << env.prompter.messages().last().toStdString();
+  EXPECT_TRUE(kw::test::MeteredLoadDayTexts(s.MainConnection).isEmpty());
+}

@@ -233,3 +233,24 @@ TEST(UpdateFromMvsFile, ADatabaseAnotherProgramHoldsIsToldOnceAndChangesNothing)
     EXPECT_NE(r.snapshot(), before);
   }
 }
+
+// End dates written day first, read here (month first): a day above 12 in any line tells the
+// order of all of them; without one the user is asked.
+TEST(UpdateFromMvsFile, TheFileTellsTheOrderOfItsEndDates) {
+  {
+    Register r;
+    const QString path = r.file("kis.mvs", {MvsText("707057500000000011", "OH", "01.02.2007"),
+                                            MvsText("707057500000000099", "OH", "13.02.2007")});
+    r.prompter().answer(Button::Ok);
+    EXPECT_TRUE(UpdateFromMvsFile(r.s, r.db(), path));
+    EXPECT_EQ(r.prompter().questions(), QStringList{"2 records read."});
+    EXPECT_EQ(RegisterValue(r.db(), "A", "SluttDato"), "2007-02-01");
+  }
+  Register r;
+  const QString path = r.file("kis.mvs", {MvsText("707057500000000011", "OH", "01.02.2007")});
+  r.prompter().answer(Button::Yes).answer(Button::Ok);
+  EXPECT_TRUE(UpdateFromMvsFile(r.s, r.db(), path));
+  ASSERT_EQ(r.prompter().questions().size(), 2);
+  EXPECT_TRUE(r.prompter().questions()[0].contains("01.02.2007"));
+  EXPECT_EQ(RegisterValue(r.db(), "A", "SluttDato"), "2007-02-01");
+}

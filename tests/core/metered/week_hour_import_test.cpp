@@ -19,6 +19,13 @@ auto HourReader(double factor = 1) {
   return [factor](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, factor, w, p); };
 }
 
+// The options of the hour and week-day commands: the file's dates are in the locale's notation.
+FileImportOptions LocaleDates() {
+  FileImportOptions options;
+  options.localeDates = true;
+  return options;
+}
+
 std::vector<float> Series(float first) {
   std::vector<float> v;
   for (int h = 0; h < 24; ++h) v.push_back(first + static_cast<float>(h));
@@ -257,4 +264,58 @@ TEST(HourFileImport, EmptyCellsPastTheLastLabelAreNothingAndLabelsFoldAsIdsDo) {
       << f.messages().join('\n').toStdString();
   EXPECT_EQ(kw::test::RowTexts(f.db(), "SELECT SINGLECUSTID FROM SINGLECUSTINFO"), QStringList{street});
   EXPECT_EQ(f.values(street, QDate(2005, 2, 1)), Series(1));
+}
+
+TEST(HourFileImport, TheFileTellsTheOrderOfItsDatesOrTheUserDoesNeverTheMachineSilently) {
+  // 1 to 3 February 2026 written day first, as a machine of nb_NO writes them, imported here
+  // (en_US, month first): no day above 12 tells the order.
+  QStringList lines{"DATE\tC1"};
+  for (int d = 1; d <= 3; ++d) {
+    for (int h = 1; h <= 24; ++h) lines << QString("%1.02.2026 %2:00\t%3").arg(d, 2, 10, QChar('0')).arg(h, 2, 10, QChar('0')).arg(h);
+  }
+  {
+    SCOPED_TRACE("the user says day first");
+    ImportFixture f;
+    f.prompter().answer(kw::session::Button::Yes);
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.rows(), 3);
+    EXPECT_EQ(f.values("C1", QDate(2026, 2, 1)), Series(1));
+    EXPECT_EQ(f.values("C1", QDate(2026, 2, 3)), Series(1));
+    EXPECT_FALSE(f.day("C1", QDate(2026, 1, 2)).found);
+    ASSERT_EQ(f.prompter().questions().size(), 1);
+    EXPECT_TRUE(f.prompter().questions()[0].contains("01.02.2026")) << f.prompter().questions()[0].toStdString();
+  }
+  {
+    SCOPED_TRACE("the order cannot be told");
+    ImportFixture f;
+    f.prompter().answer(kw::session::Button::Cancel);
+    EXPECT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Failed);
+    EXPECT_EQ(f.rows(), 0);
+    EXPECT_TRUE(f.messages().join('\n').contains("The order of day and month in the dates of the file cannot be told."))
+        << f.messages().join('\n').toStdString();
+  }
+  {
+    SCOPED_TRACE("a day above 12 on the last line tells");
+    QStringList told = lines;
+    told << "13.02.2026 01:00\t1";
+    ImportFixture f;
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(told)), HourReader(), LocaleDates()), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_TRUE(f.prompter().questions().isEmpty());
+    EXPECT_EQ(f.values("C1", QDate(2026, 2, 2)), Series(1));
+    EXPECT_FALSE(f.day("C1", QDate(2026, 1, 2)).found);
+  }
+  {
+    SCOPED_TRACE("lines that disagree");
+    QStringList mixed = lines;
+    mixed[5] = "02.14.2026 05:00\t5";
+    mixed << "13.02.2026 01:00\t1";
+    ImportFixture f;
+    EXPECT_EQ(f.import(f.file("h.txt", ImportFixture::lines(mixed)), HourReader(), LocaleDates()), FileOutcome::Failed);
+    EXPECT_EQ(f.rows(), 0);
+    EXPECT_TRUE(f.messages().join('\n').contains(
+        "The dates of line 74 put the day and the month in the other order than the dates before it."))
+        << f.messages().join('\n').toStdString();
+  }
 }

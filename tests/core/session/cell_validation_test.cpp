@@ -232,7 +232,7 @@ TEST(CellValidation, AnAcceptedEntryIsStoredAsTheRuleReadIt) {
   const Case cases[] = {
       {"NUMBER", ColumnType::Double, "2,5", 2.5},
       {"VARIABLEPERCENT", ColumnType::Single, "99,5", 99.5},
-      {"VARIABLEPERCENT", ColumnType::Single, "1,500", 1.5},  // no thousands separators
+      {"VARIABLEPERCENT", ColumnType::Single, "1,500", {}},  // grouped under en_US: refused as ambiguous
       {"TEMPERATURE", ColumnType::Double, "-12.5", -12.5},
       {"NUMBER", ColumnType::Double, "1.234,5", {}},
       {"NUMBER", ColumnType::Double, "12abc", {}},

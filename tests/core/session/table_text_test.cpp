@@ -431,3 +431,34 @@ TEST(TableText, ANumberCellHoldsOnlyWhatItsColumnTypeHolds) {
     }
   }
 }
+
+// Climate days copied on a machine that writes the day first and pasted on one that writes the
+// month first land on their own days: a day above 12 tells the order, else the user does.
+TEST(TableText, APasteOfAnotherLocaleStoresItsOwnDaysOrIsRefused) {
+  for (const bool thirteenth : {false, true}) {
+    SCOPED_TRACE(thirteenth ? "with the 13th" : "days 1 to 3 only");
+    Fixture f;
+    QString text;
+    {
+      const kw::test::LocaleGuard nb(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+      for (int d = 1; d <= 3; ++d) f.addClimateDay("A", QString("2026-02-0%1").arg(d), d);
+      if (thirteenth) f.addClimateDay("A", "2026-02-13", 13);
+      text = ExportTableToText(f.s, "CLIMATEDATA", f.db, Where().eq("CLIMATEID", "A"));
+      f.db.exec("DELETE FROM CLIMATEDATA");
+    }
+    ASSERT_TRUE(text.contains("01.02.2026")) << text.toStdString();
+    if (!thirteenth) f.env.prompter.answer(Button::Yes);
+    EXPECT_TRUE(ImportToTable(f.s, "CLIMATEDATA", true, text).committed) << f.env.prompter.texts().join("\n").toStdString();
+    QStringList expected{"A|2026-02-01|1", "A|2026-02-02|2", "A|2026-02-03|3"};
+    if (thirteenth) expected << "A|2026-02-13|13";
+    EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), expected);
+    EXPECT_EQ(f.env.prompter.questions().size(), thirteenth ? 0 : 1);
+    // Cancel at the question stores nothing and says why.
+    if (thirteenth) continue;
+    f.db.exec("DELETE FROM CLIMATEDATA");
+    f.env.prompter.answer(Button::Cancel);
+    EXPECT_FALSE(ImportToTable(f.s, "CLIMATEDATA", true, text).committed);
+    EXPECT_TRUE(f.rows("CLIMATEDATA", "DATE").isEmpty());
+    EXPECT_EQ(f.env.prompter.messages().last(), "The order of day and month in the dates of the file cannot be told.");
+  }
+}
