@@ -183,19 +183,21 @@ float PowerAround(std::span<const float> values, std::size_t at) {
 
 void PowerTotal::Add(std::span<const float> values, std::size_t at, std::optional<float> skip) {
   const std::size_t n = std::min(values.size(), at < sum_.size() ? sum_.size() - at : 0);
-  std::size_t j = 0;
   if (!skip) {
-    // Values of an ordinary day, each a value, are added in one plain pass; the first value that
-    // is none hands the rest of the day to the careful loop below.
+    // Values of an ordinary day, each a value, are added in plain passes without a branch; a day
+    // with a value that is none goes to the careful loop below.
     const float* v = values.data();
-    double* sum = sum_.data() + at;
-    std::uint8_t* state = state_.data() + at;
-    for (; j < n && !IsNoValue(v[j]); ++j) {
-      sum[j] += v[j];
-      state[j] |= kMeasured;
+    std::size_t gaps = 0;  // a count, which the compiler sums in vector registers
+    for (std::size_t k = 0; k < n; ++k) gaps += IsNoValue(v[k]) ? 1 : 0;
+    if (gaps == 0) {
+      double* sum = sum_.data() + at;
+      std::uint8_t* state = state_.data() + at;
+      for (std::size_t k = 0; k < n; ++k) sum[k] += v[k];
+      for (std::size_t k = 0; k < n; ++k) state[k] |= kMeasured;
+      return;
     }
   }
-  for (; j < n; ++j) {
+  for (std::size_t j = 0; j < n; ++j) {
     float v = values[j];
     if (skip && v == *skip) continue;
     std::uint8_t& state = state_[at + j];

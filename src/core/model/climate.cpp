@@ -235,7 +235,7 @@ void StationClimate::NameLongGap(Session& s, qint64 k, WeightedClimate& out) con
     out.FirstMissing = from;
     out.GapDays = static_cast<int>(from.daysTo(to) + 1);
   } catch (const DbError& e) {
-    Tell(s, QStringLiteral("Error in ReadClimate: ") + e.description());
+    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadClimate: ") + e.description()));
   }
 }
 
