@@ -70,9 +70,9 @@ QString ClimateLines(int lines) {
   return text;
 }
 
-void BM_ImportToTable_ClimateData(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  const QString text = ClimateLines(lines);
+// Times the import of table text of `lines` CLIMATEDATA lines into an empty table of a new main
+// database, the table emptied again between runs.
+void TimeClimateImport(benchmark::State& state, const QString& text, int lines) {
   QTemporaryDir dir;
   kw::bench::QuietPrompter prompter;
   session::Session s{prompter};
@@ -89,6 +89,11 @@ void BM_ImportToTable_ClimateData(benchmark::State& state) {
   TimePerItem(state, "per_line", lines);
   s.MainConnection.close();
 }
+
+void BM_ImportToTable_ClimateData(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  TimeClimateImport(state, ClimateLines(lines), lines);
+}
 BENCHMARK(BM_ImportToTable_ClimateData)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // A paste of 30 years of daily temperatures of one station into the climate window, its dates as
@@ -98,27 +103,12 @@ void BM_ImportToTable_ClimatePaste30Years(benchmark::State& state) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   QString text = QStringLiteral("CLIMATEID\tDATE\tTEMPERATURE\r\n");
-  const QDate first(1961, 1, 1);
   int lines = 0;
-  for (QDate d = first; d < QDate(1991, 1, 1); d = d.addDays(1), ++lines) {
+  for (QDate d(1961, 1, 1); d < QDate(1991, 1, 1); d = d.addDays(1), ++lines) {
     text += QStringLiteral("1870\t") + QLocale().toString(d, QStringLiteral("M/d/yyyy")) + QLatin1Char('\t') +
             QString::number(std::round(100 * std::sin(lines * 0.0172)) / 10) + QStringLiteral("\r\n");
   }
-  QTemporaryDir dir;
-  kw::bench::QuietPrompter prompter;
-  session::Session s{prompter};
-  const QString path = dir.filePath(QStringLiteral("kwentra_bench.db"));
-  session::CreateDatabaseFile(path, session::DatabaseKind::Main);
-  s.MainConnection.open(path);
-  for (auto _ : state) {
-    const session::ImportResult r = session::ImportToTable(s, QStringLiteral("CLIMATEDATA"), true, text);
-    if (!r.committed || r.rowsWritten != lines) state.SkipWithError("the paste stored nothing");
-    state.PauseTiming();
-    s.MainConnection.exec(QStringLiteral("DELETE FROM CLIMATEDATA"));
-    state.ResumeTiming();
-  }
-  TimePerItem(state, "per_line", lines);
-  s.MainConnection.close();
+  TimeClimateImport(state, text, lines);
   QLocale::setDefault(before);
 }
 BENCHMARK(BM_ImportToTable_ClimatePaste30Years)->Unit(benchmark::kMillisecond);

@@ -538,13 +538,19 @@ CommandDateOrders::CommandDateOrders(const QStringList& paths, int uncheckedLine
 }
 
 session::DateOrder CommandDateOrders::OfFile(session::Prompter& p, const QString& path) {
-  TextSource scanned(path, uncheckedLines_);
-  const auto kept = scans_.constFind(path);
-  const session::DateOrderScan scan = kept != scans_.constEnd() ? *kept : ScanFile(scanned, uncheckedLines_);
+  std::optional<TextSource> scanned;
+  session::DateOrderScan scan;
+  if (const auto kept = scans_.constFind(path); kept != scans_.constEnd()) {
+    scan = *kept;
+  } else {
+    scanned.emplace(path, uncheckedLines_);
+    scan = ScanFile(*scanned, uncheckedLines_);
+  }
   const session::DateOrderDecision order = answers_.Decide(scan, p);
   if (order.refusal.isEmpty()) return order.order;
-  if (order.line > 0) throw scanned.LineError(order.refusal, order.line, scanned.LineTextAt(order.line));
-  throw scanned.FileError(order.refusal);
+  if (!scanned) scanned.emplace(path, uncheckedLines_);
+  if (order.line > 0) throw scanned->LineError(order.refusal, order.line, scanned->LineTextAt(order.line));
+  throw scanned->FileError(order.refusal);
 }
 
 session::DateOrder CommandDateOrders::Of(session::Prompter& p, const session::DateOrderScan& scan) {

@@ -319,8 +319,25 @@ std::optional<QDateTime> LocaleDate(const QString& text, const DateReading& read
   return std::nullopt;
 }
 
+namespace {
+
+// This year, read from the machine's calendar at most once a minute: a reader asks it for every
+// two-digit year of a file, and the calendar's local date costs far more than the clock.
+int ThisYear() {
+  thread_local qint64 minute = -1;
+  thread_local int year = 0;
+  const qint64 now = QDateTime::currentSecsSinceEpoch() / 60;
+  if (now != minute) {
+    minute = now;
+    year = QDate::currentDate().year();
+  }
+  return year;
+}
+
+}  // namespace
+
 int NotInTheFutureYear(int twoDigits) {
-  const int today = QDate::currentDate().year();
+  const int today = ThisYear();
   const int year = today - today % 100 + twoDigits;
   return year > today ? year - 100 : year;
 }
@@ -330,7 +347,7 @@ int TwoDigitYear(int twoDigits, TwoDigitYears years) {
 }
 
 int NearestCenturyYear(int twoDigits) {
-  const int today = QDate::currentDate().year();
+  const int today = ThisYear();
   int year = today - today % 100 + twoDigits;
   if (year - today > 50) year -= 100;
   else if (today - year > 50) year += 100;
@@ -367,11 +384,6 @@ std::optional<QString> AmbiguousTypedNumber(const QString& text) {
 std::optional<double> TypedNumber(const QString& text) {
   if (AmbiguousTypedNumber(text)) return std::nullopt;
   return LocaleNumber(text);
-}
-
-std::optional<float> TypedSingle(const QString& text) {
-  if (AmbiguousTypedNumber(text)) return std::nullopt;
-  return LocaleSingle(text);
 }
 
 std::optional<long long> TypedWhole(QStringView text, long long lo, long long hi) {

@@ -55,8 +55,6 @@ std::optional<QString> AmbiguousTypedNumber(const QString& text);
 // The number the user typed in any box, prompt, dialog field, grid cell or filter: LocaleNumber of
 // the text, nullopt where AmbiguousTypedNumber refuses it.
 std::optional<double> TypedNumber(const QString& text);
-// The same as a single-precision value (LocaleSingle).
-std::optional<float> TypedSingle(const QString& text);
 // A whole number the user typed, from `lo` to `hi`: a number as TypedNumber reads it ("7" and
 // "7.0") whose value is whole and in range; nullopt for any other text ("4O", "7,5", "2e9") and for
 // a grouped one ("1,000" where "," separates thousands).
