@@ -367,7 +367,9 @@ TEST(ImportCommands, DailyHourFilesOfOneFormAskTheOrderOfTheirDatesOnceOrTakeWha
     QStringList orderQuestions = f.prompter().questions().filter("No day above 12");
     EXPECT_EQ(orderQuestions.size(), days == 12 ? 1 : 0) << orderQuestions.join('\n').toStdString();
     EXPECT_EQ(f.rows(), days);
-    for (int d = 1; d <= days; ++d) EXPECT_EQ(f.values("D1", QDate(2026, 2, d))[0], 1) << "day " << d;
+    std::vector<float> hours(24);
+    for (int h = 0; h < 24; ++h) hours[static_cast<size_t>(h)] = static_cast<float>(h + 1);
+    for (int d = 1; d <= days; ++d) EXPECT_EQ(f.values("D1", QDate(2026, 2, d)), hours) << "day " << d;
   }
 }
 
@@ -391,9 +393,10 @@ TEST(ImportCommands, AHoboExportWrittenDayFirstIsStoredOnItsOwnDays) {
   w.onAsk = Answer({f.file("hobo.txt", ImportFixture::lines(lines))}, 0, "C7");
   ImportHoboFiles(w);
   EXPECT_TRUE(f.prompter().questions().isEmpty());
+  ASSERT_FALSE(f.messages().isEmpty());
   EXPECT_TRUE(f.messages().first().startsWith(
       "Data read from date:" + kw::session::GeneralDate(kw::session::WallClock(QDate(2026, 2, 1), QTime(22, 0)))))
       << f.messages().first().toStdString();
-  EXPECT_NEAR(f.day("HOBO-1/2026-02-1", QDate(2026, 2, 2)).values[0], 0.23, 1e-4);
+  EXPECT_EQ(f.values("HOBO-1/2026-02-1", QDate(2026, 2, 2)), std::vector<float>(24, 0.23f));
   EXPECT_FALSE(f.day("HOBO-1/2026-02-1", QDate(2026, 1, 2)).found);
 }
