@@ -194,6 +194,7 @@ QString IsoWeekDay(const QDate& day, const QString& separator) {
 struct Writer {
   QString root;
   std::uint32_t seed;
+  const CorpusOptions* options = nullptr;
   std::vector<CorpusCase> cases;
   QSet<QString> names;
 
@@ -430,8 +431,9 @@ QByteArray Gs2(const std::vector<MeterDay>& days) {
 }
 
 // A SmartReader logger file: ten heading lines, then a record an hour of three currents (A), the
-// meter's kWh as current × 0.23.
-QByteArray SmartReader(const std::vector<MeterDay>& days) {
+// meter's kWh as current × 0.23. `repeat`: every seventh record given again, its current spelt with
+// a trailing zero.
+QByteArray SmartReader(const std::vector<MeterDay>& days, bool repeat) {
   QStringList lines{"Logger", "Serial\t4711", "x", "Start\t", "End\t", "x", "x", "Cabin heating", "x", "Time\tC1\tC2\tC3"};
   for (const MeterDay& d : days) {
     if (d.values.empty()) continue;
@@ -442,6 +444,8 @@ QByteArray SmartReader(const std::vector<MeterDay>& days) {
       const QDateTime t(d.day, QTime(ClockHour(i, hours), 0), Qt::UTC);
       const QString current = Num(Round(std::fabs(v) / 0.23, 3));
       lines << t.toString("yyyy-MM-dd HH:mm") + ";x;" + current + ";0;0";
+      if (repeat && lines.size() % 7 == 0)
+        lines << t.toString("yyyy-MM-dd HH:mm") + ";x;" + (current.contains('.') ? current + "0" : current + ".0") + ";0;0";
     }
   }
   return Lines(lines);
@@ -461,6 +465,22 @@ QByteArray Hobo(const std::vector<MeterDay>& days, const QString& pattern) {
     }
   }
   return Lines(lines);
+}
+
+// The rows of a customer workbook: the end of each hour as a date serial and its value; a local
+// meter ends its third hour twice on the autumn day and not at all on the spring day.
+std::vector<std::pair<double, double>> WorkbookRows(const std::vector<MeterDay>& days) {
+  std::vector<std::pair<double, double>> rows;
+  const QDate epoch(1899, 12, 30);
+  for (const MeterDay& d : days) {
+    const int hours = static_cast<int>(d.values.size());
+    for (int i = 0; i < hours; ++i) {
+      const double v = d.values[static_cast<size_t>(i)];
+      if (std::isnan(v)) continue;
+      rows.emplace_back(static_cast<double>(epoch.daysTo(d.day)) + (ClockHour(i, hours) + 1) / 24.0, v);
+    }
+  }
+  return rows;
 }
 
 void WriteMetered(Writer& w) {
@@ -530,8 +550,19 @@ void WriteMetered(Writer& w) {
         std::vector<MeterDay> spring;
         for (const MeterDay& d : year)
           if (d.day >= QDate(kYear, 3, 20) && d.day <= QDate(kYear, 4, 10)) spring.push_back(d);
-        add("smartreader", "", "ImportSmartReaderFiles", {{"4711.asc", SmartReader(spring)}});
+        add("smartreader", "", "ImportSmartReaderFiles", {{"4711.asc", SmartReader(spring, false)}});
+        add("smartreader", "repeated", "ImportSmartReaderFiles", {{"4711.asc", SmartReader(spring, true)}});
         add("hobo", "", "ImportHoboFiles", {{"hobo.txt", Hobo(spring, "MM/dd/yy HH:mm")}});
+        // Exports written day first, and year first with seconds.
+        add("hobo", "dayfirst", "ImportHoboFiles", {{"hobo.txt", Hobo(spring, "dd/MM/yy HH:mm:ss")}});
+        add("hobo", "yearfirst", "ImportHoboFiles", {{"hobo.txt", Hobo(spring, "yy/MM/dd HH:mm:ss")}});
+        if (w.options && w.options->writeWorkbook) {
+          const QString rel = QStringLiteral("metered/excel/%1/M1.xlsx").arg(meter);
+          QDir().mkpath(w.root + "/metered/excel/" + meter);
+          if (w.options->writeWorkbook(w.root + '/' + rel, WorkbookRows(year), 10))
+            w.addReading({"metered", "excel/" + meter, "ImportExcelFiles", {rel}, {},
+                          QStringLiteral("%1 meter on %2 time, customer workbook").arg(kind, ClockName(clock))});
+        }
       }
     }
   }
@@ -733,19 +764,49 @@ void WriteTables(Writer& w, const CorpusOptions& o) {
   }
 }
 
+// The demo's calendar file, and the same with a cell of each block's first row emptied or spoilt.
+void WriteCalendarFiles(Writer& w, const CorpusOptions& o) {
+  if (!o.calendarText || o.demoDatabase.isEmpty()) return;
+  const QString text = o.calendarText(w.root + "/demo.db");
+  if (text.isEmpty()) return;
+  const QString about = QStringLiteral("the demo's calendar file");
+  w.add({"tables", "calendar/asis", "ImportCalendar", {}, {}, about + " as exported"}, {{"c.txt", text.toUtf8()}});
+  QStringList lines = text.split(kCrLf);
+  for (int i = 0; i + 2 < lines.size(); ++i) {
+    if (!lines[i].startsWith(QStringLiteral("TableName: "))) continue;
+    const QString table = lines[i].mid(11).trimmed();
+    const QStringList head = lines[i + 1].split('\t');
+    for (const auto& [what, cell] : {std::pair{QStringLiteral("empty"), QString()}, std::pair{QStringLiteral("bad"), QStringLiteral("x?")}}) {
+      for (int c = 0; c < head.size(); ++c) {
+        QStringList changed = lines;
+        QStringList row = changed[i + 2].split('\t');
+        if (c >= row.size()) continue;
+        row[c] = cell;
+        changed[i + 2] = row.join('\t');
+        w.add({"tables", QString("calendar/%1-%2-%3").arg(table, head[c], what), "ImportCalendar", {}, {},
+               QString("%1, block %2, its first row's %3 %4").arg(about, table, head[c], what)},
+              {{"c.txt", changed.join(kCrLf).toUtf8()}});
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<CorpusCase> WriteCorpus(const QString& folder, const CorpusOptions& options) {
   QDir(folder).removeRecursively();
   QDir().mkpath(folder);
-  Writer w{QDir(folder).absolutePath(), options.seed, {}, {}};
+  Writer w{QDir(folder).absolutePath(), options.seed, &options, {}, {}};
   const auto wanted = [&](const char* family) {
     return options.families.isEmpty() || options.families.contains(QLatin1String(family));
   };
   if (wanted("metered")) WriteMetered(w);
   if (wanted("locale")) WriteLocales(w);
   if (wanted("climate")) WriteClimate(w);
-  if (wanted("tables")) WriteTables(w, options);
+  if (wanted("tables")) {
+    WriteTables(w, options);
+    WriteCalendarFiles(w, options);
+  }
   if (options.writeRegister && wanted("register")) {
     for (const int n : {20000, 60000}) {
       const QString name = QString("customers-%1").arg(n);

@@ -58,8 +58,14 @@ struct CorpusOptions {
   std::function<QString(const QString& path, const QString& table)> tableText;
   QString demoDatabase;  // copied into the corpus as demo.db
   QStringList tables;    // the tables to write texts of
+  // The calendar file of the database at `path` (the calendar window's export); unset: none.
+  std::function<QString(const QString& path)> calendarText;
   // Writes a metered database of `customers` register rows at `path`; unset: no register.
   std::function<void(const QString& path, int customers)> writeRegister;
+  // Writes a workbook of one sheet whose row `firstRow` + i holds rows[i] in columns A and B (the
+  // customer workbooks of the Excel import); unset: no workbooks.
+  std::function<bool(const QString& path, const std::vector<std::pair<double, double>>& rows, int firstRow)>
+      writeWorkbook;
   // The families to write (metered, locale, climate, tables, register); empty: all.
   QStringList families;
 };

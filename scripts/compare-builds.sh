@@ -68,7 +68,7 @@ driver_build() {
     printf '\nif(KWENTRA_BUILD_TESTS)\n  add_subdirectory(compare)\nendif()\n' >>"$src/CMakeLists.txt"
   fi
   # The fixtures of the Access reader lie beside the project; the driver does not need them.
-  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWENTRA_WERROR=OFF -DKWENTRA_BUILD_BENCH=OFF \
+  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWENTRA_WERROR=ON -DKWENTRA_BUILD_BENCH=OFF \
     "${launcher[@]}" >/dev/null
   echo "building kwentra_compare of $arg ($commit) in $build" >&2
   cmake --build "$build" --target kwentra_compare -j "$jobs" >&2

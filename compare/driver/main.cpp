@@ -26,6 +26,8 @@
 #include <deque>
 
 #include "diff.h"
+#include "excel_files.h"
+#include "reference/calendar_file.h"
 #include "driver.h"
 #include "session/current_case.h"
 #include "session/demo_database.h"
@@ -132,6 +134,18 @@ int Corpus(const QStringList& args) {
   o.tables = DemoTables(demo);
   o.tableText = TableText;
   o.writeRegister = WriteRegister;
+  o.writeWorkbook = kw::test::WriteTwoColumnWorkbook;
+  o.calendarText = [](const QString& path) {
+    kw::test::TestEnv env;
+    AnsweringPrompter prompter;
+    env.session.setPrompter(prompter);
+    env.session.MainConnection.open(path);
+    try {
+      return kw::reference::CalendarFileText(env.session, QStringLiteral("NO"));
+    } catch (const std::exception&) {
+      return QString();
+    }
+  };
   std::vector<CorpusCase> cases = WriteCorpus(out, o);
   // The demo's metered databases beside the demo copy of the corpus.
   for (const QString& f : QDir(work.path()).entryList({QStringLiteral("*.db")}, QDir::Files)) {

@@ -4,10 +4,42 @@
 #include <QFile>
 
 #include "driver.h"
+#include "reference/calendar_file.h"
 #include "session/current_case.h"
 #include "session/table_text.h"
 
 namespace kw::compare {
+
+namespace {
+
+// A calendar file through the calendar window's Import, on a copy of the demo of its own.
+void RunCalendar(const RunContext& ctx, const CorpusCase& c) {
+  Outcome o(c.family, c.name, c.about);
+  DemoSession d(ctx.corpus + QStringLiteral("/demo.db"));
+  d.s.Case.CurrentCaseId = QStringLiteral("TWO");
+  QFile in(ctx.file(c.files.value(0)));
+  in.open(QIODevice::ReadOnly);
+  const QString text = QString::fromUtf8(in.readAll());
+  std::map<QString, QStringList> before;
+  for (const QString& t : reference::kCalendarTables) before[t] = DumpTable(d.s.MainConnection, t);
+  try {
+    session::ReadCurrentCase(d.s);
+    reference::ImportCalendarText(d.s, text, QStringLiteral("NO"));
+  } catch (const std::exception& e) {
+    d.prompter.log << Thrown(e);
+  }
+  o.add(QStringLiteral("messages"), d.prompter.log);
+  for (const QString& t : reference::kCalendarTables) {
+    const QStringList after = DumpTable(d.s.MainConnection, t);
+    for (const QString& row : before[t])
+      if (!after.contains(row)) o.add(QStringLiteral("stored"), QStringLiteral("was ") + row);
+    for (const QString& row : after)
+      if (!before[t].contains(row)) o.add(QStringLiteral("stored"), QStringLiteral("now ") + row);
+  }
+  ctx.write(o);
+}
+
+}  // namespace
 
 void RunTables(const RunContext& ctx) {
   // One copy of the demo serves the cases of a table in turn: after each, the table is put back
@@ -16,6 +48,10 @@ void RunTables(const RunContext& ctx) {
   std::unique_ptr<DemoSession> d;
   QString pristine;
   for (const CorpusCase& c : ctx.cases) {
+    if (c.command == QLatin1String("ImportCalendar")) {
+      RunCalendar(ctx, c);
+      continue;
+    }
     const QString t = c.command.section(':', 1);
     if (t != table || !d) {
       table = t;
