@@ -51,6 +51,7 @@ struct HourSum {
 HourSum SumOf(const DayLine& line, std::span<const int> at) {
   HourSum s;
   for (const int i : at) {
+    if (i >= static_cast<int>(line.fields.size())) continue;
     const LineField& f = line.fields[static_cast<std::size_t>(i)];
     if (!f.IsNumber()) continue;
     s.sum += f.value;
@@ -220,7 +221,11 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
   const std::span<const int> at(c.reading.at.data(), static_cast<std::size_t>(c.reading.hours));
   for (int k = 0; k < c.reading.hours; ++k) {
     const int i = at[static_cast<std::size_t>(k)];
-    if (i >= n) return QStringLiteral("the line ends before its %1 hour").arg(Ordinal(k + 1));
+    // An ordinary line short of its hours is the reader's to refuse, naming the hour missing.
+    if (i >= n) {
+      if (ordinary) continue;
+      return QStringLiteral("the line ends before its %1 hour").arg(Ordinal(k + 1));
+    }
     if (!ordinary && line.fields[static_cast<std::size_t>(i)].holds == LineField::Holds::Word)
       return QStringLiteral("its %1 hour holds no number").arg(Ordinal(k + 1));
   }
@@ -258,6 +263,7 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
   for (std::size_t k = 0; k < after_.size(); ++k) {
     if (after_[k] != Kind::Total || c.after + static_cast<int>(k) < n) continue;
     const int last = at[static_cast<std::size_t>(c.reading.hours - 1)];
+    if (last >= n) break;
     const HourSum before = SumOf(line, at.first(static_cast<std::size_t>(c.reading.hours - 1)));
     const LineField& f = line.fields[static_cast<std::size_t>(last)];
     if (f.holds == LineField::Holds::Number && IsTotalOf(f, before))
@@ -272,6 +278,7 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
 bool DayLineLayout::TakesNothingAsHour(const DayLine& line, const Candidate& c) const {
   for (int k = 0; k < c.reading.hours; ++k) {
     const int i = c.reading.at[static_cast<std::size_t>(k)];
+    if (i >= static_cast<int>(line.fields.size())) continue;
     const LineField& f = line.fields[static_cast<std::size_t>(i)];
     if (f.holds == LineField::Holds::Empty && (emptyIsMissing_ || i == 24)) return true;
     if (twentyFifth_ && i == 24 && f.holds == LineField::Holds::Zero) return true;

@@ -138,7 +138,7 @@ class HourlyRecords {
     if (day == lastDay_ && hour == lastHour_ && hour == kChangeHour && t <= lastTime_ && pass_ == 1 &&
         ClockChangeOn(day) == ClockChange::RepeatsAnHour) {
       pass_ = 2;
-    } else if (day == lastDay_ && (hour == lastHour_ || WithinDayRead(t))) {
+    } else if (day == lastDay_ && (hour == lastHour_ || (t < lastTime_ && WithinDayRead(t)))) {
       QDateTime& first = earliest_[static_cast<std::size_t>(hour)];
       const bool earlier = !(pass_ == 2 && hour == kChangeHour) && (!first.isValid() || t < first);
       if (t > lastTime_) lastTime_ = t;

@@ -573,32 +573,10 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     d.noted.Clear();
     // The files of the import tell what the cells after the hours are: the line is read as they
     // lay it out.
-    if (layout.Known()) {
-      const std::variant<LineReading, QString> read = layout.Read(AbbDayLine(day, line));
-      if (const QString* refused = std::get_if<QString>(&read)) throw source.LineError(*refused);
-      const LineReading& reading = std::get<LineReading>(read);
-      for (int h = 0; h < reading.hours; ++h) {
-        const std::string_view cell = line.Piece(
-            kAbbFirstCell + kAbbCell * static_cast<std::size_t>(reading.at[static_cast<std::size_t>(h)]), kAbbCell);
-        double value = 0;
-        if (!TrimSpace(cell).empty()) {
-          const std::optional<double> v = ParseNumber(cell);
-          if (!v)
-            throw source.LineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(source.Text(cell)));
-          value = *v;
-        }
-        d.values[static_cast<std::size_t>(h)] = static_cast<float>(value);
-        d.Note(d.values[static_cast<std::size_t>(h)], source.LineNo(), TrimSpace(cell));
-      }
-      if (reading.hours < 24) d.values[23] = 0;
-      d.intervals = *TwentyFourHoursOn(d.values, reading.hours, day);
-      d.clockChange = ChangeOfCount(reading.hours);
-      StoreAt(w, d, source);
-      continue;
-    }
-    // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
-    for (std::size_t h = 0; h < 24; ++h) {
-      const std::string_view cell = line.Piece(kAbbFirstCell + kAbbCell * h, kAbbCell);
+    // Hour h (from 0) from the line's cell `at` (from 0): a blank cell, or one beyond the end of a
+    // shorter line, is 0.
+    const auto readHour = [&](std::size_t h, std::size_t at) {
+      const std::string_view cell = line.Piece(kAbbFirstCell + kAbbCell * at, kAbbCell);
       double value = 0;
       if (!TrimSpace(cell).empty()) {
         const std::optional<double> v = ParseNumber(cell);
@@ -608,7 +586,21 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
       }
       d.values[h] = static_cast<float>(value);
       d.Note(d.values[h], source.LineNo(), TrimSpace(cell));
+    };
+    if (layout.Known()) {
+      const std::variant<LineReading, QString> read = layout.Read(AbbDayLine(day, line));
+      if (const QString* refused = std::get_if<QString>(&read)) throw source.LineError(*refused);
+      const LineReading& reading = std::get<LineReading>(read);
+      for (int h = 0; h < reading.hours; ++h)
+        readHour(static_cast<std::size_t>(h), static_cast<std::size_t>(reading.at[static_cast<std::size_t>(h)]));
+      if (reading.hours < 24) d.values[23] = 0;
+      d.intervals = *TwentyFourHoursOn(d.values, reading.hours, day);
+      d.clockChange = ChangeOfCount(reading.hours);
+      StoreAt(w, d, source);
+      continue;
     }
+    // The day's 24 values end at position 193.
+    for (std::size_t h = 0; h < 24; ++h) readHour(h, h);
     int hours = 24;
     // Without ordinary days in the import to tell what follows the hours, a meter on local time
     // writes the cells of the hours it measured: a line that ends after 23 cells on the day summer

@@ -286,18 +286,20 @@ TEST(DeliveryLayout, ARecordGivenAgainWithTheSameValueIsReadOnceInEveryReader) {
   }
   {
     SCOPED_TRACE("HOBO quarter records of 10:00 and 10:15 swapped, and 10:00 given again later");
+    // Each hour's value is the current of its earliest record, whatever the records' order.
     ImportFixture f;
     QStringList lines{"Date\tCurrent"};
     for (int q = 0; q < 96; ++q) {
       const int at = q == 40 ? 41 : q == 41 ? 40 : q;  // 10:15 before 10:00
       const QString stamp = kw::session::WallClock(kMay7, QTime(0, 0)).addSecs(at * 900).toString("MM/dd/yy HH:mm");
-      lines << stamp + "\t" + QString::number(at / 4 + 1);
-      if (q == 45) lines << lines[42];  // 10:00 again, after 11:15
+      lines << stamp + "\t" + QString::number(at / 4 + 1 + (at % 4) * 0.01);  // the earliest of an hour counts
+      if (q == 45) lines << lines[42];                                        // 10:00 again, after 11:15
     }
-    lines << kw::session::WallClock(kMay7.addDays(1), QTime(0, 0)).toString("MM/dd/yy HH:mm") + "\t1";
     const LoggerFile read = ReadHOBO(f.file("h.txt", ImportFixture::lines(lines)));
     for (int h = 0; h < 24; ++h)
       EXPECT_FLOAT_EQ(read.days.at(kMay7)[0][static_cast<std::size_t>(h)], (h + 1) * 0.23f) << h;
+    EXPECT_EQ(read.from, kw::session::WallClock(kMay7, QTime(0, 0)));
+    EXPECT_EQ(read.to, kw::session::WallClock(kMay7, QTime(23, 0)));  // the last hour's first record
   }
   {
     SCOPED_TRACE("SmartReader currents 4.40 and 4.4");
