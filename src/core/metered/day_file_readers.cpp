@@ -463,25 +463,54 @@ QDate PveCells(std::string_view rest, std::vector<std::string_view>& cells) {
   return session::DateOfIsoWeekDay(static_cast<int>(date[0]), static_cast<int>(date[1]), static_cast<int>(date[2]));
 }
 
-DayLine PveDayLine(const QDate& day, const std::vector<std::string_view>& cells) {
+// The line's cells as the layout reads them. `countOnly`: an ordinary line of no more than its 24
+// hours tells the layout by its count alone, and its cells are not read.
+DayLine PveDayLine(const QDate& day, const std::vector<std::string_view>& cells, bool countOnly) {
   DayLine l{day, {}};
+  if (countOnly && cells.size() <= 24 && ClockChangeOn(day) == ClockChange::None) {
+    l.fields.resize(cells.size());
+    return l;
+  }
   l.fields.reserve(cells.size());
   for (const std::string_view cell : cells)
     l.fields.push_back(LineField::Of(cell, cell.empty() ? std::nullopt : ParseNumber(cell)));
   return l;
 }
 
-// The layout of a PVE file's lines (DayLineLayout), told by all its lines.
-DayLineLayout PveLayout(const QString& path) {
-  TextSource source(path);
-  std::vector<DayLine> lines;
+// The layout of a PVE file's lines (DayLineLayout), told by all its lines; and the first ordinary
+// line that ends with its 24th hour yet does not fit it (its last value the total of the hours
+// before it, where the file's lines give their total after their hours), with why.
+struct PveFileLayout {
+  DayLineLayout layout;
+  qint64 misfitLine = 0;
+  QString misfit;
+};
+PveFileLayout PveLayout(const QString& path) {
+  PveFileLayout out;
   std::vector<std::string_view> cells;
-  while (source.Next()) {
+  {
+    TextSource source(path);
+    std::vector<DayLine> lines;
+    while (source.Next()) {
+      if (TrimSpace(source.Line()).empty()) break;
+      const QDate day = PveCells(source.Line(), cells);
+      if (day.isValid()) lines.push_back(PveDayLine(day, cells, true));
+    }
+    out.layout = DayLineLayout::Learn(lines);
+  }
+  if (!out.layout.GivesTotals()) return out;
+  TextSource source(path);
+  while (source.Next() && out.misfitLine == 0) {
     if (TrimSpace(source.Line()).empty()) break;
     const QDate day = PveCells(source.Line(), cells);
-    if (day.isValid()) lines.push_back(PveDayLine(day, cells));
+    if (!day.isValid() || cells.size() > 24 || ClockChangeOn(day) != ClockChange::None) continue;
+    const std::variant<LineReading, QString> read = out.layout.Read(PveDayLine(day, cells, false));
+    if (const QString* refused = std::get_if<QString>(&read)) {
+      out.misfitLine = source.LineNo();
+      out.misfit = *refused;
+    }
   }
-  return DayLineLayout::Learn(lines);
+  return out;
 }
 
 // The hours of a PVE line, whose columns hold 24 hours from the sixth on (read into `line` with
@@ -490,9 +519,12 @@ DayLineLayout PveLayout(const QString& path) {
 // of normal time; a line that fits neither, or either where nothing in the file tells which, or an
 // ordinary line that does not fit the file's layout, is refused naming it.
 int PveLineHours(LineValues& line, Presence& given, double factor, const QDate& day, const DayLineLayout& layout,
-                 std::vector<std::string_view>& cells, const TextSource& source) {
+                 std::string_view beyond, std::vector<std::string_view>& cells, const TextSource& source) {
+  // A line that ends with its 24th hour needs no second look where the layout reads it so.
+  if (beyond.empty() && layout.ReadsAsItStands(day, 24)) return 24;
   PveCells(source.Line(), cells);
-  const std::variant<LineReading, QString> read = layout.Read(PveDayLine(day, cells));
+  if (layout.ReadsAsItStands(day, static_cast<int>(cells.size()))) return 24;
+  const std::variant<LineReading, QString> read = layout.Read(PveDayLine(day, cells, false));
   if (const QString* refused = std::get_if<QString>(&read)) throw source.LineError(*refused);
   const LineReading& reading = std::get<LineReading>(read);
   bool asRead = reading.hours == 24;
@@ -586,9 +618,10 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   Presence given;
   IdCell idCell;
   IdCell dummyCell;
-  // A PVE file's layout, told by all its lines before the first is read.
+  // A PVE file's layout, told by all its lines, learnt at the first line that needs it: a line on a
+  // date the clock changes, or one that gives more than its 24 hours. Lines of 24 hours read as
+  // they stand where nothing else in the file does.
   std::optional<DayLineLayout> pveLayout;
-  if (pve) pveLayout = PveLayout(source.Path());
   std::vector<std::string_view> pveCells;
   while (source.Next()) {
     progress.Tick(source.Fraction());
@@ -667,7 +700,13 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
             QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
     }
     if (pve) {
-      line.intervals = PveLineHours(line, given, factor, d.day, *pveLayout, pveCells, source);
+      if (!pveLayout && (ClockChangeOn(d.day) != ClockChange::None || !more->empty())) {
+        PveFileLayout learnt = PveLayout(source.Path());
+        if (learnt.misfitLine > 0)
+          throw source.LineError(learnt.misfit, learnt.misfitLine, source.LineTextAt(learnt.misfitLine));
+        pveLayout = std::move(learnt.layout);
+      }
+      if (pveLayout) line.intervals = PveLineHours(line, given, factor, d.day, *pveLayout, *more, pveCells, source);
     } else if (everyColumn) {
       CheckNothingBeyond(*more, columns.size(), separator, source);
     }

@@ -380,6 +380,12 @@ std::variant<LineReading, QString> DayLineLayout::Read(const DayLine& line) cons
   return Choose(line, true, nullptr);
 }
 
+bool DayLineLayout::ReadsAsItStands(const QDate& day, int fields) const {
+  return fields <= 24 && ClockChangeOn(day) == ClockChange::None && !GivesTotals();
+}
+
+bool DayLineLayout::GivesTotals() const { return std::find(after_.begin(), after_.end(), Kind::Total) != after_.end(); }
+
 QString DayLineLayout::Describe() const {
   QStringList parts{QStringLiteral("24 hours")};
   if (twentyFifth_) parts << QStringLiteral("a 25th hour's field left empty or 0");

@@ -72,6 +72,12 @@ class DayLineLayout {
   bool Known() const { return known_; }
   // How `line` is read, or why it is refused (the line's own fault; the reader names the line).
   std::variant<LineReading, QString> Read(const DayLine& line) const;
+  // Whether a line dated `day` of `fields` fields is read as its 24 hours whatever they hold: an
+  // ordinary line with nothing after its hours, in a file whose lines give no total (which such a
+  // line could hold in place of its last hour). Its fields need not be looked at.
+  bool ReadsAsItStands(const QDate& day, int fields) const;
+  // Whether the ordinary lines give the day's total after their hours.
+  bool GivesTotals() const;
 
  private:
   enum class Kind : std::uint8_t { Nothing, Total, Word, Any };

@@ -144,7 +144,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     const float firstPass = d.values[kChangeHour];
     if (again) d.values[kChangeHour] = kMissingValue;
     if (!valueCell.empty()) {
-      const std::optional<double> v = ParseNumber(valueCell);
+      const std::optional<double>& v = read;
       if (!v || !StorableValue(*v, factor))
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
       d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
@@ -253,9 +253,10 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
       const QString cell = at < l.fields.size() ? l.fields[at] : QString();
       float& value = d.values[static_cast<std::size_t>(h)];
       if (cell.isEmpty()) throw lineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
-      const std::optional<double> v = session::LocaleNumber(cell);
-      if (!v) throw lineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
-      value = static_cast<float>(*v * 1000);
+      // The field as the layout read it (session::LocaleNumber).
+      const LineField& field = dayLines[n].fields[static_cast<std::size_t>(at)];
+      if (!field.IsNumber()) throw lineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
+      value = static_cast<float>(field.value * 1000);
       const QByteArray written = cell.toUtf8();
       d.Note(value, l.lineNo, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
     }
@@ -522,9 +523,20 @@ namespace {
 constexpr std::size_t kAbbFirstCell = 25;  // position 26, from 0
 constexpr std::size_t kAbbCell = 7;
 
-// The cells of an ABB line from its first hour on, up to the end of the line.
-DayLine AbbDayLine(const QDate& day, const CharColumns& line) {
+// The count of cells of an ABB line from its first hour on, up to the end of the line.
+int AbbCells(const CharColumns& line) {
+  return line.Size() > kAbbFirstCell ? static_cast<int>((line.Size() - kAbbFirstCell + kAbbCell - 1) / kAbbCell) : 0;
+}
+
+// The cells of an ABB line from its first hour on, up to the end of the line. `countOnly`: an
+// ordinary line of no more than its 24 hours tells the layout by its count alone, and its cells
+// are not read.
+DayLine AbbDayLine(const QDate& day, const CharColumns& line, bool countOnly) {
   DayLine l{day, {}};
+  if (countOnly && AbbCells(line) <= 24 && ClockChangeOn(day) == ClockChange::None) {
+    l.fields.resize(static_cast<std::size_t>(AbbCells(line)));
+    return l;
+  }
   for (std::size_t at = kAbbFirstCell; at < line.Size(); at += kAbbCell) {
     const std::string_view cell = TrimSpace(line.Piece(at, kAbbCell));
     l.fields.push_back(LineField::Of(cell, cell.empty() ? std::nullopt : ParseNumber(cell)));
@@ -543,7 +555,7 @@ DayLineLayout AbbImportLayout(const QStringList& paths) {
       TextSource source(path);
       while (source.Next()) {
         const CharColumns line = source.Columns(source.Line());
-        if (line.Piece(20, 3) == "kWh") lines.push_back(AbbDayLine(*day, line));
+        if (line.Piece(20, 3) == "kWh") lines.push_back(AbbDayLine(*day, line, true));
       }
     } catch (const ImportError&) {
       // A file that cannot be read tells nothing; its own import says why.
@@ -587,8 +599,8 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
       d.values[h] = static_cast<float>(value);
       d.Note(d.values[h], source.LineNo(), TrimSpace(cell));
     };
-    if (layout.Known()) {
-      const std::variant<LineReading, QString> read = layout.Read(AbbDayLine(day, line));
+    if (layout.Known() && !layout.ReadsAsItStands(day, AbbCells(line))) {
+      const std::variant<LineReading, QString> read = layout.Read(AbbDayLine(day, line, false));
       if (const QString* refused = std::get_if<QString>(&read)) throw source.LineError(*refused);
       const LineReading& reading = std::get<LineReading>(read);
       for (int h = 0; h < reading.hours; ++h)

@@ -192,6 +192,23 @@ TEST(DeliveryLayout, PveChangeLinesAreReadTogetherByTheFilesLayout) {
             FileOutcome::Stored)
       << f.messages().join('\n').toStdString();
   ExpectStored(f, "L", {{kMay7, Rising(24)}, {kSpring, AsStored(Rising(23)), 23}, {kAutumn, AsStored(Rising(25)), 25}});
+
+  // A line an hour short, its total where its last hour should stand, before the lines that give
+  // their total after their hours: refused naming it.
+  ImportFixture g;
+  const QDate may6 = kMay7.addDays(-1);
+  const QString shortLine = g.file("b.pve", ImportFixture::lines({pve(may6, Rising(23), {}), pve(kMay7, Rising(24), {}),
+                                                                  pve(kMay7.addDays(1), Rising(24), {})}));
+  EXPECT_EQ(
+      g.import(shortLine, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); }),
+      FileOutcome::Failed);
+  ASSERT_EQ(g.messages().size(), 1);
+  EXPECT_TRUE(g.messages()[0].startsWith("The line for " + GeneralDate(may6) +
+                                         " does not fit the layout of the file's lines (24 hours and the day's "
+                                         "total): its last value 276 is the total of the hours before it"))
+      << g.messages()[0].toStdString();
+  EXPECT_TRUE(g.messages()[0].contains("\n Lineno :1 Line: ")) << g.messages()[0].toStdString();
+  EXPECT_EQ(g.rows(), 0);
 }
 
 // ABB files imported together: the ordinary day's file shows that the cell after the hours is the
