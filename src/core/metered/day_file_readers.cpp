@@ -468,7 +468,7 @@ QDate PveCells(std::string_view rest, std::vector<std::string_view>& cells) {
 DayLine PveDayLine(const QDate& day, const std::vector<std::string_view>& cells, bool countOnly) {
   DayLine l{day, {}};
   if (countOnly && cells.size() <= 24 && ClockChangeOn(day) == ClockChange::None) {
-    l.fields.resize(cells.size());
+    l.count = static_cast<int>(cells.size());
     return l;
   }
   l.fields.reserve(cells.size());

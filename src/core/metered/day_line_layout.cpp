@@ -24,7 +24,9 @@ double HalfLastDecimal(const Char* begin, const Char* end) {
       ++decimals;
     }
   }
-  return 0.5 * std::pow(10.0, -decimals);
+  static constexpr std::array<double, 10> kHalf = {0.5, 0.05, 0.005, 0.0005, 0.00005, 5e-6, 5e-7, 5e-8, 5e-9, 5e-10};
+  return decimals < static_cast<int>(kHalf.size()) ? kHalf[static_cast<std::size_t>(decimals)]
+                                                   : 0.5 * std::pow(10.0, -decimals);
 }
 
 template <typename Char>
@@ -109,14 +111,14 @@ DayLineLayout DayLineLayout::Learn(std::span<const DayLine> lines, bool emptyIsM
   int ordinary = 0;
   bool uniform = true;
   for (const DayLine& l : lines) {
-    if (ClockChangeOn(l.day) != ClockChange::None || l.fields.size() < 24) continue;
-    const int n = static_cast<int>(l.fields.size());
+    if (ClockChangeOn(l.day) != ClockChange::None || l.Count() < 24) continue;
+    const int n = l.Count();
     uniform = uniform && (ordinary == 0 || layout.count_ == n);
     layout.count_ = n;
     ++ordinary;
     static constexpr std::array<int, 24> kHours = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                    12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
-    const HourSum sum = SumOf(l, kHours);
+    const HourSum sum = n > 24 ? SumOf(l, kHours) : HourSum{};
     if (held.size() < static_cast<std::size_t>(n - 24)) held.resize(static_cast<std::size_t>(n - 24));
     for (int i = 24; i < n; ++i) {
       Held& h = held[static_cast<std::size_t>(i - 24)];
@@ -168,15 +170,18 @@ DayLineLayout DayLineLayout::Learn(std::span<const DayLine> lines, bool emptyIsM
   return layout;
 }
 
+DayLineLayout::Candidate DayLineLayout::Normal() const {
+  Candidate normal;
+  for (int h = 0; h < 24; ++h) normal.reading.at[static_cast<std::size_t>(h)] = h;
+  normal.after = 24 + (twentyFifth_ ? 1 : 0);
+  normal.expectedCount = count_.value_or(-1000);
+  return normal;
+}
+
 std::vector<DayLineLayout::Candidate> DayLineLayout::Candidates(const DayLine& line) const {
   const int tf = twentyFifth_ ? 1 : 0;
   const int c0 = count_.value_or(-1000);
-  std::vector<Candidate> out;
-  Candidate normal;
-  for (int h = 0; h < 24; ++h) normal.reading.at[static_cast<std::size_t>(h)] = h;
-  normal.after = 24 + tf;
-  normal.expectedCount = c0;
-  out.push_back(normal);
+  std::vector<Candidate> out{Normal()};
   switch (ClockChangeOn(line.day)) {
     case ClockChange::None:
       break;
@@ -297,12 +302,6 @@ std::variant<LineReading, QString> DayLineLayout::Choose(const DayLine& line, bo
   const int n = static_cast<int>(line.fields.size());
   const int local = change == ClockChange::SkipsAnHour ? 23 : 25;
   if (fit.empty()) {
-    if (change == ClockChange::None) {
-      return QStringLiteral(
-                 "The line for %1 does not fit the layout of the file's lines (%2): %3; a day of 24 hours "
-                 "is never read as a shorter or longer one")
-          .arg(session::GeneralDate(line.day), Describe(), *Misfit(line, all.front()));
-    }
     QString what =
         QStringLiteral(
             "The %1 values given for %2, the day summer time %3, fit neither clock: in normal time they "
@@ -376,7 +375,18 @@ std::variant<LineReading, QString> DayLineLayout::Choose(const DayLine& line, bo
 }
 
 std::variant<LineReading, QString> DayLineLayout::Read(const DayLine& line) const {
-  if (!known_ && ClockChangeOn(line.day) == ClockChange::None) return Candidates(line).front().reading;
+  if (ClockChangeOn(line.day) == ClockChange::None) {
+    // An ordinary line has its 24 hours, or does not fit the file.
+    const Candidate normal = Normal();
+    if (known_) {
+      if (const std::optional<QString> why = Misfit(line, normal))
+        return QStringLiteral(
+                   "The line for %1 does not fit the layout of the file's lines (%2): %3; a day of 24 hours is never "
+                   "read as a shorter or longer one")
+            .arg(session::GeneralDate(line.day), Describe(), *why);
+    }
+    return normal.reading;
+  }
   return Choose(line, true, nullptr);
 }
 

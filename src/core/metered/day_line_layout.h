@@ -49,10 +49,14 @@ struct LineField {
   static LineField Of(QStringView text, std::optional<double> number);
 };
 
-// The fields of a line from its first hour on, up to its last.
+// The fields of a line from its first hour on, up to its last. An ordinary line that gives nothing
+// after its 24 hours tells the layout by its count of fields alone (`count`), which spares reading
+// them; else `fields` holds them.
 struct DayLine {
   QDate day;
   std::vector<LineField> fields;
+  int count = -1;
+  int Count() const { return count >= 0 ? count : static_cast<int>(fields.size()); }
 };
 
 // A line read: its hours in the order measured (23, 24 or 25), each the index of its field.
@@ -90,6 +94,7 @@ class DayLineLayout {
     int expectedCount = 0;  // the line's count of fields beside the ordinary lines' count
     int emptyGap = -1;      // a field that must be empty (the skipped hour left in its place)
   };
+  Candidate Normal() const;
   std::vector<Candidate> Candidates(const DayLine& line) const;
   // Why `line` does not fit candidate `c`; nothing when it does.
   std::optional<QString> Misfit(const DayLine& line, const Candidate& c) const;

@@ -534,7 +534,7 @@ int AbbCells(const CharColumns& line) {
 DayLine AbbDayLine(const QDate& day, const CharColumns& line, bool countOnly) {
   DayLine l{day, {}};
   if (countOnly && AbbCells(line) <= 24 && ClockChangeOn(day) == ClockChange::None) {
-    l.fields.resize(static_cast<std::size_t>(AbbCells(line)));
+    l.count = AbbCells(line);
     return l;
   }
   for (std::size_t at = kAbbFirstCell; at < line.Size(); at += kAbbCell) {
