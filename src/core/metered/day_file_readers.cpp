@@ -445,9 +445,6 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 
 namespace {
 
-// The columns of a PVE line: DUMMY, SINGLECUSTID, YEAR, WEEKNO, DAYINWEEK and 24 hours.
-constexpr int kPveColumns = 29;
-
 // The cells of a PVE line after its five fixed columns (an empty last cell is a cell), and the
 // day of its YEAR, WEEKNO and DAYINWEEK columns (invalid where they make none).
 QDate PveCells(std::string_view rest, std::vector<std::string_view>& cells) {
