@@ -149,9 +149,9 @@ void WriteClimate(Connection& db, const DemoModel& m) {
   for (const DemoClimate& other : m.otherStations) WriteStation(db, other);
 }
 
-void WriteGrid(Connection& db, const DemoModel& m) {
-  for (const QString& grid : m.grid.gridIds) {
-    for (const DemoLevel& l : m.grid.levels) {
+void WriteGrid(Connection& db, const DemoModel& m, const DemoGrid& g) {
+  for (const QString& grid : g.gridIds) {
+    for (const DemoLevel& l : g.levels) {
       Insert(db, "VOLTAGELEVEL",
              {{"COUNTRYID", m.calendar.countryId},
               {"GRIDID", grid},
@@ -164,6 +164,11 @@ void WriteGrid(Connection& db, const DemoModel& m) {
               {"ANNUALCOST", l.annualCost}});
     }
   }
+}
+
+void WriteGrids(Connection& db, const DemoModel& m) {
+  WriteGrid(db, m, m.grid);
+  for (const DemoGrid& own : m.ownGrids) WriteGrid(db, m, own);
 }
 
 void WriteCustomerTypes(Connection& db, const DemoModel& m) {
@@ -353,7 +358,7 @@ void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, co
   WriteNewDatabase(path, session::DatabaseKind::Main, [&](Connection& db) {
     WriteCalendar(db, model);
     WriteClimate(db, model);
-    WriteGrid(db, model);
+    WriteGrids(db, model);
     WriteCustomerTypes(db, model);
     WriteEndUses(db, model, endUseMeteredDatabase);
     WriteCases(db, model);

@@ -99,7 +99,8 @@ DayCurve DemoMeteredLoad(const DemoCustomerType& type, const DemoDay& day) {
 std::vector<DayCurve> DemoInfeed(const DemoModel& m, const std::vector<DemoDay>& days) {
   const size_t n = days.size();
   std::vector<int> levels;
-  for (const DemoLevel& l : m.grid.levels) levels.push_back(l.id);
+  const std::vector<DemoLevel>& grid = m.levelsOf(m.demoCase.id);
+  for (const DemoLevel& l : grid) levels.push_back(l.id);
   std::sort(levels.begin(), levels.end(), std::greater<>());
   // The load fed through the level in hand: the lines of the levels below with their losses.
   std::vector<DayCurve> load(n, DayCurve{});
@@ -119,8 +120,7 @@ std::vector<DayCurve> DemoInfeed(const DemoModel& m, const std::vector<DemoDay>&
         for (int h = 0; h < kHours; ++h) load[d][h] += customers * perCustomer[d][h];
       }
     }
-    const auto it = std::find_if(m.grid.levels.begin(), m.grid.levels.end(),
-                                 [level](const DemoLevel& l) { return l.id == level; });
+    const auto it = std::find_if(grid.begin(), grid.end(), [level](const DemoLevel& l) { return l.id == level; });
     // The level's loss: a part that grows with the square of the load and a constant part, each
     // the given percentage of the energy fed in.
     double sum = 0, squares = 0;
