@@ -60,7 +60,7 @@ void ForEachLoadType(const DemoCalendar& cal, F f) {
 
 // The analysis recipe stored with a profile: the metered days of `sample` customers over a
 // year, on the demo calendar, of the customers that `selection` chooses in the metered database
-// `database` (" ": the one the user has).
+// `database` (" " when none is named: the one the user has).
 Row AnalysisSettings(const DemoModel& m, int qualityCheck, int sample, const QString& selection,
                      const QString& database) {
   return {{"QualityCheck", qualityCheck},
@@ -171,7 +171,7 @@ void WriteGrids(Connection& db, const DemoModel& m) {
   for (const DemoGrid& own : m.ownGrids) WriteGrid(db, m, own);
 }
 
-void WriteCustomerTypes(Connection& db, const DemoModel& m) {
+void WriteCustomerTypes(Connection& db, const DemoModel& m, const QString& meteredDatabase) {
   const QString country = m.calendar.countryId;
   for (const DemoNamed& t : m.tariffs) {
     Insert(db, "TARIFF", {{"COUNTRYID", country}, {"TARIFFID", t.id}, {"TARNAME", t.name}});
@@ -193,7 +193,8 @@ void WriteCustomerTypes(Connection& db, const DemoModel& m) {
                      {"MarketID", kNull},
                      {"SectID", kNull},
                      {"HeatID", kNull}},
-                    AnalysisSettings(m, 1, t.sample, Equals(QStringLiteral("BuildingType"), t.buildingType), {})));
+                    AnalysisSettings(m, 1, t.sample, Equals(QStringLiteral("BuildingType"), t.buildingType),
+                                     meteredDatabase)));
       ForEachLoadType(m.calendar, [&](const QString& dayType, const QString& season, const DemoBand& band) {
         const Row key = {{"COUNTRYID", country}, {"CUSTOMERID", t.id}, {"TARIFFID", tariff},
                          {"DAYTYPEID", dayType}, {"SEASONID", season}, {"TEMPBANDID", band.id}};
@@ -353,14 +354,14 @@ void WriteNewDatabase(const QString& path, session::DatabaseKind kind, const std
   }
 }
 
-void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, const QString& endUseMeteredDatabase) {
+void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, const DemoRecipeDatabases& recipes) {
   const DemoModel model = ReadDemoModel(descriptionFolder);
   WriteNewDatabase(path, session::DatabaseKind::Main, [&](Connection& db) {
     WriteCalendar(db, model);
     WriteClimate(db, model);
     WriteGrids(db, model);
-    WriteCustomerTypes(db, model);
-    WriteEndUses(db, model, endUseMeteredDatabase);
+    WriteCustomerTypes(db, model, recipes.metered);
+    WriteEndUses(db, model, recipes.endUses);
     WriteCases(db, model);
   });
 }

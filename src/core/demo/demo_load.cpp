@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "demo/demo_climate.h"
 #include "demo/demo_profiles.h"
@@ -55,6 +56,31 @@ double DemoNoise::Factor(double spread) {
   z -= 6.0;
   const double sigma = std::sqrt(std::log1p(spread * spread));
   return std::exp(sigma * z - sigma * sigma / 2.0);
+}
+
+double DemoNoise::Open() { return 1.0 - (Uniform() + 1.0) / 2.0; }
+
+double DemoNoise::Normal() {
+  // Box and Muller.
+  const double r = std::sqrt(-2.0 * std::log(Open()));
+  return r * std::cos(2.0 * std::numbers::pi * Open());
+}
+
+double DemoNoise::Gamma(double shape) {
+  // A shape below 1 from one above it: G(a) = G(a + 1) × U^(1/a).
+  if (shape < 1) return Gamma(shape + 1.0) * std::pow(Open(), 1.0 / shape);
+  // Marsaglia and Tsang.
+  const double d = shape - 1.0 / 3.0;
+  const double c = 1.0 / std::sqrt(9.0 * d);
+  for (;;) {
+    const double x = Normal();
+    double v = 1.0 + c * x;
+    if (v <= 0) continue;
+    v = v * v * v;
+    const double u = Open();
+    if (u < 1.0 - 0.0331 * x * x * x * x) return d * v;
+    if (std::log(u) < 0.5 * x * x + d * (1.0 - v + std::log(v))) return d * v;
+  }
 }
 
 std::vector<DemoDay> DemoCaseDays(const DemoModel& m) {

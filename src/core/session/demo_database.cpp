@@ -10,7 +10,7 @@
 namespace kw::session {
 
 QString DemoMeteredDatabasePath(const QString& path) {
-  return QFileInfo(path).dir().filePath(QStringLiteral("single_demo.db"));
+  return QFileInfo(path).absoluteDir().filePath(QStringLiteral("single_demo.db"));
 }
 
 QString DemoEndUseMeteredDatabasePath(const QString& path) {
@@ -19,9 +19,9 @@ QString DemoEndUseMeteredDatabasePath(const QString& path) {
 
 void CreateDemoDatabase(const QString& path) {
   const QString endUses = DemoEndUseMeteredDatabasePath(path);
-  demo::BuildDemoDatabase(path, demo::BuiltInDemoDescription(), endUses);
-  // A metered database beside it is the user's own by now, whatever it holds.
   const QString metered = DemoMeteredDatabasePath(path);
+  demo::BuildDemoDatabase(path, demo::BuiltInDemoDescription(), {metered, endUses});
+  // A metered database beside it is the user's own by now, whatever it holds.
   const bool newMetered = !QFileInfo::exists(metered);
   try {
     if (newMetered) demo::BuildDemoMeteredDatabase(metered, demo::BuiltInDemoDescription());

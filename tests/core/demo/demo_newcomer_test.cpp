@@ -61,7 +61,7 @@ TEST(DemoForANewcomer, EachProfileRecipeSelectsTheMeteredCustomersOfItsProfile) 
     ++types;
     const QString type = q.value(0).toString();
     SCOPED_TRACE(type.toStdString());
-    EXPECT_EQ(q.value(3).toString(), " ") << "the metered database the user has";
+    EXPECT_EQ(q.value(3).toString(), demo.metered) << "the demo's metered database, which Analyse opens at once";
     const QStringList chosen =
         demo.Column(metered, "SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE " + q.value(2).toString());
     if (chosen.isEmpty()) {
