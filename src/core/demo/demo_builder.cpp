@@ -6,6 +6,7 @@
 
 #include "demo/demo_climate.h"
 #include "demo/demo_load.h"
+#include "demo/demo_mark.h"
 #include "demo/demo_model.h"
 #include "demo/demo_profiles.h"
 #include "demo/demo_writing.h"
@@ -348,6 +349,7 @@ void WriteNewDatabase(const QString& path, session::DatabaseKind kind, const std
       db.rollback();
       throw;
     }
+    MarkAsDemoFile(db);
   } catch (...) {
     QFile::remove(path);
     throw;

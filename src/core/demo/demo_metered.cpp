@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "demo/demo_load.h"
@@ -54,6 +55,9 @@ const std::vector<MeteredCustomer>& Customers() {
 
 // The sizes of the metered units of each end use: three, of the end use's own size on average.
 constexpr double kEndUseUnitScales[] = {0.8, 1.0, 1.2};
+
+// The register id of an end use's metered unit (from 1).
+QString UnitId(const DemoEndUse& u, int unit) { return QStringLiteral("%1-%2").arg(u.id).arg(unit); }
 
 Row RegisterRow(const QString& id, int alias, const QString& name, const QString& climate, const QVariant& tariff,
                 const QString& address, const QString& buildingType) {
@@ -209,7 +213,7 @@ void WriteEndUses(Connection& db, const DemoModel& m) {
     for (const double scale : kEndUseUnitScales) {
       ++alias;
       ++unit;
-      const QString id = QStringLiteral("%1-%2").arg(u.id).arg(unit);
+      const QString id = UnitId(u, unit);
       Row unitRow = RegisterRow(id, alias, u.name + QStringLiteral(", unit %1").arg(unit), m.climate.stationId,
                                 type->tariffs.value(0), QStringLiteral("Storgata %1").arg(alias), type->buildingType);
       unitRow.emplace_back(QStringLiteral("ENDUSEID"), u.id);
@@ -226,6 +230,20 @@ void WriteEndUses(Connection& db, const DemoModel& m) {
 }
 
 }  // namespace
+
+QStringList DemoMeteredCustomerIds(const DemoModel& m) {
+  QStringList ids;
+  for (const MeteredCustomer& c : Customers()) ids << QString::fromLatin1(c.id);
+  return ids << m.demoCase.id;
+}
+
+QStringList DemoEndUseUnitIds(const DemoModel& m) {
+  QStringList ids;
+  for (const DemoEndUse& u : m.endUses) {
+    for (int unit = 1; unit <= static_cast<int>(std::size(kEndUseUnitScales)); ++unit) ids << UnitId(u, unit);
+  }
+  return ids;
+}
 
 void BuildDemoMeteredDatabase(const QString& path, const QString& descriptionFolder) {
   const DemoModel model = ReadDemoModel(descriptionFolder);
