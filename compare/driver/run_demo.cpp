@@ -159,6 +159,7 @@ namespace {
 void SumCurves(const RunContext& ctx, const QString& demo) {
   for (const QString held : {"none", "main", "metered"}) {
     DemoSession d(demo);
+    d.prompter.buttons[QStringLiteral("Calculation of total demand per interval")] = session::Button::Yes;
     Outcome o(QStringLiteral("demo"), QStringLiteral("sumcurve/held-") + held,
               QStringLiteral("the metered window's Sum curve of every demo customer, ") +
                   (held == QLatin1String("none") ? QStringLiteral("no file held")
