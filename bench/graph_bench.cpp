@@ -1,4 +1,6 @@
-// The graph window opening a year of quarter hours in three series and drawing it once, offscreen.
+// The graph window opening a year of quarter hours in three series and drawing it once; following
+// a resize with 150 series named beside or below the plot; printing a week of 32 long-named series
+// (the end uses by customer type) on A4 both ways; offscreen.
 //
 //   graph_bench [--benchmark_filter=...]
 
@@ -7,6 +9,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPixmap>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "bench_support.h"
@@ -46,6 +50,69 @@ void BM_OpenAndDrawYearOfQuarterHours(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenAndDrawYearOfQuarterHours)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// `series` series over the hours of `hours`/24 days from a Monday, named as the demo names the end
+// uses of its customer types.
+common::GraphRequest NamedHours(int series, int hours) {
+  static const QStringList uses = {"Space heating", "Water heating", "Lighting", "Ventilation", "Cooling", "Other"};
+  static const QStringList types = {"Large office buildings, 22 kV",
+                                    "Households with electric heating",
+                                    "Shops",
+                                    "Schools",
+                                    "Hospitals and nursing homes",
+                                    "Hotels and restaurants"};
+  common::GraphRequest r;
+  r.GraphTitle = QStringLiteral("End-use segmentation with customer segmentation");
+  r.GraphXTitle = QStringLiteral("Time");
+  r.GraphYTitle = QStringLiteral("Expected power demand [kW]");
+  r.GraphType = common::kGraphLine;
+  r.GraphValues = common::GraphValueArray(hours, series);
+  const QDateTime start(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC);
+  for (int j = 1; j <= hours; ++j) {
+    r.GraphXLabels << start.addSecs(3600LL * (j - 1)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (int i = 1; i <= series; ++i) r.GraphValues(j, i) = 10 * i + 5 * std::sin(j / 4.0);
+  }
+  for (int i = 1; i <= series; ++i)
+    r.GraphSeriesNames << uses.at(i % uses.size()) + QLatin1Char('-') + types.at(i / uses.size() % types.size()) +
+                              QStringLiteral(" %1").arg(i);
+  return r;
+}
+
+void BM_ResizeManyNames(benchmark::State& state) {
+  bench::QuietPrompter prompter;
+  session::Session session(prompter);
+  gui::common::FrmGraph g(session, NamedHours(static_cast<int>(state.range(0)), 24));
+  g.show();
+  QCoreApplication::processEvents();
+  const QSize design = g.size();
+  int step = 0;
+  for (auto _ : state) {
+    // A drag of the window's corner: a few pixels a step, wider and taller, then back.
+    const int d = 4 * (++step % 20);
+    g.resize(design + QSize(d, d / 2));
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ResizeManyNames)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_PrintWeek(benchmark::State& state) {
+  bench::QuietPrompter prompter;
+  session::Session session(prompter);
+  gui::common::FrmGraph g(session, NamedHours(32, 168));
+  g.show();
+  QCoreApplication::processEvents();
+  QTemporaryDir dir;
+  const auto orientation = state.range(0) ? QPageLayout::Landscape : QPageLayout::Portrait;
+  for (auto _ : state) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("week.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation);
+    if (!g.PrintTo(printer)) state.SkipWithError("not printed");
+  }
+}
+BENCHMARK(BM_PrintWeek)->ArgName("landscape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
