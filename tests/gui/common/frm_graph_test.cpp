@@ -988,3 +988,100 @@ TEST_F(FrmGraphTest, TitlesAndNamesAreDrawnAsWritten) {
 
 }  // namespace
 }  // namespace kw::gui::common
+
+namespace kw::gui::common {
+namespace {
+
+// The texts a page or copy holds, in the order they are drawn.
+QStringList TextsOf(const std::vector<RecordedText>& texts) {
+  QStringList all;
+  for (const RecordedText& t : texts) all << t.text;
+  return all;
+}
+
+// A window made small, flat or narrow prints and copies its graph as from its design size: the
+// pie with its labels, the heading and both axis titles whole, and every name.
+TEST_F(FrmGraphTest, PaperAndCopyLayTheGraphOutForTheSheetWhateverTheWindowsShape) {
+  std::vector<GraphRequest> graphs = DemoReportGraphs({5, 10});
+  ASSERT_EQ(graphs.size(), 2u);
+  GraphRequest pie = Request(1, 4, kGraphPie);
+  pie.GraphTitle = QStringLiteral("Energy by customer type");
+  pie.GraphSeriesNames = {"Households", "Offices", "Shops", "Industry"};
+  graphs.push_back(pie);
+  GraphRequest heading = Request(24, 3);
+  heading.GraphTitle =
+      "Estimated expected demand at peak day of the case with losses of every voltage level, every "
+      "district or region";
+  graphs.push_back(heading);
+  for (const GraphRequest& request : graphs) {
+    SCOPED_TRACE(request.GraphTitle.toStdString());
+    FrmGraph design(env.session, request);
+    Shown(design);
+    QStringList wanted = {request.GraphTitle.simplified()};
+    if (design.graphKind() == kGraphPie) {
+      double total = 0;
+      for (int i = 1; i <= 4; ++i) total += design.plot().y(i, 1);
+      for (int i = 1; i <= 4; ++i)
+        wanted << PieLabelText(request.GraphSeriesNames.at(i - 1), design.plot().y(i, 1), total);
+    } else {
+      wanted << request.GraphXTitle << request.GraphYTitle;
+      if (request.GraphSeriesNames.size() > 1) wanted << request.GraphSeriesNames;
+    }
+    std::map<const char*, QStringList> atDesign;
+    for (const Paper& paper : kPapers) atDesign[paper.name] = TextsOf(PrintOn(design, paper).texts);
+    design.CopyPicture();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    for (const QSize size : {QSize(1, 1), QSize(1600, 1), QSize(1, 1000)}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      FrmGraph g(env.session, request);
+      g.resize(size);
+      Shown(g);
+      for (const Paper& paper : kPapers) {
+        SCOPED_TRACE(paper.name);
+        const QStringList texts = TextsOf(PrintOn(g, paper).texts);
+        const QString joined = texts.join(' ').simplified();
+        for (const QString& text : wanted) EXPECT_TRUE(joined.contains(text.simplified())) << text.toStdString();
+        EXPECT_FALSE(joined.contains(QChar(0x2026))) << joined.toStdString();
+        EXPECT_EQ(texts.join(" | ").toStdString(), atDesign[paper.name].join(" | ").toStdString());
+      }
+      g.CopyPicture();
+      EXPECT_EQ(QGuiApplication::clipboard()->image(), copied);
+    }
+  }
+}
+
+// A series whose values differ only in their last digits is drawn flat; one that varies, however
+// little its values are, fills the plot as before.
+TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
+  struct Case {
+    const char* name;
+    double low;
+    double high;
+    bool flat;
+  };
+  const Case cases[] = {{"equal", 0.948, 0.948, true},
+                        {"last digits", 0.947997, 0.948003, true},
+                        {"large, last digits", 125000.01, 125000.02, true},
+                        {"small but varying", 0.0012, 0.0031, false},
+                        {"a tenth", 0.9, 1.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphRequest r = Request(24, 1);
+    for (int j = 1; j <= 24; ++j) r.GraphValues(j, 1) = j % 2 ? c.low : c.high;
+    FrmGraph g(env.session, r);
+    Shown(g);
+    const QValueAxis* axis = ValueAxis(g);
+    ASSERT_NE(axis, nullptr);
+    EXPECT_LE(axis->min(), c.low);
+    EXPECT_GE(axis->max(), c.high);
+    const double share = (c.high - c.low) / (axis->max() - axis->min());
+    if (c.flat) {
+      EXPECT_LT(share, 0.02) << axis->min() << " to " << axis->max();
+    } else {
+      EXPECT_GT(share, 0.3) << axis->min() << " to " << axis->max();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kw::gui::common
