@@ -58,6 +58,7 @@ void FrmClassification::BindClassGrid(DataGrid* grid, const QString& table, cons
              session::GridSource{table, columns, CountryRows(listed_.Country()), std::move(order)});
   for (qsizetype i = 0; i < columns.size(); ++i) grid->SetCaption(grid->ColumnIndex(columns[i]), headings[i]);
   FitColumnsToCaptions(grid);
+  grid->SetWholeTextColumns(columns.filter(QStringLiteral("CLASSID")) << QStringLiteral("NAME"));
   const QString country = listed_.Country();
   grid->SetRowHook([country](GridRow& row) {
     FillEmpty(row, QStringLiteral("COUNTRYID"), country);
