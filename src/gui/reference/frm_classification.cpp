@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "gui/reference/reference_forms.h"
-#include "gui/reference/window_picture.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/guarded.h"
 
@@ -74,6 +73,6 @@ void FrmClassification::Print() {
   if (!PrintTo(*printer_)) session_.prompter().message(QStringLiteral("The printer could not be started."));
 }
 
-bool FrmClassification::PrintTo(QPrinter& printer) { return PrintWindowPicture(*this, printer); }
+bool FrmClassification::PrintTo(QPrinter& printer) { return PrintFramedGrids(printer, {TDBGrid1, TDBGrid2}); }
 
 }  // namespace kw::gui::reference

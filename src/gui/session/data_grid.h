@@ -296,6 +296,14 @@ class DataGrid : public QWidget {
   QPrinter& Printer();
   // Prints the rows on a printer; false when the printer could not be started.
   bool PrintTo(QPrinter& printer) const;
+  // A grid printed among others, under its heading lines.
+  struct PrintedGrid {
+    const DataGrid* grid;
+    QStringList headerLines;
+  };
+  // Prints the rows of `grids` one under the other, each under its heading lines, at the scale
+  // of the widest; the first grid's footer on each page. False as PrintTo.
+  static bool PrintGrids(QPrinter& printer, const std::vector<PrintedGrid>& grids);
   void Print();
   void PrintPreview();
   // Page set-up dialog, in landscape first when asked.
@@ -421,6 +429,17 @@ class DataGrid : public QWidget {
   std::function<void()> copyCommand_;
   std::function<void()> pasteCommand_;
   GridPrintSettings printSettings_;
+  // The printed columns: their widths and caption lines at the printer's resolution.
+  struct PaperColumns {
+    std::vector<int> columns;
+    std::vector<double> widths;
+    std::vector<QStringList> captions;
+    int captionLines = 1;
+    double total = 0;
+    double pad = 0;   // a text's margin in its cell
+    double line = 0;  // a row's height
+  };
+  PaperColumns ColumnsOnPaper(const QPrinter& printer) const;
   std::unique_ptr<QPrinter> printer_;
   int colStart_ = -1;
   int colEnd_ = -1;
