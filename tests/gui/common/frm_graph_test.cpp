@@ -1085,3 +1085,60 @@ TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
 
 }  // namespace
 }  // namespace kw::gui::common
+
+namespace kw::gui::common {
+namespace {
+
+// The week of the end uses by customer type, 32 series, printed on every paper: the X axis keeps
+// the labels the screen shows at the window's design size.
+TEST_F(FrmGraphTest, EveryPaperKeepsTheAxisLabelsTheScreenShows) {
+  const std::vector<GraphRequest> graphs = DemoReportGraphs({12}, 7);
+  ASSERT_EQ(graphs.size(), 1u);
+  FrmGraph g(env.session, graphs[0]);
+  Shown(g);
+  auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(axis, nullptr);
+  QStringList shown;
+  // (Labels that would repeat a text carry zero-width blanks.)
+  const auto plain = [](QString text) { return text.remove(QChar(0x200B)).trimmed(); };
+  for (const QString& label : axis->categoriesLabels())
+    if (!plain(label).isEmpty()) shown << plain(label);
+  ASSERT_GE(shown.size(), 5) << shown.join(" | ").toStdString();
+  for (const Paper& paper : kPapers) {
+    SCOPED_TRACE(paper.name);
+    QStringList printed;
+    for (const QString& text : TextsOf(PrintOn(g, paper).texts)) printed << plain(text);
+    for (const QString& label : shown) EXPECT_TRUE(printed.contains(label)) << label.toStdString();
+  }
+}
+
+// At its design size, maximised and at the smallest size the window allows, every text of the
+// chart stands whole inside it: the last label of the week, the value axis's numbers and title.
+TEST_F(FrmGraphTest, EveryLabelStandsWholeInsideTheWindowAtEverySize) {
+  std::vector<GraphRequest> graphs = DemoReportGraphs({3, 5}, 7);
+  ASSERT_EQ(graphs.size(), 2u);
+  graphs.push_back(DemoReportGraphs({5}).front());
+  for (const GraphRequest& request : graphs) {
+    for (const QSize size : {QSize(), QSize(1600, 1000), QSize(1, 1), QSize(1600, 1), QSize(1, 1000)}) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + " at " + std::to_string(size.width()) + "x" +
+                   std::to_string(size.height()));
+      FrmGraph g(env.session, request);
+      if (size.isValid()) g.resize(size);
+      Shown(g);
+      const QRectF chart = QRectF(QPointF(), g.chart()->size()).adjusted(-1, -1, 1, 1);
+      QStringList texts;
+      for (const ChartText& t : ChartTexts(g)) {
+        texts << t.text;
+        EXPECT_FALSE(t.text.contains(QChar(0x2026)) || t.text.contains("...")) << t.text.toStdString();
+        EXPECT_TRUE(chart.contains(t.rect)) << t.text.toStdString() << " at " << t.rect.x() << "," << t.rect.y() << " "
+                                            << t.rect.width() << "x" << t.rect.height();
+      }
+      EXPECT_TRUE(texts.join(' ').simplified().contains(request.GraphYTitle.simplified()))
+          << texts.join(" | ").toStdString();
+      EXPECT_GE(AxisNumbers(g, Qt::Vertical).size(), 3u) << "the value axis keeps its numbers";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kw::gui::common
