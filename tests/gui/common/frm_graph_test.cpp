@@ -1112,6 +1112,43 @@ TEST_F(FrmGraphTest, EveryPaperKeepsTheAxisLabelsTheScreenShows) {
   }
 }
 
+// Names that overflow the page under the chart: the chart gives them room, down to half its
+// height, where that saves a page (no page holds a name or two alone that a lower chart would have
+// taken), and keeps its height where they need another page anyway.
+TEST_F(FrmGraphTest, ThePrintedChartGivesItsNamesRoomOnlyWhereThatSavesAPage) {
+  const QStringList uses = {"Space heating", "Water heating", "Lighting", "Ventilation", "Cooling", "Other"};
+  const QStringList types = {"Large office buildings, 22 kV", "Households with electric heating", "Shops",
+                             "Hospitals and nursing homes", "Hotels and restaurants"};
+  const auto named = [&](int series) {
+    GraphRequest r = Request(168, series);
+    for (int i = 0; i < series; ++i)
+      r.GraphSeriesNames[i] =
+          uses.at(i % uses.size()) + '-' + types.at(i / uses.size() % types.size()) + QStringLiteral(" %1").arg(i + 1);
+    return r;
+  };
+  // The end uses by customer type (32 series); as many names again and more; few names, which
+  // leave the chart its full height.
+  std::vector<GraphRequest> graphs = DemoReportGraphs({12});
+  ASSERT_EQ(graphs.size(), 1u);
+  graphs.push_back(named(60));
+  graphs.push_back(named(10));
+  for (const Paper& paper : kPapers) {
+    SCOPED_TRACE(paper.name);
+    std::vector<Printed> printed;
+    for (const GraphRequest& request : graphs) {
+      FrmGraph g(env.session, request);
+      Shown(g);
+      printed.push_back(PrintOn(g, paper));
+    }
+    const double full = printed[2].plot.height();
+    EXPECT_EQ(printed[0].pages, 1) << "the 32 names on the chart's page";
+    EXPECT_GE(printed[1].plot.height(), full / 2 - 2);
+    if (printed[1].pages > 1) {
+      EXPECT_NEAR(printed[1].plot.height(), full, 2) << "names that need another page anyway";
+    }
+  }
+}
+
 // At its design size, maximised and at the smallest size the window allows, every text of the
 // chart stands whole inside it: the last label of the week, the value axis's numbers and title.
 TEST_F(FrmGraphTest, EveryLabelStandsWholeInsideTheWindowAtEverySize) {
