@@ -21,19 +21,26 @@ namespace {
 
 using namespace kw;
 
-common::GraphRequest YearOfQuarterHours(int series) {
-  constexpr int kPoints = 35040;
+// A line graph of `series` series over `points` points from `start`, `seconds` apart, labelled
+// as `format` writes their times: series i at point j holds i·level plus a wave of half that.
+common::GraphRequest TimeSeries(int series, int points, const QDateTime& start, int seconds, const QString& format,
+                                double level, double period) {
   common::GraphRequest r;
+  r.GraphType = common::kGraphLine;
+  r.GraphValues = common::GraphValueArray(points, series);
+  for (int j = 1; j <= points; ++j) {
+    r.GraphXLabels << start.addSecs(static_cast<qint64>(seconds) * (j - 1)).toString(format);
+    for (int i = 1; i <= series; ++i) r.GraphValues(j, i) = level * i + level / 2 * std::sin(j / period);
+  }
+  return r;
+}
+
+common::GraphRequest YearOfQuarterHours(int series) {
+  common::GraphRequest r = TimeSeries(series, 35040, QDateTime(QDate(2006, 1, 1), QTime(0, 0), Qt::UTC), 900,
+                                      QStringLiteral("yyyy-MM-dd HH:mm"), 100, 96);
   r.GraphTitle = QStringLiteral("Load");
   r.GraphXTitle = QStringLiteral("Interval");
   r.GraphYTitle = QStringLiteral("kW");
-  r.GraphType = common::kGraphLine;
-  r.GraphValues = common::GraphValueArray(kPoints, series);
-  const QDateTime start(QDate(2006, 1, 1), QTime(0, 0), Qt::UTC);
-  for (int j = 1; j <= kPoints; ++j) {
-    r.GraphXLabels << start.addSecs(900 * (j - 1)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    for (int i = 1; i <= series; ++i) r.GraphValues(j, i) = 100 * i + 50 * std::sin(j / 96.0);
-  }
   for (int i = 1; i <= series; ++i) r.GraphSeriesNames << QStringLiteral("S%1").arg(i);
   return r;
 }
@@ -61,17 +68,11 @@ common::GraphRequest NamedHours(int series, int hours) {
                                     "Schools",
                                     "Hospitals and nursing homes",
                                     "Hotels and restaurants"};
-  common::GraphRequest r;
+  common::GraphRequest r = TimeSeries(series, hours, QDateTime(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC), 3600,
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"), 10, 4);
   r.GraphTitle = QStringLiteral("End-use segmentation with customer segmentation");
   r.GraphXTitle = QStringLiteral("Time");
   r.GraphYTitle = QStringLiteral("Expected power demand [kW]");
-  r.GraphType = common::kGraphLine;
-  r.GraphValues = common::GraphValueArray(hours, series);
-  const QDateTime start(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC);
-  for (int j = 1; j <= hours; ++j) {
-    r.GraphXLabels << start.addSecs(3600LL * (j - 1)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    for (int i = 1; i <= series; ++i) r.GraphValues(j, i) = 10 * i + 5 * std::sin(j / 4.0);
-  }
   for (int i = 1; i <= series; ++i)
     r.GraphSeriesNames << uses.at(i % uses.size()) + QLatin1Char('-') + types.at(i / uses.size() % types.size()) +
                               QStringLiteral(" %1").arg(i);

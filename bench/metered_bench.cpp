@@ -179,40 +179,46 @@ const Register& RegisterOf(int customers) {
   return *r;
 }
 
+// The metered window of a session on the register, at a size that shows many rows.
+struct RegisterWindow {
+  bench::QuietPrompter prompter;
+  session::Session s{prompter};
+  std::unique_ptr<gui::metered::FrmSingleCust> window;
+
+  explicit RegisterWindow(const Register& r) {
+    s.MeteredLoadDbPath = r.path;
+    s.Case.IntervalsPerDay = 24;
+  }
+  // Opens the window and lists the customers; false when not every customer was listed.
+  bool Open(int customers) {
+    window = std::make_unique<gui::metered::FrmSingleCust>(s, nullptr);
+    window->resize(1400, 900);
+    window->show();
+    window->Load();
+    QCoreApplication::processEvents();
+    return window->TDBGrid1->RowCount() == customers;
+  }
+};
+
 void BM_OpenWindow(benchmark::State& state) {
   const int customers = static_cast<int>(state.range(0));
-  const Register& r = RegisterOf(customers);
-  bench::QuietPrompter prompter;
-  session::Session s(prompter);
-  s.MeteredLoadDbPath = r.path;
-  s.Case.IntervalsPerDay = 24;
+  RegisterWindow w(RegisterOf(customers));
   for (auto _ : state) {
-    gui::metered::FrmSingleCust window(s, nullptr);
-    window.resize(1400, 900);
-    window.show();
-    window.Load();
-    QCoreApplication::processEvents();
-    if (window.TDBGrid1->RowCount() != customers) state.SkipWithError("the customers were not listed");
+    if (!w.Open(customers)) state.SkipWithError("the customers were not listed");
+    w.window.reset();
   }
 }
 BENCHMARK(BM_OpenWindow)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UpdateRegister(benchmark::State& state) {
   const int customers = static_cast<int>(state.range(0));
-  const Register& r = RegisterOf(customers);
-  bench::QuietPrompter prompter;
-  session::Session s(prompter);
-  s.MeteredLoadDbPath = r.path;
-  s.Case.IntervalsPerDay = 24;
-  gui::metered::FrmSingleCust window(s, nullptr);
-  window.resize(1400, 900);
-  window.show();
-  window.Load();
+  RegisterWindow w(RegisterOf(customers));
+  if (!w.Open(customers)) state.SkipWithError("the customers were not listed");
   for (auto _ : state) {
-    window.UpdateAll();
+    w.window->UpdateAll();
     QCoreApplication::processEvents();
   }
-  if (window.TDBGrid1->RowCount() != customers) state.SkipWithError("the customers were not listed");
+  if (w.window->TDBGrid1->RowCount() != customers) state.SkipWithError("the customers were not listed");
 }
 BENCHMARK(BM_UpdateRegister)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
