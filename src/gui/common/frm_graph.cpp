@@ -1164,12 +1164,12 @@ QRectF FrmGraph::SheetSource() const {
 
 QSizeF FrmGraph::SheetBasis() {
   // A window made small, flat or narrow would give a sheet its shape: the sheet starts from the
-  // chart's design size, or from the window's chart where that holds the design size.
+  // window's chart, made as wide and as high as the chart's design size where it is less. (A chart
+  // narrower than the screen's would lose labels of its X axis.)
   const QSizeF design = designChart_.isEmpty() ? QSizeF(WantedChartSize(this)) : designChart_;
   if (chart_->size().isEmpty())  // never shown: the chart as the window's design would hold it
     chart_->resize(design);
-  const QSizeF shown = chart_->size();
-  return shown.width() >= design.width() && shown.height() >= design.height() ? shown : design;
+  return chart_->size().expandedTo(design);
 }
 
 bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::function<bool()>& newPage) {

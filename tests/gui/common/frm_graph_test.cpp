@@ -1031,7 +1031,10 @@ TEST_F(FrmGraphTest, PaperAndCopyLayTheGraphOutForTheSheetWhateverTheWindowsShap
     for (const Paper& paper : kPapers) atDesign[paper.name] = TextsOf(PrintOn(design, paper).texts);
     design.CopyPicture();
     const QImage copied = QGuiApplication::clipboard()->image();
-    for (const QSize size : {QSize(1, 1), QSize(1600, 1), QSize(1, 1000)}) {
+    // A window as small as it may be made prints as at its design size; one made flat and wide, or
+    // narrow and high, keeps the side it has larger than that.
+    for (const auto& [size, asDesign] :
+         {std::pair{QSize(1, 1), true}, {QSize(1, 1000), false}, {QSize(1600, 1), false}}) {
       SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
       FrmGraph g(env.session, request);
       g.resize(size);
@@ -1042,10 +1045,17 @@ TEST_F(FrmGraphTest, PaperAndCopyLayTheGraphOutForTheSheetWhateverTheWindowsShap
         const QString joined = texts.join(' ').simplified();
         for (const QString& text : wanted) EXPECT_TRUE(joined.contains(text.simplified())) << text.toStdString();
         EXPECT_FALSE(joined.contains(QChar(0x2026))) << joined.toStdString();
-        EXPECT_EQ(texts.join(" | ").toStdString(), atDesign[paper.name].join(" | ").toStdString());
+        if (asDesign) {
+          EXPECT_EQ(texts.join(" | ").toStdString(), atDesign[paper.name].join(" | ").toStdString());
+        }
       }
       g.CopyPicture();
-      EXPECT_EQ(QGuiApplication::clipboard()->image(), copied);
+      const QImage copy = QGuiApplication::clipboard()->image();
+      if (asDesign) {
+        EXPECT_EQ(copy, copied);
+      } else {
+        EXPECT_GE(copy.width(), copied.width());
+      }
     }
   }
 }
@@ -1092,23 +1102,44 @@ namespace {
 // The week of the end uses by customer type, 32 series, printed on every paper: the X axis keeps
 // the labels the screen shows at the window's design size.
 TEST_F(FrmGraphTest, EveryPaperKeepsTheAxisLabelsTheScreenShows) {
-  const std::vector<GraphRequest> graphs = DemoReportGraphs({12}, 7);
-  ASSERT_EQ(graphs.size(), 1u);
-  FrmGraph g(env.session, graphs[0]);
-  Shown(g);
-  auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0));
-  ASSERT_NE(axis, nullptr);
-  QStringList shown;
-  // (Labels that would repeat a text carry zero-width blanks.)
-  const auto plain = [](QString text) { return text.remove(QChar(0x200B)).trimmed(); };
-  for (const QString& label : axis->categoriesLabels())
-    if (!plain(label).isEmpty()) shown << plain(label);
-  ASSERT_GE(shown.size(), 5) << shown.join(" | ").toStdString();
-  for (const Paper& paper : kPapers) {
-    SCOPED_TRACE(paper.name);
-    QStringList printed;
-    for (const QString& text : TextsOf(PrintOn(g, paper).texts)) printed << plain(text);
-    for (const QString& label : shown) EXPECT_TRUE(printed.contains(label)) << label.toStdString();
+  const auto expectLabelsKept = [](FrmGraph& g) {
+    QStringList shown;
+    // (Labels that would repeat a text carry zero-width blanks.)
+    const auto plain = [](QString text) { return text.remove(QChar(0x200B)).trimmed(); };
+    if (auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0))) {
+      for (const QString& label : axis->categoriesLabels())
+        if (!plain(label).isEmpty()) shown << plain(label);
+    } else {
+      for (const DrawnText& number : AxisNumbers(g, Qt::Horizontal)) shown << number.text;
+    }
+    ASSERT_GE(shown.size(), 5) << shown.join(" | ").toStdString();
+    for (const Paper& paper : kPapers) {
+      SCOPED_TRACE(paper.name);
+      QStringList printed;
+      for (const QString& text : TextsOf(PrintOn(g, paper).texts)) printed << plain(text);
+      for (const QString& label : shown) EXPECT_TRUE(printed.contains(label)) << label.toStdString();
+    }
+  };
+  {
+    SCOPED_TRACE("the week of the end uses by customer type");
+    const std::vector<GraphRequest> graphs = DemoReportGraphs({12}, 7);
+    ASSERT_EQ(graphs.size(), 1u);
+    FrmGraph g(env.session, graphs[0]);
+    Shown(g);
+    expectLabelsKept(g);
+  }
+  {
+    // In the program's frame the chart is a little wider and lower than the window's own design.
+    SCOPED_TRACE("the bars of the peak day, in the frame");
+    test::Opened o(test::DefaultScreenFontSize());
+    ASSERT_TRUE(o.started);
+    QWidget* window = test::OpenProgramWindow(o, "graph-report-day-bar");
+    ASSERT_NE(window, nullptr);
+    auto* g = qobject_cast<FrmGraph*>(window);
+    if (!g) g = window->findChild<FrmGraph*>();
+    ASSERT_NE(g, nullptr);
+    QCoreApplication::processEvents();
+    expectLabelsKept(*g);
   }
 }
 
