@@ -273,7 +273,7 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
     return session::RunModal(dialog) == QDialog::Accepted;
   };
   BuildLayout();
-  // The chart as the window at its design size holds it: what a sheet starts from.
+  // The chart as the window at its design size holds it, until the window shows it.
   layout()->setGeometry(rect());
   graph1_->layout()->setGeometry(graph1_->rect());
   designChart_ = QSizeF(view_->size());
@@ -288,6 +288,11 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
 
   FitTitle();
   connect(chart_, &QChart::geometryChanged, this, &FrmGraph::FitTitle);
+  // The chart of the window shown at its design size (its menus and buttons in their own fonts,
+  // in the program's frame) is the one a sheet starts from.
+  connect(chart_, &QChart::geometryChanged, this, [this] {
+    if (!sheet_ && isVisible() && size() == session::WantedSize(this)) designChart_ = chart_->size();
+  });
   footer_->setText(plot_.Footer);
   listLoading_ = true;
   list1_->setCurrentIndex(plot_.ListIndex);

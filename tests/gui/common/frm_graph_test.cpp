@@ -1036,9 +1036,11 @@ TEST_F(FrmGraphTest, PaperAndCopyLayTheGraphOutForTheSheetWhateverTheWindowsShap
     for (const auto& [size, asDesign] :
          {std::pair{QSize(1, 1), true}, {QSize(1, 1000), false}, {QSize(1600, 1), false}}) {
       SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      // Opened at its design size, as every graph window opens, then made small.
       FrmGraph g(env.session, request);
-      g.resize(size);
       Shown(g);
+      g.resize(size);
+      for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
       for (const Paper& paper : kPapers) {
         SCOPED_TRACE(paper.name);
         const QStringList texts = TextsOf(PrintOn(g, paper).texts);
@@ -1102,16 +1104,19 @@ namespace {
 // The week of the end uses by customer type, 32 series, printed on every paper: the X axis keeps
 // the labels the screen shows at the window's design size.
 TEST_F(FrmGraphTest, EveryPaperKeepsTheAxisLabelsTheScreenShows) {
-  const auto expectLabelsKept = [](FrmGraph& g) {
+  // (Labels that would repeat a text carry zero-width blanks.)
+  const auto plain = [](QString text) { return text.remove(QChar(0x200B)).trimmed(); };
+  const auto labelsShown = [&](const FrmGraph& g) {
     QStringList shown;
-    // (Labels that would repeat a text carry zero-width blanks.)
-    const auto plain = [](QString text) { return text.remove(QChar(0x200B)).trimmed(); };
     if (auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0))) {
       for (const QString& label : axis->categoriesLabels())
         if (!plain(label).isEmpty()) shown << plain(label);
     } else {
       for (const DrawnText& number : AxisNumbers(g, Qt::Horizontal)) shown << number.text;
     }
+    return shown;
+  };
+  const auto expectPrinted = [&](FrmGraph& g, const QStringList& shown) {
     ASSERT_GE(shown.size(), 5) << shown.join(" | ").toStdString();
     for (const Paper& paper : kPapers) {
       SCOPED_TRACE(paper.name);
@@ -1126,10 +1131,11 @@ TEST_F(FrmGraphTest, EveryPaperKeepsTheAxisLabelsTheScreenShows) {
     ASSERT_EQ(graphs.size(), 1u);
     FrmGraph g(env.session, graphs[0]);
     Shown(g);
-    expectLabelsKept(g);
+    expectPrinted(g, labelsShown(g));
   }
   {
-    // In the program's frame the chart is a little wider and lower than the window's own design.
+    // In the program's frame the chart is a little wider and lower than the window's own design;
+    // the window made as small as it may be prints as at its design size.
     SCOPED_TRACE("the bars of the peak day, in the frame");
     test::Opened o(test::DefaultScreenFontSize());
     ASSERT_TRUE(o.started);
@@ -1139,7 +1145,12 @@ TEST_F(FrmGraphTest, EveryPaperKeepsTheAxisLabelsTheScreenShows) {
     if (!g) g = window->findChild<FrmGraph*>();
     ASSERT_NE(g, nullptr);
     QCoreApplication::processEvents();
-    expectLabelsKept(*g);
+    const QStringList shown = labelsShown(*g);
+    expectPrinted(*g, shown);
+    SCOPED_TRACE("made small");
+    (g->parentWidget() ? g->parentWidget() : g)->resize(1, 1);
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    expectPrinted(*g, shown);
   }
 }
 
