@@ -270,9 +270,11 @@ QByteArray NordPool(const std::vector<MeterDay>& days, const QString& variant) {
     } else if (variant == "col25zero") {  // the same column holding a written 0
       while (f.size() < 25) f << "0";
       f << total;
-    } else if (variant == "status") {  // the day's total, and a status on some lines
+    } else if (variant == "status") {  // the day's total, and a status on some lines, both change dates among them
       f << total;
-      if (n % 5 == 0) f << "E";
+      const bool changeDay = (d.day.month() == 3 || d.day.month() == 10) && d.day.dayOfWeek() == 7 &&
+                             d.day.addDays(7).month() != d.day.month();
+      if (n % 5 == 0 || changeDay) f << "E";
     }
     lines << "FB;PO;" + IsoWeekDay(d.day, ";") + ";NO;NOK;" + f.join(';');
   }

@@ -370,18 +370,59 @@ void ForEachCabinCell(TextSource& source, ImportProgress* progress, Cell&& cell)
   }
 }
 
+// No cabin month comes near this; a larger file is counted through a TextSource.
+constexpr qint64 kLargestPlainCabinFile = qint64{1} << 20;
+
+// The cells of a cabin file as ForEachCabinCell finds them, counted straight from the file's bytes
+// (`bytes` keeps them, reused from file to file), where every byte after its first line is plain
+// ASCII text, as a cabin file's cells and line ends are. Nothing where a byte is not, or the file
+// is large: a TextSource then decides (the file's encoding, bytes no text holds), as its own import
+// does. Every file of an import is counted before any is read, and opening each through a
+// TextSource of its own cost the import a tenth more than reading the files did.
+std::optional<std::size_t> CountPlainCabinCells(const QString& path, std::string& bytes) {
+  FileBytes file(path);  // a DOS end-of-file mark that ends the file is left out, as a TextSource does
+  if (file.Size() > kLargestPlainCabinFile) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(file.Size()));
+  if (file.Read(bytes.data(), file.Size()) != file.Size()) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  // A line ends at CR, LF or CR LF, as a TextSource cuts it.
+  const auto lineEnd = [](unsigned char c) { return c == '\n' || c == '\r'; };
+  std::size_t i = 0;
+  while (i < n && !lineEnd(b[i])) ++i;  // the heading, of any bytes
+  std::size_t cells = 0;
+  while (i < n) {
+    if (b[i] == '\r' && i + 1 < n && b[i + 1] == '\n') ++i;
+    const std::size_t start = ++i;
+    std::size_t filled = 0;  // the line's length up to its last byte other than a blank or tab
+    for (; i < n && !lineEnd(b[i]); ++i) {
+      if ((b[i] < 0x20 && b[i] != '\t') || b[i] >= 0x80) return std::nullopt;
+      if (b[i] != ' ' && b[i] != '\t') filled = i + 1 - start;
+    }
+    // Its whole cells, and a last part cell unless that is all blanks.
+    const std::size_t whole = (i - start) / 7;
+    cells += whole + (filled > whole * 7 ? 1 : 0);
+  }
+  return cells;
+}
+
 }  // namespace
 
 QHash<QString, bool> CabinImportClocks(const QStringList& paths) {
   QHash<QString, bool> clocks;
   QSet<QString> untold;
+  std::string bytes;
   for (const QString& path : paths) {
     const std::optional<CabinName> name = ReadCabinName(path);
     if (!name) continue;
     std::size_t cells = 0;
     try {
-      TextSource source(path, 1);
-      ForEachCabinCell(source, nullptr, [&](std::string_view, std::string_view, std::size_t) { ++cells; });
+      if (const std::optional<std::size_t> plain = CountPlainCabinCells(path, bytes)) {
+        cells = *plain;
+      } else {
+        TextSource source(path, 1);
+        ForEachCabinCell(source, nullptr, [&](std::string_view, std::string_view, std::size_t) { ++cells; });
+      }
     } catch (const ImportError&) {
       continue;  // its own import says why
     }

@@ -18,6 +18,7 @@
 #include "metered/record_readers.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/text.h"
 
 using namespace kw::metered;
 using kw::session::GeneralDate;
@@ -275,6 +276,62 @@ TEST(DeliveryLayout, ACabinMonthIsReadOnTheClockItsImportTellsOrRefused) {
                   {QDate(2005, 10, 30), AsStored(Rising(25)), 25},
                   {QDate(2005, 10, 30).addDays(-1), Rising(24)}});
     EXPECT_FALSE(f.day("C", QDate(2005, 10, 31)).found);
+  }
+}
+
+// The clock a cabin month tells rests on its count of cells, whatever its line ends, heading, blanks
+// after a line's last whole cell or end-of-file mark; a month its own import refuses (bytes no text
+// holds, damaged UTF-8) tells nothing.
+TEST(DeliveryLayout, ACabinMonthTellsItsClockByItsCellsInAnyLayout) {
+  ImportFixture f;
+  // `count` cells, `perLine` a line, each line followed by `end`.
+  const auto cells = [](int count, int perLine, const QByteArray& end) {
+    QByteArray text;
+    for (int i = 1; i <= count; ++i) {
+      text += QByteArray::number(i % 100).rightJustified(7, ' ');
+      if (i % perLine == 0 || i == count) text += end;
+    }
+    return text;
+  };
+  // October 2005: 745 cells are whole days only in local time, 744 fit either clock.
+  const QHash<QString, bool> local{{kw::session::CaselessId("C"), true}}, untold;
+  const struct {
+    const char* layout;
+    QByteArray october;
+    QHash<QString, bool> clocks;
+  } layouts[] = {
+      {"CR LF", "cabin\r\n" + cells(745, 20, "\r\n"), local},
+      {"LF", "cabin\n" + cells(745, 20, "\n"), local},
+      {"CR", "cabin\r" + cells(745, 20, "\r"), local},
+      {"one line without a line end", "cabin\r\n" + cells(745, 745, ""), local},
+      {"empty lines between", "cabin\r\n" + cells(745, 33, "\r\n\n\r"), local},
+      {"a last part cell", "cabin\r\n" + cells(744, 20, "\r\n") + "\t 5", local},
+      {"blanks after each line's cells", "cabin\r\n" + cells(744, 20, " \t  \r\n"), untold},
+      {"DOS end-of-file marks", "cabin\r\n" + cells(745, 20, "\r\n") + "\x1A\x1A", local},
+      {"a heading of any bytes", QByteArray("\xEF\xBB\xBF\x03\x00\xFF\x1A\x80\r\n", 10) + cells(745, 20, "\r\n"), local},
+      {"a heading of any length", QByteArray(3 << 20, 'x') + "\r\n" + cells(745, 20, "\r\n"), local},
+  };
+  const QString october = f.file("X510C.dbf", {});
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.layout);
+    f.file("X510C.dbf", l.october);
+    EXPECT_EQ(CabinImportClocks({october}), l.clocks);
+  }
+  // A March of 744 cells tells normal time, against the October's local time.
+  f.file("X510C.dbf", "cabin\r\n" + cells(745, 20, "\r\n"));
+  const struct {
+    const char* march;
+    QByteArray cell;  // one cell of it
+    QHash<QString, bool> clocks;
+  } marches[] = {
+      {"read", "      7", untold},
+      {"refused for a byte no text holds", "  \x01   ", local},
+      {"refused as damaged UTF-8", "\xC3\xB8\xC3\xB8\xF8  ", local},
+  };
+  for (const auto& m : marches) {
+    SCOPED_TRACE(m.march);
+    const QString march = f.file("X503C.dbf", "cabin\r\n" + cells(743, 20, "\r\n") + m.cell + "\r\n");
+    EXPECT_EQ(CabinImportClocks({october, march}), m.clocks);
   }
 }
 
