@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -34,6 +35,30 @@ using namespace kw;
 constexpr int kCustomers = 10000;
 constexpr int kDays = 365;
 
+// Binds `values` to the prepared `query` and runs it.
+void Run(QSqlQuery& query, const QVariantList& values) {
+  for (const QVariant& v : values) query.addBindValue(v);
+  if (!query.exec()) throw std::runtime_error("The bench database cannot be written.");
+}
+
+// A new metered database at `path`, written in one transaction by `fill`, which gets the
+// statements that add a customer of the columns `customerColumns` and a metered day.
+void WriteBenchDatabase(const QString& path, const QString& customerColumns,
+                        const std::function<void(QSqlQuery& customer, QSqlQuery& day)>& fill) {
+  session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
+  session::Connection db;
+  db.open(path);
+  db.beginTransaction();
+  QSqlQuery customer(db.database());
+  const QString marks = QStringList(static_cast<int>(customerColumns.count(QLatin1Char(',')) + 1), "?").join(',');
+  customer.prepare(QStringLiteral("INSERT INTO SINGLECUSTINFO (%1) VALUES (%2)").arg(customerColumns, marks));
+  QSqlQuery day(db.database());
+  day.prepare(
+      "INSERT INTO METEREDDATA (DATO, ALIAS, HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED) VALUES (?,?,?,?,?,?,?)");
+  fill(customer, day);
+  db.commit();
+}
+
 struct World {
   QTemporaryDir dir;
   bench::QuietPrompter prompter;
@@ -42,36 +67,19 @@ struct World {
 
   World() {
     const QString path = dir.filePath("single_bench.db");
-    session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
-    {
-      session::Connection db;
-      db.open(path);
-      db.beginTransaction();
-      QSqlQuery customer(db.database());
-      customer.prepare(
-          "INSERT INTO SINGLECUSTINFO (SINGLECUSTID, ALIAS, NAME, CLIMATEID, TARIFFID) VALUES (?,?,?,?,?)");
-      QSqlQuery day(db.database());
-      day.prepare(
-          "INSERT INTO METEREDDATA (DATO, ALIAS, HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED) VALUES (?,?,?,?,?,?,?)");
+    WriteBenchDatabase(path, "SINGLECUSTID, ALIAS, NAME, CLIMATEID, TARIFFID", [](QSqlQuery& customer, QSqlQuery& day) {
       std::vector<float> values(24);
       for (int h = 0; h < 24; ++h) values[static_cast<size_t>(h)] = 1.0f + static_cast<float>(h % 7);
       const session::PackedCurve curve = session::EncodeHVector(values);
       QStringList dates;
       for (int d = 0; d < kDays; ++d) dates << session::SqlDate(QDate(2005, 1, 1).addDays(d));
       for (int a = 1; a <= kCustomers; ++a) {
-        for (const QVariant& v : QVariantList{QStringLiteral("C%1").arg(a), a, QStringLiteral("Customer %1").arg(a),
-                                              QStringLiteral("1870"), QStringLiteral("H4")})
-          customer.addBindValue(v);
-        customer.exec();
-        for (int d = 0; d < kDays; ++d) {
-          for (const QVariant& v : QVariantList{dates.at(d), a, curve.hmax, curve.hmin, curve.codes, curve.intervals,
-                                                (a + d) % 50 == 0 ? 1 : 0})
-            day.addBindValue(v);
-          if (!day.exec()) throw std::runtime_error("The bench database cannot be written.");
-        }
+        Run(customer, {QStringLiteral("C%1").arg(a), a, QStringLiteral("Customer %1").arg(a), QStringLiteral("1870"),
+                       QStringLiteral("H4")});
+        for (int d = 0; d < kDays; ++d)
+          Run(day, {dates.at(d), a, curve.hmax, curve.hmin, curve.codes, curve.intervals, (a + d) % 50 == 0 ? 1 : 0});
       }
-      db.commit();
-    }
+    });
     s.MeteredLoadDbPath = path;
     s.Case.IntervalsPerDay = 24;
     window = std::make_unique<gui::metered::FrmSingleCust>(s, nullptr);
@@ -139,36 +147,23 @@ struct Register {
   QString path;
 
   explicit Register(int customers) : path(dir.filePath("register_bench.db")) {
-    session::CreateDatabaseFile(path, session::DatabaseKind::Metered);
-    session::Connection db;
-    db.open(path);
-    db.beginTransaction();
-    QSqlQuery customer(db.database());
-    customer.prepare(
-        "INSERT INTO SINGLECUSTINFO (SINGLECUSTID, ALIAS, NAME, CLIMATEID, TARIFFID, EAN, KUNDENR, ADRESS) "
-        "VALUES (?,?,?,?,?,?,?,?)");
-    QSqlQuery day(db.database());
-    day.prepare(
-        "INSERT INTO METEREDDATA (DATO, ALIAS, HMAX, HMIN, HVECTOR, INTERVALS, ESTIMATED) VALUES (?,?,?,?,?,?,?)");
-    const session::PackedCurve curve = session::EncodeHVector(std::vector<float>(24, 2.0f));
-    const QString date = session::SqlDate(QDate(2025, 1, 1));
-    const QStringList streets = {"Storgata", "Kirkeveien", "Nedre Slottsgate", "Bjørnstjerne Bjørnsons gate"};
-    for (int a = 1; a <= customers; ++a) {
-      const QString name = QStringLiteral("%1 %2, %3")
-                               .arg(streets.at(a % streets.size()))
-                               .arg(a % 200)
-                               .arg(QString(a % 37, QLatin1Char('x')));
-      for (const QVariant& v :
-           QVariantList{QStringLiteral("C%1").arg(a), a, name, QStringLiteral("1870"), QStringLiteral("H4"),
-                        QStringLiteral("70705750%1").arg(a, 10, 10, QLatin1Char('0')), QString::number(1000000 + 7 * a),
-                        QStringLiteral("?")})
-        customer.addBindValue(v);
-      customer.exec();
-      for (const QVariant& v : QVariantList{date, a, curve.hmax, curve.hmin, curve.codes, curve.intervals, 0})
-        day.addBindValue(v);
-      if (!day.exec()) throw std::runtime_error("The bench database cannot be written.");
-    }
-    db.commit();
+    WriteBenchDatabase(
+        path, "SINGLECUSTID, ALIAS, NAME, CLIMATEID, TARIFFID, EAN, KUNDENR, ADRESS",
+        [customers](QSqlQuery& customer, QSqlQuery& day) {
+          const session::PackedCurve curve = session::EncodeHVector(std::vector<float>(24, 2.0f));
+          const QString date = session::SqlDate(QDate(2025, 1, 1));
+          const QStringList streets = {"Storgata", "Kirkeveien", "Nedre Slottsgate", "Bjørnstjerne Bjørnsons gate"};
+          for (int a = 1; a <= customers; ++a) {
+            const QString name = QStringLiteral("%1 %2, %3")
+                                     .arg(streets.at(a % streets.size()))
+                                     .arg(a % 200)
+                                     .arg(QString(a % 37, QLatin1Char('x')));
+            Run(customer, {QStringLiteral("C%1").arg(a), a, name, QStringLiteral("1870"), QStringLiteral("H4"),
+                           QStringLiteral("70705750%1").arg(a, 10, 10, QLatin1Char('0')),
+                           QString::number(1000000 + 7 * a), QStringLiteral("?")});
+            Run(day, {date, a, curve.hmax, curve.hmin, curve.codes, curve.intervals, 0});
+          }
+        });
   }
 };
 
