@@ -20,14 +20,15 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QPieSeries>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cmath>
@@ -66,6 +67,19 @@ QLineSeries* NewLineSeries(QObject* parent, const QList<QPointF>& points) {
   auto* series = new QLineSeries(parent);
   series->replace(points);
   return series;
+}
+
+// `text` broken at blanks into lines no wider than `width` where its words allow.
+QStringList BrokenAtBlanks(const QString& text, const QFontMetricsF& metrics, double width) {
+  QStringList lines;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString longer = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+    if (!lines.isEmpty() && metrics.horizontalAdvance(longer) <= width)
+      lines.last() = longer;
+    else
+      lines << word;
+  }
+  return lines;
 }
 
 // A line through one point draws nothing: a series of one point shows it as a marker, the chart's
@@ -138,7 +152,8 @@ struct LegendEntry {
 
 // The legend of a graph with more series than one column beside the plot holds: a colour square
 // and the whole name of each series, in as many columns as they need. The printed page lists the
-// names in it too, when the screen lists them beside the chart.
+// names in it too, when the screen lists them beside the chart. Each name is measured once for a
+// font and device: laying the names out again, as the window's size changes, measures nothing.
 class GraphLegend : public QGraphicsObject {
  public:
   using Entry = LegendEntry;
@@ -148,53 +163,77 @@ class GraphLegend : public QGraphicsObject {
     setZValue(5);
   }
 
-  // Lays the entries out `perColumn` to a column, in the font as `device` sets it (the screen when
-  // none is given); returns the width they take.
-  double SetEntries(std::vector<Entry> entries, const QFont& font, const QColor& textColour, int perColumn,
-                    const QPaintDevice* device = nullptr) {
-    prepareGeometryChange();
-    entries_ = std::move(entries);
-    font_ = font;
+  // The names, in the font as `device` sets it (the screen when none is given); all of them shown.
+  void SetNames(std::vector<Entry> entries, const QFont& font, const QColor& textColour,
+                const QPaintDevice* device = nullptr) {
+    const double dpi = device ? device->logicalDpiY() : 0;
+    bool same = font == font_ && dpi == dpi_ && entries.size() == entries_.size();
+    for (size_t k = 0; same && k < entries.size(); ++k) same = entries[k].name == entries_[k].name;
     textColour_ = textColour;
-    perColumn_ = std::max(perColumn, 1);
-    const QFontMetricsF metrics = Metrics(font, device);
-    row_ = ItemHeight(font, device);
-    square_ = std::round(0.6 * metrics.height());
-    textGap_ = kTextGap * PixelScale(font, device);
-    columns_.clear();
-    double x = 0;
-    for (size_t k = 0; k < entries_.size(); k += static_cast<size_t>(perColumn_)) {
-      double widest = 0;
-      for (size_t n = k; n < std::min(entries_.size(), k + static_cast<size_t>(perColumn_)); ++n)
-        widest = std::max(widest, metrics.horizontalAdvance(entries_[n].name));
-      columns_.push_back(x);
-      x += square_ + textGap_ + widest + kColumnGap * PixelScale(font, device);
+    if (!same) {
+      prepareGeometryChange();
+      font_ = font;
+      dpi_ = dpi;
+      const QFontMetricsF metrics = Metrics(font, device);
+      row_ = ItemHeight(font, device);
+      square_ = std::round(0.6 * metrics.height());
+      textGap_ = kTextGap * PixelScale(device);
+      columnGap_ = kColumnGap * PixelScale(device);
+      widths_.clear();
+      for (const Entry& entry : entries) widths_.push_back(metrics.horizontalAdvance(entry.name));
     }
-    width_ = x;
-    setProperty("entryCount", static_cast<int>(entries_.size()));
+    entries_ = std::move(entries);
+    first_ = 0;
+    count_ = entries_.size();
+    setProperty("entryCount", static_cast<int>(count_));
+  }
+  size_t NameCount() const { return entries_.size(); }
+
+  // The width `count` names from `first` take `perColumn` to a column.
+  double WidthFor(int perColumn, size_t first = 0, size_t count = SIZE_MAX) const {
+    const size_t rows = static_cast<size_t>(std::max(perColumn, 1));
+    const size_t end = first + std::min(count, entries_.size() - first);
+    double x = 0;
+    for (size_t k = first; k < end; k += rows)
+      x += square_ + textGap_ + *std::max_element(widths_.begin() + k, widths_.begin() + std::min(end, k + rows)) +
+           columnGap_;
+    return x;
+  }
+  // Shows `count` names from `first`, `perColumn` to a column; returns the width they take.
+  double LayOut(int perColumn, size_t first = 0, size_t count = SIZE_MAX) {
+    prepareGeometryChange();
+    perColumn_ = std::max(perColumn, 1);
+    first_ = std::min(first, entries_.size());
+    count_ = std::min(count, entries_.size() - first_);
+    width_ = WidthFor(perColumn_, first_, count_);
+    setProperty("entryCount", static_cast<int>(count_));
     update();
     return width_;
   }
   static double ItemHeight(const QFont& font, const QPaintDevice* device = nullptr) {
-    return std::ceil(Metrics(font, device).height()) + 6 * PixelScale(font, device);
+    return std::ceil(Metrics(font, device).height()) + 6 * PixelScale(device);
   }
 
-  QRectF boundingRect() const override {
-    return QRectF(0, 0, width_, row_ * std::min<double>(perColumn_, entries_.size()));
-  }
+  QRectF boundingRect() const override { return QRectF(0, 0, width_, row_ * std::min<double>(perColumn_, count_)); }
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
     painter->setFont(font_);
-    for (size_t k = 0; k < entries_.size(); ++k) {
-      const double x = columns_[k / static_cast<size_t>(perColumn_)];
-      const double y = static_cast<double>(k % static_cast<size_t>(perColumn_)) * row_;
+    const size_t rows = static_cast<size_t>(perColumn_);
+    double x = 0;
+    for (size_t k = 0; k < count_; ++k) {
+      const size_t n = first_ + k;
+      if (k > 0 && k % rows == 0)
+        x += square_ + textGap_ +
+             *std::max_element(widths_.begin() + static_cast<std::ptrdiff_t>(n - rows), widths_.begin() + n) +
+             columnGap_;
+      const double y = static_cast<double>(k % rows) * row_;
       const QRectF square(x, y + (row_ - square_) / 2, square_, square_);
-      painter->fillRect(square, entries_[k].colour);
+      painter->fillRect(square, entries_[n].colour);
       painter->setPen(Qt::black);
       painter->drawRect(square);
       painter->setPen(textColour_);
       painter->drawText(QRectF(x + square_ + textGap_, y, width_ - x, row_), Qt::AlignLeft | Qt::AlignVCenter,
-                        entries_[k].name);
+                        entries_[n].name);
     }
   }
 
@@ -204,21 +243,25 @@ class GraphLegend : public QGraphicsObject {
   }
   // The device's pixels to a pixel of the screen: gaps keep their share of the text. (A painter's
   // font is bound to its device, so its metrics cannot tell the screen's size.)
-  static double PixelScale(const QFont&, const QPaintDevice* device) {
+  static double PixelScale(const QPaintDevice* device) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return device && screen ? device->logicalDpiY() / screen->logicalDotsPerInchY() : 1.0;
   }
   static constexpr double kTextGap = 5;
   static constexpr double kColumnGap = 14;
   std::vector<Entry> entries_;
+  std::vector<double> widths_;  // of each name, in the font on its device
   QFont font_;
+  double dpi_ = -1;  // the device's (0: the screen)
   QColor textColour_;
+  size_t first_ = 0;  // the names shown
+  size_t count_ = 0;
   int perColumn_ = 1;
   double row_ = 1;
   double square_ = 1;
   double textGap_ = kTextGap;
+  double columnGap_ = kColumnGap;
   double width_ = 0;
-  std::vector<double> columns_;
 };
 
 FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* parent)
@@ -230,6 +273,10 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
     return session::RunModal(dialog) == QDialog::Accepted;
   };
   BuildLayout();
+  // The chart as the window at its design size holds it, until the window shows it.
+  layout()->setGeometry(rect());
+  graph1_->layout()->setGeometry(graph1_->rect());
+  designChart_ = QSizeF(view_->size());
 
   session::BusyCursor busy;
   session_.Graph.Opened(request);
@@ -241,6 +288,11 @@ FrmGraph::FrmGraph(session::Session& session, GraphRequest request, QWidget* par
 
   FitTitle();
   connect(chart_, &QChart::geometryChanged, this, &FrmGraph::FitTitle);
+  // The chart of the window shown at its design size (its menus and buttons in their own fonts,
+  // in the program's frame) is the one a sheet starts from.
+  connect(chart_, &QChart::geometryChanged, this, [this] {
+    if (!sheet_ && isVisible() && size() == session::WantedSize(this)) designChart_ = chart_->size();
+  });
   footer_->setText(plot_.Footer);
   listLoading_ = true;
   list1_->setCurrentIndex(plot_.ListIndex);
@@ -373,6 +425,11 @@ void FrmGraph::BuildLayout() {
   chart_->setTitleFont(titleFont);
   chart_->legend()->setAlignment(Qt::AlignRight);
   view_ = new QChartView(chart_, graph1_);
+  // Smaller than this share of its design size the chart would have to cut its texts (the heading,
+  // the axes' numbers and titles, a word of a title over the plot's height): the window is made no
+  // smaller than that.
+  const QSize design = WantedChartSize(this);
+  view_->setMinimumSize(design.width() / 2, design.height() * 3 / 5);
   // The list of names for more names than the chart has room for stands over a strip that the
   // chart leaves free beside its plot.
   legendList_ = new QListWidget(view_->viewport());
@@ -413,6 +470,13 @@ void FrmGraph::BuildAxes() {
   axisY_ = new QValueAxis;
   wholeY_ = AllWhole(plot_.Y);
   connect(chart_, &QChart::plotAreaChanged, this, &FrmGraph::FitPie);
+  yTitle_ = new QGraphicsTextItem(chart_);
+  yTitle_->setObjectName(QStringLiteral("ValueAxisTitle"));
+  yTitle_->setRotation(-90);
+  yTitle_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+  yTitle_->setZValue(5);
+  yTitle_->hide();
+  connect(chart_, &QChart::plotAreaChanged, this, &FrmGraph::FitAxisTitles);
   // The chart reads every text it draws as markup; titles and names are plain text.
   axisX_->setTitleText(plot_.XTitle.toHtmlEscaped());
   axisY_->setTitleText(plot_.YTitle.toHtmlEscaped());
@@ -478,6 +542,31 @@ int FrmGraph::AxisLabelCount(double width) const {
   return 0;
 }
 
+double FrmGraph::LabelReach(double width, double room) const {
+  const double range = xMax_ - xMin_;
+  if (!axisX_ || !axisX_->isVisible() || width <= 0 || range <= 0) return 0;
+  double at = 0;
+  QString text;
+  if (qobject_cast<QCategoryAxis*>(axisX_)) {
+    const std::vector<GraphAxisLabel> labels = LabelsFor(width);
+    if (labels.empty()) return 0;
+    at = labels.back().point;
+    text = labels.back().text;
+  } else if (wholeX_ && !plot_.X.empty()) {
+    const double first = *std::min_element(plot_.X.begin(), plot_.X.end());
+    const WholeTicks ticks = WholeAxisTicks(xMin_, xMax_, first, slot_, ValueTicksFor(width));
+    if (ticks.Interval <= 0) return 0;
+    at = ticks.Anchor + std::floor((xMax_ - ticks.Anchor) / ticks.Interval) * ticks.Interval;
+    text = QString::number(at, 'f', 0);
+  } else {
+    return 0;
+  }
+  // A label stands centred at its point: the plot narrowed by the margin moves it left by its share.
+  const double share = (at - xMin_) / range;
+  const double over = share * width + QFontMetricsF(axisX_->labelsFont()).horizontalAdvance(text) / 2 - width - room;
+  return share > 0 && over > 0 ? std::ceil(over / share) : 0;
+}
+
 void FrmGraph::LayOutLabels() {
   auto* axis = qobject_cast<QCategoryAxis*>(axisX_);
   if (!axis || !axis->isVisible()) return;
@@ -535,6 +624,7 @@ void FrmGraph::SetGraphType(int kind) {
   HideBandMarkers();
   UpdateRanges();
   LayOutLegend();
+  FitAxisTitles();
 }
 
 std::vector<LegendEntry> FrmGraph::LegendEntries() const {
@@ -594,6 +684,7 @@ void FrmGraph::LayOutLegend(bool plotLaidOut) {
   const int perColumn = std::max(1, static_cast<int>(freeHeight / GraphLegend::ItemHeight(legend->font())));
   LegendPlace place = legendOn_ ? LegendPlace::Chart : LegendPlace::None;
   QMargins margins = chartMargins_;
+  margins.setLeft(margins.left() + yTitleRoom_);
   constexpr int kGap = 10;  // between the plot's texts and the names
   if (legendOn_ && size.width() > 0) {
     // The chart gives its legend at most this share of the width inside its margins, and cuts
@@ -607,23 +698,24 @@ void FrmGraph::LayOutLegend(bool plotLaidOut) {
     constexpr int kAxisLabelsKept = 3;
     if (plot_.SeriesCount > perColumn ||
         legend->effectiveSizeHint(Qt::PreferredSize).width() > kOwnLegendShare * inside.width()) {
-      const std::vector<LegendEntry> entries = LegendEntries();
       const QFont font = legend->font();
-      const QColor colour = legend->labelColor();
-      const double beside = std::ceil(legend_->SetEntries(entries, font, colour, perColumn));
+      legend_->SetNames(LegendEntries(), font, legend->labelColor());
+      const double beside = std::ceil(legend_->WidthFor(perColumn));
       const double row = GraphLegend::ItemHeight(font);
       if (sheet_) {
         place = LegendPlace::Sheet;
       } else if (beside <= kLegendShare * size.width() &&
                  AxisLabelCount(freeWidth - beside - kGap) >= std::min(AxisLabelCount(freeWidth), kAxisLabelsKept)) {
         place = LegendPlace::Columns;
+        legend_->LayOut(perColumn);
         margins.setRight(margins.right() + kGap + static_cast<int>(beside));
         legend_->setPos(size.width() - chartMargins_.right() - beside, plot.top());
       } else {
-        const auto layOut = [&](int rows) { return legend_->SetEntries(entries, font, colour, rows); };
-        const int rows = FewestRows(static_cast<int>(entries.size()), inside.width(), layOut);
-        double height = std::ceil(layOut(rows) > 0 ? rows * row : 0);
-        if (height <= kBelowShare * freeHeight && layOut(rows) <= inside.width()) {
+        const int count = static_cast<int>(legend_->NameCount());
+        const int rows = FewestRows(count, inside.width(), [this](int r) { return legend_->WidthFor(r); });
+        const double width = legend_->LayOut(rows);
+        double height = std::ceil(width > 0 ? rows * row : 0);
+        if (height <= kBelowShare * freeHeight && width <= inside.width()) {
           place = LegendPlace::ColumnsBelow;
           legend_->setPos(inside.left(), inside.bottom() - height);
         } else {
@@ -639,6 +731,17 @@ void FrmGraph::LayOutLegend(bool plotLaidOut) {
         margins.setBottom(margins.bottom() + kGap + static_cast<int>(height));
       }
     }
+  }
+  // The last label of the X axis stands whole inside the chart (the chart's own legend, beside
+  // the plot, keeps its own gap): the right margin gives it the room it needs.
+  if (place != LegendPlace::Chart && size.width() > 0) {
+    constexpr double kPad = 2;
+    const bool beside = place == LegendPlace::Columns;
+    const double width = freeWidth - (beside ? margins.right() - chartMargins_.right() : 0);
+    const double room = (beside ? kGap : right + chartMargins_.right()) - kPad;
+    const double first = LabelReach(width, room);
+    const double reach = std::max(first, LabelReach(width - first, room));
+    margins.setRight(margins.right() + static_cast<int>(reach));
   }
   if (place != LegendPlace::None && place != LegendPlace::Chart && chart_->margins() == chartMargins_)
     chart_->setMinimumSize(chart_->effectiveSizeHint(Qt::MinimumSize));
@@ -748,7 +851,10 @@ void FrmGraph::FitPie() {
       std::min((area.width() / 2 - widest - kGap) / reach, (area.height() / 2 - height - kGap) / reach);
   const double side = std::min(area.width(), area.height());
   if (side <= 0) return;
-  pie_->setPieSize(std::clamp(2 * radius / side, 0.2, 0.7));
+  // A fifth of the plot at least, or less where the labels need it, down to a pie that still shows.
+  constexpr double kLeastRadius = 16;
+  const double least = std::max(std::min(0.2, 2 * radius / side), 2 * kLeastRadius / side);
+  pie_->setPieSize(std::clamp(2 * radius / side, std::min(least, 0.7), 0.7));
 }
 
 void FrmGraph::AddValueSeries(GraphDrawing drawing) {
@@ -868,7 +974,16 @@ void FrmGraph::UpdateRanges() {
     for (double v : plot_.BandLower) take(v);
   }
   if (lo > hi) lo = 0, hi = 1;
-  if (lo == hi) lo -= 1, hi += 1;
+  // Values that differ only in their last digits (what storing a flat day in a few digits leaves of
+  // it) are drawn flat: on a range a hundred times their spread, and at least 1 either side, as
+  // equal values always were; a spread blown up to the plot's height would draw a wild zigzag.
+  constexpr double kFlatSpread = 1e-4;  // of the values' size
+  if (hi - lo <= kFlatSpread * std::max(std::abs(lo), std::abs(hi))) {
+    const double middle = lo + (hi - lo) / 2;
+    const double half = std::max(1.0, 100 * (hi - lo));
+    lo = middle - half;
+    hi = middle + half;
+  }
   axisY_->setRange(lo, hi);
   axisY_->applyNiceNumbers();
   // Counts tick at whole numbers only, and whole ticks are labelled without a fraction.
@@ -938,20 +1053,14 @@ void FrmGraph::FitTitle() {
   QString text = title.toHtmlEscaped();
   const QFontMetricsF metrics(font);
   if (metrics.horizontalAdvance(title) > width) {
-    QStringList lines;
-    for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      const QString longer = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
-      if (!lines.isEmpty() && metrics.horizontalAdvance(longer) <= width)
-        lines.last() = longer;
-      else
-        lines << word;
-    }
+    QStringList lines = BrokenAtBlanks(title, metrics, width);
     // In a window made very small the heading keeps to a share of the chart's height, so that it
-    // never stands over the plot: its last line then ends the text with "…".
+    // never stands over the plot: its last line then ends the text with "…". A sheet has the room
+    // for the whole heading.
     constexpr double kTitleShare = 0.25;
     const double chartHeight = chart_->size().height() > 0 ? chart_->size().height() : WantedChartSize(this).height();
     const qsizetype most = std::max<qsizetype>(1, static_cast<qsizetype>(kTitleShare * chartHeight / metrics.lineSpacing()));
-    if (lines.size() > most) {
+    if (!sheet_ && lines.size() > most) {
       const QString rest = lines.mid(most - 1).join(QLatin1Char(' '));
       lines.resize(most);
       lines.last() = metrics.elidedText(rest, Qt::ElideRight, width);
@@ -961,6 +1070,43 @@ void FrmGraph::FitTitle() {
   }
   if (font != chart_->titleFont()) chart_->setTitleFont(font);
   if (text != chart_->title()) chart_->setTitle(text);
+}
+
+void FrmGraph::FitAxisTitles() {
+  // The chart cuts a value-axis title longer than the plot is high: such a title stands beside the
+  // axis on more lines, broken at blanks, with the room it needs left of the axis.
+  const QRectF plot = chart_->plotArea();
+  if (!yTitle_ || plot.isEmpty()) return;
+  constexpr double kSlack = 8;  // the title's text margins
+  const QFontMetricsF metrics(axisY_->titleFont());
+  const bool whole = !axisY_->isVisible() || metrics.horizontalAdvance(plot_.YTitle) <= plot.height() - kSlack;
+  const QString own = whole ? plot_.YTitle.toHtmlEscaped() : QString();
+  if (axisY_->titleText() != own) axisY_->setTitleText(own);
+  int room = 0;
+  if (whole) {
+    yTitle_->hide();
+  } else {
+    const QString text = BrokenAtBlanks(plot_.YTitle, metrics, plot.height() - kSlack).join(QLatin1Char('\n'));
+    if (yTitle_->toPlainText() != text) {
+      yTitle_->setFont(axisY_->titleFont());
+      yTitle_->setDefaultTextColor(axisY_->titleBrush().color());
+      yTitle_->setPlainText(text);
+      yTitle_->setTextWidth(-1);
+      yTitle_->setTextWidth(yTitle_->boundingRect().width());
+    }
+    // Turned a quarter left about its top left corner: it stands between the chart's own left
+    // margin and the axis, centred on the plot.
+    const QRectF box = yTitle_->boundingRect();
+    qreal left = 0;
+    chart_->layout()->getContentsMargins(&left, nullptr, nullptr, nullptr);
+    yTitle_->setPos(left + chartMargins_.left(), plot.center().y() + box.width() / 2);
+    yTitle_->show();
+    room = static_cast<int>(std::ceil(box.height()));
+  }
+  if (room != yTitleRoom_) {
+    yTitleRoom_ = room;
+    LayOutLegend();
+  }
 }
 
 // ---- Commands -------------------------------------------------------------------------------------
@@ -998,12 +1144,14 @@ void FrmGraph::ResizeChart(QSizeF size) {
 
 std::vector<LegendEntry> FrmGraph::LayOutForSheet(QSizeF size) {
   sheet_ = true;
+  FitTitle();
   ResizeChart(size);
   return legendPlace_ == LegendPlace::Sheet ? LegendEntries() : std::vector<LegendEntry>{};
 }
 
 void FrmGraph::LayOutForScreen(QSizeF size) {
   sheet_ = false;
+  FitTitle();
   ResizeChart(size);
 }
 
@@ -1019,6 +1167,16 @@ QRectF FrmGraph::SheetSource() const {
   return source;
 }
 
+QSizeF FrmGraph::SheetBasis() {
+  // A window made small, flat or narrow would give a sheet its shape: the sheet starts from the
+  // window's chart, made as wide and as high as the chart's design size where it is less. (A chart
+  // narrower than the screen's would lose labels of its X axis.)
+  const QSizeF design = designChart_.isEmpty() ? QSizeF(WantedChartSize(this)) : designChart_;
+  if (chart_->size().isEmpty())  // never shown: the chart as the window's design would hold it
+    chart_->resize(design);
+  return chart_->size().expandedTo(design);
+}
+
 bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::function<bool()>& newPage) {
   // The chart is laid out for the page, as the window would lay it out at the size the page gives
   // it: its texts keep their own sizes on paper, and the names that its own legend does not hold
@@ -1029,50 +1187,92 @@ bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::func
   const QFont text = painter.font();
   const QFontMetricsF paper(text, device);
   const double footerHeight = 2.0 * paper.height();
-  if (chart_->size().isEmpty())  // never shown: the chart as the window's design would hold it
-    chart_->resize(QSizeF(WantedChartSize(this)));
+  const QSizeF basis = SheetBasis();
   const QSizeF screen = chart_->size();
   // The texts of the chart may reach past its edge (the last label of the X axis): the chart is
   // set smaller by as much.
-  std::vector<LegendEntry> names = LayOutForSheet(screen);
-  const QSizeF reach = SheetSource().size() - screen;
-  const double fit = std::min((page.width() / unit - reach.width()) / screen.width(),
-                              (page.height() - footerHeight) / unit / screen.height());
-  names = LayOutForSheet(screen * fit);
-  // A page narrower than the chart on screen (portrait) would give its X axis fewer labels: the
-  // chart is laid out as large as the screen has it, and drawn smaller, while its texts keep at
-  // least this share of their own size and its names keep their place.
+  std::vector<LegendEntry> names = LayOutForSheet(basis);
+  const QSizeF reach = SheetSource().size() - basis;
+  const double fit = std::min((page.width() / unit - reach.width()) / basis.width(),
+                              (page.height() - footerHeight) / unit / basis.height());
+  names = LayOutForSheet(basis * fit);
+  // A page narrower than the chart's basis (portrait) would give its X axis fewer labels: the
+  // chart is laid out as large as the basis, and drawn smaller, while its texts keep at least this
+  // share of their own size and its names keep their place.
   constexpr double kLeastTextShare = 0.8;
+  double laid = fit;
   double drawn = 1;
   if (const double larger = std::min(1.0, fit / kLeastTextShare); larger > fit) {
     const LegendPlace atFit = legendPlace_;
-    std::vector<LegendEntry> below = LayOutForSheet(screen * larger);
+    std::vector<LegendEntry> below = LayOutForSheet(basis * larger);
     if (legendPlace_ == atFit && below.size() == names.size()) {
       names = std::move(below);
+      laid = larger;
       drawn = fit / larger;
     } else {
-      names = LayOutForSheet(screen * fit);
+      names = LayOutForSheet(basis * fit);
+    }
+  }
+  QSizeF size = basis * laid;
+
+  GraphLegend columns(nullptr);
+  columns.SetNames(names, text, chart_->legend()->labelColor(), device);
+  const double row = GraphLegend::ItemHeight(text, device);
+  const int perColumn =
+      FewestRows(static_cast<int>(names.size()), page.width(), [&columns](int rows) { return columns.WidthFor(rows); });
+  // The runs of names below a chart `chartHeight` device pixels high and its footer: each as many
+  // to a column as the room left on its page holds, in as many columns as the page's width holds.
+  struct Run {
+    size_t first;
+    size_t count;
+    int rows;
+    double top;
+    bool newPage;  // the run starts a page
+  };
+  const auto runs = [&](double chartHeight) {
+    std::vector<Run> planned;
+    double top = page.top() + chartHeight + footerHeight;
+    bool fresh = false;
+    for (size_t next = 0; next < names.size();) {
+      const int rows = std::min(perColumn, static_cast<int>((page.bottom() - top) / row));
+      if (rows < 1) {
+        if (fresh) break;  // a page that holds no row
+        fresh = true;
+        top = page.top();
+        continue;
+      }
+      size_t count = names.size() - next;
+      while (columns.WidthFor(rows, next, count) > page.width() && count > static_cast<size_t>(rows))
+        count -= (count - 1) % rows + 1;
+      planned.push_back({next, count, rows, top, fresh});
+      fresh = false;
+      next += count;
+      top = page.bottom();
+    }
+    return planned;
+  };
+  const auto pages = [&](double chartHeight) {
+    const std::vector<Run> planned = runs(chartHeight * unit * drawn);
+    return 1 + std::count_if(planned.begin(), planned.end(), [](const Run& r) { return r.newPage; });
+  };
+  // The chart gives the names below it room, down to half its height, where that saves a page; it
+  // keeps its width, and so the labels of its X axis.
+  if (!names.empty()) {
+    const double full = size.height();
+    const auto atFull = pages(full);
+    const auto least = pages(full / 2);
+    if (least < atFull) {
+      double low = full / 2;
+      double high = full;
+      while (high - low > 0.5) {
+        const double middle = (low + high) / 2;
+        (pages(middle) == least ? low : high) = middle;
+      }
+      size.setHeight(std::floor(low));
+      names = LayOutForSheet(size);
     }
   }
 
-  GraphLegend columns(nullptr);
-  const QColor colour = chart_->legend()->labelColor();
-  const auto layOut = [&](std::vector<LegendEntry> entries, int perColumn) {
-    return columns.SetEntries(std::move(entries), text, colour, perColumn, device);
-  };
-  const double row = GraphLegend::ItemHeight(text, device);
-  int perColumn = 0;
-  if (!names.empty()) {
-    perColumn = FewestRows(static_cast<int>(names.size()), page.width(), [&](int rows) { return layOut(names, rows); });
-    // The chart keeps its size while the names fit below it; else it gives them room, down to half
-    // its size.
-    const double room = (page.height() - footerHeight - perColumn * row) / unit;
-    const double scale = std::max(fit / 2, std::min(fit, room / screen.height()));
-    if (scale < fit) {
-      names = LayOutForSheet(screen * scale);
-      drawn = 1;
-    }
-  }
   const QRectF source = SheetSource();
   // The texts of a chart laid out larger may reach further past its edge.
   drawn = std::min(drawn, page.width() / unit / source.width());
@@ -1085,34 +1285,22 @@ bool FrmGraph::DrawSheets(QPainter& painter, const QRectF& page, const std::func
   const double footerLeft = std::clamp(target.center().x() - footerWidth / 2, page.left(), page.right() - footerWidth);
   painter.drawText(QRectF(footerLeft, target.bottom(), footerWidth, footerHeight), Qt::AlignCenter, footer_->text());
 
-  double top = target.bottom() + footerHeight;
-  for (size_t next = 0; next < names.size();) {
-    const int rows = std::min(perColumn, static_cast<int>((page.bottom() - top) / row));
-    if (rows < 1) {
-      if (!newPage()) return false;
-      top = page.top();
-      continue;
-    }
-    // This page's names: `rows` to a column, in as many columns as the page's width holds.
-    size_t count = names.size() - next;
-    while (layOut({names.begin() + next, names.begin() + next + count}, rows) > page.width() &&
-           count > static_cast<size_t>(rows))
-      count -= (count - 1) % rows + 1;
+  for (const Run& run : runs(target.height())) {
+    if (run.newPage && !newPage()) return false;
+    columns.LayOut(run.rows, run.first, run.count);
     painter.save();
-    painter.translate(page.left(), top);
+    painter.translate(page.left(), run.top);
     columns.paint(&painter, nullptr, nullptr);
     painter.restore();
-    next += count;
-    top = page.bottom();
   }
   return true;
 }
 
 QImage FrmGraph::Picture() {
-  // A sheet as wide as the chart on screen: the chart at its own size, the footer and every name.
-  if (chart_->size().isEmpty()) chart_->resize(QSizeF(WantedChartSize(this)));
+  // A sheet as wide as the chart's basis: the chart at that size, the footer and every name.
+  const QSizeF basis = SheetBasis();
   const QSizeF screen = chart_->size();
-  const std::vector<LegendEntry> names = LayOutForSheet(screen);
+  const std::vector<LegendEntry> names = LayOutForSheet(basis);
   const double width = SheetSource().width();
   LayOutForScreen(screen);
   QImage measure(1, 1, QImage::Format_RGB32);
@@ -1124,13 +1312,12 @@ QImage FrmGraph::Picture() {
   double namesHeight = 0;
   if (!names.empty()) {
     GraphLegend columns(nullptr);
-    const int rows = FewestRows(static_cast<int>(names.size()), width, [&](int perColumn) {
-      return columns.SetEntries(names, text, Qt::black, perColumn, &measure);
-    });
+    columns.SetNames(names, text, Qt::black, &measure);
+    const int rows = FewestRows(static_cast<int>(names.size()), width,
+                                [&columns](int perColumn) { return columns.WidthFor(perColumn); });
     namesHeight = rows * GraphLegend::ItemHeight(text, &measure);
   }
-  QImage image(QSizeF(width, screen.height() + 2.0 * metrics.height() + namesHeight).toSize(),
-               QImage::Format_RGB32);
+  QImage image(QSizeF(width, basis.height() + 2.0 * metrics.height() + namesHeight).toSize(), QImage::Format_RGB32);
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
   image.fill(Qt::white);

@@ -26,6 +26,7 @@ class QAbstractSeries;
 class QChart;
 class QChartView;
 class QComboBox;
+class QGraphicsTextItem;
 class QLabel;
 class QLineSeries;
 class QListWidget;
@@ -106,6 +107,9 @@ class FrmGraph : public QWidget {
   int ValueTicksFor(double width) const;
   // How many labels or ticks the X axis shows on a plot `width` wide (0: as many at every width).
   int AxisLabelCount(double width) const;
+  // How much further right the chart's margin must reach for the last label of the X axis, on a
+  // plot `width` wide, to stand whole within `room` right of the plot.
+  double LabelReach(double width, double room) const;
   // The steps of SetGraphType.
   void RemoveValueSeries();
   void AddPie();
@@ -117,9 +121,10 @@ class FrmGraph : public QWidget {
   void AttachBands(bool attach);
   void HideBandMarkers();
   void UpdateRanges();
-  // Chart content that follows the chart's size: the heading, the ticks of a numeric X axis and
-  // the pie's size.
+  // Chart content that follows the chart's size: the heading, the axes' titles, the ticks of a
+  // numeric X axis and the pie's size.
   void FitTitle();
+  void FitAxisTitles();
   void LayOutValueTicks();
   void FitPie();
   // Where the names of the series stand: nowhere (one series, or a pie showing its labels), in
@@ -136,6 +141,8 @@ class FrmGraph : public QWidget {
   void LayOutForScreen(QSizeF size);
   // What of the scene a sheet shows: the chart and its texts.
   QRectF SheetSource() const;
+  // The chart's size a sheet starts from, whatever the window's size.
+  QSizeF SheetBasis();
   void ResizeChart(QSizeF size);
   void CloseWindow();
   void FillWindowMenu();
@@ -168,10 +175,13 @@ class FrmGraph : public QWidget {
   LegendPlace legendPlace_ = LegendPlace::None;
   bool sheet_ = false;        // the chart is laid out for a sheet (print, copy)
   bool layingOut_ = false;    // LayOutLegend is running
+  QSizeF designChart_;        // the chart's size in the window at its design size
   QSizeF plotInset_;          // the chart's size less its plot's and the names'
   QStringList pieTexts_;      // the pie's labels as plain text
   QMargins chartMargins_;  // the chart's own margins, without room for a legend in columns
   QList<QLineSeries*> bands_;
+  QGraphicsTextItem* yTitle_ = nullptr;  // the value axis's title where the plot is lower than its length
+  int yTitleRoom_ = 0;                   // the width it takes left of the axis
 };
 
 }  // namespace kw::gui::common

@@ -252,6 +252,7 @@ void FrmCustomerType::SetUpColumns() {
   const double scale = session_.ScreenFontSize / session::kDesignFontSize;
   for (int c = 0; c < g.ColumnCount(); ++c) g.SetColumnWidth(c, session::TwipsToPixels(1000 * scale, this));
   g.SetColumnWidth(g.ColumnIndex(QStringLiteral("NAME")), session::TwipsToPixels(2000 * scale, this));
+  g.SetWholeTextColumns({QStringLiteral("CUSTOMERID"), QStringLiteral("TARIFFID"), QStringLiteral("NAME")});
   g.SetColumnFormat(g.ColumnIndex(QStringLiteral("MULTIPLE")), session::NumberFormat(QStringLiteral("##0.00")));
   g.SetColumnFormat(g.ColumnIndex(QStringLiteral("ENERGY")), session::NumberFormat(QStringLiteral("##0.0")));
   for (const QString& recipe : RecipeColumns()) g.SetColumnVisible(g.ColumnIndex(recipe), false);

@@ -102,6 +102,7 @@ void ProfileGrid::SetUpColumns() {
       });
     }
   }
+  g.SetWholeTextColumns(captions.mid(0, kKeyColumns));
 }
 
 void ProfileGrid::AttachList(const KeyList& list) {

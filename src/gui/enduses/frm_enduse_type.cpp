@@ -245,6 +245,7 @@ void FrmEnduseType::SetUpColumns() {
   const double scale = session_.ScreenFontSize / session::kDesignFontSize;
   for (int c = 0; c < g.ColumnCount(); ++c) g.SetColumnWidth(c, session::TwipsToPixels(1000 * scale, this));
   g.SetColumnWidth(kName, session::TwipsToPixels(2000 * scale, this));
+  g.SetWholeTextColumns({QStringLiteral("ENDUSEID"), QStringLiteral("CUSTOMERID"), g.Caption(kName)});
   AttachLists();
 }
 

@@ -278,6 +278,7 @@ void FrmAdjustTariff::InitTariffGrid() {
   const double scale = session_.ScreenFontSize / session::kDesignFontSize;
   const int widths[kColumns] = {1200, 3000, 1500, 1300, 1300, 1300, 1300};
   for (int c = 0; c < kColumns; ++c) TDBGrid1->SetColumnWidth(c, session::TwipsToPixels(widths[c] * scale, this));
+  TDBGrid1->SetWholeTextColumns({QStringLiteral("Tariff"), QStringLiteral("Customer")});
 }
 
 void FrmAdjustTariff::ShowTariff() {

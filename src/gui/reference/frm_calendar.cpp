@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "gui/reference/reference_forms.h"
-#include "gui/reference/window_picture.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/guarded.h"
 #include "model/calendar.h"
@@ -276,7 +275,10 @@ void FrmCalendar::Print() {
   PrintTo(*printer_);
 }
 
-bool FrmCalendar::PrintTo(QPrinter& printer) { return PrintWindowPicture(*this, printer); }
+bool FrmCalendar::PrintTo(QPrinter& printer) {
+  // In the order the window shows them, left before right.
+  return PrintFramedGrids(printer, {TDBGrid5, TDBGrid1, TDBGRID6, TDBGrid2, TDBGrid3, TDBGrid4, TDBGrid7, TDBGrid8});
+}
 
 void FrmCalendar::UpdateCommands() {
   const bool free = !session_.Busy.IsBusy();

@@ -41,7 +41,7 @@ class FrmCalendar : public QWidget {
   void NewCalendar();              // "New calendar"
   void Export();                   // File > Export
   void Import();                   // File > Import
-  void Print();                    // File > Print: the window's picture on the default printer
+  void Print();                    // File > Print: every row of the grids on the default printer
   bool PrintTo(QPrinter& printer);
 
   QMenuBar* menuBar;

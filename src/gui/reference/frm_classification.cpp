@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "gui/reference/reference_forms.h"
-#include "gui/reference/window_picture.h"
 #include "gui/session/form_helpers.h"
 #include "gui/session/guarded.h"
 
@@ -58,6 +57,7 @@ void FrmClassification::BindClassGrid(DataGrid* grid, const QString& table, cons
              session::GridSource{table, columns, CountryRows(listed_.Country()), std::move(order)});
   for (qsizetype i = 0; i < columns.size(); ++i) grid->SetCaption(grid->ColumnIndex(columns[i]), headings[i]);
   FitColumnsToCaptions(grid);
+  grid->SetWholeTextColumns(columns.filter(QStringLiteral("CLASSID")) << QStringLiteral("NAME"));
   const QString country = listed_.Country();
   grid->SetRowHook([country](GridRow& row) {
     FillEmpty(row, QStringLiteral("COUNTRYID"), country);
@@ -73,6 +73,6 @@ void FrmClassification::Print() {
   if (!PrintTo(*printer_)) session_.prompter().message(QStringLiteral("The printer could not be started."));
 }
 
-bool FrmClassification::PrintTo(QPrinter& printer) { return PrintWindowPicture(*this, printer); }
+bool FrmClassification::PrintTo(QPrinter& printer) { return PrintFramedGrids(printer, {TDBGrid1, TDBGrid2}); }
 
 }  // namespace kw::gui::reference

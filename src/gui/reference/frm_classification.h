@@ -1,6 +1,6 @@
 #pragma once
 // The class-name window: the names of the current country's classes of customer types and of
-// its end-use classes (in the order of their numbers), printed as a picture of the window.
+// its end-use classes (in the order of their numbers), both printed row by row.
 
 #include <QAction>
 #include <QGroupBox>
@@ -29,7 +29,7 @@ class FrmClassification : public QWidget {
   // The window's load: scaling, the label, the two grids and their country lists.
   void Load();
 
-  // File > Print: the window's picture on the default printer.
+  // File > Print: every row of both grids, each under its frame's caption, on the default printer.
   void Print();
   bool PrintTo(QPrinter& printer);
 

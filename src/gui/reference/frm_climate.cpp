@@ -194,6 +194,7 @@ void FrmClimate::Load() {
   TDBGrid1->Bind(session_.MainConnection,
                  session::GridSource{QStringLiteral("CLIMATE"), {kClimateId, "NAME", "TYPE"}, {}, {{"NAME"}}});
   TDBGrid1->SetFilterBarVisible(true);
+  TDBGrid1->SetWholeTextColumns({kClimateId, QStringLiteral("NAME")});
   TDBGrid1->SetRowHook([this](GridRow& row) {
     session_.Selection.SelectedClimateId = kw::session::TextOf(row.values.value(kClimateId));
     return true;

@@ -62,6 +62,15 @@ void FitColumnsToCaptions(session::DataGrid* grid) {
     grid->SetColumnWidth(c, std::max(grid->ColumnWidth(c), header->sectionSizeHint(c)));
 }
 
+bool PrintFramedGrids(QPrinter& printer, const std::vector<const session::DataGrid*>& grids) {
+  std::vector<session::DataGrid::PrintedGrid> printed;
+  for (const session::DataGrid* grid : grids) {
+    const auto* frame = qobject_cast<const QGroupBox*>(grid->parentWidget());
+    printed.push_back({grid, frame ? QStringList{frame->title()} : QStringList{}});
+  }
+  return session::DataGrid::PrintGrids(printer, printed);
+}
+
 QGroupBox* MakeGridFrame(session::Session& s, QWidget* parent, const char* frameName, const QString& caption,
                          const char* gridName, session::DataGrid*& grid) {
   QGroupBox* frame = session::MakeFrame(parent, frameName, caption);

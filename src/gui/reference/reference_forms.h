@@ -37,6 +37,10 @@ session::DataGrid* MakeModelGrid(session::Session& s, QWidget* parent, const cha
 // Widens the grid's columns whose captions they do not show whole.
 void FitColumnsToCaptions(session::DataGrid* grid);
 
+// Prints every row of the grids of frames made by MakeGridFrame, one under the other, each under
+// its frame's caption. False when the printer could not be started.
+bool PrintFramedGrids(QPrinter& printer, const std::vector<const session::DataGrid*>& grids);
+
 // A frame holding a model grid (MakeModelGrid).
 QGroupBox* MakeGridFrame(session::Session& s, QWidget* parent, const char* frameName, const QString& caption,
                          const char* gridName, session::DataGrid*& grid);

@@ -55,6 +55,11 @@ DataGrid::DataGrid(Prompter& prompter, QWidget* parent) : QWidget(parent), promp
     FitWholeTextColumns();
     colStart_ = colEnd_ = -1;
   });
+  // Rows read again (Update, a filter, a row stored) and cells changed may hold longer texts.
+  connect(model_, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { FitWholeTextColumns(first, last); });
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { FitWholeTextColumns(from.row(), to.row()); });
   connect(model_, &QAbstractItemModel::columnsInserted, this, &DataGrid::SyncFilterBar);
   connect(model_, &QAbstractItemModel::columnsRemoved, this, &DataGrid::SyncFilterBar);
   connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::OnCurrentChanged);
@@ -353,15 +358,51 @@ void DataGrid::SetWholeTextColumns(const QStringList& names) {
   FitWholeTextColumns();
 }
 
-void DataGrid::FitWholeTextColumns() {
-  const QFontMetricsF metrics(view_->font());
+void DataGrid::FitWholeTextColumns(int first, int last) {
+  if (wholeTextColumns_.isEmpty()) return;
+  last = std::min(last, RowCount() - 1);
+  const QFont font = view_->font();
+  const QFontMetricsF metrics(font);
+  if (advances_.empty() || font != advancesFont_) {
+    advances_.assign(kMeasuredCharacters, -1);
+    advancesFont_ = font;
+  }
+  // A text of characters below kMeasuredCharacters (Latin scripts, without combining marks) is as
+  // wide as their advances add up to, but for kerning, which narrows a pair or, rarely, widens it:
+  // the column takes the widest sum, and the texts of the widest few sums are measured whole too.
+  // Other texts, whose characters shaping may join, are measured whole.
+  constexpr size_t kMeasuredWhole = 16;
   // The cell's text stands inside the focus frame's margin on either side.
   const double margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+  std::vector<std::pair<double, int>> sums;  // a text's sum of advances, its row
   for (const QString& name : wholeTextColumns_) {
     const int c = ColumnIndex(name);
     if (c < 0 || !ColumnVisible(c)) continue;
     double longest = 0;
-    for (int row = 0; row < RowCount(); ++row) longest = std::max(longest, metrics.horizontalAdvance(Text(row, c)));
+    sums.clear();
+    for (int row = first; row <= last; ++row) {
+      const QString text = Text(row, c);
+      double sum = 0;
+      bool summed = true;
+      for (const QChar ch : text) {
+        if (ch.unicode() >= kMeasuredCharacters) {
+          summed = false;
+          break;
+        }
+        double& advance = advances_[ch.unicode()];
+        if (advance < 0) advance = metrics.horizontalAdvance(ch);
+        sum += advance;
+      }
+      if (summed) {
+        sums.emplace_back(sum, row);
+      } else {
+        longest = std::max(longest, metrics.horizontalAdvance(text));
+      }
+    }
+    const auto widest = sums.begin() + static_cast<std::ptrdiff_t>(std::min(kMeasuredWhole, sums.size()));
+    std::partial_sort(sums.begin(), widest, sums.end(), std::greater<>());
+    for (auto s = sums.begin(); s != widest; ++s)
+      longest = std::max({longest, s->first, metrics.horizontalAdvance(Text(s->second, c))});
     const int wanted = std::max(static_cast<int>(std::ceil(longest + 2 * margin)) + 1,
                                 view_->horizontalHeader()->sectionSizeHint(c));
     if (wanted > view_->columnWidth(c)) view_->setColumnWidth(c, wanted);

@@ -38,8 +38,10 @@
 // Rows are addressed by their index in the grid (0 … RowCount()-1; the new-row line is not
 // counted); columns by their index in the grid, hidden columns included.
 
+#include <QFont>
 #include <QTableView>
 #include <QWidget>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -134,8 +136,9 @@ class DataGrid : public QWidget {
   int ColumnWidth(int column) const;  // pixels
   void SetColumnWidth(int column, int pixels);
   // Columns whose texts tell the rows apart (an id, an EAN, a name), by field name or caption: each
-  // is widened to its longest text and its caption whenever the grid reads its rows, so that no
-  // row shows them cut; a column that holds them already keeps its width.
+  // is widened to its longest text and its caption whenever the grid reads its rows (the first
+  // time, again on Update or a filter) or a cell changes, so that no row shows them cut; a column
+  // that holds them already keeps its width.
   void SetWholeTextColumns(const QStringList& names);
   void SetColumnLocked(int column, bool locked);
   // How a column shows its values (edited as plain text all the same).
@@ -293,6 +296,14 @@ class DataGrid : public QWidget {
   QPrinter& Printer();
   // Prints the rows on a printer; false when the printer could not be started.
   bool PrintTo(QPrinter& printer) const;
+  // A grid printed among others, under its heading lines.
+  struct PrintedGrid {
+    const DataGrid* grid;
+    QStringList headerLines;
+  };
+  // Prints the rows of `grids` one under the other, each under its heading lines, at the scale
+  // of the widest; the first grid's footer on each page. False as PrintTo.
+  static bool PrintGrids(QPrinter& printer, const std::vector<PrintedGrid>& grids);
   void Print();
   void PrintPreview();
   // Page set-up dialog, in landscape first when asked.
@@ -389,7 +400,14 @@ class DataGrid : public QWidget {
   std::map<int, int> askedWidths_;
   void FitColumn(int column);
   QStringList wholeTextColumns_;
-  void FitWholeTextColumns();
+  // Widens the whole-text columns to the texts of rows `first` to `last`.
+  void FitWholeTextColumns(int first = 0, int last = INT_MAX);
+  // The advance of each character below kMeasuredCharacters in the view's font (-1: not measured
+  // yet): a text of them is measured as their sum, so that reading many rows again measures only a
+  // few texts whole.
+  static constexpr char16_t kMeasuredCharacters = 0x300;
+  std::vector<double> advances_;
+  QFont advancesFont_;
   FilterBar* filterBar_;
   FooterBar* footerBar_ = nullptr;
   QLabel* groupBar_ = nullptr;
@@ -411,6 +429,17 @@ class DataGrid : public QWidget {
   std::function<void()> copyCommand_;
   std::function<void()> pasteCommand_;
   GridPrintSettings printSettings_;
+  // The printed columns: their widths and caption lines at the printer's resolution.
+  struct PaperColumns {
+    std::vector<int> columns;
+    std::vector<double> widths;
+    std::vector<QStringList> captions;
+    int captionLines = 1;
+    double total = 0;
+    double pad = 0;   // a text's margin in its cell
+    double line = 0;  // a row's height
+  };
+  PaperColumns ColumnsOnPaper(const QPrinter& printer) const;
   std::unique_ptr<QPrinter> printer_;
   int colStart_ = -1;
   int colEnd_ = -1;

@@ -31,7 +31,7 @@ QPrinter& DataGrid::Printer() {
   return *printer_;
 }
 
-bool DataGrid::PrintTo(QPrinter& printer) const {
+DataGrid::PaperColumns DataGrid::ColumnsOnPaper(const QPrinter& printer) const {
   const QFont font = this->font();
   QFont bold = font;
   bold.setBold(true);
@@ -46,21 +46,19 @@ bool DataGrid::PrintTo(QPrinter& printer) const {
   const QFontMetricsF captionsOnScreen(view()->horizontalHeader()->font());
   const double cellMargin = view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view()) + 1;
   const double captionMargin = view()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view());
-  std::vector<int> columns;
-  std::vector<double> widths;
-  std::vector<QStringList> captions;  // the lines of each column's caption on the page
+  PaperColumns paper;
+  paper.pad = pad;
+  paper.line = std::ceil(metrics.height() * 1.3);
   const double toPrinter = printer.resolution() / static_cast<double>(logicalDpiX());
-  double total = 0;
-  int captionLines = 1;
   for (int c = 0; c < ColumnCount(); ++c) {
     if (!ColumnVisible(c)) continue;
-    columns.push_back(c);
+    paper.columns.push_back(c);
     double width = ColumnWidth(c) * toPrinter;
-    const auto fits = [&](const QString& text, const QFontMetricsF& paper) {
-      return paper.horizontalAdvance(text) + 2 * pad <= width;
+    const auto fits = [&](const QString& text, const QFontMetricsF& on) {
+      return on.horizontalAdvance(text) + 2 * pad <= width;
     };
-    const auto widen = [&](const QString& text, const QFontMetricsF& paper) {
-      width = std::max(width, std::ceil(paper.horizontalAdvance(text) + 2 * pad));
+    const auto widen = [&](const QString& text, const QFontMetricsF& on) {
+      width = std::max(width, std::ceil(on.horizontalAdvance(text) + 2 * pad));
     };
     for (int row = 0; row < RowCount(); ++row) {
       const QString text = Text(row, c);
@@ -80,79 +78,115 @@ bool DataGrid::PrintTo(QPrinter& printer) const {
         for (const QString& line : lines) widen(line, boldMetrics);
       }
     }
-    captionLines = std::max(captionLines, static_cast<int>(lines.size()));
-    captions.push_back(lines);
-    widths.push_back(width);
-    total += width;
+    paper.captionLines = std::max(paper.captionLines, static_cast<int>(lines.size()));
+    paper.captions.push_back(lines);
+    paper.widths.push_back(width);
+    paper.total += width;
+  }
+  return paper;
+}
+
+bool DataGrid::PrintTo(QPrinter& printer) const { return PrintGrids(printer, {{this, printSettings_.headerLines}}); }
+
+bool DataGrid::PrintGrids(QPrinter& printer, const std::vector<PrintedGrid>& grids) {
+  if (grids.empty()) return false;
+  std::vector<PaperColumns> papers;
+  double total = 0;
+  bool landscapeWhenWider = false;
+  for (const PrintedGrid& g : grids) {
+    papers.push_back(g.grid->ColumnsOnPaper(printer));
+    total = std::max(total, papers.back().total);
+    landscapeWhenWider = landscapeWhenWider || g.grid->printSettings_.landscapeWhenWider;
   }
   const auto paintSize = [&printer] { return printer.pageLayout().paintRectPixels(printer.resolution()).size(); };
-  if (printSettings_.landscapeWhenWider && total > paintSize().width() &&
-      printer.pageLayout().orientation() == QPageLayout::Portrait)
+  if (landscapeWhenWider && total > paintSize().width() && printer.pageLayout().orientation() == QPageLayout::Portrait)
     printer.setPageOrientation(QPageLayout::Landscape);
 
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QSize page = paintSize();
+  // The widest grid sets the scale: the grids of one print share it.
   const double scale = total > page.width() ? page.width() / total : 1.0;
   painter.scale(scale, scale);
   const double width = page.width() / scale;
   const double height = page.height() / scale;
+  const QString& footerPattern = grids.front().grid->printSettings_.pageFooter;
+  const double footerLine = papers.front().line;
+  const double footer = footerPattern.isEmpty() ? 0 : footerLine * 1.5;
 
-  painter.setFont(font);
-  const double line = std::ceil(metrics.height() * 1.3);
-  const double footer = printSettings_.pageFooter.isEmpty() ? 0 : line * 1.5;
-  const double header = static_cast<double>(printSettings_.headerLines.size()) * line;
-
-  // Rows per page: the first page also holds the header lines.
-  const auto rowsOn = [&](double top) {
-    return std::max(1, static_cast<int>((height - footer - top - captionLines * line) / line));
-  };
-  std::vector<std::pair<int, int>> pages;
-  for (int row = 0, p = 0; row < RowCount() || pages.empty(); ++p) {
-    const int n = rowsOn(p == 0 ? header : 0);
-    pages.emplace_back(row, std::min(RowCount(), row + n));
-    row += n;
-  }
-
-  // A row of cells `lines` lines high; texts(i) gives the lines of the i-th printed column.
-  const auto drawRow = [&](double y, int lines, const std::function<QStringList(size_t)>& texts) {
-    const QFontMetricsF paper(painter.font(), &printer);
-    double x = 0;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      painter.drawRect(QRectF(x, y, widths[i], lines * line));
-      double top = y;
-      for (const QString& text : texts(i)) {
-        const QRectF inner(x + pad, top, widths[i] - 2 * pad, line);
-        painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
-                         paper.elidedText(text, Qt::ElideRight, inner.width()));
-        top += line;
-      }
-      x += widths[i];
-    }
-  };
-
-  const int count = static_cast<int>(pages.size());
-  for (int p = 0; p < count; ++p) {
-    if (p > 0) printer.newPage();
+  // The grids one under the other, a line apart, each under its heading lines and with its caption
+  // row again on each page it reaches; a grid starts on a new page where its captions and a row
+  // would not fit. Laid out once to count the pages (`draw` false), then drawn.
+  const auto lay = [&](bool draw, int count) {
+    int p = 0;
     double y = 0;
-    if (p == 0) {
-      for (const QString& text : printSettings_.headerLines) {
-        painter.drawText(QRectF(0, y, width, line), Qt::AlignVCenter | Qt::AlignLeft, text);
+    const auto newPage = [&] {
+      if (draw) {
+        if (!footerPattern.isEmpty())
+          painter.drawText(QRectF(0, height - footerLine, width, footerLine), Qt::AlignCenter,
+                           FooterText(footerPattern, p + 1, count));
+        printer.newPage();
+      }
+      ++p;
+      y = 0;
+    };
+    for (size_t k = 0; k < grids.size(); ++k) {
+      const DataGrid& grid = *grids[k].grid;
+      const PaperColumns& paper = papers[k];
+      const double line = paper.line;
+      const double bottom = height - footer;
+      QFont font = grid.font();
+      QFont bold = font;
+      bold.setBold(true);
+      // A row of cells `lines` lines high; texts(i) gives the lines of the i-th printed column.
+      const auto drawRow = [&](int lines, const std::function<QStringList(size_t)>& texts) {
+        if (draw) {
+          const QFontMetricsF on(painter.font(), &printer);
+          double x = 0;
+          for (size_t i = 0; i < paper.columns.size(); ++i) {
+            painter.drawRect(QRectF(x, y, paper.widths[i], lines * line));
+            double top = y;
+            for (const QString& text : texts(i)) {
+              const QRectF inner(x + paper.pad, top, paper.widths[i] - 2 * paper.pad, line);
+              painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
+                               on.elidedText(text, Qt::ElideRight, inner.width()));
+              top += line;
+            }
+            x += paper.widths[i];
+          }
+        }
+        y += lines * line;
+      };
+      const auto captionRow = [&] {
+        if (draw) painter.setFont(bold);
+        drawRow(paper.captionLines, [&](size_t i) { return paper.captions[i]; });
+        if (draw) painter.setFont(font);
+      };
+      if (k > 0) y += line;
+      const double heading = static_cast<double>(grids[k].headerLines.size()) * line;
+      if (k > 0 && y + heading + (paper.captionLines + 1) * line > bottom) newPage();
+      if (draw) painter.setFont(font);
+      for (const QString& text : grids[k].headerLines) {
+        if (draw) painter.drawText(QRectF(0, y, width, line), Qt::AlignVCenter | Qt::AlignLeft, text);
         y += line;
       }
+      captionRow();
+      bool rowOnPage = false;  // a page holds at least one row, however little room it has
+      for (int row = 0; row < grid.RowCount(); ++row) {
+        if (rowOnPage && y + line > bottom) {
+          newPage();
+          captionRow();
+        }
+        drawRow(1, [&](size_t i) { return QStringList{grid.Text(row, paper.columns[i])}; });
+        rowOnPage = true;
+      }
     }
-    painter.setFont(bold);
-    drawRow(y, captionLines, [&](size_t i) { return captions[i]; });
-    painter.setFont(font);
-    y += captionLines * line;
-    for (int row = pages[static_cast<size_t>(p)].first; row < pages[static_cast<size_t>(p)].second; ++row) {
-      drawRow(y, 1, [&](size_t i) { return QStringList{Text(row, columns[i])}; });
-      y += line;
-    }
-    if (!printSettings_.pageFooter.isEmpty())
-      painter.drawText(QRectF(0, height - line, width, line), Qt::AlignCenter,
-                       FooterText(printSettings_.pageFooter, p + 1, count));
-  }
+    if (draw && !footerPattern.isEmpty())
+      painter.drawText(QRectF(0, height - footerLine, width, footerLine), Qt::AlignCenter,
+                       FooterText(footerPattern, p + 1, count));
+    return p + 1;
+  };
+  lay(true, lay(false, 0));
   return painter.end();
 }
 

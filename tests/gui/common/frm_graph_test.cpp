@@ -988,3 +988,236 @@ TEST_F(FrmGraphTest, TitlesAndNamesAreDrawnAsWritten) {
 
 }  // namespace
 }  // namespace kw::gui::common
+
+namespace kw::gui::common {
+namespace {
+
+// The texts a page or copy holds, in the order they are drawn.
+QStringList TextsOf(const std::vector<RecordedText>& texts) {
+  QStringList all;
+  for (const RecordedText& t : texts) all << t.text;
+  return all;
+}
+
+// A window made small, flat or narrow prints and copies its graph as from its design size: the
+// pie with its labels, the heading and both axis titles whole, and every name.
+TEST_F(FrmGraphTest, PaperAndCopyLayTheGraphOutForTheSheetWhateverTheWindowsShape) {
+  std::vector<GraphRequest> graphs = DemoReportGraphs({5, 10});
+  ASSERT_EQ(graphs.size(), 2u);
+  GraphRequest pie = Request(1, 4, kGraphPie);
+  pie.GraphTitle = QStringLiteral("Energy by customer type");
+  pie.GraphSeriesNames = {"Households", "Offices", "Shops", "Industry"};
+  graphs.push_back(pie);
+  GraphRequest heading = Request(24, 3);
+  heading.GraphTitle =
+      "Estimated expected demand at peak day of the case with losses of every voltage level, every "
+      "district or region";
+  graphs.push_back(heading);
+  for (const GraphRequest& request : graphs) {
+    SCOPED_TRACE(request.GraphTitle.toStdString());
+    FrmGraph design(env.session, request);
+    Shown(design);
+    QStringList wanted = {request.GraphTitle.simplified()};
+    if (design.graphKind() == kGraphPie) {
+      double total = 0;
+      for (int i = 1; i <= 4; ++i) total += design.plot().y(i, 1);
+      for (int i = 1; i <= 4; ++i)
+        wanted << PieLabelText(request.GraphSeriesNames.at(i - 1), design.plot().y(i, 1), total);
+    } else {
+      wanted << request.GraphXTitle << request.GraphYTitle;
+      if (request.GraphSeriesNames.size() > 1) wanted << request.GraphSeriesNames;
+    }
+    std::map<const char*, QStringList> atDesign;
+    for (const Paper& paper : kPapers) atDesign[paper.name] = TextsOf(PrintOn(design, paper).texts);
+    design.CopyPicture();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    // A window as small as it may be made prints as at its design size; one made flat and wide, or
+    // narrow and high, keeps the side it has larger than that.
+    for (const auto& [size, asDesign] :
+         {std::pair{QSize(1, 1), true}, {QSize(1, 1000), false}, {QSize(1600, 1), false}}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      // Opened at its design size, as every graph window opens, then made small.
+      FrmGraph g(env.session, request);
+      Shown(g);
+      g.resize(size);
+      for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+      for (const Paper& paper : kPapers) {
+        SCOPED_TRACE(paper.name);
+        const QStringList texts = TextsOf(PrintOn(g, paper).texts);
+        const QString joined = texts.join(' ').simplified();
+        for (const QString& text : wanted) EXPECT_TRUE(joined.contains(text.simplified())) << text.toStdString();
+        EXPECT_FALSE(joined.contains(QChar(0x2026))) << joined.toStdString();
+        if (asDesign) {
+          EXPECT_EQ(texts.join(" | ").toStdString(), atDesign[paper.name].join(" | ").toStdString());
+        }
+      }
+      g.CopyPicture();
+      const QImage copy = QGuiApplication::clipboard()->image();
+      if (asDesign) {
+        EXPECT_EQ(copy, copied);
+      } else {
+        EXPECT_GE(copy.width(), copied.width());
+      }
+    }
+  }
+}
+
+// A series whose values differ only in their last digits is drawn flat; one that varies, however
+// little its values are, fills the plot as before.
+TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
+  struct Case {
+    const char* name;
+    double low;
+    double high;
+    bool flat;
+  };
+  const Case cases[] = {{"equal", 0.948, 0.948, true},
+                        {"last digits", 0.947997, 0.948003, true},
+                        {"large, last digits", 125000.01, 125000.02, true},
+                        {"small but varying", 0.0012, 0.0031, false},
+                        {"a tenth", 0.9, 1.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphRequest r = Request(24, 1);
+    for (int j = 1; j <= 24; ++j) r.GraphValues(j, 1) = j % 2 ? c.low : c.high;
+    FrmGraph g(env.session, r);
+    Shown(g);
+    const QValueAxis* axis = ValueAxis(g);
+    ASSERT_NE(axis, nullptr);
+    EXPECT_LE(axis->min(), c.low);
+    EXPECT_GE(axis->max(), c.high);
+    const double share = (c.high - c.low) / (axis->max() - axis->min());
+    if (c.flat) {
+      EXPECT_LT(share, 0.02) << axis->min() << " to " << axis->max();
+    } else {
+      EXPECT_GT(share, 0.3) << axis->min() << " to " << axis->max();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kw::gui::common
+
+namespace kw::gui::common {
+namespace {
+
+// The week of the end uses by customer type, 32 series, printed on every paper: the X axis keeps
+// the labels the screen shows at the window's design size.
+TEST_F(FrmGraphTest, EveryPaperKeepsTheAxisLabelsTheScreenShows) {
+  // (Labels that would repeat a text carry zero-width blanks.)
+  const auto plain = [](QString text) { return text.remove(QChar(0x200B)).trimmed(); };
+  const auto labelsShown = [&](const FrmGraph& g) {
+    QStringList shown;
+    if (auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0))) {
+      for (const QString& label : axis->categoriesLabels())
+        if (!plain(label).isEmpty()) shown << plain(label);
+    } else {
+      for (const DrawnText& number : AxisNumbers(g, Qt::Horizontal)) shown << number.text;
+    }
+    return shown;
+  };
+  const auto expectPrinted = [&](FrmGraph& g, const QStringList& shown) {
+    ASSERT_GE(shown.size(), 5) << shown.join(" | ").toStdString();
+    for (const Paper& paper : kPapers) {
+      SCOPED_TRACE(paper.name);
+      QStringList printed;
+      for (const QString& text : TextsOf(PrintOn(g, paper).texts)) printed << plain(text);
+      for (const QString& label : shown) EXPECT_TRUE(printed.contains(label)) << label.toStdString();
+    }
+  };
+  {
+    SCOPED_TRACE("the week of the end uses by customer type");
+    const std::vector<GraphRequest> graphs = DemoReportGraphs({12}, 7);
+    ASSERT_EQ(graphs.size(), 1u);
+    FrmGraph g(env.session, graphs[0]);
+    Shown(g);
+    expectPrinted(g, labelsShown(g));
+  }
+  {
+    // In the program's frame the chart is a little wider and lower than the window's own design;
+    // the window made as small as it may be prints as at its design size.
+    SCOPED_TRACE("the bars of the peak day, in the frame");
+    test::Opened o(test::DefaultScreenFontSize());
+    ASSERT_TRUE(o.started);
+    QWidget* window = test::OpenProgramWindow(o, "graph-report-day-bar");
+    ASSERT_NE(window, nullptr);
+    auto* g = qobject_cast<FrmGraph*>(window);
+    if (!g) g = window->findChild<FrmGraph*>();
+    ASSERT_NE(g, nullptr);
+    QCoreApplication::processEvents();
+    const QStringList shown = labelsShown(*g);
+    expectPrinted(*g, shown);
+    SCOPED_TRACE("made small");
+    (g->parentWidget() ? g->parentWidget() : g)->resize(1, 1);
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    expectPrinted(*g, shown);
+  }
+}
+
+// Names that overflow the page under the chart: the chart gives them room, down to half its
+// height, where that saves a page (no page holds a name or two alone that a lower chart would have
+// taken), and keeps its height where they need another page anyway.
+TEST_F(FrmGraphTest, ThePrintedChartGivesItsNamesRoomOnlyWhereThatSavesAPage) {
+  const QStringList uses = {"Space heating", "Water heating", "Lighting", "Ventilation", "Cooling", "Other"};
+  const QStringList types = {"Large office buildings, 22 kV", "Households with electric heating", "Shops",
+                             "Hospitals and nursing homes", "Hotels and restaurants"};
+  const auto named = [&](int series) {
+    GraphRequest r = Request(168, series);
+    for (int i = 0; i < series; ++i)
+      r.GraphSeriesNames[i] =
+          uses.at(i % uses.size()) + '-' + types.at(i / uses.size() % types.size()) + QStringLiteral(" %1").arg(i + 1);
+    return r;
+  };
+  // The end uses by customer type (32 series); as many names again and more; few names, which
+  // leave the chart its full height.
+  std::vector<GraphRequest> graphs = DemoReportGraphs({12});
+  ASSERT_EQ(graphs.size(), 1u);
+  graphs.push_back(named(60));
+  graphs.push_back(named(10));
+  for (const Paper& paper : kPapers) {
+    SCOPED_TRACE(paper.name);
+    std::vector<Printed> printed;
+    for (const GraphRequest& request : graphs) {
+      FrmGraph g(env.session, request);
+      Shown(g);
+      printed.push_back(PrintOn(g, paper));
+    }
+    const double full = printed[2].plot.height();
+    EXPECT_EQ(printed[0].pages, 1) << "the 32 names on the chart's page";
+    EXPECT_GE(printed[1].plot.height(), full / 2 - 2);
+    if (printed[1].pages > 1) {
+      EXPECT_NEAR(printed[1].plot.height(), full, 2) << "names that need another page anyway";
+    }
+  }
+}
+
+// At its design size, maximised and at the smallest size the window allows, every text of the
+// chart stands whole inside it: the last label of the week, the value axis's numbers and title.
+TEST_F(FrmGraphTest, EveryLabelStandsWholeInsideTheWindowAtEverySize) {
+  std::vector<GraphRequest> graphs = DemoReportGraphs({3, 5}, 7);
+  ASSERT_EQ(graphs.size(), 2u);
+  graphs.push_back(DemoReportGraphs({5}).front());
+  for (const GraphRequest& request : graphs) {
+    for (const QSize size : {QSize(), QSize(1600, 1000), QSize(1, 1), QSize(1600, 1), QSize(1, 1000)}) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + " at " + std::to_string(size.width()) + "x" +
+                   std::to_string(size.height()));
+      FrmGraph g(env.session, request);
+      if (size.isValid()) g.resize(size);
+      Shown(g);
+      const QRectF chart = QRectF(QPointF(), g.chart()->size()).adjusted(-1, -1, 1, 1);
+      QStringList texts;
+      for (const ChartText& t : ChartTexts(g)) {
+        texts << t.text;
+        EXPECT_FALSE(t.text.contains(QChar(0x2026)) || t.text.contains("...")) << t.text.toStdString();
+        EXPECT_TRUE(chart.contains(t.rect)) << t.text.toStdString() << " at " << t.rect.x() << "," << t.rect.y() << " "
+                                            << t.rect.width() << "x" << t.rect.height();
+      }
+      EXPECT_TRUE(texts.join(' ').simplified().contains(request.GraphYTitle.simplified()))
+          << texts.join(" | ").toStdString();
+      EXPECT_GE(AxisNumbers(g, Qt::Vertical).size(), 3u) << "the value axis keeps its numbers";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kw::gui::common

@@ -381,3 +381,35 @@ TEST(FrmSingleCust, TheColumnsThatTellCustomersApartShowWhole) {
   for (const QString& ean : eans) EXPECT_TRUE(printed.contains(ean)) << ean.toStdString();
   EXPECT_TRUE(printed.contains(name));
 }
+
+// Customers stored while the window is open, with EANs of 18 digits and long names: after Update
+// (F5) every one stands whole, and so does a name typed wider.
+TEST(FrmSingleCust, TheColumnsThatTellCustomersApartStayWholeAfterUpdate) {
+  MeteredProgram p(true, 60, [](kw::session::Connection& db) {
+    kw::test::AddCustomer(db, QStringLiteral("C0"), 100, {{"EAN", "1"}, {"NAME", "A"}});
+  });
+  FrmSingleCust& w = p.open();
+  QCoreApplication::processEvents();
+  {
+    kw::session::Connection db;
+    db.open(p.metered);
+    for (int k = 1; k <= 6; ++k)
+      kw::test::AddCustomer(db, QStringLiteral("C%1").arg(k), k,
+                            {{"EAN", QStringLiteral("70705750000000000%1").arg(k)},
+                             {"NAME", QStringLiteral("Kommunal administrasjonsbygning, Storgata 11%1").arg(k)}});
+  }
+  w.MnuUpdate->trigger();
+  kw::gui::session::DataGrid& g = *w.TDBGrid1;
+  ASSERT_EQ(g.RowCount(), 7);
+  const int name = g.ColumnIndex("NAME");
+  ASSERT_TRUE(g.SetText(0, name, "KOMMUNAL ADMINISTRASJONSBYGNING, STORGATA 112"));
+  const QFontMetrics metrics(g.view()->font());
+  const int margin = g.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g.view()) + 1;
+  for (const char* column : {"EAN", "NAME"}) {
+    const int c = g.ColumnIndex(column);
+    ASSERT_GE(c, 0);
+    for (int row = 0; row < g.RowCount(); ++row)
+      EXPECT_LE(metrics.horizontalAdvance(g.Text(row, c)) + 2 * margin, g.ColumnWidth(c))
+          << g.Text(row, c).toStdString();
+  }
+}

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QStyle>
 
 #include "data_grid_fixture.h"
 #include "gui/session/form_helpers.h"
@@ -287,4 +288,53 @@ TEST_F(DataGridTest, AColumnWidensToItsHeaderAndShownValuesUpToTwiceItsWidth) {
   grid.SetColumnWidth(name, shown / 2 + 1);
   grid.SetColumnFormat(name, [](const QVariant& v) { return v.toString().repeated(8); });
   EXPECT_EQ(grid.ColumnWidth(name), 2 * (shown / 2 + 1));
+}
+
+// A column that tells rows apart stays whole however its rows change: read again after another
+// window stored them, typed wider, in other scripts, read again through a filter.
+TEST_F(DataGridTest, ColumnsThatTellRowsApartStayWholeAfterEveryReadAndEdit) {
+  grid.resize(600, 300);
+  grid.show();
+  grid.SetFilterBarVisible(true);
+  grid.SetWholeTextColumns({"NAME"});
+  const int name = grid.ColumnIndex("NAME");
+  enum class How { ReadAgain, Typed, Filtered };
+  struct Step {
+    const char* name;
+    How how;
+    QString text;
+  };
+  const Step steps[] = {
+      {"stored elsewhere, read again", How::ReadAgain, "Kommunal administrasjonsbygning, Storgata 112"},
+      {"typed wider", How::Typed, "KOMMUNAL ADMINISTRASJONSBYGNING, STORGATA 112"},
+      {"combining marks", How::ReadAgain,
+       QString("Kommunal administrasjonsbygning, Storgata 112, o\u0301stre og ve\u0301stre fl\u00f8y, bygg A")},
+      {"another script", How::ReadAgain,
+       QString::fromUtf8("Μετεωρολογικός σταθμός Αθήνας, Ελληνικό αεροδρόμιο, νότια πλευρά του διαδρόμου")},
+      {"read through a filter", How::Filtered,
+       "Kommunal administrasjonsbygning, Storgata 112, østre og vestre fløy med kantine og parkeringshus under "
+       "bakken"},
+  };
+  const QFontMetricsF metrics(grid.view()->font());
+  const int margin = grid.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.view()) + 1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.how == How::Typed) {
+      ASSERT_TRUE(grid.view()->model()->setData(cell(0, "NAME"), step.text));
+    } else {
+      db.exec("UPDATE CLIMATE SET NAME = ? WHERE CLIMATEID = '6913'", {step.text});
+      if (step.how == How::Filtered) {
+        typeFilter("NAME", "K");
+      } else {
+        ASSERT_TRUE(grid.Rebind());
+      }
+    }
+    bool shown = false;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      shown = shown || grid.Text(row, name) == step.text;
+      EXPECT_LE(metrics.horizontalAdvance(grid.Text(row, name)) + 2 * margin, grid.ColumnWidth(name))
+          << grid.Text(row, name).toStdString();
+    }
+    EXPECT_TRUE(shown);
+  }
 }
