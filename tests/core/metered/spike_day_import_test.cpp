@@ -248,6 +248,39 @@ TEST(SpikeDays, OrdinaryDaysAndASpikeBesideZerosAreStoredAsWritten) {
   }
 }
 
+// Days of wide-span meters store in every reader, each value within the rounding any day of that
+// span gets (half a code step): a pump's standby hours of 3 to 5 Wh beside its two hours of 100 kWh,
+// a standby meter beside its hour of 300 kWh, a solar park's night of a few Wh beside its day.
+TEST(SpikeDays, DaysOfWideSpanMetersAreStoredInEveryReader) {
+  QStringList pump, standby, solar;
+  for (int h = 0; h < 24; ++h) {
+    pump << (h == 6 || h == 7 ? QString("100") : QString("0.00%1").arg(3 + h % 3));
+    standby << (h == 17 ? QString("300") : QString("0.0%1").arg(h % 3 + 1));
+    solar << (h >= 10 && h < 14 ? QString::number(-150 - 50 * (h % 2)) : QString("0.00%1").arg(2 + h % 3));
+  }
+  for (const QStringList& hours : {pump, standby, solar}) {
+    for (const DayFile& file : DayFiles(hours)) {
+      SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
+      ImportFixture f;
+      ASSERT_EQ(f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read), FileOutcome::Stored)
+          << f.messages().join('\n').toStdString();
+      const std::vector<float> stored = f.values(file.id, kDay, 7);
+      ASSERT_EQ(stored.size(), 24u);
+      const double scale = file.name == "po.txt" ? 1000 : 1;
+      double low = 0, high = 0;
+      for (const QString& h : hours) {
+        low = std::min(low, h.toDouble() * scale);
+        high = std::max(high, h.toDouble() * scale);
+      }
+      // The day format stores a value's size.
+      const auto size = [&](double v) { return file.name == "day.txt" ? std::fabs(v) : v; };
+      for (int h = 0; h < 24; ++h)
+        EXPECT_NEAR(stored[static_cast<size_t>(h)], size(hours[h].toDouble() * scale), (high - low) / 65534 * 0.51)
+            << h;
+    }
+  }
+}
+
 // A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is
 // named, with the cell as the sheet holds it.
 TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
