@@ -2,8 +2,10 @@
 // every report, the customer types analysed anew from its metered customers and calculated again,
 // and the sum curves of the metered window, also while another program holds a database.
 
+#include <QApplication>
 #include <QDir>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "analysis/total_demand.h"
 #include "customertypes/name_text.h"
@@ -12,12 +14,16 @@
 #include "estimation/estimation_driver.h"
 #include "fake_metered_window.h"
 #include "fixtures.h"
+#include "gui/analysis/frm_analyse_dialog.h"
+#include "gui/common/frm_graph.h"
+#include "gui/metered/frm_single_cust.h"
 #include "held_database.h"
 #include "inspection/sum_curve.h"
 #include "reports/report_frame.h"
 #include "reports/report_list.h"
 #include "session/current_case.h"
 #include "session/demo_database.h"
+#include "window_list.h"
 
 namespace kw::compare {
 
@@ -77,10 +83,10 @@ QStringList CaseIds(session::Connection& db) {
 
 // Calculates the current case and writes its figures; with `reports`, every report of it too.
 void Calculate(const RunContext& ctx, DemoSession& d, const QString& caseId, int minutes, const QString& family,
-               const QString& name,
-               const QString& about, bool reports) {
+               const QString& name, const QString& about, bool reports) {
   Outcome o(family, name, about);
-  d.s.MainConnection.exec(QStringLiteral("UPDATE CASEDATA SET INTEGRATIONPERIOD = ? WHERE CASEID = ?"), {minutes, caseId});
+  d.s.MainConnection.exec(QStringLiteral("UPDATE CASEDATA SET INTEGRATIONPERIOD = ? WHERE CASEID = ?"),
+                          {minutes, caseId});
   d.s.Case.CurrentCaseId = caseId;
   d.prompter.log.clear();
   StepClock t;
@@ -99,19 +105,20 @@ void Calculate(const RunContext& ctx, DemoSession& d, const QString& caseId, int
     const estimation::EstimationResult& r = *result;
     double energy = 0;
     for (const float v : r.InfeedLoadPerInterval) energy += v;
-    o.add(QStringLiteral("figures"),
-          {QStringLiteral("peak : %1 W, day %2 (%3), interval %4")
-               .arg(Number(r.PeakPower))
-               .arg(r.PeakDay)
-               .arg(r.PeakTime.toString(Qt::ISODate))
-               .arg(r.PeakInterval),
-           QStringLiteral("infeed energy : ") + Number(energy),
-           QStringLiteral("temperatures : lowest %1, mean %2").arg(Number(r.LowestMeanTemperature), Number(r.PeriodMeanTemperature)),
-           QStringLiteral("largest line peak : ") + Number(r.LargestRowPeak)});
+    o.add(QStringLiteral("figures"), {QStringLiteral("peak : %1 W, day %2 (%3), interval %4")
+                                          .arg(Number(r.PeakPower))
+                                          .arg(r.PeakDay)
+                                          .arg(r.PeakTime.toString(Qt::ISODate))
+                                          .arg(r.PeakInterval),
+                                      QStringLiteral("infeed energy : ") + Number(energy),
+                                      QStringLiteral("temperatures : lowest %1, mean %2")
+                                          .arg(Number(r.LowestMeanTemperature), Number(r.PeriodMeanTemperature)),
+                                      QStringLiteral("largest line peak : ") + Number(r.LargestRowPeak)});
     for (int l = 1; l <= r.NumCustomerTypes(); ++l) {
       const auto& line = r.CustomerAllocation[l];
-      o.add(QStringLiteral("figures"),
-            QStringLiteral("line %1 %2-%3 : number %4").arg(l).arg(line.CustomerId, line.TariffId, Number(line.Number)));
+      o.add(
+          QStringLiteral("figures"),
+          QStringLiteral("line %1 %2-%3 : number %4").arg(l).arg(line.CustomerId, line.TariffId, Number(line.Number)));
     }
     QStringList expected;
     for (const float v : r.IntervalMaxExpected) expected << Number(v);
@@ -160,6 +167,13 @@ void SumCurves(const RunContext& ctx, const QString& demo) {
   for (const QString held : {"none", "main", "metered"}) {
     DemoSession d(demo);
     d.prompter.buttons[QStringLiteral("Calculation of total demand per interval")] = session::Button::Yes;
+    // The program reads its current case on opening; the sum curve takes that case's intervals.
+    d.s.Case.CurrentCaseId = QStringLiteral("TWO");
+    try {
+      session::ReadCurrentCase(d.s);
+    } catch (const std::exception& e) {
+      d.prompter.log << Thrown(e);
+    }
     Outcome o(QStringLiteral("demo"), QStringLiteral("sumcurve/held-") + held,
               QStringLiteral("the metered window's Sum curve of every demo customer, ") +
                   (held == QLatin1String("none") ? QStringLiteral("no file held")
@@ -204,6 +218,63 @@ void SumCurves(const RunContext& ctx, const QString& demo) {
   }
 }
 
+// The same from the metered window's menu in the program, every customer selected, its analysis
+// dialog accepted as the program fills it: what a user sees, the program's checks of the held files
+// included.
+void WindowSumCurves(const RunContext& ctx) {
+  for (const QString held : {"none", "main", "metered"}) {
+    Outcome o(QStringLiteral("demo"), QStringLiteral("sumcurve-window/held-") + held,
+              QStringLiteral("Sum curve from the metered window's menu on the demo, its dialog accepted as filled, ") +
+                  (held == QLatin1String("none") ? QStringLiteral("no file held")
+                                                 : QStringLiteral("the %1 file held by another program").arg(held)));
+    test::Opened program(test::DefaultScreenFontSize());
+    AnsweringPrompter prompter;
+    program.session.setPrompter(prompter);
+    prompter.buttons[QStringLiteral("Calculation of total demand per interval")] = session::Button::Yes;
+    auto* w = qobject_cast<gui::metered::FrmSingleCust*>(
+        program.started ? test::OpenProgramWindow(program, QStringLiteral("single-customers")) : nullptr);
+    if (!w) {
+      o.add(QStringLiteral("messages"), prompter.log);
+      o.add(QStringLiteral("messages"), QStringLiteral("the metered window did not open"));
+      ctx.write(o);
+      continue;
+    }
+    QList<int> all;
+    for (int r = 0; r < w->TDBGrid1->RowCount(); ++r) all << r;
+    w->TDBGrid1->SelectRows(all);
+    std::optional<test::OtherProgram> other;
+    if (held == QLatin1String("main"))
+      other.emplace(program.session.MainConnection, 20, test::OtherProgram::Hold::Exclusive);
+    if (held == QLatin1String("metered")) other.emplace(w->Database(), 20, test::OtherProgram::Hold::Exclusive);
+    // OK as the dialog stands; Cancel where OK does not close it.
+    int presses = 0;
+    QTimer accept;
+    accept.setInterval(20);
+    QObject::connect(&accept, &QTimer::timeout, [&presses] {
+      auto* dialog = qobject_cast<gui::analysis::FrmAnalyseDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      (++presses <= 3 ? dialog->Command1 : dialog->Command2)->click();
+    });
+    accept.start();
+    w->MnuSumCurve->trigger();
+    accept.stop();
+    if (other) other->End();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    for (const gui::common::FrmGraph* g : program.frame.findChildren<gui::common::FrmGraph*>()) {
+      const auto& plot = g->plot();
+      double sum = 0;
+      for (int p = 1; p <= plot.PointCount; ++p)
+        for (int c = 1; c <= plot.SeriesCount; ++c) sum += plot.y(c, p);
+      o.add(QStringLiteral("figures"), QStringLiteral("graph %1 : %2 points, sum %3")
+                                           .arg(g->windowTitle())
+                                           .arg(plot.PointCount)
+                                           .arg(sum, 0, 'g', 9));
+    }
+    o.add(QStringLiteral("messages"), prompter.log);
+    ctx.write(o);
+  }
+}
+
 }  // namespace
 
 void RunDemo(const RunContext& ctx) {
@@ -213,7 +284,8 @@ void RunDemo(const RunContext& ctx) {
   QDir().mkpath(folder);
   const QString demo = folder + QStringLiteral("/kwentra_demo.db");
   {
-    Outcome o(QStringLiteral("demo"), QStringLiteral("created"), QStringLiteral("the demo database as --create-demo writes it"));
+    Outcome o(QStringLiteral("demo"), QStringLiteral("created"),
+              QStringLiteral("the demo database as --create-demo writes it"));
     StepClock t;
     try {
       session::CreateDemoDatabase(demo);
@@ -246,7 +318,8 @@ void RunDemo(const RunContext& ctx) {
     Outcome o(QStringLiteral("demo"), QStringLiteral("reanalysis"),
               QStringLiteral("every customer type of the demo analysed anew with its recipe"));
     std::vector<customertypes::CustomerTypeKey> types;
-    QSqlQuery q = d.s.MainConnection.query(QStringLiteral("SELECT CUSTOMERID, TARIFFID FROM TOTALLOADNAME ORDER BY 1, 2"));
+    QSqlQuery q =
+        d.s.MainConnection.query(QStringLiteral("SELECT CUSTOMERID, TARIFFID FROM TOTALLOADNAME ORDER BY 1, 2"));
     while (q.next()) types.push_back({q.value(0).toString(), q.value(1).toString()});
     StepClock t;
     try {
@@ -265,6 +338,7 @@ void RunDemo(const RunContext& ctx) {
                 QStringLiteral("Calculate of the demo case %1 after the re-analysis").arg(id), false);
   }
   SumCurves(ctx, demo);
+  WindowSumCurves(ctx);
 }
 
 }  // namespace kw::compare
