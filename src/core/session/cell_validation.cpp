@@ -254,10 +254,15 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
     const QString& value = cells[i];
     const Rule* rule = RuleOf(table, c.name);
     if (rule && rule->kind == Rule::Kind::Reference) continue;
-    // An empty cell is judged only where the window needs a number there: elsewhere (a date or text
-    // the program itself leaves empty) it stores Null, as an exported Null is written empty.
-    const bool needsNumber = rule && (rule->kind == Rule::Kind::Numeric || rule->kind == Rule::Kind::ToNumber);
-    if (value.isEmpty() && !c.isKey && !needsNumber) continue;
+    // An empty cell outside the key is judged only where the window needs a number there, by the 0
+    // it stores: refused where 0 is (CONFIDENCE, INTEGRATIONPERIOD), stored as ever where 0 is a
+    // value of the column (an energy, as a Null one is exported empty). Elsewhere (a date or text the
+    // program itself leaves empty) it stores Null.
+    if (value.isEmpty() && !c.isKey) {
+      const bool needsNumber = rule && (rule->kind == Rule::Kind::Numeric || rule->kind == Rule::Kind::ToNumber);
+      if (needsNumber && !validfield(s, db, c.name, QStringLiteral("0"), table)) return i;
+      continue;
+    }
     // A line number is the program's own: the connection tools number a case's first line 0 and
     // add lines past 100 (a case holds up to 180), so a case exported as text must read back. The
     // column's type has already refused what is no whole number.

@@ -43,9 +43,10 @@ bool EmptyStaysEmpty(const QString& table, const QString& column);
 // or pasted (validfield, with the table), whatever door the row comes in by — a table text, a paste,
 // a calendar file. Key references are left to the door: a file may name rows that it or a later
 // command brings (a new database's countries, the grid a case names, the customer types of profile
-// planes before Update keys). An empty cell is judged as an emptied cell of the window is: refused
-// where the window needs a number (CONFIDENCE), taken where it needs none (a DESCRIPTION, a date the
-// program leaves empty, an hour of a profile, a number column without a rule). A column without a rule of its own or of
+// planes before Update keys). An empty cell, which stores 0 where the window needs a number,
+// is refused where the window refuses 0 (CONFIDENCE, INTEGRATIONPERIOD) and taken where 0 is a value
+// of the column (an energy) or the window needs no number (a DESCRIPTION, a date the program leaves
+// empty, an hour of a profile, a number column without a rule). A column without a rule of its own or of
 // the schema (a column a database keeps beside the schema's) is not judged either, nor a table the schema does not
 // hold. Nothing when every cell holds.
 std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& table,

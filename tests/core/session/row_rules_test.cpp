@@ -60,13 +60,11 @@ const std::vector<RowCase>& Cases() {
        "-1"},
       {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tENERGY", "NO\tTEST\t3\t-1e29", "NO\tTEST\t3\t1e30", "ENERGY",
        "1e30"},
-      // An empty cell where the window needs a number is refused as an emptied one is.
+      // An empty number cell, which would store 0, is refused where the window refuses 0.
       {"CASEDATA", "COUNTRYID\tCASEID\tCONFIDENCE", "NO\tNEW\t95", "NO\tNEW\t", "CONFIDENCE", ""},
       {"CASEDATA", "COUNTRYID\tCASEID\tINTEGRATIONPERIOD", "NO\tNEW\t60", "NO\tNEW\t", "INTEGRATIONPERIOD", ""},
-      {"TEMPBAND", "COUNTRYID\tCALID\tTEMPBANDID\tSEASONID\tTLOW", "NO\tCAL\tB1\t*\t-5", "NO\tCAL\tB1\t*\t", "TLOW",
-       ""},
-      {"VOLTAGELEVEL", "COUNTRYID\tGRIDID\tLEVELID\tVARIABLEPERCENT", "NO\tG1\t1\t3", "NO\tG1\t1\t", "VARIABLEPERCENT",
-       ""},
+      {"CASEDATA", "COUNTRYID\tCASEID\tNCL", "NO\tNEW\t1", "NO\tNEW\t", "NCL", ""},
+      {"CENTRALNETWORK", "COUNTRYID\tCASEID\tCOSPHI\tENERGYPRICEPR", "NO\tTEST\t0.9\t0", "NO\tTEST\t\t0", "COSPHI", ""},
       {"ENDUSENAME", "COUNTRYID\tCUSTOMERID\tENDUSEID\tOWNERSHIPLEVEL", "NO\tH\tLIGHT\t0.5", "NO\tH\tLIGHT\t-0.5",
        "OWNERSHIPLEVEL", "-0.5"},
       {"DAYTYPE", "COUNTRYID\tDAYNO\tDAYTYPEID", "NO\t31\tWORKDAY", "NO\t32\tWORKDAY", "DAYNO", "32"},
@@ -148,7 +146,8 @@ TEST(RowRules, EveryTableOfTheDemoReadsBackWhole) {
 
 // An empty cell the window takes is taken: one its rule takes as a value of its own stays empty
 // (RESISTANCECOEFF, over a stored 0.5), a text stays empty text, and a number the window fills in
-// for an empty cell is the window's 0 (ENERGYTCORR), as before.
+// for an empty cell is the window's 0 (ENERGYTCORR), as before; so is an empty number cell where 0
+// is a value of the column (a type's energy, a band's lowest temperature).
 TEST(RowRules, AnEmptyCellTheWindowTakesIsTakenAsTheWindowTakesIt) {
   const struct {
     const char* table;
@@ -159,6 +158,10 @@ TEST(RowRules, AnEmptyCellTheWindowTakesIsTakenAsTheWindowTakesIt) {
        "SELECT RESISTANCECOEFF IS NULL FROM VOLTAGELEVEL WHERE GRIDID = 'G1'", "1"},
       {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tENERGYTCORR\tDESCRIPTION", "NO\tTEST\t4\t\t",
        "SELECT ENERGYTCORR || '|' || DESCRIPTION FROM CUSTOMERALLOCATION WHERE LINENO = 4", "0.0|"},
+      {"TOTALLOADNAME", "COUNTRYID\tCUSTOMERID\tTARIFFID\tENERGY", "NO\tH\tT\t",
+       "SELECT ENERGY FROM TOTALLOADNAME WHERE CUSTOMERID = 'H'", "0"},
+      {"TEMPBAND", "COUNTRYID\tCALID\tTEMPBANDID\tSEASONID\tTLOW", "NO\tCAL\tB1\t*\t",
+       "SELECT TLOW FROM TEMPBAND WHERE TEMPBANDID = 'B1'", "0"},
   };
   for (const auto& c : cases) {
     for (const int door : {0, 2}) {
