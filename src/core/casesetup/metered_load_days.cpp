@@ -1,6 +1,8 @@
 #include "casesetup/metered_load_days.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
 
 #include "metered/clock_mark.h"
 #include "model/metered_load.h"
@@ -157,6 +159,24 @@ std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const session::CurrentC
   if (moved && session::RowExists(s.MainConnection, kTable, DayWhere(key.CountryId, key.CaseId, key.Date))) {
     s.prompter().message(QStringLiteral("A row with this key already exists.\nMETEREDLOAD ") + key.CountryId +
                          QLatin1Char(' ') + key.CaseId + QLatin1Char(' ') + MeteredDateText(key.Date));
+    return std::nullopt;
+  }
+  // A day whose values cannot be held beside each other is refused naming them as typed, with the
+  // case and the day.
+  // (A day the packing refuses otherwise, of no values or too many, is told by the store.)
+  const bool packable = !values.empty() && values.size() <= static_cast<std::size_t>(session::MaxHVectorIntervals) &&
+                        std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+  if (const std::optional<session::ValueNotHeld> e = packable ? session::DayNotHeld(values) : std::nullopt) {
+    session::NotHeldNames names;
+    names.places = IntervalCaptions(intervals);
+    const auto typed = [&](int interval) {
+      return session::TrimBlanks(cells.value(kMeteredKeyColumns + interval - 1));
+    };
+    for (const int i : e->intervals) names.named << typed(i);
+    names.lost = typed(e->misreadInterval);
+    s.prompter().message(
+        session::NotHeldText(*e, QStringLiteral("case %1 on %2").arg(key.CaseId, MeteredDateText(key.Date)), names) +
+        QStringLiteral(". The day is kept as stored."));
     return std::nullopt;
   }
   if (shown && shown->StoredIntervals > intervals &&

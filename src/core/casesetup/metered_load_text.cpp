@@ -240,11 +240,9 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, const session::
                          QString::number(j) + QStringLiteral(" is too large."),
                      lineNo, line);
     day.Values[static_cast<size_t>(j - 1)] = static_cast<float>(*v);
-    if (day.Noted.Larger(static_cast<float>(*v))) {
-      const QByteArray written = cell.toUtf8();
-      day.Noted.Note(static_cast<float>(*v), lineNo,
-                     std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
-    }
+    const QByteArray written = cell.toUtf8();
+    day.Noted.Note(static_cast<float>(*v), lineNo,
+                   std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
     present.set(static_cast<size_t>(j));
     valued.set(static_cast<size_t>(j), *v != 0);
     within.set(static_cast<size_t>(j), inLine);
@@ -383,8 +381,9 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
       try {
         writer.Store(day.CountryId, day.CaseId, day.Date, values, true, day.Laid);
       } catch (const session::ValueNotHeld& e) {
-        p.message(
-            BadCell(metered::NotHeldText(e, day.Date, day.Noted.Origin().Written()) + QLatin1Char('.'), lineNo, line));
+        const QString whose =
+            QStringLiteral("case %1 on %2").arg(session::TrimBlanks(day.CaseId), session::GeneralDate(day.Date));
+        p.message(BadCell(metered::NotHeldText(e, whose, day.Noted) + QLatin1Char('.'), lineNo, line));
         return {};
       } catch (const std::exception& e) {
         p.message(session::ImportFailureText(e, QString::fromStdString(e.what()), session::ImportedFile(pasted)));

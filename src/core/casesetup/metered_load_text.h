@@ -44,8 +44,8 @@ struct MeteredLoadLine {
   std::array<float, kMaxLineValues> Values{};  // value of interval j at [j − 1]
   // The change of the clock the day was laid out for (its 25 hours folded or 23 filled).
   metered::ClockChange Laid = metered::ClockChange::None;
-  // The day's largest value as the line writes it, for the refusal of a day that cannot be packed.
-  metered::LargestNoted Noted;
+  // The day's values as the line writes them, for the refusal of a day that cannot be packed.
+  metered::DayNotes Noted;
 };
 
 // Reads METEREDLOAD.TXT lines under the labels of its first line.

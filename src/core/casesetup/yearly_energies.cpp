@@ -5,6 +5,7 @@
 
 #include "casesetup/yearly_records.h"
 #include "session/allocation_writers.h"
+#include "session/cell_validation.h"
 #include "session/locale_text.h"
 #include "session/text.h"
 #include "session/text_file.h"
@@ -85,6 +86,15 @@ YearlyEnergyRead ReadYearlyEnergyText(const QString& text) {
     const std::optional<int> year = YearOf(yearCell);
     if (!year) {
       out.Refusal = NoNumber(lineNo, 1, yearCell);
+      return out;
+    }
+    // The year of the lines it gives holds to the rule of the customer-connection window.
+    if (!session::ValueHolds(QStringLiteral("CUSTOMERALLOCATION"), QStringLiteral("YEAR"), QString::number(*year))) {
+      out.Refusal = QStringLiteral(
+                        "Line %1, cell 1 holds the year \"%2\": a customer line's year comes after 1900.\n"
+                        "Nothing of the file is imported.")
+                        .arg(lineNo)
+                        .arg(session::TrimBlanks(yearCell));
       return out;
     }
     line.Year = *year;

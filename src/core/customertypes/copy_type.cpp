@@ -53,23 +53,27 @@ bool CopyCustomerType(session::Session& s, const CustomerTypeKey& source) {
     p.message(QStringLiteral("A customer type cannot be copied onto itself: ") + Typed(source));
     return false;
   }
-  const std::optional<QString> factor =
-      p.input(QStringLiteral("The customer profile: ") + Typed(source) + QStringLiteral("\n will be copied to: ") +
-                  Typed(target) +
-                  QStringLiteral("\nData of the original customer/tariffid will not be changed.\nSpecify factor to be "
-                                 "multiplied to the original profiles (can be negative)\n"),
-              QStringLiteral("Multiplication factor"), QStringLiteral("1.0"));
-  if (!factor || factor->isEmpty()) return false;
-  // A factor typed with the locale's thousands separator could mean a number a thousand times larger.
-  if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(*factor)) {
-    p.message(*ambiguous + QStringLiteral(" The customer type is not copied."), QStringLiteral("Multiplication factor"));
-    return false;
-  }
-  const std::optional<float> read = session::LocaleSingle(*factor);
-  if (!read) {
-    p.message(QStringLiteral("The factor ") + *factor + QStringLiteral(" is no number. The customer type is not copied."),
-              QStringLiteral("Multiplication factor"));
-    return false;
+  // A factor that does not read is told and the same box asked again, until it reads or the user
+  // cancels.
+  std::optional<float> read;
+  while (!read) {
+    const std::optional<QString> factor =
+        p.input(QStringLiteral("The customer profile: ") + Typed(source) + QStringLiteral("\n will be copied to: ") +
+                    Typed(target) +
+                    QStringLiteral("\nData of the original customer/tariffid will not be changed.\nSpecify factor to "
+                                   "be multiplied to the original profiles (can be negative)\n"),
+                QStringLiteral("Multiplication factor"), QStringLiteral("1.0"));
+    if (!factor || factor->isEmpty()) return false;
+    // A factor typed with the locale's thousands separator could mean a number a thousand times larger.
+    if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(*factor)) {
+      p.message(*ambiguous, QStringLiteral("Multiplication factor"));
+      continue;
+    }
+    read = session::LocaleSingle(*factor);
+    if (!read) {
+      p.message(QStringLiteral("The factor ") + *factor + QStringLiteral(" is no number; give a number, as 1.0."),
+                QStringLiteral("Multiplication factor"));
+    }
   }
   const float q = *read;
 

@@ -8,6 +8,7 @@
 
 #include "customertypes/import_text.h"
 #include "session/busy.h"
+#include "session/cell_validation.h"
 #include "session/clipboard_table.h"
 #include "session/dates.h"
 #include "session/format.h"
@@ -88,6 +89,9 @@ std::optional<QString> ReadField(int field, const QString& value, const session:
   if (field == Multiple || field == Energy) {
     const auto n = session::LocaleNumber(value);
     if (!n) return QStringLiteral("a number");
+    // The columns the customer-type window shows hold to its rules (MULTIPLE at least 0).
+    if (!session::ValueHolds(kTable, QLatin1String(kColumns[field]), session::NumberText(*n)))
+      return QStringLiteral("a value the customer-type window takes for it");
     (field == Multiple ? row.multiple : row.energy) = *n;
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include "model/resample.h"
 #include "session/cell_validation.h"
 #include "session/format.h"
+#include "session/hvector.h"
 #include "session/locale_text.h"
 #include "session/table_rows.h"
 #include "session/text.h"
@@ -159,6 +160,13 @@ RowCommit StoreProfileRow(Session& s, const ProfileTable& table, const EditorPro
     session::TransactionScope transaction(db);
     try {
       ProfileRowWriter(db, table).Save(k, row.Values, true);
+    } catch (const session::ValueNotHeld& e) {
+      // Named with the profile and the intervals' captions, the values as the grid shows them.
+      session::NotHeldNames names;
+      names.places = IntervalCaptions(n);
+      p.message(session::NotHeldText(e, QStringLiteral("the profile ") + k.Text(), names) +
+                QStringLiteral(". The row is kept as stored."));
+      return RowCommit::Failed;
     } catch (const std::exception& e) {
       p.message(kw::session::FailureText(e, QString::fromStdString(e.what())));
       return RowCommit::Failed;

@@ -89,22 +89,30 @@ struct Written {
 };
 
 // A plane of a block that the packing cannot hold (session::ValueNotHeld) is refused naming what
-// the file holds: the record and the value as written, of those the plane's value of that hour is
-// computed from, that is largest.
+// the file holds: for each hour it names, the record and the value as written, of those the plane's
+// value of that hour is computed from, that is largest.
 void CheckPlane(const std::array<float, kHours>& plane, const char* name,
                 const std::function<std::vector<Written>(int hour)>& sources) {
   const std::optional<session::ValueNotHeld> e = session::DayNotHeld(plane);
   if (!e) return;
-  const std::vector<Written> from = sources(e->interval - 1);
-  const auto largest = std::max_element(from.begin(), from.end(), [](const Written& a, const Written& b) {
-    return std::fabs(a.value) < std::fabs(b.value);
-  });
-  throw Refused{QStringLiteral("Record %1: the value %2 of hour %3 gives the plane %4 a value beside which its other "
-                               "hours cannot be stored: they would not read back as the file gives them.")
-                    .arg(largest->record)
-                    .arg(largest->text)
-                    .arg(e->interval)
-                    .arg(QLatin1String(name))};
+  QStringList records, texts, hours;
+  for (const int hour : e->intervals) {
+    const std::vector<Written> from = sources(hour - 1);
+    const auto largest = std::max_element(from.begin(), from.end(), [](const Written& a, const Written& b) {
+      return std::fabs(a.value) < std::fabs(b.value);
+    });
+    records << QString::number(largest->record);
+    texts << largest->text;
+    hours << QString::number(hour);
+  }
+  const bool one = hours.size() == 1;
+  const QString plural = one ? QString() : QStringLiteral("s");
+  const QString recordText = session::ListedOnce(records);
+  throw Refused{QStringLiteral("Record%1 %2: the value%3 %4 of hour%3 %5 give%6 the plane %7 %8 beside which its "
+                               "other hours cannot be stored: they would not read back as the file gives them.")
+                    .arg(recordText == records.first() ? QString() : QStringLiteral("s"), recordText, plural,
+                         session::ListedOnce(texts), session::ListedOnce(hours), one ? QStringLiteral("s") : QString(),
+                         QLatin1String(name), one ? QStringLiteral("a value") : QStringLiteral("values"))};
 }
 
 Planes ReadBlock(const Records& file, int& no) {

@@ -227,13 +227,11 @@ ProfileImport ProfileReader::Read(const QString& text, const std::vector<int>& r
     try {
       writer->Save(keys_, std::span<const float>(values_.data(), static_cast<size_t>(n_)), overwrite_);
     } catch (const session::ValueNotHeld& e) {
-      // The value as the line writes it.
-      return Refused(QStringLiteral("The value %1 of interval %2 cannot be stored beside the curve's other values: "
-                                    "with it, %3")
-                         .arg(written_[static_cast<std::size_t>(e.interval - 1)])
-                         .arg(e.interval)
-                         .arg(session::ValueNotHeld::MisreadText(e.misreadInterval, e.misread, e.readBack)),
-                     line);
+      // The values as the line writes them, with the row they belong to.
+      session::NotHeldNames names;
+      for (const int i : e.intervals) names.named << written_[static_cast<std::size_t>(i - 1)];
+      names.lost = written_[static_cast<std::size_t>(e.misreadInterval - 1)];
+      return Refused(session::NotHeldText(e, QStringLiteral("the profile ") + keys_.Text(), names), line);
     } catch (const std::exception& e) {
       // A change the database refuses now is no fault of the line.
       if (!session::FailureText(e, {}).isEmpty()) throw;

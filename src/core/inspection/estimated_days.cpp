@@ -167,22 +167,27 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   const QDate today = QDate::currentDate();
   // Today rounded to the nearest whole day: after noon, the next day.
   const QDate proposedEnd = QTime::currentTime() > QTime(12, 0) ? today.addDays(1) : today;
-  const std::optional<QString> answer = p.input(
+  // A period that is not two dates is told and asked again, until it reads or the user cancels.
+  const auto period = session::AskUntilRead(
+      p,
       QStringLiteral("Loop through selected customers to find and label estimated values.\n"
                      "Estimated values are identified when the load profile for a day equals last day or last week.\n"
                      "Specify starting and ending date.\n"),
       QStringLiteral("Find estimated days"),
-      ShortDate(s, QDate(today.year(), 1, 1)) + QLatin1Char(',') + ShortDate(s, proposedEnd));
-  if (!answer || answer->isEmpty()) return;
-  QStringView rest(*answer);
-  const QString first = session::NextField(rest, QString());
-  const std::optional<QDateTime> start = session::LocaleDate(first);
-  const std::optional<QDateTime> end = session::LocaleDate(rest.toString());
-  if (!start || !end) {
-    p.message(QStringLiteral("Type mismatch: the period must be two dates, as ") +
-              ShortDate(s, QDate(today.year(), 1, 1)) + QLatin1Char(',') + ShortDate(s, today));
-    return;
-  }
+      ShortDate(s, QDate(today.year(), 1, 1)) + QLatin1Char(',') + ShortDate(s, proposedEnd),
+      QStringLiteral("Type mismatch: the period must be two dates, as ") + ShortDate(s, QDate(today.year(), 1, 1)) +
+          QLatin1Char(',') + ShortDate(s, today),
+      [](const QString& answer) -> std::optional<std::pair<QDateTime, QDateTime>> {
+        QStringView rest(answer);
+        const QString first = session::NextField(rest, QString());
+        const std::optional<QDateTime> start = session::LocaleDate(first);
+        const std::optional<QDateTime> end = session::LocaleDate(rest.toString());
+        if (!start || !end) return std::nullopt;
+        return std::pair{*start, *end};
+      });
+  if (!period) return;
+  const std::optional<QDateTime> start = period->first;
+  const std::optional<QDateTime> end = period->second;
   const session::BusyGuard busy(s.Busy, QStringLiteral("the marking of estimated days"));
   session::Connection& db = w.Database();
   int total = 0;

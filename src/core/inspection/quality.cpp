@@ -38,15 +38,16 @@ std::pair<QString, QVariant> DayKeyOf(metered::MeteredWindow& w, int row) {
 }
 
 // The input box of both quality commands, `firstLine` saying which: the period, or nothing when
-// the user cancels or clears the box (or, with `badDateEnds`, types a field that is no date).
+// the user cancels or clears the box. A field that is no date is said with `errorLead` and "Type
+// mismatch", and the box asked again.
 std::optional<QualityPeriod> AskQualityPeriod(session::Session& s, const QString& firstLine, const QDateTime& now,
-                                              const QString& errorLead, bool badDateEnds) {
-  const std::optional<QString> answer = s.prompter().input(
+                                              const QString& errorLead) {
+  return session::AskUntilRead(
+      s.prompter(),
       firstLine + QStringLiteral("\nSpecify starting date and end date, to reduce calculation time.\n"
                                  "Specify if estimated values should be removed:"),
-      kQualityTitle, QualityPeriodDefault(s, now));
-  if (!answer || answer->isEmpty()) return std::nullopt;
-  return ReadQualityPeriod(s, *answer, now, errorLead, badDateEnds);
+      kQualityTitle, QualityPeriodDefault(s, now), errorLead + QStringLiteral("Type mismatch"),
+      [&now](const QString& answer) { return ReadQualityPeriod(answer, now); });
 }
 
 }  // namespace
@@ -56,20 +57,16 @@ QString QualityPeriodDefault(const session::Session& s, const QDateTime& now) {
          QStringLiteral(",Y");
 }
 
-std::optional<QualityPeriod> ReadQualityPeriod(session::Session& s, const QString& answer, const QDateTime& now,
-                                               const QString& errorLead, bool badDateEnds) {
+std::optional<QualityPeriod> ReadQualityPeriod(const QString& answer, const QDateTime& now) {
   QualityPeriod p{QDate(now.date().year(), 1, 1), ProposedEnd(now), true};
   QStringView text = answer;
   const QString start = session::NextField(text, QStringLiteral(","));
   const QString end = session::NextField(text, QStringLiteral(","));
   const QString estimated = session::NextField(text, QStringLiteral(","));
   for (const auto& [field, target] : {std::pair{start, &p.Start}, {end, &p.End}}) {
-    if (const std::optional<QDate> d = DateOfField(field)) {
-      *target = *d;
-    } else {
-      s.prompter().message(errorLead + QStringLiteral("Type mismatch"));
-      if (badDateEnds) return std::nullopt;
-    }
+    const std::optional<QDate> d = DateOfField(field);
+    if (!d) return std::nullopt;
+    *target = *d;
   }
   p.RemoveEstimated = estimated.trimmed().toUpper() == QStringLiteral("Y");
   return p;
@@ -98,9 +95,8 @@ WeekAvailability WeeklyAvailability(const MeteredSeries& series, const QDate& sp
 
 std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const QDateTime& now) {
   session::Session& s = w.MeteredSession();
-  std::optional<QualityPeriod> asked =
-      AskQualityPeriod(s, QStringLiteral("Calculate quality of metered load per week, can be time consuming"), now,
-                       kPerWeekError, false);
+  std::optional<QualityPeriod> asked = AskQualityPeriod(
+      s, QStringLiteral("Calculate quality of metered load per week, can be time consuming"), now, kPerWeekError);
   if (!asked) return std::nullopt;
   QualityPeriod& period = *asked;
   const std::optional<QList<int>> rows = SelectedOrAllRows(w);
@@ -193,7 +189,7 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
 void QualityOfMeteredEnergy(metered::MeteredWindow& w, const QDateTime& now) {
   session::Session& s = w.MeteredSession();
   const std::optional<QualityPeriod> asked =
-      AskQualityPeriod(s, QStringLiteral("Calculate quality of metered energy reading"), now, kEnergyError, true);
+      AskQualityPeriod(s, QStringLiteral("Calculate quality of metered energy reading"), now, kEnergyError);
   if (!asked) return;
   const QualityPeriod& period = *asked;
   const std::optional<QList<int>> rows = SelectedOrAllRows(w);
@@ -235,15 +231,12 @@ void QualityOfMeteredEnergy(metered::MeteredWindow& w, const QDateTime& now) {
 
 std::optional<InspectionOutput> CheckLoadControl(metered::MeteredWindow& w) {
   session::Session& s = w.MeteredSession();
-  const std::optional<QString> answer =
-      s.prompter().input(QStringLiteral("Specify date to be examined "), QStringLiteral("Check Load management"),
-                         ShortDate(s, session::MakeDate(2003, 12, 18)));
-  if (!answer || answer->isEmpty()) return std::nullopt;
-  const std::optional<QDate> day = DateOfField(*answer);
-  if (!day) {
-    s.prompter().message(QStringLiteral("Type mismatch"));
-    return std::nullopt;
-  }
+  // An answer that is no date is told and asked again, until it reads or the user cancels.
+  const std::optional<QDate> day =
+      session::AskUntilRead(s.prompter(), QStringLiteral("Specify date to be examined "),
+                            QStringLiteral("Check Load management"), ShortDate(s, session::MakeDate(2003, 12, 18)),
+                            QStringLiteral("Type mismatch"), [](const QString& answer) { return DateOfField(answer); });
+  if (!day) return std::nullopt;
   const session::BusyGuard busy(s.Busy, kTaskInspection);
   const QStringList with{QStringLiteral("SMS"), QStringLiteral("SKMS"), QStringLiteral("2000")};
   const QStringList without{QStringLiteral("Nei"), QStringLiteral("SKUS"), QStringLiteral("SUS")};

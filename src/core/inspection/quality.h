@@ -19,10 +19,9 @@ struct QualityPeriod {
 };
 // The box's proposal: 1 January of this year, today (tomorrow from noon on), "Y".
 QString QualityPeriodDefault(const session::Session& s, const QDateTime& now);
-// A field that is no date is said with `errorLead` and "Type mismatch"; it keeps the proposal's
-// date, or, with `badDateEnds`, ends the command (nullopt).
-std::optional<QualityPeriod> ReadQualityPeriod(session::Session& s, const QString& answer, const QDateTime& now,
-                                               const QString& errorLead, bool badDateEnds);
+// The period an answer gives, or nullopt when its start or end is no date (the box is then asked
+// again).
+std::optional<QualityPeriod> ReadQualityPeriod(const QString& answer, const QDateTime& now);
 
 // One customer's weeks: stored days from the first Monday on, `weeks` weeks.
 struct WeekAvailability {

@@ -129,14 +129,13 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
               QString::number(s.Case.IntervalsPerDay) + QLatin1Char('.'));
     return;
   }
-  const std::optional<QString> answer = p.input(QStringLiteral("Specify startdate for shifting one hour: "),
-                                                QStringLiteral("Shifting one hour"), QStringLiteral("2004.03.29"));
-  if (!answer || answer->isEmpty()) return;
-  const std::optional<QDateTime> start = session::LocaleDate(*answer);
-  if (!start) {
-    p.message(kFailure + QStringLiteral("\"") + *answer + QStringLiteral("\" is no date."));
-    return;
-  }
+  // An answer that is no date is told and asked again, until it reads or the user cancels.
+  const std::optional<QDateTime> start = session::AskUntilReadSaying(
+      p, QStringLiteral("Specify startdate for shifting one hour: "), QStringLiteral("Shifting one hour"),
+      QStringLiteral("2004.03.29"),
+      [](const QString& answer) { return kFailure + QStringLiteral("\"") + answer + QStringLiteral("\" is no date."); },
+      [](const QString& answer) { return session::LocaleDate(answer); });
+  if (!start) return;
   const session::BusyGuard busy(s.Busy, kTaskShift);
   for (const int row : w.SelectedRows()) {
     const QString id = CustomerIdOf(w, row);

@@ -126,16 +126,17 @@ std::optional<common::GraphRequest> WeekCountGraph(Session& s, const session::Me
 void WeekCountCommand(metered::MeteredWindow& w) {
   Session& s = w.MeteredSession();
   session::Prompter& p = s.prompter();
-  const std::optional<QString> answer =
-      p.input(QStringLiteral("Calculate quality of metered load per week, can be time consuming\n"
-                             "Specify starting date, to reduce calculation time.\n"),
-              QStringLiteral("Status of database imports"), ShortDate(s, QDate(QDate::currentDate().year(), 1, 1)));
-  if (!answer || answer->isEmpty()) return;
-  const std::optional<QDateTime> start = session::LocaleDate(*answer);
-  if (!start) {
-    p.message(kFailure + QStringLiteral(" \"") + *answer + QStringLiteral("\" is no date."));
-    return;
-  }
+  // An answer that is no date is told and asked again, until it reads or the user cancels.
+  const std::optional<QDateTime> start = session::AskUntilReadSaying(
+      p,
+      QStringLiteral("Calculate quality of metered load per week, can be time consuming\n"
+                     "Specify starting date, to reduce calculation time.\n"),
+      QStringLiteral("Status of database imports"), ShortDate(s, QDate(QDate::currentDate().year(), 1, 1)),
+      [](const QString& answer) {
+        return kFailure + QStringLiteral(" \"") + answer + QStringLiteral("\" is no date.");
+      },
+      [](const QString& answer) { return session::LocaleDate(answer); });
+  if (!start) return;
   const session::BusyGuard busy(s.Busy, session::kTaskReport);
   std::optional<common::GraphRequest> graph;
   try {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "metered/import_source.h"
 #include "model/metered_data.h"
 #include "session/dates.h"
 #include "session/format.h"
@@ -116,15 +117,14 @@ DaySave SaveEditedDay(Session& s, MeteredDatabase& db, const ShownCustomer& cust
   const bool packable = n > 0 && n <= session::MaxHVectorIntervals &&
                         std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
   if (const std::optional<session::ValueNotHeld> e = packable ? session::DayNotHeld(values) : std::nullopt) {
-    const QStringList captions = IntervalCaptions(n);
-    const bool typed = e->interval - 1 == typedInterval && !typedText.isEmpty();
-    s.prompter().message(
-        QStringLiteral("The value %1 of %2, %3, cannot be stored beside the day's other values: with "
-                       "it, the value %4 of %5 would read back as %6%7. The day is kept as stored.")
-            .arg(typed ? session::TrimBlanks(typedText) : session::GeneralNumber(e->value), session::GeneralDate(day),
-                 captions.value(e->interval - 1), session::GeneralNumber(e->misread),
-                 captions.value(e->misreadInterval - 1), session::GeneralNumber(e->readBack))
-            .arg(e->readBack == session::kPackedMissing ? QStringLiteral(", a missing value") : QString()));
+    // The value typed is named as typed, the others as the day holds them.
+    session::NotHeldNames names;
+    names.places = IntervalCaptions(n);
+    const QString typed = session::TrimBlanks(typedText);
+    for (const int i : e->intervals) names.named << (i - 1 == typedInterval ? typed : QString());
+    if (e->misreadInterval - 1 == typedInterval) names.lost = typed;
+    s.prompter().message(session::NotHeldText(*e, CustomerDay(customer.SingleCustId, day), names) +
+                         QStringLiteral(". The day is kept as stored."));
     return DaySave::Failed;
   }
   if (storedIntervals > n &&

@@ -854,7 +854,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   constexpr std::size_t kSecondPass = 24;
   std::vector<double> sums(n * kSlots);
   std::vector<int> counts(n * kSlots);
-  std::vector<LargestNoted> noted(n);  // each customer's largest value of the day, where it was read
+  std::vector<DayNotes> noted(n);  // each customer's values of the day, where they were read
   QDate current;
   ClockChange change = ClockChange::None;  // what the clock does on the current day
   bool startCovered = false;               // the file reaches back to the current day's first hour
@@ -910,7 +910,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     }
     std::fill(sums.begin(), sums.end(), 0.0);
     std::fill(counts.begin(), counts.end(), 0);
-    for (LargestNoted& l : noted) l.Clear();
+    for (DayNotes& l : noted) l.Clear();
     changeHourRead = false;
     secondPass = false;
   };

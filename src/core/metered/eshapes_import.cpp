@@ -305,6 +305,7 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
     writer.ShowEachDay(showDay);
     QString previous;
     ImportDay d;
+    d.noted.Call("row");
     d.intervals = 24;
     tables.ReadRows(QStringLiteral("RegShapes"), columns, [&](const QVariantList& row) {
       ++count;
@@ -366,10 +367,8 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
         const std::optional<double> v = session::LocaleNumber(cell);
         if (!v) throw Failure(QStringLiteral("The cell %1 holds no value: '%2'").arg(columns[column], cell));
         value = static_cast<float>(std::fabs(*v) * factor);
-        if (d.noted.Larger(value)) {
-          const QByteArray written = cell.toUtf8();
-          d.Note(value, count, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
-        }
+        const QByteArray written = cell.toUtf8();
+        d.Note(value, count, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
       }
       // A missing hour gives no value: a stored day keeps its own there.
       d.CarryValues();

@@ -66,17 +66,60 @@ void CheckDay(const ImportDay& d) {
   CheckValues(d);
 }
 
-QString NotHeldText(const session::ValueNotHeld& e, const QDate& day, const QString& written, const QString& what,
-                    const QString& part) {
-  return QStringLiteral("The %1 %2 of %3, %4 %5, cannot be stored beside the day's other values: with it, %6")
-      .arg(what, written.isEmpty() ? session::GeneralNumber(e.value) : written, session::GeneralDate(day), part)
-      .arg(e.interval)
-      .arg(session::ValueNotHeld::MisreadText(e.misreadInterval, e.misread, e.readBack));
+namespace {
+
+// The notes that name the values `values` (as stored): each takes the first note of the same value
+// not taken yet; a value no note holds (one the day takes from several of the file's) has none.
+std::vector<const NotedValue*> NotesOf(std::span<const NotedValue> notes, std::span<const float> values) {
+  std::vector<const NotedValue*> out;
+  std::vector<bool> taken(notes.size(), false);
+  for (const float v : values) {
+    const NotedValue* found = nullptr;
+    for (std::size_t k = 0; k < notes.size() && !found; ++k) {
+      if (taken[k] || notes[k].value != v) continue;
+      taken[k] = true;
+      found = &notes[k];
+    }
+    out.push_back(found);
+  }
+  return out;
 }
 
-ValueRefused DayNotHeldRefusal(const ImportDay& d, const session::ValueNotHeld& e) {
-  const ValueOrigin& origin = d.noted.Origin();
-  return ValueRefused(NotHeldText(e, d.day, origin.Written()), origin);
+QString LineWhere(const DayNotes& notes, qint64 line) {
+  return line > 0 ? QStringLiteral("%1 %2").arg(QLatin1String(notes.Place())).arg(line) : QString();
+}
+
+}  // namespace
+
+QString NotHeldText(const session::ValueNotHeld& e, const QString& whose, const DayNotes& notes, const QString& what,
+                    const QString& part, ValueOrigin* first, const std::optional<QString>& lostAs) {
+  session::NotHeldNames names;
+  const std::vector<const NotedValue*> named = NotesOf(notes.All(), e.values);
+  qint64 firstLine = 0;
+  for (const NotedValue* n : named) {
+    names.named << (n ? n->origin.Written() : QString());
+    names.namedWhere << (n ? LineWhere(notes, n->origin.line) : QString());
+    if (n && first && first->line == 0) *first = n->origin;
+    if (n && firstLine == 0) firstLine = n->origin.line;
+  }
+  // One value is named at its line by the message around this text.
+  if (named.size() == 1) names.namedWhere.clear();
+  const float lost[] = {e.misread};
+  if (const NotedValue* n = lostAs ? nullptr : NotesOf(notes.All(), lost).front()) {
+    names.lost = n->origin.Written();
+    if (n->origin.line != firstLine || named.size() > 1) names.lostWhere = LineWhere(notes, n->origin.line);
+  } else if (e.misread != kMissingValue) {
+    names.lostWhere = lostAs.value_or(QStringLiteral("as the file's values there give it"));
+  }
+  return session::NotHeldText(e, whose, names, part, what);
+}
+
+ValueRefused DayNotHeldRefusal(const ImportDay& d, const session::ValueNotHeld& e, bool lostStored) {
+  ValueOrigin origin;
+  const QString text =
+      NotHeldText(e, CustomerDay(d.customerId, d.day), d.noted, QStringLiteral("value"), QStringLiteral("interval"),
+                  &origin, lostStored ? std::optional<QString>(QStringLiteral("as stored")) : std::nullopt);
+  return ValueRefused(text, origin);
 }
 
 bool StoreAt(DayWriter& w, const ImportDay& d, const TextSource& source, bool overwrite) {
@@ -402,10 +445,15 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   try {
     packed = session::EncodeHVector(target);
   } catch (const session::ValueNotHeld& e) {
-    // A value of the stored day, which the file does not give, that its values cannot be held
-    // beside (a day stored before such days were refused) is named as stored.
-    if (d.carried->test(static_cast<std::size_t>((e.interval - 1) / perValue))) throw DayNotHeldRefusal(d, e);
-    throw ValueRefused(NotHeldText(e, d.day, {}, QStringLiteral("stored value")), {});
+    // Values of the stored day, which the file does not give, that the others cannot be held beside
+    // (a day stored before such days were refused) are named as stored.
+    const auto fromFile = [&](int interval) {
+      return d.carried->test(static_cast<std::size_t>((interval - 1) / perValue));
+    };
+    if (std::any_of(e.intervals.begin(), e.intervals.end(), fromFile))
+      throw DayNotHeldRefusal(d, e, !fromFile(e.misreadInterval));
+    throw ValueRefused(NotHeldText(e, CustomerDay(d.customerId, d.day), DayNotes(), QStringLiteral("stored value")),
+                       {});
   }
   BindPeriod(u, BindRow(u, packed, d.estimated || (storedEstimated && kept), laid, k), d.day, d.day);
   u.run();

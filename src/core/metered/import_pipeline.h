@@ -51,9 +51,9 @@ struct ImportDay {
   // where nothing was given). Unset: the file gives the whole day.
   std::optional<std::bitset<session::MaxHVectorIntervals>> carried;
 
-  // Where the day's largest value was read: a reader notes each value it puts into the day, from a
-  // fresh day on (noted.Clear()); a day without notes is refused at the line it is stored at.
-  LargestNoted noted;
+  // Where the day's values were read: a reader notes each value it puts into the day, from a fresh
+  // day on (noted.Clear()); a day without notes is refused at the line it is stored at.
+  DayNotes noted;
   void Note(float value, qint64 line, std::string_view written) { noted.Note(value, line, written); }
 
   // Marks as given the intervals that hold a value (all but -100).
@@ -79,24 +79,28 @@ class DayRefused : public std::runtime_error {
   QString what_() const { return QString::fromStdString(what()); }
 };
 
-// A day refused because its packing cannot hold its largest value beside the others: the message
-// names the value as written and its date; `origin` is where the file gives it (line 0: not known,
-// the day's own line stands).
+// A day refused because its packing cannot hold its values beside each other: the message names
+// the customer, the date and the values as written; `origin` is where the file gives the first value
+// named (line 0: not known, the day's own line stands).
 class ValueRefused : public DayRefused {
  public:
   ValueRefused(const QString& what, const ValueOrigin& origin) : DayRefused(what), origin(origin) {}
   ValueOrigin origin;
 };
 
-// Why the day `day` cannot be stored (`e`): its largest value as the file writes it (`written`;
-// where empty, as read), what it is ("value", "current") and the day's part it stands in
-// ("interval", "hour").
-QString NotHeldText(const session::ValueNotHeld& e, const QDate& day, const QString& written,
-                    const QString& what = QStringLiteral("value"), const QString& part = QStringLiteral("interval"));
+// Why the day `whose` (CustomerDay, "case TWO on 05/01/2005") cannot be stored (`e`), each value named
+// by its note in `notes` (as the file writes it, and its line); `what` says what the values are
+// ("value", "current") and `part` the day's part they stand in ("interval", "hour"). The
+// origin of the first value named goes to `first`, where it is given. The value lost is named by its
+// note too; one no note holds is said to be as the file's values there give it (an hour's mean of
+// quarter hours). With `lostAs`, it is not sought among the notes but said to be so ("as stored").
+QString NotHeldText(const session::ValueNotHeld& e, const QString& whose, const DayNotes& notes,
+                    const QString& what = QStringLiteral("value"), const QString& part = QStringLiteral("interval"),
+                    ValueOrigin* first = nullptr, const std::optional<QString>& lostAs = std::nullopt);
 
-// The refusal of a day whose packing cannot hold its values (`e`): the value named as the file writes
-// it, where the day noted it.
-ValueRefused DayNotHeldRefusal(const ImportDay& d, const session::ValueNotHeld& e);
+// The refusal of a day whose packing cannot hold its values (`e`), named by the day's notes; with
+// `lostStored`, the value lost is one the day kept as stored.
+ValueRefused DayNotHeldRefusal(const ImportDay& d, const session::ValueNotHeld& e, bool lostStored = false);
 
 // A failure that has been shown to the user already (a model row that could not be written): the
 // import is rolled back without a second message.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "session/format.h"
+#include "session/text.h"
 #include "session/text_file.h"
 
 namespace kw::metered {
@@ -246,6 +248,10 @@ QString TextSource::UnreadNote() const {
       .arg(QString::number(emptyLine_), Path(),
            unread_ == 1 ? QStringLiteral("1 line with content") : QStringLiteral("%1 lines with content").arg(unread_),
            unread_ == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
+
+QString CustomerDay(const QString& customerId, const QDate& day) {
+  return QStringLiteral("customer %1 on %2").arg(session::TrimBlanks(customerId), session::GeneralDate(day));
 }
 
 ImportError TextSource::LineError(const QString& what) const { return LineError(what, lineNo_, LineText()); }

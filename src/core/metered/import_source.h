@@ -9,6 +9,7 @@
 // refused with a message saying so: a binary or damaged file is never read as data. A DOS
 // end-of-file mark that ends a file ends its text (session/text_file.h).
 
+#include <QDate>
 #include <QFile>
 #include <QString>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -209,33 +211,56 @@ struct ValueOrigin {
   std::array<char, 31> text{};
   std::uint8_t size = 0;
   QString Written() const { return QString::fromUtf8(text.data(), size); }
+  void Take(qint64 lineNo, std::string_view written) {
+    line = lineNo;
+    size = static_cast<std::uint8_t>(std::min(written.size(), text.size()));
+    std::copy_n(written.begin(), size, text.begin());
+  }
 };
 
-// The largest value by size (other than the missing marker) that a reader has put into a day, and
-// where it read it: a day whose packing cannot hold the others beside it (session::ValueNotHeld) is
-// refused naming that value's line and the value as written.
-class LargestNoted {
+// The owner and date of a metered day as a refusal names them: "customer D1 on 05/01/2005".
+QString CustomerDay(const QString& customerId, const QDate& day);
+
+// A value a reader put into a day, as stored (after any factor), and where it read it.
+struct NotedValue {
+  float value = 0;
+  ValueOrigin origin;
+};
+
+// The values a reader has put into a day, each with where it read it: a day whose packing cannot
+// hold its values beside each other (session::ValueNotHeld) is refused naming each value it names by
+// its line and as the file writes it. A value a day takes from several of the file's (an hour's mean
+// of quarter hours) has no note of its own. Beyond kMostNotes values a day (more than a reader of
+// days of 96 values notes) a value replaces the smallest noted only where it is larger.
+class DayNotes {
  public:
-  // Whether `value` (as stored) is larger than every value noted.
-  bool Larger(float value) const { return value != kMissingValue && std::fabs(value) > size_; }
+  static constexpr std::size_t kMostNotes = 128;
   // A value read at `line` as `written`, `value` as stored (after any factor).
   void Note(float value, qint64 line, std::string_view written) {
-    if (!Larger(value)) return;
-    size_ = std::fabs(value);
-    origin_.line = line;
-    origin_.size = static_cast<std::uint8_t>(std::min(written.size(), origin_.text.size()));
-    std::copy_n(written.begin(), origin_.size, origin_.text.begin());
+    if (value == kMissingValue) return;
+    std::size_t at = count_;
+    if (count_ < kMostNotes) {
+      ++count_;
+    } else {
+      at = 0;
+      for (std::size_t i = 1; i < count_; ++i) {
+        if (std::fabs(notes_[i].value) < std::fabs(notes_[at].value)) at = i;
+      }
+      if (std::fabs(value) <= std::fabs(notes_[at].value)) return;
+    }
+    notes_[at].value = value;
+    notes_[at].origin.Take(line, written);
   }
-  void Clear() {
-    size_ = -1;
-    origin_ = {};
-  }
-  // Where the largest value was read; line 0 and no text when none was noted.
-  const ValueOrigin& Origin() const { return origin_; }
+  void Clear() { count_ = 0; }
+  std::span<const NotedValue> All() const { return {notes_.data(), count_}; }
+  // What the reader's places are called in its messages: "line" (the default), "row", "record".
+  void Call(const char* place) { place_ = place; }
+  const char* Place() const { return place_; }
 
  private:
-  float size_ = -1;
-  ValueOrigin origin_;
+  std::array<NotedValue, kMostNotes> notes_;
+  std::size_t count_ = 0;
+  const char* place_ = "line";
 };
 
 }  // namespace kw::metered

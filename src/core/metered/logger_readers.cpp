@@ -279,7 +279,7 @@ class DaysRead {
     if (day != open_) {
       Check(source);
       open_ = day;
-      for (LargestNoted& n : noted_) n.Clear();
+      for (DayNotes& n : noted_) n.Clear();
     }
     noted_[static_cast<std::size_t>(channel)].Note(StoredHour(static_cast<float>(value), factor_), source.LineNo(),
                                                    written);
@@ -300,8 +300,9 @@ class DaysRead {
       if (sum <= 0) continue;
       const std::optional<session::ValueNotHeld> e = session::DayNotHeld(hours);
       if (!e) continue;
-      const ValueOrigin& origin = noted_[c].Origin();
-      const QString what = NotHeldText(*e, open_, origin.Written(), QStringLiteral("current"), QStringLiteral("hour"));
+      ValueOrigin origin;
+      const QString what = NotHeldText(*e, CustomerDay(LoggerCustomerId(f_, static_cast<int>(c) + 1), open_), noted_[c],
+                                       QStringLiteral("current"), QStringLiteral("hour"), &origin);
       const qint64 line = origin.line > 0 ? origin.line : source.LineNo();
       throw ImportError(QStringLiteral("Error when reading from %1: ").arg(logger_) +
                         BadLineMessage(what, source.Path(), line, source.LineTextAt(line)));
@@ -313,7 +314,7 @@ class DaysRead {
   QString logger_;
   double factor_;
   QDate open_;
-  std::array<LargestNoted, kLoggerChannels> noted_;
+  std::array<DayNotes, kLoggerChannels> noted_;
 };
 
 // Puts a channel's value of the line read into its hour; refuses the line when the hour, times the

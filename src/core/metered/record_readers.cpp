@@ -826,6 +826,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   QList<QDate> leftOut;
   std::vector<std::pair<ImportDay, int>> closed;  // the days closed by a midnight row, with that row
   ImportDay d;
+  d.noted.Call("row");
   d.customerId = customerId;
   bool open = false;  // a day has hour rows not yet closed by a midnight row
   double sum = 0;
@@ -882,7 +883,6 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       value = static_cast<float>(*v);
     }
     const auto noteValue = [&] {
-      if (!d.noted.Larger(value)) return;
       const QByteArray written = b.Text().toUtf8();
       d.Note(value, row, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
     };

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "metered/clock_mark.h"
+#include "metered/import_source.h"
 #include "model/curve_index.h"
 #include "model/profiles.h"
 #include "model/reader_support.h"
@@ -322,6 +323,11 @@ int Update_metereddata(Session& s, Connection& db, const QDate& day, const QStri
     const QString keyId = alias >= 0 ? Key(customerId) : session::RegisterSpelling(db, customerId);
     const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated, laid);
     return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
+  } catch (const session::ValueNotHeld& e) {
+    // A day whose values cannot be held beside each other names its customer and date.
+    Tell(s, QStringLiteral("Error in Update_metereddata: ") +
+                session::NotHeldText(e, metered::CustomerDay(customerId, day)) + QLatin1Char('.'));
+    return kDayError;
   } catch (const std::exception& e) {
     Tell(s,
          session::FailureText(e, QStringLiteral("Error in Update_metereddata: ") + session::NumberAndDescription(e)));

@@ -77,8 +77,6 @@ ColumnValues LineColumns(const Session& s, const AllocationLine& line) {
 
 }  // namespace
 
-bool EnergyHolds(double gwh) { return SingleHolds(gwh * kWhPerGWh); }
-
 bool InsertAllocationLine(Session& s, const QString& countryId, const QString& caseId, AllocationLine& line) {
   if (!LineAccepted(s.prompter(), line, line.LineNo, EnergyCheck::EnergyOrNumber)) return false;
   Connection& db = s.MainConnection;

@@ -6,6 +6,7 @@
 // as "Error in <writer>: " and the reason; the writer then returns false with nothing stored.
 
 #include <QString>
+#include <cmath>
 
 namespace kw::session {
 
@@ -29,9 +30,13 @@ struct AllocationLine {
 // Wh in a GWh of the ENERGY column.
 inline constexpr double kWhPerGWh = 1e9;
 
+// The largest energy of a customer line, in GWh, whose Wh fit the single-precision values the
+// program calculates with; a larger one would be infinite there.
+inline constexpr double kMostLineEnergy = 0x1.FFFFFFp127 / kWhPerGWh;
+
 // Whether an energy of a customer line, in GWh as ENERGY holds it, fits the single-precision Wh
-// that the program calculates with; a larger one would be infinite there.
-bool EnergyHolds(double gwh);
+// that the program calculates with (the rule of the column ENERGY of its window).
+inline bool EnergyHolds(double gwh) { return std::fabs(gwh) < kMostLineEnergy; }
 
 // Adds the line as a new row under the case's largest LINENO plus 1 (0 for a case without lines);
 // the line's own LineNo is not changed. True when the row was stored. A refused line may be

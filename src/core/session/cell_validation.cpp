@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <limits>
 
+#include "session/allocation_writers.h"
 #include "session/grid_filter.h"
 #include "session/grid_table.h"
 #include "session/locale_text.h"
@@ -113,8 +114,13 @@ const QHash<QString, Rule>& Rules() {
          "SNLE",        "SPECIAL",     "SQLSTMT",  "TARNAME", "TEXT",        "SHTEXT"},
         Of(Rule::Kind::Always));
     // Rules of one table's column ("TABLE.COLUMN"), which hold over the column's own rule there.
+    // A customer line's energy, in GWh, of either sign: as much as the Wh the estimation calculates
+    // with hold (EnergyHolds).
+    set({"CUSTOMERALLOCATION.ENERGY"}, Numeric(-kMostLineEnergy, kMostLineEnergy, true, true));
+    // A customer type copied with a negative factor (a producer made of a consumer) has its known
+    // energy and its end uses' units turned over: rows the copy writes read back.
+    set({"TOTALLOADNAME.ENERGY", "CUSTENDUSE.MULTIPLE"}, Numeric());
     // A customer type may be given an end use, or be given to one, before either is defined.
-    set({"CUSTOMERALLOCATION.ENERGY"}, Numeric());
     set({"TARIFF.TARIFFID"}, Of(Rule::Kind::NotStar));
     set({"CUSTENDUSE.ENDUSEID"}, Fits("ENDUSENAME", "ENDUSEID"));
     set({"CUSTENDUSE.CUSTOMERID"}, Fits("TOTALLOADNAME", "CUSTOMERID", true));
@@ -246,9 +252,17 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
   for (qsizetype i = 0; i < cells.size() && i < static_cast<qsizetype>(columns.size()); ++i) {
     const ColumnInfo& c = columns[static_cast<std::size_t>(i)];
     const QString& value = cells[i];
-    if (value.isEmpty() && !c.isKey) continue;
     const Rule* rule = RuleOf(table, c.name);
     if (rule && rule->kind == Rule::Kind::Reference) continue;
+    // An empty cell outside the key is judged only where the window needs a number there, by the 0
+    // it stores: refused where 0 is (CONFIDENCE, INTEGRATIONPERIOD), stored as ever where 0 is a
+    // value of the column (an energy, as a Null one is exported empty). Elsewhere (a date or text the
+    // program itself leaves empty) it stores Null.
+    if (value.isEmpty() && !c.isKey) {
+      const bool needsNumber = rule && (rule->kind == Rule::Kind::Numeric || rule->kind == Rule::Kind::ToNumber);
+      if (needsNumber && !validfield(s, db, c.name, QStringLiteral("0"), table)) return i;
+      continue;
+    }
     // A line number is the program's own: the connection tools number a case's first line 0 and
     // add lines past 100 (a case holds up to 180), so a case exported as text must read back. The
     // column's type has already refused what is no whole number.
@@ -264,16 +278,10 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
   return std::nullopt;
 }
 
-bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table) {
-  const Rule* found = RuleOf(table, column);
-  if (!found) {
-    if (LocaleNumber(column)) return EmptyOrNumber(value);
-    if (column.startsWith(QLatin1String("H-"))) return true;
-    if (const ColumnDef* def = SchemaColumn(table, column)) return ValidForType(*def, value);
-    s.prompter().message(QStringLiteral("Error in validfield , no code for field: ") + column);
-    return true;
-  }
-  const Rule& rule = *found;
+namespace {
+
+// The verdict of a rule that asks nothing of the database; nothing for a key reference.
+std::optional<bool> ValueRule(const Rule& rule, const QString& value) {
   switch (rule.kind) {
     case Rule::Kind::Numeric:
       return NumericInBounds(value, rule);
@@ -288,13 +296,40 @@ bool validfield(Session& s, Connection& db, const QString& column, const QString
     case Rule::Kind::NotStar:
       return value != QLatin1String("*");
     case Rule::Kind::Reference:
-      if (rule.starAllowed && value == QLatin1String("*")) return true;
-      if (rule.blankAllowed && TrimBlanks(value).isEmpty()) return true;
-      return KeyCheck(s, db, rule.refTable, rule.refKey, value, rule.mustExist && rule.refTable != table);
+      return std::nullopt;
     case Rule::Kind::Always:
       return true;
   }
   return true;
+}
+
+}  // namespace
+
+bool EmptyStaysEmpty(const QString& table, const QString& column) {
+  if (const Rule* rule = RuleOf(table, column)) return rule->kind == Rule::Kind::EmptyOrToNumber;
+  return LocaleNumber(column).has_value();
+}
+
+bool ValueHolds(const QString& table, const QString& column, const QString& value) {
+  const Rule* rule = RuleOf(table, column);
+  return !rule || ValueRule(*rule, value).value_or(true);
+}
+
+bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table) {
+  const Rule* found = RuleOf(table, column);
+  if (!found) {
+    if (LocaleNumber(column)) return EmptyOrNumber(value);
+    if (column.startsWith(QLatin1String("H-"))) return true;
+    if (const ColumnDef* def = SchemaColumn(table, column)) return ValidForType(*def, value);
+    s.prompter().message(QStringLiteral("Error in validfield , no code for field: ") + column);
+    return true;
+  }
+  const Rule& rule = *found;
+  if (const std::optional<bool> verdict = ValueRule(rule, value)) return *verdict;
+  // A key reference.
+  if (rule.starAllowed && value == QLatin1String("*")) return true;
+  if (rule.blankAllowed && TrimBlanks(value).isEmpty()) return true;
+  return KeyCheck(s, db, rule.refTable, rule.refKey, value, rule.mustExist && rule.refTable != table);
 }
 
 CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, const QString& column,

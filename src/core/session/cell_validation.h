@@ -29,15 +29,26 @@ class Session;
 // nothing of the value.
 bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table);
 
+// Whether `value` holds to the rule of the column `column` of `table` (as validfield), for a reader
+// that checks a value before it has a row to store; a key reference, and a column without a rule of
+// its own, count as held here (the row's writer judges them).
+bool ValueHolds(const QString& table, const QString& column, const QString& value);
+
+// Whether the window keeps an empty cell of the column empty: its rule takes empty text as a value
+// of its own (RESISTANCECOEFF; the hour and interval columns), so a door stores it as Null, not 0.
+bool EmptyStaysEmpty(const QString& table, const QString& column);
+
 // The first cell of a row of `table` (its `columns`, the cells' texts in the same order) that the
 // rules of the table refuse: each cell is held to the rule its window holds it to when it is typed
 // or pasted (validfield, with the table), whatever door the row comes in by — a table text, a paste,
 // a calendar file. Key references are left to the door: a file may name rows that it or a later
 // command brings (a new database's countries, the grid a case names, the customer types of profile
-// planes before Update keys). An empty cell outside the table's key is not judged, as a pasted one
-// is not: it stores nothing a rule could judge. A column without a rule of its own or of the schema
-// (a column a database keeps beside the schema's) is not judged either, nor a table the schema does
-// not hold. Nothing when every cell holds.
+// planes before Update keys). An empty cell, which stores 0 where the window needs a number,
+// is refused where the window refuses 0 (CONFIDENCE, INTEGRATIONPERIOD) and taken where 0 is a value
+// of the column (an energy) or the window needs no number (a DESCRIPTION, a date the program leaves
+// empty, an hour of a profile, a number column without a rule). A column without a rule of its own or of
+// the schema (a column a database keeps beside the schema's) is not judged either, nor a table the schema does not
+// hold. Nothing when every cell holds.
 std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& table,
                                   const std::vector<ColumnInfo>& columns, const QStringList& cells);
 

@@ -48,97 +48,112 @@ float DecodeAt(unsigned char high, unsigned char low, Scale s) {
   return static_cast<float>((high * 256.0 + low - s.b) / s.a);
 }
 
-// A day is ordinary while none of its values is more than this many times the size of its upper
-// quarter: a meter's day of hundredths beside hours of tens (a cabin heated) is ordinary, a meter's
-// error code of 99999999 beside hours of tens is not.
-constexpr double kOrdinaryRatio = 1e4;
-// Beside such a value, what a value may read back off at least: half the thousandth meters write,
-// so that a day of thousandths beside the hours a cabin's car is charged reads back as written.
-constexpr double kWrittenRounding = 0.0005;
-
-// The value of a day that reads back further off than its rounding allows (ValueNotHeld), and what
-// it reads back as.
+// The value of a packed day that reads back as another value than a user would take it for, and
+// what it reads back as.
 struct Misread {
   std::size_t at;
   float back;
 };
 
-// The bounds of an extraordinary day: the size above which a value is beyond the day's ordinary
-// values, and the code step the day would have without such values. Nothing for an ordinary day,
-// whose values read back as ever.
-struct Extraordinary {
-  double limit;
-  double step;
-};
+// How far a value may read back from what its code stands for: the arithmetic of single precision,
+// counted from the nearer end of the span so that the value is exact there whatever the other end
+// holds, and the store's zero.
+double ArithmeticRoom(double meant) { return std::max(kFlatZero, std::fabs(meant) * 0x1p-22); }
 
-std::optional<Extraordinary> ExtraordinaryBounds(std::span<const float> values) {
-  std::array<float, MaxHVectorIntervals> sizes;
-  std::size_t k = 0;
-  float largest = 0;
-  for (const float v : values) {
-    const float size = std::fabs(v);
-    if (v == kPackedMissing || size <= kFlatZero) continue;
-    sizes[k++] = size;
-    largest = std::max(largest, size);
-  }
-  if (k == 0) return std::nullopt;
-  const std::size_t quarter = (k - 1) * 3 / 4;
-  std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(quarter),
-                   sizes.begin() + static_cast<std::ptrdiff_t>(k));
-  const double limit = static_cast<double>(sizes[quarter]) * kOrdinaryRatio;
-  if (largest <= limit) return std::nullopt;
-  double low = std::numeric_limits<double>::infinity(), high = -low;
-  for (const float v : values) {
-    if (v != kPackedMissing && std::fabs(v) > limit) continue;
-    low = std::min(low, static_cast<double>(v));
-    high = std::max(high, static_cast<double>(v));
-  }
-  return Extraordinary{limit, (high - low) / kCodeSpan};
+// The store's rounding of a value of a day of code step `step`: half a step, the single-precision
+// code (up to 65535) it is rounded from, and the arithmetic of reading it back.
+double Rounding(double step, float v) {
+  return step * (0.5 + 0x1p-8) + std::max(kFlatZero, std::fabs(static_cast<double>(v)) * 0x1p-22);
 }
 
-// The first value of a packed day that does not read back as it was given (ValueNotHeld), or
+// Values of a day that differ beyond the store's zero.
+bool Differ(double a, double b) { return std::fabs(a - b) > kFlatZero; }
+
+// A value of the day flattened onto others (see ValueNotHeld), or nothing: the measured values packed
+// into code `code` differ, each is smaller than kFlattenedShare of a step, and every other measured
+// value reads back a quarter of the span or more away. The one named is the first value read back
+// as another.
+std::optional<Misread> Flattened(std::span<const float> values, std::span<const float> back, const PackedCurve& curve,
+                                 const auto& codeAt, int code) {
+  const double span = static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin);
+  const double small = span / kCodeSpan * kFlattenedShare;
+  double low = std::numeric_limits<double>::infinity(), high = -low, level = 0;
+  std::optional<Misread> first;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == kPackedMissing || codeAt(i) != code) continue;
+    if (std::fabs(static_cast<double>(values[i])) >= small) return std::nullopt;
+    low = std::min(low, static_cast<double>(values[i]));
+    high = std::max(high, static_cast<double>(values[i]));
+    level = back[i];
+    if (!first && Differ(back[i], values[i]) &&
+        std::fabs(static_cast<double>(back[i]) - values[i]) > ArithmeticRoom(values[i]))
+      first = Misread{i, back[i]};
+  }
+  if (!first || !Differ(low, high)) return std::nullopt;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == kPackedMissing || codeAt(i) == code) continue;
+    if (std::fabs(static_cast<double>(back[i]) - level) < span / 4) return std::nullopt;
+  }
+  return first;
+}
+
+// The first value of a packed day that reads back as a value a user would notice (ValueNotHeld), or
 // nothing.
 std::optional<Misread> FirstMisread(std::span<const float> values, const PackedCurve& curve) {
   const bool flatZero = IsFlatZero(curve.hmax, curve.hmin);
   const Scale s = DecodeScale(curve.hmax, curve.hmin);
   const double step = (static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin)) / kCodeSpan;
-  // Within half a code step of that rounding no value can read back further off than that.
-  const std::optional<Extraordinary> extraordinary =
-      step > 2 * kWrittenRounding ? ExtraordinaryBounds(values) : std::nullopt;
   const auto* codes = reinterpret_cast<const unsigned char*>(curve.codes.constData());
+  const auto codeAt = [codes](std::size_t i) { return codes[2 * i] * 256 + codes[2 * i + 1]; };
+  std::array<float, MaxHVectorIntervals> back;
+  // A code holding a measured value too small for the step that reads back as another value: values
+  // packed into it may be flattened.
+  std::optional<int> lostCode;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const unsigned char high = codes[2 * i], low = codes[2 * i + 1];
-    const int code = high * 256 + low;
+    const int code = codeAt(i);
     const float v = values[i];
-    const float back = flatZero ? 0.0f : DecodeAt(high, low, s);
+    back[i] = flatZero ? 0.0f : DecodeAt(codes[2 * i], codes[2 * i + 1], s);
     // A reading never becomes the missing marker.
-    if (back == kPackedMissing && v != kPackedMissing) return Misread{i, back};
-    // Against what its code stands for, counted from the nearer end so that the value is exact
-    // there whatever the other end holds: the arithmetic of reading must not lose it.
-    const bool lowHalf = code <= 32768;
-    const double meant = lowHalf ? static_cast<double>(curve.hmin) + (code - 1) * step
-                                 : static_cast<double>(curve.hmax) - (65535 - code) * step;
-    if (std::fabs(back - meant) > std::max(kFlatZero, std::fabs(meant) * 0x1p-22)) return Misread{i, back};
-    // Against the value given, beside a value beyond the day's ordinary ones.
-    if (extraordinary && std::fabs(v) <= extraordinary->limit &&
-        std::fabs(static_cast<double>(back) - v) >
-            std::max({kWrittenRounding, std::fabs(static_cast<double>(v)) * 0x1p-22, extraordinary->step}))
-      return Misread{i, back};
+    if (back[i] == kPackedMissing && v != kPackedMissing) return Misread{i, back[i]};
+    const double meant = code <= 32768 ? static_cast<double>(curve.hmin) + (code - 1) * step
+                                       : static_cast<double>(curve.hmax) - (65535 - code) * step;
+    if (std::fabs(back[i] - meant) > ArithmeticRoom(meant)) return Misread{i, back[i]};
+    const double off = std::fabs(static_cast<double>(back[i]) - v);
+    if (off > Rounding(step, v)) return Misread{i, back[i]};
+    if (!lostCode && v != kPackedMissing && off > ArithmeticRoom(v) && Differ(back[i], v) &&
+        std::fabs(static_cast<double>(v)) < step * kFlattenedShare)
+      lostCode = code;
+  }
+  if (!lostCode) return std::nullopt;
+  // Rare: only a day whose span is millions of times some of its values gets here.
+  const std::span<const float> read(back.data(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int code = codeAt(i);
+    if (values[i] == kPackedMissing || std::fabs(static_cast<double>(values[i])) >= step * kFlattenedShare) continue;
+    bool judged = false;
+    for (std::size_t j = 0; j < i && !judged; ++j) judged = values[j] != kPackedMissing && codeAt(j) == code;
+    if (judged) continue;
+    if (const std::optional<Misread> m = Flattened(values, read, curve, codeAt, code)) return m;
   }
   return std::nullopt;
 }
 
-// The day's largest value by size, other than the missing marker: the one the others cannot be
-// held beside.
-std::size_t LargestValue(std::span<const float> values) {
-  std::size_t at = 0;
-  float largest = -1;
+// The values the one misread cannot be held beside: the measured values a quarter of the day's span
+// or more away from it, in interval order; where none is (a day of the arithmetic's limits), the
+// value at the far end of the span.
+std::vector<std::size_t> FarValues(std::span<const float> values, const PackedCurve& curve, std::size_t misread) {
+  const double span = static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin);
+  const double from = values[misread];
+  std::vector<std::size_t> far;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values[i] == kPackedMissing || std::fabs(values[i]) <= largest) continue;
-    largest = std::fabs(values[i]);
-    at = i;
+    if (values[i] == kPackedMissing) continue;
+    if (std::fabs(static_cast<double>(values[i]) - from) >= span / 4) far.push_back(i);
   }
-  return at;
+  if (far.empty()) {
+    const float end = from - curve.hmin <= curve.hmax - from ? curve.hmax : curve.hmin;
+    far.push_back(static_cast<std::size_t>(std::find(values.begin(), values.end(), end) - values.begin()));
+  }
+  return far;
 }
 
 PackedCurve Pack(std::span<const float> values) {
@@ -170,22 +185,101 @@ PackedCurve Pack(std::span<const float> values) {
 std::optional<ValueNotHeld> NotHeld(std::span<const float> values, const PackedCurve& curve) {
   const std::optional<Misread> misread = FirstMisread(values, curve);
   if (!misread) return std::nullopt;
-  const std::size_t named = LargestValue(values);
-  return ValueNotHeld(static_cast<int>(named) + 1, values[named], static_cast<int>(misread->at) + 1,
-                      values[misread->at], misread->back);
+  std::vector<int> intervals;
+  std::vector<float> named;
+  for (const std::size_t i : FarValues(values, curve, misread->at)) {
+    intervals.push_back(static_cast<int>(i) + 1);
+    named.push_back(values[i]);
+  }
+  return ValueNotHeld(std::move(intervals), std::move(named), static_cast<int>(misread->at) + 1, values[misread->at],
+                      misread->back);
+}
+
+// Items joined as a sentence lists them: "a", "a and b", "a, b and c".
+QString Listed(const QStringList& items) {
+  if (items.size() <= 1) return items.join(QString());
+  return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+// Places as a sentence lists them, those of one word once: "line 2", "lines 2, 3 and 4".
+QString PlacesListed(const QStringList& places) {
+  QStringList numbers;
+  QString word;
+  for (const QString& p : places) {
+    const qsizetype blank = p.indexOf(QLatin1Char(' '));
+    if (blank < 0 || (!word.isEmpty() && p.left(blank) != word)) return ListedOnce(places);
+    word = p.left(blank);
+    numbers << p.mid(blank + 1);
+  }
+  numbers.removeDuplicates();
+  return numbers.size() == 1 ? word + QLatin1Char(' ') + numbers.first()
+                             : word + QStringLiteral("s ") + Listed(numbers);
+}
+
+// The text of a refusal: the values named (`written`, `where` as NotHeldNames gives them) and the value
+// lost; `whose` the day's owner and date, or empty.
+QString RefusalText(const std::vector<int>& intervals, const QStringList& written, const QStringList& namedWhere,
+                    int misreadInterval, const QString& lost, const QString& lostWhere, float misread, float readBack,
+                    const QString& whose, const QString& part, const QString& what, const QStringList& captions) {
+  const bool several = intervals.size() > 1;
+  // An interval by its caption, else by its number after the word for it.
+  const auto place = [&](int i) { return captions.value(i - 1, QString::number(i)); };
+  QStringList places;
+  for (const int i : intervals) places << place(i);
+  const QString placed = captions.isEmpty()
+                             ? part + (several ? QStringLiteral("s ") : QStringLiteral(" ")) + Listed(places)
+                             : Listed(places);
+  QStringList where = namedWhere;
+  where.removeAll(QString());
+  QString text =
+      QStringLiteral("The %1%2 %3").arg(what, several ? QStringLiteral("s") : QString(), ListedOnce(written));
+  text += whose.isEmpty() ? QStringLiteral(" of ") + placed
+                          : QStringLiteral(" of ") + whose + QStringLiteral(", ") + placed;
+  if (!where.isEmpty()) text += QStringLiteral(" (") + PlacesListed(where) + QStringLiteral(")");
+  if (!whose.isEmpty()) text += QLatin1Char(',');
+  const QString lostPlace =
+      captions.isEmpty() ? part + QLatin1Char(' ') + QString::number(misreadInterval) : place(misreadInterval);
+  // A value named as written or typed that is stored as another number (times a factor) says so.
+  const QString stored = NumberText(misread);
+  const bool asWritten = !lost.isEmpty() && lost != stored;
+  return text + QStringLiteral(
+                    " cannot be stored beside the day's other values: with %1, the %2 %3 of %4%5%6 would "
+                    "read back as %7%8")
+                    .arg(several ? QStringLiteral("them") : QStringLiteral("it"),
+                         lost.isEmpty() ? QStringLiteral("value") : what, lost.isEmpty() ? stored : lost, lostPlace,
+                         lostWhere.isEmpty() ? QString() : QStringLiteral(" (") + lostWhere + QStringLiteral(")"),
+                         asWritten ? QStringLiteral(", stored as ") + stored + QLatin1Char(',') : QString(),
+                         GeneralNumber(readBack),
+                         readBack == kPackedMissing && misread != kPackedMissing ? QStringLiteral(", a missing value")
+                                                                                 : QString());
+}
+
+QString Refusal(const std::vector<int>& intervals, const std::vector<float>& values, int misreadInterval, float misread,
+                float readBack) {
+  QStringList written;
+  for (const float v : values) written << GeneralNumber(v);
+  return RefusalText(intervals, written, {}, misreadInterval, {}, {}, misread, readBack, {}, QStringLiteral("interval"),
+                     QStringLiteral("value"), {});
+}
+
+// The largest of the values named, by size: the first of them where several are as large.
+std::size_t LargestNamed(const std::vector<float>& values) {
+  std::size_t at = 0;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    if (std::fabs(values[i]) > std::fabs(values[at])) at = i;
+  }
+  return at;
 }
 
 }  // namespace
 
-ValueNotHeld::ValueNotHeld(int interval_, float value_, int misreadInterval_, float misread_, float readBack_)
-    : std::invalid_argument(QStringLiteral("The value %1 of interval %2 cannot be stored beside the day's other "
-                                           "values: with it, %3")
-                                .arg(GeneralNumber(value_))
-                                .arg(interval_)
-                                .arg(MisreadText(misreadInterval_, misread_, readBack_))
-                                .toStdString()),
-      interval(interval_),
-      value(value_),
+ValueNotHeld::ValueNotHeld(std::vector<int> intervals_, std::vector<float> values_, int misreadInterval_,
+                           float misread_, float readBack_)
+    : std::invalid_argument(Refusal(intervals_, values_, misreadInterval_, misread_, readBack_).toStdString()),
+      interval(intervals_.at(LargestNamed(values_))),
+      value(values_.at(LargestNamed(values_))),
+      intervals(std::move(intervals_)),
+      values(std::move(values_)),
       misreadInterval(misreadInterval_),
       misread(misread_),
       readBack(readBack_) {}
@@ -196,6 +290,24 @@ QString ValueNotHeld::MisreadText(int misreadInterval, float misread, float read
       .arg(misreadInterval)
       .arg(GeneralNumber(readBack))
       .arg(readBack == kPackedMissing && misread != kPackedMissing ? QStringLiteral(", a missing value") : QString());
+}
+
+QString ListedOnce(const QStringList& items) {
+  if (items.isEmpty()) return {};
+  if (std::all_of(items.begin(), items.end(), [&](const QString& i) { return i == items.first(); }))
+    return items.first();
+  return Listed(items);
+}
+
+QString NotHeldText(const ValueNotHeld& e, const QString& whose, const NotHeldNames& names, const QString& part,
+                    const QString& what) {
+  QStringList written;
+  for (std::size_t k = 0; k < e.values.size(); ++k) {
+    const QString w = names.named.value(static_cast<qsizetype>(k));
+    written << (w.isEmpty() ? NumberText(e.values[k]) : w);
+  }
+  return RefusalText(e.intervals, written, names.namedWhere, e.misreadInterval, names.lost, names.lostWhere, e.misread,
+                     e.readBack, whose, part, what, names.places);
 }
 
 std::optional<ValueNotHeld> DayNotHeld(std::span<const float> values) { return NotHeld(values, Pack(values)); }

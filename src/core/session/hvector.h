@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -34,33 +35,71 @@ struct PackedCurve {
   int intervals = 0;  // INTERVALS
 };
 
-// A day whose packing cannot hold one of its values beside the others. A day is stored only where
-// each of its values reads back (as every reader decodes it) as it was given, within the rounding an
-// ordinary day gets:
-// - a day is ordinary while none of its values is more than ten thousand times the size of its
-//   upper quarter (the size below which three quarters of its values other than 0 and the missing
-//   marker -100 lie): such a day is packed as ever, its values rounded by at most half a code step;
-// - beside a value beyond that (a meter's error code of 99999999, 1e16 typed for 16), each other
-//   value must read back within the step the day's codes would have without it (or half the
-//   thousandth meters write, or the single-precision rounding of the value): else that value is
-//   lost to it (3.5 … 26.5 beside 99999999 would all read back as 3.5);
-// - a value other than the missing marker never reads back as -100, which every reader takes for a
-//   missing value, and no value reads back further from what its code stands for than the
-//   arithmetic of single precision allows (1e20 beside 3.5 … 26.5; 3e38 beside missing markers).
-// `interval` (from 1) and `value` name the value that the others cannot be held beside: the day's
-// largest value by size, other than the missing marker. `misreadInterval` … `readBack` name a value
-// lost to it.
+// A day whose packing would turn a measured value into another value a user would notice. Packing
+// rounds every value by up to half a code step, (HMAX − HMIN) / 65534: that is the store's rounding
+// of any day of that span, and a day whose values read back within it is stored, however its values
+// lie (a pump's standby hours of thousandths beside its hours of a hundred, a solar park's night
+// beside its day). A day is refused where, packed:
+// - a value other than the missing marker -100 reads back as -100, which every reader takes for a
+//   missing value;
+// - a value reads back further off than that rounding, or than the arithmetic of single precision
+//   allows (1e20 beside 3.5 … 26.5; 3e38 beside missing markers);
+// - values are flattened onto each other: values that differ read back as one value (as 0, or as the
+//   smallest of them), each of them less than kFlattenedShare of a code step in size, while every
+//   other value of the day lies at least a quarter of its span away. Such values are not rounded:
+//   the store keeps nothing of them beside the far values, which exceed each of them more than a
+//   million times (a meter's error code 99999999 in one hour or seven beside hours of 10.5 … 26.5,
+//   which would all read back as 10.5; two hours typed 1e16 beside hours of 0, 5 and 7.25, which
+//   would read back as 0). A day whose small values keep a value of their own beside the far ones,
+//   or whose far values are less than that, is rounded as any day of its span (a solar park's night
+//   of 2 … 4 Wh read back as 4 Wh beside its day of -300 kWh/h).
+// `intervals` (from 1) and `values` name the values that the others cannot be held beside: those
+// that lie far from the value lost (a quarter of the day's span and more), in interval order;
+// `interval` and `value` the largest of them by size. `misreadInterval` … `readBack` name the first
+// value lost to them.
 class ValueNotHeld : public std::invalid_argument {
  public:
-  ValueNotHeld(int interval, float value, int misreadInterval, float misread, float readBack);
+  ValueNotHeld(std::vector<int> intervals, std::vector<float> values, int misreadInterval, float misread,
+               float readBack);
   // What becomes of the value lost: "the value 26.5 of interval 24 would read back as 3.5".
   static QString MisreadText(int misreadInterval, float misread, float readBack);
   int interval;
   float value;
+  std::vector<int> intervals;
+  std::vector<float> values;
   int misreadInterval;
   float misread;
   float readBack;
 };
+
+// How a refusal names the values of a day (ValueNotHeld): each value named, in the order of
+// `values`, and the value lost, as the caller's input writes or the user typed it (an empty text:
+// the value as read), each with where it stands ("line 5"; empty where nothing more is known).
+// `places` captions the day's intervals ("H-03"); without them an interval is named by its number.
+struct NotHeldNames {
+  QStringList named;
+  QStringList namedWhere;
+  QString lost;
+  QString lostWhere;
+  QStringList places;
+};
+
+// The refusal of a day: "The value 99999999 of customer D1 on 05/01/2005, interval 3, cannot be
+// stored beside the day's other values: with it, the value 26.5 of interval 24 (line 26) would read
+// back as 3.5", where `whose` is "customer D1 on 05/01/2005", `part` "interval" and `what` "value".
+// Several values are named together: "The values 99999999 of …, intervals 1, 2 and 3 (lines 2, 3
+// and 4), cannot be stored …: with them, …".
+QString NotHeldText(const ValueNotHeld& e, const QString& whose, const NotHeldNames& names = {},
+                    const QString& part = QStringLiteral("interval"), const QString& what = QStringLiteral("value"));
+
+// Items joined as a sentence lists them: "a", "a and b", "a, b and c"; items all alike as one.
+QString ListedOnce(const QStringList& items);
+
+// The size, in code steps, below which values flattened onto each other beside far values are lost
+// to the packing rather than rounded by it: a value 1/16 of a step is a millionth (1 / 16 / 65534)
+// of the day's span, far below what the meters of the widest span write (a pump's standby of 3 Wh
+// beside 100 kWh, a solar park's 2 Wh beside 300 kWh/h, a standby meter's 1 Wh beside 300 kWh).
+inline constexpr double kFlattenedShare = 1.0 / 16;
 
 // The missing marker of the metered days: a value no reading has, which a value packed beside it
 // must never read back as.

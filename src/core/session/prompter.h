@@ -166,6 +166,18 @@ auto AskUntilRead(Prompter& p, const QString& prompt, const QString& title, cons
   }
 }
 
+// The same, where what is said of a refused answer depends on it: `why` gives it for the answer.
+template <typename Why, typename Read>
+auto AskUntilReadSaying(Prompter& p, const QString& prompt, const QString& title, const QString& proposal, Why why,
+                        Read read) -> decltype(read(QString())) {
+  for (;;) {
+    const std::optional<QString> answer = p.input(prompt, title, proposal);
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    if (auto value = read(*answer)) return value;
+    p.message(why(*answer));
+  }
+}
+
 // Titles: a message box without a title of its own shows the program's name.
 inline const QString kProgramTitle = QStringLiteral("Kwentra");
 

@@ -61,8 +61,13 @@ QString ExportValue(const ColumnInfo& column, const QVariant& value) {
 
 // A cell of an imported line as the column stores it, its dates read as `dates`; throws DbError for
 // a value the column cannot hold. An empty number or yes/no cell stores 0, as a Null one is
-// exported empty.
-QVariant ImportValue(const ColumnInfo& column, const QString& text, const DateReading& dates) {
+// exported empty, except where its window keeps an empty cell empty (`keepsEmpty`,
+// EmptyStaysEmpty): there it stays Null. (Where the window needs a number, the rules have refused
+// the empty cell.)
+QVariant ImportValue(const ColumnInfo& column, const QString& text, const DateReading& dates, bool keepsEmpty = false) {
+  if (text.isEmpty() && keepsEmpty && !column.isKey && column.type != ColumnType::Text &&
+      column.type != ColumnType::Memo)
+    return {};
   if (IsNumberType(column.type)) {
     if (!text.isEmpty()) return ColumnNumber(column, text);
     return column.type == ColumnType::Single || column.type == ColumnType::Double ? QVariant(0.0) : QVariant(0LL);
@@ -225,6 +230,28 @@ std::optional<std::pair<QString, QString>> CaseRowFault(Session& s, Connection& 
   return std::nullopt;
 }
 
+// A row of a packed day curve (HMAX, HMIN, HVECTOR, INTERVALS) holds a curve the readers can read:
+// 1 to 96 intervals and a code for each, as stored after the line (the line's cells over the row
+// they replaced). Longer codes are read up to the intervals (an older store padded them). The column
+// at fault and its value as the line gives it (or as stored), or nothing.
+std::optional<std::pair<QString, QString>> CurveRowFault(Connection& db, const QString& table, const Where& key,
+                                                         const QStringList& labels, const QStringList& cells) {
+  const auto given = [&](const QString& column, const QString& stored) {
+    const qsizetype at = labels.indexOf(column);
+    return std::pair{column, at >= 0 ? cells[at] : stored};
+  };
+  QSqlQuery q =
+      db.query(QStringLiteral("SELECT HVECTOR, INTERVALS FROM ") + QuoteIdent(table) + key.sql(), key.values());
+  if (!q.next() || IsNull(q.value(0))) return std::nullopt;
+  const qsizetype bytes = q.value(0).toByteArray().size();
+  const QString intervals = IsNull(q.value(1)) ? QString() : q.value(1).toString();
+  const int n = q.value(1).toInt();
+  if (IsNull(q.value(1)) || n < 1 || n > MaxHVectorIntervals) return given(QStringLiteral("INTERVALS"), intervals);
+  if (bytes < 2 * static_cast<qsizetype>(n))
+    return given(QStringLiteral("HVECTOR"), HVectorToHex(q.value(0).toByteArray()));
+  return std::nullopt;
+}
+
 // What an import does with rows that exist already, as the user answers once per import.
 enum class Existing { NotAsked, Overwrite, Keep, Cancel };
 
@@ -367,7 +394,8 @@ class TableTextImport {
       // A row that names no country is one of the country the rows are imported for.
       const bool noCountry = cells[i].isEmpty() && c.name.compare(kCountry, Qt::CaseInsensitive) == 0;
       if (noCountry) stored[i] = country_;
-      const QVariant v = noCountry ? QVariant(country_) : ImportValue(c, cells[i], dates_);
+      const QVariant v =
+          noCountry ? QVariant(country_) : ImportValue(c, cells[i], dates_, EmptyStaysEmpty(stored_, c.name));
       // A date is judged as read in the order of the text's dates, which its stored form keeps.
       if (c.type == ColumnType::Date && !IsNull(v)) stored[i] = v.toString();
       row.emplace_back(c.name, v);
@@ -382,7 +410,22 @@ class TableTextImport {
       if (const auto fault = CaseRowFault(s_, db_, stored_, key, labels_))
         return Stop(InvalidValueMessage(lineNo_ + headerLine_, fault->second, fault->first, line));
     }
+    // A packed curve whose codes do not fit its intervals would read back as no day at all.
+    if (written && HoldsCurves()) {
+      if (const auto fault = CurveRowFault(db_, stored_, key, labels_, stored))
+        return Stop(InvalidValueMessage(lineNo_ + headerLine_, fault->second, fault->first, line));
+    }
     return true;
+  }
+
+  // Whether the table's rows are packed day curves.
+  bool HoldsCurves() const {
+    const auto has = [this](const char* name) {
+      return std::any_of(columns_.begin(), columns_.end(), [name](const ColumnInfo& c) {
+        return c.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+      });
+    };
+    return has("HVECTOR") && has("INTERVALS");
   }
 
   // The header is checked against the table once there is a row to store; false (the import

@@ -204,3 +204,20 @@ TEST(CalibratedSegmentation, TheDurationGraphSortsEachSeriesFromItsLargestValue)
   EXPECT_EQ(g.GraphValues(1, 1), 4);
   EXPECT_EQ(g.GraphValues(4, 2), 5);
 }
+
+// A value typed into a day of the calibration grid that the day cannot hold beside its others (hours
+// 1–3 of 99999999 beside hours of 10.5 …, which would all read back as 10.5) is refused naming the
+// case, the day, the hours by their captions and the values as typed; the day is kept as stored.
+TEST_F(MeteredLoadDaysTest, ValuesTheDayCannotHoldAreRefusedNamingTheCaseTheDayAndTheValuesAsTyped) {
+  storeDay("NO", QDate(2025, 3, 1), Hours());
+  FillMeteredLoadCells(s, cells, keys);
+  const QStringList before = stored();
+  QStringList edited = row(0);
+  for (int h = 0; h < 24; ++h) edited[3 + h] = h < 3 ? "1e8" : QString::number(10.5 + h);
+  EXPECT_FALSE(StoreMeteredDay(s, keys[0], edited).has_value());
+  EXPECT_EQ(env.prompter.messages(),
+            QStringList{"The values 1e8 of case TWO on 3/1/2025, H-01/1, H-02/1 and H-03/1, cannot be stored beside "
+                        "the day's other values: with them, the value 14.5 of H-05/1 would read back as 13.5. The day "
+                        "is kept as stored."});
+  EXPECT_EQ(stored(), before);
+}

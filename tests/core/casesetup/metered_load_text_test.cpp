@@ -202,7 +202,7 @@ TEST_F(MeteredLoadTextTest, ADayThePackingCannotHoldIsRefusedAtItsLine) {
   EXPECT_FALSE(ImportMeteredLoadText(s, text + spike + "\r\n").Ok);
   ASSERT_EQ(env.prompter.messages().size(), 1);
   const QString message = env.prompter.messages().front();
-  EXPECT_TRUE(message.startsWith("An error occurred, :The value 1e20 of " +
+  EXPECT_TRUE(message.startsWith("An error occurred, :The value 1e20 of case TWO on " +
                                  kw::session::GeneralDate(QDate(2025, 1, 3)) +
                                  ", interval 5, cannot be stored beside the day's other values: with it, the value "
                                  "1.5 of interval 1 would read back as "))

@@ -123,6 +123,13 @@ TEST(YearlyEnergyImport, ARefusedFileStoresNothing) {
       // More Wh than the estimation holds: it would be stored and calculated as infinity.
       {"Year\tA\tB\nId\t1\t2\n2003\t4\t5\n2004\t1e30\t5\n",
        "Line 4, cell 2 holds more energy than a customer line can hold: \"1e30\" GWh.\nNothing of the file is imported."},
+      // A year the customer-connection window refuses, as every door refuses it.
+      {"Year\tA\nId\t1\n2003\t4\n1850\t4\n",
+       "Line 4, cell 1 holds the year \"1850\": a customer line's year comes after 1900.\nNothing of the file is "
+       "imported."},
+      {"Year\tA\nId\t1\n1900\t4\n",
+       "Line 3, cell 1 holds the year \"1900\": a customer line's year comes after 1900.\nNothing of the file is "
+       "imported."},
   };
   for (const Case& c : cases) {
     World w;

@@ -101,6 +101,9 @@ TEST_F(NameTextTest, AFieldThatCannotBeReadStopsAndKeepsNothing) {
       {"NO\tC6\tT1\t1\t3\t1.5x\tTrue\t2020-01-01", "The field ABA holds \"1.5x\", which is not a whole number."},
       {"NO\tC6\tT1\t1\t3\t1\tmaybe\t2020-01-01", "The field NORMALISE holds \"maybe\", which is not True, False"},
       {"NO\tC6\tT1\t1\t3\t1\tTrue\t2020-13-45", "The field DATE holds \"2020-13-45\", which is not a date."},
+      // What the customer-type window refuses in its columns.
+      {"NO\tC6\tT1\t-1\t3\t1\tTrue\t2020-01-01",
+       "The field MULTIPLE holds \"-1\", which is not a value the customer-type window takes for it."},
   };
   for (const auto& [line, why] : cases) {
     SCOPED_TRACE(why.toStdString());

@@ -8,11 +8,14 @@
 #include "analysis_fixture.h"
 #include "common/statistics.h"
 #include "customertypes/copy_type.h"
+#include "customertypes/name_text.h"
 #include "customertypes/profile_chart.h"
 #include "customertypes/profile_check.h"
 #include "customertypes/reanalysis.h"
 #include "customertypes_fixture.h"
 #include "model/analysis_settings.h"
+#include "session/cell_validation.h"
+#include "session/table_text.h"
 
 namespace kw::test {
 namespace {
@@ -93,20 +96,53 @@ TEST_F(CopyTypeTest, AFactorScalesTheCurvesTheEnergyAndTheEndUseLinks) {
   }
 }
 
+// The rows a copy writes read back through every door: a type turned over by the factor -1 (its
+// known energy -1000, its end use's units -1.5) exported as name text and as table text is taken
+// again whole, as the customer-type and end-use windows take those values typed.
+TEST_F(CopyTypeTest, ATypeCopiedWithANegativeFactorReadsBackThroughEveryDoor) {
+  prompter().answerText("NEG;T2").answerText("-1");
+  ASSERT_TRUE(Copy()) << Lines(prompter().texts());
+  const QString select = "SELECT MULTIPLE, ENERGY FROM TOTALLOADNAME WHERE CUSTOMERID = 'NEG'";
+  ASSERT_EQ(rows(select), QStringList{"2|-1000"});
+  const QString names = customertypes::TotalLoadNameText(f.s, "NO", {{"NEG", "T2"}});
+  prompter().clearLog();
+  prompter().answer(Button::Yes);
+  EXPECT_TRUE(customertypes::ImportTotalLoadName(f.s, true, true, names).Result) << Lines(prompter().messages());
+  EXPECT_EQ(rows(select), QStringList{"2|-1000"});
+  for (const char* table : {"TOTALLOADNAME", "CUSTENDUSE"}) {
+    SCOPED_TRACE(table);
+    const QString text =
+        kw::session::ExportTableToText(f.s, table, f.s.MainConnection, kw::session::Where().eq("CUSTOMERID", "NEG"));
+    prompter().clearLog();
+    prompter().answer(Button::Yes);
+    EXPECT_TRUE(kw::session::ImportToTable(f.s, table, true, text).committed) << Lines(prompter().messages());
+  }
+  EXPECT_TRUE(kw::session::validfield(f.s, f.s.MainConnection, "ENERGY", "-1000", "TOTALLOADNAME"));
+  EXPECT_TRUE(kw::session::validfield(f.s, f.s.MainConnection, "MULTIPLE", "-1.5", "CUSTENDUSE"));
+  EXPECT_FALSE(kw::session::validfield(f.s, f.s.MainConnection, "MULTIPLE", "-1.5", "TOTALLOADNAME"));
+}
+
 // A factor that is no number copies nothing: read by its leading digits "abc" made an all-zero
-// copy told as done, and "2x" a copy twice as large.
-TEST_F(CopyTypeTest, AFactorThatIsNoNumberIsRefusedAndNothingIsCopied) {
+// copy told as done, and "2x" a copy twice as large. It is told and the box asked again, until the
+// factor reads (then the type is copied with it) or the user cancels (nothing is copied).
+TEST_F(CopyTypeTest, AFactorThatIsNoNumberIsRefusedAndAskedAgain) {
   const QStringList source = Source();
   for (const char* answer : {"abc", "2x", "1e39"}) {
     prompter().clearLog();
-    prompter().answerText("BAD,T2").answerText(answer);
+    prompter().answerText("BAD,T2").answerText(answer).cancel();
     EXPECT_FALSE(Copy()) << answer;
     EXPECT_EQ(prompter().messages(),
-              QStringList{QStringLiteral("The factor %1 is no number. The customer type is not copied.").arg(answer)});
+              QStringList{QStringLiteral("The factor %1 is no number; give a number, as 1.0.").arg(answer)});
+    EXPECT_TRUE(prompter().allAnswered());
     EXPECT_EQ(count("TOTALLOADDATA WHERE CUSTOMERID = 'BAD'"), 0);
     EXPECT_EQ(count("TOTALLOADNAME WHERE CUSTOMERID = 'BAD'"), 0);
     EXPECT_EQ(Source(), source);
   }
+  prompter().clearLog();
+  prompter().answerText("GOOD,T2").answerText("abc").answerText("2x").answerText("2");
+  ASSERT_TRUE(Copy());
+  EXPECT_EQ(prompter().messages().size(), 3);
+  ExpectScaled("GOOD", "T2", 2);
 }
 
 TEST_F(CopyTypeTest, TheTargetAnswerSplitsAtItsFirstSeparator) {

@@ -107,6 +107,20 @@ TEST(MarkEstimatedDays, RewritesThePeriodBetweenTheBoundsPerCustomer) {
   FindEstimatedDaysCommand(w);
   EXPECT_EQ(flags(1), ".......");
   EXPECT_TRUE(f.prompter().messages().isEmpty());
+
+  // A period that is not two dates is told and asked again, until it reads or the user cancels.
+  f.prompter().clearLog();
+  f.prompter().answerText("last week").cancel();
+  FindEstimatedDaysCommand(w);
+  EXPECT_EQ(flags(1), ".......");
+  ASSERT_EQ(f.prompter().messages().size(), 1);
+  EXPECT_TRUE(f.prompter().messages()[0].startsWith("Type mismatch: the period must be two dates, as "));
+  EXPECT_TRUE(f.prompter().allAnswered());
+  f.prompter().clearLog();
+  f.prompter().answerText("last week").answerText(period);
+  FindEstimatedDaysCommand(w);
+  EXPECT_EQ(flags(1), "..TTT..");
+  EXPECT_EQ(f.prompter().messages().last(), "Number of identified estimated days: 2");
 }
 
 TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUntouched) {

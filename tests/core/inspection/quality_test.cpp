@@ -114,7 +114,9 @@ TEST(QualityOfMeteredEnergy, NoCompleteCustomerIsShownAsZeroPercent) {
             QStringList{"Percent of customers having all values available for selected period: 0"});
 }
 
-TEST(QualityOfMeteredEnergy, APeriodFieldThatIsNoDateEndsTheCommand) {
+// A period field that is no date is told and the box asked again, in both quality commands, until
+// the period reads or the user cancels; a cancel after it does nothing.
+TEST(QualityOfMeteredEnergy, APeriodFieldThatIsNoDateIsAskedAgain) {
   MeteredFixture f;
   f.addCustomer("A", 1);
   f.addDays("A", 1, QDate(2020, 1, 3), 10, Flat(1));
@@ -123,11 +125,25 @@ TEST(QualityOfMeteredEnergy, APeriodFieldThatIsNoDateEndsTheCommand) {
   for (const QString& answer : {"x," + date + ",Y", date + ",later,N"}) {
     SCOPED_TRACE(answer.toStdString());
     f.prompter().clearLog();
-    f.prompter().answerText(answer);
+    f.prompter().answerText(answer).cancel();
     QualityOfMeteredEnergy(w, kNow);
     EXPECT_EQ(f.prompter().messages(), QStringList{"Error when calculating quality of metered energy: Type mismatch"});
+    EXPECT_TRUE(f.prompter().allAnswered());
     EXPECT_TRUE(w.selected.isEmpty()) << "ended before the rows are taken";
+
+    f.prompter().clearLog();
+    f.prompter().answerText(answer).cancel();
+    EXPECT_FALSE(QualityPerWeek(w, kNow).has_value());
+    EXPECT_EQ(f.prompter().messages(), QStringList{"Error when calculating quality per week: Type mismatch"});
+    EXPECT_TRUE(f.prompter().allAnswered());
   }
+  f.prompter().clearLog();
+  f.prompter().answerText("x," + date + ",N").answerText(Answer(f.s, QDate(2020, 1, 1), QDate(2020, 1, 31), "N"));
+  QualityOfMeteredEnergy(w, kNow);
+  EXPECT_EQ(f.prompter().messages(),
+            QStringList({"Error when calculating quality of metered energy: Type mismatch",
+                         "Percent of customers having all values available for selected period: 100."}))
+      << f.prompter().messages().join('\n').toStdString();
 }
 
 TEST(CheckLoadControl, PerUnitProfilesOfTheTwoGroups) {
@@ -157,4 +173,15 @@ TEST(CheckLoadControl, PerUnitProfilesOfTheTwoGroups) {
   EXPECT_FALSE(CheckLoadControl(w));
   EXPECT_EQ(f.prompter().messages(),
             QStringList{"En feil oppstod. Middelverdi for kunder med og uten styring er: 0 0"});
+}
+
+// A date that is no date is told and the box asked again, until it reads or the user cancels.
+TEST(CheckLoadControl, ADateThatIsNoDateIsAskedAgain) {
+  MeteredFixture f;
+  f.addCustomer("A", 1, {{"Styring", "SMS"}});
+  FakeMeteredWindow w(f.s, f.db());
+  f.prompter().answerText("x").cancel();
+  EXPECT_FALSE(CheckLoadControl(w).has_value());
+  EXPECT_EQ(f.prompter().messages(), QStringList{"Type mismatch"});
+  EXPECT_TRUE(f.prompter().allAnswered());
 }

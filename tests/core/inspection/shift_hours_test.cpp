@@ -4,6 +4,7 @@
 
 #include "fake_metered_window.h"
 #include "metered_fixture.h"
+#include "session/format.h"
 #include "session/hvector.h"
 
 using namespace kw::inspection;
@@ -112,10 +113,50 @@ TEST(ShiftHours, RefusesOtherThanHourlyCasesAndStopsOnNoAnswer) {
   w2.selected = {0};
   f.prompter().cancel();
   ShiftHoursCommand(w2);
-  f.prompter().answerText("no date");
+  f.prompter().answerText("no date").cancel();
   ShiftHoursCommand(w2);
   EXPECT_TRUE(SameHours(Stored(f, 1, QDate(2004, 3, 29)), Hours(1)));
   EXPECT_EQ(f.prompter().messages(), QStringList{"Error when shifting load: \"no date\" is no date."});
+  EXPECT_TRUE(f.prompter().allAnswered());
+}
+
+// An answer that is no date is told and the box asked again until it reads: then the days shift.
+TEST(ShiftHours, AStartThatIsNoDateIsAskedAgain) {
+  MeteredFixture f;
+  f.addCustomer("A", 1);
+  const QDate s(2004, 3, 29);
+  f.addDays("A", 1, s, 1, AsVector(Hours(1)));
+  FakeMeteredWindow w(f.s, f.db());
+  w.selected = {0};
+  f.prompter().answerText("no date").answerText("29.13.2004").answerDefault();
+  ShiftHoursCommand(w);
+  EXPECT_EQ(f.prompter().messages(), QStringList({"Error when shifting load: \"no date\" is no date.",
+                                                  "Error when shifting load: \"29.13.2004\" is no date."}));
+  EXPECT_TRUE(SameHours(Stored(f, 1, s), Shifted(Hours(1), 24)));
+}
+
+// A day the shift would make that cannot hold its values (the next day's first hour of 1e8 beside
+// hours of tens) is refused naming the customer, its date, the hour and the value as stored; the
+// customer's days are kept as they were.
+TEST(ShiftHours, ADayTheShiftCannotStoreIsNamedWithItsCustomerAndDate) {
+  MeteredFixture f;
+  f.addCustomer("A", 1);
+  const QDate s(2004, 3, 29);
+  f.addDays("A", 1, s, 1, AsVector(Hours(10)));
+  std::vector<float> spikeFirst(24, 0.0f);
+  spikeFirst[0] = 1e8f;  // beside hours of 0 it reads back as written
+  f.addDays("A", 1, s.addDays(1), 1, spikeFirst);
+  FakeMeteredWindow w(f.s, f.db());
+  w.selected = {0};
+  f.prompter().answerDefault();
+  ShiftHoursCommand(w);
+  ASSERT_EQ(f.prompter().messages().size(), 1);
+  EXPECT_EQ(f.prompter().messages()[0].toStdString(),
+            ("Error in Update_metereddata: The value 100000000 of customer A on " + kw::session::GeneralDate(s) +
+             ", interval 24, cannot be stored beside the day's other values: with it, the value 12.000137 of interval "
+             "2 would read back as 10.99989.")
+                .toStdString());
+  EXPECT_TRUE(SameHours(Stored(f, 1, s), Hours(10)));
 }
 
 TEST(ShiftHours, AStoreFailingInMidCustomerKeepsNothingOfIt) {

@@ -124,3 +124,22 @@ TEST(WeekCount, NoCustomerOrNoWeekEndsWithItsMessage) {
   EXPECT_EQ(m[1], "Error calculating customer week count: no customer of the register has an ALIAS.");
   EXPECT_EQ(f.prompter().log[0].title, "Status of database imports");
 }
+
+// A start that is no date is told and the box asked again, until it reads (the graph is drawn) or
+// the user cancels (nothing is).
+TEST(WeekCount, AStartThatIsNoDateIsAskedAgain) {
+  MeteredFixture f;
+  f.addCustomer("A", 1);
+  f.addDays("A", 1, QDate(2005, 1, 3), 14, kFlat);
+  FakeMeteredWindow w(f.s, f.db());
+  f.prompter().answerText("soon").cancel();
+  WeekCountCommand(w);
+  EXPECT_TRUE(w.graphs.empty());
+  EXPECT_EQ(f.prompter().messages(), QStringList{"Error calculating customer week count: \"soon\" is no date."});
+  EXPECT_TRUE(f.prompter().allAnswered());
+  f.prompter().clearLog();
+  f.prompter().answerText("soon").answerText(ShortDate(f.s, QDate(2005, 1, 1)));
+  WeekCountCommand(w);
+  EXPECT_EQ(w.graphs.size(), 1u);
+  EXPECT_EQ(f.prompter().messages().size(), 1);
+}

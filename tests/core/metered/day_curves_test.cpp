@@ -182,7 +182,7 @@ TEST(SaveEditedDay, AValueTheDayCannotHoldBesideItsOthersIsRefusedAndTheDayKept)
     EXPECT_EQ(SaveEditedDay(f.s, f.db(), {"C", 1}, kDay, 24, edited, 2, "99999999"), DaySave::Failed);
     ASSERT_EQ(f.prompter().messages().size(), 1);
     const QString m = f.prompter().messages()[0];
-    EXPECT_TRUE(m.startsWith("The value 99999999 of " + kw::session::GeneralDate(kDay) +
+    EXPECT_TRUE(m.startsWith("The value 99999999 of customer C on " + kw::session::GeneralDate(kDay) +
                              ", 03/1, cannot be stored beside the day's other values: with it, the value "))
         << m.toStdString();
     EXPECT_TRUE(m.endsWith(missingHour ? "of 01/1 would read back as -100, a missing value. The day is kept as stored."

@@ -207,7 +207,7 @@ TEST(EShapesImport, AValueItsDayCannotHoldIsRefusedNamingItsRow) {
   f.shapes.exec("UPDATE RegShapes SET HR03 = '99999999' WHERE ShapeID = 'S2' AND Dt = '2005-01-02'");
   EXPECT_FALSE(f.run());
   ASSERT_EQ(f.messages().size(), 1);
-  EXPECT_TRUE(f.messages().front().startsWith("An error occurred in the line, :The value 99999999 of " +
+  EXPECT_TRUE(f.messages().front().startsWith("An error occurred in the line, :The value 99999999 of customer S2 on " +
                                               kw::session::GeneralDate(QDate(2005, 1, 2)) +
                                               ", interval 3, cannot be stored beside the day's other values"))
       << f.messages().front().toStdString();

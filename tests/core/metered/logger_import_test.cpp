@@ -209,9 +209,11 @@ TEST(LoggerImport, ACurrentItsDayCannotHoldIsRefusedAtItsRecord) {
         logger.read(path);
         ADD_FAILURE() << "read";
       } catch (const ImportError& e) {
-        EXPECT_TRUE(e.message().startsWith(QString("Error when reading from %1: The current 434782609 of %2, hour 6, "
-                                                   "cannot be stored beside the day's other values: with it, ")
-                                               .arg(logger.name, kw::session::GeneralDate(day))))
+        EXPECT_TRUE(e.message().startsWith(
+            QString("Error when reading from %1: The current 434782609 of customer %2-1/"
+                    "2004-03-9 on %3, hour 6, cannot be stored beside the day's other "
+                    "values: with it, ")
+                .arg(logger.name, logger.name == QString("HOBO") ? "HOBO" : "4711", kw::session::GeneralDate(day))))
             << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QString("\n Lineno :%1 Line: %2").arg(spikeLine).arg(lines[spikeLine - 1])))
             << e.message().toStdString();

@@ -27,6 +27,7 @@ struct DayFile {
   QStringList lines;
   int thirdHourLine = 0;
   Read read;
+  QString id;  // of the customer the file gives the day
 };
 
 const QDate kDay(2005, 1, 5);  // a Wednesday, day 3 of ISO week 1 of 2005
@@ -48,41 +49,46 @@ std::vector<DayFile> DayFiles(const QStringList& hours) {
        {"SINGLECUSTID\tDATE\tINTERVALS\t" + kw::test::HourValues(), "D1\t2005-01-04\t24\t" + kw::test::HourValues(),
         "D1\t2005-01-05\t24\t" + Written(hours, "-100").join('\t')},
        3,
-       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); }});
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); },
+       "D1"});
   files.push_back({"week.txt",
                    {"SINGLECUSTID\tYEAR\tWEEKNO\tDAYINWEEK\t" + kw::test::HourValues(),
                     "W1\t2005\t1\t3\t" + Written(hours, "-100").join('\t')},
                    2,
-                   [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, false, 1, w, p); }});
+                   [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, false, 1, w, p); },
+                   "W1"});
   files.push_back({"w.pve",
                    {"AB,123,2005,1,3," + Written(hours, "-100").join(',')},
                    1,
-                   [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); }});
+                   [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); },
+                   "AB123"});
   // A line an hour, stamped at its end: the day is stored at the line of the next day, its third
   // hour read lines before.
   QStringList hourFile{"DATE\tH1"};
   for (int h = 1; h <= 24; ++h) hourFile << QString("2005-01-05 %1:00\t%2").arg(h, 2, 10, QChar('0')).arg(hours[h - 1]);
   hourFile << "2005-01-06 01:00\t1";
-  files.push_back(
-      {"hour.txt", hourFile, 4, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }});
+  files.push_back({"hour.txt", hourFile, 4,
+                   [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }, "H1"});
   // Star records: the day is stored at its hour 23.
   QStringList star;
   for (int h = 0; h < 24; ++h) star << QString("S1*05.01.05*%1*%2*").arg(h).arg(hours[h]);
-  files.push_back(
-      {"star.txt", star, 3, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, 1, w, p); }});
+  files.push_back({"star.txt", star, 3,
+                   [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, 1, w, p); }, "S1"});
   if (!missing) {
     files.push_back({"po.txt",
                      {"HD;PO;2005;", "FB;PO;2005;1;3;NO;NOK;" + hours.join(';')},
                      2,
-                     [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadPoFile(s, "PO", w, p); }});
+                     [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadPoFile(s, "PO", w, p); },
+                     "PO"});
   }
   if (std::all_of(hours.begin(), hours.end(), [](const QString& h) { return h.size() <= 7; })) {
     QString abb = QString("M1").leftJustified(20, ' ') + "kWh  ";
     for (const QString& v : Written(hours, "-100")) abb += v.rightJustified(7, ' ');
-    files.push_back(
-        {"050105.txt", {"Header of the meter file", abb}, 2, [](TextSource& s, DayWriter& w, ImportProgress& p) {
-           ReadAbbFile(s, kDay, w, p);
-         }});
+    files.push_back({"050105.txt",
+                     {"Header of the meter file", abb},
+                     2,
+                     [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadAbbFile(s, kDay, w, p); },
+                     "M1"});
   }
   // A cabin file of January 2005, a line of 24 cells a day: a blank cell is missing.
   if (std::all_of(hours.begin(), hours.end(), [](const QString& h) { return h.size() <= 7; })) {
@@ -96,7 +102,7 @@ std::vector<DayFile> DayFiles(const QStringList& hours) {
     for (const QString& v : hours) fifth += v.rightJustified(7, ' ');
     cabin << fifth;
     files.push_back(
-        {"X501C1.dbf", cabin, 6, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadCabinFile(s, w, p); }});
+        {"X501C1.dbf", cabin, 6, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadCabinFile(s, w, p); }, "C1"});
   }
   // A GS2 series of three days, twelve values a line: the third day's third value stands on the
   // tenth line of the file. A value without a number ("/9") is missing.
@@ -106,7 +112,8 @@ std::vector<DayFile> DayFiles(const QStringList& hours) {
       kw::test::HourValues(1, " ").split(' ') + kw::test::HourValues(1, " ").split(' ') + Written(hours, "/9");
   for (qsizetype k = 0; k < values.size(); k += 12)
     gs2 << QString(k == 0 ? "#VALUE=<" : "") + values.mid(k, 12).join(' ') + (k + 12 >= values.size() ? ">" : "");
-  files.push_back({"s.gs2", gs2, 10, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadGs2File(s, 1, w, p); }});
+  files.push_back(
+      {"s.gs2", gs2, 10, [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadGs2File(s, 1, w, p); }, "G1"});
   return files;
 }
 
@@ -119,7 +126,66 @@ QStringList Hours(const QString& third, bool missingHour = false) {
   return v;
 }
 
+// The line of the file that gives hour `hour` (1 … 24) of the day.
+int LineOf(const DayFile& file, int hour) {
+  if (file.name == "hour.txt") return hour + 1;
+  if (file.name == "star.txt") return hour;
+  if (file.name == "s.gs2") return hour <= 12 ? 10 : 11;
+  return file.thirdHourLine;  // a line gives the whole day
+}
+
 }  // namespace
+
+// Several spikes in a day are refused as one is, in every reader, naming each as the file writes it
+// with its line: hours 1–7 of 99999999 beside hours of 10.5 … 26.5, which would all read back as 10.5;
+// two hours of 1e16 beside hours of 0, 5 and 7.25, which would read back as 0. The value lost is
+// named as written too (a Nord Pool file's 5 is stored as 5000). Nothing of the file is stored.
+TEST(SpikeDays, EveryReaderRefusesSeveralSpikesNamingEachLine) {
+  QStringList seven;
+  for (int h = 0; h < 24; ++h) seven << (h < 7 ? QString("99999999") : QString::number(10.5 + (h - 7), 'f', 1));
+  QStringList two(24, "0");
+  two[2] = two[3] = "1e16";
+  two[9] = "5";
+  two[10] = "7.25";
+  const struct {
+    QStringList hours;
+    std::vector<int> spikes;  // hours
+    int lost;                 // hour
+    QString readBack;
+  } days[] = {{seven, {1, 2, 3, 4, 5, 6, 7}, 9, "10.5"}, {two, {3, 4}, 10, "0"}};
+  for (const auto& day : days) {
+    for (const DayFile& file : DayFiles(day.hours)) {
+      SCOPED_TRACE(QString("%1 %2").arg(file.name, day.hours.join(' ')).toStdString());
+      ImportFixture f;
+      EXPECT_EQ(f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read), FileOutcome::Failed);
+      ASSERT_EQ(f.messages().size(), 1) << f.messages().join('\n').toStdString();
+      const QString m = f.messages()[0];
+      QStringList hours, lines;
+      for (const int h : day.spikes) {
+        hours << QString::number(h);
+        if (!lines.contains(QString::number(LineOf(file, h)))) lines << QString::number(LineOf(file, h));
+      }
+      const auto listed = [](const QStringList& items) {
+        return items.size() == 1 ? items[0] : items.mid(0, items.size() - 1).join(", ") + " and " + items.last();
+      };
+      const QString spike = day.hours[day.spikes.front() - 1];
+      EXPECT_TRUE(m.startsWith(QString("The values %1 of customer %2 on %3, intervals %4 (line%5 %6), cannot be "
+                                       "stored beside the day's other values: with them, the value %7 of interval %8")
+                                   .arg(spike, file.id, kw::session::GeneralDate(kDay), listed(hours),
+                                        lines.size() == 1 ? "" : "s", listed(lines), day.hours[day.lost - 1])
+                                   .arg(day.lost)))
+          << m.toStdString();
+      const QString back = file.name == "po.txt" ? QString::number(day.readBack.toDouble() * 1000) : day.readBack;
+      EXPECT_TRUE(m.contains(" would read back as " + back + " in file: ")) << m.toStdString();
+      EXPECT_TRUE(m.contains(QString("\n Lineno :%1 Line: ").arg(LineOf(file, day.spikes.front())))) << m.toStdString();
+      if (file.name == "po.txt") {
+        EXPECT_TRUE(m.contains(", stored as " + QString::number(day.hours[day.lost - 1].toDouble() * 1000) + ","))
+            << m.toStdString();
+      }
+      EXPECT_EQ(f.rows(), 0);
+    }
+  }
+}
 
 // Every reader of days: a spike of 1e8 to 1e20 beside hours of tens, with or without a missing
 // hour, refuses the file naming the spike's own line, the value as the file writes it and its
@@ -133,7 +199,8 @@ TEST(SpikeDays, EveryReaderRefusesASpikeItsDayCannotHoldNamingItsLineValueAndDat
         EXPECT_EQ(f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read), FileOutcome::Failed);
         ASSERT_EQ(f.messages().size(), 1) << f.messages().join('\n').toStdString();
         const QString m = f.messages()[0];
-        EXPECT_TRUE(m.startsWith("The value " + spike + " of " + kw::session::GeneralDate(kDay) +
+        EXPECT_TRUE(m.startsWith("The value " + spike + " of customer " + file.id + " on " +
+                                 kw::session::GeneralDate(kDay) +
                                  ", interval 3, cannot be stored beside the day's other values: with it, the value "))
             << m.toStdString();
         EXPECT_TRUE(m.contains(QString("\n Lineno :%1 Line: ").arg(file.thirdHourLine))) << m.toStdString();
@@ -181,6 +248,39 @@ TEST(SpikeDays, OrdinaryDaysAndASpikeBesideZerosAreStoredAsWritten) {
   }
 }
 
+// Days of wide-span meters store in every reader, each value within the rounding any day of that
+// span gets (half a code step): a pump's standby hours of 3 to 5 Wh beside its two hours of 100 kWh,
+// a standby meter beside its hour of 300 kWh, a solar park's night of a few Wh beside its day.
+TEST(SpikeDays, DaysOfWideSpanMetersAreStoredInEveryReader) {
+  QStringList pump, standby, solar;
+  for (int h = 0; h < 24; ++h) {
+    pump << (h == 6 || h == 7 ? QString("100") : QString("0.00%1").arg(3 + h % 3));
+    standby << (h == 17 ? QString("300") : QString("0.0%1").arg(h % 3 + 1));
+    solar << (h >= 10 && h < 14 ? QString::number(-150 - 50 * (h % 2)) : QString("0.00%1").arg(2 + h % 3));
+  }
+  for (const QStringList& hours : {pump, standby, solar}) {
+    for (const DayFile& file : DayFiles(hours)) {
+      SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
+      ImportFixture f;
+      ASSERT_EQ(f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read), FileOutcome::Stored)
+          << f.messages().join('\n').toStdString();
+      const std::vector<float> stored = f.values(file.id, kDay, 7);
+      ASSERT_EQ(stored.size(), 24u);
+      const double scale = file.name == "po.txt" ? 1000 : 1;
+      double low = 0, high = 0;
+      for (const QString& h : hours) {
+        low = std::min(low, h.toDouble() * scale);
+        high = std::max(high, h.toDouble() * scale);
+      }
+      // The day format stores a value's size.
+      const auto size = [&](double v) { return file.name == "day.txt" ? std::fabs(v) : v; };
+      for (int h = 0; h < 24; ++h)
+        EXPECT_NEAR(stored[static_cast<size_t>(h)], size(hours[h].toDouble() * scale), (high - low) / 65534 * 0.51)
+            << h;
+    }
+  }
+}
+
 // A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is
 // named, with the cell as the sheet holds it.
 TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
@@ -201,7 +301,7 @@ TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
                          [&](DayWriter& w, ImportProgress& p) { ReadCustomerSheet(sheet, "L", w, p, "L.xlsx"); }),
               FileOutcome::Failed);
     ASSERT_EQ(f.messages().size(), 1);
-    EXPECT_TRUE(f.messages()[0].startsWith("The value 99999999 of " + kw::session::GeneralDate(kDay) +
+    EXPECT_TRUE(f.messages()[0].startsWith("The value 99999999 of customer L on " + kw::session::GeneralDate(kDay) +
                                            ", interval 3, cannot be stored beside the day's other values"))
         << f.messages()[0].toStdString();
     EXPECT_TRUE(f.messages()[0].contains(" in file: L.xlsx\n Row :12 Column: B")) << f.messages()[0].toStdString();

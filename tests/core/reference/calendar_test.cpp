@@ -229,7 +229,7 @@ TEST(CalendarFile, RowsOfOtherTablesAreHeldToTheRulesOfTheirWindows) {
   } refused[] = {
       {"NO\tFEB\t2006\t2\t30\t28", "30", "DAY"},
       {"NO\tNONE\t2006\t1\t1\t0", "0", "NOOFDAYS"},
-      {"NO\tNONE\t2006\t1\t1\t", "0", "NOOFDAYS"},
+      {"NO\tNONE\t2006\t1\t1\t", "", "NOOFDAYS"},
       {"NO\tM13\t2006\t13\t1\t10", "13", "MONTH"},
       {"NO\tOLD\t1899\t12\t30\t10", "1899", "YEAR"},
       {"NO\tC1\tT1\tWORK\tWINTER\tB\t1O:20", "1O:20", "TEMPBANDID", true},

@@ -113,7 +113,8 @@ TEST(HVector, NonFiniteValuesAreRefusedBeforeAnythingIsPacked) {
 // a value would read back further off than the storage's own rounding (1e20 beside 3.5 … 26.5:
 // each read back as 3.56; the missing marker beside it as a value). The day is refused naming the
 // value at the far end of its span, and nothing is packed. Days of ordinary values, with missing
-// markers, noise of a spreadsheet or a spike that the step of the codes rounds away, pack as ever.
+// markers, noise of a spreadsheet, or a value whose code step rounds the others within half a step
+// (1e6 beside 3.5 … 26.5, rounded by up to 7.6 as every day of that span is), pack as ever.
 TEST(HVector, AValueThatCannotBeHeldBesideTheDaysOthersIsRefusedNamingIt) {
   std::vector<float> day(24);
   for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = 3.5f + static_cast<float>(h);
@@ -122,15 +123,11 @@ TEST(HVector, AValueThatCannotBeHeldBesideTheDaysOthersIsRefusedNamingIt) {
     std::vector<float> values;
     int interval;  // of the value named
   };
-  std::vector<float> spike = day, dip = day, markers(24, -100.0f), wide = day;
+  std::vector<float> spike = day, dip = day, markers(24, -100.0f);
   spike[4] = 1e20f;
   dip[10] = -3e19f;
   markers[7] = 3e38f;
-  wide[4] = 1e6f;  // its code step of 15 would round the others by up to 7.6
-  const Refused refused[] = {{"a spike", spike, 5},
-                             {"a dip", dip, 11},
-                             {"beside missing markers", markers, 8},
-                             {"beside a value of a wholly other size", wide, 5}};
+  const Refused refused[] = {{"a spike", spike, 5}, {"a dip", dip, 11}, {"beside missing markers", markers, 8}};
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name);
     try {
@@ -153,23 +150,22 @@ TEST(HVector, AValueThatCannotBeHeldBesideTheDaysOthersIsRefusedNamingIt) {
     EXPECT_NE(e.readBack, 3.5f);
   }
 
-  std::vector<float> noise(24, 0.0f), missing = day, small = day;
+  std::vector<float> noise(24, 0.0f), missing = day, small = day, wide = day;
   noise[3] = 2.7755576e-17f;
   noise[9] = 5.3f;
   missing[2] = -100;
   for (float& v : small) v *= 1e-30f;
-  for (const std::vector<float>& ordinary : {day, noise, missing, small, std::vector<float>{0.00005f, 0.00005f}}) {
+  wide[4] = 1e6f;
+  for (const std::vector<float>& ordinary :
+       {day, noise, missing, small, wide, std::vector<float>{0.00005f, 0.00005f}}) {
     const PackedCurve c = EncodeHVector(ordinary);
     EXPECT_EQ(DecodeHVector(c)->size(), ordinary.size());
   }
 }
 
-// A day is stored only where every value reads back as it was given, within the rounding an
-// ordinary day gets: a meter's error code (99999999) or a value typed 1e16 beside hours of tens
-// would leave every other hour reading back as the smallest one, and beside a missing hour as
-// missing (-100). Such a day is refused naming its largest value; the one lost is told with what it
-// would read back as. Up to a value ten thousand times the day's upper quarter the day is ordinary
-// and packed as ever.
+// A meter's error code (99999999) or a value typed 1e16 beside hours of tens would leave every other
+// hour reading back as the smallest one, and beside a missing hour as missing (-100). Such a day is
+// refused naming its largest value; the one lost is told with what it would read back as.
 TEST(HVector, ADayIsPackedOnlyWhereEveryValueReadsBackAsGiven) {
   std::vector<float> day(24);
   for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = 3.5f + static_cast<float>(h);
@@ -229,4 +225,112 @@ TEST(HVector, DaysAsMetersWriteThemAreNeverRefused) {
   cabin[4] = -100;
   for (const std::vector<float>& v : {zeros, cabin}) EXPECT_FALSE(DayNotHeld(v).has_value());
   EXPECT_EQ(days, 21000);
+}
+
+// Days of meters whose span is wide store as the release before the rule stored them: every value
+// within the rounding any day of that span gets (half a code step), the codes as they were. A pump's
+// standby hours of thousandths beside its two hours of 100 kWh, a solar park's night of a few Wh
+// beside its day of -300 kWh/h, a standby meter beside its hour of 300 kWh, a heat pump's idle hours
+// beside its peak: none is refused, whatever their ratio.
+TEST(HVector, DaysOfWideSpanMetersStoreAsBeforeWithinTheStoresRounding) {
+  std::mt19937 rng(106);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const auto thousandths = [](double v) { return static_cast<float>(std::round(v * 1000) / 1000); };
+  const auto pump = [&] {
+    std::vector<float> v(24);
+    for (float& x : v) x = thousandths(0.003 + 0.001 * std::floor(unit(rng) * 3));
+    const auto h = static_cast<std::size_t>(unit(rng) * 22);
+    v[h] = v[h + 1] = 100;
+    return v;
+  };
+  const auto solar = [&] {
+    std::vector<float> v(24);
+    for (float& x : v) x = thousandths(0.002 + 0.001 * std::floor(unit(rng) * 3));
+    for (int h = 9; h < 15; ++h)
+      v[static_cast<std::size_t>(h)] =
+          thousandths(-300 * std::sin((h - 8.5) / 6.5 * 3.14159) * (0.3 + 0.7 * unit(rng)));
+    return v;
+  };
+  const auto standby = [&] {
+    std::vector<float> v(24);
+    for (float& x : v) x = thousandths(unit(rng) * 0.03);
+    v[static_cast<std::size_t>(unit(rng) * 24)] = thousandths(250 + unit(rng) * 100);
+    return v;
+  };
+  const auto heatPump = [&] {
+    std::vector<float> v(96);
+    for (std::size_t i = 0; i < v.size(); ++i)
+      v[i] = thousandths(i >= 24 && i < 36 ? 3 + unit(rng) * 12 : unit(rng) * 0.05);
+    return v;
+  };
+  for (int k = 0; k < 2000; ++k) {
+    for (const auto& [kind, v] : {std::pair{"pump", pump()},
+                                  {"solar park", solar()},
+                                  {"standby meter", standby()},
+                                  {"heat pump", heatPump()}}) {
+      const std::optional<ValueNotHeld> e = DayNotHeld(v);
+      ASSERT_FALSE(e.has_value()) << kind << " day " << k << ": " << e->what();
+      const PackedCurve c = EncodeHVector(v);
+      const std::vector<float> back = *DecodeHVector(c);
+      const double halfStep = (static_cast<double>(c.hmax) - c.hmin) / 65534 / 2;
+      for (std::size_t i = 0; i < v.size(); ++i) ASSERT_NEAR(back[i], v[i], halfStep * 1.01 + 1e-7) << kind;
+    }
+  }
+  // The pump of the report: 22 hours of 0.003 … 0.005 kWh and 2 of 100 kWh, its 0.004 read back as
+  // 0.0045 (half a step of its span is 0.00076), as every day of that span is rounded.
+  std::vector<float> reported = {0.004f, 0.004f, 0.003f, 0.005f, 0.004f, 0.004f, 100.0f, 100.0f};
+  reported.resize(24, 0.004f);
+  EXPECT_FALSE(DayNotHeld(reported).has_value());
+}
+
+// Several spikes are refused as one is, each of them named: hours 1–7 of 99999999 beside hours of
+// 10.5 … 26.5, which would all read back as 10.5; two hours of 1e16 beside hours of 0, 5 and 7.25,
+// which would read back as 0. Values that differ, each far below a code step, flattened onto one
+// value beside far values are lost to the packing, not rounded by it.
+TEST(HVector, SeveralSpikesAreRefusedNamingEachLikeOne) {
+  std::vector<float> seven(24);
+  for (int h = 0; h < 24; ++h) seven[static_cast<std::size_t>(h)] = h < 7 ? 99999999.0f : 10.5f + (h - 7);
+  std::vector<float> twoOfThem(24, 0.0f);
+  twoOfThem[3] = twoOfThem[4] = 1e16f;
+  twoOfThem[10] = 5;
+  twoOfThem[11] = 7.25f;
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    std::vector<int> intervals;  // named
+    float misread;
+    float readBack;
+  };
+  for (const Case& c : {Case{"seven hours of 99999999", seven, {1, 2, 3, 4, 5, 6, 7}, 11.5f, 10.5f},
+                        Case{"two hours of 1e16", twoOfThem, {4, 5}, 5.0f, 0.0f}}) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ValueNotHeld> e = DayNotHeld(c.values);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->intervals, c.intervals);
+    EXPECT_EQ(e->values.size(), c.intervals.size());
+    EXPECT_EQ(e->misread, c.misread);
+    EXPECT_FLOAT_EQ(e->readBack, c.readBack);
+    EXPECT_THROW(EncodeHVector(c.values), ValueNotHeld);
+  }
+  const std::optional<ValueNotHeld> e = DayNotHeld(seven);
+  EXPECT_EQ(QString(e->what()),
+            "The values 1E+08 of intervals 1, 2, 3, 4, 5, 6 and 7 cannot be stored beside the day's other values: "
+            "with them, the value 11.5 of interval 9 would read back as 10.5");
+  NotHeldNames names;
+  names.named = QStringList(7, "99999999");
+  for (int line = 2; line <= 8; ++line) names.namedWhere << QString("line %1").arg(line);
+  names.lost = "11.5";
+  names.lostWhere = "line 10";
+  EXPECT_EQ(NotHeldText(*e, "customer M1 on 05/01/2005", names),
+            "The values 99999999 of customer M1 on 05/01/2005, intervals 1, 2, 3, 4, 5, 6 and 7 (lines 2, 3, 4, 5, 6, "
+            "7 and 8), cannot be stored beside the day's other values: with them, the value 11.5 of interval 9 "
+            "(line 10) would read back as 10.5");
+  // Two spikes of their own sizes are both named.
+  std::vector<float> two = seven;
+  two[1] = 5e7f;
+  const std::optional<ValueNotHeld> both = DayNotHeld(two);
+  ASSERT_TRUE(both.has_value());
+  EXPECT_EQ(both->intervals, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(both->interval, 1);
+  EXPECT_EQ(both->value, 99999999.0f);
 }

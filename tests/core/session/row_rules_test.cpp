@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include "excel_files.h"
 #include "fixtures.h"
 #include "model_fixture.h"
@@ -52,9 +54,17 @@ const std::vector<RowCase>& Cases() {
        "20x6"},
       {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tSERVICECOST", "NO\tTEST\t2\t1000000", "NO\tTEST\t2\t-5",
        "SERVICECOST", "-5"},
-      {"TOTALLOADNAME", "COUNTRYID\tCUSTOMERID\tTARIFFID\tENERGY\tMULTIPLE", "NO\tH\tT\t0\t0", "NO\tH\tT\t-5\t0",
-       "ENERGY", "-5"},
-      {"CUSTENDUSE", "CUSTOMERID\tENDUSEID\tMULTIPLE", "H\tLIGHT\t1.5", "H\tLIGHT\t-1", "MULTIPLE", "-1"},
+      {"TOTALLOADNAME", "COUNTRYID\tCUSTOMERID\tTARIFFID\tENERGY\tMULTIPLE", "NO\tH\tT\t-5\t0", "NO\tH\tT\t-5\t-1",
+       "MULTIPLE", "-1"},
+      {"CUSTENDUSE", "CUSTOMERID\tENDUSEID\tMULTIPLE\tENERGY", "H\tLIGHT\t-1.5\t0", "H\tLIGHT\t-1.5\t-1", "ENERGY",
+       "-1"},
+      {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tENERGY", "NO\tTEST\t3\t-1e29", "NO\tTEST\t3\t1e30", "ENERGY",
+       "1e30"},
+      // An empty number cell, which would store 0, is refused where the window refuses 0.
+      {"CASEDATA", "COUNTRYID\tCASEID\tCONFIDENCE", "NO\tNEW\t95", "NO\tNEW\t", "CONFIDENCE", ""},
+      {"CASEDATA", "COUNTRYID\tCASEID\tINTEGRATIONPERIOD", "NO\tNEW\t60", "NO\tNEW\t", "INTEGRATIONPERIOD", ""},
+      {"CASEDATA", "COUNTRYID\tCASEID\tNCL", "NO\tNEW\t1", "NO\tNEW\t", "NCL", ""},
+      {"CENTRALNETWORK", "COUNTRYID\tCASEID\tCOSPHI\tENERGYPRICEPR", "NO\tTEST\t0.9\t0", "NO\tTEST\t\t0", "COSPHI", ""},
       {"ENDUSENAME", "COUNTRYID\tCUSTOMERID\tENDUSEID\tOWNERSHIPLEVEL", "NO\tH\tLIGHT\t0.5", "NO\tH\tLIGHT\t-0.5",
        "OWNERSHIPLEVEL", "-0.5"},
       {"DAYTYPE", "COUNTRYID\tDAYNO\tDAYTYPEID", "NO\t31\tWORKDAY", "NO\t32\tWORKDAY", "DAYNO", "32"},
@@ -132,4 +142,86 @@ TEST(RowRules, EveryTableOfTheDemoReadsBackWhole) {
                                          "COUNTRYID\tCASEID\tLINENO\tNUMBER\r\nNO\tTWO\t0\t3\r\nNO\tTWO\t150\t3\r\n")
                   .committed)
       << env.prompter.messages().join('\n').toStdString();
+}
+
+// An empty cell the window takes is taken: one its rule takes as a value of its own stays empty
+// (RESISTANCECOEFF, over a stored 0.5), a text stays empty text, and a number the window fills in
+// for an empty cell is the window's 0 (ENERGYTCORR), as before; so is an empty number cell where 0
+// is a value of the column (a type's energy, a band's lowest temperature).
+TEST(RowRules, AnEmptyCellTheWindowTakesIsTakenAsTheWindowTakesIt) {
+  const struct {
+    const char* table;
+    QString header, row;
+    QString select, stored;
+  } cases[] = {
+      {"VOLTAGELEVEL", "COUNTRYID\tGRIDID\tLEVELID\tRESISTANCECOEFF", "NO\tG1\t1\t",
+       "SELECT RESISTANCECOEFF IS NULL FROM VOLTAGELEVEL WHERE GRIDID = 'G1'", "1"},
+      {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tENERGYTCORR\tDESCRIPTION", "NO\tTEST\t4\t\t",
+       "SELECT ENERGYTCORR || '|' || DESCRIPTION FROM CUSTOMERALLOCATION WHERE LINENO = 4", "0.0|"},
+      {"TOTALLOADNAME", "COUNTRYID\tCUSTOMERID\tTARIFFID\tENERGY", "NO\tH\tT\t",
+       "SELECT ENERGY FROM TOTALLOADNAME WHERE CUSTOMERID = 'H'", "0"},
+      {"TEMPBAND", "COUNTRYID\tCALID\tTEMPBANDID\tSEASONID\tTLOW", "NO\tCAL\tB1\t*\t",
+       "SELECT TLOW FROM TEMPBAND WHERE TEMPBANDID = 'B1'", "0"},
+  };
+  for (const auto& c : cases) {
+    for (const int door : {0, 2}) {
+      SCOPED_TRACE(QString("%1 door %2").arg(c.table).arg(door).toStdString());
+      ModelFixture f;
+      f.addStandardCalendar();
+      f.db().exec("INSERT INTO VOLTAGELEVEL (COUNTRYID, GRIDID, LEVELID, RESISTANCECOEFF) VALUES ('NO', 'G1', 1, 0.5)");
+      const QString text = c.header + "\r\n" + c.row + "\r\n";
+      f.prompter().answer(Button::Yes);
+      if (door == 2) {
+        kw::reference::ImportCalendarText(f.s, "TableName: " + QString(c.table) + "\r\n" + text, "NO");
+      } else {
+        EXPECT_TRUE(kw::session::ImportToTable(f.s, c.table, true, text).committed)
+            << f.prompter().messages().join('\n').toStdString();
+      }
+      EXPECT_EQ(f.db().scalar(c.select).toString(), c.stored) << f.prompter().messages().join('\n').toStdString();
+    }
+  }
+}
+
+// A packed day curve whose codes do not fit its intervals would read back as no day at all: a
+// line giving INTERVALS 0 or 200, or 12 codes for 24, is refused naming its line, column and value,
+// whichever door it comes by; one of 24 codes for 24 is stored.
+TEST(RowRules, APackedCurveWhoseCodesDoNotFitItsIntervalsIsRefusedNamingItsLine) {
+  const QString codes24 = QString("0001").repeated(23) + "FFFF";
+  const QString codes12 = QString("0001").repeated(11) + "FFFF";
+  const struct {
+    const char* table;
+    QString header, keys;
+  } tables[] = {
+      {"METEREDLOAD", "COUNTRYID\tCASEID\tDATE\tHMAX\tHMIN\tINTERVALS\tHVECTOR", "NO\tTEST\t1/3/2025"},
+      {"TOTALLOADDATA",
+       "COUNTRYID\tCUSTOMERID\tTARIFFID\tDAYTYPEID\tSEASONID\tTYPE\tTEMPBANDID\tHMAX\tHMIN\tINTERVALS\tHVECTOR",
+       "NO\tH\tT\tWORKDAY\tWINTER\tB\t*"},
+  };
+  const struct {
+    QString intervals, codes;
+    QString column, value;
+  } bad[] = {
+      {"0", codes24, "INTERVALS", "0"}, {"200", codes24, "INTERVALS", "200"}, {"24", codes12, "HVECTOR", codes12}};
+  for (const auto& t : tables) {
+    for (const auto& b : bad) {
+      SCOPED_TRACE(
+          QString("%1 %2 intervals, %3 codes").arg(t.table, b.intervals).arg(b.codes.size() / 4).toStdString());
+      ModelFixture f;
+      f.addStandardCalendar();
+      const QByteArray before = kw::test::ReadFileBytes(f.db().path());
+      const QString line = t.keys + "\t10\t0\t" + b.intervals + "\t" + b.codes;
+      EXPECT_FALSE(kw::session::ImportToTable(f.s, t.table, true, t.header + "\r\n" + line + "\r\n").committed);
+      EXPECT_EQ(f.prompter().messages().value(0).toStdString(),
+                ("Invalid Value of Column in file: \n Lineno: 1\n Value: " + b.value + "\n Column: " + b.column +
+                 "\n Line: " + line + "\n Please correct the error. \n All updates from the import are canceled.")
+                    .toStdString());
+      EXPECT_EQ(kw::test::ReadFileBytes(f.db().path()), before);
+    }
+    ModelFixture f;
+    f.addStandardCalendar();
+    EXPECT_TRUE(
+        kw::session::ImportToTable(f.s, t.table, true, t.header + "\r\n" + t.keys + "\t10\t0\t24\t" + codes24 + "\r\n")
+            .committed)
+        << f.prompter().messages().join('\n').toStdString();
+  }
 }

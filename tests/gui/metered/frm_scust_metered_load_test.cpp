@@ -142,7 +142,8 @@ TEST(FrmSCustMeteredLoad, AValueTheDayCannotHoldBesideItsOthersIsRefusedAndTheDa
   p.prompter.clearLog();
   EXPECT_FALSE(Type(e, 0, 2, "99999999"));
   ASSERT_EQ(p.prompter.messages().size(), 1);
-  EXPECT_TRUE(p.prompter.messages()[0].startsWith("The value 99999999 of " + kw::session::GeneralDate(kJan1) +
+  EXPECT_TRUE(p.prompter.messages()[0].startsWith("The value 99999999 of customer C on " +
+                                                  kw::session::GeneralDate(kJan1) +
                                                   ", 03/1, cannot be stored beside the day's other values"))
       << p.prompter.messages()[0].toStdString();
   EXPECT_EQ(Stored(p, kJan1), before);

@@ -528,7 +528,7 @@ TEST(FrmSingleCustImports, DamagedCellsRefuseTheirFileNamingTheirLineAndStoreNot
          MeteredProgram::ChooseInDialog();
          w.MnuImport->trigger();
        },
-       "The value 1e20 of " + kw::session::GeneralDate(QDate(2005, 1, 2)) +
+       "The value 1e20 of customer DAY1 on " + kw::session::GeneralDate(QDate(2005, 1, 2)) +
            ", interval 5, cannot be stored beside the day's other values: with it, the value 3.5 of interval 1 "
            "would read back as 3.557647 in file: " +
            p.env.path("spike.txt") + "\n Lineno :3 Line: DAY1\t2005-01-02"},
