@@ -284,11 +284,7 @@ const std::vector<Writer>& Writers() {
          o.env.prompter.answer(Button::Yes);
          As<gui::casesetup::FrmCustomerConnection>(w)->Delete->click();
        },
-       [](Opened&, QWidget* w) { return Rows(Grid(w)); },
-       false,
-       false,
-       {},
-       [](const QString& m) { return m + "\n 0 records deleted."; }},
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
       {"ConnectionLineTyped", "customer-connection",
        [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NUMBER"), "1234"); },
        [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
@@ -349,7 +345,7 @@ const std::vector<Writer>& Writers() {
        true,
        true,
        {},
-       [](const QString& m) { return "Mark estimated Days stopped at the customer H1001: " + m; }},
+       [](const QString& m) { return "Mark estimated Days stopped at the customer H1001: " + m + "\nNothing is stored."; }},
       {"ShiftHours", "single-customers",
        [](Opened& o, QWidget* w) {
          Grid(w).SelectRows({0, 1});
