@@ -171,6 +171,7 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   // were. Pending events are let in between customers, the transaction held (a change a window
   // makes meanwhile is refused naming the work).
   QString current;  // the customer being marked; empty between customers
+  int marked = 0;   // customers marked in the transaction, which a failure undoes
   QElapsedTimer sinceYield;
   sinceYield.start();
   try {
@@ -190,15 +191,17 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
       const QString shown = current + QLatin1Char(' ');
       total += MarkEstimatedDays(db, alias, start->date(), end->date(),
                                  [&](const QDate& day) { w.SetText1(shown + ShortDate(s, day)); });
+      ++marked;
       current.clear();
     }
     transaction.Commit();
   } catch (const DbError& e) {
     const QString reason = session::FailureText(e, e.description());
+    // Customers marked before the failure lose their marks with it: the message says so.
     const QString text = (current.isEmpty() ? reason
                                             : QStringLiteral("Mark estimated Days stopped at the customer ") + current +
                                                   QStringLiteral(": ") + reason) +
-                         QStringLiteral("\nNothing is stored.");
+                         (marked > 0 ? QStringLiteral("\nNothing is stored.") : QString());
     // A read that found the file held whole by another program: the window cannot read it again
     // either, and keeps what it shows; the message says where the marking stopped.
     const bool unreadable = session::InUseByAnotherProgram(e) && !dynamic_cast<const session::ChangeRefused*>(&e);

@@ -143,6 +143,7 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
   // a file another program takes meanwhile, leaves every customer's days as they were. A customer
   // whose days cannot be shifted as hours (its message names it) is passed over.
   QString current;
+  int shifted = 0;  // customers shifted in the transaction, which a failure undoes
   try {
     session::TransactionScope transaction(w.Database(), kTaskShift);
     for (const int row : w.SelectedRows()) {
@@ -160,6 +161,7 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
         // A store that failed has said why: nothing is stored, and the customers after it would
         // fail alike.
         if (ShiftCustomerHours(s, w.Database(), id, alias, start->date()) < 0) throw StoreFailed{};
+        ++shifted;
       } catch (const DbError& e) {
         // A failure of the database itself (a file another program holds, a refused change, the
         // disk) stops the shift; days that are no hours stop only their customer.
@@ -174,7 +176,7 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
     // Its message is told.
   } catch (const DbError& e) {
     p.message(session::FailureText(e, kFailure + e.description()) +
-              (current.isEmpty() ? QString()
+              (current.isEmpty() || shifted == 0 ? QString()
                                  : QStringLiteral("\nThe shift stopped at the customer ") + current +
                                        QStringLiteral(": nothing is stored.")));
   }

@@ -195,7 +195,7 @@ TEST(MarkEstimatedDays, AFileTakenMeanwhileLeavesEveryCustomerAsItWas) {
     int atYield;
     QString told;
   } cases[] = {{"held whole before A", kw::test::OtherProgram::Hold::Exclusive, 1,
-                "Mark estimated Days stopped at the customer A: " + kw::test::kInUse + "\nNothing is stored."},
+                "Mark estimated Days stopped at the customer A: " + kw::test::kInUse},
                {"read from B on", kw::test::OtherProgram::Hold::Reading, 2, kw::test::kInUse + "\nNothing is stored."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

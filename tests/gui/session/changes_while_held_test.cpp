@@ -345,7 +345,7 @@ const std::vector<Writer>& Writers() {
        true,
        true,
        {},
-       [](const QString& m) { return "Mark estimated Days stopped at the customer H1001: " + m + "\nNothing is stored."; }},
+       [](const QString& m) { return "Mark estimated Days stopped at the customer H1001: " + m; }},
       {"ShiftHours", "single-customers",
        [](Opened& o, QWidget* w) {
          Grid(w).SelectRows({0, 1});
