@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, prepares the demo database when it is missing and starts Kwentra on it.
+# Sets everything up, builds, prepares the demo database and starts Kwentra on it. The demo's files
+# are made where missing and remade where an earlier demo wrote them and nothing has changed since;
+# a file kept is named with what the demo then lacks, and Kwentra starts on the database kept.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/setup.sh" "$here/build"
 db="$here/build/kwentra_demo.db"
-[ -f "$db" ] || "$here/build/kwentra" --create-demo "$db"
+"$here/build/kwentra" --create-demo "$db" || [ -f "$db" ]
 exec "$here/build/kwentra" "$db" "$@"

@@ -51,6 +51,7 @@
 #include "session/dates.h"
 #include "session/schema.h"
 #include "session/session.h"
+#include "session/text.h"
 
 namespace {
 
@@ -527,17 +528,27 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
   session::Session s{prompter};
   session::MeteredDatabase meteredDb;
   qint64 days = 0;
+  // What the files of one import tell each other (the ABB layout, the cabin meters' clocks), learnt
+  // as the import commands learn it, before the first file.
+  metered::DayLineLayout abbLayout;
+  QHash<QString, bool> cabinClocks;
   const auto read = [&](const QString& path, metered::DayWriter& writer, metered::ImportProgress& progress) {
-    if (path == paths.front()) days = 0;
+    if (path == paths.front()) {
+      days = 0;
+      if (format == Format::Abb) abbLayout = metered::AbbImportLayout(paths);
+      if (format == Format::Cabin) cabinClocks = metered::CabinImportClocks(paths);
+    }
     metered::TextSource source(path, format == Format::Cabin ? 1 : 0);
     if (format == Format::Day || format == Format::LocalDay || format == Format::DayOf25Columns) {
       metered::ReadDayFile(source, 1, writer, progress);
     } else if (format == Format::Star) {
       metered::ReadStarRecordFile(source, 1, writer, progress);
     } else if (format == Format::Abb) {
-      metered::ReadAbbFile(source, *metered::AbbFileDate(path), writer, progress);
+      metered::ReadAbbFile(source, *metered::AbbFileDate(path), writer, progress, abbLayout);
     } else if (format == Format::Cabin) {
-      metered::ReadCabinFile(source, writer, progress);
+      const auto told = cabinClocks.constFind(session::CaselessId(metered::ReadCabinName(path)->customerId));
+      metered::ReadCabinFile(source, writer, progress,
+                             told == cabinClocks.constEnd() ? std::nullopt : std::optional<bool>(*told));
     } else if (format == Format::NordPool) {
       metered::ReadPoFile(source, QStringLiteral("PO%1").arg(paths.indexOf(path) + 1), writer, progress);
     } else if (format == Format::Pve) {

@@ -10,12 +10,13 @@ build="${1:-$here/build}"
 # files, the screen plugins (offscreen, xcb) come with libqt6gui6, the SVG image and icon plugins
 # that draw the program's icon with libqt6svg6, fonts with fontconfig. The fuzz targets
 # (scripts/fuzz.sh) are built with clang, whose libFuzzer and sanitizer runtimes come with
-# libclang-rt-14-dev.
+# libclang-rt-14-dev. The build comparison (scripts/compare-builds.sh) draws printed pages with
+# pdftoppm from poppler-utils.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev libgl-dev
           libqt6gui6 libqt6svg6 fontconfig fonts-dejavu-core
           libsqlite3-dev libminizip-dev mdbtools-dev libxlsxwriter-dev
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,20 +36,24 @@ int main(int argc, char** argv) {
       QStringLiteral("Electric load model of customer types, end uses and network levels"));
   parser.addHelpOption();
   parser.addVersionOption();
-  QCommandLineOption createDemo(QStringLiteral("create-demo"),
-                                QStringLiteral("Write the demo database to <file> and end."), QStringLiteral("file"));
+  QCommandLineOption createDemo(
+      QStringLiteral("create-demo"),
+      QStringLiteral("Write the demo database to <file>, and its metered databases beside it, "
+                     "and end. Files an earlier demo wrote are remade; others are kept."),
+      QStringLiteral("file"));
   parser.addOption(createDemo);
   parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("Main database to open (optional)."));
   parser.process(*app);
 
   if (parser.isSet(createDemo)) {
     try {
-      kw::session::CreateDemoDatabase(parser.value(createDemo));
+      const kw::session::DemoCreation made = kw::session::CreateDemoDatabase(parser.value(createDemo));
+      for (const QString& told : made.Told()) QTextStream(stderr) << told << "\n";
+      return made.Written() ? 0 : 1;
     } catch (const std::exception& e) {
       QTextStream(stderr) << "Could not create the demo database: " << e.what() << "\n";
       return 1;
     }
-    return 0;
   }
 
   kw::gui::session::QtPrompter prompter;

@@ -6,6 +6,7 @@
 
 #include "demo/demo_climate.h"
 #include "demo/demo_load.h"
+#include "demo/demo_mark.h"
 #include "demo/demo_model.h"
 #include "demo/demo_profiles.h"
 #include "demo/demo_writing.h"
@@ -60,7 +61,7 @@ void ForEachLoadType(const DemoCalendar& cal, F f) {
 
 // The analysis recipe stored with a profile: the metered days of `sample` customers over a
 // year, on the demo calendar, of the customers that `selection` chooses in the metered database
-// `database` (" ": the one the user has).
+// `database` (" " when none is named: the one the user has).
 Row AnalysisSettings(const DemoModel& m, int qualityCheck, int sample, const QString& selection,
                      const QString& database) {
   return {{"QualityCheck", qualityCheck},
@@ -149,9 +150,9 @@ void WriteClimate(Connection& db, const DemoModel& m) {
   for (const DemoClimate& other : m.otherStations) WriteStation(db, other);
 }
 
-void WriteGrid(Connection& db, const DemoModel& m) {
-  for (const QString& grid : m.grid.gridIds) {
-    for (const DemoLevel& l : m.grid.levels) {
+void WriteGrid(Connection& db, const DemoModel& m, const DemoGrid& g) {
+  for (const QString& grid : g.gridIds) {
+    for (const DemoLevel& l : g.levels) {
       Insert(db, "VOLTAGELEVEL",
              {{"COUNTRYID", m.calendar.countryId},
               {"GRIDID", grid},
@@ -166,7 +167,12 @@ void WriteGrid(Connection& db, const DemoModel& m) {
   }
 }
 
-void WriteCustomerTypes(Connection& db, const DemoModel& m) {
+void WriteGrids(Connection& db, const DemoModel& m) {
+  WriteGrid(db, m, m.grid);
+  for (const DemoGrid& own : m.ownGrids) WriteGrid(db, m, own);
+}
+
+void WriteCustomerTypes(Connection& db, const DemoModel& m, const QString& meteredDatabase) {
   const QString country = m.calendar.countryId;
   for (const DemoNamed& t : m.tariffs) {
     Insert(db, "TARIFF", {{"COUNTRYID", country}, {"TARIFFID", t.id}, {"TARNAME", t.name}});
@@ -188,7 +194,8 @@ void WriteCustomerTypes(Connection& db, const DemoModel& m) {
                      {"MarketID", kNull},
                      {"SectID", kNull},
                      {"HeatID", kNull}},
-                    AnalysisSettings(m, 1, t.sample, Equals(QStringLiteral("BuildingType"), t.buildingType), {})));
+                    AnalysisSettings(m, 1, t.sample, Equals(QStringLiteral("BuildingType"), t.buildingType),
+                                     meteredDatabase)));
       ForEachLoadType(m.calendar, [&](const QString& dayType, const QString& season, const DemoBand& band) {
         const Row key = {{"COUNTRYID", country}, {"CUSTOMERID", t.id}, {"TARIFFID", tariff},
                          {"DAYTYPEID", dayType}, {"SEASONID", season}, {"TEMPBANDID", band.id}};
@@ -342,20 +349,21 @@ void WriteNewDatabase(const QString& path, session::DatabaseKind kind, const std
       db.rollback();
       throw;
     }
+    MarkAsDemoFile(db);
   } catch (...) {
     QFile::remove(path);
     throw;
   }
 }
 
-void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, const QString& endUseMeteredDatabase) {
+void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, const DemoRecipeDatabases& recipes) {
   const DemoModel model = ReadDemoModel(descriptionFolder);
   WriteNewDatabase(path, session::DatabaseKind::Main, [&](Connection& db) {
     WriteCalendar(db, model);
     WriteClimate(db, model);
-    WriteGrid(db, model);
-    WriteCustomerTypes(db, model);
-    WriteEndUses(db, model, endUseMeteredDatabase);
+    WriteGrids(db, model);
+    WriteCustomerTypes(db, model, recipes.metered);
+    WriteEndUses(db, model, recipes.endUses);
     WriteCases(db, model);
   });
 }

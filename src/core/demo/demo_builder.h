@@ -8,6 +8,13 @@
 
 namespace kw::demo {
 
+// The metered databases that the demo's analysis recipes name: the customer types' and the end
+// uses'. An empty path names none (" ", the recipe then takes the metered database the user has).
+struct DemoRecipeDatabases {
+  QString metered;
+  QString endUses;
+};
+
 // The description compiled into the program: the files of data/demo as the Qt resource folder
 // ":/demo".
 QString BuiltInDemoDescription();
@@ -17,9 +24,8 @@ QString BuiltInDemoDescription();
 // metered load (its infeed as the grid's meter records it, demo_load.h), in one transaction,
 // with bound values. The same description always gives the same rows. Throws DemoError for a
 // faulty description (before any file is made) and DbError when the file exists or cannot be
-// written; a database that could not be completed is removed again. The analysis recipes of the
-// end uses name `endUseMeteredDatabase` as their metered database (none when empty).
-void BuildDemoDatabase(const QString& path, const QString& descriptionFolder,
-                       const QString& endUseMeteredDatabase = {});
+// written; a database that could not be completed is removed again. The analysis recipes name
+// the metered databases of `recipes`.
+void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, const DemoRecipeDatabases& recipes = {});
 
 }  // namespace kw::demo

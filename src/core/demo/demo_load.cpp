@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "demo/demo_climate.h"
 #include "demo/demo_profiles.h"
@@ -57,6 +58,31 @@ double DemoNoise::Factor(double spread) {
   return std::exp(sigma * z - sigma * sigma / 2.0);
 }
 
+double DemoNoise::Open() { return 1.0 - (Uniform() + 1.0) / 2.0; }
+
+double DemoNoise::Normal() {
+  // Box and Muller.
+  const double r = std::sqrt(-2.0 * std::log(Open()));
+  return r * std::cos(2.0 * std::numbers::pi * Open());
+}
+
+double DemoNoise::Gamma(double shape) {
+  // A shape below 1 from one above it: G(a) = G(a + 1) × U^(1/a).
+  if (shape < 1) return Gamma(shape + 1.0) * std::pow(Open(), 1.0 / shape);
+  // Marsaglia and Tsang.
+  const double d = shape - 1.0 / 3.0;
+  const double c = 1.0 / std::sqrt(9.0 * d);
+  for (;;) {
+    const double x = Normal();
+    double v = 1.0 + c * x;
+    if (v <= 0) continue;
+    v = v * v * v;
+    const double u = Open();
+    if (u < 1.0 - 0.0331 * x * x * x * x) return d * v;
+    if (std::log(u) < 0.5 * x * x + d * (1.0 - v + std::log(v))) return d * v;
+  }
+}
+
 std::vector<DemoDay> DemoCaseDays(const DemoModel& m) {
   const DemoCase& k = m.demoCase;
   const QDate first(k.year, k.month, k.day);
@@ -99,7 +125,8 @@ DayCurve DemoMeteredLoad(const DemoCustomerType& type, const DemoDay& day) {
 std::vector<DayCurve> DemoInfeed(const DemoModel& m, const std::vector<DemoDay>& days) {
   const size_t n = days.size();
   std::vector<int> levels;
-  for (const DemoLevel& l : m.grid.levels) levels.push_back(l.id);
+  const std::vector<DemoLevel>& grid = m.levelsOf(m.demoCase.id);
+  for (const DemoLevel& l : grid) levels.push_back(l.id);
   std::sort(levels.begin(), levels.end(), std::greater<>());
   // The load fed through the level in hand: the lines of the levels below with their losses.
   std::vector<DayCurve> load(n, DayCurve{});
@@ -119,8 +146,7 @@ std::vector<DayCurve> DemoInfeed(const DemoModel& m, const std::vector<DemoDay>&
         for (int h = 0; h < kHours; ++h) load[d][h] += customers * perCustomer[d][h];
       }
     }
-    const auto it = std::find_if(m.grid.levels.begin(), m.grid.levels.end(),
-                                 [level](const DemoLevel& l) { return l.id == level; });
+    const auto it = std::find_if(grid.begin(), grid.end(), [level](const DemoLevel& l) { return l.id == level; });
     // The level's loss: a part that grows with the square of the load and a constant part, each
     // the given percentage of the energy fed in.
     double sum = 0, squares = 0;

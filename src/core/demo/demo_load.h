@@ -21,8 +21,15 @@ class DemoNoise {
   // A factor of mean 1 whose standard deviation is `spread`, never below 0: a log-normal
   // deviation, so that a large spread keeps the mean load.
   double Factor(double spread);
+  // A gamma-distributed number of shape `shape` (> 0) and scale 1: mean and variance `shape`.
+  double Gamma(double shape);
 
  private:
+  // Uniform in 0 … 1, never 0.
+  double Open();
+  // Standard normal.
+  double Normal();
+
   std::uint64_t state_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "demo/demo_load.h"
@@ -55,6 +56,9 @@ const std::vector<MeteredCustomer>& Customers() {
 // The sizes of the metered units of each end use: three, of the end use's own size on average.
 constexpr double kEndUseUnitScales[] = {0.8, 1.0, 1.2};
 
+// The register id of an end use's metered unit (from 1).
+QString UnitId(const DemoEndUse& u, int unit) { return QStringLiteral("%1-%2").arg(u.id).arg(unit); }
+
 Row RegisterRow(const QString& id, int alias, const QString& name, const QString& climate, const QVariant& tariff,
                 const QString& address, const QString& buildingType) {
   return {{"SINGLECUSTID", id},
@@ -90,36 +94,58 @@ struct SampleUnit {
   std::vector<int> estimatedDays;  // days of the year (from 1)
 };
 
-// One day of every unit of a sample: the expected load times the unit's size and a factor of mean 1
-// and standard deviation about `spread` in every hour. Each unit's factors are drawn on their own,
-// then divided by their size-weighted mean over the units metered that day, so that together the
-// units average the expected load hour by hour: what one customer uses above its share the others
-// use less. A few units stand for a profile made from many (its sample), and an analysis of them
-// remakes the profile instead of their chance deviations, which a thin temperature band of a few
-// days would carry, through its gradient, far beyond the band's days. An estimated day holds the
-// expected load.
+// How far the shares of the units metered on a day scatter: the concentration A of their
+// Dirichlet shares, such that the units' variance, taken together as the analysis pools it, is
+// that of `spread` times their mean expected load. None (0) when no spread is asked for or the
+// units cannot hold it and their sum too (a lone unit).
+double ShareConcentration(const std::vector<double>& sizes, double spread) {
+  double total = 0, squares = 0;
+  for (const double s : sizes) total += s;
+  if (spread <= 0 || total <= 0) return 0;
+  for (const double s : sizes) squares += (s / total) * (s / total);
+  // A unit of share p of the total T varies by E² T² p (1 − p) / (A + 1), E the expected load of
+  // size 1; the mean over the k units is to be spread² E² (T / k)².
+  const double k = static_cast<double>(sizes.size());
+  const double a = k * (1.0 - squares) / (spread * spread) - 1.0;
+  return a > 0 ? a : 0;
+}
+
+// One day of every unit of a sample, hour by hour. The units metered that day share out the
+// expected load of their total size: each draws an amount whose shape grows with its size (so
+// that its variance grows with its size, as the sum of as many small customers' would), and
+// takes its part of the total in proportion to its draw. So together they carry their expected
+// load exactly in every hour, each carries its own on average, and their deviations spread as
+// `spread` says. A few units stand for a profile made from many (its sample): an analysis of them
+// remakes its planes A and B, which their chance deviations would otherwise carry, on a thin
+// temperature band of a few days, through its gradient far beyond the band's days; and its plane
+// S, which is their spread. An estimated day holds the expected load.
 std::vector<std::vector<float>> SampleDay(std::vector<SampleUnit>& units, const DayCurve& expected, int dayOfYear,
                                           double spread) {
   const size_t n = units.size();
-  std::vector<bool> estimated(n);
+  std::vector<size_t> metered;
+  std::vector<double> sizes;
   for (size_t u = 0; u < n; ++u) {
     const std::vector<int>& e = units[u].estimatedDays;
-    estimated[u] = std::find(e.begin(), e.end(), dayOfYear) != e.end();
+    if (std::find(e.begin(), e.end(), dayOfYear) != e.end()) continue;
+    metered.push_back(u);
+    sizes.push_back(units[u].scale);
   }
+  const double concentration = ShareConcentration(sizes, spread);
+  double total = 0;
+  for (const double s : sizes) total += s;
   std::vector<std::vector<float>> values(n, std::vector<float>(kHours));
-  std::vector<double> factors(n);
+  std::vector<double> draws(metered.size());
   for (int h = 0; h < kHours; ++h) {
-    double weighted = 0, sizes = 0;
-    for (size_t u = 0; u < n; ++u) {
-      factors[u] = estimated[u] ? 1.0 : units[u].noise.Factor(spread);
-      if (estimated[u]) continue;
-      weighted += units[u].scale * factors[u];
-      sizes += units[u].scale;
+    for (size_t u = 0; u < n; ++u) values[u][static_cast<size_t>(h)] = static_cast<float>(units[u].scale * expected[h]);
+    if (concentration <= 0) continue;
+    double drawn = 0;
+    for (size_t i = 0; i < metered.size(); ++i) {
+      draws[i] = units[metered[i]].noise.Gamma(concentration * sizes[i] / total);
+      drawn += draws[i];
     }
-    const double mean = weighted > 0 ? weighted / sizes : 1.0;
-    for (size_t u = 0; u < n; ++u) {
-      const double factor = estimated[u] ? 1.0 : factors[u] / mean;
-      values[u][static_cast<size_t>(h)] = static_cast<float>(std::max(0.0, units[u].scale * expected[h] * factor));
+    if (drawn <= 0) continue;
+    for (size_t i = 0; i < metered.size(); ++i) {
+      values[metered[i]][static_cast<size_t>(h)] = static_cast<float>(expected[h] * total * draws[i] / drawn);
     }
   }
   return values;
@@ -187,7 +213,7 @@ void WriteEndUses(Connection& db, const DemoModel& m) {
     for (const double scale : kEndUseUnitScales) {
       ++alias;
       ++unit;
-      const QString id = QStringLiteral("%1-%2").arg(u.id).arg(unit);
+      const QString id = UnitId(u, unit);
       Row unitRow = RegisterRow(id, alias, u.name + QStringLiteral(", unit %1").arg(unit), m.climate.stationId,
                                 type->tariffs.value(0), QStringLiteral("Storgata %1").arg(alias), type->buildingType);
       unitRow.emplace_back(QStringLiteral("ENDUSEID"), u.id);
@@ -204,6 +230,20 @@ void WriteEndUses(Connection& db, const DemoModel& m) {
 }
 
 }  // namespace
+
+QStringList DemoMeteredCustomerIds(const DemoModel& m) {
+  QStringList ids;
+  for (const MeteredCustomer& c : Customers()) ids << QString::fromLatin1(c.id);
+  return ids << m.demoCase.id;
+}
+
+QStringList DemoEndUseUnitIds(const DemoModel& m) {
+  QStringList ids;
+  for (const DemoEndUse& u : m.endUses) {
+    for (int unit = 1; unit <= static_cast<int>(std::size(kEndUseUnitScales)); ++unit) ids << UnitId(u, unit);
+  }
+  return ids;
+}
 
 void BuildDemoMeteredDatabase(const QString& path, const QString& descriptionFolder) {
   const DemoModel model = ReadDemoModel(descriptionFolder);

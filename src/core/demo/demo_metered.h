@@ -4,8 +4,11 @@
 // something to show from the first start.
 
 #include <QString>
+#include <QStringList>
 
 namespace kw::demo {
+
+struct DemoModel;
 
 // Writes the metered database to a new file at `path`: the full schema of a metered database (days
 // keyed by ALIAS), the customers' register rows and the case's days each, their load from the
@@ -22,5 +25,10 @@ void BuildDemoMeteredDatabase(const QString& path, const QString& descriptionFol
 // end use's ENDUSEID), each a year of hourly days of the end use's load with its spread, the
 // units of an end use together averaging its load hour by hour.
 void BuildDemoEndUseMeteredDatabase(const QString& path, const QString& descriptionFolder);
+
+// The register ids (SINGLECUSTID) of the demo's metered customers, the case's infeed last.
+QStringList DemoMeteredCustomerIds(const DemoModel& m);
+// The register ids of the demo's metered end-use units.
+QStringList DemoEndUseUnitIds(const DemoModel& m);
 
 }  // namespace kw::demo

@@ -264,33 +264,58 @@ std::vector<DemoClimate> ReadClimate(const DescriptionFile& f) {
 
 // ---- grid.txt ----
 
-DemoGrid ReadGrid(const DescriptionFile& f) {
-  DemoGrid g;
-  const DescriptionSection& grids = f.single(QStringLiteral("grids"));
-  g.gridIds = grids.text(QStringLiteral("ids")).split(u' ', Qt::SkipEmptyParts);
-  for (const QString& id : g.gridIds) CheckId(grids, id);
-  for (const DescriptionSection* s : f.sectionsOf(QStringLiteral("level"))) {
-    DemoLevel l;
-    bool ok = false;
-    l.id = s->id.toInt(&ok);
-    if (!ok || l.id < 1 || l.id > 10) s->fail(QStringLiteral("levels are numbered 1 to 10"));
-    if (HasId(g.levels, l.id)) s->fail(QStringLiteral("the level is given twice"));
-    l.name = Name(*s);
-    l.transformers = s->number(QStringLiteral("transformers"));
-    l.variablePercent = s->number(QStringLiteral("variable loss"));
-    l.constPercent = s->number(QStringLiteral("constant loss"));
-    l.annualCost = s->number(QStringLiteral("annual cost"));
-    if (l.transformers < 1) s->fail(QStringLiteral("at least one transformer"));
-    if (l.variablePercent < 0 || l.constPercent < 0 || l.variablePercent + l.constPercent >= 100) {
-      s->fail(QStringLiteral("loss percents from 0 and below 100 together"));
-    }
-    g.levels.push_back(l);
+DemoLevel ReadLevel(const DescriptionSection& s, const QString& number) {
+  DemoLevel l;
+  bool ok = false;
+  l.id = number.toInt(&ok);
+  if (!ok || l.id < 1 || l.id > 10) s.fail(QStringLiteral("levels are numbered 1 to 10"));
+  l.name = Name(s);
+  l.transformers = s.number(QStringLiteral("transformers"));
+  l.variablePercent = s.number(QStringLiteral("variable loss"));
+  l.constPercent = s.number(QStringLiteral("constant loss"));
+  l.annualCost = s.number(QStringLiteral("annual cost"));
+  if (l.transformers < 1) s.fail(QStringLiteral("at least one transformer"));
+  if (l.variablePercent < 0 || l.constPercent < 0 || l.variablePercent + l.constPercent >= 100) {
+    s.fail(QStringLiteral("loss percents from 0 and below 100 together"));
   }
+  return l;
+}
+
+void SortLevels(const DescriptionFile& f, DemoGrid& g) {
   std::sort(g.levels.begin(), g.levels.end(), [](const DemoLevel& a, const DemoLevel& b) { return a.id < b.id; });
   for (int i = 0; i < static_cast<int>(g.levels.size()); ++i) {
     if (g.levels[i].id != i + 1) throw DemoError(f.name + QStringLiteral(": levels must run 1, 2, 3 … without gaps"));
   }
-  return g;
+}
+
+// "[level N]" is a level of the grids "[grids] ids" name; "[level GRID N]" one of the grid GRID,
+// which has levels of its own.
+void ReadGrid(const DescriptionFile& f, DemoModel& m) {
+  DemoGrid& g = m.grid;
+  const DescriptionSection& grids = f.single(QStringLiteral("grids"));
+  g.gridIds = grids.text(QStringLiteral("ids")).split(u' ', Qt::SkipEmptyParts);
+  for (const QString& id : g.gridIds) CheckId(grids, id);
+  for (const DescriptionSection* s : f.sectionsOf(QStringLiteral("level"))) {
+    const QStringList words = s->id.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() > 2) s->fail(QStringLiteral("[level N] or [level GRID N] expected"));
+    DemoGrid* into = &g;
+    if (words.size() == 2) {
+      CheckId(*s, words[0]);
+      if (g.gridIds.contains(words[0], Qt::CaseInsensitive)) {
+        s->fail(QStringLiteral("the grid ") + words[0] + QStringLiteral(" takes the levels [level N]"));
+      }
+      auto own = std::find_if(m.ownGrids.begin(), m.ownGrids.end(), [&](const DemoGrid& o) {
+        return o.gridIds.front().compare(words[0], Qt::CaseInsensitive) == 0;
+      });
+      if (own == m.ownGrids.end()) own = m.ownGrids.insert(m.ownGrids.end(), DemoGrid{{words[0]}, {}});
+      into = &*own;
+    }
+    const DemoLevel l = ReadLevel(*s, words.value(words.size() - 1));
+    if (HasId(into->levels, l.id)) s->fail(QStringLiteral("the level is given twice"));
+    into->levels.push_back(l);
+  }
+  SortLevels(f, g);
+  for (DemoGrid& own : m.ownGrids) SortLevels(f, own);
 }
 
 // ---- customer_types.txt ----
@@ -495,7 +520,7 @@ DemoCase ReadOneCase(const DescriptionFile& f, const DescriptionSection& c, cons
     const DemoCustomerType* t = m.customerType(l.customerType);
     if (!t) lines.fail(*e, QStringLiteral("unknown customer type ") + l.customerType);
     if (!t->tariffs.contains(l.tariff)) lines.fail(*e, QStringLiteral("the type has no profiles for ") + l.tariff);
-    if (!HasId(m.grid.levels, l.levelId)) lines.fail(*e, QStringLiteral("unknown level"));
+    if (!HasId(m.levelsOf(k.id), l.levelId)) lines.fail(*e, QStringLiteral("no level of the case's grid"));
     if (l.customers <= 0 && l.energyGWh == 0) lines.fail(*e, QStringLiteral("customers or energy must be given"));
     if (l.description.size() > kNameSize) lines.fail(*e, QStringLiteral("the description is too long"));
     k.lines.push_back(l);
@@ -551,6 +576,13 @@ const DemoClimate* DemoModel::station(const QString& id) const {
   return nullptr;
 }
 
+const std::vector<DemoLevel>& DemoModel::levelsOf(const QString& gridId) const {
+  for (const DemoGrid& g : ownGrids) {
+    if (g.gridIds.front().compare(gridId, Qt::CaseInsensitive) == 0) return g.levels;
+  }
+  return grid.levels;
+}
+
 const DemoSeason* DemoModel::season(const QString& id) const {
   for (const DemoSeason& s : calendar.seasons) {
     if (s.id == id) return &s;
@@ -567,7 +599,7 @@ DemoModel ReadDemoModel(const QString& folder) {
   if (m.climate.countryId != m.calendar.countryId) {
     throw DemoError(QStringLiteral("climate.txt: the weights belong to the country of calendar.txt"));
   }
-  m.grid = ReadGrid(ReadDescriptionFile(folder, QStringLiteral("grid.txt")));
+  ReadGrid(ReadDescriptionFile(folder, QStringLiteral("grid.txt")), m);
   ReadCustomerTypes(ReadDescriptionFile(folder, QStringLiteral("customer_types.txt")), m.calendar, m);
   ReadEndUses(ReadDescriptionFile(folder, QStringLiteral("end_uses.txt")), m);
   ReadCase(ReadDescriptionFile(folder, QStringLiteral("case.txt")), m);

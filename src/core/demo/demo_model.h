@@ -208,7 +208,8 @@ struct DemoModel {
   DemoCalendar calendar;
   DemoClimate climate;                     // the first station: the one of the metered customers
   std::vector<DemoClimate> otherStations;  // further stations, in the order of climate.txt
-  DemoGrid grid;
+  DemoGrid grid;                           // the levels "[level N]" of the grids "[grids] ids"
+  std::vector<DemoGrid> ownGrids;          // grids with levels of their own, "[level GRID N]"
   std::vector<DemoNamed> tariffs;
   std::vector<DemoClass> classes;
   std::vector<DemoCustomerType> customerTypes;
@@ -221,6 +222,10 @@ struct DemoModel {
   const DemoCustomerType* customerType(const QString& id) const;
   const DemoSeason* season(const QString& id) const;
   const DemoClimate* station(const QString& id) const;
+  // The levels of grid `gridId` as the estimation reads them: its own, else those of the grids
+  // "[grids] ids" name (the template grid STANDARD among them, on which a grid without levels
+  // falls back).
+  const std::vector<DemoLevel>& levelsOf(const QString& gridId) const;
 };
 
 // Reads the description in `folder` (a file folder or a Qt resource folder) and checks that it

@@ -20,8 +20,9 @@ using Row = std::vector<std::pair<QString, QVariant>>;
 void Insert(session::Connection& db, const QString& table, const Row& row);
 
 // Creates a new database file of `kind` at `path` with the full schema and lets `write` fill it
-// in one transaction. Throws DbError when the file exists or cannot be written, and whatever
-// `write` throws; a database that could not be completed is removed again.
+// in one transaction, then marks it as the demo's (MarkAsDemoFile, demo_mark.h). Throws DbError
+// when the file exists or cannot be written, and whatever `write` throws; a database that could
+// not be completed is removed again.
 void WriteNewDatabase(const QString& path, session::DatabaseKind kind,
                       const std::function<void(session::Connection&)>& write);
 

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "metered/clock_mark.h"
+#include "metered/day_line_layout.h"
 #include "metered/local_days.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
@@ -442,83 +445,97 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 
 namespace {
 
-// The columns of a PVE line: DUMMY, SINGLECUSTID, YEAR, WEEKNO, DAYINWEEK and 24 hours.
-constexpr int kPveColumns = 29;
-
-// What the lines of a PVE file on ordinary dates give after their 24 hours (nothing, a total, a
-// status): the same number of columns on every one, or nothing where they differ or there are none.
-std::optional<int> PveColumnsAfterHours(const QString& path) {
-  TextSource source(path);
-  std::optional<int> after;
-  bool ordinary = false;
-  while (source.Next()) {
-    std::string_view rest = source.Line();
-    if (TrimSpace(rest).empty()) break;
-    int columns = 0;
-    std::array<long long, 3> date{};
-    for (bool last = false; !last;) {
-      const std::string_view cell = NextTokenCell(rest, ',', ';', &last);
-      if (columns >= 2 && columns < 5) date[static_cast<std::size_t>(columns - 2)] = ParseWhole(cell).value_or(0);
-      ++columns;
-    }
-    if (date[1] < 1 || date[1] > 53 || date[2] < 1 || date[2] > 7 || date[0] < 1 || date[0] > 9998) continue;
-    const QDate day =
-        session::DateOfIsoWeekDay(static_cast<int>(date[0]), static_cast<int>(date[1]), static_cast<int>(date[2]));
-    if (!day.isValid() || ClockChangeOn(day) != ClockChange::None || columns < kPveColumns) continue;
-    if (ordinary && after != columns - kPveColumns) return std::nullopt;
-    after = columns - kPveColumns;
-    ordinary = true;
+// The cells of a PVE line after its five fixed columns (an empty last cell is a cell), and the
+// day of its YEAR, WEEKNO and DAYINWEEK columns (invalid where they make none).
+QDate PveCells(std::string_view rest, std::vector<std::string_view>& cells) {
+  cells.clear();
+  std::array<long long, 3> date{};
+  int column = 0;
+  for (bool last = false; !last; ++column) {
+    const std::string_view cell = NextTokenCell(rest, ',', ';', &last);
+    if (column >= 2 && column < 5) date[static_cast<std::size_t>(column - 2)] = ParseWhole(cell).value_or(0);
+    if (column >= 5) cells.push_back(cell);
   }
-  return after;
+  if (date[1] < 1 || date[1] > 53 || date[2] < 1 || date[2] > 7 || date[0] < 1 || date[0] > 9998) return {};
+  return session::DateOfIsoWeekDay(static_cast<int>(date[0]), static_cast<int>(date[1]), static_cast<int>(date[2]));
 }
 
-// The hours of a PVE line on a date the clock changes, whose columns hold 24 hours from the sixth
-// on (read into `line` with its factor): which clock the line is on is told by its count of columns
-// beside those of the file's ordinary lines (`after`: what they give after their hours), never by
-// a value's size. A meter on local time ends its line after 23 hours on the day summer time begins,
-// and gives a 25th hour in the 30th column on the day it ends, either followed by what its
-// ordinary lines give after their hours. A count that fits both clocks (a file of that day alone)
-// is refused naming what each makes of it.
-int PveLineHours(LineValues& line, Presence& given, std::string_view beyond, double factor, const QDate& day,
-                 std::optional<int> after, const TextSource& source) {
-  const ClockChange change = ClockChangeOn(day);
-  if (change == ClockChange::None) return 24;
-  // The columns of hours and after them, as the line has them (an empty last cell is a cell).
-  int n = -(kPveColumns - 24);
-  for (std::string_view rest = source.Line();;) {
-    bool last = false;
-    NextTokenCell(rest, ',', ';', &last);
-    ++n;
-    if (last) break;
+// The line's cells as the layout reads them. `countOnly`: an ordinary line of no more than its 24
+// hours tells the layout by its count alone, and its cells are not read.
+DayLine PveDayLine(const QDate& day, const std::vector<std::string_view>& cells, bool countOnly) {
+  DayLine l{day, {}};
+  if (countOnly && cells.size() <= 24 && ClockChangeOn(day) == ClockChange::None) {
+    l.count = static_cast<int>(cells.size());
+    return l;
   }
-  const int local = change == ClockChange::SkipsAnHour ? 23 : 25;
-  bool normal = false, measured = false;
-  if (after) {
-    normal = n == 24 + *after;
-    measured = n == local + *after;
-  } else {
-    normal = n == 24 || n == 25;
-    measured = n == local || n == local + 1;
+  l.fields.reserve(cells.size());
+  for (const std::string_view cell : cells)
+    l.fields.push_back(LineField::Of(cell, cell.empty() ? std::nullopt : ParseNumber(cell)));
+  return l;
+}
+
+// The layout of a PVE file's lines (DayLineLayout), told by all its lines; and the first ordinary
+// line that ends with its 24th hour yet does not fit it (its last value the total of the hours
+// before it, where the file's lines give their total after their hours), with why.
+struct PveFileLayout {
+  DayLineLayout layout;
+  qint64 misfitLine = 0;
+  QString misfit;
+};
+PveFileLayout PveLayout(const QString& path) {
+  PveFileLayout out;
+  std::vector<std::string_view> cells;
+  {
+    TextSource source(path);
+    std::vector<DayLine> lines;
+    while (source.Next()) {
+      if (TrimSpace(source.Line()).empty()) break;
+      const QDate day = PveCells(source.Line(), cells);
+      if (day.isValid()) lines.push_back(PveDayLine(day, cells, true));
+    }
+    out.layout = DayLineLayout::Learn(lines);
   }
-  if (normal == measured) {
-    const auto reading = [&](int hours) {
-      return n == hours  ? QStringLiteral("%1 hours").arg(hours)
-             : n > hours ? QStringLiteral("%1 hours and %2 more after them").arg(hours).arg(n - hours)
-                         : QStringLiteral("%1 of its %2 hours").arg(n).arg(hours);
-    };
-    QString what = ClockUntold(day, n, reading(24), reading(local));
-    if (after) what += QStringLiteral(" (the file's other lines give 24 hours and %1 more after them)").arg(*after);
-    throw source.LineError(what);
+  if (!out.layout.GivesTotals()) return out;
+  TextSource source(path);
+  while (source.Next() && out.misfitLine == 0) {
+    if (TrimSpace(source.Line()).empty()) break;
+    const QDate day = PveCells(source.Line(), cells);
+    if (!day.isValid() || cells.size() > 24 || ClockChangeOn(day) != ClockChange::None) continue;
+    const std::variant<LineReading, QString> read = out.layout.Read(PveDayLine(day, cells, false));
+    if (const QString* refused = std::get_if<QString>(&read)) {
+      out.misfitLine = source.LineNo();
+      out.misfit = *refused;
+    }
   }
-  if (normal) return 24;
-  if (change == ClockChange::SkipsAnHour) return 23;
-  const std::string_view cell = NextTokenCell(beyond, ',', ';');
-  const std::optional<double> v = ParseNumber(cell);
-  if (!v || !StorableValue(*v, factor))
-    throw source.LineError(QStringLiteral("Invalid value for interval no  25: %1").arg(source.Text(cell)));
-  line.values[24] = Scaled(*v, factor);
-  given.Give(25, true, *v != 0);
-  return 25;
+  return out;
+}
+
+// The hours of a PVE line, whose columns hold 24 hours from the sixth on (read into `line` with
+// its factor), as the file's layout reads it: on a date the clock changes, 23 hours of local time
+// (the line ending earlier, or its 24th hour left empty or 0) or 25 (the 30th column), or the 24
+// of normal time; a line that fits neither, or either where nothing in the file tells which, or an
+// ordinary line that does not fit the file's layout, is refused naming it.
+int PveLineHours(LineValues& line, Presence& given, double factor, const QDate& day, const DayLineLayout& layout,
+                 std::string_view beyond, std::vector<std::string_view>& cells, const TextSource& source) {
+  // A line that ends with its 24th hour needs no second look where the layout reads it so.
+  if (beyond.empty() && layout.ReadsAsItStands(day, 24)) return 24;
+  PveCells(source.Line(), cells);
+  if (layout.ReadsAsItStands(day, static_cast<int>(cells.size()))) return 24;
+  const std::variant<LineReading, QString> read = layout.Read(PveDayLine(day, cells, false));
+  if (const QString* refused = std::get_if<QString>(&read)) throw source.LineError(*refused);
+  const LineReading& reading = std::get<LineReading>(read);
+  bool asRead = reading.hours == 24;
+  for (int k = 0; asRead && k < 24; ++k) asRead = reading.at[static_cast<std::size_t>(k)] == k;
+  if (asRead) return 24;
+  for (int k = 0; k < reading.hours; ++k) {
+    const std::string_view cell = cells[static_cast<std::size_t>(reading.at[static_cast<std::size_t>(k)])];
+    const double v = CellNumber(cell, k + 1, source);
+    if (!StorableValue(v, factor))
+      throw source.LineError(QStringLiteral("Invalid value for interval no  %1: %2").arg(k + 1).arg(source.Text(cell)));
+    line.values[static_cast<std::size_t>(k)] = Scaled(v, factor);
+    given.Give(k + 1, !cell.empty(), v != 0);
+  }
+  return reading.hours;
 }
 
 }  // namespace
@@ -598,8 +615,11 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   Presence given;
   IdCell idCell;
   IdCell dummyCell;
-  std::optional<int> pveAfter;
-  bool pveAfterRead = false;
+  // A PVE file's layout, told by all its lines, learnt at the first line that needs it: a line on a
+  // date the clock changes, or one that gives more than its 24 hours. Lines of 24 hours read as
+  // they stand where nothing else in the file does.
+  std::optional<DayLineLayout> pveLayout;
+  std::vector<std::string_view> pveCells;
   while (source.Next()) {
     progress.Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
@@ -677,13 +697,13 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
             QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
     }
     if (pve) {
-      // What the file's ordinary lines give after their hours, read once a line of a change date
-      // needs it.
-      if (ClockChangeOn(d.day) != ClockChange::None && !pveAfterRead) {
-        pveAfter = PveColumnsAfterHours(source.Path());
-        pveAfterRead = true;
+      if (!pveLayout && (ClockChangeOn(d.day) != ClockChange::None || !more->empty())) {
+        PveFileLayout learnt = PveLayout(source.Path());
+        if (learnt.misfitLine > 0)
+          throw source.LineError(learnt.misfit, learnt.misfitLine, source.LineTextAt(learnt.misfitLine));
+        pveLayout = std::move(learnt.layout);
       }
-      line.intervals = PveLineHours(line, given, *more, factor, d.day, pveAfter, source);
+      if (pveLayout) line.intervals = PveLineHours(line, given, factor, d.day, *pveLayout, *more, pveCells, source);
     } else if (everyColumn) {
       CheckNothingBeyond(*more, columns.size(), separator, source);
     }
@@ -817,7 +837,13 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   Stamp lastStamp;
   qint64 rows = 0;
 
+  // The clock of the file, as its day summer time begins tells it (true: local time): a file in
+  // normal time has lines within that day's third hour, so a time of the third hour given again on
+  // the day summer time ends is that line written twice, not the clock's second pass.
+  std::optional<bool> localClock;
   const auto closeDay = [&](bool endCovered) {
+    if (current.isValid() && startCovered && endCovered && change == ClockChange::SkipsAnHour)
+      localClock = !changeHourRead;
     if (current.isValid() && startCovered && endCovered) {
       ImportDay d;
       d.day = current;
@@ -852,6 +878,93 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     secondPass = false;
   };
 
+  // A line's interval: its day, hour and minute (from 00:00), and the line.
+  struct TimedLine {
+    QDate day;
+    int hour = 0;
+    int minute = 0;
+    qint64 lineNo = 0;
+  };
+  const auto lineError = [&](const QString& what, qint64 lineNo) {
+    return lineNo == source.LineNo() ? source.LineError(what)
+                                     : source.LineError(what, lineNo, source.LineTextAt(lineNo));
+  };
+  // Adds a line's cells to the day of its interval.
+  const auto take = [&](const TimedLine& l, std::span<const std::string_view> cells) {
+    const QDate day = l.day;
+    const int hour = l.hour;
+    if (!current.isValid() || day != current) {
+      if (current.isValid() && day < current)
+        throw lineError(QStringLiteral("The time stamp lies before the day read before it"), l.lineNo);
+      closeDay(true);
+      // Only the file's first day can begin after its first hour.
+      startCovered = current.isValid() || hour == 0;
+      current = day;
+      change = ClockChangeOn(day);
+      hoursRead = 0;
+      std::fill(stampAt.begin(), stampAt.end(), -1);
+      stampValues.clear();
+    }
+    std::size_t m = static_cast<std::size_t>(l.minute);
+    if (stampAt[m] >= 0 && change == ClockChange::RepeatsAnHour && hour == kChangeHour && !secondPass &&
+        localClock != false) {
+      // The clock of local time goes back to 02:00: the times of that hour are given anew.
+      secondPass = true;
+      for (int k = kChangeHour * 60; k < (kChangeHour + 1) * 60; ++k) stampAt[static_cast<std::size_t>(k)] = -1;
+    }
+    const bool givenBefore = stampAt[m] >= 0;
+    if (!givenBefore) {
+      stampAt[m] = static_cast<int>(stampValues.size());
+      stampLine[m] = l.lineNo;
+      stampValues.resize(stampValues.size() + n, std::numeric_limits<float>::quiet_NaN());
+    }
+    hoursRead |= 1u << hour;
+    std::size_t slot = static_cast<std::size_t>(hour);
+    if (hour == kChangeHour) {
+      changeHourRead = true;
+      if (secondPass) slot = kSecondPass;
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+      const std::size_t at = static_cast<std::size_t>(customers[c].column);
+      if (at >= cells.size() || cells[at].empty()) continue;
+      const std::optional<double> v = ParseNumber(cells[at]);
+      if (!v || !StorableValue(*v, factor))
+        throw lineError(QStringLiteral("Invalid value for %1: %2").arg(customers[c].id, source.Text(cells[at])),
+                        l.lineNo);
+      float& first = stampValues[static_cast<std::size_t>(stampAt[m]) + c];
+      if (givenBefore && !std::isnan(first)) {
+        // The same reading written again adds nothing; another reading of the same time is refused.
+        if (first == static_cast<float>(*v)) continue;
+        throw lineError(HourGivenTwice(hour, day) +
+                            QStringLiteral(" (the time %1 gives %2 the value %3 on line %4 and %5 on line %6)")
+                                .arg(source.Text(cells[0]), customers[c].id)
+                                .arg(static_cast<double>(first))
+                                .arg(stampLine[m])
+                                .arg(source.Text(cells[at]))
+                                .arg(l.lineNo),
+                        l.lineNo);
+      }
+      first = static_cast<float>(*v);
+      if (*v == kMissingValue) continue;
+      sums[c * kSlots + slot] += *v * factor;
+      ++counts[c * kSlots + slot];
+      noted[c].Note(static_cast<float>(*v * factor), l.lineNo, cells[at]);
+    }
+  };
+  struct HeldLine {
+    TimedLine line;
+    std::vector<std::string> cells;
+  };
+  std::vector<HeldLine> held;
+  std::vector<std::string_view> heldCells;
+  const auto releaseHeld = [&] {
+    for (const HeldLine& h : held) {
+      heldCells.assign(h.cells.begin(), h.cells.end());
+      take(h.line, heldCells);
+    }
+    held.clear();
+  };
+
   std::vector<std::string_view> cells;
   while (source.Next()) {
     progress.Tick(source.Fraction());
@@ -882,65 +995,20 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     }
     // The stamp ends its interval: the interval lies in the hour before it (24:00 and 00:00 end
     // the day before).
-    QDateTime start = session::WallClock(lastStamp.date).addSecs(lastStamp.hour * 3600 + lastStamp.minute * 60 - 60);
-    const QDate day = start.date();
-    const int hour = start.time().hour();
-    const int minute = hour * 60 + start.time().minute();
-    if (!current.isValid() || day != current) {
-      if (current.isValid() && day < current)
-        throw source.LineError(QStringLiteral("The time stamp lies before the day read before it"));
-      closeDay(true);
-      // Only the file's first day can begin after its first hour.
-      startCovered = current.isValid() || hour == 0;
-      current = day;
-      change = ClockChangeOn(day);
-      hoursRead = 0;
-      std::fill(stampAt.begin(), stampAt.end(), -1);
-      stampValues.clear();
+    const QDateTime start =
+        session::WallClock(lastStamp.date).addSecs(lastStamp.hour * 3600 + lastStamp.minute * 60 - 60);
+    const TimedLine line{start.date(), start.time().hour(), start.time().hour() * 60 + start.time().minute(),
+                         source.LineNo()};
+    // The lines of the next day's first hour are held until the day read has all its lines: the
+    // line of midnight, which ends the day before, may come after them.
+    if (current.isValid() && line.day == current.addDays(1) && line.hour == 0) {
+      held.push_back({line, std::vector<std::string>(cells.begin(), cells.end())});
+      continue;
     }
-    std::size_t m = static_cast<std::size_t>(minute);
-    if (stampAt[m] >= 0 && change == ClockChange::RepeatsAnHour && hour == kChangeHour && !secondPass) {
-      // The clock of local time goes back to 02:00: the times of that hour are given anew.
-      secondPass = true;
-      for (int k = kChangeHour * 60; k < (kChangeHour + 1) * 60; ++k) stampAt[static_cast<std::size_t>(k)] = -1;
-    }
-    const bool givenBefore = stampAt[m] >= 0;
-    if (!givenBefore) {
-      stampAt[m] = static_cast<int>(stampValues.size());
-      stampLine[m] = source.LineNo();
-      stampValues.resize(stampValues.size() + n, std::numeric_limits<float>::quiet_NaN());
-    }
-    hoursRead |= 1u << hour;
-    std::size_t slot = static_cast<std::size_t>(hour);
-    if (hour == kChangeHour) {
-      changeHourRead = true;
-      if (secondPass) slot = kSecondPass;
-    }
-    for (std::size_t c = 0; c < n; ++c) {
-      const std::size_t at = static_cast<std::size_t>(customers[c].column);
-      if (at >= cells.size() || cells[at].empty()) continue;
-      const std::optional<double> v = ParseNumber(cells[at]);
-      if (!v || !StorableValue(*v, factor))
-        throw source.LineError(QStringLiteral("Invalid value for %1: %2").arg(customers[c].id, source.Text(cells[at])));
-      float& first = stampValues[static_cast<std::size_t>(stampAt[m]) + c];
-      if (givenBefore && !std::isnan(first)) {
-        // The same reading written again adds nothing; another reading of the same time is refused.
-        if (first == static_cast<float>(*v)) continue;
-        throw source.LineError(HourGivenTwice(hour, day) +
-                               QStringLiteral(" (the time %1 gives %2 the value %3 on line %4 and %5 on line %6)")
-                                   .arg(source.Text(cells[0]), customers[c].id)
-                                   .arg(static_cast<double>(first))
-                                   .arg(stampLine[m])
-                                   .arg(source.Text(cells[at]))
-                                   .arg(source.LineNo()));
-      }
-      first = static_cast<float>(*v);
-      if (*v == kMissingValue) continue;
-      sums[c * kSlots + slot] += *v * factor;
-      ++counts[c * kSlots + slot];
-      noted[c].Note(static_cast<float>(*v * factor), source.LineNo(), cells[at]);
-    }
+    if (line.day != current) releaseHeld();
+    take(line, cells);
   }
+  releaseHeld();
   closeDay((hoursRead & (1u << 23)) != 0);
   return rows;
 }

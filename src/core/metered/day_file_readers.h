@@ -43,16 +43,14 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // 25 hours (25, 50, 75 or 100: a meter on local time) give each day a whole day's count (24, 48,
 // 72 or 96), except the day summer time ends, whose last hour's cells are filled, and the day it
 // begins, whose last hour's cells may be empty (or 0, where the 25th hour holds a written 0); a
-// value other than 0 in the 25th hour of another day is refused. A PVE line holds 24 hours in its
-// 29 columns; what the file's ordinary lines give after them is not read, and a line on a date the
-// clock changes is told by its count of columns beside theirs: 24 hours of normal time, 23 (the
-// line ending earlier) on the day summer time begins or 25 (the 30th column) on the day it ends of
-// local time; a count that fits both clocks (a file of that day alone) is refused. Days of 25 or
-// 23 hours (an INTERVALS cell may say so too) are stored as their 24 hours at the file's
-// resolution (local_days.h); on any other day they are refused naming the line, as is a value
-// after the last labelled column. Values × factor (-100 stays); every interval 1 … INTERVALS must
-// be given. An empty date, year, week or weekday cell ends the data, as an empty line does (lines
-// with content after it are told of).
+// value other than 0 in the 25th hour of another day is refused. A PVE line holds 24 hours from
+// its sixth column; what its fields after them are, and the clock of its lines on the dates the
+// clock changes, is told by all the file's lines (DayLineLayout, as for a Nord Pool PO file): a
+// line that does not fit is refused naming it. Days of 25 or 23 hours (an INTERVALS cell may say so
+// too) are stored as their 24 hours at the file's resolution (local_days.h); on any other day they
+// are refused naming the line, as is a value after the last labelled column. Values × factor
+// (-100 stays); every interval 1 … INTERVALS must be given. An empty date, year, week or weekday
+// cell ends the data, as an empty line does (lines with content after it are told of).
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress);
 
 // An hour file: labels DATE and one SINGLECUSTID per further column, in upper case as ids are, at
@@ -63,10 +61,13 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
 // allowed) and one value per customer, cells cut at every tab. A customer's hour is the mean of
 // its lines in that clock hour, × factor; an hour without a value is -100. A file of local time
 // runs through the third hour twice on the day summer time ends (its lines go back in time): each
-// pass is an hour of its own, and the day holds both summed. Lines may come in any order within a
-// day; a time given again adds nothing where it repeats a customer's value (two meters written time
-// by time), and is refused naming both lines where it gives another. On the day summer time begins, a third hour
-// without any line is 0. A day is stored when the file covers all its hours (a file beginning or ending within a day
+// pass is an hour of its own, and the day holds both summed; a file with lines in the third hour of
+// the day summer time begins is in normal time, and a time of that hour given again on the day it
+// ends is that line again. Lines may come in any order within a day (the line of midnight, which
+// ends the day before, after those of the next day's first hour too); a time given again adds
+// nothing where it repeats a customer's value (two meters written time by time), and is refused
+// naming both lines where it gives another. On the day summer time begins, a third hour without any
+// line is 0. A day is stored when the file covers all its hours (a file beginning or ending within a day
 // leaves that day out). An empty DATE cell ends the data, as an empty line does (lines with content after it are told
 // of). Returns the number of data lines read.
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);

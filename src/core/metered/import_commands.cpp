@@ -253,12 +253,19 @@ void ImportCabinFiles(MeteredWindow& w) {
                 QStringLiteral("*.dbf"), QStringLiteral("dbf"));
   if (files.isEmpty()) return;
   QString report = kSummaryHeading;
+  // A customer's months tell each other its meter's clock.
+  const QHash<QString, bool> clocks = CabinImportClocks(files);
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     FileSummary summary;
+    std::optional<bool> localTold;
+    if (const std::optional<CabinName> name = ReadCabinName(path)) {
+      const auto told = clocks.constFind(session::CaselessId(name->customerId));
+      if (told != clocks.constEnd()) localTold = *told;
+    }
     const FileOutcome outcome = ImportTextFile(
         s, w.Database(), path, Options(QStringLiteral("1298")),
         [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-          summary = ReadCabinFile(source, writer, progress);
+          summary = ReadCabinFile(source, writer, progress, localTold);
         },
         1);
     if (outcome == FileOutcome::Stored) {
@@ -502,6 +509,9 @@ void ImportAbbFiles(MeteredWindow& w) {
                                       QStringLiteral("*.txt"), QStringLiteral("txt"));
   if (files.isEmpty()) return;
   QString report;
+  // The files of one import tell each other's layout: an ordinary day's file says what the cells
+  // after the hours hold on the days the clock changes.
+  const DayLineLayout layout = AbbImportLayout(files);
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     const std::optional<QDate> day = AbbFileDate(path);
     if (!day || day->year() < 1974) {
@@ -512,7 +522,7 @@ void ImportAbbFiles(MeteredWindow& w) {
     }
     const FileOutcome outcome = ImportTextFile(s, w.Database(), path, Options(QString()),
                                                [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                                                 ReadAbbFile(source, *day, writer, progress);
+                                                 ReadAbbFile(source, *day, writer, progress, layout);
                                                });
     if (outcome == FileOutcome::Stored)
       report += session::Format(*day, QStringLiteral("Short Date")) + QLatin1Char('\t') + path + kCrLf;

@@ -1,6 +1,7 @@
 #include "metered/logger_readers.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -56,10 +57,12 @@ std::optional<QDateTime> ReadLoggerTime(const QString& text) {
 // begins and runs on without going back on the day it ends; a clock of local time skips that hour,
 // or goes back to 02:00. Records of a clock in normal time are moved into local time (an hour on
 // within summer time, also where the file begins within it); those of a clock in local time, or of
-// one the file does not tell, are taken as stamped. Only the first record of each hour counts; on
-// the day summer time ends the hour 02:00–03:00 is gone through twice, and its second pass is
-// added to the first; any other record stamped before the one before it is refused. On the day
-// summer time begins the hour skipped is 0 where the records run through it.
+// one the file does not tell, are taken as stamped. The earliest record of each hour counts, in
+// whatever order the records of a day come; a record given again at the same time with the same
+// reading adds nothing, with another it is refused naming both lines. On the day summer time ends
+// the hour 02:00–03:00 is gone through twice, and its second pass is added to the first; a record
+// stamped before the day read gives an hour again and is refused. On the day summer time begins
+// the hour skipped is 0 where the records run through it.
 class HourlyRecords {
  public:
   explicit HourlyRecords(LoggerFile& f) : f_(f) {}
@@ -94,34 +97,56 @@ class HourlyRecords {
   }
 
   // Why a record stamped `stamped` cannot follow the one placed before it: a clock goes back only
-  // from 03:00 to 02:00 on the day summer time ends, once; any other record stamped before the one
-  // before it gives an hour again. Nothing when it can.
+  // from 03:00 to 02:00 on the day summer time ends, once; a record of the day read (other than
+  // within the hour the clock goes through twice) may come in any order, and a record stamped
+  // before that day gives an hour again. Nothing when it can.
   std::optional<QString> GoesBack(const QDateTime& stamped) {
     const QDateTime t = Moved(stamped);
-    if (!lastTime_.isValid() || t > lastTime_ || BeginsSecondPass(t)) return std::nullopt;
+    if (!lastTime_.isValid() || t > lastTime_ || BeginsSecondPass(t) || WithinDayRead(t)) return std::nullopt;
     return HourGivenTwice(t.time().hour(), t.date());
   }
 
-  // Whether a record stamped `stamped` repeats the stamp of the record before it (other than where
-  // the clock goes back to 02:00): the same record written twice, or another reading of that time.
-  bool Repeats(const QDateTime& stamped) {
+  // A record given before at the stamp `stamped` within the day read (other than where the clock
+  // goes back to 02:00): its line and values, which the record gives again or contradicts. The
+  // record is kept as given at that stamp otherwise.
+  struct Given {
+    qint64 line = 0;
+    std::vector<double> values;
+  };
+  const Given* GivenBefore(const QDateTime& stamped, qint64 line, const std::vector<double>& values) {
     const QDateTime t = Moved(stamped);
-    return lastTime_.isValid() && t == lastTime_ && !BeginsSecondPass(t);
+    if (t.date() != givenDay_) {
+      given_.clear();
+      givenDay_ = t.date();
+    }
+    const qint64 key = t.toSecsSinceEpoch() * 2 + (pass_ == 2 || BeginsSecondPass(t) ? 1 : 0);
+    const auto at = given_.constFind(key);
+    if (at != given_.constEnd() && !BeginsSecondPass(t)) return &*at;
+    given_.insert(key, Given{line, values});
+    return nullptr;
   }
 
   // The second pass: the day and hour of a record stamped `stamped`, and whether it is the second
   // pass through the hour repeated (its value is then added); false when the record is passed over.
+  // The earliest record of each hour counts, in whatever order the day's records come.
   bool Place(const QDateTime& stamped, QDate& day, int& hour, bool& again) {
     const QDateTime t = Moved(stamped);
     day = t.date();
     hour = t.time().hour();
+    if (day != lastDay_) earliest_.fill(QDateTime());
     // Back within the hour the clock repeats: its second pass begins.
     if (day == lastDay_ && hour == lastHour_ && hour == kChangeHour && t <= lastTime_ && pass_ == 1 &&
         ClockChangeOn(day) == ClockChange::RepeatsAnHour) {
       pass_ = 2;
-    } else if (day == lastDay_ && hour == lastHour_) {
-      lastTime_ = t;
-      return false;
+    } else if (day == lastDay_ && (hour == lastHour_ || (t < lastTime_ && WithinDayRead(t)))) {
+      QDateTime& first = earliest_[static_cast<std::size_t>(hour)];
+      const bool earlier = !(pass_ == 2 && hour == kChangeHour) && (!first.isValid() || t < first);
+      if (t > lastTime_) lastTime_ = t;
+      if (!earlier) return false;
+      first = t;
+      again = false;
+      if (t < f_.from) f_.from = t;
+      return true;
     } else {
       pass_ = 1;
     }
@@ -129,6 +154,7 @@ class HourlyRecords {
     lastDay_ = day;
     lastHour_ = hour;
     lastTime_ = t;
+    if (!again) earliest_[static_cast<std::size_t>(hour)] = t;
     if (!f_.from.isValid()) f_.from = t;
     f_.to = t;
     return true;
@@ -178,6 +204,13 @@ class HourlyRecords {
     return it->second;
   }
 
+  // Whether a record at local time `t`, not after the one before it, lies within the day read,
+  // outside the hour the clock goes through twice on the day summer time ends.
+  bool WithinDayRead(const QDateTime& t) const {
+    return t.date() == lastDay_ &&
+           !(t.time().hour() == kChangeHour && ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour);
+  }
+
   // Whether a record at local time `t`, not after the one before it, goes back within the hour the
   // clock goes through twice on the day summer time ends, the first time that day.
   bool BeginsSecondPass(const QDateTime& t) const {
@@ -194,6 +227,9 @@ class HourlyRecords {
   int lastHour_ = -1;
   QDateTime lastTime_;
   int pass_ = 1;
+  std::array<QDateTime, 24> earliest_;  // the earliest record placed in each hour of the day read
+  QDate givenDay_;                      // the day whose records' stamps are kept
+  QHash<qint64, Given> given_;          // by local second × 2 (+ 1 in the clock's second pass)
 };
 
 ImportError ReadingError(const QString& logger, const TextSource& source, const QString& what) {
@@ -315,8 +351,6 @@ LoggerFile ReadHOBO(const QString& path) {
     const bool separateTime = timeColumn + 1 < titles.size() &&
                               source.Text(titles[timeColumn + 1]).trimmed().startsWith(QLatin1String("Time"));
     f.serialNo = QStringLiteral("HOBO");
-    double lastCurrent = 0;  // of the record read last, and its line
-    qint64 lastLine = 0;
     while (source.Next()) {
       const std::vector<std::string> cells = SplitQuoted(source.Line(), separator);
       if (cells.size() <= timeColumn || cells[timeColumn].empty()) break;
@@ -337,20 +371,18 @@ LoggerFile ReadHOBO(const QString& path) {
       if (!current)
         throw ReadingError(QStringLiteral("HOBO"), source,
                            QStringLiteral("Invalid current: ") + source.Text(cells[vc]));
-      // A record written twice adds nothing; another current at the same time is refused.
-      if (records.Repeats(*stamped)) {
-        if (*current == lastCurrent) continue;
+      // A record written again adds nothing; another current at the same time is refused.
+      if (const auto* before = records.GivenBefore(*stamped, source.LineNo(), {*current})) {
+        if (before->values.front() == *current) continue;
         throw ReadingError(QStringLiteral("HOBO"), source,
                            HourGivenTwice(stamped->time().hour(), stamped->date()) +
                                QStringLiteral(" (the time %1 gives the current %2 on line %3 and %4 on line %5)")
                                    .arg(stampText)
-                                   .arg(lastCurrent)
-                                   .arg(lastLine)
+                                   .arg(before->values.front())
+                                   .arg(before->line)
                                    .arg(source.Text(cells[vc]))
                                    .arg(source.LineNo()));
       }
-      lastCurrent = *current;
-      lastLine = source.LineNo();
       if (const std::optional<QString> back = records.GoesBack(*stamped))
         throw ReadingError(QStringLiteral("HOBO"), source, *back);
       QDate day;
@@ -401,8 +433,6 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
         }
       }
     }
-    QString lastCells;  // the currents of the record read last, as written, and its line
-    qint64 lastLine = 0;
     while (source.Next()) {
       if (TrimSpace(source.Line()).empty()) continue;
       const QString lineText = line();
@@ -414,18 +444,26 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
         if (records.Learn(*stamped)) break;
         continue;
       }
-      // A record written twice adds nothing; other currents at the same time are refused.
-      if (records.Repeats(*stamped)) {
-        if (text == lastCells) continue;
+      // A record written again, in any spelling, adds nothing; other currents at the same time are
+      // refused.
+      std::vector<double> given;
+      {
+        QStringView cells = text;
+        if (extraCell) session::TakeCell(cells);
+        for (int k = 0; k < 3; ++k) {
+          const QString cell = session::TrimBlanks(session::TakeCell(cells).text);
+          given.push_back(cell.isEmpty() ? 0 : session::LocaleNumber(cell).value_or(std::nan("")));
+        }
+      }
+      if (const auto* before = records.GivenBefore(*stamped, source.LineNo(), given)) {
+        if (before->values == given) continue;
         throw ReadingError(logger, source,
                            HourGivenTwice(stamped->time().hour(), stamped->date()) +
                                QStringLiteral(" (the time %1 is given on line %2 and on line %3 with other currents)")
                                    .arg(stampText)
-                                   .arg(lastLine)
+                                   .arg(before->line)
                                    .arg(source.LineNo()));
       }
-      lastCells = text.toString();
-      lastLine = source.LineNo();
       if (const std::optional<QString> back = records.GoesBack(*stamped)) throw ReadingError(logger, source, *back);
       QDate day;
       int hour = 0;

@@ -1,6 +1,7 @@
 #include "metered/record_readers.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,9 +9,11 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "metered/clock_mark.h"
+#include "metered/day_line_layout.h"
 #include "metered/local_days.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
@@ -49,12 +52,18 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   // The open day's records around the hour the clock changes: a meter on local time has none of
   // it on the day summer time begins, and two passes through it on the day summer time ends.
   int lastHour = -1;
-  unsigned hoursGiven = 0;                 // bit h: a record of hour h
-  std::array<qint64, 25> givenLine{};      // the line of each hour's record (24: the second pass)
-  std::array<std::string, 25> givenValue;  // and its value as written
+  unsigned hoursGiven = 0;                           // bit h: a record of hour h
+  std::array<qint64, 25> givenLine{};                // the line of each hour's record (24: the second pass)
+  std::array<std::optional<double>, 25> givenValue;  // and its value as read (nothing: empty)
+  std::array<std::string, 25> givenText;             // and as written
   bool hourBefore = false, hourOf = false, hourAfter = false;
+  // The clock of the file's meter, as its day summer time begins tells it (true: local time): a
+  // meter on normal time gives that day's hour 2, so its record of hour 2 given again on the day
+  // summer time ends is that record written twice, not a second pass through the hour.
+  std::optional<bool> localClock;
   const auto close = [&] {
     if (!open) return;
+    if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && hourBefore && hourAfter) localClock = !hourOf;
     if (!hourOf && hourBefore && hourAfter && ClockChangeOn(d.day) == ClockChange::SkipsAnHour) {
       d.values[kChangeHour] = 0;
       d.clockChange = ClockChange::SkipsAnHour;
@@ -114,25 +123,28 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     }
     // The second pass through the hour the clock repeats is an hour of its own: the day holds both.
     // Any other hour given again, or that one a third time, is refused.
-    const bool again =
-        *hour == kChangeHour && lastHour == kChangeHour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
+    const bool again = *hour == kChangeHour && lastHour == kChangeHour && localClock != false &&
+                       ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
     const unsigned bit = 1u << (again ? 24 : *hour);
+    const std::optional<double> read = valueCell.empty() ? std::nullopt : ParseNumber(valueCell);
     if (hoursGiven & bit) {
-      // The same record written again adds nothing; another value for the hour is refused.
+      // The same value written again, in any spelling, adds nothing; another value for the hour is
+      // refused.
       const std::size_t at = again ? 24 : static_cast<std::size_t>(*hour);
-      if (valueCell == givenValue[at]) continue;
+      if (read == givenValue[at] && (read || valueCell.empty())) continue;
       throw source.LineError(HourGivenTwice(static_cast<int>(*hour), d.day) +
                              QStringLiteral(" (records of line %1 and of this line give it %2 and %3)")
                                  .arg(givenLine[at])
-                                 .arg(QString::fromStdString(givenValue[at]), source.Text(valueCell)));
+                                 .arg(QString::fromStdString(givenText[at]), source.Text(valueCell)));
     }
     hoursGiven |= bit;
     givenLine[again ? 24 : static_cast<std::size_t>(*hour)] = source.LineNo();
-    givenValue[again ? 24 : static_cast<std::size_t>(*hour)].assign(valueCell);
+    givenValue[again ? 24 : static_cast<std::size_t>(*hour)] = read;
+    givenText[again ? 24 : static_cast<std::size_t>(*hour)].assign(valueCell);
     const float firstPass = d.values[kChangeHour];
     if (again) d.values[kChangeHour] = kMissingValue;
     if (!valueCell.empty()) {
-      const std::optional<double> v = ParseNumber(valueCell);
+      const std::optional<double>& v = read;
       if (!v || !StorableValue(*v, factor))
         throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(valueCell)));
       d.values[static_cast<std::size_t>(*hour)] = Scaled(*v, factor);
@@ -160,25 +172,6 @@ struct PoLine {
   QDate day;
   QStringList fields;
 };
-
-// The clock a PO line on a change date is on, given that the file's lines give `trailer` fields
-// after their hours (nothing: the file's ordinary lines do not tell). Nothing when its count fits
-// either clock, or neither.
-enum class PoClock { Normal, Local, Either, Neither };
-PoClock PoLineClock(const PoLine& line, ClockChange change, std::optional<int> trailer) {
-  const int n = static_cast<int>(line.fields.size());
-  const int local = change == ClockChange::SkipsAnHour ? 23 : 25;
-  // The hour the clock skipped, left empty, is told by its field alone.
-  if (change == ClockChange::SkipsAnHour && n > kChangeHour && line.fields[kChangeHour].isEmpty())
-    return PoClock::Local;
-  if (trailer) {
-    return n == 24 + *trailer ? PoClock::Normal : n == local + *trailer ? PoClock::Local : PoClock::Neither;
-  }
-  // Without ordinary lines to tell, a line may be followed by one field (a total, a status) or none.
-  const bool normal = n == 24 || n == 25;
-  const bool measured = n == local || n == local + 1;
-  return normal && measured ? PoClock::Either : normal ? PoClock::Normal : measured ? PoClock::Local : PoClock::Neither;
-}
 
 }  // namespace
 
@@ -230,79 +223,44 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     for (int n = kFirstHour; n <= last; ++n) l.fields << field(n);
     lines.push_back(std::move(l));
   }
-  // What the ordinary lines give after their 24 hours: the same number of fields on every one.
-  std::optional<int> trailer;
-  bool ordinary = false, uniform = true;
+  // What the fields after the hours are, and the clock of the lines on change dates, as the
+  // whole file tells them.
+  std::vector<DayLine> dayLines;
+  dayLines.reserve(lines.size());
   for (const PoLine& l : lines) {
-    if (ClockChangeOn(l.day) != ClockChange::None || l.fields.size() < 24) continue;
-    const int t = static_cast<int>(l.fields.size()) - 24;
-    uniform = uniform && (!ordinary || trailer == t);
-    trailer = t;
-    ordinary = true;
+    DayLine dl{l.day, {}};
+    dl.fields.reserve(static_cast<std::size_t>(l.fields.size()));
+    for (const QString& f : l.fields) dl.fields.push_back(LineField::Of(f, session::LocaleNumber(f)));
+    dayLines.push_back(std::move(dl));
   }
-  if (!uniform) trailer.reset();
-  // The clock of the lines on change dates that their count tells, for those it does not.
-  std::optional<PoClock> fileClock;
-  for (const PoLine& l : lines) {
-    const ClockChange change = ClockChangeOn(l.day);
-    if (change == ClockChange::None) continue;
-    const PoClock clock = PoLineClock(l, change, trailer);
-    if (clock == PoClock::Normal || clock == PoClock::Local)
-      fileClock = fileClock && *fileClock != clock ? PoClock::Either : clock;
-  }
-  if (fileClock == PoClock::Either) fileClock.reset();
+  const DayLineLayout layout = DayLineLayout::Learn(dayLines, true);
 
   ImportDay d;
   d.customerId = customerId;
-  for (const PoLine& l : lines) {
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const PoLine& l = lines[n];
     const auto lineError = [&](const QString& what) {
       return source.LineError(what, l.lineNo, source.LineTextAt(l.lineNo));
     };
     d.day = l.day;
     d.clockChange = ClockChange::None;
     d.noted.Clear();
-    const ClockChange change = ClockChangeOn(l.day);
-    int hours = 24;
-    if (change != ClockChange::None) {
-      PoClock clock = PoLineClock(l, change, trailer);
-      if (clock == PoClock::Either && fileClock) clock = *fileClock;
-      const int n = static_cast<int>(l.fields.size());
-      const int local = change == ClockChange::SkipsAnHour ? 23 : 25;
-      // A count that fits both clocks, or neither where the line gives more than the hours of
-      // either, is refused naming what each clock makes of it.
-      if (clock == PoClock::Either || (clock == PoClock::Neither && n >= 24)) {
-        const auto reading = [&](int hours) {
-          return n == hours  ? QStringLiteral("%1 hours").arg(hours)
-                 : n > hours ? QStringLiteral("%1 hours and %2 more after them").arg(hours).arg(n - hours)
-                             : QStringLiteral("%1 of its %2 hours").arg(n).arg(hours);
-        };
-        QString what = ClockUntold(l.day, n, reading(24), reading(local));
-        if (trailer)
-          what += QStringLiteral(" (the file's other lines give 24 hours and %1 more after them)").arg(*trailer);
-        throw lineError(what);
-      }
-      if (clock == PoClock::Local &&
-          !(change == ClockChange::SkipsAnHour && l.fields.size() > kChangeHour && l.fields[kChangeHour].isEmpty()))
-        hours = local;
-    }
-    for (int h = 0; h < hours; ++h) {
-      const QString cell = h < l.fields.size() ? l.fields[h] : QString();
+    const std::variant<LineReading, QString> read = layout.Read(dayLines[n]);
+    if (const QString* refused = std::get_if<QString>(&read)) throw lineError(*refused);
+    const LineReading& reading = std::get<LineReading>(read);
+    for (int h = 0; h < reading.hours; ++h) {
+      const int at = reading.at[static_cast<std::size_t>(h)];
+      const QString cell = at < l.fields.size() ? l.fields[at] : QString();
       float& value = d.values[static_cast<std::size_t>(h)];
-      if (cell.isEmpty()) {
-        // The hour that the clock skips was not used.
-        if (change == ClockChange::SkipsAnHour && h == kChangeHour && hours == 24) {
-          value = 0;
-          d.clockChange = ClockChange::SkipsAnHour;
-          continue;
-        }
-        throw lineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
-      }
-      const std::optional<double> v = session::LocaleNumber(cell);
-      if (!v) throw lineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
-      value = static_cast<float>(*v * 1000);
+      if (cell.isEmpty()) throw lineError(QStringLiteral("Missing data for hour %1").arg(h + 1));
+      // The field as the layout read it (session::LocaleNumber).
+      const LineField& field = dayLines[n].fields[static_cast<std::size_t>(at)];
+      if (!field.IsNumber()) throw lineError(QStringLiteral("Invalid value for hour %1: %2").arg(h + 1).arg(cell));
+      value = static_cast<float>(field.value * 1000);
       const QByteArray written = cell.toUtf8();
       d.Note(value, l.lineNo, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
     }
+    const int hours = reading.hours;
     d.intervals = hours == 25 ? FoldRepeatedHour(d.values, 1) : hours == 23 ? FillSkippedHour(d.values, 1) : 24;
     if (hours != 24) d.clockChange = ChangeOfCount(hours);
     StoreAtLine(w, d, source, l.lineNo);
@@ -358,7 +316,127 @@ QString CabinCellsInLocalTime(const QDate& first, std::size_t cells, const FileS
 
 }  // namespace
 
-FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress) {
+namespace {
+
+// The hours of a day as a meter on local time counts them.
+std::size_t LocalHoursOf(const QDate& day) {
+  const ClockChange clock = ClockChangeOn(day);
+  return clock == ClockChange::SkipsAnHour ? 23 : clock == ClockChange::RepeatsAnHour ? 25 : 24;
+}
+
+// What a month's count of cells makes on each clock.
+struct CabinCount {
+  bool localWhole = false;   // whole days of a meter on local time, across a change of the clock
+  std::optional<bool> told;  // the clock only one of them fits within the month (true: local)
+  std::size_t localDays = 0;
+  QDate change;  // the day the clock changes within those days
+};
+
+CabinCount CountCabinCells(const QDate& first, std::size_t cells) {
+  CabinCount c;
+  std::size_t at = 0;
+  for (QDate day = first; at + LocalHoursOf(day) <= cells; day = day.addDays(1)) {
+    if (ClockChangeOn(day) != ClockChange::None) c.change = day;
+    at += LocalHoursOf(day);
+    ++c.localDays;
+  }
+  c.localWhole = c.change.isValid() && at == cells;
+  std::size_t localMonth = 0;
+  bool monthChanges = false;
+  for (QDate day = first; day.month() == first.month(); day = day.addDays(1)) {
+    localMonth += LocalHoursOf(day);
+    monthChanges = monthChanges || ClockChangeOn(day) != ClockChange::None;
+  }
+  const std::size_t normalMonth = static_cast<std::size_t>(first.daysInMonth()) * 24;
+  // More cells than the month's hours on one clock, whole days on the other.
+  if (c.localWhole && cells > normalMonth) c.told = true;
+  if (monthChanges && cells % 24 == 0 && cells > localMonth) c.told = false;
+  return c;
+}
+
+// The cells of a cabin file: its first line passed over, then 7 characters a cell across the
+// lines; blanks after a line's last whole cell are no cell.
+template <typename Cell>
+void ForEachCabinCell(TextSource& source, ImportProgress* progress, Cell&& cell) {
+  source.Next();  // the heading, passed over
+  while (source.Next()) {
+    if (progress) progress->Tick(source.Fraction());
+    const std::string_view line = source.Line();
+    for (std::size_t at = 0; at < line.size(); at += 7) {
+      const std::string_view c = line.substr(at, 7);
+      if (c.size() < 7 && TrimSpace(c).empty()) break;
+      cell(line, c, at);
+    }
+  }
+}
+
+// No cabin month comes near this; a larger file is counted through a TextSource.
+constexpr qint64 kLargestPlainCabinFile = qint64{1} << 20;
+
+// The cells of a cabin file as ForEachCabinCell finds them, counted straight from the file's bytes
+// (`bytes` keeps them, reused from file to file), where every byte after its first line is plain
+// ASCII text, as a cabin file's cells and line ends are. Nothing where a byte is not, or the file
+// is large: a TextSource then decides (the file's encoding, bytes no text holds), as its own import
+// does. Every file of an import is counted before any is read, and opening each through a
+// TextSource of its own cost the import a tenth more than reading the files did.
+std::optional<std::size_t> CountPlainCabinCells(const QString& path, std::string& bytes) {
+  FileBytes file(path);  // a DOS end-of-file mark that ends the file is left out, as a TextSource does
+  if (file.Size() > kLargestPlainCabinFile) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(file.Size()));
+  if (file.Read(bytes.data(), file.Size()) != file.Size()) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  // A line ends at CR, LF or CR LF, as a TextSource cuts it.
+  const auto lineEnd = [](unsigned char c) { return c == '\n' || c == '\r'; };
+  std::size_t i = 0;
+  while (i < n && !lineEnd(b[i])) ++i;  // the heading, of any bytes
+  std::size_t cells = 0;
+  while (i < n) {
+    if (b[i] == '\r' && i + 1 < n && b[i + 1] == '\n') ++i;
+    const std::size_t start = ++i;
+    std::size_t filled = 0;  // the line's length up to its last byte other than a blank or tab
+    for (; i < n && !lineEnd(b[i]); ++i) {
+      if ((b[i] < 0x20 && b[i] != '\t') || b[i] >= 0x80) return std::nullopt;
+      if (b[i] != ' ' && b[i] != '\t') filled = i + 1 - start;
+    }
+    // Its whole cells, and a last part cell unless that is all blanks.
+    const std::size_t whole = (i - start) / 7;
+    cells += whole + (filled > whole * 7 ? 1 : 0);
+  }
+  return cells;
+}
+
+}  // namespace
+
+QHash<QString, bool> CabinImportClocks(const QStringList& paths) {
+  QHash<QString, bool> clocks;
+  QSet<QString> untold;
+  std::string bytes;
+  for (const QString& path : paths) {
+    const std::optional<CabinName> name = ReadCabinName(path);
+    if (!name) continue;
+    std::size_t cells = 0;
+    try {
+      if (const std::optional<std::size_t> plain = CountPlainCabinCells(path, bytes)) {
+        cells = *plain;
+      } else {
+        TextSource source(path, 1);
+        ForEachCabinCell(source, nullptr, [&](std::string_view, std::string_view, std::size_t) { ++cells; });
+      }
+    } catch (const ImportError&) {
+      continue;  // its own import says why
+    }
+    const std::optional<bool> told = CountCabinCells(name->firstDay, cells).told;
+    if (!told) continue;
+    const QString key = session::CaselessId(name->customerId);
+    if (const auto at = clocks.constFind(key); at != clocks.constEnd() && *at != *told) untold.insert(key);
+    clocks.insert(key, *told);
+  }
+  for (const QString& key : untold) clocks.remove(key);
+  return clocks;
+}
+
+FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress, std::optional<bool> localTold) {
   const std::optional<CabinName> name = ReadCabinName(source.Path());
   if (!name) {
     throw ImportError(QStringLiteral("The name of the file %1 holds no year, month and customer of a cabin file (as "
@@ -372,53 +450,50 @@ FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& prog
   std::vector<qint64> cellLines;
   std::vector<std::size_t> cellPlaces;  // where in its line each cell stands
   std::vector<std::string> lines;
-  source.Next();  // the heading, passed over
-  while (source.Next()) {
-    progress.Tick(source.Fraction());
-    std::string_view line = source.Line();
-    lines.emplace_back(line);
-    for (std::size_t at = 0; at < line.size(); at += 7) {
-      const std::string_view cell = line.substr(at, 7);
-      // Blanks after a line's last whole cell are no cell.
-      if (cell.size() < 7 && TrimSpace(cell).empty()) break;
-      float value = kMissingValue;
-      double energy = 0;
-      if (!TrimSpace(cell).empty()) {
-        const std::optional<double> v = ParseNumber(cell);
-        if (!v || !StorableValue(*v, 1))
-          throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(cell)));
-        value = static_cast<float>(*v);
-        energy = *v;
-      }
-      cells.push_back(value);
-      cellEnergy.push_back(energy);
-      cellLines.push_back(source.LineNo());
-      cellPlaces.push_back(at);
+  qint64 lineNo = 0;
+  ForEachCabinCell(source, &progress, [&](std::string_view line, std::string_view cell, std::size_t at) {
+    if (lineNo != source.LineNo()) {
+      lineNo = source.LineNo();
+      lines.emplace_back(line);
     }
-  }
+    float value = kMissingValue;
+    double energy = 0;
+    if (!TrimSpace(cell).empty()) {
+      const std::optional<double> v = ParseNumber(cell);
+      if (!v || !StorableValue(*v, 1))
+        throw source.LineError(QStringLiteral("Invalid value: %1").arg(source.Text(cell)));
+      value = static_cast<float>(*v);
+      energy = *v;
+    }
+    cells.push_back(value);
+    cellEnergy.push_back(energy);
+    cellLines.push_back(source.LineNo());
+    cellPlaces.push_back(at);
+  });
   // 24 cells a day from the first of the month, as the format lays them, unless the month's count
-  // of cells fits only a meter on local time (23 cells on the day summer time begins, 25 on the day
-  // it ends): more cells than the month has hours in normal time, all of them whole days in local
-  // time. A count whole in local time that normal time cuts within a day, but within the month's
-  // hours, fits either clock: it is read as the format lays it, as it always was, and the closing
-  // message says what the cells would make in local time.
-  const auto localHours = [](const QDate& day) -> std::size_t {
-    const ClockChange clock = ClockChangeOn(day);
-    return clock == ClockChange::SkipsAnHour ? 23 : clock == ClockChange::RepeatsAnHour ? 25 : 24;
-  };
-  bool local = false;
-  {
-    const QDate first = name->firstDay;
-    const std::size_t monthHours = static_cast<std::size_t>(first.daysInMonth()) * 24;
-    std::size_t at = 0;
-    QDate day = first;
-    bool change = false;
-    while (at + localHours(day) <= cells.size()) {
-      change = change || ClockChangeOn(day) != ClockChange::None;
-      at += localHours(day);
-      day = day.addDays(1);
-    }
-    local = change && at == cells.size() && cells.size() % 24 != 0 && cells.size() > monthHours;
+  // of cells is whole days of a meter on local time (23 cells on the day summer time begins, 25 on
+  // the day it ends). Those are read in local time where the count tells it (more cells than the
+  // month has hours in normal time) or other files of the import do (`localTold`); where nothing
+  // tells, the file is refused naming what each clock makes of its cells, never stored with its
+  // days shifted. A count of whole days in normal time is read so, unless the import tells local
+  // time (the file then ends within a day of local time).
+  const auto localHours = LocalHoursOf;
+  const CabinCount count = CountCabinCells(name->firstDay, cells.size());
+  bool local = count.told.value_or(localTold.value_or(false));
+  if (count.localWhole && !count.told && !localTold) {
+    const std::size_t normalDays = cells.size() / 24;
+    throw ImportError(
+        QStringLiteral("The %1 cells of the file %2 fit either clock: in normal time they make %3 whole days and end "
+                       "within the day %4 (after hour %5), in local time, with %6 cells on %7, %8 whole days; nothing "
+                       "else in the import tells which clock its meter keeps. Nothing of the file is stored.")
+            .arg(cells.size())
+            .arg(source.Path())
+            .arg(normalDays)
+            .arg(session::GeneralDate(name->firstDay.addDays(static_cast<qint64>(normalDays))))
+            .arg(cells.size() - normalDays * 24)
+            .arg(LocalHoursOf(count.change))
+            .arg(session::GeneralDate(count.change))
+            .arg(count.localDays));
   }
   FileSummary summary;
   summary.customerId = name->customerId;
@@ -484,9 +559,54 @@ std::optional<QDate> AbbFileDate(const QString& path) {
   return d;
 }
 
-void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress) {
-  constexpr std::size_t kFirstCell = 25;  // position 26, from 0
-  constexpr std::size_t kCell = 7;
+namespace {
+
+constexpr std::size_t kAbbFirstCell = 25;  // position 26, from 0
+constexpr std::size_t kAbbCell = 7;
+
+// The count of cells of an ABB line from its first hour on, up to the end of the line.
+int AbbCells(const CharColumns& line) {
+  return line.Size() > kAbbFirstCell ? static_cast<int>((line.Size() - kAbbFirstCell + kAbbCell - 1) / kAbbCell) : 0;
+}
+
+// The cells of an ABB line from its first hour on, up to the end of the line. `countOnly`: an
+// ordinary line of no more than its 24 hours tells the layout by its count alone, and its cells
+// are not read.
+DayLine AbbDayLine(const QDate& day, const CharColumns& line, bool countOnly) {
+  DayLine l{day, {}};
+  if (countOnly && AbbCells(line) <= 24 && ClockChangeOn(day) == ClockChange::None) {
+    l.count = AbbCells(line);
+    return l;
+  }
+  for (std::size_t at = kAbbFirstCell; at < line.Size(); at += kAbbCell) {
+    const std::string_view cell = TrimSpace(line.Piece(at, kAbbCell));
+    l.fields.push_back(LineField::Of(cell, cell.empty() ? std::nullopt : ParseNumber(cell)));
+  }
+  return l;
+}
+
+}  // namespace
+
+DayLineLayout AbbImportLayout(const QStringList& paths) {
+  std::vector<DayLine> lines;
+  for (const QString& path : paths) {
+    const std::optional<QDate> day = AbbFileDate(path);
+    if (!day || day->year() < 1974) continue;
+    try {
+      TextSource source(path);
+      while (source.Next()) {
+        const CharColumns line = source.Columns(source.Line());
+        if (line.Piece(20, 3) == "kWh") lines.push_back(AbbDayLine(*day, line, true));
+      }
+    } catch (const ImportError&) {
+      // A file that cannot be read tells nothing; its own import says why.
+    }
+  }
+  return DayLineLayout::Learn(lines);
+}
+
+void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress,
+                 const DayLineLayout& layout) {
   ImportDay d;
   d.day = day;
   const ClockChange change = ClockChangeOn(day);
@@ -504,9 +624,12 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
     }
     d.customerId = id;
     d.noted.Clear();
-    // The day's 24 values end at position 193; those beyond the end of a shorter line are 0.
-    for (std::size_t h = 0; h < 24; ++h) {
-      const std::string_view cell = line.Piece(kFirstCell + kCell * h, kCell);
+    // The files of the import tell what the cells after the hours are: the line is read as they
+    // lay it out.
+    // Hour h (from 0) from the line's cell `at` (from 0): a blank cell, or one beyond the end of a
+    // shorter line, is 0.
+    const auto readHour = [&](std::size_t h, std::size_t at) {
+      const std::string_view cell = line.Piece(kAbbFirstCell + kAbbCell * at, kAbbCell);
       double value = 0;
       if (!TrimSpace(cell).empty()) {
         const std::optional<double> v = ParseNumber(cell);
@@ -516,18 +639,32 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
       }
       d.values[h] = static_cast<float>(value);
       d.Note(d.values[h], source.LineNo(), TrimSpace(cell));
+    };
+    if (layout.Known() && !layout.ReadsAsItStands(day, AbbCells(line))) {
+      const std::variant<LineReading, QString> read = layout.Read(AbbDayLine(day, line, false));
+      if (const QString* refused = std::get_if<QString>(&read)) throw source.LineError(*refused);
+      const LineReading& reading = std::get<LineReading>(read);
+      for (int h = 0; h < reading.hours; ++h)
+        readHour(static_cast<std::size_t>(h), static_cast<std::size_t>(reading.at[static_cast<std::size_t>(h)]));
+      if (reading.hours < 24) d.values[23] = 0;
+      d.intervals = *TwentyFourHoursOn(d.values, reading.hours, day);
+      d.clockChange = ChangeOfCount(reading.hours);
+      StoreAt(w, d, source);
+      continue;
     }
+    // The day's 24 values end at position 193.
+    for (std::size_t h = 0; h < 24; ++h) readHour(h, h);
     int hours = 24;
-    // A meter on local time writes the cells of the hours it measured: a line that ends after 23
-    // cells on the day summer time begins (a blank cell is a cell, read 0). On the day it ends, a
-    // number at positions 194–200 is its 25th hour, whatever its size: a file holds one day, so no
-    // other line of it could tell that cell to be anything else. Text there (a status), as any
-    // position after the day's cells, is not read.
-    if (change == ClockChange::SkipsAnHour && line.Size() > kFirstCell + kCell * 22 &&
-        line.Size() <= kFirstCell + kCell * 23) {
+    // Without ordinary days in the import to tell what follows the hours, a meter on local time
+    // writes the cells of the hours it measured: a line that ends after 23 cells on the day summer
+    // time begins (a blank cell is a cell, read 0). On the day it ends, a number at positions
+    // 194–200 is its 25th hour, whatever its size. Text there (a status), as any position after the
+    // day's cells, is not read.
+    if (change == ClockChange::SkipsAnHour && line.Size() > kAbbFirstCell + kAbbCell * 22 &&
+        line.Size() <= kAbbFirstCell + kAbbCell * 23) {
       hours = 23;
     } else if (change == ClockChange::RepeatsAnHour) {
-      const std::string_view cell = TrimSpace(line.Piece(kFirstCell + kCell * 24, kCell));
+      const std::string_view cell = TrimSpace(line.Piece(kAbbFirstCell + kAbbCell * 24, kAbbCell));
       if (const std::optional<double> v = cell.empty() ? std::nullopt : ParseNumber(cell)) {
         d.values[24] = static_cast<float>(*v);
         d.Note(d.values[24], source.LineNo(), cell);
@@ -692,10 +829,15 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
   bool open = false;  // a day has hour rows not yet closed by a midnight row
   double sum = 0;
   int stored = 0;
-  int firstHour = 24;       // the hour of the open day's first row (the hour it ends)
-  int lastHour = 0;         // and of its last row
-  bool changeRow = false;   // a row ended the hour the clock changes (02:00–03:00)
-  unsigned hoursEnded = 0;  // bit h: a row ended the hour h (from 1)
+  int firstHour = 24;                               // the hour of the open day's first row (the hour it ends)
+  int lastHour = 0;                                 // and of its last row
+  bool changeRow = false;                           // a row ended the hour the clock changes (02:00–03:00)
+  unsigned hoursEnded = 0;                          // bit h: a row ended the hour h (from 1)
+  std::array<std::pair<int, float>, 25> endedBy{};  // the row that ended each hour, and its value
+  // The clock of the sheet's meter, as its day summer time begins tells it (true: local time): a
+  // sheet in normal time ends that day's third hour, so a row ending the third hour again on the
+  // day summer time ends is that row given twice, not the hour's second pass.
+  std::optional<bool> localClock;
   const auto openDay = [&](const QDate& day) {
     d.day = day;
     d.intervals = 24;
@@ -753,15 +895,27 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       }
       // A row that ends an hour of the day again is refused: only the third hour, on the day
       // summer time ends, is ended twice (below), once.
-      const bool secondPass =
-          hour == kChangeHour + 1 && lastHour == hour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
+      const bool secondPass = hour == kChangeHour + 1 && lastHour == hour && localClock != false &&
+                              ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
       const unsigned bit = 1u << (secondPass ? 0 : hour);
-      if (hoursEnded & bit) throw cellError(row, QStringLiteral("A"), HourGivenTwice(hour - 1, d.day));
+      if (hoursEnded & bit) {
+        // The same value given again adds nothing; another value for the hour is refused naming
+        // both rows.
+        const auto [firstRow, first] = endedBy[secondPass ? 0 : static_cast<std::size_t>(hour)];
+        if (first == value) continue;
+        throw cellError(row, QStringLiteral("A"),
+                        HourGivenTwice(hour - 1, d.day) + QStringLiteral(" (rows %1 and %2 end it with %3 and %4)")
+                                                              .arg(firstRow)
+                                                              .arg(row)
+                                                              .arg(static_cast<double>(first))
+                                                              .arg(b.Text()));
+      }
       hoursEnded |= bit;
+      endedBy[secondPass ? 0 : static_cast<std::size_t>(hour)] = {row, value};
       float& slot = d.values[static_cast<std::size_t>(hour - 1)];
       // On the day summer time ends, a clock of local time ends the third hour twice: the second
       // row is the hour's second pass, and the day holds both.
-      if (hour == kChangeHour + 1 && lastHour == hour && ClockChangeOn(d.day) == ClockChange::RepeatsAnHour) {
+      if (secondPass) {
         slot = BothPasses(slot, value);
         d.clockChange = ClockChange::RepeatsAnHour;
         if (!std::isfinite(slot))
@@ -797,6 +951,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       d.values[23] = value;
       noteValue();
       if (value != kMissingValue) sum += value;
+      if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && firstHour <= kChangeHour) localClock = !changeRow;
       // The hour that a clock of local time skips, between rows of the day, was not used.
       if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && firstHour <= kChangeHour && !changeRow) {
         d.values[kChangeHour] = 0;

@@ -4,10 +4,12 @@
 // and hands every day to the writer; a bad line (record, row) stops it with a message naming it.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include "common/excel_workbook.h"
+#include "metered/day_line_layout.h"
 #include "metered/import_pipeline.h"
 
 namespace kw::metered {
@@ -32,20 +34,24 @@ struct FileSummary {
 // customer or date, or after its hour 23; its hours without a record (or with an empty value) are
 // -100, or keep what a stored day holds. A meter on local time gives two records of hour 2 on the
 // day summer time ends (the day holds both) and none on the day it begins (0 where records lie on
-// both sides of it); any other hour given twice within a day is refused naming its record. Values
-// × factor.
+// both sides of it); a file whose day summer time begins gives hour 2 is in normal time, and its
+// record of hour 2 given again on the day it ends is that record again. A record given again with
+// the same value (in any spelling) adds nothing; another value for an hour is refused naming both
+// records. Values × factor.
 void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
-// weekday (fields 3–5), the hours in fields 8–31 (either decimal mark) × 1000, all for one customer.
-// Fields are counted by column, an empty one included. The file is read whole before its days are
-// laid out: what its ordinary lines give after their 24 hours (nothing, a total, a status, a
-// written 0) is never an hour, and is not read. A line on a date the clock changes is read by its
-// count beside them: 24 hours and that of a meter on normal time, as written; 23 hours (or an empty
-// third hour) on the day summer time begins and 25 on the day it ends of a meter on local time,
-// stored as the 24 hours of the day (local_days.h). A count that fits both clocks, where nothing
-// else in the file tells which (a file of that day alone), or neither, is refused naming its line
-// and what each clock makes of it.
+// weekday (fields 3–5), the hours from field 8 on (either decimal mark) × 1000, all for one
+// customer. Fields are counted by column, an empty one included. The file is read whole before its
+// days are laid out (DayLineLayout): what its ordinary lines hold after their 24 hours (nothing, a
+// 25th hour's field left empty or 0, the day's total, a status) tells what those fields are, and
+// its lines on both change dates together tell its meter's clock: 23 hours on the day summer time
+// begins (the line ending an hour earlier, its 24th hour left empty, or the third hour's field left
+// empty where nothing else tells) and 25 on the day it ends of a meter on local time, stored as the
+// 24 hours of the day (local_days.h). A line that does not fit the file's layout (a value where the
+// other lines hold none, a total where an hour should stand), or whose change date fits neither
+// clock, or both where nothing tells which, is refused naming it. An empty hour is refused as
+// "Missing data for hour N".
 void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
 
 // The customer and month of a cabin file's name: the year's last digit in character 2, the month
@@ -57,14 +63,21 @@ struct CabinName {
 std::optional<CabinName> ReadCabinName(const QString& path);
 
 // A cabin file: its first line passed over, then cells of 7 characters across the lines, 24 a day
-// from the first of the month. A blank cell is -100, or keeps what a stored day holds. The month's
-// count of cells tells its meter's clock: more cells than the month's hours in normal time, whole
-// days of a meter on local time (25 cells on the day summer time ends), are read in local time;
-// fewer that are whole days in local time (a March one cell short) fit either clock and refuse the
-// file naming what each makes of them. The cells of a day the file ends within are not stored: the
-// summary names that day, and what the cells would make in local time where they run across a
-// change of the clock. The source must let its first line hold any bytes.
-FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress);
+// from the first of the month. A blank cell is -100, or keeps what a stored day holds. A month's
+// count of cells that is whole days of a meter on local time (23 cells on the day summer time
+// begins, 25 on the day it ends) is read in local time where the count tells it (more cells than
+// the month's hours in normal time) or the other files of the import tell it (`localTold`, from
+// CabinImportClocks); where nothing tells, the file is refused naming what each clock makes of its
+// cells, never stored with its days shifted. Whole days of normal time are read so, unless the
+// import tells local time. The cells of a day the file ends within are not stored: the summary
+// names that day, and what the cells would make in local time where they run across a change of
+// the clock. The source must let its first line hold any bytes.
+FileSummary ReadCabinFile(TextSource& source, DayWriter& w, ImportProgress& progress,
+                          std::optional<bool> localTold = std::nullopt);
+// The clock (true: local time) that the cabin files `paths` of one import tell of each customer
+// (by its id, letter case aside: session::CaselessId): a month whose count of cells only one clock
+// makes whole days of within the month. A customer whose files tell both is left out.
+QHash<QString, bool> CabinImportClocks(const QStringList& paths);
 
 // The day of an ABB file: the first six of the path's last ten characters, ddmmyy (years above 70
 // in the 1900s). Nothing when they make no date.
@@ -72,12 +85,19 @@ std::optional<QDate> AbbFileDate(const QString& path);
 
 // An ABB file: every line with the unit "kWh" in positions 21–23 is the day of the customer in
 // positions 1–16, its 24 values in the 7-character cells from position 26 (those beyond the end
-// of a shorter line are 0, a blank cell too); the positions after them are not read. A meter on
-// local time ends its line after 23 cells on the day summer time begins, and gives a 25th cell
-// (positions 194–200) on the day it ends, read as the 25th hour where it holds a number, whatever
-// its size; both days are stored as their 24 hours. Positions count characters of the file's
-// encoding. A file dated before 1974 is refused with " Feil i dato:" and its date.
-void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress);
+// of a shorter line are 0, a blank cell too). What the cells after the hours are is told by the
+// files of the import (`layout`, AbbImportLayout): their ordinary days' lines say whether a cell
+// after the hours is a total, a status or a 25th hour's cell, and the days the clock changes are
+// read as DayLineLayout reads them; a line that does not fit is refused naming it. Where the
+// import holds no ordinary day, a meter on local time ends its line after 23 cells on the day
+// summer time begins, and gives a 25th cell (positions 194–200) on the day it ends, read as the
+// 25th hour where it holds a number, whatever its size. Both days are stored as their 24 hours.
+// Positions count characters of the file's encoding. A file dated before 1974 is refused with
+// " Feil i dato:" and its date.
+void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress,
+                 const DayLineLayout& layout = {});
+// The layout that the lines of the ABB files `paths`, imported together, tell.
+DayLineLayout AbbImportLayout(const QStringList& paths);
 
 // A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and
 // day records of 96 quarter-hour counts, newest first, stored with the case's intervals a day
@@ -87,12 +107,13 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
 FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, ImportProgress& progress);
 
 // A customer workbook's first sheet: from row 10, column A the end of each hour, column B its
-// value. A midnight row closes the day before as its hour 24 (given again with the same value it
-// adds nothing; with another it is refused naming both rows); hours without a value are -100 (a
-// stored day keeps them); a day whose values sum to 0 or less is passed over. A sheet in local time
-// ends the third hour twice on the day summer time ends (the day holds both rows summed) and not
-// at all on the day it begins (the hour is 0); a row that ends another hour of its day again is
-// refused naming it. Each stored day
+// value. A midnight row closes the day before as its hour 24; a row that ends an hour again with
+// the same value adds nothing, with another it is refused naming both rows. Hours without a value
+// are -100 (a stored day keeps them); a day whose values sum to 0 or less is passed over. A sheet
+// in local time ends the third hour twice on the day summer time ends (the day holds both rows
+// summed) and not at all on the day it begins (the hour is 0); a sheet whose day summer time begins
+// ends its third hour is in normal time, and a row ending that hour again on the day it ends is
+// that row again. Each stored day
 // shows how much of a year of days is stored (full from the 365th day on). Returns the days left
 // out because no midnight row closed them (or their rows were broken by rows of another day);
 // none of them is stored.

@@ -152,27 +152,20 @@ StationClimate StationClimate::Read(Session& s, const QString& climateId, const 
     c.from_ = first.addDays(-kDaysBefore);
     const QDate to = last.addDays(kShortGapDays);
     const auto days = static_cast<std::size_t>(c.from_.daysTo(to) + 1);
-    const auto known = [](float v) { return v != kMissing; };
     if (c.storedYear_ != 0) {
       const QDate yearStart(c.storedYear_, 1, 1);
       const ClimateSeries year = GetkData(s, id, yearStart, QDate(c.storedYear_, 12, 31), kMissing, QString());
       c.status_ = year.Status;
-      const auto inYear = [&](const QDate& d) { return static_cast<std::size_t>(yearStart.daysTo(d)); };
+      c.year_ = year.Temperatures;
       c.raw_.assign(days, kMissing);
-      for (std::size_t k = 0; k < days; ++k) {
-        const QDate d = c.StoredDate(static_cast<qint64>(k));
-        if (d.isValid()) c.raw_[k] = year.Temperatures[inYear(d)];
-      }
+      for (std::size_t k = 0; k < days; ++k) c.raw_[k] = c.StoredOn(c.from_.addDays(static_cast<qint64>(k)));
       // The days before the first one read run back through the end of the stored year.
-      const std::vector<float>& t = year.Temperatures;
-      const QDate dayBefore = c.StoredDate(-1).isValid() ? c.StoredDate(-1) : c.StoredDate(-2);
-      const std::size_t at = inYear(dayBefore);
-      for (std::size_t back = 0; back < t.size() && !c.storedBefore_; ++back) {
-        const float v = t[(at + t.size() - back) % t.size()];
-        if (known(v)) {
-          c.storedBefore_ = true;
-          c.before_ = v;
-        }
+      for (qint64 back = 1; back <= 366 && !c.storedBefore_; ++back) {
+        const float v = c.StoredOn(c.from_.addDays(-back));
+        if (v == kMissing) continue;
+        c.storedBefore_ = true;
+        c.before_ = v;
+        c.gapBefore_ = back - 1;
       }
     } else {
       const ClimateSeries series = GetkData(s, id, c.from_, to, kMissing, QString());
@@ -183,13 +176,20 @@ StationClimate StationClimate::Read(Session& s, const QString& climateId, const 
         c.status_ = 0;
         c.raw_.assign(days, kMissing);
       }
-      const QVariant before = s.MainConnection.scalar(
-          QStringLiteral("SELECT TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE < ? AND TEMPERATURE IS "
-                         "NOT NULL AND TEMPERATURE <> ? ORDER BY DATE DESC LIMIT 1"),
+      QSqlQuery before = s.MainConnection.query(
+          QStringLiteral("SELECT DATE, TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE < ? AND TEMPERATURE "
+                         "IS NOT NULL AND TEMPERATURE <> ? ORDER BY DATE DESC LIMIT 1"),
           {id, session::SqlDate(c.from_), kMissing});
-      if (before.isValid() && !before.isNull()) {
+      if (before.next()) {
         c.storedBefore_ = true;
-        c.before_ = static_cast<float>(session::NumberOf(before));
+        c.gapBefore_ = session::DateFromSql(before.value(0)).daysTo(c.from_) - 1;
+        c.before_ = static_cast<float>(Number(before, 1));
+      } else if (forRow) {
+        c.gapBefore_ = std::max<qint64>(c.storedFirst_.daysTo(c.from_), 0);
+      }
+      if (forRow) {
+        c.firstStored_ = c.from_.daysTo(c.storedFirst_);
+        c.lastStored_ = c.from_.daysTo(c.storedLast_);
       }
     }
   } catch (const DbError& e) {
@@ -206,56 +206,79 @@ QDate StationClimate::StoredDate(qint64 k) const {
   return QDate(storedYear_, d.month(), d.day());  // invalid for 29 February of a common year
 }
 
-bool StationClimate::WithinStoredDays(qint64 k) const {
-  QDate d = StoredDate(k);
-  if (!d.isValid()) d = QDate(storedYear_, 3, 1);
-  return d >= storedFirst_ && d <= storedLast_;
+float StationClimate::StoredOn(const QDate& day) const {
+  const QDate d(storedYear_, day.month(), day.day());
+  if (!d.isValid()) return kMissing;
+  const qint64 at = QDate(storedYear_, 1, 1).daysTo(d);
+  return at < static_cast<qint64>(year_.size()) ? year_[static_cast<std::size_t>(at)] : kMissing;
+}
+
+StationClimate::Gap StationClimate::GapOf(qint64 k, qint64 last) const {
+  Gap g;
+  g.first = k;
+  g.last = last;
+  if (k == 0) {
+    g.first = -gapBefore_;
+    g.measuredBefore = storedBefore_;
+  } else {
+    g.measuredBefore = Known(k - 1);
+  }
+  g.open = last + 1 == static_cast<qint64>(raw_.size());
+  g.measuredAfter = !g.open && Known(last + 1);
+  return g;
+}
+
+StationClimate::Gap StationClimate::GapAround(qint64 k) const {
+  const auto size = static_cast<qint64>(raw_.size());
+  qint64 first = k;
+  qint64 last = k;
+  while (first > 0 && !Known(first - 1) && !Outside(first - 1)) --first;
+  while (last + 1 < size && !Known(last + 1) && !Outside(last + 1)) ++last;
+  return GapOf(first, last);
 }
 
 QDate StationClimate::NamedDate(qint64 k) const {
   if (StoredDate(k).isValid()) return StoredDate(k);
   const auto size = static_cast<qint64>(raw_.size());
-  for (qint64 after = k + 1; after < size && raw_[static_cast<std::size_t>(after)] == kMissing; ++after) {
+  for (qint64 after = k + 1; after < size && !Known(after); ++after) {
     if (StoredDate(after).isValid()) return StoredDate(after);
   }
   return StoredDate(k - 1);
 }
 
-void StationClimate::NameLongGap(Session& s, qint64 k, WeightedClimate& out) const {
-  const auto size = static_cast<qint64>(raw_.size());
-  const auto missing = [&](qint64 day) { return raw_[static_cast<std::size_t>(day)] == kMissing; };
-  qint64 first = k;
-  qint64 last = k;
-  while (first > 0 && missing(first - 1)) --first;
-  while (last + 1 < size && missing(last + 1)) ++last;
-  out.FirstMissing = NamedDate(first);
-  out.GapDays = static_cast<int>(last - first + 1);
-  // A station of one average year names the gap within the days read; another reads where its
-  // gap begins and ends when that lies outside them.
-  if (storedYear_ != 0 || (first > 0 && last + 1 < size)) return;
-  try {
-    QDate from = from_.addDays(first);
-    QDate to = from_.addDays(last);
-    const auto bound = [&](const char* sql, const QDate& day) {
-      return s.MainConnection.scalar(QString::fromLatin1(sql), {id_, session::SqlDate(day), kMissing});
-    };
-    if (first == 0) {
-      const QVariant v = bound("SELECT MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE < ? AND TEMPERATURE IS "
-                               "NOT NULL AND TEMPERATURE <> ?",
-                               from);
-      from = v.isValid() && !v.isNull() ? session::DateFromSql(v).addDays(1) : storedFirst_;
+void StationClimate::NameLongGap(Session& s, const Gap& gap, WeightedClimate& out) const {
+  if (storedYear_ != 0) {
+    // The stored year wraps round: the gap is followed back and on through its days, a whole year
+    // at most, and named by the days the stored year has (a leap year's 29 February is not one).
+    QDate from = from_.addDays(gap.first);
+    QDate to = from_.addDays(gap.last);
+    for (int k = 0; k < 366 && StoredOn(from.addDays(-1)) == kMissing; ++k) from = from.addDays(-1);
+    for (int k = 0; k < 366 && StoredOn(to.addDays(1)) == kMissing; ++k) to = to.addDays(1);
+    int days = 0;
+    for (QDate d = from; d <= to && days < session::DaysInYear(storedYear_); d = d.addDays(1)) {
+      const QDate stored(storedYear_, d.month(), d.day());
+      if (!stored.isValid()) continue;
+      if (days++ == 0) out.FirstMissing = stored;
     }
-    if (last + 1 == size) {
-      const QVariant v = bound("SELECT MIN(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE > ? AND TEMPERATURE IS "
-                               "NOT NULL AND TEMPERATURE <> ?",
-                               to);
-      to = v.isValid() && !v.isNull() ? session::DateFromSql(v).addDays(-1) : storedLast_;
-    }
-    out.FirstMissing = from;
-    out.GapDays = static_cast<int>(from.daysTo(to) + 1);
-  } catch (const DbError& e) {
-    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadClimate: ") + e.description()));
+    out.GapDays = days;
+    return;
   }
+  // Its first day is known from the read; its last is read from the station where the gap reaches
+  // past the days read.
+  out.FirstMissing = from_.addDays(gap.first);
+  QDate to = from_.addDays(gap.last);
+  if (gap.open) {
+    try {
+      const QVariant v = s.MainConnection.scalar(
+          QStringLiteral("SELECT MIN(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE > ? AND TEMPERATURE IS NOT "
+                         "NULL AND TEMPERATURE <> ?"),
+          {id_, session::SqlDate(to), kMissing});
+      to = v.isValid() && !v.isNull() ? session::DateFromSql(v).addDays(-1) : storedLast_;
+    } catch (const DbError& e) {
+      Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadClimate: ") + e.description()));
+    }
+  }
+  out.GapDays = static_cast<int>(out.FirstMissing.daysTo(to) + 1);
 }
 
 WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) const {
@@ -274,7 +297,7 @@ WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) 
   if (o < kDaysBefore || o + n + kShortGapDays > size)
     throw std::out_of_range("The climate of a period was asked for outside the days read.");
   const auto at = [&](qint64 k) { return static_cast<size_t>(k); };
-  const auto known = [&](qint64 k) { return raw_[at(k)] != kMissing; };
+  const auto known = [&](qint64 k) { return Known(k); };
 
   // A whole calendar year wraps round: its first two days weigh its last days.
   const bool wholeYear = start.month() == 1 && start.day() == 1 && n == session::DaysInYear(start.year());
@@ -282,22 +305,21 @@ WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) 
 
   // A line's day outside the station's stored days, or in a gap longer than a short one, has no
   // temperature to stand in for it.
-  const auto inLongGap = [&](qint64 k) {
-    qint64 first = k;
-    qint64 last = k;
-    while (first > 0 && !known(first - 1)) --first;
-    while (last + 1 < size && !known(last + 1)) ++last;
-    return last - first + 1 > kShortGapDays;
-  };
   for (int i = 0; i < n && forRow_; ++i) {
     const qint64 k = o + i;
-    if (known(k) || (WithinStoredDays(k) && !inLongGap(k))) continue;
-    out.Status = -1;
-    if (WithinStoredDays(k)) {
-      NameLongGap(s, k, out);
-    } else {
+    if (known(k)) continue;
+    if (Outside(k)) {
+      out.Status = -1;
       out.FirstMissing = NamedDate(k);
+      return out;
     }
+    const Gap gap = GapAround(k);
+    if (gap.Filled()) {
+      i = static_cast<int>(gap.last - o);
+      continue;
+    }
+    out.Status = -1;
+    NameLongGap(s, gap, out);
     return out;
   }
   // Nothing stored among the days weighed: no data (a line's days were all checked above).
@@ -317,28 +339,45 @@ WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) 
     return out;
   }
   out.DaysRead = n + lead;
-  // The raw value of each day read: a day without one takes the last one stored before it, the
-  // first one stored after it where the station holds none before, so the marker never enters
-  // the weighting.
+  // The raw value of each day read. A day of a short gap after a measured day takes the one
+  // measured last before it; any other day without one, the first one measured after it (the last
+  // one before where none follows), so the marker never enters the weighting and no day is weighed
+  // with a day from before a long gap.
   std::vector<float> t(raw_.size(), 0.0f);
+  for (qint64 k = size - 1, after = -1; k >= 0; --k) {
+    if (known(k)) after = k;
+    t[at(k)] = after >= 0 ? raw_[at(after)] : kMissing;
+  }
+  bool measured = storedBefore_;
   float last = before_;
-  if (!storedBefore_) last = *std::find_if(raw_.begin(), raw_.end(), [](float v) { return v != kMissing; });
-  for (qint64 k = 0; k < size; ++k) {
-    if (known(k)) last = raw_[at(k)];
-    t[at(k)] = last;
+  for (qint64 k = 0; k < size;) {
+    if (known(k)) {
+      measured = true;
+      last = t[at(k)];
+      ++k;
+      continue;
+    }
+    qint64 end = k;
+    const bool outside = Outside(k);
+    while (end + 1 < size && !known(end + 1) && Outside(end + 1) == outside) ++end;
+    const Gap gap = GapOf(k, end);
+    const bool keepsLast = !outside && gap.Short() && gap.measuredBefore;
+    for (; k <= end; ++k) {
+      if (keepsLast || (t[at(k)] == kMissing && measured)) t[at(k)] = last;
+    }
   }
   const auto T = [&](qint64 i) { return t[at(o + i)]; };  // raw value of period day i (from −kDaysBefore)
   const auto weigh = [&](qint64 before, qint64 i) {
     return weights_.DayBeforeYesterday * T(before) + weights_.Yesterday * T(before + 1) + weights_.Today * T(i);
   };
 
+  // The mean and the lowest value are those of the temperatures the days take, a filled day's too.
   double sum = 0;
-  int summed = 0;
   for (int i = 0; i < n; ++i) {
+    float v = 0;
     if (!known(o + i)) {  // only for a customer line, within a short gap
       // The weighted temperature of the day before: the one just found, or before the period that
-      // of the last day stored before it.
-      float v = 0;
+      // of the last day measured before it (at the start of the station's days, of the first after).
       if (i > 0) {
         v = out.Temperatures[static_cast<size_t>(i - 1)];
       } else {
@@ -346,17 +385,15 @@ WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) 
         while (day > -kShortGapDays && !known(o + day)) --day;
         v = known(o + day) ? weigh(day - 2, day) : weigh(-2, 0);
       }
-      out.Temperatures[static_cast<size_t>(i)] = v;
-      continue;
+    } else {
+      const int before = wholeYear && i < 2 ? n - 3 + i : i - 2;  // the day before yesterday
+      v = weigh(before, i);
     }
-    const int before = wholeYear && i < 2 ? n - 3 + i : i - 2;  // the day before yesterday
-    const float v = weigh(before, i);
     out.Temperatures[static_cast<size_t>(i)] = v;
-    out.Lowest = summed == 0 ? v : std::min(out.Lowest, v);
+    out.Lowest = i == 0 ? v : std::min(out.Lowest, v);
     sum += v;
-    ++summed;
   }
-  out.Mean = summed > 0 ? static_cast<float>(sum / summed) : 0.0f;
+  out.Mean = static_cast<float>(sum / n);
   return out;
 }
 

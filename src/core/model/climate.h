@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <limits>
 #include <vector>
 
 #include "session/session.h"
@@ -54,16 +55,22 @@ struct WeightedClimate {
 // weighted temperature in every period that holds it, the first days of a period included. Only a
 // period of one whole calendar year takes the days before its first two days from its own end
 // (days n−2, n−1 and n−1, n), the year wrapping round on itself. Where a day that is weighed has no
-// stored temperature, the last one stored before it stands in, wherever that is stored (the first
-// one stored after it where the station holds none before).
+// stored temperature, the one stored last before it stands in when it lies in a short gap after a
+// measured day; any other day without one (in a longer gap, or before the station's first measured
+// day) takes the first one stored after it, so that no day is weighed with a day from before a
+// long gap.
 //
-// A gap is short when it is at most a week long (kShortGapDays). A customer line's day in a short
-// gap takes the weighted temperature of the day before it; a line's day in a longer gap, or outside
-// the station's stored days, has no temperature: the gap is named by its first day and its length.
+// A gap is a run of days without a measured temperature (no row, an empty value or −100) within
+// the station's stored days, at their ends too; it is short when at most a week long
+// (kShortGapDays). A customer line's day in a short gap takes the weighted temperature of the day
+// before it (at the start of the station's days, that of its first measured day); a line's day in
+// a longer gap, or outside the station's stored days, has no temperature: the gap is named by its
+// first day and its length.
 //
 // A TYPE "A" station holds one year that stands for every year: a line's day takes the stored day
 // of its month and day in the station's first stored year (29 February, which a common year lacks,
-// is a one-day gap), the days before 1 January those at the end of that year.
+// is a one-day gap), the days before 1 January those at the end of that year. Its year wraps round,
+// so it has no days outside it: a gap runs on from 31 December into January.
 //
 // The stored temperatures of one station, read in one query for the days from `first` to `last`
 // with a few days either side; the weighted temperatures of any period within them follow.
@@ -80,17 +87,37 @@ class StationClimate {
   WeightedClimate Weighted(session::Session& s, const QDate& start, int days) const;
 
  private:
+  // A run of days of raw_ without a measured temperature within the station's stored days: from
+  // `first` (below 0 where it began before the days read) to `last`.
+  struct Gap {
+    qint64 first = 0;
+    qint64 last = 0;
+    bool measuredBefore = false;  // a measured day lies before it (else the station's days begin with it)
+    bool measuredAfter = false;   // … and after it (else the station's days end with it)
+    bool open = false;            // it reaches the end of the days read
+    qint64 Length() const { return last - first + 1; }
+    bool Short() const { return !open && Length() <= kShortGapDays; }
+    // Whether its days are filled: short, and beside a measured day.
+    bool Filled() const { return Short() && (measuredBefore || measuredAfter); }
+  };
   // The stored date that day k of raw_ stands for: itself, or for a TYPE "A" station its month and
   // day in the stored year (invalid for a 29 February the stored year lacks).
   QDate StoredDate(qint64 k) const;
-  // Whether the station's stored days reach the day k of raw_ stands for.
-  bool WithinStoredDays(qint64 k) const;
+  // The stored temperature of a day of any date for a TYPE "A" station; −100 where none.
+  float StoredOn(const QDate& day) const;
+  bool Known(qint64 k) const { return raw_[static_cast<std::size_t>(k)] != -100; }
+  // Whether day k of raw_ lies outside the station's stored days (a line of an ordinary station).
+  bool Outside(qint64 k) const { return k < firstStored_ || k > lastStored_; }
+  // The gap of the days from k to `last` of raw_, which lie in one.
+  Gap GapOf(qint64 k, qint64 last) const;
+  // The gap that day k of raw_ lies in.
+  Gap GapAround(qint64 k) const;
   // The day to name when day k of raw_ is missing: its stored date, or for a 29 February the
   // stored year lacks, the nearest day of its gap that the stored year has.
   QDate NamedDate(qint64 k) const;
-  // Names the long gap that day k of raw_ lies in within the stored days: its first day and length
-  // (read from the station where the gap reaches past the days read).
-  void NameLongGap(session::Session& s, qint64 k, WeightedClimate& out) const;
+  // Names a long gap within the stored days by its first day and whole length (read from the
+  // station where it reaches past the days read; for a TYPE "A" station round its year).
+  void NameLongGap(session::Session& s, const Gap& gap, WeightedClimate& out) const;
 
   bool forRow_ = false;
   bool zeros_ = false;   // no station given: every day weighs 0
@@ -103,9 +130,15 @@ class StationClimate {
   QDate from_;          // the day of raw_[0]
   QDate storedFirst_;   // the station's first and last stored dates (read for a line only)
   QDate storedLast_;
+  qint64 firstStored_ = std::numeric_limits<qint64>::min();  // … as days of raw_ (an ordinary station's line)
+  qint64 lastStored_ = std::numeric_limits<qint64>::max();
   std::vector<float> raw_;     // the stored temperature of each day read, −100 where none
-  bool storedBefore_ = false;  // a temperature is stored before from_ …
+  std::vector<float> year_;    // TYPE "A": the stored year's temperatures, −100 where none
+  bool storedBefore_ = false;  // a temperature is measured before from_ …
   float before_ = 0;           // … and this is the last of them
+  // The days just before from_ that lack a measured temperature within the stored days: back to
+  // the last measured day, or for a line without one, to the station's first stored day.
+  qint64 gapBefore_ = 0;
 };
 
 // A day without a stored temperature stops the read with "Missing temperature data for date: ";
@@ -117,9 +150,9 @@ WeightedClimate ReadClimate(session::Session& s, const QString& climateId, const
 // gives zeros. A day before the station's first stored day or after its last, a day of a gap
 // longer than kShortGapDays, or a period that has none stored, nor on the two days before it, gives
 // status -1 with the first such day in FirstMissing (for a long gap its first day and its length
-// in GapDays) and no message; a day of a short gap takes
-// the weighted temperature of the day before (the raw value stored last before it stands in for
-// it in the next days' weighting) and is left out of the mean and the lowest value.
+// in GapDays) and no message; a day of a short gap, at the ends of the stored days too, takes the
+// weighted temperature of the day before and counts in the mean and the lowest value as the
+// temperature the estimation uses for it.
 WeightedClimate ReadClimateForRow(session::Session& s, const QString& climateId, const QDate& start, int days);
 
 // The message of a period whose climate is missing (status -1 of ReadClimateForRow): "Missing

@@ -96,7 +96,7 @@ bool ImportHourClimateData(Session& s, const QString& climateId) {
   return ImportTextFile(
       s, Dialog(QStringLiteral("Import Climate data"), kTextFilter, QStringLiteral("*.TXT"), QStringLiteral("txt")),
       [&](const QString& text) {
-        const ClimateReading reading = ReadHourlyClimateFile(text, climateId);
+        const HourlyClimateReading reading = ReadHourlyClimateFile(text, climateId);
         if (reading.fault) {
           p.message(reading.fault->message);
           return false;
@@ -106,7 +106,9 @@ bool ImportHourClimateData(Session& s, const QString& climateId) {
           return false;
         }
         if (!Store(s, reading)) return false;
-        p.message(QString::number(reading.lines) + QStringLiteral(" records are read from file"));
+        const QString lacking = LackingHoursNote(reading);
+        p.message(QString::number(reading.lines) + QStringLiteral(" records are read from file") +
+                  (lacking.isEmpty() ? QString() : QStringLiteral("\n") + lacking));
         return true;
       });
 }

@@ -14,10 +14,10 @@ namespace kw::reference {
 // updated in " the table. True when the file was stored; the window then adds missing stations.
 bool ImportClimateText(session::Session& s, const QString& tableName);
 
-// File > "Import and convert from hour data": an hourly text file stored as the means of its whole
-// days, after "Save all changes?", then the count of the hours stored as means " records are read
-// from file"; `climateId` is the station of files without a CLIMATEID column. True when the days
-// were stored.
+// File > "Import and convert from hour data": an hourly text file stored as the means of its
+// days, after "Save all changes?", then the count of the hours read " records are read from file"
+// and, where days lacked hours, how many were stored and left out and the first of each;
+// `climateId` is the station of files without a CLIMATEID column. True when the days were stored.
 bool ImportHourClimateData(session::Session& s, const QString& climateId);
 
 // File > "Import XML file": one station of a meteorological XML file; says the count " records

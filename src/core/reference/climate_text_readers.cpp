@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -185,21 +186,35 @@ QStringList FirstLineLabels(NumberedLines& in, bool upperCase, QString& labelLin
 // day but adds nothing to its mean.
 class HourSums {
  public:
-  // False when the station's date had a line of the hour already.
-  bool Add(int station, qint64 day, int hour, double temperature, int lineNo) {
+  // Adds the line of an hour. A line of an hour its station and date have already is not added
+  // (false): only the file as a whole tells whether it is the hour the clock goes through twice on
+  // the day summer time ends, or a repeat. The first such line of hour 2 and of hour 3 on that day
+  // is added all the same, in its place among the day's lines, as the second pass it most likely
+  // is; RepeatOf takes it out again where the file's hours say otherwise.
+  bool Add(int station, qint64 day, int hour, double temperature) {
     Sums& g = At(station, day);
-    const bool first = !(g.hours & (1u << hour));
-    if (first) g.lines[static_cast<size_t>(hour)] = lineNo;
-    g.hours |= 1u << hour;
+    const unsigned bit = 1u << hour;
     const bool measured = temperature != kMissingDayTemperature;
+    if (g.hours & bit) {
+      const int pass = hour - metered::kChangeHour;  // 0 or 1 for the hours that may be the change hour
+      if (pass < 0 || pass > 1 || (g.secondAdded & (1u << pass)) ||
+          metered::ClockChangeOn(QDate::fromJulianDay(day)) != metered::ClockChange::RepeatsAnHour)
+        return false;
+      g.secondAdded |= 1u << pass;
+      g.second[static_cast<size_t>(pass)] = temperature;
+      if (measured) {
+        g.sum += temperature;
+        ++g.count;
+      }
+      return false;
+    }
+    g.hours |= bit;
+    g.values[static_cast<size_t>(hour)] = temperature;
     if (hour == 0) {
       if (measured) {
         g.zeroSum += temperature;
         ++g.zeroCount;
       }
-      if (static_cast<size_t>(station) >= lastZero_.size()) lastZero_.resize(static_cast<size_t>(station) + 1, -1);
-      qint64& last = lastZero_[static_cast<size_t>(station)];
-      last = std::max(last, day);
     } else if (measured) {
       g.sum += temperature;
       ++g.count;
@@ -207,7 +222,7 @@ class HourSums {
     if (firstHour_ < 0) firstHour_ = hour;
     lastHour_ = hour;
     hour24_ = hour24_ || hour == 24;
-    return first;
+    return true;
   }
   bool empty() const { return groups_.empty(); }
 
@@ -215,82 +230,111 @@ class HourSums {
   // by an hour 24, by a file that begins on hour 1, or by one that ends on an hour 0 without
   // beginning on one.
   bool FromOne() const { return hour24_ || firstHour_ == 1 || (lastHour_ == 0 && firstHour_ != 0); }
+  // The hour the clock goes through twice on the day summer time ends, as the file numbers it.
+  int ChangeHour() const { return FromOne() ? metered::kChangeHour + 1 : metered::kChangeHour; }
 
-  // The mean of each whole calendar day. A day is whole
-  // when the file holds the line of every one of its hours and a later hour-0 line of its station
-  // closes it. Hours numbered 0 to 23: the day's own hours 0 to 23, closed by the hour-0 line of
-  // any later date, so a missing day or a day without its hour-0 line after it does not lose it.
-  // Hours numbered 1 to 24, where hour 24 is written as hour 0 of the next date: hours 1 to 23 and
-  // that closing line (or an hour 24 of the date itself). A file that ends within a day or with
-  // the next day's first hour, or begins within a day, thus leaves that day out rather than
-  // storing the mean of a part of it; so does a day with an hour missing. A day whose every hour
-  // is marked missing is stored with the mark. On the day summer time begins, a file of local time
-  // has no line of the hour its clock skips (hour 2, or hour 3 numbered 1 to 24): that day is the
-  // mean of its 23 hours; on the day it ends it has two lines of that hour.
-  // A day that the file's lines run through from its first hour to its closing line, but that
-  // lacks the line of an hour between them, is not stored: `gap` tells of the first such day (its
-  // date, the hour missing as numbered in the file, and the line after the gap).
-  struct Gap {
-    qint64 day = 0;
-    int hour = 0;
-    int lineNo = 0;
-  };
-  void MeansInto(ImportedDays& days, std::optional<Gap>* gap = nullptr) const {
-    constexpr unsigned kHours1To23 = 0xFFFFFEu;
+  // What a line that gave an hour of its station and date again is: the clock's second pass
+  // through the hour on the day summer time ends, the same value again (read once), or another
+  // value, which the file cannot hold.
+  enum class Repeat { SecondPass, Again, Other };
+  Repeat RepeatOf(int station, qint64 day, int hour, double temperature) {
+    Sums& g = *Find(station, day);
+    const int pass = hour - metered::kChangeHour;
+    const unsigned bit = pass == 0 || pass == 1 ? 1u << pass : 0u;
+    if ((g.secondAdded & bit) && !(g.secondSeen & bit)) {
+      // The line added as the second pass.
+      g.secondSeen |= bit;
+      if (hour == ChangeHour()) return Repeat::SecondPass;
+      if (temperature != g.values[static_cast<size_t>(hour)]) return Repeat::Other;
+      if (temperature != kMissingDayTemperature) {
+        g.sum -= temperature;
+        --g.count;
+      }
+      g.secondAdded &= ~bit;
+      return Repeat::Again;
+    }
+    const bool again =
+        temperature == g.values[static_cast<size_t>(hour)] ||
+        ((g.secondAdded & bit) && hour == ChangeHour() && temperature == g.second[static_cast<size_t>(pass)]);
+    return again ? Repeat::Again : Repeat::Other;
+  }
+
+  // The mean of each calendar day of the file, for hours numbered 0 to 23 (a day's own hours 0 to
+  // 23) and for hours numbered 1 to 24, where hour 24 is written as hour 0 of the next date (hours
+  // 1 to 23 of the day and that line, or an hour 24 of the day itself). A day is the file's when
+  // the file runs through it: it is not the station's first in the file, or holds that first hour,
+  // and a later line of its station closes it or follows it (hours 0 to 23: a line of a later date,
+  // as the next date's hour 0 closes a day; hours 1 to 24: its own hour 24, or a line of a later
+  // day). A day the file begins or ends within is thus left out, rather than stored as the mean of
+  // a part of it. A day that lacks the lines of some hours within the file is the mean of the
+  // hours it holds, and is left out where it lacks more than kMostHoursLacking; `lacking` counts
+  // both. On the day summer time begins, a file of local time has no line of the hour its clock
+  // skips (hour 2, or hour 3 numbered 1 to 24): that day is the mean of its 23 hours and lacks
+  // none; on the day it ends it has two lines of that hour. A day whose every hour is marked
+  // missing is stored with the mark.
+  void MeansInto(ImportedDays& days, DaysLackingHours& lacking) const {
+    constexpr unsigned kSlots = 0xFFFFFFu;  // bit c: the clock hour c:00–c+1:00 of the day
     constexpr unsigned kHour0 = 1u;
     constexpr unsigned kHour24 = 1u << 24;
     const bool fromOne = FromOne();
-    const unsigned skipped = 1u << (fromOne ? metered::kChangeHour + 1 : metered::kChangeHour);
+    const auto note = [&](int station, qint64 day, int& count, QDate& first, QString& firstStation) {
+      const QDate date = QDate::fromJulianDay(day);
+      if (count++ == 0 || date < first) {
+        first = date;
+        firstStation = days.Stations()[station];
+      }
+    };
+    // Each station's first and last day in the file: numbered 1 to 24, an hour 0 alone on a date
+    // is the last hour of the day before it.
+    std::vector<qint64> firstDay = firstDay_;
+    std::vector<qint64> lastDay = lastDay_;
+    for (size_t station = 0; fromOne && station < firstDay.size(); ++station) {
+      const int id = static_cast<int>(station);
+      if (Find(id, firstDay[station])->hours & kHour0) --firstDay[station];
+      if ((Find(id, lastDay[station])->hours & ~kHour0) == 0) --lastDay[station];
+    }
+    // The day: the hours it holds, as clock hours; whether a line of its station closes it.
+    const auto take = [&](int station, qint64 day, unsigned held, bool closed, double sum, int count) {
+      const auto at = static_cast<size_t>(station);
+      const bool begun = day > firstDay[at] || (held & 1u);
+      const bool ended = closed || lastDay[at] > day;
+      if (!begun || !ended || held == 0) return;
+      const QDate date = QDate::fromJulianDay(day);
+      const unsigned needed = metered::ClockChangeOn(date) == metered::ClockChange::SkipsAnHour
+                                  ? kSlots & ~(1u << metered::kChangeHour)
+                                  : kSlots;
+      const int missing = std::popcount(needed & ~held);
+      if (missing > kMostHoursLacking) {
+        note(station, day, lacking.leftOut, lacking.firstLeftOut, lacking.firstLeftOutStation);
+        return;
+      }
+      if (missing > 0) note(station, day, lacking.stored, lacking.firstStored, lacking.firstStoredStation);
+      days.Add(station, date, count > 0 ? static_cast<float>(sum / count) : kMissingDayTemperature);
+    };
     for (const Sums& g : groups_) {
-      double sum = g.sum;
-      int count = g.count;
-      const QDate date = QDate::fromJulianDay(g.day);
-      const unsigned needed =
-          metered::ClockChangeOn(date) == metered::ClockChange::SkipsAnHour ? kHours1To23 & ~skipped : kHours1To23;
-      const Sums* next = fromOne ? Find(g.station, g.day + 1) : nullptr;
-      const bool closed = fromOne ? (next && (next->hours & kHour0)) || (g.hours & kHour24)
-                                  : (g.hours & kHour0) && LastZero(g.station) > g.day;
-      // The day's own hours: 1 to 23, and hour 0 where the hours run 0 to 23.
-      const unsigned own = fromOne ? needed : needed | kHour0;
-      if ((g.hours & own) != own) {
-        // The file begins within the day, or lacks an hour of it.
-        // Only the file's first day of a station may begin after its first hour.
-        const unsigned firstHour = fromOne ? 1u << 1 : kHour0;
-        const bool begun = (g.hours & firstHour) || g.day > firstDay_[static_cast<size_t>(g.station)];
-        // A later line closes the day (in hours 0 to 23 a later date's hour 0, whatever this day lacks).
-        const bool ended = fromOne ? closed : LastZero(g.station) > g.day;
-        if (gap && !*gap && ended && begun) {
-          for (int h = fromOne ? 1 : 0; h < 24; ++h) {
-            if ((own & (1u << h)) == 0 || (g.hours & (1u << h))) continue;
-            int after = 0;
-            for (int k = h + 1; k <= 24 && after == 0; ++k) after = g.lines[static_cast<size_t>(k)];
-            if (after == 0 && next) after = next->lines[0];
-            *gap = Gap{g.day, h, after};
-            break;
-          }
-        }
+      if (!fromOne) {
+        take(g.station, g.day, g.hours & kSlots, false, g.sum + g.zeroSum, g.count + g.zeroCount);
         continue;
       }
-      if (!closed) continue;
-      if (fromOne) {
-        if (next && (next->hours & kHour0)) {
-          sum += next->zeroSum;
-          count += next->zeroCount;
-        }
-      } else {
-        sum += g.zeroSum;
-        count += g.zeroCount;
+      // Numbered 1 to 24, hour h of the date is the clock hour h − 1, and the next date's hour 0
+      // (or hour 24 of the date) the last.
+      const Sums* next = Find(g.station, g.day + 1);
+      const bool nextZero = next && (next->hours & kHour0);
+      const unsigned held = ((g.hours >> 1) & kSlots) | (nextZero ? 1u << 23 : 0u);
+      double sum = g.sum;
+      int count = g.count;
+      if (nextZero) {
+        sum += next->zeroSum;
+        count += next->zeroCount;
       }
-      days.Add(g.station, date, count > 0 ? static_cast<float>(sum / count) : kMissingDayTemperature);
+      take(g.station, g.day, held, nextZero || (g.hours & kHour24), sum, count);
+      // A day that holds only its last hour: the next date's hour 0 with no line of its own date.
+      if ((g.hours & kHour0) && !Find(g.station, g.day - 1))
+        take(g.station, g.day - 1, 1u << 23, true, g.zeroSum, g.zeroCount);
     }
   }
 
  private:
-  // The latest date of a station's hour-0 line; -1 for a station without one.
-  qint64 LastZero(int station) const {
-    const auto at = static_cast<size_t>(station);
-    return at < lastZero_.size() ? lastZero_[at] : -1;
-  }
   struct Sums {
     int station;
     qint64 day;
@@ -299,7 +343,12 @@ class HourSums {
     int count = 0;
     double zeroSum = 0;  // the measured hour-0 lines
     int zeroCount = 0;
-    std::array<int, 25> lines{};  // the first line of each hour
+    std::array<double, 25> values{};  // the value of each hour's first line
+    // Bit 0 for hour 2, bit 1 for hour 3: a second line added as the clock's second pass, its
+    // value, and whether the check of the repeats has passed it.
+    unsigned secondAdded = 0;
+    std::array<double, 2> second{};
+    unsigned secondSeen = 0;
   };
   // The sums of a station and date, added when new; the last ones are found without a look-up.
   Sums& At(int station, qint64 day) {
@@ -309,19 +358,28 @@ class HourSums {
     if (it != index_.constEnd()) return groups_[*it];
     index_.insert(key, groups_.size());
     groups_.push_back({station, day});
-    if (static_cast<size_t>(station) >= firstDay_.size()) firstDay_.resize(static_cast<size_t>(station) + 1, day);
-    firstDay_[static_cast<size_t>(station)] = std::min(firstDay_[static_cast<size_t>(station)], day);
+    const auto at = static_cast<size_t>(station);
+    if (at >= firstDay_.size()) {
+      firstDay_.resize(at + 1, day);
+      lastDay_.resize(at + 1, day);
+    }
+    firstDay_[at] = std::min(firstDay_[at], day);
+    lastDay_[at] = std::max(lastDay_[at], day);
     return groups_.back();
   }
   const Sums* Find(int station, qint64 day) const {
     const auto it = index_.constFind(qMakePair(station, day));
     return it == index_.constEnd() ? nullptr : &groups_[*it];
   }
+  Sums* Find(int station, qint64 day) {
+    const auto it = index_.constFind(qMakePair(station, day));
+    return it == index_.constEnd() ? nullptr : &groups_[*it];
+  }
 
   std::vector<Sums> groups_;
   QHash<QPair<int, qint64>, size_t> index_;
-  std::vector<qint64> lastZero_;  // per station, the latest date with an hour-0 line
   std::vector<qint64> firstDay_;  // per station, the earliest date with a line
+  std::vector<qint64> lastDay_;   // per station, the latest date with a line
   int firstHour_ = -1;
   int lastHour_ = -1;
   bool hour24_ = false;
@@ -409,8 +467,8 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
   return out;
 }
 
-ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
-  ClimateReading out;
+HourlyClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
+  HourlyClimateReading out;
   NumberedLines in(text);
   QString labelLine;
   const QStringList labels = FirstLineLabels(in, true, labelLine, out);
@@ -418,11 +476,13 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
 
   HourSums sums;
   // The lines that gave an hour of their station and date again: only the hour the clock goes
-  // through twice on the day summer time ends may be given twice, and once.
+  // through twice on the day summer time ends may be given twice with another value, and once;
+  // any line may repeat the value given before.
   struct Repeat {
     int station;
     qint64 day;
     int hour;
+    double temperature;
     int lineNo;
     QString line;
     QString stamp;
@@ -506,48 +566,49 @@ ClimateReading ReadHourlyClimateFile(QStringView text, const QString& station) {
       }
       stationIndex = out.days.Station(current);
     }
-    if (!sums.Add(stationIndex, day, hour, temperature, in.Number()))
-      repeats.push_back({stationIndex, day, hour, in.Number(), in.Line().toString(), stamp.toString()});
+    if (!sums.Add(stationIndex, day, hour, temperature))
+      repeats.push_back({stationIndex, day, hour, temperature, in.Number(), in.Line().toString(), stamp.toString()});
     ++out.lines;
   }
   if (sums.empty()) {
     out.fault = ImportFault{0, QStringLiteral("No data in file !")};
     return out;
   }
-  const int changeHour = sums.FromOne() ? metered::kChangeHour + 1 : metered::kChangeHour;
-  for (auto r = repeats.begin(); r != repeats.end(); ++r) {
-    const QDate date = QDate::fromJulianDay(r->day);
-    const bool secondPass =
-        r->hour == changeHour && metered::ClockChangeOn(date) == metered::ClockChange::RepeatsAnHour &&
-        std::none_of(repeats.begin(), r, [&](const Repeat& b) { return b.station == r->station && b.day == r->day; });
-    if (secondPass) continue;
+  for (const Repeat& r : repeats) {
+    if (sums.RepeatOf(r.station, r.day, r.hour, r.temperature) != HourSums::Repeat::Other) continue;
     // The clock hour the line's hour numbers (hour h numbered 1 to 24 ends at h:00).
-    const int clockHour = sums.FromOne() ? (r->hour + 23) % 24 : r->hour;
-    const QDate clockDay = sums.FromOne() && r->hour == 0 ? date.addDays(-1) : date;
-    out.fault = LineFault(metered::HourGivenTwice(clockHour, clockDay) + QStringLiteral(" in file: "), r->lineNo,
-                          r->stamp, kDate, r->line);
+    const QDate date = QDate::fromJulianDay(r.day);
+    const int clockHour = sums.FromOne() ? (r.hour + 23) % 24 : r.hour;
+    const QDate clockDay = sums.FromOne() && r.hour == 0 ? date.addDays(-1) : date;
+    out.fault = LineFault(metered::HourGivenTwice(clockHour, clockDay) + QStringLiteral(" in file: "), r.lineNo,
+                          r.stamp, kDate, r.line);
     return out;
   }
-  std::optional<HourSums::Gap> gap;
-  sums.MeansInto(out.days, &gap);
-  if (gap) {
-    // A day lacking an hour within it is refused naming the line after the gap: its mean would be
-    // that of another day's hours, and leaving it out would lose it without a word.
-    NumberedLines again(text);
-    again.First();
-    while (again.Number() < gap->lineNo && again.Next(false)) {
-    }
-    const QDate date = QDate::fromJulianDay(gap->day);
-    const int clockHour = sums.FromOne() ? gap->hour - 1 : gap->hour;
-    out.fault = LineFault(QStringLiteral("The hour %1:00–%2:00 of %3 is missing: the day's mean needs every hour of it "
-                                         "in file: ")
-                              .arg(clockHour, 2, 10, QLatin1Char('0'))
-                              .arg(clockHour + 1, 2, 10, QLatin1Char('0'))
-                              .arg(session::GeneralDate(date)),
-                          gap->lineNo, again.Line().toString().section(QLatin1Char('\t'), 0, 0), kDate, again.Line());
-    return out;
-  }
+  sums.MeansInto(out.days, out.lacking);
   return out;
+}
+
+QString LackingHoursNote(const HourlyClimateReading& reading) {
+  const DaysLackingHours& l = reading.lacking;
+  const bool stations = reading.days.Stations().size() > 1;
+  const auto first = [&](const QDate& date, const QString& station) {
+    return session::GeneralDate(date) +
+           (stations ? QStringLiteral(" (station ") + station + QStringLiteral(")") : QString());
+  };
+  QStringList lines;
+  if (l.stored > 0)
+    lines << QStringLiteral(
+                 "Days lacking up to %1 hours: %2, the first %3; each is stored as the mean of the hours it "
+                 "holds.")
+                 .arg(kMostHoursLacking)
+                 .arg(l.stored)
+                 .arg(first(l.firstStored, l.firstStoredStation));
+  if (l.leftOut > 0)
+    lines << QStringLiteral("Days lacking more than %1 hours: %2, the first %3; they are not stored.")
+                 .arg(kMostHoursLacking)
+                 .arg(l.leftOut)
+                 .arg(first(l.firstLeftOut, l.firstLeftOutStation));
+  return lines.join(QLatin1Char('\n'));
 }
 
 namespace {

@@ -38,6 +38,15 @@ QString CopyDescription(const QTemporaryDir& dir, const QString& file = {}, cons
   return folder;
 }
 
+// A fault put into the built-in description: in `file`, `from` replaced by `to`, and the message
+// that refuses it.
+struct Fault {
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* message;
+};
+
 QByteArray Bytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -84,12 +93,7 @@ TEST(DemoDescription, FaultsNameTheirFileAndLine) {
 }
 
 TEST(DemoDescription, AFaultyDescriptionStopsTheBuildAndLeavesNoFile) {
-  const struct {
-    const char* file;
-    const char* from;
-    const char* to;
-    const char* message;
-  } cases[] = {
+  const Fault cases[] = {
       {"customer_types.txt", "shape SUNDAY   = 0.68 0.58", "shape SUNDAY   = 0.58",
        "shape SUNDAY: 24 numbers expected, found 23"},
       {"calendar.txt", "weekdays = Saturday", "weekdays = Caturday", "unknown weekday \"Caturday\""},
@@ -120,6 +124,30 @@ TEST(DemoDescription, AFaultyDescriptionStopsTheBuildAndLeavesNoFile) {
       EXPECT_TRUE(QString(e.what()).contains(c.message)) << e.what();
     }
     EXPECT_FALSE(QFile::exists(db)) << c.message;
+  }
+}
+
+// A grid with levels of its own ("[level GRID N]") holds the levels of its case's lines; a case
+// whose grid has none takes those of the grids "[grids] ids" names, as the estimation does.
+TEST(DemoDescription, AGridOfItsOwnHoldsTheLevelsOfItsCasesLines) {
+  const DemoModel m = ReadDemoModel(BuiltInDemoDescription());
+  EXPECT_EQ(m.levelsOf("YEARS").size(), 5u);
+  EXPECT_EQ(m.levelsOf("TWO").size(), 3u);
+  EXPECT_EQ(m.levelsOf("NEW").size(), 3u);
+  const Fault cases[] = {
+      {"case.txt", "line = 2  INDUSTRY", "line = 5  INDUSTRY", "case.txt line 44: line: no level of the case's grid"},
+      {"grid.txt", "[level YEARS 5]", "[level YEARS 6]", "grid.txt: levels must run 1, 2, 3 … without gaps"},
+      {"grid.txt", "ids = STANDARD TWO", "ids = STANDARD TWO YEARS",
+       "grid.txt line 41: [level YEARS 1]: the grid YEARS takes the levels [level N]"},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    try {
+      ReadDemoModel(CopyDescription(dir, c.file, c.from, c.to));
+      ADD_FAILURE() << c.message;
+    } catch (const DemoError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
 }
 

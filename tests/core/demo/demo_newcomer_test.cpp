@@ -61,7 +61,7 @@ TEST(DemoForANewcomer, EachProfileRecipeSelectsTheMeteredCustomersOfItsProfile) 
     ++types;
     const QString type = q.value(0).toString();
     SCOPED_TRACE(type.toStdString());
-    EXPECT_EQ(q.value(3).toString(), " ") << "the metered database the user has";
+    EXPECT_EQ(q.value(3).toString(), demo.metered) << "the demo's metered database, which Analyse opens at once";
     const QStringList chosen =
         demo.Column(metered, "SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE " + q.value(2).toString());
     if (chosen.isEmpty()) {
@@ -276,4 +276,28 @@ TEST(DemoForANewcomer, TheYearlyToolsRunOnTheStatisticsCase) {
   EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
   EXPECT_TRUE(prognosis.Written);
   EXPECT_EQ(prognosis.Lines, 4 * 10);
+}
+
+// The statistics case's grid holds the level its household lines take, so that the case
+// calculates after Auto has written them and after Prognosis, as before them.
+TEST(DemoForANewcomer, TheStatisticsCaseCalculatesAfterItsAutoAndAfterPrognosis) {
+  Demo demo;
+  demo.s.Case.CurrentCaseId = "YEARS";
+  ASSERT_NE(session::ReadCurrentCase(demo.s), session::kCaseFailed);
+  const auto calculates = [&demo] {
+    demo.env.prompter.clearLog();
+    const estimation::EstimationOutcome estimated = estimation::EstimateCaseLoad(demo.s, false, "Case");
+    EXPECT_EQ(estimated.Result, estimation::kEstimationDone) << demo.env.prompter.messages().join("\n").toStdString();
+    EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+  };
+  calculates();
+  ASSERT_TRUE(casesetup::HouseholdLinesFromStatistics(demo.s).Written);
+  EXPECT_EQ(
+      demo.s.MainConnection.scalar("SELECT COUNT(*) FROM CUSTOMERALLOCATION WHERE CASEID = 'YEARS' AND LEVELID = 5")
+          .toInt(),
+      8 + 4 * 12)
+      << "the case's own dwelling lines and Auto's";
+  calculates();
+  ASSERT_TRUE(casesetup::Prognosis(demo.s).Written);
+  calculates();
 }

@@ -18,10 +18,12 @@
 #include "estimation/estimation_driver.h"
 #include "estimation/level_losses.h"
 #include "fixtures.h"
+#include "model/calendar.h"
 #include "model/enduse_profiles.h"
 #include "reports/line_demand.h"
 #include "reports/report_frame.h"
 #include "reports/report_list.h"
+#include "session/format.h"
 
 using namespace kw;
 using estimation::EstimationResult;
@@ -363,6 +365,98 @@ TEST(DemoPeriods, ACaseThatNeedsTheDaysOfALongGapIsRefusedNamingItsFirstDayAndLe
       EXPECT_EQ(demo.env.prompter.messages(), p.message.isEmpty() ? QStringList{} : QStringList{p.message});
     }
   }
+}
+
+// Days without a temperature at the ends of the station's days (−100 on 29 to 31 December 2025,
+// empty on 1 to 3 January 2023) are a gap like any other: the year's case, a December case, the
+// end-use segmentation of December and the type calibration over the year run, each day in the
+// gap taking the weighted temperature of the day before (of the first measured day at the
+// start); a case of the gap's days alone runs on those temperatures, its lowest and mean day
+// temperature.
+TEST(DemoPeriods, MissingDaysAtTheEndsOfTheStationsDaysAreFilledInEveryCase) {
+  Demo demo;
+  session::Connection& db = demo.s.MainConnection;
+  db.exec("UPDATE CLIMATEDATA SET TEMPERATURE = -100 WHERE CLIMATEID = '6910' AND DATE >= '2025-12-29'");
+  db.exec("UPDATE CLIMATEDATA SET TEMPERATURE = NULL WHERE CLIMATEID = '6910' AND DATE <= '2023-01-03'");
+  const std::shared_ptr<const EstimationResult> year = demo.Estimated(QDate(2025, 1, 1), 365);
+  const float december28 = year->DailyTemperature(361, 0);
+  for (int d = 362; d < 365; ++d) EXPECT_EQ(year->DailyTemperature(d, 0), december28) << d;
+  const std::shared_ptr<const EstimationResult> december = demo.Estimated(QDate(2025, 12, 1), 31);
+  for (int d = 0; d < 31; ++d) {
+    for (int k = 0; k <= december->NumCustomerTypes(); ++k)
+      EXPECT_EQ(december->DailyTemperature(d, k), year->DailyTemperature(334 + d, k)) << d;
+  }
+  const std::shared_ptr<const EstimationResult> gap = demo.Estimated(QDate(2025, 12, 29), 3);
+  EXPECT_EQ(gap->LowestMeanTemperature, december28);
+  EXPECT_EQ(gap->PeriodMeanTemperature, december28);
+
+  model::CustomerAllocation lines;
+  model::CustomerTypeRow row;
+  row.CustomerId = "OFFICE_HV";
+  row.TariffId = "C2";
+  row.Number = 1;
+  row.Multiple = 1;
+  row.Description = "Large offices";
+  lines.rows.push_back(row);
+  ASSERT_TRUE(model::ReadCalendar(demo.s));
+  const estimation::SegmentationResult segmented = estimation::EndUseSegmentation(
+      demo.s, QDate(2025, 12, 1), QDate(2025, 12, 31), estimation::kSegmentationMeanDay, "*", "*", false, lines);
+  ASSERT_TRUE(segmented.Ok) << demo.env.prompter.messages().join("\n").toStdString();
+  for (int d = 0; d < 31; ++d)
+    EXPECT_EQ(segmented.Records.DailyTemperature(d, 1), year->DailyTemperature(334 + d, 0)) << d;
+  demo.env.prompter.answer(test::Button::Ok);
+  ASSERT_TRUE(customertypes::CalibrateCustomerType(demo.s, {"OFFICE_HV", "C2"}).has_value());
+  EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+
+  const std::shared_ptr<const EstimationResult> first = demo.Estimated(QDate(2023, 1, 1), 365);
+  for (int d = 0; d < 3; ++d) EXPECT_EQ(first->DailyTemperature(d, 0), first->DailyTemperature(3, 0)) << d;
+  const std::shared_ptr<const EstimationResult> january = demo.Estimated(QDate(2023, 1, 2), 30);
+  for (int d = 0; d < 30; ++d) EXPECT_EQ(january->DailyTemperature(d, 0), first->DailyTemperature(d + 1, 0)) << d;
+}
+
+// The report head of a case gives the lowest and mean of the temperatures its days took: for a
+// case lying wholly in a short gap (10 to 12 March), the weighted temperature of 9 March, which
+// every one of its days took, not 0.0; for a month holding the gap, the mean of all its days.
+TEST(DemoPeriods, TheReportHeadShowsTheTemperaturesTheEstimationUsedFilledDaysIncluded) {
+  Demo demo;
+  demo.s.MainConnection.exec(
+      "DELETE FROM CLIMATEDATA WHERE CLIMATEID = '6910' AND DATE >= '2025-03-10' AND DATE <= '2025-03-12'");
+  const QDate today(2026, 1, 5);
+  const std::shared_ptr<const EstimationResult> gap = demo.Estimated(QDate(2025, 3, 10), 3);
+  const float march9 = demo.Estimated(QDate(2025, 3, 9), 1)->DailyTemperature(0, 0);
+  const QString degrees = session::Format(march9, "##0.0") + " Degrees Centigrade\r\n";
+  const QString head = reports::ReportHead(demo.s, *gap, today);
+  EXPECT_TRUE(head.contains("Lowest mean day temperature: " + degrees)) << head.toStdString();
+  EXPECT_TRUE(head.contains("Period mean day temperature: " + degrees)) << head.toStdString();
+
+  const std::shared_ptr<const EstimationResult> march = demo.Estimated(QDate(2025, 3, 1), 31);
+  double sum = 0;
+  float lowest = march->DailyTemperature(0, 0);
+  for (int d = 0; d < 31; ++d) {
+    sum += march->DailyTemperature(d, 0);
+    lowest = std::min(lowest, march->DailyTemperature(d, 0));
+  }
+  const QString monthHead = reports::ReportHead(demo.s, *march, today);
+  EXPECT_TRUE(monthHead.contains("Lowest mean day temperature: " + session::Format(lowest, "##0.0") + " Degrees"));
+  EXPECT_TRUE(monthHead.contains("Period mean day temperature: " + session::Format(sum / 31, "##0.0") + " Degrees"))
+      << monthHead.toStdString();
+}
+
+// A station of TYPE "A" lacking 30 and 31 December serves every case of every year, its year wrapping
+// round: those days take the weighted temperature of 29 December, and a March case, whose lines by
+// annual energy need the whole year, runs.
+TEST(DemoPeriods, AStationOfOneAverageYearLackingItsLastDaysServesEveryCase) {
+  Demo demo;
+  session::Connection& db = demo.s.MainConnection;
+  db.exec("INSERT INTO CLIMATE (CLIMATEID, NAME, TYPE) VALUES ('AV', 'Average year', 'A')");
+  db.exec(
+      "INSERT INTO CLIMATEDATA (CLIMATEID, DATE, TEMPERATURE) SELECT 'AV', DATE, TEMPERATURE FROM CLIMATEDATA "
+      "WHERE CLIMATEID = '6910' AND DATE <= '2023-12-29'");
+  db.exec("UPDATE CASEDATA SET CLIMATEID = 'AV' WHERE CASEID = 'TWO'");
+  const std::shared_ptr<const EstimationResult> leap = demo.Estimated(QDate(2024, 1, 1), 366);
+  for (int d = 364; d < 366; ++d) EXPECT_EQ(leap->DailyTemperature(d, 0), leap->DailyTemperature(363, 0)) << d;
+  const std::shared_ptr<const EstimationResult> march = demo.Estimated(QDate(2025, 3, 1), 31);
+  EXPECT_GT(march->PeakPower, 0);
 }
 
 // A station of TYPE "A" holds one year that stands for every year: a leap year's case is estimated,

@@ -473,8 +473,9 @@ void Check(const FileCase& c, const QString& id) {
 // Nord Pool PO lines keep hours in fields 8 to 31. What the file's ordinary lines give after them
 // (the day's total, a written 0) is no hour, on the change dates too, whatever its size: a total
 // computed before the hours were rounded (24 × 1.234 MWh written, 29.626 or 29.606 as their total)
-// stays out of the day; a spring line of 23 hours may be followed by its total. A lone line on a
-// change date whose count fits both clocks is refused naming what each makes of it.
+// stays out of the day; a spring line of 23 hours may be followed by its total. A line of an
+// ordinary date that gives a value where the file's other lines give none is refused naming it. A
+// lone line on a change date whose count fits both clocks is refused naming what each makes of it.
 TEST(NordPoolImport, WhatFollowsTheHoursIsToldByTheFilesOrdinaryLines) {
   // The file: an ordinary line of 24 hours followed by `after` (nothing when empty), then the line.
   const auto po = [](const QDate& day, const QStringList& values, const QString& after = {}) {
@@ -500,10 +501,26 @@ TEST(NordPoolImport, WhatFollowsTheHoursIsToldByTheFilesOrdinaryLines) {
        read, kMay7.addDays(1), Count(24)},
       {"spring, 24 hours of normal time and their total", "po.sdv",
        po(kSpring, Numbers(1, 24, 0.001) << "0.300", "0.024"), read, kSpring, Count(24)},
-      {"a week before autumn, a 25th value and a total after the hours", "po.sdv",
-       po(kWeekBefore, Numbers(1, 25, 0.001) << "0.325"), read, kWeekBefore, Count(24)},
-      {"an ordinary day, a value after the hours", "po.sdv", po(kMay7.addDays(1), Numbers(1, 24, 0.001) << "0.100"),
-       read, kMay7.addDays(1), Count(24)},
+      {"a week before autumn, a 25th value and a total after the hours",
+       "po.sdv",
+       po(kWeekBefore, Numbers(1, 25, 0.001) << "0.325"),
+       read,
+       kWeekBefore,
+       {},
+       "The line for " + GeneralDate(kWeekBefore) +
+           " does not fit the layout of the file's lines (24 hours): field 25 holds a value where the file's other "
+           "lines hold none; a day of 24 hours is never read as a shorter or longer one",
+       3},
+      {"an ordinary day, a value after the hours",
+       "po.sdv",
+       po(kMay7.addDays(1), Numbers(1, 24, 0.001) << "0.100"),
+       read,
+       kMay7.addDays(1),
+       {},
+       "The line for " + GeneralDate(kMay7.addDays(1)) +
+           " does not fit the layout of the file's lines (24 hours): field 25 holds a value where the file's other "
+           "lines hold none; a day of 24 hours is never read as a shorter or longer one",
+       3},
       {"autumn alone, 24 hours and a total or 25 hours",
        "po.sdv",
        {"HD;PO;2025;", "FB;PO;" + IsoWeekDay(kAutumn, ";") + ";NO;NOK;" + (rounded + QStringList{"29.626"}).join(';')},
@@ -780,7 +797,8 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
     }
     EXPECT_EQ(outcome, FileOutcome::Failed);
     ASSERT_EQ(f.messages().size(), 1);
-    EXPECT_TRUE(f.messages()[0].startsWith(twice(2, day) + " in file: L.xlsx\n Row :13 Column: A"))
+    EXPECT_TRUE(f.messages()[0].startsWith(twice(2, day) +
+                                           " (rows 12 and 13 end it with 3 and 4) in file: L.xlsx\n Row :13 Column: A"))
         << f.messages()[0].toStdString();
     EXPECT_EQ(f.rows(), 0);
   }
@@ -839,12 +857,10 @@ TEST(RepeatedHours, OnlyTheHourSummerTimeEndsRepeatsMayBeGivenTwice) {
   }
 }
 
-// A cabin file gives 24 cells a day from the first of its month: a March of 743 cells is a whole
-// month of a meter on local time, or one of normal time that ends an hour early, and nothing in the
-// file tells which. It is read as its format lays it, in normal time, and the closing message says
-// what the cells would make in local time.
-TEST(CabinImport, AMonthOfCellsThatFitsEitherClockIsReadInNormalTimeAndSaysSo) {
-  const QDate first(2005, 3, 1), leftOut(2005, 3, 31);
+// A March of 743 cells fits either clock (30 days and 23 cells of normal time, 31 days of local
+// time): nothing else in the import telling which, it is refused naming each clock's reading, and
+// nothing is stored.
+TEST(CabinImport, AMonthOfCellsThatFitsEitherClockAloneIsRefusedNamingEachReading) {
   ImportFixture f;
   kw::test::FakeMeteredWindow w(f.s, f.db());
   // Each cell holds its hour of the day in normal time.
@@ -853,11 +869,12 @@ TEST(CabinImport, AMonthOfCellsThatFitsEitherClockIsReadInNormalTimeAndSaysSo) {
   const QString path = f.file("X503C.dbf", "cabin\r\n" + cells);
   f.prompter().answerFiles({path});
   ImportCabinFiles(w);
-  for (QDate d = first; d < leftOut; d = d.addDays(1)) EXPECT_EQ(f.values("C", d), Count(24)) << d.day();
-  EXPECT_FALSE(f.day("C", leftOut).found);
-  EXPECT_EQ(f.messages(), QStringList{QString("The file %1 ends within the day %2 (after hour 23): that day is left "
-                                              "out.\n%3; a cabin file is read in normal time, 24 cells a day.")
-                                          .arg(path, GeneralDate(leftOut))
-                                          .arg("In local time, with 23 cells on " + GeneralDate(QDate(2005, 3, 27)) +
-                                               ", its 743 cells would make 31 whole days")});
+  EXPECT_EQ(f.rows(), 0);
+  ASSERT_FALSE(f.messages().isEmpty());
+  EXPECT_TRUE(f.messages()[0].contains(
+      QString("The 743 cells of the file %1 fit either clock: in normal time they make 30 whole days and end within "
+              "the day %2 (after hour 23), in local time, with 23 cells on %3, 31 whole days; nothing else in the "
+              "import tells which clock its meter keeps. Nothing of the file is stored.")
+          .arg(path, GeneralDate(QDate(2005, 3, 31)), GeneralDate(QDate(2005, 3, 27)))))
+      << f.messages().join('\n').toStdString();
 }

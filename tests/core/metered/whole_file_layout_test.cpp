@@ -392,23 +392,29 @@ TEST(WholeFileLayout, ARecordGivenTwiceIsReadOnceAndAnotherValueForItIsRefused) 
   }
 }
 
-// An hourly climate day that lacks an hour between its first and its closing line is refused
-// naming the line after the gap, never left out without a word.
-TEST(WholeFileLayout, AnHourlyClimateDayMissingAnHourIsRefusedNamingIt) {
-  QString text = "DATE\tTEMPERATURE\r\n";
-  int line = 0, after = 0;
-  for (QDate d(2025, 3, 4); d <= QDate(2025, 3, 6); d = d.addDays(1)) {
-    for (int h = 0; h < 24; ++h) {
-      if (d == QDate(2025, 3, 5) && h == 2) continue;
-      text += d.toString(Qt::ISODate) + QString(" %1\t1.5\r\n").arg(h, 2, 10, QChar('0'));
-      ++line;
-      if (d == QDate(2025, 3, 5) && h == 3) after = line;
+// An hourly climate day that lacks an hour between its first and its closing line, at its start,
+// within it or at its end, is stored as the mean of the hours it holds and named in the note, in
+// either numbering, never refused with the file nor left out without a word.
+TEST(WholeFileLayout, AnHourlyClimateDayMissingAnHourIsStoredAsTheMeanOfTheOthersAndNamed) {
+  for (const int lacking : {0, 2, 23}) {
+    for (const bool fromOne : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "hour " << lacking << (fromOne ? ", 1-24" : ", 0-23"));
+      QString text = "DATE\tTEMPERATURE\r\n";
+      for (QDate d(2025, 3, 4); d <= QDate(2025, 3, 6); d = d.addDays(1)) {
+        for (int h = 0; h < 24; ++h) {
+          if (d == QDate(2025, 3, 5) && h == lacking) continue;
+          const int n = fromOne ? h + 1 : h;  // numbered 1 to 24, hour 24 is the next date's hour 0
+          text +=
+              d.addDays(n / 24).toString(Qt::ISODate) + QString(" %1\t%2\r\n").arg(n % 24, 2, 10, QChar('0')).arg(h);
+        }
+      }
+      if (!fromOne) text += "2025-03-07 00\t0\r\n";  // closes 6 March
+      const kw::reference::HourlyClimateReading r = kw::reference::ReadHourlyClimateFile(text, "S");
+      ASSERT_FALSE(r.fault) << r.fault->message.toStdString();
+      ASSERT_EQ(r.days.size(), 3u);
+      EXPECT_FLOAT_EQ(r.days.Days()[1].temperature, static_cast<float>(276 - lacking) / 23);
+      EXPECT_EQ(r.lacking.stored, 1);
+      EXPECT_EQ(r.lacking.firstStored, QDate(2025, 3, 5));
     }
   }
-  const kw::reference::ClimateReading r = kw::reference::ReadHourlyClimateFile(text, "S");
-  ASSERT_TRUE(r.fault);
-  EXPECT_EQ(r.fault->line, after);
-  EXPECT_TRUE(r.fault->message.startsWith("The hour 02:00–03:00 of " + GeneralDate(QDate(2025, 3, 5)) +
-                                          " is missing: the day's mean needs every hour of it in file: "))
-      << r.fault->message.toStdString();
 }

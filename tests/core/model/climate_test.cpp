@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "model_fixture.h"
@@ -90,11 +91,11 @@ TEST(ReadClimate, AMissingDayStopsTheCaseReadButALineCarriesOn) {
   // The next days weight the missing day with the raw temperature of the day before it.
   EXPECT_NEAR(row.Temperatures[17], 0.25f * T(16) + 0.25f * T(16) + 0.5f * T(18), 1e-5);
   EXPECT_NEAR(row.Temperatures[18], 0.25f * T(16) + 0.25f * T(18) + 0.5f * T(19), 1e-5);
+  // The mean and the lowest value are those of the temperatures the 31 days take, the filled one's too.
   double sum = 0;
-  for (int i = 0; i < 31; ++i) {
-    if (i != 16) sum += row.Temperatures[static_cast<size_t>(i)];
-  }
-  EXPECT_NEAR(row.Mean, sum / 30, 1e-4);  // the mean of the 30 days summed
+  for (int i = 0; i < 31; ++i) sum += row.Temperatures[static_cast<size_t>(i)];
+  EXPECT_NEAR(row.Mean, sum / 31, 1e-5);
+  EXPECT_EQ(row.Lowest, *std::min_element(row.Temperatures.begin(), row.Temperatures.end()));
 
   EXPECT_EQ(ReadClimateForRow(f.s, "missing", QDate(2005, 1, 1), 5).Temperatures, std::vector<float>(5, 0.0f));
 }
@@ -276,8 +277,8 @@ TEST(ReadClimateForRow, ADayBesideAGapOfUpToAWeekWeighsTheSameInEveryPeriodThatH
 
 // A gap longer than a week stands for no temperature: a line's period that holds any of its days
 // is refused, whatever its length, naming the gap's first day and its length, read from the station
-// where the gap reaches past the days read; the days after the gap are weighed with the
-// temperature stored last before it.
+// where the gap reaches past the days read; the first days after the gap weigh no day from before
+// it: the first measured day stands in for the days of the gap, as at the start of a station.
 TEST(ReadClimateForRow, AGapLongerThanAWeekRefusesEveryPeriodThatHoldsItsDays) {
   GapFixture g({{QDate(2005, 3, 8), QDate(2005, 3, 15)}, {QDate(2005, 6, 1), QDate(2005, 9, 30)}});
   struct Period {
@@ -308,12 +309,15 @@ TEST(ReadClimateForRow, AGapLongerThanAWeekRefusesEveryPeriodThatHoldsItsDays) {
     EXPECT_EQ(c.Status, p.firstMissing.isValid() ? -1 : 0) << p.start.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(c.FirstMissing, p.firstMissing) << p.start.toString(Qt::ISODate).toStdString();
   }
-  const WeightedClimate after = ReadClimateForRow(g.f.s, "C1", QDate(2005, 10, 1), 2);
-  const QDate lastBefore(2005, 5, 31);
-  EXPECT_NEAR(after.Temperatures[0], 0.2f * g.Raw(lastBefore) + 0.3f * g.Raw(lastBefore) + 0.5f * g.Raw({2005, 10, 1}),
-              1e-5);
-  EXPECT_NEAR(after.Temperatures[1],
-              0.2f * g.Raw(lastBefore) + 0.3f * g.Raw({2005, 10, 1}) + 0.5f * g.Raw({2005, 10, 2}), 1e-5);
+  const QDate october1(2005, 10, 1);
+  for (const WeightedClimate& after :
+       {ReadClimateForRow(g.f.s, "C1", october1, 2), ReadClimate(g.f.s, "C1", october1, 2),
+        ReadClimateForRow(g.f.s, "C1", october1, 31)}) {
+    ASSERT_EQ(after.Status, 0);
+    EXPECT_NEAR(after.Temperatures[0], g.Raw(october1), 1e-5);
+    EXPECT_NEAR(after.Temperatures[1], 0.2f * g.Raw(october1) + 0.3f * g.Raw(october1) + 0.5f * g.Raw({2005, 10, 2}),
+                1e-5);
+  }
   EXPECT_TRUE(g.f.prompter().messages().isEmpty());
 }
 
@@ -356,12 +360,159 @@ TEST(ReadClimateForRow, AStationOfOneYearStandsForEveryYearLeapYearsIncluded) {
   ASSERT_EQ(march.Status, 0);
   EXPECT_NEAR(march.Temperatures[0], weighed({2031, 3, 1}), 1e-5);
 
-  // Days the stored year does not hold are named in it.
+  // Days the stored year does not hold are named in it, by the gap they lie in: the first half of
+  // the year, from 1 January.
   ModelFixture half;
   half.addClimate("AH", "Half a year", "A");
   half.addTemperatures("AH", QDate(2005, 7, 1), Year(184));
   const WeightedClimate refused = ReadClimateForRow(half.s, "AH", QDate(2024, 6, 25), 14);
   EXPECT_EQ(refused.Status, -1);
-  EXPECT_EQ(refused.FirstMissing, QDate(2005, 6, 25));
+  EXPECT_EQ(refused.FirstMissing, QDate(2005, 1, 1));
+  EXPECT_EQ(refused.GapDays, 181);
+  EXPECT_TRUE(f.prompter().messages().isEmpty());
+}
+
+namespace {
+
+// Station C1 holding 2005 (T(k) on day k from 1), weighted 0.5, 0.3, 0.2, its first `startGap` and
+// last `endGap` days stored without a temperature: −100, or an empty value.
+struct EndsFixture {
+  ModelFixture f;
+  const QDate stored{2005, 1, 1};
+  EndsFixture(int startGap, int endGap, bool empty) {
+    f.addClimate("C1");
+    f.addTemperatures("C1", stored, Year(365));
+    f.setClimateCoeff(0.5f, 0.3f, 0.2f);
+    f.db().exec("UPDATE CLIMATEDATA SET TEMPERATURE = ? WHERE DATE < ? OR DATE > ?",
+                {empty ? QVariant() : QVariant(-100.0), QDate(2005, 1, 1 + startGap).toString(Qt::ISODate),
+                 QDate(2005, 12, 31 - endGap).toString(Qt::ISODate)});
+  }
+  float Raw(const QDate& d) const { return T(static_cast<int>(stored.daysTo(d)) + 1); }
+  float Weighed(const QDate& d) const { return 0.2f * Raw(d.addDays(-2)) + 0.3f * Raw(d.addDays(-1)) + 0.5f * Raw(d); }
+};
+
+}  // namespace
+
+// Days without a temperature at the start or the end of a station's stored days are a gap like any
+// other: up to a week, they are filled — each day at the end with the weighted temperature of the
+// day before, each day at the start with that of the first measured day, which weighs itself for
+// the days before it — the same in every period that holds them, and they count in the period's
+// mean and lowest value; a longer one refuses every period that holds its days, naming its first
+// day and its whole length. Days after the stored ones are still no days of the station.
+TEST(ReadClimateForRow, MissingDaysAtTheEndsOfTheStoredDaysAreAGapLikeAnyOther) {
+  struct Period {
+    QDate start;
+    int days;
+  };
+  const Period periods[] = {{QDate(2005, 1, 1), 365}, {QDate(2005, 12, 1), 31}, {QDate(2005, 12, 29), 3},
+                            {QDate(2005, 12, 24), 8}, {QDate(2005, 1, 1), 3},   {QDate(2005, 1, 2), 9},
+                            {QDate(2005, 3, 1), 31}};
+  for (const int gap : {3, 8}) {
+    for (const bool empty : {false, true}) {
+      SCOPED_TRACE(testing::Message() << gap << " days " << (empty ? "empty" : "of -100"));
+      EndsFixture e(gap, gap, empty);
+      const QDate endGap = QDate(2005, 12, 31).addDays(1 - gap);
+      const QDate firstMeasured = QDate(2005, 1, 1).addDays(gap);
+      for (const Period& p : periods) {
+        SCOPED_TRACE(p.start.toString(Qt::ISODate).toStdString() + " for " + std::to_string(p.days));
+        const WeightedClimate c = ReadClimateForRow(e.f.s, "C1", p.start, p.days);
+        const QDate last = p.start.addDays(p.days - 1);
+        const bool atEnd = last >= endGap;
+        const bool atStart = p.start < firstMeasured;
+        if (gap > kShortGapDays && (atEnd || atStart)) {
+          EXPECT_EQ(c.Status, -1);
+          EXPECT_EQ(c.FirstMissing, atStart ? QDate(2005, 1, 1) : endGap);
+          EXPECT_EQ(c.GapDays, gap);
+          continue;
+        }
+        ASSERT_EQ(c.Status, 0);
+        double sum = 0;
+        for (int i = 0; i < p.days; ++i) {
+          const QDate d = p.start.addDays(i);
+          const float v = c.Temperatures[static_cast<size_t>(i)];
+          sum += v;
+          if (d >= endGap) {
+            EXPECT_NEAR(v, e.Weighed(endGap.addDays(-1)), 1e-5) << d.toString(Qt::ISODate).toStdString();
+          } else if (d <= firstMeasured) {
+            EXPECT_NEAR(v, e.Raw(firstMeasured), 1e-5) << d.toString(Qt::ISODate).toStdString();
+          } else if (d == firstMeasured.addDays(1)) {
+            EXPECT_NEAR(v, 0.5f * e.Raw(firstMeasured) + 0.5f * e.Raw(d), 1e-5);
+          } else if (p.days != 365 || d.dayOfYear() > 2) {
+            EXPECT_NEAR(v, e.Weighed(d), 1e-5) << d.toString(Qt::ISODate).toStdString();
+          }
+        }
+        EXPECT_NEAR(c.Mean, sum / p.days, 1e-5);
+        EXPECT_EQ(c.Lowest, *std::min_element(c.Temperatures.begin(), c.Temperatures.end()));
+      }
+      // The days after the station's last stored day are none of its days.
+      const WeightedClimate after = ReadClimateForRow(e.f.s, "C1", QDate(2005, 12, 30), 3);
+      EXPECT_EQ(after.Status, -1);
+      EXPECT_EQ(after.FirstMissing, gap > kShortGapDays ? endGap : QDate(2006, 1, 1));
+      EXPECT_EQ(after.GapDays, gap > kShortGapDays ? gap : 0);
+      EXPECT_TRUE(e.f.prompter().messages().isEmpty());
+    }
+  }
+}
+
+// A TYPE "A" station's year wraps round: days it lacks at its end run on into those it lacks at its
+// start. Lacking 30 and 31 December, or 1 to 3 January, its days are filled with the weighted
+// temperature of the day before in every period of every year; lacking 1 August to 31 October, a
+// period that needs any of those days is refused naming 1 August and 92 days, whatever day the
+// period starts on, and the first day after the gap weighs no day from before it.
+TEST(ReadClimateForRow, AStationOfOneYearWrapsRoundItsGaps) {
+  ModelFixture f;
+  f.setClimateCoeff(0.5f, 0.3f, 0.2f);
+  const QDate stored(2005, 1, 1);
+  const auto raw = [&](const QDate& d) { return T(static_cast<int>(stored.daysTo({2005, d.month(), d.day()})) + 1); };
+  const auto weighed = [&](const QDate& d) {
+    return 0.2f * raw(d.addDays(-2)) + 0.3f * raw(d.addDays(-1)) + 0.5f * raw(d);
+  };
+  const auto station = [&](const QString& id, const QDate& from, const QDate& to) {
+    f.addClimate(id, "Average year", "A");
+    std::vector<float> temps = Year(365);
+    for (QDate d = from; d <= to; d = d.addDays(1)) temps[static_cast<size_t>(stored.daysTo(d))] = NAN;
+    f.addTemperatures(id, stored, temps);
+  };
+  station("AE", {2005, 12, 30}, {2005, 12, 31});
+  station("AS", {2005, 1, 1}, {2005, 1, 3});
+  station("AL", {2005, 8, 1}, {2005, 10, 31});
+
+  struct Period {
+    QDate start;
+    int days;
+  };
+  for (const Period& p :
+       {Period{{2024, 1, 1}, 366}, Period{{2025, 12, 1}, 31}, Period{{2025, 12, 29}, 7}, Period{{2031, 3, 1}, 31}}) {
+    SCOPED_TRACE(p.start.toString(Qt::ISODate).toStdString());
+    const WeightedClimate end = ReadClimateForRow(f.s, "AE", p.start, p.days);
+    const WeightedClimate start = ReadClimateForRow(f.s, "AS", p.start, p.days);
+    ASSERT_EQ(end.Status, 0);
+    ASSERT_EQ(start.Status, 0);
+    for (int i = 0; i < p.days; ++i) {
+      const QDate d = p.start.addDays(i);
+      if (p.days >= 365 && d.dayOfYear() <= 2) continue;  // the whole year weighs its own last days
+      const auto at = static_cast<size_t>(i);
+      if (d.month() == 12 && d.day() >= 30) {
+        EXPECT_NEAR(end.Temperatures[at], weighed({2005, 12, 29}), 1e-5) << d.toString(Qt::ISODate).toStdString();
+      }
+      if (d.month() == 1 && d.day() <= 3) {
+        EXPECT_NEAR(start.Temperatures[at], weighed({2005, 12, 31}), 1e-5) << d.toString(Qt::ISODate).toStdString();
+      }
+      if (d.month() == 1 && d.day() == 1) {
+        EXPECT_NEAR(end.Temperatures[at], 0.5f * raw({2005, 12, 29}) + 0.5f * raw(d), 1e-5);
+      }
+    }
+  }
+  for (const Period& p : {Period{{2025, 8, 11}, 7}, Period{{2025, 8, 23}, 30}, Period{{2024, 1, 1}, 366},
+                          Period{{2031, 7, 1}, 62}, Period{{2025, 10, 31}, 2}}) {
+    SCOPED_TRACE(p.start.toString(Qt::ISODate).toStdString());
+    const WeightedClimate c = ReadClimateForRow(f.s, "AL", p.start, p.days);
+    EXPECT_EQ(c.Status, -1);
+    EXPECT_EQ(c.FirstMissing, QDate(2005, 8, 1));
+    EXPECT_EQ(c.GapDays, 92);
+  }
+  const WeightedClimate november = ReadClimateForRow(f.s, "AL", QDate(2025, 11, 1), 7);
+  ASSERT_EQ(november.Status, 0);
+  EXPECT_NEAR(november.Temperatures[0], raw({2005, 11, 1}), 1e-5);
   EXPECT_TRUE(f.prompter().messages().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
@@ -215,8 +216,8 @@ TEST(HourlyClimateFile, AnHourOfOneDigitBeforeItsTimeIsThatHour) {
 }
 
 // Worked by hand: a day of the hours 0, 1, … 23 has the mean 11.5, of twice that 23; 23 hours of
-// 10 and one of -100 (missing) give 10, not 130 / 24 = 5.42; hours 1 to 23 give 12. Each file is
-// read numbered 0 to 23 and 1 to 24: both give the same days.
+// 10 and one of -100 (missing) give 10, not 130 / 24 = 5.42; hours 1 to 23 give 12, the hours but
+// 13 give 263 / 23 = 11.4348. Each file is read numbered 0 to 23 and 1 to 24: both give the same days.
 TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
   const float none = NAN;
   std::vector<float> rise(24), twice(24), tens(24, 10), marks(24, -100);
@@ -233,23 +234,24 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
     std::vector<std::vector<float>> days;  // from 30 March 2006
     bool closed;
     QStringList read;
-    int lines;             // the hour lines read numbered 0 to 23 (the closing hour 0 is a line of its own)
-    QString refused = {};  // a day lacking an hour within the file: the line after its gap and the hour
+    int lines;        // the hour lines read numbered 0 to 23 (the closing hour 0 is a line of its own)
+    int lacking = 0;  // days stored lacking an hour
   };
   const Case cases[] = {
       {"a missing day", {rise, {}, twice}, true, {"S 2006-03-30=11.5", "S 2006-04-01=23"}, 49},
+      // A day lacking an hour within the file is the mean of the hours it holds.
       {"a day without its first hour",
        {rise, changed(rise, 0, none), twice},
        true,
-       {},
+       {"S 2006-03-30=11.5", "S 2006-03-31=12", "S 2006-04-01=23"},
        72,
-       "25: The hour 00:00–01:00 of 3/31/06 is missing"},
+       1},
       {"a day without one hour",
        {rise, changed(rise, 13, none), twice},
        true,
-       {},
+       {"S 2006-03-30=11.5", "S 2006-03-31=11.4348", "S 2006-04-01=23"},
        72,
-       "38: The hour 13:00–14:00 of 3/31/06 is missing"},
+       1},
       // The last hour of the first day and the first hour of the third are marked missing.
       {"hours marked missing",
        {changed(tens, 23, -100), marks, changed(rise, 0, -100)},
@@ -261,20 +263,59 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
   for (const Case& c : cases) {
     for (const bool fromOne : {false, true}) {
       SCOPED_TRACE(std::string(c.file) + (fromOne ? ", 1-24" : ", 0-23"));
-      const ClimateReading r =
+      const HourlyClimateReading r =
           ReadHourlyClimateFile(kw::test::HourlyClimateText(QDate(2006, 3, 30), c.days, fromOne, c.closed), "S");
-      if (!c.refused.isEmpty()) {
-        // The line after the gap, as numbered 0 to 23; numbered 1 to 24 the hour names the same time.
-        EXPECT_TRUE(fromOne ? Fault(r).section(": ", 1).startsWith(c.refused.section(": ", 1))
-                            : Fault(r).startsWith(c.refused))
-            << Fault(r).toStdString();
-        continue;
-      }
       ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
       EXPECT_EQ(Days(r), c.read);
+      EXPECT_EQ(r.lacking.stored, c.lacking);
+      EXPECT_EQ(r.lacking.leftOut, 0);
       // Numbered 1 to 24 the last day's hour 24 is the closing hour 0, and an unclosed file leaves it out.
       EXPECT_EQ(r.lines, c.lines - (fromOne ? 1 : 0));
     }
+  }
+}
+
+// A station year whose file lacks hours here and there (the hour 02:00–03:00 of 5 March, the last
+// hour of 10 April, the first of 20 May, six hours of 2 June, seven of 1 June, every hour of 15
+// July) and gives one line twice: every day it measures is stored, a day lacking hours as the mean
+// of those it holds (hour h holds h: 11.5 for a whole day), one lacking more than six is left out,
+// and the note names both counts and the first day of each, in either numbering.
+TEST(HourlyClimateFile, AYearLackingHoursHereAndThereStoresEveryDayItMeasures) {
+  const QDate first(2025, 1, 1);
+  std::vector<float> rise(24);
+  for (int h = 0; h < 24; ++h) rise[static_cast<size_t>(h)] = static_cast<float>(h);
+  std::vector<std::vector<float>> year(365, rise);
+  const auto lack = [&](const QDate& d, int from, int to) {
+    for (int h = from; h <= to; ++h) year[static_cast<size_t>(first.daysTo(d))][static_cast<size_t>(h)] = NAN;
+  };
+  lack({2025, 3, 5}, 2, 2);
+  lack({2025, 4, 10}, 23, 23);
+  lack({2025, 5, 20}, 0, 0);
+  lack({2025, 6, 2}, 10, 15);
+  lack({2025, 6, 1}, 10, 16);
+  year[static_cast<size_t>(first.daysTo({2025, 7, 15}))].clear();
+  const QMap<QDate, QString> means = {{{2025, 3, 5}, "11.913"},    // (276 - 2) / 23
+                                      {{2025, 4, 10}, "11"},       // (276 - 23) / 23
+                                      {{2025, 5, 20}, "12"},       // (276 - 0) / 23
+                                      {{2025, 6, 2}, "11.1667"}};  // (276 - 75) / 18
+  for (const bool fromOne : {false, true}) {
+    SCOPED_TRACE(fromOne ? "1-24" : "0-23");
+    QString text = kw::test::HourlyClimateText(first, year, fromOne);
+    const qsizetype at = text.indexOf("2025-08-08 07\t");
+    text.insert(at, text.mid(at, text.indexOf("\n", at) + 1 - at));
+    const HourlyClimateReading r = ReadHourlyClimateFile(text, "S");
+    ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+    QStringList expected;
+    for (QDate d = first; d.year() == 2025; d = d.addDays(1)) {
+      if (d == QDate(2025, 6, 1) || d == QDate(2025, 7, 15)) continue;
+      expected << "S " + d.toString(Qt::ISODate) + "=" + means.value(d, "11.5");
+    }
+    EXPECT_EQ(Days(r), expected);
+    EXPECT_EQ(LackingHoursNote(r), "Days lacking up to 6 hours: 4, the first " +
+                                       kw::session::GeneralDate(QDate(2025, 3, 5)) +
+                                       "; each is stored as the mean of the hours it holds.\n"
+                                       "Days lacking more than 6 hours: 1, the first " +
+                                       kw::session::GeneralDate(QDate(2025, 6, 1)) + "; they are not stored.");
   }
 }
 
@@ -294,7 +335,8 @@ TEST(HourlyClimateFile, TheDaysSummerTimeBeginsAndEndsAreTheMeansOfTheirHours) {
       {"spring, local time", QDate(2006, 3, 26), true, -1, "12"},
       {"autumn, local time", QDate(2006, 10, 29), true, -1, "13"},
       {"spring, normal time", QDate(2006, 3, 26), false, -1, "12.5"},
-      {"spring, local time, an hour lacking", QDate(2006, 3, 26), true, 13, "missing"},
+      // The day's 22 hours but the one its clock skips: (276 - 13) / 22.
+      {"spring, local time, an hour lacking", QDate(2006, 3, 26), true, 13, "11.9545"},
   };
   for (const auto& c : cases) {
     for (const bool fromOne : {false, true}) {
@@ -321,13 +363,6 @@ TEST(HourlyClimateFile, TheDaysSummerTimeBeginsAndEndsAreTheMeansOfTheirHours) {
       }
       if (!fromOne) line(c.day.addDays(2), 0, 99);  // closes the last day
       const ClimateReading r = ReadHourlyClimateFile(text, "S");
-      if (c.mean == "missing") {
-        // A day lacking an hour is refused naming the line after the gap, never left out.
-        EXPECT_TRUE(
-            Fault(r).contains(QString("The hour 13:00–14:00 of %1 is missing").arg(kw::session::GeneralDate(c.day))))
-            << Fault(r).toStdString();
-        continue;
-      }
       ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
       QStringList days{"S " + c.day.addDays(-1).toString(Qt::ISODate) + "=5"};
       if (!c.mean.isEmpty()) days << "S " + c.day.toString(Qt::ISODate) + "=" + c.mean;
@@ -338,50 +373,73 @@ TEST(HourlyClimateFile, TheDaysSummerTimeBeginsAndEndsAreTheMeansOfTheirHours) {
   }
 }
 
-// An hour given twice is refused naming its line, in either numbering, never averaged into its
-// day: only the hour the clock goes through twice on the day summer time ends (29 October 2006)
-// may be, once.
-TEST(HourlyClimateFile, AnHourGivenTwiceIsRefusedNamingItsLine) {
+// An hour given twice with another value is refused naming its line, in either numbering, never
+// averaged into its day: only the hour the clock goes through twice on the day summer time ends
+// (29 October 2006) may be, once. The value given before, given again, is read once.
+TEST(HourlyClimateFile, AnHourGivenTwiceIsReadOnceAndAnotherValueForItRefusedNamingItsLine) {
   const struct {
     QDate day;
     int clockHour;  // given `times` times
     int times;
-  } cases[] = {{QDate(2006, 6, 16), 7, 2}, {QDate(2006, 10, 29), 5, 2}, {QDate(2006, 10, 29), 2, 3}};
+  } cases[] = {{QDate(2006, 6, 16), 7, 2},
+               {QDate(2006, 10, 29), 5, 2},
+               {QDate(2006, 10, 29), 2, 3},
+               {QDate(2006, 10, 29), 3, 2}};
   for (const auto& c : cases) {
     for (const bool fromOne : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.day.toString(Qt::ISODate).toStdString() << " " << c.clockHour << " × "
-                                      << c.times << (fromOne ? ", 1-24" : ", 0-23"));
-      // The lines of the hour that one pass more than the clock goes through it names.
-      const int passes = c.day.month() == 10 && c.clockHour == 2 ? 2 : 1;
-      QString text = "DATE\tTEMPERATURE\r\n";
-      int line = 0, refused = 0;
-      for (int h = 0; h <= 24; ++h) {
-        // Numbered 1 to 24 a line names the end of its hour; hour 24 is hour 0 of the next date.
-        const int n = fromOne ? h + 1 : h;
-        const QString stamp =
-            c.day.addDays(n / 24).toString("yyyy-MM-dd") + QString(" %1").arg(n % 24, 2, 10, QChar('0'));
-        for (int k = 0; k < (h == c.clockHour ? c.times : 1); ++k) {
-          text += stamp + "\t5\r\n";
-          ++line;
-          if (h == c.clockHour && k == passes) refused = line;
+      for (const bool same : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.day.toString(Qt::ISODate).toStdString() << " " << c.clockHour << " × "
+                                        << c.times << (fromOne ? ", 1-24" : ", 0-23")
+                                        << (same ? ", the same value" : ", other values"));
+        // The lines of the hour that one pass more than the clock goes through it names.
+        const int passes = c.day.month() == 10 && c.clockHour == 2 ? 2 : 1;
+        QString text = "DATE\tTEMPERATURE\r\n";
+        int line = 0, refused = 0;
+        for (int h = 0; h <= 24; ++h) {
+          // Numbered 1 to 24 a line names the end of its hour; hour 24 is hour 0 of the next date.
+          const int n = fromOne ? h + 1 : h;
+          const QString stamp =
+              c.day.addDays(n / 24).toString("yyyy-MM-dd") + QString(" %1").arg(n % 24, 2, 10, QChar('0'));
+          for (int k = 0; k < (h == c.clockHour ? c.times : 1); ++k) {
+            text += stamp + QString("\t%1\r\n").arg(same || k == 0 ? 5 : 6 + k);
+            ++line;
+            if (h == c.clockHour && k == passes) refused = line;
+          }
         }
+        const ClimateReading r = ReadHourlyClimateFile(text, "S");
+        if (same) {
+          // Read once: the day of 24 hours (25 where the clock goes through one twice) of 5 degrees.
+          ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+          EXPECT_EQ(Days(r), QStringList{"S " + c.day.toString(Qt::ISODate) + "=5"});
+          EXPECT_EQ(r.lines, line);
+          continue;
+        }
+        EXPECT_EQ(Fault(r),
+                  QString("%1: The hour %2:00–%3:00 of %4 is given twice: ")
+                          .arg(refused)
+                          .arg(c.clockHour, 2, 10, QChar('0'))
+                          .arg(c.clockHour + 1, 2, 10, QChar('0'))
+                          .arg(kw::session::GeneralDate(c.day)) +
+                      (c.day.month() == 10
+                           ? (c.clockHour == 2 ? "the clock goes through it twice, not more often"
+                                               : "the clock goes through 02:00–03:00 twice on "
+                                                 "that day, no other hour")
+                           : "only on the day summer time ends, " + kw::session::GeneralDate(QDate(2006, 10, 29)) +
+                                 ", does the clock go through an hour twice") +
+                      " in file: ");
       }
-      const ClimateReading r = ReadHourlyClimateFile(text, "S");
-      EXPECT_EQ(Fault(r),
-                QString("%1: The hour %2:00–%3:00 of %4 is given twice: ")
-                        .arg(refused)
-                        .arg(c.clockHour, 2, 10, QChar('0'))
-                        .arg(c.clockHour + 1, 2, 10, QChar('0'))
-                        .arg(kw::session::GeneralDate(c.day)) +
-                    (c.day.month() == 10
-                         ? (c.clockHour == 2 ? "the clock goes through it twice, not more often"
-                                             : "the clock goes through 02:00–03:00 twice on "
-                                               "that day, no other hour")
-                         : "only on the day summer time ends, " + kw::session::GeneralDate(QDate(2006, 10, 29)) +
-                               ", does the clock go through an hour twice") +
-                    " in file: ");
     }
   }
+  // The second pass of the change hour, then the first value again: the day is the mean of its 25
+  // hours, 24 of 5 and one of 30.
+  QString text = "DATE\tTEMPERATURE\r\n";
+  for (int h = 0; h <= 24; ++h) {
+    const QString stamp =
+        QDate(2006, 10, 29).addDays(h / 24).toString("yyyy-MM-dd") + QString(" %1").arg(h % 24, 2, 10, QChar('0'));
+    text += stamp + "\t5\r\n";
+    if (h == 2) text += stamp + "\t30\r\n" + stamp + "\t5\r\n";
+  }
+  EXPECT_EQ(Days(ReadHourlyClimateFile(text, "S")), QStringList{"S 2006-10-29=6"});
 }
 
 TEST(MonthlyClimateRows, WriteTheDaysGivenWithinTheRuleOfTemperatureUpToTheLastLine) {

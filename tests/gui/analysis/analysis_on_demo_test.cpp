@@ -164,6 +164,29 @@ TEST_F(AnalysisOnDemo, EveryProfileIsRemadeFromItsOwnCustomersAndTheCaseStaysNea
   EXPECT_NEAR(remade.GWh, documented.GWh, 0.01 * documented.GWh);
 }
 
+// Every customer type's recipe names the demo's metered database: Analyse opens it at once.
+TEST_F(AnalysisOnDemo, AnalyseOfEveryCustomerTypeOpensTheMeteredDatabaseOfItsRecipeAskingForNoFile) {
+  ASSERT_TRUE(o.started);
+  const QString metered = session::DemoMeteredDatabasePath(o.session.MainDbPath);
+  o.frame.mainWindow()->Command2->click();
+  auto* types = gui::customertypes::CustomerTypeHost::Of(o.frame).CustomerTypes();
+  ASSERT_NE(types, nullptr);
+  ASSERT_EQ(types->TDBGrid1->RowCount(), 12);
+  for (int r = 0; r < types->TDBGrid1->RowCount(); ++r) {
+    SCOPED_TRACE(types->TDBGrid1->Value(r, "CUSTOMERID").toString().toStdString());
+    prompter().clearLog();
+    types->ButtonClick(gui::customertypes::FrmCustomerType::kAnalyse, r);
+    FrmAnalyseSCust* w = AnalysisHost::Of(o.frame).Window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(prompter().fileRequests.empty()) << "no file to look for";
+    EXPECT_TRUE(prompter().log.empty()) << prompter().texts().join("\n").toStdString();
+    EXPECT_EQ(w->LdbMeteredLoad, metered);
+    w->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(AnalysisHost::Of(o.frame).Window(), nullptr);
+  }
+}
+
 TEST_F(AnalysisOnDemo, EndUsesAnalyseFindsTheDemosMeteredEndUses) {
   ASSERT_TRUE(o.started);
   o.frame.mainWindow()->Command2->click();

@@ -14,6 +14,7 @@
 #include "gui/common/frm_spreadsheet.h"
 #include "reference/climate_graphs.h"
 #include "reference_fixture.h"
+#include "session/format.h"
 
 using kw::gui::reference::FrmClimate;
 using kw::test::Button;
@@ -427,6 +428,44 @@ TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
     EXPECT_EQ(Column(*w->TDBGrid2, "DATE"), QStringList({"2005-01-01", "2005-01-02", "2005-01-03", "2005-01-04",
                                                          "2005-01-06", "2005-01-08", "2005-01-09"}));
     EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3", "11.5", "10", "-100", "23"}));
+  }
+}
+
+// A station year of hours whose file lacks some here and there (the hour 02:00–03:00 of 5 March,
+// the last hour of 10 April, eight hours of 1 June) stores every day but 1 June, each day lacking
+// hours as the mean of those it holds, and the closing message says which days lacked hours, in
+// either numbering.
+TEST_F(ClimateWindow, AnHourlyYearLackingHoursStoresItsDaysAndSaysWhichLackedThem) {
+  FrmClimate* w = Open();
+  const QDate first(2025, 1, 1);
+  std::vector<float> rise(24);
+  for (int h = 0; h < 24; ++h) rise[static_cast<size_t>(h)] = static_cast<float>(h);
+  std::vector<std::vector<float>> year(365, rise);
+  const auto slot = [&](const QDate& d, int h) -> float& {
+    return year[static_cast<size_t>(first.daysTo(d))][static_cast<size_t>(h)];
+  };
+  slot({2025, 3, 5}, 2) = NAN;
+  slot({2025, 4, 10}, 23) = NAN;
+  for (int h = 8; h < 16; ++h) slot({2025, 6, 1}, h) = NAN;
+  for (const bool fromOne : {false, true}) {
+    SCOPED_TRACE(fromOne ? "1-24" : "0-23");
+    f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE > '2005-01-03'");
+    prompter().clearLog();
+    const QString text = kw::test::HourlyClimateText(first, year, fromOne);
+    prompter().answerFile(WriteFile("hours.txt", text)).answer(Button::Yes);
+    w->MnuImportHour->trigger();
+    EXPECT_EQ(
+        prompter().messages(),
+        QStringList({QString::number(text.count('\n') - 1) + " records are read from file\n" +
+                         "Days lacking up to 6 hours: 2, the first " + kw::session::GeneralDate(QDate(2025, 3, 5)) +
+                         "; each is stored as the mean of the hours it holds.\n"
+                         "Days lacking more than 6 hours: 1, the first " +
+                         kw::session::GeneralDate(QDate(2025, 6, 1)) + "; they are not stored.",
+                     "Climate data read from file. New station names must be added manually"}));
+    EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM CLIMATEDATA WHERE DATE >= '2025-01-01'").toInt(), 364);
+    EXPECT_NEAR(f.db().scalar("SELECT TEMPERATURE FROM CLIMATEDATA WHERE DATE = '2025-03-05'").toDouble(), 11.9, 1e-6);
+    EXPECT_NEAR(f.db().scalar("SELECT TEMPERATURE FROM CLIMATEDATA WHERE DATE = '2025-04-10'").toDouble(), 11, 1e-6);
+    EXPECT_FALSE(f.db().scalar("SELECT 1 FROM CLIMATEDATA WHERE DATE = '2025-06-01'").isValid());
   }
 }
 

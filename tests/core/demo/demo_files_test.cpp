@@ -1,0 +1,185 @@
+// A new demo beside files already there: what an earlier demo wrote and nobody changed since is
+// remade, by the mark the demo writes into its files; any other file is kept as it is, and the
+// set-up says which, why and what of the demo it lacks.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <functional>
+
+#include "demo/demo_builder.h"
+#include "demo/demo_mark.h"
+#include "demo/demo_metered.h"
+#include "fixtures.h"
+#include "session/database.h"
+#include "session/demo_database.h"
+#include "session/schema.h"
+
+using namespace kw;
+using kw::session::DemoFile;
+using kw::test::TestEnv;
+
+namespace {
+
+QByteArray Digest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void Exec(const QString& path, const QStringList& statements) {
+  session::Connection db;
+  db.open(path);
+  for (const QString& sql : statements) db.exec(sql);
+}
+
+// The six customers of the first demo's metered database, without the infeed.
+const QString kFirstSix =
+    "DELETE FROM SINGLECUSTINFO WHERE SINGLECUSTID NOT IN "
+    "('H1001', 'H1002', 'H1003', 'C1001', 'O1001', 'S1001')";
+const QString kLacksAllButSix =
+    " It lacks the demo's metered customers H1004, H1005, H1006, C1002, C1003, O1002, O1003, S1002, S1003 and TWO, "
+    "which the customer types' analysis recipes and the calibration on the infeed name. To have the demo's own, "
+    "delete it and create the demo again.";
+
+const QString kLacksAll =
+    " It lacks the demo's metered customers H1001, H1002, H1003, C1001, O1001, S1001, H1004, H1005, H1006, C1002, "
+    "C1003, O1002, O1003, S1002, S1003 and TWO, which the customer types' analysis recipes and the calibration on "
+    "the infeed name. To have the demo's own, delete it and create the demo again.";
+
+// The demo's metered database as an earlier release wrote it: six customers and no infeed, marked
+// (`marked`) as a release that marks its files would, or not.
+void EarlierRelease(const QString& path, bool marked) {
+  demo::BuildDemoMeteredDatabase(path, demo::BuiltInDemoDescription());
+  session::Connection db;
+  db.open(path);
+  db.exec(kFirstSix);
+  if (marked) {
+    demo::MarkAsDemoFile(db);
+  } else {
+    db.exec("PRAGMA application_id = 0");
+  }
+}
+
+int Customers(const QString& path) {
+  session::Connection db;
+  db.openReadOnly(path);
+  return db.scalar("SELECT COUNT(*) FROM SINGLECUSTINFO").toInt();
+}
+
+}  // namespace
+
+TEST(DemoFiles, AMeteredFileAnEarlierDemoWroteUnchangedIsRemadeAndAnyOtherIsKeptSayingWhatTheDemoLacks) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> prepare;
+    DemoFile::Fate fate;
+    QString why{};    // the words after "is kept:"; empty for a file remade
+    QString lacks{};  // the words after them
+  };
+  const QString noMark =
+      " the demo did not write it (it carries no mark of the demo): it is the user's, or an earlier release's.";
+  const Case cases[] = {
+      {"an earlier demo's, unchanged", [](const QString& p) { EarlierRelease(p, true); }, DemoFile::Fate::Remade},
+      {"an earlier release's, without the mark", [](const QString& p) { EarlierRelease(p, false); },
+       DemoFile::Fate::Kept, noMark, kLacksAllButSix},
+      {"the demo's, changed since",
+       [](const QString& p) {
+         demo::BuildDemoMeteredDatabase(p, demo::BuiltInDemoDescription());
+         Exec(p, {"UPDATE METEREDDATA SET ESTIMATED = 1 WHERE ALIAS = 1 AND DATO = '2025-03-01'"});
+       },
+       DemoFile::Fate::Kept, " it was changed since the demo wrote it.",
+       " It holds the demo's metered customers, perhaps not as this demo writes them. To have the demo's own, "
+       "delete it and create the demo again."},
+      {"the user's own",
+       [](const QString& p) {
+         session::CreateDatabaseFile(p, session::DatabaseKind::Metered);
+         Exec(p, {"INSERT INTO SINGLECUSTINFO (SINGLECUSTID, ALIAS, NAME) VALUES ('MINE', 1, 'My meter')"});
+       },
+       DemoFile::Fate::Kept, noMark, kLacksAll},
+      {"no database",
+       [](const QString& p) {
+         QFile f(p);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("customer;kWh\n");
+       },
+       DemoFile::Fate::Kept, " it cannot be read as a database.", kLacksAll},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnv env;
+    const QString main = env.path("kwentra_demo.db");
+    const QString metered = session::DemoMeteredDatabasePath(main);
+    c.prepare(metered);
+    const QByteArray before = Digest(metered);
+    const session::DemoCreation made = session::CreateDemoDatabase(main);
+    ASSERT_EQ(made.Files.size(), 3u);
+    EXPECT_TRUE(made.Written());
+    EXPECT_EQ(made.Files[0].Done, DemoFile::Fate::Made);
+    EXPECT_EQ(made.Files[1].Path, metered);
+    EXPECT_EQ(made.Files[1].Done, c.fate);
+    EXPECT_EQ(made.Files[2].Done, DemoFile::Fate::Made);
+    if (c.fate == DemoFile::Fate::Remade) {
+      EXPECT_TRUE(made.Told().isEmpty());
+      EXPECT_EQ(Customers(metered), 16) << "the demo's customers and its infeed";
+      EXPECT_EQ(demo::ReadDemoFileMark(metered), demo::DemoFileMark::Unchanged);
+      continue;
+    }
+    EXPECT_EQ(Digest(metered), before) << "kept as it was";
+    EXPECT_EQ(made.Told(), QStringList{"The file " + metered + " is kept:" + c.why + c.lacks});
+  }
+}
+
+TEST(DemoFiles, AMainDatabaseTheDemoWroteUnchangedIsRemadeAndAnyOtherKeepsEveryFileAsItIs) {
+  TestEnv env;
+  const QString main = env.path("kwentra_demo.db");
+  const QString metered = session::DemoMeteredDatabasePath(main);
+  const QString endUses = session::DemoEndUseMeteredDatabasePath(main);
+  session::DemoCreation made = session::CreateDemoDatabase(main);
+  ASSERT_EQ(made.Files.size(), 3u);
+  for (const DemoFile& f : made.Files) EXPECT_EQ(f.Done, DemoFile::Fate::Made);
+
+  // An earlier demo without the case YEARS, left as it wrote it, is this demo's again, and so are
+  // the files beside it.
+  {
+    session::Connection db;
+    db.open(main);
+    db.exec("DELETE FROM CASEDATA WHERE CASEID = 'YEARS'");
+    demo::MarkAsDemoFile(db);
+  }
+  EarlierRelease(metered + ".earlier", true);
+  ASSERT_TRUE(QFile::remove(metered));
+  ASSERT_TRUE(QFile::rename(metered + ".earlier", metered));
+  made = session::CreateDemoDatabase(main);
+  ASSERT_EQ(made.Files.size(), 3u);
+  for (const DemoFile& f : made.Files) EXPECT_EQ(f.Done, DemoFile::Fate::Remade);
+  EXPECT_TRUE(made.Told().isEmpty());
+  {
+    session::Connection db;
+    db.openReadOnly(main);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM CASEDATA WHERE CASEID = 'YEARS'").toInt(), 1);
+  }
+  EXPECT_EQ(Customers(metered), 16);
+
+  // One the user changed is kept, and with it the files beside it, even one the demo would remake.
+  Exec(main, {"DELETE FROM CASEDATA WHERE CASEID = 'YEARS'", "DELETE FROM CLIMATE WHERE CLIMATEID = '1870'"});
+  {
+    session::Connection db;
+    db.open(metered);
+    db.exec(kFirstSix);
+    demo::MarkAsDemoFile(db);
+  }
+  const QByteArray mainBefore = Digest(main), meteredBefore = Digest(metered), endUsesBefore = Digest(endUses);
+  made = session::CreateDemoDatabase(main);
+  EXPECT_FALSE(made.Written());
+  ASSERT_EQ(made.Files.size(), 1u);
+  EXPECT_EQ(made.Files[0].Done, DemoFile::Fate::Kept);
+  EXPECT_EQ(made.Told(),
+            QStringList{"The file " + main +
+                        " is kept: it was changed since the demo wrote it. It lacks the demo's cases YEARS; "
+                        "stations 1870. The demo is not written, and the files beside it are left as they are. To "
+                        "create the demo, name another file or delete this one."});
+  EXPECT_EQ(Digest(main), mainBefore);
+  EXPECT_EQ(Digest(metered), meteredBefore);
+  EXPECT_EQ(Digest(endUses), endUsesBefore);
+}
