@@ -109,6 +109,9 @@ QString Stopped(const QString& work, const QString& customer) {
   return kInUse + "\n" + work + " stopped at the single customer " + customer + ": nothing is stored.";
 }
 
+// What an import of a file another program takes says.
+QString ImportRefused(Opened&, QWidget*) { return kInUse + "\nNothing of the file is stored."; }
+
 const std::vector<MidRunCommand>& Commands() {
   using Hold = std::function<void()>;
   static const std::vector<MidRunCommand> commands = {
@@ -276,13 +279,63 @@ const std::vector<MidRunCommand>& Commands() {
          Customers(w)->MnuUpdateMVS->trigger();
        },
        1, Files::Metered, false,
-       [](Opened& o, QWidget*) { return kInUse + "\nNothing of the file is stored."; }, OtherProgram::Hold::Reading},
+       ImportRefused, OtherProgram::Hold::Reading},
       {"ClimatePaste", "climate",
        [](Opened&, QWidget* w, const QString&, const Hold&) {
          QApplication::clipboard()->setText("CLIMATEID\tDATE\tTEMPERATURE\r\n6910\t2040-01-01\t1.5\r\n");
          As<gui::reference::FrmClimate>(w)->MnuPaste->trigger();
        },
        1, Files::Main, false, {}, OtherProgram::Hold::Reading},
+      {"ProfileImport", "profile-editor",
+       [](Opened& o, QWidget* w, const QString&, const Hold&) {
+         o.env.prompter.answer(session::Button::Yes)
+             .answerFile(o.env.path("TOTALLOADDATA.TXT"))
+             .answer(session::Button::Yes)
+             .answer(session::Button::Cancel);
+         As<gui::customertypes::frmTotalLoad>(w)->MnuImport->trigger();
+       },
+       1, Files::Main, false, ImportRefused,
+       OtherProgram::Hold::Reading,
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answer(session::Button::Ok).answerFile(o.env.path("TOTALLOADDATA.TXT"));
+         As<gui::customertypes::frmTotalLoad>(w)->MnuExport->trigger();
+       }},
+      {"CalendarImport", "calendar",
+       [](Opened& o, QWidget* w, const QString&, const Hold&) {
+         o.env.prompter.answerFile(o.env.path("CalendarData.TXT"));
+         for (int block = 0; block < 8; ++block) o.env.prompter.answer(session::Button::Yes);
+         As<gui::reference::FrmCalendar>(w)->MnuImport->trigger();
+       },
+       1, Files::Main, false, ImportRefused,
+       OtherProgram::Hold::Reading,
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answer(session::Button::Ok).answerFile(o.env.path("CalendarData.TXT"));
+         As<gui::reference::FrmCalendar>(w)->MnuExport->trigger();
+       }},
+      {"CalibrationImport", "calibrate",
+       [](Opened& o, QWidget* w, const QString&, const Hold&) {
+         o.env.prompter.answerFile(o.env.path("METEREDLOAD.TXT")).answer(session::Button::Yes);
+         As<gui::casesetup::FrmCalibrate>(w)->MnuImport->trigger();
+       },
+       1, Files::Main, false, ImportRefused,
+       OtherProgram::Hold::Reading,
+       [](Opened& o, QWidget* w) {
+         o.env.prompter.answer(session::Button::Ok).answerFile(o.env.path("METEREDLOAD.TXT"));
+         As<gui::casesetup::FrmCalibrate>(w)->MnuExport->trigger();
+       }},
+      {"YearlyEnergies", "customer-connection",
+       [](Opened& o, QWidget* w, const QString&, const Hold&) {
+         o.env.prompter.answerFile(TextFile(o, "yearly.txt", "Year\tHouses\r\nId\tHOUSE_EH\r\n2025\t4\r\n"));
+         As<gui::casesetup::FrmCustomerConnection>(w)->Generer->click();
+       },
+       1, Files::Main, false, ImportRefused,
+       OtherProgram::Hold::Reading},
+      {"CalibrationCustomerSegmentation", "calibrate",
+       [](Opened&, QWidget* w, const QString&, const Hold&) {
+         const AcceptPeriodDialogs dialogs;
+         As<gui::casesetup::FrmCalibrate>(w)->Command3->click();
+       },
+       2, Files::Both},
       {"Calculate", "main",
        [](Opened& o, QWidget*, const QString&, const Hold&) { o.frame.mainWindow()->Command10->click(); }, 2,
        Files::Main},
@@ -320,7 +373,7 @@ const std::vector<MidRunCommand>& Commands() {
          o.env.prompter.answerFile(file).answer(session::Button::Ok).answerText("New station");
          As<gui::reference::FrmClimate>(w)->MnuImport->trigger();
        },
-       1, Files::Main, false, [](Opened&, QWidget*) { return kInUse + "\nNothing of the file is stored."; }},
+       1, Files::Main, false, ImportRefused},
   };
   return commands;
 }
