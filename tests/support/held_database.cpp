@@ -69,8 +69,8 @@ FileTaken::FileTaken(const QString& path, OtherProgram::Hold hold) {
                q.exec(QStringLiteral("CREATE TABLE OTHER_PROGRAMS_WORK (X INTEGER)"));
       break;
     case OtherProgram::Hold::Reading:
-      taken_ = q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) &&
-               q.next();
+      taken_ =
+          q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
       break;
   }
 }

@@ -125,9 +125,9 @@ class Run {
       } catch (const session::DbError& e) {
         // A read that fails, as every read does once another program holds the file, would leave
         // a profile of the customers read before it.
-        s_.prompter().message(session::StoppedWorkText(
-            e, e.description(),
-            r_.Work + QStringLiteral(" stopped at the single customer ") + id + QStringLiteral(": nothing is stored.")));
+        s_.prompter().message(session::StoppedWorkText(e, e.description(),
+                                                       r_.Work + QStringLiteral(" stopped at the single customer ") +
+                                                           id + QStringLiteral(": nothing is stored.")));
         out.Stopped = true;
         return out;
       } catch (const std::exception& e) {

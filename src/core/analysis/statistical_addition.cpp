@@ -226,8 +226,8 @@ void WriteProfile(session::Session& s, const AnalysisRequest& r, const std::vect
     const QString letters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("S")};
     for (int i = 0; i < 3; ++i) {
       if (r.CustomerMode) {
-        s.DbStatus = model::WriteTotalloadProfile(s, country, customer, r.TariffId, k.DaytypeId, k.SeasonId,
-                                                  letters[i], k.TempBandId, *values[i], true);
+        s.DbStatus = model::WriteTotalloadProfile(s, country, customer, r.TariffId, k.DaytypeId, k.SeasonId, letters[i],
+                                                  k.TempBandId, *values[i], true);
       } else {
         std::vector<float> perUnit = *values[i];
         for (float& v : perUnit) v *= 1000;

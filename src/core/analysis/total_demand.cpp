@@ -62,10 +62,10 @@ TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& meter
                                       model::DayRead::Power);
       } catch (const session::DbError& e) {
         // A customer left out would show the group's total short of it.
-        s.prompter().message(session::StoppedWorkText(
-            e, kFailure + e.description(),
-            QStringLiteral("The total demand stopped at the single customer ") + id +
-                QStringLiteral(": nothing is stored.")));
+        s.prompter().message(
+            session::StoppedWorkText(e, kFailure + e.description(),
+                                     QStringLiteral("The total demand stopped at the single customer ") + id +
+                                         QStringLiteral(": nothing is stored.")));
         return out;
       }
       progress->ShowProgress(kCaption, QStringLiteral("Analysis: ") + QString::number(out.Visited),

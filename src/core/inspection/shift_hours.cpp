@@ -177,8 +177,8 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
   } catch (const DbError& e) {
     p.message(session::FailureText(e, kFailure + e.description()) +
               (current.isEmpty() || shifted == 0 ? QString()
-                                 : QStringLiteral("\nThe shift stopped at the customer ") + current +
-                                       QStringLiteral(": nothing is stored.")));
+                                                 : QStringLiteral("\nThe shift stopped at the customer ") + current +
+                                                       QStringLiteral(": nothing is stored.")));
   }
   w.Requery();
 }

@@ -161,8 +161,7 @@ QString RetrievalError(const QString& customerId, const DbError& e) {
 // `out` what was read before the failure.
 void ReadDays(Session& s, const MeteredDatabase& db, std::span<float> values, const QString& customerId, int alias,
               const QDate& first, const QDate& last, float fill, int checkMode, bool excludeEstimated, DayRead read,
-              MissingValues missing, std::span<double> dayEnergies, std::optional<int> intervals,
-              MeteredPeriod& out) {
+              MissingValues missing, std::span<double> dayEnergies, std::optional<int> intervals, MeteredPeriod& out) {
   const int n = intervals ? *intervals : CaseIntervals(s);
   const qint64 days = first.daysTo(last) + 1;
   if (days < 0 || static_cast<qint64>(values.size()) < days * n ||
@@ -201,8 +200,7 @@ void ReadDays(Session& s, const MeteredDatabase& db, std::span<float> values, co
     // clock.
     const std::span<float> measuredDay = std::span<float>(measured).first(static_cast<size_t>(count));
     const std::span<float> powerDay = std::span<float>(power).first(static_cast<size_t>(n));
-    const metered::ClockChange change =
-        marks ? metered::MarkOfRow(q, 1, 5) : metered::ClockChange::None;
+    const metered::ClockChange change = marks ? metered::MarkOfRow(q, 1, 5) : metered::ClockChange::None;
     bool asMeasured = false;
     if (change != metered::ClockChange::None) {
       std::copy(storedDay.begin(), storedDay.end(), measuredDay.begin());

@@ -8,12 +8,11 @@
 #include <QDate>
 #include <QDialog>
 #include <array>
-
 #include <optional>
 
 #include "analysis/analyse_dialog.h"
-#include "model/calendar.h"
 #include "gui/layer_names.h"
+#include "model/calendar.h"
 #include "session/session.h"
 
 class QCheckBox;

@@ -453,12 +453,14 @@ TEST(AnalyseMeteredLoad, ARunThatStopsLeavesTheStoredProfileAsItWas) {
 // program that takes the metered file, or the main file whose station B's temperatures come from,
 // once A is analysed.
 TEST(AnalyseMeteredLoad, AReadThatFailsStopsTheRunAndStoresNothing) {
-  const QString stopped = "\nThe analysis of the customer type CT/H1 stopped at the single customer B: nothing is stored.";
+  const QString stopped =
+      "\nThe analysis of the customer type CT/H1 stopped at the single customer B: nothing is stored.";
   const struct {
     const char* what;
     bool damaged;
     bool metered;  // the file taken: the metered one, else the main one
-  } cases[] = {{"a damaged day", true, true}, {"the metered file taken", false, true}, {"the main file taken", false, false}};
+  } cases[] = {
+      {"a damaged day", true, true}, {"the metered file taken", false, true}, {"the main file taken", false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     AnalysisFixture f;

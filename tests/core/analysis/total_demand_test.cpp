@@ -79,8 +79,9 @@ TEST(FindTotalDemand, ACustomerThatCannotBeReadStopsTheSumAndClaimsNoResult) {
     const QStringList told = f.prompter().messages();
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     if (damaged) {
-      EXPECT_TRUE(told[0].startsWith(" Error when calculating total demand for a group of customers: Error when "
-                                     "retrieving data for single customer:B "))
+      EXPECT_TRUE(
+          told[0].startsWith(" Error when calculating total demand for a group of customers: Error when "
+                             "retrieving data for single customer:B "))
           << told[0].toStdString();
       EXPECT_TRUE(told[0].endsWith(stopped)) << told[0].toStdString();
     } else {

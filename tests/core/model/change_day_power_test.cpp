@@ -633,8 +633,8 @@ TEST(ChangeDaysReadAsPower, ATotalHoldsTheHourOneCustomersClockSkipped) {
 TEST(ChangeDaysReadAsPower, ATotalHasNoValueWhereNoCustomerMeasured) {
   FlatMeters f(60);
   const auto expectSkippedHourOpen = [&f](const common::GraphRequest& g) {
-    const std::vector<double> spring = Points(g, 1, static_cast<int>(kFirst.daysTo(kSpring)) * f.intervals() + 1,
-                                              f.intervals());
+    const std::vector<double> spring =
+        Points(g, 1, static_cast<int>(kFirst.daysTo(kSpring)) * f.intervals() + 1, f.intervals());
     for (size_t h = 0; h < spring.size(); ++h) {
       if (h == 2) {
         EXPECT_TRUE(std::isnan(spring[h])) << spring[h];

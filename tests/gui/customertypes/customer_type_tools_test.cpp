@@ -12,8 +12,8 @@
 
 #include "../../core/customertypes/customertypes_fixture.h"
 #include "analysis_fixture.h"
-#include "database_contents.h"
 #include "customertypes/calibrate_type.h"
+#include "database_contents.h"
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
 #include "gui/common/frm_graph.h"

@@ -277,8 +277,7 @@ const std::vector<Writer>& Writers() {
       {"MeteredNameTyped", "single-customers",
        [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NAME"), "Renamed"); },
        [](Opened&, QWidget* w) { return Rows(Grid(w)); }, true},
-      {"ConnectionLinesDeleted",
-       "customer-connection",
+      {"ConnectionLinesDeleted", "customer-connection",
        [](Opened& o, QWidget* w) {
          Grid(w).SelectRows({0, 1});
          o.env.prompter.answer(Button::Yes);

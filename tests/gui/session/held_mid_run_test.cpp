@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTimer>
 #include <functional>
@@ -81,7 +81,9 @@ gui::metered::FrmSingleCust* Selected(QWidget* w, int n) {
 const char* const kHouseholds = "household-analysis";
 gui::analysis::FrmAnalyseSCust* Analysis(QWidget* w) { return As<gui::analysis::FrmAnalyseSCust>(w); }
 // The id of its customer in row `row`.
-QString AnalysedCustomer(QWidget* w, int row) { return session::TextOf(Analysis(w)->TDBGrid2->Value(row, "SINGLECUSTID")); }
+QString AnalysedCustomer(QWidget* w, int row) {
+  return session::TextOf(Analysis(w)->TDBGrid2->Value(row, "SINGLECUSTID"));
+}
 
 enum class Files { Main, Metered, Both };
 
@@ -444,8 +446,8 @@ TEST_P(HeldMidRun, StopsSaysOneThingAndLeavesBothDatabasesAsTheyWere) {
   // Once the files are free the command runs as before.
   command.run(o, window, file, [] {});
   QApplication::processEvents();
-  EXPECT_TRUE(p.messages().filter(kInUse).isEmpty() && p.messages().filter("stopped at").isEmpty())
-      << "told:\n" << Lines(p.texts());
+  EXPECT_TRUE(p.messages().filter(kInUse).isEmpty() && p.messages().filter("stopped at").isEmpty()) << "told:\n"
+                                                                                                    << Lines(p.texts());
   if (command.writesFile) {
     EXPECT_TRUE(QFile::exists(file)) << "told:\n" << Lines(p.texts());
   }
@@ -514,8 +516,8 @@ TEST(HeldMainFile, MeteredCommandsThatReadNothingOfItRunAsBefore) {
          w->MnuExportPVE->trigger();
        },
        true},
-      {"AverageProfiles", [](Opened&, gui::metered::FrmSingleCust* w, const QString&) { w->MnuAverageProfiles->trigger(); },
-       false},
+      {"AverageProfiles",
+       [](Opened&, gui::metered::FrmSingleCust* w, const QString&) { w->MnuAverageProfiles->trigger(); }, false},
       {"QualityPerWeek",
        [](Opened& o, gui::metered::FrmSingleCust* w, const QString&) {
          o.env.prompter.answerText("2025-01-06,2025-01-19,N");
