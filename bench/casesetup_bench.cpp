@@ -20,6 +20,7 @@
 #include "casesetup/metered_load_text.h"
 #include "session/cell_array.h"
 #include "session/current_case.h"
+#include "session/locale_text.h"
 #include "session/schema.h"
 #include "session/session.h"
 
@@ -86,10 +87,11 @@ void ParseMeteredLoad(benchmark::State& state) {
     casesetup::MeteredLoadReader reader;
     casesetup::MeteredLoadLine day;
     int lineNo = -1;
+    const session::DateReading dates = session::MeasuredDates();
     for (const QStringView line : text.tokenize(u"\r\n", Qt::SkipEmptyParts)) {
       if (lineNo < 0) {
         reader.ReadLabels(line.toString());
-      } else if (!reader.ReadDay(line, lineNo, day).isEmpty()) {
+      } else if (!reader.ReadDay(line, lineNo, dates, day).isEmpty()) {
         throw std::runtime_error("a bench line was refused");
       }
       ++lineNo;

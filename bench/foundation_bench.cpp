@@ -5,13 +5,15 @@
 //   foundation_bench [--benchmark_filter=...]
 //
 // Curves: 96 values. Import: 20 000 CLIMATEDATA lines (one station, consecutive days) into an
-// empty table of a new main database file. Sorting: a year of 15-minute values (35 040) and of
-// 5-minute values (105 120), random and already ascending. Text: lines of a climate file, at three
-// sizes up to 1 000 000 lines, so that the time per line shows whether reading stays linear.
+// empty table of a new main database file, and a paste of 30 years of them with month-first dates.
+// Sorting: a year of 15-minute values (35 040) and of 5-minute values (105 120), random and already
+// ascending. Text: lines of a climate file, at three sizes up to 1 000 000 lines, so that the time
+// per line shows whether reading stays linear.
 
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -68,9 +70,9 @@ QString ClimateLines(int lines) {
   return text;
 }
 
-void BM_ImportToTable_ClimateData(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  const QString text = ClimateLines(lines);
+// Times the import of table text of `lines` CLIMATEDATA lines into an empty table of a new main
+// database, the table emptied again between runs.
+void TimeClimateImport(benchmark::State& state, const QString& text, int lines) {
   QTemporaryDir dir;
   kw::bench::QuietPrompter prompter;
   session::Session s{prompter};
@@ -87,7 +89,29 @@ void BM_ImportToTable_ClimateData(benchmark::State& state) {
   TimePerItem(state, "per_line", lines);
   s.MainConnection.close();
 }
+
+void BM_ImportToTable_ClimateData(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  TimeClimateImport(state, ClimateLines(lines), lines);
+}
 BENCHMARK(BM_ImportToTable_ClimateData)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A paste of 30 years of daily temperatures of one station into the climate window, its dates as
+// this machine writes them (month first, as en_US), the whole text's order of day and month read
+// before any row is stored.
+void BM_ImportToTable_ClimatePaste30Years(benchmark::State& state) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QString text = QStringLiteral("CLIMATEID\tDATE\tTEMPERATURE\r\n");
+  int lines = 0;
+  for (QDate d(1961, 1, 1); d < QDate(1991, 1, 1); d = d.addDays(1), ++lines) {
+    text += QStringLiteral("1870\t") + QLocale().toString(d, QStringLiteral("M/d/yyyy")) + QLatin1Char('\t') +
+            QString::number(std::round(100 * std::sin(lines * 0.0172)) / 10) + QStringLiteral("\r\n");
+  }
+  TimeClimateImport(state, text, lines);
+  QLocale::setDefault(before);
+}
+BENCHMARK(BM_ImportToTable_ClimatePaste30Years)->Unit(benchmark::kMillisecond);
 
 // The values to sort: random, or already in ascending order. Each iteration sorts a fresh copy,
 // which costs a few microseconds of the milliseconds measured.

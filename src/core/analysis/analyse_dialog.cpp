@@ -14,7 +14,7 @@ namespace {
 
 // A typed number rounded to a whole one (halves to even) within `low` … `high`.
 std::optional<int> WholeNumber(const QString& text, int low, int high) {
-  const std::optional<double> v = session::LocaleNumber(text);
+  const std::optional<double> v = session::TypedNumber(text);
   if (!v) return std::nullopt;
   const double n = std::nearbyint(*v);
   if (n < low || n > high) return std::nullopt;
@@ -33,6 +33,8 @@ std::optional<QString> AcceptAnalyseDialog(AnalyseDialogValues& v, const Analyse
   constexpr int kMax = std::numeric_limits<qint16>::max();
   int days = 0;
   if (!session::TrimBlanks(e.DaysText).isEmpty()) {
+    // A grouped number is refused saying how to write it.
+    if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(e.DaysText)) return ambiguous;
     const std::optional<int> n = WholeNumber(e.DaysText, 0, kMax);
     if (!n) return QStringLiteral("Number of days must be a number from 0 to %1.").arg(kMax);
     days = *n;
@@ -44,6 +46,7 @@ std::optional<QString> AcceptAnalyseDialog(AnalyseDialogValues& v, const Analyse
       quality = e.QualityOption;
       break;
     case 3: {
+      if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(e.PeakText)) return ambiguous;
       if (!session::LocaleNumber(e.PeakText)) return QStringLiteral("Peak value must be numeric.");
       const std::optional<int> peak = WholeNumber(e.PeakText, std::numeric_limits<qint16>::min(), kMax);
       if (!peak)

@@ -146,7 +146,7 @@ std::optional<int> AskNumberOfCustomers(session::Prompter& prompter, int nc) {
       prompter, QStringLiteral("Input number of customers (Combination of single customers might be metered)"),
       QStringLiteral("No of single customers:"), QString::number(nc),
       QStringLiteral("The number of customers must be a whole number from 0 to %1.").arg(kMost),
-      [](const QString& answer) { return session::WholeNumber(answer, 0, kMost); });
+      [](const QString& answer) { return session::TypedWhole(answer, 0, kMost); });
   if (!n) return std::nullopt;
   return static_cast<int>(*n);
 }

@@ -172,7 +172,8 @@ bool MeteredLoadReader::ReadLabels(const QString& labelLine) {
   return !labels_.empty();
 }
 
-QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine& day) const {
+QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, const session::DateReading& dates,
+                                   MeteredLoadLine& day) const {
   std::bitset<kMaxLineValues + 1> present;
   std::bitset<kMaxLineValues + 1> valued;  // the cell holds a value other than 0
   std::bitset<kMaxLineValues + 1> within;  // the cell stands within the line (it did not end before it)
@@ -194,7 +195,7 @@ QString MeteredLoadReader::ReadDay(QStringView line, int lineNo, MeteredLoadLine
         day.CaseId = cell.toString();
         continue;
       case Label::Kind::Date: {
-        const std::optional<QDateTime> date = session::LocaleDate(cell.toString());
+        const std::optional<QDateTime> date = session::LocaleDate(cell.toString(), dates);
         if (!date)
           return BadCell(QStringLiteral("The DATE \"") + cell.toString() + QStringLiteral("\" is no date."), lineNo,
                          line);
@@ -339,7 +340,7 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
     p.message(order.refusal + kCanceled);
     return {};
   }
-  const session::DateOrderScope dateOrder(order.order);
+  const session::DateReading dates = session::MeasuredDates(order.order);
 
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   MeteredLoadImport result;
@@ -369,7 +370,7 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
       }
       ++lineNo;
       p.yield();
-      const QString refusal = reader.ReadDay(line, lineNo, day);
+      const QString refusal = reader.ReadDay(line, lineNo, dates, day);
       if (!refusal.isEmpty()) {
         s.MainConnection.rollback();
         p.message(refusal);

@@ -13,6 +13,7 @@
 
 #include "metered/import_source.h"
 #include "metered/local_days.h"
+#include "session/locale_text.h"
 #include "session/session.h"
 
 namespace kw::casesetup {
@@ -55,7 +56,8 @@ class MeteredLoadReader {
   bool ReadLabels(const QString& labelLine);
   int LabelCount() const { return static_cast<int>(labels_.size()); }
 
-  // Reads day line number `lineNo` (the first day line is 1) into `day`, whose ids come in as the
+  // Reads day line number `lineNo` (the first day line is 1), its DATE read as `dates`, into `day`,
+  // whose ids come in as the
   // line before left them (a line without a COUNTRYID or CASEID cell keeps them). Returns the
   // message that refuses the line, or an empty text when the day was read: an unknown label, an
   // interval number or count outside 1 … 96, a missing or surplus interval, a DATE that is no
@@ -65,7 +67,7 @@ class MeteredLoadReader {
   // resolution; such a count on another day refuses the line, as does a value after the last
   // labelled column (a written 0 there, or beyond a day's hours in such columns, is read as the
   // empty cell is).
-  QString ReadDay(QStringView line, int lineNo, MeteredLoadLine& day) const;
+  QString ReadDay(QStringView line, int lineNo, const session::DateReading& dates, MeteredLoadLine& day) const;
 
  private:
   struct Label {

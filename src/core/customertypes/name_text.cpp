@@ -83,7 +83,7 @@ struct NameRow {
 };
 
 // Converts a field into the row; the kind of value expected when the text is none.
-std::optional<QString> ReadField(int field, const QString& value, NameRow& row) {
+std::optional<QString> ReadField(int field, const QString& value, const session::DateReading& dates, NameRow& row) {
   row.text[static_cast<size_t>(field)] = value;
   if (field == Multiple || field == Energy) {
     const auto n = session::LocaleNumber(value);
@@ -128,7 +128,7 @@ std::optional<QString> ReadField(int field, const QString& value, NameRow& row) 
   if (field == Date) {
     row.settings.Date = session::ZeroDate;
     if (value.isEmpty()) return std::nullopt;
-    const auto d = session::LocaleDate(value);
+    const auto d = session::LocaleDate(value, dates);
     if (!d) return QStringLiteral("a date");
     row.settings.Date = d->date();
   }
@@ -181,7 +181,8 @@ NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, c
     p.message(QStringLiteral("An error occurred, :") + order.refusal + kCanceledTail);
     return result;
   }
-  const session::DateOrderScope dateOrder(order.order);
+  // An analysis's starting date, which a user may give in the century nearest today.
+  const session::DateReading dates{order.order, session::TwoDigitYears::NearestCentury};
   TextLines lines(*source);
   const QStringList labels = ReadLabels(lines.Next());
   if (labels.isEmpty()) {
@@ -205,7 +206,7 @@ NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, c
         for (size_t i = 0; i < fields.size(); ++i) {
           const QString value = session::TrimBlanks(session::NextToken(rest, QStringLiteral("\t")));
           if (fields[i] < 0) continue;
-          if (const auto expected = ReadField(fields[i], value, row)) {
+          if (const auto expected = ReadField(fields[i], value, dates, row)) {
             return stop(QStringLiteral("The field ") + labels[static_cast<qsizetype>(i)] + QStringLiteral(" holds \"") +
                         value + QStringLiteral("\", which is not ") + *expected + QLatin1Char('.'));
           }

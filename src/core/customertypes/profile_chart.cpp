@@ -60,7 +60,7 @@ std::optional<ChartQuestion> ReadChartAnswer(const QString& answer) {
   ChartQuestion q;
   q.Normalised = session::NextField(rest, model::Wildcard).toUpper() == QLatin1String("Y");
   if (session::TrimmedBlanks(rest).isEmpty()) return q;
-  const std::optional<double> t = session::LocaleNumber(rest.toString());
+  const std::optional<double> t = session::TypedNumber(rest.toString());
   if (!t || !session::TemperatureInRule(*t)) return std::nullopt;
   q.Temperature = *t;
   return q;

@@ -643,7 +643,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
             case Kind::Date: {
               if (cell.empty()) return false;
               if (byWeek) break;
-              const std::optional<QDateTime> t = session::LocaleDate(source.Text(cell));
+              const std::optional<QDateTime> t = session::LocaleDate(source.Text(cell), source.Dates());
               if (!t) throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(cell)));
               d.day = t->date();
               break;
@@ -735,23 +735,60 @@ struct Stamp {
   int minute = 0;
 };
 
-std::optional<Stamp> ReadStamp(const QString& text) {
-  const QString t = session::TrimBlanks(text);
-  qsizetype cut = t.indexOf(QLatin1Char(' '));
-  if (cut < 0) cut = t.indexOf(QLatin1Char('T'));
-  if (cut < 0) return std::nullopt;
-  const std::optional<QDateTime> day = session::LocaleDate(t.left(cut));
-  if (!day) return std::nullopt;
-  // The time's parts after ":" or after "." as locales that write "13.00" give them.
-  QString time = session::TrimBlanks(t.mid(cut + 1));
+// The clock time of a stamp after its date: hours and minutes after ":" or after "." as locales
+// that write "13.00" give them (seconds and what follows them passed over), before or after noon
+// where a word of the stamp says so ("12:15:00 AM" is 00:15), up to 24:00.
+std::optional<std::pair<int, int>> StampClock(const QString& text) {
+  QString time = session::TrimBlanks(text);
+  // A word for before or after noon, written after the time or before it.
+  int half = 0;  // 1 before noon, 2 after
+  const bool words = std::any_of(time.begin(), time.end(), [](QChar c) { return c.isLetter(); });
+  const QLocale locale;
+  const QString marks[] = {QStringLiteral("AM"), QStringLiteral("PM"), words ? locale.amText() : QString(),
+                           words ? locale.pmText() : QString()};
+  for (int k = 0; words && k < 4; ++k) {
+    const QString& mark = marks[k];
+    if (mark.isEmpty()) continue;
+    if (time.endsWith(mark, Qt::CaseInsensitive) && time.size() > mark.size()) {
+      time = session::TrimBlanks(time.chopped(mark.size()));
+    } else if (time.startsWith(mark, Qt::CaseInsensitive) && time.size() > mark.size()) {
+      time = session::TrimBlanks(time.mid(mark.size()));
+    } else {
+      continue;
+    }
+    half = k % 2 + 1;
+    break;
+  }
   time.replace(QLatin1Char('.'), QLatin1Char(':'));
   const QStringList clock = time.split(QLatin1Char(':'));
   bool okHour = false, okMinute = true;
-  const int hour = clock.value(0).toInt(&okHour);
+  int hour = clock.value(0).toInt(&okHour);
   const int minute = clock.size() > 1 ? clock[1].toInt(&okMinute) : 0;
+  if (half > 0) {
+    if (!okHour || hour < 1 || hour > 12) return std::nullopt;
+    hour = hour % 12 + (half == 2 ? 12 : 0);
+  }
   if (!okHour || !okMinute || hour < 0 || hour > 24 || minute < 0 || minute > 59 || (hour == 24 && minute > 0))
     return std::nullopt;
-  return Stamp{day->date(), hour, minute};
+  return std::pair{hour, minute};
+}
+
+// A stamp: its date (the text before the first blank, or before a "T"), read as `dates`, and the
+// clock time after it (StampClock); else the whole text as the locale writes a date and its time
+// (its own digits and words around the time), a date alone being its midnight, as the general
+// date writes it.
+std::optional<Stamp> ReadStamp(const QString& text, const session::DateReading& dates) {
+  const QString t = session::TrimBlanks(text);
+  qsizetype cut = t.indexOf(QLatin1Char(' '));
+  if (cut < 0) cut = t.indexOf(QLatin1Char('T'));
+  if (cut > 0) {
+    if (const std::optional<QDateTime> day = session::LocaleDate(t.left(cut), dates)) {
+      if (const auto clock = StampClock(t.mid(cut + 1))) return Stamp{day->date(), clock->first, clock->second};
+    }
+  }
+  const std::optional<QDateTime> whole = session::LocaleDate(t, dates);
+  if (!whole) return std::nullopt;
+  return Stamp{whole->date(), whole->time().hour(), whole->time().minute()};
 }
 
 // The labels of an hour file: its whole first line, cut at tabs only, as its data lines are, each
@@ -988,7 +1025,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     }
     ++rows;
     if (cells[0] != lastStampText) {
-      const std::optional<Stamp> s = ReadStamp(source.Text(cells[0]));
+      const std::optional<Stamp> s = ReadStamp(source.Text(cells[0]), source.Dates());
       if (!s) throw source.LineError(QStringLiteral("Unreadable time stamp: %1").arg(source.Text(cells[0])));
       lastStamp = *s;
       lastStampText.assign(cells[0]);

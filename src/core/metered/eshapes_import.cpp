@@ -163,13 +163,13 @@ long long Whole(const QVariant& v, const QString& column) {
   return *n;
 }
 
-QDate DayOf(const QVariant& v) {
+QDate DayOf(const QVariant& v, const session::DateReading& dates) {
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
   if (v.typeId() == QMetaType::QDate) return v.toDate();
   const QString text = Text(v);
   const QDate iso = session::DateFromSql(text);
   if (iso != session::ZeroDate) return iso;
-  const std::optional<QDateTime> local = session::LocaleDate(text);
+  const std::optional<QDateTime> local = session::LocaleDate(text, dates);
   return local ? local->date() : session::ZeroDate;
 }
 
@@ -288,7 +288,7 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
     });
     const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
     if (!order.refusal.isEmpty()) throw Failure(QStringLiteral("RegShapes: ") + order.refusal);
-    const session::DateOrderScope dateOrder(order.order);
+    const session::DateReading dates = session::MeasuredDates(order.order);
 
     main.beginTransaction(session::kTaskImport);
     try {
@@ -311,7 +311,7 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
       progress.Tick(0);
       if (Text(row[dayColumn]).isEmpty()) return false;
       const QString shape = Text(row[shapeColumn]);
-      d.day = DayOf(row[dayColumn]);
+      d.day = DayOf(row[dayColumn], dates);
       if (d.day == session::ZeroDate) throw Failure(QStringLiteral("Not a date: ") + Text(row[dayColumn]));
       if (shape != previous) {
         const auto ix = index.constFind(shape);

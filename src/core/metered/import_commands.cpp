@@ -185,6 +185,8 @@ void ImportHourFiles(MeteredWindow& w) {
   FileImportOptions options = Options(p.CLIMATEID);
   options.askSave = true;
   options.localeDates = true;
+  CommandDateOrders dateOrders(*files);
+  options.dateOrders = &dateOrders;
   options.showDay = [&w](const ImportDay& d) { w.SetText1(QStringLiteral("Date: ") + session::GeneralDate(d.day)); };
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     qint64 rows = 0;
@@ -429,10 +431,11 @@ void ImportHoboFiles(MeteredWindow& w) {
   if (!files) return;
   Session& s = w.MeteredSession();
   QString shown;
+  session::DateOrderAnswers dateOrders;
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
-      f = ReadHOBO(path);
+      f = ReadHOBO(path, HoboStampOrder(path, s.prompter(), dateOrders));
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
       return FileOutcome::Failed;
@@ -471,11 +474,11 @@ void ImportSmartReaderFiles(MeteredWindow& w) {
   }
   const auto coupling = static_cast<Coupling>(p.TypeOfCoupling);
   const double factor = p.MultiplicationFactor;
+  CommandDateOrders dateOrders(*files);
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
-      const session::DateOrderScope order(FileDateOrder(s.prompter(), path));
-      f = ReadSmartReader(path, coupling, factor);
+      f = ReadSmartReader(path, coupling, factor, session::MeasuredDates(dateOrders.OfFile(s.prompter(), path)));
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
       return FileOutcome::Failed;
@@ -547,6 +550,8 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
   if (files.isEmpty()) return;
   FileImportOptions options = Options(ids->climateId, ids->tariffId);
   options.localeDates = true;
+  CommandDateOrders dateOrders(files);
+  options.dateOrders = &dateOrders;
   // Each line's customer and day, where the days are keyed by ALIAS.
   if (w.Database().UsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
@@ -563,6 +568,8 @@ void ImportExcelFiles(MeteredWindow& w) {
   const QStringList files = PickFiles(w, QStringLiteral("Import data"), QStringLiteral("Excel files (*.xls *.xlsx)"),
                                       QStringLiteral("*.xls;*.xlsx"), QStringLiteral("xls"));
   if (files.isEmpty()) return;
+  // Workbooks are opened one at a time: what one tells holds for those after it.
+  CommandDateOrders dateOrders;
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     // The customer is the workbook's name.
     const QString id = QFileInfo(path).completeBaseName();
@@ -585,9 +592,9 @@ void ImportExcelFiles(MeteredWindow& w) {
             if (stamp.IsEmpty()) break;
             if (stamp.type == common::ExcelCellType::Text) scan.Add(stamp.text, row);
           }
-          const session::DateOrderScope order(DecidedDateOrder(s.prompter(), scan));
+          const session::DateReading dates = session::MeasuredDates(dateOrders.Of(s.prompter(), scan));
           writer.Key(id);
-          leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path);
+          leftOut = ReadCustomerSheet(book.firstSheet, id, writer, progress, path, dates);
         });
     // Also a workbook whose days were all left out says which they were.
     if (outcome != FileOutcome::Failed && !leftOut.isEmpty()) {

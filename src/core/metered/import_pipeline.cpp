@@ -510,20 +510,51 @@ FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const 
   return FileOutcome::Failed;
 }
 
-session::DateOrder FileDateOrder(session::Prompter& p, const QString& path, int uncheckedLines) {
+namespace {
+
+// The dates of a text file's lines after its first `uncheckedLines`.
+session::DateOrderScan ScanFile(TextSource& source, int uncheckedLines) {
   session::DateOrderScan scan;
-  TextSource scanned(path, uncheckedLines);
-  while (scanned.Next()) {
-    if (scanned.LineNo() > uncheckedLines) scan.Add(scanned.Line(), scanned.LineNo());
+  while (source.Next()) {
+    if (source.LineNo() > uncheckedLines) scan.Add(source.Line(), source.LineNo());
   }
-  const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
-  if (order.refusal.isEmpty()) return order.order;
-  if (order.line > 0) throw scanned.LineError(order.refusal, order.line, scanned.LineTextAt(order.line));
-  throw scanned.FileError(order.refusal);
+  return scan;
 }
 
-session::DateOrder DecidedDateOrder(session::Prompter& p, const session::DateOrderScan& scan) {
-  const session::DateOrderDecision order = session::DecideDateOrder(scan, p);
+}  // namespace
+
+CommandDateOrders::CommandDateOrders(const QStringList& paths, int uncheckedLines) : uncheckedLines_(uncheckedLines) {
+  if (paths.size() < 2) return;
+  for (const QString& path : paths) {
+    // A file that cannot be read is refused in its turn, as its import reads it.
+    try {
+      TextSource source(path, uncheckedLines);
+      const session::DateOrderScan scan = ScanFile(source, uncheckedLines);
+      answers_.Learn(scan);
+      scans_.insert(path, scan);
+    } catch (const ImportError&) {
+    }
+  }
+}
+
+session::DateOrder CommandDateOrders::OfFile(session::Prompter& p, const QString& path) {
+  std::optional<TextSource> scanned;
+  session::DateOrderScan scan;
+  if (const auto kept = scans_.constFind(path); kept != scans_.constEnd()) {
+    scan = *kept;
+  } else {
+    scanned.emplace(path, uncheckedLines_);
+    scan = ScanFile(*scanned, uncheckedLines_);
+  }
+  const session::DateOrderDecision order = answers_.Decide(scan, p);
+  if (order.refusal.isEmpty()) return order.order;
+  if (!scanned) scanned.emplace(path, uncheckedLines_);
+  if (order.line > 0) throw scanned->LineError(order.refusal, order.line, scanned->LineTextAt(order.line));
+  throw scanned->FileError(order.refusal);
+}
+
+session::DateOrder CommandDateOrders::Of(session::Prompter& p, const session::DateOrderScan& scan) {
+  const session::DateOrderDecision order = answers_.Decide(scan, p);
   if (order.refusal.isEmpty()) return order.order;
   throw ImportError(order.refusal);
 }
@@ -535,9 +566,13 @@ FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, co
   return ImportFile(s, db, path, options, [&](DayWriter& w, ImportProgress& progress) {
     // The order of day and month is a fact of the whole file: its dates are gathered first, so that
     // a day above 12 on any line decides how every line is read.
-    const session::DateOrderScope scope(options.localeDates ? FileDateOrder(s.prompter(), path, uncheckedLines)
-                                                            : session::DateOrder::Machine);
+    session::DateOrder order = session::DateOrder::Machine;
+    if (options.localeDates) {
+      CommandDateOrders alone({}, uncheckedLines);
+      order = (options.dateOrders ? *options.dateOrders : alone).OfFile(s.prompter(), path);
+    }
     TextSource source(path, uncheckedLines);
+    source.SetDates(session::MeasuredDates(order));
     read(source, w, progress);
     // Told before the file is stored or the user is asked to save it: what the message says holds
     // whatever the file's outcome.

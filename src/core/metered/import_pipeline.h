@@ -213,6 +213,8 @@ class ImportProgress {
   double shown_ = -1;
 };
 
+class CommandDateOrders;
+
 // How a file is stored.
 struct FileImportOptions {
   NewCustomer customers;
@@ -225,9 +227,11 @@ struct FileImportOptions {
   // Shows each day before it is stored (DayWriter::ShowEachDay); empty for none.
   std::function<void(const ImportDay&)> showDay;
   // The file's dates are numeric in the locale's notation (hour and week-day files): the order of
-  // day and month is decided from the whole file before it is read (FileDateOrder). Readers of a
-  // fixed date layout leave it off.
+  // day and month is decided from the whole file before it is read, with the command's other files
+  // (`dateOrders`, one for the whole command; a file on its own without it). Readers of a fixed
+  // date layout leave it off.
   bool localeDates = false;
+  CommandDateOrders* dateOrders = nullptr;
 };
 
 // What became of a file: stored; not saved (No to "Save all changes?"); read through without a
@@ -242,16 +246,29 @@ enum class FileOutcome { Stored, NotSaved, Empty, Failed };
 FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
                        const FileImportOptions& options, const std::function<void(DayWriter&, ImportProgress&)>& read);
 
-// The order of day and month in the dates of a text file, told by all its lines after the first
-// `uncheckedLines` (session::DecideDateOrder, asking the user where nothing tells). Throws
-// ImportError naming the line whose dates disagree with the lines before it, or saying that the
-// order cannot be told.
-session::DateOrder FileDateOrder(session::Prompter& p, const QString& path, int uncheckedLines = 0);
-// The same for dates gathered otherwise (a workbook's cells, numbered by their rows).
-session::DateOrder DecidedDateOrder(session::Prompter& p, const session::DateOrderScan& scan);
+// The orders of day and month in the dates of the files of one command, which holds this value
+// from its first file to its last. The dates of every text file chosen are gathered before the
+// first is read (all its lines after the first `uncheckedLines`): a file's order is told by its own
+// dates, else by those of the command's other files written in the same form, else the user is
+// asked once for all the command's files of that form (session::DateOrderAnswers).
+class CommandDateOrders {
+ public:
+  explicit CommandDateOrders(const QStringList& paths = {}, int uncheckedLines = 0);
+  // The order of the dates of the text file `path`. Throws ImportError naming the line whose dates
+  // disagree with the lines before it, or saying that the order cannot be told.
+  session::DateOrder OfFile(session::Prompter& p, const QString& path);
+  // The same for dates gathered otherwise (a workbook's cells, numbered by their rows).
+  session::DateOrder Of(session::Prompter& p, const session::DateOrderScan& scan);
+
+ private:
+  int uncheckedLines_ = 0;
+  QHash<QString, session::DateOrderScan> scans_;
+  session::DateOrderAnswers answers_;
+};
 
 // The same for a text file: `read` gets the file as a TextSource (whose first `uncheckedLines` may
-// hold any bytes); with `localeDates`, its numeric dates read in the order the whole file tells. Where the reader ended the data at an empty line that lines with content
+// hold any bytes); with `localeDates`, its numeric dates read in the order the whole file tells
+// (TextSource::Dates). Where the reader ended the data at an empty line that lines with content
 // follow, the user is told so (TextSource::UnreadNote) before the file is stored.
 FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
                            const FileImportOptions& options,

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/locale_text.h"
 #include "session/number_text.h"
 
 namespace kw::metered {
@@ -130,6 +131,11 @@ class TextSource {
   const QString& Path() const { return bytes_.Path(); }
   double Fraction() const { return bytes_.Fraction(); }
 
+  // How the file's dates are read: the order of day and month that all its lines tell (set by the
+  // import before the reader reads it; the locale's own until then), and years of measured data.
+  const session::DateReading& Dates() const { return dates_; }
+  void SetDates(const session::DateReading& dates) { dates_ = dates; }
+
   // The error of the current line, and of another line (by its number and text).
   ImportError LineError(const QString& what) const;
   ImportError LineError(const QString& what, qint64 lineNo, const QString& line) const;
@@ -151,6 +157,7 @@ class TextSource {
   qint64 lineNo_ = 0;
   bool ended_ = true;
   bool passingOver_ = false;  // the rest of the file is passed over, its bytes unchecked
+  session::DateReading dates_ = session::MeasuredDates();
   qint64 emptyLine_ = 0;      // the empty line that ended the data, and the lines with content after it
   qint64 unread_ = 0;
 };

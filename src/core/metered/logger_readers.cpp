@@ -19,36 +19,60 @@ namespace {
 
 constexpr double kKilowattPerAmpere = 0.23;
 
-// A logger's time stamp: month, day and year (two or four digits; year first when it has four
-// digits), then the time of day (hours, optional minutes and seconds, optional AM or PM).
-std::optional<QDateTime> ReadLoggerTime(const QString& text) {
+// The parts of a logger's time stamp as written: three numbers of the date, the time of day
+// (hours, optional minutes and seconds, optional AM or PM).
+struct StampParts {
+  QString first, second, third;
+  int hour = 0, minute = 0, second_ = 0;
+};
+
+std::optional<StampParts> SplitLoggerTime(const QString& text) {
   static const QRegularExpression kStamp(
       QStringLiteral("^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})[ T]+(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?"
                      "(?:[.,]\\d+)?\\s*([AaPp][Mm])?\\s*$"));
   const QRegularExpressionMatch m = kStamp.match(text);
   if (!m.hasMatch()) return std::nullopt;
-  int year, month, day;
-  if (m.captured(1).size() == 4) {
-    year = m.captured(1).toInt();
-    month = m.captured(2).toInt();
-    day = m.captured(3).toInt();
-  } else {
-    month = m.captured(1).toInt();
-    day = m.captured(2).toInt();
-    year = m.captured(3).toInt();
-    if (m.captured(3).size() <= 2) year += 2000;
-  }
-  int hour = m.captured(4).toInt();
+  StampParts p{m.captured(1), m.captured(2), m.captured(3)};
+  p.hour = m.captured(4).toInt();
   const QString half = m.captured(7).toUpper();
   if (!half.isEmpty()) {
-    if (hour < 1 || hour > 12) return std::nullopt;
-    hour = hour % 12 + (half == QLatin1String("PM") ? 12 : 0);
+    if (p.hour < 1 || p.hour > 12) return std::nullopt;
+    p.hour = p.hour % 12 + (half == QLatin1String("PM") ? 12 : 0);
   }
-  const int minute = m.captured(5).toInt();
-  const int second = m.captured(6).toInt();
-  const QDate date = session::MakeDate(year, month, day);
-  if (date == session::ZeroDate || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-  return session::WallClock(date, QTime(hour, minute, second));
+  p.minute = m.captured(5).toInt();
+  p.second_ = m.captured(6).toInt();
+  if (p.hour > 23 || p.minute > 59 || p.second_ > 59) return std::nullopt;
+  return p;
+}
+
+// The time of a stamp's parts read in `order`; nullopt where they are no date in it.
+std::optional<QDateTime> LoggerTime(const StampParts& p, StampOrder order) {
+  const auto year = [](const QString& digits) {
+    return digits.size() <= 2 ? session::NotInTheFutureYear(digits.toInt()) : digits.toInt();
+  };
+  int y, m, d;
+  if (p.first.size() == 4) {
+    y = p.first.toInt(), m = p.second.toInt(), d = p.third.toInt();
+  } else if (order == StampOrder::YearMonthDay) {
+    if (p.first.size() > 2 || p.third.size() > 2) return std::nullopt;
+    y = year(p.first), m = p.second.toInt(), d = p.third.toInt();
+  } else {
+    if (p.first.size() > 2) return std::nullopt;
+    const bool monthFirst = order == StampOrder::MonthDayYear;
+    m = (monthFirst ? p.first : p.second).toInt();
+    d = (monthFirst ? p.second : p.first).toInt();
+    y = year(p.third);
+  }
+  const QDate date = session::MakeDate(y, m, d);
+  if (date == session::ZeroDate) return std::nullopt;
+  return session::WallClock(date, QTime(p.hour, p.minute, p.second_));
+}
+
+// A logger's time stamp in `order` (StampOrder; a year of four digits first is read so in any).
+std::optional<QDateTime> ReadLoggerTime(const QString& text, StampOrder order) {
+  const std::optional<StampParts> parts = SplitLoggerTime(text);
+  if (!parts) return std::nullopt;
+  return LoggerTime(*parts, order);
 }
 
 // Turns logger records into hourly values of local time. A logger's clock runs in normal time or
@@ -314,55 +338,170 @@ char HoboSeparator(std::string_view line) {
 
 }  // namespace
 
-LoggerFile ReadHOBO(const QString& path) {
+namespace {
+
+// Where a HOBO export holds what is read: its separator, the columns of the stamp (a time of day in a
+// column of its own after the date) and of the current.
+struct HoboColumns {
+  char separator = '\t';
+  std::size_t time = 0;
+  bool separateTime = false;
+  std::size_t value = 0;
+};
+
+// Reads a HOBO export's title line (after the title line of one cell of a CSV export, "Plot Title:
+// …"): the value column is the last of the first three whose title holds "Current", else the first
+// after them that does.
+HoboColumns ReadHoboTitles(TextSource& source) {
+  const QString missing = QStringLiteral("Column 'Current' is missing in file, please replace file");
+  if (!source.Next()) throw ImportError(missing);
+  HoboColumns c;
+  c.separator = HoboSeparator(source.Line());
+  std::vector<std::string> titles = SplitQuoted(source.Line(), c.separator);
+  if (titles.size() == 1 && source.Next()) {
+    c.separator = HoboSeparator(source.Line());
+    titles = SplitQuoted(source.Line(), c.separator);
+  }
+  const auto holds = [&](std::size_t i, const char* word) {
+    return source.Text(titles[i]).contains(QLatin1String(word));
+  };
+  int valueColumn = -1;
+  for (std::size_t i = 0; i < titles.size() && i < 3; ++i) {
+    if (holds(i, "Current")) valueColumn = static_cast<int>(i);
+  }
+  for (std::size_t i = 3; valueColumn < 0 && i < titles.size(); ++i) {
+    if (holds(i, "Current")) valueColumn = static_cast<int>(i);
+  }
+  if (valueColumn < 0) throw ImportError(missing);
+  c.value = static_cast<std::size_t>(valueColumn);
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (source.Text(titles[i]).trimmed().startsWith(QLatin1String("Date"), Qt::CaseInsensitive)) {
+      c.time = i;
+      break;
+    }
+  }
+  c.separateTime =
+      c.time + 1 < titles.size() && source.Text(titles[c.time + 1]).trimmed().startsWith(QLatin1String("Time"));
+  return c;
+}
+
+// The stamp of a HOBO data line, as written; nullopt where the data end (an empty stamp cell), an
+// empty text for an event row (a coupler attached, the logger stopped), which carries no current.
+std::optional<QString> HoboStampText(const TextSource& source, const HoboColumns& c,
+                                     const std::vector<std::string>& cells) {
+  if (cells.size() <= c.time || cells[c.time].empty()) return std::nullopt;
+  if (cells.size() <= c.value || cells[c.value].empty()) return QString();
+  QString stamp = source.Text(cells[c.time]);
+  if (c.separateTime && cells.size() > c.time + 1) stamp += QLatin1Char(' ') + source.Text(cells[c.time + 1]);
+  return stamp;
+}
+
+// How the records of a file follow each other with its stamps read in one order.
+struct OrderFit {
+  StampOrder order = StampOrder::MonthDayYear;
+  bool dates = true;       // every stamp is a date
+  int backwards = 0;       // records before the one before them, by more than the hour the clock repeats
+  qint64 largestStep = 0;  // seconds between two records one after the other
+  bool severalDays = false;
+  QDateTime last;
+  void Add(const std::optional<QDateTime>& t) {
+    if (!dates) return;
+    if (!t) {
+      dates = false;
+      return;
+    }
+    if (last.isValid()) {
+      severalDays = severalDays || t->date() != last.date();
+      const qint64 step = last.secsTo(*t);
+      if (step < -3600) ++backwards;
+      largestStep = std::max(largestStep, step);
+    }
+    last = *t;
+  }
+  bool Better(const OrderFit& o) const {
+    return backwards != o.backwards ? backwards < o.backwards : largestStep < o.largestStep;
+  }
+  bool Alike(const OrderFit& o) const { return backwards == o.backwards && largestStep == o.largestStep; }
+};
+
+}  // namespace
+
+StampOrder HoboStampOrder(const QString& path, session::Prompter& p, session::DateOrderAnswers& answers) {
+  TextSource source(path);
+  const HoboColumns columns = ReadHoboTitles(source);
+  constexpr std::size_t kOrders = 3;
+  std::array<OrderFit, kOrders> fits;
+  for (std::size_t k = 0; k < kOrders; ++k) fits[k].order = static_cast<StampOrder>(k);
+  // Whether two orders read every stamp as the same time (a year of four digits written first).
+  std::array<std::array<bool, kOrders>, kOrders> same{};
+  for (auto& row : same) row.fill(true);
+  session::DateOrderScan scan;
+  while (source.Next()) {
+    const std::optional<QString> stamp = HoboStampText(source, columns, SplitQuoted(source.Line(), columns.separator));
+    if (!stamp) break;
+    if (stamp->isEmpty()) continue;
+    const std::optional<StampParts> parts = SplitLoggerTime(*stamp);
+    // A stamp no order reads is refused by the reading, in the logger's own order.
+    if (!parts) return StampOrder::MonthDayYear;
+    std::array<std::optional<QDateTime>, kOrders> times;
+    for (std::size_t k = 0; k < kOrders; ++k) {
+      times[k] = LoggerTime(*parts, fits[k].order);
+      fits[k].Add(times[k]);
+    }
+    for (std::size_t i = 0; i < kOrders; ++i) {
+      for (std::size_t j = 0; j < kOrders; ++j) same[i][j] = same[i][j] && times[i] == times[j];
+    }
+    if (!scan.ForeignUndecided() && parts->first.size() <= 2) {
+      // The stamp the question names, where it is asked.
+      const QString date = stamp->trimmed().section(QLatin1Char(' '), 0, 0);
+      scan.Found(parts->first.toInt(), parts->second.toInt(),
+                 session::DateForm{date.at(std::min(parts->first.size(), date.size() - 1)),
+                                   static_cast<int>(parts->third.size())},
+                 false, source.LineNo(), date);
+    }
+  }
+  std::size_t best = kOrders;
+  for (std::size_t k = 0; k < kOrders; ++k) {
+    if (fits[k].dates && (best == kOrders || fits[k].Better(fits[best]))) best = k;
+  }
+  // Records of one day tell nothing of the order of its date; such a file is refused as one day's.
+  if (best == kOrders || (!fits[best].severalDays && fits[0].dates)) return StampOrder::MonthDayYear;
+  std::vector<StampOrder> alike;
+  for (std::size_t k = 0; k < kOrders; ++k) {
+    if (k != best && fits[k].dates && fits[k].Alike(fits[best]) && !same[k][best]) alike.push_back(fits[k].order);
+  }
+  if (alike.empty()) return fits[best].order;
+  // Nothing the stamps hold tells the day from the month: the user who knows the export says.
+  const bool dayAndMonth =
+      alike.size() == 1 && fits[best].order != StampOrder::YearMonthDay && alike[0] != StampOrder::YearMonthDay;
+  if (!dayAndMonth || !scan.ForeignUndecided()) {
+    throw ImportError(QStringLiteral("Error when reading from HOBO: the order of year, month and day in the time "
+                                     "stamps of the file %1 cannot be told.")
+                          .arg(path));
+  }
+  const session::DateOrderDecision d = answers.Decide(scan, p);
+  if (!d.refusal.isEmpty()) throw ImportError(QStringLiteral("Error when reading from HOBO: ") + d.refusal);
+  return d.order == session::DateOrder::DayFirst ? StampOrder::DayMonthYear : StampOrder::MonthDayYear;
+}
+
+LoggerFile ReadHOBO(const QString& path, StampOrder order) {
   LoggerFile f;
   HourlyRecords records(f);
   DaysRead read(f, QStringLiteral("HOBO"), 1);
   // Twice through the file: the clock's time learnt from the stamps, then the records placed.
   for (const bool learning : {true, false}) {
     TextSource source(path);
-    if (!source.Next()) throw ImportError(QStringLiteral("Column 'Current' is missing in file, please replace file"));
-    char separator = HoboSeparator(source.Line());
-    std::vector<std::string> titles = SplitQuoted(source.Line(), separator);
-    // A CSV export begins with a title line of one cell ("Plot Title: …").
-    if (titles.size() == 1 && source.Next()) {
-      separator = HoboSeparator(source.Line());
-      titles = SplitQuoted(source.Line(), separator);
-    }
-    const auto holds = [&](std::size_t i, const char* word) {
-      return source.Text(titles[i]).contains(QLatin1String(word));
-    };
-    int valueColumn = -1;
-    for (std::size_t i = 0; i < titles.size() && i < 3; ++i) {
-      if (holds(i, "Current")) valueColumn = static_cast<int>(i);
-    }
-    for (std::size_t i = 3; valueColumn < 0 && i < titles.size(); ++i) {
-      if (holds(i, "Current")) valueColumn = static_cast<int>(i);
-    }
-    if (valueColumn < 0) throw ImportError(QStringLiteral("Column 'Current' is missing in file, please replace file"));
-    std::size_t timeColumn = 0;
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-      if (source.Text(titles[i]).trimmed().startsWith(QLatin1String("Date"), Qt::CaseInsensitive)) {
-        timeColumn = i;
-        break;
-      }
-    }
-    // A time of day in a column of its own after the date.
-    const bool separateTime = timeColumn + 1 < titles.size() &&
-                              source.Text(titles[timeColumn + 1]).trimmed().startsWith(QLatin1String("Time"));
+    const HoboColumns columns = ReadHoboTitles(source);
     f.serialNo = QStringLiteral("HOBO");
     while (source.Next()) {
-      const std::vector<std::string> cells = SplitQuoted(source.Line(), separator);
-      if (cells.size() <= timeColumn || cells[timeColumn].empty()) break;
-      const std::size_t vc = static_cast<std::size_t>(valueColumn);
-      // Event rows (a coupler attached, the logger stopped) carry no current.
-      if (cells.size() <= vc || cells[vc].empty()) continue;
-      QString stampText = source.Text(cells[timeColumn]);
-      if (separateTime && cells.size() > timeColumn + 1)
-        stampText += QLatin1Char(' ') + source.Text(cells[timeColumn + 1]);
-      const std::optional<QDateTime> stamped = ReadLoggerTime(stampText);
+      const std::vector<std::string> cells = SplitQuoted(source.Line(), columns.separator);
+      const std::optional<QString> stampText = HoboStampText(source, columns, cells);
+      if (!stampText) break;
+      if (stampText->isEmpty()) continue;
+      const std::size_t vc = columns.value;
+      const std::optional<QDateTime> stamped = ReadLoggerTime(*stampText, order);
       if (!stamped)
-        throw ReadingError(QStringLiteral("HOBO"), source, QStringLiteral("Invalid time stamp: ") + stampText);
+        throw ReadingError(QStringLiteral("HOBO"), source, QStringLiteral("Invalid time stamp: ") + *stampText);
       if (learning) {
         if (records.Learn(*stamped)) break;
         continue;
@@ -377,7 +516,7 @@ LoggerFile ReadHOBO(const QString& path) {
         throw ReadingError(QStringLiteral("HOBO"), source,
                            HourGivenTwice(stamped->time().hour(), stamped->date()) +
                                QStringLiteral(" (the time %1 gives the current %2 on line %3 and %4 on line %5)")
-                                   .arg(stampText)
+                                   .arg(*stampText)
                                    .arg(before->values.front())
                                    .arg(before->line)
                                    .arg(source.Text(cells[vc]))
@@ -400,7 +539,7 @@ LoggerFile ReadHOBO(const QString& path) {
   return f;
 }
 
-LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor) {
+LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor, const session::DateReading& dates) {
   LoggerFile f;
   HourlyRecords records(f);
   DaysRead read(f, QStringLiteral("Smartreader"), factor);
@@ -438,7 +577,7 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
       const QString lineText = line();
       QStringView text = lineText;
       const QString stampText = session::NextField(text, QStringLiteral("0"));
-      const std::optional<QDateTime> stamped = session::LocaleDate(stampText);
+      const std::optional<QDateTime> stamped = session::LocaleDate(stampText, dates);
       if (!stamped) throw ReadingError(logger, source, QStringLiteral("Invalid time stamp: ") + stampText);
       if (learning) {
         if (records.Learn(*stamped)) break;

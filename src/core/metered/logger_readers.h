@@ -39,16 +39,34 @@ struct LoggerFile {
 // current when all three flow, else the first that does).
 enum class Coupling { Single = 1, ThreePhase = 2, HotWater = 3 };
 
+// The order of the parts of a HOBO export's dates, as its export was set to write them: month, day
+// and year (the logger software's own), day first, or year first ("24/07/20" for 20 July 2024). A
+// year of four digits written first is read so in every order; a two-digit year is never in the
+// future.
+enum class StampOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+
+// The order of the dates of a HOBO export, told by all its stamps: only the orders in which every
+// stamp is a date can be the file's, and of those the one in which its records follow each other
+// as a logger writes them, in time and nearest together (where the day is taken for the month or
+// the year, records lie a month or a year apart where the day changes). Where two orders read the
+// file alike, the user is asked which (`answers`, the command's, asks once for all its files); a
+// file whose stamps no order reads keeps the logger's own, which refuses its first bad stamp.
+// Throws ImportError as ReadHOBO for a file without its titles, or the refusal of an order the
+// user would not give.
+StampOrder HoboStampOrder(const QString& path, session::Prompter& p, session::DateOrderAnswers& answers);
+
 // Throws ImportError: "Column 'Current' is missing in file, please replace file", or "Error when
 // reading from HOBO: " with the bad line (a current that is no number, or an hour beyond what a
 // stored day holds). Each day is checked once its records are read: a day whose hours a stored day
 // cannot hold beside each other (session::ValueNotHeld) is refused at the line of its largest
-// current, naming the current as written and the day.
-LoggerFile ReadHOBO(const QString& path);
+// current, naming the current as written and the day. The stamps are read in `order`.
+LoggerFile ReadHOBO(const QString& path, StampOrder order = StampOrder::MonthDayYear);
 // Throws ImportError ("Error when reading from Smartreader: " with the bad line): among them an
 // hour that, times the factor its days are stored with, is beyond what a stored day holds, and a
-// day its hours cannot be stored as (as ReadHOBO).
-LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor = 1);
+// day its hours cannot be stored as (as ReadHOBO). The stamps are read as `dates` (the order of day
+// and month all of them tell).
+LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor = 1,
+                           const session::DateReading& dates = session::MeasuredDates());
 
 // The summary message of a file (HOBO: channel 1; SmartReader: by its coupling), the energies × the
 // factor.

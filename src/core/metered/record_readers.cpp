@@ -88,8 +88,9 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     // dd?mm?yy counted in characters: the marks between the numbers may be any character.
     const CharColumns date = source.Columns(dateCell);
     const int yy = session::DatePart(date.Piece(6, 2));
-    const QDate day = session::MakeDate(yy < 0 ? 0 : 2000 + yy, session::DatePart(date.Piece(3, 2)),
-                                        session::DatePart(date.Piece(0, 2)));
+    // A meter's two-digit year is never in the future.
+    const QDate day = session::MakeDate(yy < 0 ? 0 : session::NotInTheFutureYear(yy),
+                                        session::DatePart(date.Piece(3, 2)), session::DatePart(date.Piece(0, 2)));
     if (day == session::ZeroDate || date.Size() < 8)
       throw source.LineError(QStringLiteral("Invalid date: %1").arg(source.Text(dateCell)));
     const std::optional<long long> hour = ParseWhole(hourCell);
@@ -554,7 +555,7 @@ std::optional<QDate> AbbFileDate(const QString& path) {
   const int day = session::DatePart(Piece(s, 0, 2));
   const int month = session::DatePart(Piece(s, 2, 2));
   const int yy = session::DatePart(Piece(s, 4, 2));
-  const QDate d = session::MakeDate(yy < 0 ? 0 : yy > 70 ? 1900 + yy : 2000 + yy, month, day);
+  const QDate d = session::MakeDate(yy < 0 ? 0 : session::NotInTheFutureYear(yy), month, day);
   if (d == session::ZeroDate || path.size() < 10) return std::nullopt;
   return d;
 }
@@ -777,7 +778,7 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
       if (dated) ymd[k] = RoundHalfEven(*v);
     }
     const QDate day =
-        dated ? session::MakeDate(ymd[0] < 71 ? 2000 + ymd[0] : 1900 + ymd[0], ymd[1], ymd[2]) : session::ZeroDate;
+        dated ? session::MakeDate(session::NotInTheFutureYear(ymd[0]), ymd[1], ymd[2]) : session::ZeroDate;
     if (day == session::ZeroDate)
       throw recordError(QStringLiteral("Invalid date: ") + QString::fromLatin1(record.data(), 6));
     if (previous.isValid() && previous.daysTo(day) < -1) {
@@ -821,7 +822,7 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 // ---- Customer workbooks
 
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
-                               ImportProgress& progress, const QString& path) {
+                               ImportProgress& progress, const QString& path, const session::DateReading& dates) {
   QList<QDate> leftOut;
   std::vector<std::pair<ImportDay, int>> closed;  // the days closed by a midnight row, with that row
   ImportDay d;
@@ -867,7 +868,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         throw cellError(row, name, *formula);
     }
     std::optional<QDateTime> t = sheet.DateTimeAt(row, 1);
-    if (!t && a.type == common::ExcelCellType::Text) t = session::LocaleDate(a.text);
+    if (!t && a.type == common::ExcelCellType::Text) t = session::LocaleDate(a.text, dates);
     if (!t) throw cellError(row, QStringLiteral("A"), QStringLiteral("Not a date and time: ") + a.Text());
     const common::ExcelCell& b = sheet.Cell(row, 2);
     float value = kMissingValue;

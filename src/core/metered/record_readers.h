@@ -116,8 +116,10 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 // that row again. Each stored day
 // shows how much of a year of days is stored (full from the 365th day on). Returns the days left
 // out because no midnight row closed them (or their rows were broken by rows of another day);
-// none of them is stored.
+// none of them is stored. Stamps written as text are read as `dates` (the order of day and month
+// all of them tell).
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
-                               ImportProgress& progress, const QString& path);
+                               ImportProgress& progress, const QString& path,
+                               const session::DateReading& dates = session::MeasuredDates());
 
 }  // namespace kw::metered

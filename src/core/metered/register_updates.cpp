@@ -148,7 +148,7 @@ SingleCustRegisterEntry CisRegisterEntry(const QVariantMap& row) {
   return e;
 }
 
-MvsLine ReadMvsLine(const QString& line) {
+MvsLine ReadMvsLine(const QString& line, const session::DateReading& dates) {
   // Every field counts, an empty one too, so that one left empty moves no value into the wrong
   // column.
   const QStringList fields = line.split(QLatin1Char(';'));
@@ -166,7 +166,7 @@ MvsLine ReadMvsLine(const QString& line) {
   e.PostNr = field(34);
   e.PostSted = field(35);
   // An end date that is no date leaves the customer's stored one; the update names the line.
-  if (const auto day = session::LocaleDate(field(41))) {
+  if (const auto day = session::LocaleDate(field(41), dates)) {
     e.SluttDato = day->date();
   } else {
     m.BadEndDate = field(41);
@@ -256,10 +256,9 @@ bool UpdateFromMvsFile(Session& s, MeteredDatabase& db, const QString& path) {
   }
   std::vector<MvsLine> entries;
   entries.reserve(static_cast<size_t>(lines.size()));
-  {
-    const session::DateOrderScope dateOrder(order.order);
-    for (const QString& line : lines) entries.push_back(ReadMvsLine(line));
-  }
+  // An end date is a contract's, which may lie years ahead.
+  const session::DateReading dates{order.order, session::TwoDigitYears::NearestCentury};
+  for (const QString& line : lines) entries.push_back(ReadMvsLine(line, dates));
 
   const session::BusyGuard busy(s.Busy, kTaskMvsUpdate);
   QStringList keptEndDates;

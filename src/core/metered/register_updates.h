@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "session/locale_text.h"
 #include "session/metered_writers.h"
 #include "session/session.h"
 
@@ -21,13 +22,14 @@ session::SingleCustRegisterEntry CisRegisterEntry(const QVariantMap& row);
 
 // The register values and the EAN of one line of an MVS file: its fields cut at every ";" (an
 // empty field counts), each trimmed; the EAN in field 19. An end date (field 41) that is no date
-// leaves the entry without one and is kept as `BadEndDate`.
+// leaves the entry without one and is kept as `BadEndDate`; it is read as `dates` (the order of day
+// and month all the file's end dates tell).
 struct MvsLine {
   QString Ean;
   session::SingleCustRegisterEntry Entry;
   QString BadEndDate;
 };
-MvsLine ReadMvsLine(const QString& line);
+MvsLine ReadMvsLine(const QString& line, const session::DateReading& dates = {});
 
 // "ReadCisData": every customer with an EAN takes the values of the register table's row of its
 // metering point (the EAN's last 8 characters); a customer without such a row keeps its own. One

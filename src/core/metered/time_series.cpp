@@ -27,10 +27,11 @@ QString FactorText(double factor) { return session::GeneralNumber(factor); }
 
 std::optional<double> ReadFactor(const QString& text) {
   if (text.trimmed().isEmpty()) return std::nullopt;
-  return session::LocaleNumber(text);
+  return session::TypedNumber(text);
 }
 
 QString FactorRefusal(const QString& text) {
+  if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(text)) return *ambiguous;
   const std::optional<double> factor = ReadFactor(text);
   if (!factor || *factor == 0) return QStringLiteral("Please give the multiplication factor as a number other than 0.");
   return {};

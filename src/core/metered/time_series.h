@@ -64,10 +64,11 @@ TimeSeriesLists PrepareTimeSeriesLists(session::Session& s, const session::Conne
                                        const TimeSeriesParameters& p);
 
 // The factor box's text of a factor, and the factor of a text ("," or "." as the decimal mark);
-// nullopt when the text is empty or no number.
+// nullopt when the text is empty or no number, or a grouped number (session::TypedNumber).
 QString FactorText(double factor);
 std::optional<double> ReadFactor(const QString& text);
-// Why Ok refuses a shown factor box's text; empty when the text is a number other than 0.
+// Why Ok refuses a shown factor box's text: a grouped number as ambiguous, saying how to write it;
+// empty when the text is a number other than 0.
 QString FactorRefusal(const QString& text);
 
 // The file dialog of the dialog's "Select file": the caller's title, filters and proposed name

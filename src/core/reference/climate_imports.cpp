@@ -154,8 +154,8 @@ bool ImportClimateExcel(Session& s) {
                             QStringLiteral("\n All updates from the import are canceled."));
                         return false;
                       }
-                      const session::DateOrderScope dateOrder(order.order);
-                      return Store(s, LesExcelTempdata(book.firstSheet, 2), true).has_value();
+                      return Store(s, LesExcelTempdata(book.firstSheet, 2, session::MeasuredDates(order.order)), true)
+                          .has_value();
                     });
 }
 

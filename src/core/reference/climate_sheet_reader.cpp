@@ -30,7 +30,7 @@ ImportFault RowFault(int row, const QString& description, const ExcelCell& a, co
 
 }  // namespace
 
-ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow) {
+ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow, const session::DateReading& dates) {
   ClimateReading out;
   for (int row = firstRow;; ++row) {
     const ExcelCell& a = sheet.Cell(row, 1);
@@ -58,7 +58,7 @@ ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow) {
 
     QDate date = session::ZeroDate;
     if (b.type == ExcelCellType::Text) {
-      if (const auto d = session::LocaleDate(b.text)) date = d->date();
+      if (const auto d = session::LocaleDate(b.text, dates)) date = d->date();
     } else if (const auto d = sheet.DateTimeAt(row, 2)) {
       date = d->date();
     }

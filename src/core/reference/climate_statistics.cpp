@@ -146,7 +146,7 @@ namespace {
 std::optional<std::pair<QString, int>> SeriesAnswer(const QString& answer) {
   QStringView rest = answer;
   const QString id = TrimBlanks(session::NextField(rest, {})).left(kSeriesIdLength);
-  const auto year = session::LocaleNumber(session::NextField(rest, {}));
+  const auto year = session::TypedNumber(session::NextField(rest, {}));
   if (id.isEmpty() || !year || *year != std::floor(*year) || *year < 1 || *year > 9999) return std::nullopt;
   return std::pair{id, static_cast<int>(*year)};
 }

@@ -32,12 +32,14 @@ std::optional<QString> AcceptPeriod(ReportPeriod& period, const PeriodEntry& ent
 
   int days = period.NumberOfDays;
   if (period.ShowNumberOfDays) {
+    if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(entry.DaysText)) return ambiguous;
     static const QRegularExpression wholeNumber(QStringLiteral("^\\d{1,5}$"));
     const QString text = entry.DaysText.trimmed();
     days = wholeNumber.match(text).hasMatch() ? text.toInt() : 0;
   }
   if (days < 1 || days > kMaxPeriodDays)
     return QStringLiteral("The number of days must be a whole number from 1 to %1.").arg(kMaxPeriodDays);
+  if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(entry.CompressionText)) return ambiguous;
   const std::optional<double> compression = session::LocaleNumber(entry.CompressionText);
   if (!compression || !(*compression >= 0.5) || *compression > std::numeric_limits<int>::max())
     return QStringLiteral("The number after \"Show every\" must be 1 or more.");

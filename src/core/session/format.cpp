@@ -246,12 +246,6 @@ QString NumberOrName(int run, int value, NameOf name) {
   return run == 2 ? Padded(value, 2) : QString::number(value);
 }
 
-QString LongTimeFormat(const QLocale& locale) {
-  QString format = locale.timeFormat(QLocale::LongFormat);
-  format.remove(QLatin1String(" t"));
-  return format.trimmed();
-}
-
 // The locale's short date pattern split once into day, month and year numbers and the text
 // between them. Graphs label thousands of days with it, and QLocale goes through its calendar
 // machinery for each; patterns with names, eras or quoted text are left to QLocale.
@@ -473,6 +467,21 @@ void AppendGeneralNumber(QByteArray& out, float value, const QByteArray& mark, c
   out.append(text.data(), static_cast<qsizetype>(point));
   out += mark;
   out.append(text.data() + point + 1, static_cast<qsizetype>(text.size() - point - 1));
+}
+
+QString LongTimeFormat(const QLocale& locale) {
+  // The zone ("t", in brackets in some locales) is left out with what encloses it: the times
+  // written are wall clock times.
+  QString format;
+  bool quoted = false;
+  for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    format += c;
+  }
+  format.remove(QLatin1String("()"));
+  format.remove(QLatin1String("[]"));
+  return format.simplified();
 }
 
 QString GeneralDate(const QDateTime& value, const QLocale& locale) {

@@ -53,6 +53,9 @@ void AppendGeneralNumber(QByteArray& out, float value, const QByteArray& mark, c
 // midnight.
 QString GeneralDate(const QDateTime& value, const QLocale& locale = QLocale());
 QString GeneralDate(const QDate& value, const QLocale& locale = QLocale());
+// The pattern of the time of day in the general date: the locale's long time without its zone
+// (nor the brackets some locales put around it).
+QString LongTimeFormat(const QLocale& locale);
 
 // A number written with a format picture. A 32-bit float is taken at its 7 significant digits,
 // a double at 15.

@@ -84,6 +84,8 @@ void AddCondition(Where& where, const Condition& c) {
 // read from the text itself, as a cell reads it (LocaleSingle).
 std::vector<Condition> NumberConditions(const QString& field, const QString& text, ColumnType type) {
   using Op = Condition::Op;
+  // A grouped number is refused as a cell refuses it, never taken a thousand times smaller.
+  if (const std::optional<QString> ambiguous = AmbiguousTypedNumber(text)) throw DbError(*ambiguous);
   if (type != ColumnType::Single) {
     const auto d = LocaleNumber(text);
     if (!d) return {Condition{field, Op::In, {}, {}}};

@@ -40,11 +40,12 @@ struct FilterCell {
 };
 
 // The conditions that a filter cell asks for (none when it asks for nothing). A number that
-// a number column cannot show, or a text that is no number, matches no row.
+// a number column cannot show, or a text that is no number, matches no row; a grouped number
+// ("1,500" where "," separates thousands) throws DbError saying how to write it.
 std::vector<Condition> FilterConditions(const FilterCell& cell, FilterRule rule);
 
 // The conditions of a filter bar, in column order. Throws DbError when a column without a
-// field name has a filter text that asks for something.
+// field name has a filter text that asks for something, or a number column a grouped number.
 Where BuildGridFilter(const std::vector<FilterCell>& cells, FilterRule rule);
 
 // `text` as a LIKE pattern that matches exactly that text (escape character "\").

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "session/dates.h"
+#include "session/format.h"
 #include "session/number_text.h"
 #include "session/text.h"
 
@@ -28,14 +29,11 @@ QString FourDigitYearPattern() {
 
 const QString kTime = QStringLiteral("HH:mm:ss");
 
-int ExpandYear(const QString& digits) {
+int ExpandYear(const QString& digits, TwoDigitYears years) {
   const int year = digits.toInt();
   if (digits.size() > 2) return year;
-  return NearestCenturyYear(year);
+  return TwoDigitYear(year, years);
 }
-
-// The order of day and month that numeric dates with the year last are read in on this thread.
-thread_local DateOrder tOrder = DateOrder::Machine;
 
 // The separator of the locale's short date (its first mark that is no letter), "/" where none.
 QChar ShortDateSeparator(const QString& pattern) {
@@ -47,7 +45,7 @@ QChar ShortDateSeparator(const QString& pattern) {
 
 // A date of three numeric parts, with an optional time of day (its parts after ":" or ".", as
 // locales that write "13.00.00" give it).
-std::optional<QDateTime> NumericDate(const QString& text) {
+std::optional<QDateTime> NumericDate(const QString& text, const DateReading& reading) {
   static const QRegularExpression re(
       QStringLiteral("^(\\d{1,4})([/.-])(\\d{1,2})[/.-](\\d{1,4})"
                      "(?:(?:\\s+|T)(\\d{1,2})(?:[:.](\\d{1,2}))?(?:[:.](\\d{1,2}))?\\s*([AaPp][Mm])?)?$"));
@@ -61,13 +59,13 @@ std::optional<QDateTime> NumericDate(const QString& text) {
     year = p1.toInt();
     month = p2.toInt();
     day = p3.toInt();
-  } else if (tOrder != DateOrder::Machine) {
+  } else if (reading.order != DateOrder::Machine) {
     // The file's own order, decided from all its dates (DecideDateOrder).
     if (p1.size() > 2 || (p3.size() != 2 && p3.size() != 4)) return std::nullopt;
-    const bool monthFirst = tOrder == DateOrder::MonthFirst;
+    const bool monthFirst = reading.order == DateOrder::MonthFirst;
     month = (monthFirst ? p1 : p2).toInt();
     day = (monthFirst ? p2 : p1).toInt();
-    year = ExpandYear(p3);
+    year = ExpandYear(p3, reading.years);
   } else {
     // The parts in the order of the locale's short date: year, month and day by where the
     // pattern has them (month before day, year last when the pattern says nothing).
@@ -86,7 +84,7 @@ std::optional<QDateTime> NumericDate(const QString& text) {
     if (first.size() > 2 || second.size() > 2) return std::nullopt;
     month = (monthFirst ? first : second).toInt();
     day = (monthFirst ? second : first).toInt();
-    year = ExpandYear(yearPart);
+    year = ExpandYear(yearPart, reading.years);
   }
   const QDate date(year, month, day);
   if (!date.isValid()) return std::nullopt;
@@ -232,14 +230,60 @@ QString LocaleDateText(const QDateTime& value) {
   return date + QLatin1Char(' ') + value.time().toString(kTime);
 }
 
-std::optional<QDateTime> LocaleDate(const QString& text) {
-  const QString t = TrimBlanks(text);
-  if (t.isEmpty()) return std::nullopt;
-  if (const auto numeric = NumericDate(t)) return numeric;
-  // Plain numbers and texts without a digit are no dates; they are common labels, so the slower
-  // pattern reading is spared them.
-  if (LocaleNumber(t) || std::none_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); })) return std::nullopt;
-  const QLocale locale;
+namespace {
+
+// The text with the locale's own digits written as 0 to 9, and without the marks of writing
+// direction that right-to-left locales put between a date's parts; nullopt where the locale's
+// digits are 0 to 9 or the text holds none of its own.
+std::optional<QString> WithAsciiDigits(const QLocale& locale, const QString& text) {
+  const QString zero = locale.zeroDigit();
+  if (zero == QLatin1String("0") || zero.isEmpty()) return std::nullopt;
+  const char32_t zeroCode = QStringView(zero).toUcs4().value(0);
+  QString out;
+  out.reserve(text.size());
+  bool changed = false;
+  for (const char32_t c : QStringView(text).toUcs4()) {
+    if (c >= zeroCode && c <= zeroCode + 9) {
+      out += QChar(static_cast<char16_t>(u'0' + (c - zeroCode)));
+      changed = true;
+    } else if (c == 0x200E || c == 0x200F || c == 0x061C) {
+      changed = true;
+    } else {
+      out += QString::fromUcs4(&c, 1);
+    }
+  }
+  if (!changed) return std::nullopt;
+  return out;
+}
+
+// A two-digit year that a pattern of the locale read (Qt reads it in 1900 to 1999) as `years`
+// reads it.
+QDate WithYearOf(const QDate& date, const QString& datePattern, TwoDigitYears years) {
+  if (datePattern.contains(QStringLiteral("yyyy"))) return date;
+  return date.addYears(TwoDigitYear(date.year() % 100, years) - date.year());
+}
+
+// The locale's general date with its time of day as this machine writes it (GeneralDate): the short
+// date (or the same with a four-digit year), a blank, and the long time with the locale's own words
+// for before and after noon. The date and the time are read apart at each blank in turn, as the
+// date's own pattern may hold blanks.
+std::optional<QDateTime> GeneralDateTime(const QLocale& locale, const QString& text, const QString& wide,
+                                         const QString& shortPattern, TwoDigitYears years) {
+  const QString timePattern = LongTimeFormat(locale);
+  for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank > 0; blank = text.indexOf(QLatin1Char(' '), blank + 1)) {
+    const QTime time = locale.toTime(text.mid(blank + 1), timePattern);
+    if (!time.isValid()) continue;
+    const QString dateText = text.left(blank);
+    for (const QString& datePattern : {wide, shortPattern}) {
+      const QDate date = locale.toDate(dateText, datePattern);
+      if (date.isValid()) return WallClock(WithYearOf(date, datePattern, years), time);
+    }
+  }
+  return std::nullopt;
+}
+
+// A date in the notations of the locale (LocaleDate, after the numeric forms).
+std::optional<QDateTime> LocaleNotationDate(const QLocale& locale, const QString& t, TwoDigitYears years) {
   const QString wide = FourDigitYearPattern();
   const QString shortPattern = locale.dateFormat(QLocale::ShortFormat);
   const QString noTime;
@@ -248,17 +292,62 @@ std::optional<QDateTime> LocaleDate(const QString& text) {
       {shortPattern, noTime}, {shortPattern, kTime}, {locale.dateFormat(QLocale::LongFormat), noTime}};
   for (const auto& [datePattern, timePattern] : localePatterns) {
     const auto d = PatternDate(locale, t, datePattern, timePattern);
-    if (!d) continue;
-    QDate date = d->date();
-    const bool twoDigitYear = !datePattern.contains(QStringLiteral("yyyy"));
-    if (twoDigitYear) date = date.addYears(NearestCenturyYear(date.year() % 100) - date.year());
-    return WallClock(date, d->time());
+    if (d) return WallClock(WithYearOf(d->date(), datePattern, years), d->time());
   }
+  return GeneralDateTime(locale, t, wide, shortPattern, years);
+}
+
+}  // namespace
+
+std::optional<QDateTime> LocaleDate(const QString& text, const DateReading& reading) {
+  const QString t = TrimBlanks(text);
+  if (t.isEmpty()) return std::nullopt;
+  if (const auto numeric = NumericDate(t, reading)) return numeric;
+  const QLocale locale;
+  // A date in the locale's own digits reads as the same date in 0 to 9.
+  const std::optional<QString> ascii = WithAsciiDigits(locale, t);
+  if (ascii) {
+    if (const auto numeric = NumericDate(*ascii, reading)) return numeric;
+  }
+  // Plain numbers and texts without a digit are no dates; they are common labels, so the slower
+  // pattern reading is spared them.
+  const QString& digits = ascii ? *ascii : t;
+  if (LocaleNumber(digits) || std::none_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+    return std::nullopt;
+  if (const auto d = LocaleNotationDate(locale, t, reading.years)) return d;
+  if (ascii) return LocaleNotationDate(locale, *ascii, reading.years);
   return std::nullopt;
 }
 
+namespace {
+
+// This year, read from the machine's calendar at most once a minute: a reader asks it for every
+// two-digit year of a file, and the calendar's local date costs far more than the clock.
+int ThisYear() {
+  thread_local qint64 minute = -1;
+  thread_local int year = 0;
+  const qint64 now = QDateTime::currentSecsSinceEpoch() / 60;
+  if (now != minute) {
+    minute = now;
+    year = QDate::currentDate().year();
+  }
+  return year;
+}
+
+}  // namespace
+
+int NotInTheFutureYear(int twoDigits) {
+  const int today = ThisYear();
+  const int year = today - today % 100 + twoDigits;
+  return year > today ? year - 100 : year;
+}
+
+int TwoDigitYear(int twoDigits, TwoDigitYears years) {
+  return years == TwoDigitYears::NotInTheFuture ? NotInTheFutureYear(twoDigits) : NearestCenturyYear(twoDigits);
+}
+
 int NearestCenturyYear(int twoDigits) {
-  const int today = QDate::currentDate().year();
+  const int today = ThisYear();
   int year = today - today % 100 + twoDigits;
   if (year - today > 50) year -= 100;
   else if (today - year > 50) year += 100;
@@ -297,37 +386,36 @@ std::optional<double> TypedNumber(const QString& text) {
   return LocaleNumber(text);
 }
 
+std::optional<long long> TypedWhole(QStringView text, long long lo, long long hi) {
+  if (AmbiguousTypedNumber(text.toString())) return std::nullopt;
+  return WholeNumber(text, lo, hi);
+}
+
 // ---- The order of a file's dates
 
 namespace {
 
-// The form of the locale's short date for the dates with the year last.
-struct ShortForm {
-  QChar separator;
-  int firstWidth = 0;
-  int secondWidth = 0;
-  bool yearLast = false;
-  bool monthFirst = false;
-};
-
-ShortForm MachineForm() {
+// This machine's own form of a date with the year last, from its short-date pattern.
+DateOrderScan::MachineForm MachineFormOfLocale() {
   const QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
-  ShortForm f;
+  DateOrderScan::MachineForm f;
   f.separator = ShortDateSeparator(pattern);
   const qsizetype y = pattern.indexOf(QLatin1Char('y'));
   const qsizetype mo = pattern.indexOf(QLatin1Char('M'));
   const qsizetype d = pattern.indexOf(QLatin1Char('d'));
   if (y < 0 || mo < 0 || d < 0) return f;
-  f.yearLast = y > mo && y > d;
-  f.monthFirst = mo < d;
-  const auto width = [&](QChar letter) {
-    const qsizetype i = pattern.indexOf(letter);
+  const auto width = [&](qsizetype i) {
     qsizetype n = 0;
-    while (i + n < pattern.size() && pattern[i + n] == letter) ++n;
+    while (i + n < pattern.size() && pattern[i + n] == pattern[i]) ++n;
     return static_cast<int>(n);
   };
-  f.firstWidth = width(f.monthFirst ? QLatin1Char('M') : QLatin1Char('d'));
-  f.secondWidth = width(f.monthFirst ? QLatin1Char('d') : QLatin1Char('M'));
+  // "yy" writes two digits; "y" and "yyyy" the whole year.
+  f.yearDigits = width(y) == 2 ? 2 : 4;
+  f.yearLast = y > mo && y > d;
+  f.yearFirst = y < mo && y < d;
+  const bool monthFirst = mo < d;
+  f.firstWidth = width(monthFirst ? mo : d);
+  f.secondWidth = width(monthFirst ? d : mo);
   return f;
 }
 
@@ -343,9 +431,34 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool IsDateMark(char32_t c) { return c == U'/' || c == U'.' || c == U'-'; }
 
 // Searches the characters `at(0)` … `at(n - 1)` for dates of one or two digits, a separator, one or
-// two digits, the same separator and a year of two or four digits, standing alone.
+// two digits, the same separator and a year of two or four digits, standing alone. A date written
+// year first (four digits first, or as a machine whose short date puts a short year first writes
+// it) tells no order, and a time of day after any date, its parts after "." as some locales write
+// them ("01.02.2026 01.15.00"), is no date.
 template <typename At>
-void ScanDates(DateOrderScan& scan, const ShortForm& form, qsizetype n, At at, qint64 line) {
+void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsizetype n, At at, qint64 line) {
+  const auto digitsFrom = [&](qsizetype from) {
+    qsizetype k = from;
+    while (k < n && IsDigit(at(k))) ++k;
+    return k - from;
+  };
+  // Where a time of day written after a date at `from` ends (blanks or a "T", an hour, and minutes
+  // and seconds after ":" or "."); `from` where none is written there.
+  const auto pastTime = [&](qsizetype from) {
+    qsizetype k = from;
+    while (k < n && (at(k) == U' ' || at(k) == U'\t')) ++k;
+    if (k == from && k < n && at(k) == U'T') ++k;
+    if (k == from) return from;
+    const qsizetype hour = digitsFrom(k);
+    if (hour < 1 || hour > 2) return from;
+    qsizetype end = k + hour;
+    int parts = 0;
+    while (parts < 2 && end < n && (at(end) == U':' || at(end) == U'.') && digitsFrom(end + 1) == 2) {
+      end += 3;
+      ++parts;
+    }
+    return parts > 0 ? end : from;
+  };
   qsizetype i = 0;
   while (i < n) {
     if (!IsDigit(at(i)) || (i > 0 && (IsDigit(at(i - 1)) || IsDateMark(at(i - 1)) || at(i - 1) == U':'))) {
@@ -353,14 +466,9 @@ void ScanDates(DateOrderScan& scan, const ShortForm& form, qsizetype n, At at, q
       continue;
     }
     const qsizetype start = i;
-    const auto digitsFrom = [&](qsizetype from) {
-      qsizetype k = from;
-      while (k < n && IsDigit(at(k))) ++k;
-      return k - from;
-    };
     const qsizetype a = digitsFrom(start);
-    qsizetype k = start + a;
-    if (a > 2 || k >= n || !IsDateMark(at(k))) {
+    const qsizetype k = start + a;
+    if ((a > 2 && a != 4) || k >= n || !IsDateMark(at(k))) {
       i = k + 1;
       continue;
     }
@@ -374,7 +482,11 @@ void ScanDates(DateOrderScan& scan, const ShortForm& form, qsizetype n, At at, q
     const qsizetype c = digitsFrom(bEnd + 1);
     const qsizetype end = bEnd + 1 + c;
     i = end + 1;
-    if ((c != 2 && c != 4) || (end < n && (IsDateMark(at(end)) || at(end) == U':'))) continue;
+    if (c < 1 || c > 4 || (end < n && (IsDateMark(at(end)) || at(end) == U':'))) continue;
+    const bool yearFirst = a == 4 || (form.yearFirst && form.yearDigits == 2 && form.separator.unicode() == sep);
+    if (yearFirst ? c > 2 : (c != 2 && c != 4)) continue;
+    i = std::max(i, pastTime(end));
+    if (yearFirst) continue;
     const auto number = [&](qsizetype from, qsizetype count) {
       int v = 0;
       for (qsizetype j = from; j < from + count; ++j) v = v * 10 + static_cast<int>(at(j) - U'0');
@@ -382,52 +494,80 @@ void ScanDates(DateOrderScan& scan, const ShortForm& form, qsizetype n, At at, q
     };
     const int first = number(start, a);
     const int second = number(k + 1, b);
-    const bool machine = form.yearLast && form.separator.unicode() == sep &&
+    const DateForm written{QChar(static_cast<char16_t>(sep)), static_cast<int>(c)};
+    const bool machine = form.yearLast && form.separator == written.separator &&
                          WrittenAs(form.firstWidth, static_cast<int>(a), a == 2 && at(start) == U'0') &&
-                         WrittenAs(form.secondWidth, static_cast<int>(b), b == 2 && at(k + 1) == U'0');
+                         WrittenAs(form.secondWidth, static_cast<int>(b), b == 2 && at(k + 1) == U'0') &&
+                         (c == 4 || c == form.yearDigits);
     // The date's text is kept for the question only: built for the first undecided date of
     // another form, not for every line of a long file.
     QString text;
     if (!machine && !scan.ForeignUndecided() && first <= 12 && second <= 12) {
       for (qsizetype j = start; j < end; ++j) text += QChar(static_cast<char16_t>(at(j)));
     }
-    scan.Found(first, second, machine, line, text);
+    scan.Found(first, second, written, machine, line, text);
   }
+}
+
+const QString kOrderCannotBeTold =
+    QStringLiteral("The order of day and month in the dates of the file cannot be told.");
+
+DateOrderDecision AskDateOrder(const DateOrderScan& scan, Prompter& prompter) {
+  // Neither order can be taken without a word: the user who knows the file says which it is.
+  const Button answer = prompter.ask(
+      QStringLiteral("No day above 12 tells whether the dates of the file (such as %1) are written with the day "
+                     "or with the month first.\nAre they written with the day first?\n(Yes: day first, No: month "
+                     "first, Cancel: import nothing.)")
+          .arg(scan.ForeignDate()),
+      Buttons::YesNoCancel, QStringLiteral("Order of the dates"), Button::Cancel);
+  DateOrderDecision d;
+  if (answer == Button::Yes)
+    d.order = DateOrder::DayFirst;
+  else if (answer == Button::No)
+    d.order = DateOrder::MonthFirst;
+  else
+    d.refusal = kOrderCannotBeTold;
+  return d;
 }
 
 }  // namespace
 
-DateOrderScan::DateOrderScan() {
-  const ShortForm f = MachineForm();
-  machine_ = {f.separator, f.firstWidth, f.secondWidth, f.yearLast};
-}
+DateOrderScan::DateOrderScan() : machine_(MachineFormOfLocale()) {}
 
-void DateOrderScan::Found(int first, int second, bool machineForm, qint64 line, const QString& text) {
+void DateOrderScan::Found(int first, int second, const DateForm& form, bool machineForm, qint64 line,
+                          const QString& text) {
   if (first < 1 || second < 1 || first > 31 || second > 31 || (first > 12 && second > 12)) return;
   std::optional<DateOrder> tells;
   if (first > 12) tells = DateOrder::DayFirst;
   else if (second > 12) tells = DateOrder::MonthFirst;
   if (tells) {
-    if (!told_) told_ = tells;
-    else if (*told_ != *tells && disagreeing_ == 0) disagreeing_ = line;
+    if (!told_) {
+      told_ = tells;
+      toldForm_ = form;
+    } else if (*told_ != *tells && disagreeing_ == 0) {
+      disagreeing_ = line;
+    }
     return;
   }
-  if (!machineForm && foreign_.isEmpty()) foreign_ = text;
+  if (!machineForm && foreign_.isEmpty()) {
+    foreign_ = text;
+    foreignForm_ = form;
+  }
 }
 
 void DateOrderScan::Add(QStringView text, qint64 line) {
-  ScanDates(*this, ShortForm{machine_.separator, machine_.firstWidth, machine_.secondWidth, machine_.yearLast, false},
-            text.size(), [&](qsizetype i) { return static_cast<char32_t>(text[i].unicode()); }, line);
+  ScanDates(
+      *this, machine_, text.size(), [&](qsizetype i) { return static_cast<char32_t>(text[i].unicode()); }, line);
 }
 
 void DateOrderScan::Add(std::string_view bytes, qint64 line) {
-  ScanDates(*this, ShortForm{machine_.separator, machine_.firstWidth, machine_.secondWidth, machine_.yearLast, false},
-            static_cast<qsizetype>(bytes.size()),
-            [&](qsizetype i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)])); },
-            line);
+  ScanDates(
+      *this, machine_, static_cast<qsizetype>(bytes.size()),
+      [&](qsizetype i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]));
+      },
+      line);
 }
-
-static const QString kOrderCannotBeTold = QStringLiteral("The order of day and month in the dates of the file cannot be told.");
 
 DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided) {
   DateOrderDecision d;
@@ -448,27 +588,51 @@ DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided) {
 }
 
 DateOrderDecision DecideDateOrder(const DateOrderScan& scan, Prompter& prompter) {
+  return DateOrderAnswers().Decide(scan, prompter);
+}
+
+const DateOrderAnswers::Known* DateOrderAnswers::Find(const std::vector<Known>& list, const DateForm& form) {
+  const auto it = std::find_if(list.begin(), list.end(), [&](const Known& k) { return k.form == form; });
+  return it == list.end() ? nullptr : &*it;
+}
+
+void DateOrderAnswers::Learn(const DateOrderScan& scan) {
+  if (scan.DisagreeingLine() > 0 || !scan.Told()) return;
+  const DateForm& form = scan.ToldForm();
+  if (const Known* k = Find(told_, form)) {
+    // Files written alike that tell both orders tell nothing of a third.
+    if (k->order != *scan.Told() && std::find(mixed_.begin(), mixed_.end(), form) == mixed_.end())
+      mixed_.push_back(form);
+    return;
+  }
+  told_.push_back({form, *scan.Told()});
+}
+
+DateOrderDecision DateOrderAnswers::Decide(const DateOrderScan& scan, Prompter& prompter) {
+  Learn(scan);
   bool undecided = false;
   DateOrderDecision d = CheckDateOrder(scan, &undecided);
   if (!undecided) return d;
-  // Neither order can be taken without a word: the user who knows the file says which it is.
-  const Button answer = prompter.ask(
-      QStringLiteral("No day above 12 tells whether the dates of the file (such as %1) are written with the day "
-                     "or with the month first.\nAre they written with the day first?\n(Yes: day first, No: month "
-                     "first, Cancel: import nothing.)")
-          .arg(scan.ForeignDate()),
-      Buttons::YesNoCancel, QStringLiteral("Order of the dates"), Button::Cancel);
-  if (answer == Button::Yes) d.order = DateOrder::DayFirst;
-  else if (answer == Button::No) d.order = DateOrder::MonthFirst;
-  else d.refusal = kOrderCannotBeTold;
+  const DateForm& form = scan.ForeignForm();
+  if (const Known* k = Find(answered_, form)) {
+    if (k->refused)
+      d.refusal = kOrderCannotBeTold;
+    else
+      d.order = k->order;
+    return d;
+  }
+  const bool mixed = std::find(mixed_.begin(), mixed_.end(), form) != mixed_.end();
+  if (const Known* k = Find(told_, form); k && !mixed) {
+    d.order = k->order;
+    return d;
+  }
+  d = AskDateOrder(scan, prompter);
+  answered_.push_back({form, d.order, !d.refusal.isEmpty()});
   return d;
 }
 
-DateOrderScope::DateOrderScope(DateOrder order) : previous_(tOrder) { tOrder = order; }
-DateOrderScope::~DateOrderScope() { tOrder = previous_; }
-
-std::optional<QString> StoredDate(const QString& text) {
-  const auto d = LocaleDate(text);
+std::optional<QString> StoredDate(const QString& text, const DateReading& reading) {
+  const auto d = LocaleDate(text, reading);
   if (!d) return std::nullopt;
   return d->time() == QTime(0, 0) ? SqlDate(d->date()) : SqlDateTime(*d);
 }

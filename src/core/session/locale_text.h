@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "session/database.h"
 #include "session/number_text.h"
@@ -51,15 +52,46 @@ std::optional<bool> YesNoOfText(const QString& text);
 // nullopt for any other text. Files keep their reading (LocaleNumber).
 std::optional<QString> AmbiguousTypedNumber(const QString& text);
 
-// The number the user typed: LocaleNumber of the text, nullopt where AmbiguousTypedNumber refuses it.
+// The number the user typed in any box, prompt, dialog field, grid cell or filter: LocaleNumber of
+// the text, nullopt where AmbiguousTypedNumber refuses it.
 std::optional<double> TypedNumber(const QString& text);
+// A whole number the user typed, from `lo` to `hi`: a number as TypedNumber reads it ("7" and
+// "7.0") whose value is whole and in range; nullopt for any other text ("4O", "7,5", "2e9") and for
+// a grouped one ("1,000" where "," separates thousands).
+std::optional<long long> TypedWhole(QStringView text, long long lo, long long hi);
 
 // The order of day and month in the numeric dates of one file or paste whose year comes last.
 enum class DateOrder { Machine, DayFirst, MonthFirst };
 
+// How a year of two digits is read: what the user types and what the program proposes is taken in
+// the century nearest today (a case of 2031 typed "1/1/31" starts in 2031); what a file or paste of
+// measured data holds is never later than this year ("1/15/61" of a climate series is 1961).
+enum class TwoDigitYears { NearestCentury, NotInTheFuture };
+
+// How the dates of one text are read, decided by whoever reads it and passed with it: the order of
+// day and month its dates tell, and the rule of its two-digit years. The default reads what the
+// user types.
+struct DateReading {
+  DateOrder order = DateOrder::Machine;
+  TwoDigitYears years = TwoDigitYears::NearestCentury;
+};
+// The reading of the dates of measured data (meter, logger and climate files and pastes).
+inline DateReading MeasuredDates(DateOrder order = DateOrder::Machine) {
+  return {order, TwoDigitYears::NotInTheFuture};
+}
+
+// How a date of three numeric parts with the year last is written: its separator and the digits of
+// its year. Files of one command written alike share one answer to the question of their order.
+struct DateForm {
+  QChar separator;
+  int yearDigits = 0;
+  bool operator==(const DateForm&) const = default;
+};
+
 // The numeric dates of a whole file or paste, gathered before any of its days is laid out: a day
 // above 12 tells which part is the day. Every text given is searched for dates of three numeric
-// parts with the year last (a cell, or a whole line of a file).
+// parts with the year last (a cell, or a whole line of a file); a time of day written after a date
+// ("01.02.2026 01.15.00") is no date, and neither is a date written year first.
 class DateOrderScan {
  public:
   DateOrderScan();
@@ -68,33 +100,47 @@ class DateOrderScan {
 
   // The order the dates tell, nullopt where none does.
   std::optional<DateOrder> Told() const { return told_; }
+  // How the first date that told it is written.
+  const DateForm& ToldForm() const { return toldForm_; }
   // A line whose dates tell the other order than earlier lines (0 for none).
   qint64 DisagreeingLine() const { return disagreeing_; }
-  // Whether a date with no part above 12 was met that is not written in this machine's own short
-  // date (its separator, padding and year digits), and the first such date's text.
+  // Whether a date with no part above 12 was met that is not written in one of this machine's own
+  // forms (the separator, padding, year digits and order of parts of its short date, with its own
+  // year or four digits), and the first such date's text and form.
   bool ForeignUndecided() const { return !foreign_.isEmpty(); }
   const QString& ForeignDate() const { return foreign_; }
+  const DateForm& ForeignForm() const { return foreignForm_; }
 
-  // A date found in a text (for the scanner).
-  void Found(int first, int second, bool machineForm, qint64 line, const QString& text);
+  // A date found in a text (for the scanner), or a date whose parts a reader of a fixed layout
+  // gathered: its first two parts, the form it is written in and whether this machine writes it so.
+  void Found(int first, int second, const DateForm& form, bool machineForm, qint64 line, const QString& text);
+
+  // This machine's own form of a date with the year last (its short date's separator, and the
+  // widths of its first two parts: 2 where it pads, 1 where it does not; the digits of its year).
+  struct MachineForm {
+    QChar separator;
+    int firstWidth = 0;
+    int secondWidth = 0;
+    int yearDigits = 0;
+    bool yearLast = false;
+    bool yearFirst = false;  // a short date with the year first: its dates tell no order
+  };
 
  private:
-  struct Form {
-    QChar separator;
-    int firstWidth = 0;  // 2 where the locale pads the first part, 1 where it does not
-    int secondWidth = 0;
-    bool yearLast = false;
-  };
-  Form machine_;
+  MachineForm machine_;
   std::optional<DateOrder> told_;
+  DateForm toldForm_;
   qint64 disagreeing_ = 0;
   QString foreign_;
+  DateForm foreignForm_;
 };
 
 // The order a file's dates are read in, decided from its scan. A day above 12 decides it; where
 // lines disagree, `refusal` names the line. Where nothing tells and every undecided date is written
-// in this machine's own short date, the machine's order holds as it always has; otherwise the user
-// is asked which order the file uses, and Cancel refuses it ("The order of day and month ...").
+// in one of this machine's own forms, the machine's order holds as it always has (a file of another
+// locale written exactly alike cannot be told from it: only a day above 12 tells them apart);
+// otherwise the user is asked which order the file uses, and Cancel refuses it ("The order of day
+// and month ...").
 struct DateOrderDecision {
   DateOrder order = DateOrder::Machine;
   QString refusal;       // empty when the file can be read
@@ -106,21 +152,36 @@ DateOrderDecision DecideDateOrder(const DateOrderScan& scan, Prompter& prompter)
 // ask (every date of the text then is a day in either order).
 DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided = nullptr);
 
-// While it lives, numeric dates with the year last are read in `order` on this thread (LocaleDate);
-// DateOrder::Machine leaves the locale's order.
-class DateOrderScope {
+// The orders of the files of one command, which holds this value from its first file to its last:
+// a file whose dates nothing tells takes the order that the dates of another file of the command,
+// written in the same form, tell; where none does, the user is asked once for all the command's
+// files of that form.
+class DateOrderAnswers {
  public:
-  explicit DateOrderScope(DateOrder order);
-  ~DateOrderScope();
-  DateOrderScope(const DateOrderScope&) = delete;
-  DateOrderScope& operator=(const DateOrderScope&) = delete;
+  // What a file of the command tells, learnt before any of them is read.
+  void Learn(const DateOrderScan& scan);
+  // The order of one file's dates (DecideDateOrder, asking at most once per form of dates).
+  DateOrderDecision Decide(const DateOrderScan& scan, Prompter& prompter);
 
  private:
-  DateOrder previous_;
+  struct Known {
+    DateForm form;
+    DateOrder order = DateOrder::Machine;
+    bool refused = false;  // the user cancelled: no file of the form is read
+  };
+  static const Known* Find(const std::vector<Known>& list, const DateForm& form);
+  std::vector<Known> told_;      // by the files' own days above 12
+  std::vector<DateForm> mixed_;  // forms whose files tell both orders: asked
+  std::vector<Known> answered_;  // by the user
 };
 
 // A year of two digits as the user reads it: in the century nearest today.
 int NearestCenturyYear(int twoDigits);
+// A year of two digits of measured data: the latest year with those digits that is not later than
+// this year.
+int NotInTheFutureYear(int twoDigits);
+// A year of two digits read by `years`.
+int TwoDigitYear(int twoDigits, TwoDigitYears years);
 
 // A date for a table text file or a grid: the locale's short date with a four-digit year, and the
 // time as HH:mm:ss after a blank when it is not midnight. The date-time is taken as wall clock.
@@ -130,15 +191,15 @@ QString LocaleDateText(const QDateTime& value);
 // separated by "/", "." or "-" (year first when it has four digits, else in the order of the
 // locale's short date), optionally followed by a blank or "T" and a time of day (an hour, with
 // optional minutes and seconds after ":" or ".", and an optional AM/PM); then the locale's short and
-// long date notations. A first part of one or two digits is a year only where the locale's short
-// date puts the year first and the text uses its separator; under a DateOrderScope the order of
-// the file holds for dates with the year last. Two-digit years are taken in the century nearest
-// today. The result is a wall clock
-// date-time (WallClock).
-std::optional<QDateTime> LocaleDate(const QString& text);
+// long date notations, and the locale's general date with its time as this machine writes it (its
+// own digits, marks and words). A first part of one or two digits is a year only where the locale's
+// short date puts the year first and the text uses its separator; `reading` gives the order of day
+// and month of dates with the year last where the text's file tells another than the locale's, and
+// the rule of two-digit years. The result is a wall clock date-time (WallClock).
+std::optional<QDateTime> LocaleDate(const QString& text, const DateReading& reading = {});
 
 // The stored form of a date read with LocaleDate: "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" when it
 // has a time of day; nullopt when the text is no date.
-std::optional<QString> StoredDate(const QString& text);
+std::optional<QString> StoredDate(const QString& text, const DateReading& reading = {});
 
 }  // namespace kw::session

@@ -65,9 +65,31 @@ void ReadRemainingSettings(Session& s) {
   s.ShortDateFormat = SystemShortDateFormat();
 }
 
-QString SystemShortDateFormat() {
-  const QString pattern = StripControlChars(QLocale::system().dateFormat(QLocale::ShortFormat));
-  return pattern.isEmpty() ? QStringLiteral("dd-mm-yyyy") : pattern.toLower();
+QString SystemShortDateFormat() { return ShortDatePicture(QLocale::system()); }
+
+QString ShortDatePicture(const QLocale& locale) {
+  const QString pattern = StripControlChars(locale.dateFormat(QLocale::ShortFormat));
+  if (pattern.isEmpty()) return QStringLiteral("dd-mm-yyyy");
+  QString picture;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c != QLatin1Char('\'')) {
+      picture += c.toLower();
+      continue;
+    }
+    // Two quotes are one written; text between quotes is written as it stands.
+    if (i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char('\'')) {
+      picture += QStringLiteral("\\'");
+      ++i;
+      continue;
+    }
+    const qsizetype close = pattern.indexOf(QLatin1Char('\''), i + 1);
+    const QString text = pattern.mid(i + 1, close < 0 ? -1 : close - i - 1);
+    if (!text.isEmpty()) picture += QLatin1Char('"') + text + QLatin1Char('"');
+    if (close < 0) break;
+    i = close;
+  }
+  return picture;
 }
 
 void SaveDefaults(const Session& s, const QString& iniPath) {

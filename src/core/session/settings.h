@@ -1,6 +1,7 @@
 #pragma once
 // The settings file kwentra.INI, section Defaults, and the user's short-date pattern.
 
+#include <QLocale>
 #include <QString>
 
 namespace kw::session {
@@ -17,6 +18,10 @@ void ReadRemainingSettings(Session& s);
 
 // The system's short-date pattern in lower case ("dd-mm-yyyy" when none is available).
 QString SystemShortDateFormat();
+// A locale's short-date pattern as a format picture (session::Format) that writes the date as the
+// locale does: its letters in lower case, its quoted text ('г'.) as the picture quotes text, so
+// that a date the program proposes in it reads back.
+QString ShortDatePicture(const QLocale& locale);
 
 // Writes the seven keys of section Defaults, each value padded or cut to 100 characters; the rest
 // of the file stays as it was. A file that cannot be read as text is not written.

@@ -59,9 +59,10 @@ QString ExportValue(const ColumnInfo& column, const QVariant& value) {
   return column.type == ColumnType::Single ? NumberText(static_cast<float>(number)) : NumberText(number);
 }
 
-// A cell of an imported line as the column stores it; throws DbError for a value the column
-// cannot hold. An empty number or yes/no cell stores 0, as a Null one is exported empty.
-QVariant ImportValue(const ColumnInfo& column, const QString& text) {
+// A cell of an imported line as the column stores it, its dates read as `dates`; throws DbError for
+// a value the column cannot hold. An empty number or yes/no cell stores 0, as a Null one is
+// exported empty.
+QVariant ImportValue(const ColumnInfo& column, const QString& text, const DateReading& dates) {
   if (IsNumberType(column.type)) {
     if (!text.isEmpty()) return ColumnNumber(column, text);
     return column.type == ColumnType::Single || column.type == ColumnType::Double ? QVariant(0.0) : QVariant(0LL);
@@ -69,7 +70,7 @@ QVariant ImportValue(const ColumnInfo& column, const QString& text) {
   switch (column.type) {
     case ColumnType::Date: {
       if (text.isEmpty()) return {};
-      const auto d = StoredDate(text);
+      const auto d = StoredDate(text, dates);
       if (!d) throw DbError(QStringLiteral("The value '%1' of column %2 is not a date.").arg(text, column.name));
       return *d;
     }
@@ -320,7 +321,7 @@ class TableTextImport {
         Stop(order.refusal);
         return std::nullopt;
       }
-      const DateOrderScope dateOrder(order.order);
+      dates_ = TableTextDates(stored_, order.order);
       while (!rest.isEmpty()) {
         const QString line = NextLine(rest);
         if (TrimBlanks(line).isEmpty()) break;  // an empty line ends the rows
@@ -366,7 +367,9 @@ class TableTextImport {
       // A row that names no country is one of the country the rows are imported for.
       const bool noCountry = cells[i].isEmpty() && c.name.compare(kCountry, Qt::CaseInsensitive) == 0;
       if (noCountry) stored[i] = country_;
-      const QVariant v = noCountry ? QVariant(country_) : ImportValue(c, cells[i]);
+      const QVariant v = noCountry ? QVariant(country_) : ImportValue(c, cells[i], dates_);
+      // A date is judged as read in the order of the text's dates, which its stored form keeps.
+      if (c.type == ColumnType::Date && !IsNull(v)) stored[i] = v.toString();
       row.emplace_back(c.name, v);
       if (c.isKey) key.eq(c.name, v);
     }
@@ -449,9 +452,17 @@ class TableTextImport {
   int lineNo_ = 0;
   int written_ = 0;
   int headerLine_ = 0;  // of a block: the file's line of its header
+  DateReading dates_;   // how the dates of the lines are read, told by all of them
 };
 
 }  // namespace
+
+DateReading TableTextDates(const QString& table, DateOrder order) {
+  for (const char* measured : {"CLIMATEDATA", "METEREDLOAD", "METEREDDATA"}) {
+    if (table.compare(QLatin1String(measured), Qt::CaseInsensitive) == 0) return MeasuredDates(order);
+  }
+  return {order, TwoDigitYears::NearestCentury};
+}
 
 QString ExportTableToText(Session& s, const QString& table, Connection& db, const std::optional<Where>& rows) {
   const QString stored = db.tableName(table);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/database.h"
+#include "session/locale_text.h"
 
 namespace kw::session {
 
@@ -38,6 +39,11 @@ struct ImportResult {
 // the user through the session's prompter.
 ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard, const QString& text = {},
                            const QString& country = {});
+
+// How the dates of a table text for `table` are read in `order`: those of measured data (the
+// climate's days, a case's and the customers' metered days) never in the future, any other (a
+// holiday, a contract's end) in the century nearest today.
+DateReading TableTextDates(const QString& table, DateOrder order);
 
 // One table's block of a file that holds several tables (the calendar file): the table, the
 // block's header line and rows, and the line of the file its header stands at.

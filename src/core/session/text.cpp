@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "session/locale_text.h"
 #include "session/number_text.h"
 
 namespace kw::session {
@@ -306,7 +307,7 @@ std::optional<std::pair<int, int>> WholeNumberPair(QStringView answer, int lo, i
   const auto next = [&](int empty) -> std::optional<long long> {
     const QStringView field = NextNumberField(answer);
     if (TrimmedBlanks(field).isEmpty()) return empty;
-    return WholeNumber(field, lo, hi);
+    return TypedWhole(field, lo, hi);
   };
   const std::optional<long long> a = next(first);
   const std::optional<long long> b = next(second);

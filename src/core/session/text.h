@@ -91,8 +91,8 @@ float NextNumber(QStringView& text, float defaultValue);
 // `last` is set when no separator followed (the field is the rest of the text).
 QStringView NextNumberField(QStringView& text, bool* last = nullptr);
 // The two numbers of an answer such as "7,20", cut as NextNumber cuts them: each a whole number
-// from `lo` to `hi` (WholeNumber), an empty field giving its default; nullopt when either is no
-// such number ("7,2O") or text follows them.
+// from `lo` to `hi` as the user types it (TypedWhole: a grouped "1.000" is none), an empty field
+// giving its default; nullopt when either is no such number ("7,2O") or text follows them.
 std::optional<std::pair<int, int>> WholeNumberPair(QStringView answer, int lo, int hi, int first, int second);
 
 // The text up to its first CR or LF, not trimmed; `text` keeps what follows the break, and one

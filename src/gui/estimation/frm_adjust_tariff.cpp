@@ -322,13 +322,16 @@ void FrmAdjustTariff::ShowTariff() {
 kw::session::CellVerdict FrmAdjustTariff::JudgeCell(const kw::session::CellEdit& edit) {
   // A name typed into the "Tariff" column stays as typed until "New estimation" reads it.
   if (!IsTermColumn(edit.column)) return kw::session::CellVerdict::Accepted();
+  // A grouped number is refused saying how to write it, never read a thousand times smaller.
+  if (const std::optional<QString> ambiguous = kw::session::AmbiguousTypedNumber(edit.newText))
+    return kw::session::CellVerdict::Refused(*ambiguous);
   return AdjustTariffTerm(edit.column, edit.row, edit.newText) ? kw::session::CellVerdict::Accepted()
                                                                : kw::session::CellVerdict::Refused({});
 }
 
 bool FrmAdjustTariff::AdjustTariffTerm(int column, int row, const QString& newText) {
   if (!IsTermColumn(column) || row < 0 || row >= Tariffs().NoOfPointTariffs()) return false;
-  const std::optional<double> typed = kw::session::LocaleNumber(newText);
+  const std::optional<double> typed = kw::session::TypedNumber(newText);
   if (!typed) return false;
   try {
     PointTariffRow& t = Tariffs()[row + 1];

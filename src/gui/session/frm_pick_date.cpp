@@ -13,6 +13,7 @@
 #include "gui/session/form_helpers.h"
 #include "gui/session/guarded.h"
 #include "session/dates.h"
+#include "session/locale_text.h"
 
 namespace kw::gui::session {
 
@@ -146,6 +147,12 @@ void FrmPickDate::Ok() {
   // The number field is read where it is shown; it must hold a whole number of days.
   int days = NumberOfDays;
   if (ShowNumberOfDays && frame2_->isVisibleTo(this)) {
+    // A grouped number is refused saying how to write it.
+    if (const std::optional<QString> ambiguous = kw::session::AmbiguousTypedNumber(text1_->text())) {
+      prompter_.message(*ambiguous);
+      text1_->setFocus();
+      return;
+    }
     static const QRegularExpression wholeNumber(QStringLiteral("^\\d{1,5}$"));
     const QString text = text1_->text().trimmed();
     days = text.isEmpty() ? 0 : wholeNumber.match(text).hasMatch() ? text.toInt() : -1;

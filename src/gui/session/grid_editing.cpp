@@ -11,6 +11,7 @@
 #include "gui/session/grid_view.h"
 #include "session/clipboard_table.h"
 #include "session/locale_text.h"
+#include "session/table_text.h"
 #include "session/text.h"
 
 namespace kw::gui::session {
@@ -410,21 +411,28 @@ QString DataGrid::PasteRefusal(const QString& text) {
   const kw::session::DateOrderDecision order = kw::session::CheckDateOrder(scan, &undecided);
   if (!order.refusal.isEmpty())
     return QStringLiteral("The pasted text cannot be stored: %1\nNothing was pasted.").arg(order.refusal);
-  const kw::session::DateOrderScope dateOrder(undecided ? kw::session::DateOrder::DayFirst : order.order);
+  const kw::session::DateReading dates =
+      kw::session::TableTextDates(table_->table(), undecided ? kw::session::DateOrder::DayFirst : order.order);
   for (size_t k = 1; k < lines.size(); ++k) {
     const QStringList& cells = lines[k];
     // An empty line ends the rows, and a missing temperature ("-") skips its line, as the import
     // reads them.
     if (TrimBlanks(cells.join(QLatin1Char('\t'))).isEmpty()) break;
     if (temperature >= 0 && TrimBlanks(cells.value(temperature)) == QLatin1String("-")) continue;
-    // Each cell is judged as typed, with the row's other cells those pasted beside it.
+    // Each cell is judged as typed, with the row's other cells those pasted beside it; a date as
+    // the text's order reads it, in the form it is stored in.
+    const auto valueAt = [&](qsizetype i) {
+      const QString value = TrimBlanks(cells.value(i));
+      if (columns[static_cast<size_t>(i)]->type != ColumnType::Date) return value;
+      return kw::session::StoredDate(value, dates).value_or(value);
+    };
     QVariantMap row;
     for (qsizetype i = 0; i < labels.size(); ++i) {
-      if (columns[static_cast<size_t>(i)]) row.insert(columns[static_cast<size_t>(i)]->name, TrimBlanks(cells.value(i)));
+      if (columns[static_cast<size_t>(i)]) row.insert(columns[static_cast<size_t>(i)]->name, valueAt(i));
     }
     for (qsizetype i = 0; i < labels.size(); ++i) {
       if (!columns[static_cast<size_t>(i)]) continue;
-      const QString value = TrimBlanks(cells.value(i));
+      const QString value = valueAt(i);
       bool unjudged = false;
       const QString why = CellRefusal(*columns[static_cast<size_t>(i)], value, &row, &unjudged);
       if (why.isEmpty()) continue;
@@ -433,7 +441,7 @@ QString DataGrid::PasteRefusal(const QString& text) {
       return QStringLiteral(
                  "The pasted text cannot be stored: line %1, column %2, value \"%3\".\n%4\nNothing was pasted.")
           .arg(static_cast<int>(k))
-          .arg(labels.at(i), value, why);
+          .arg(labels.at(i), TrimBlanks(cells.value(i)), why);
     }
   }
   return {};

@@ -391,6 +391,17 @@ TEST(AnalyseMeteredLoad, ANumberOfCustomersThatIsNoWholeNumberIsAskedAgain) {
   EXPECT_TRUE(f.prompter().allAnswered());
 }
 
+// "2,000" where "," separates thousands was read as 2: a profile of 2 customers.
+TEST(AnalyseMeteredLoad, AGroupedNumberOfCustomersIsAskedAgain) {
+  AnalysisFixture f;
+  f.prompter().answerText("2,000").answerText("5");
+  const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), Request());
+  ASSERT_EQ(out.Status, kAnalysisDone);
+  EXPECT_EQ(out.NoOfCustomers, 5);
+  EXPECT_EQ(f.prompter().messages().count("The number of customers must be a whole number from 0 to 32767."), 1);
+  EXPECT_TRUE(f.prompter().allAnswered());
+}
+
 TEST(AnalyseMeteredLoad, AnotherNumberOfCustomersAtThePrompt) {
   AnalysisFixture f;
   // 40000 and -1 cannot be stored and are asked again.

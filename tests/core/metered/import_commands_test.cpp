@@ -343,3 +343,60 @@ TEST(ImportCommands, AFileWithNothingToStoreSaysSoByName) {
 
   EXPECT_EQ(f.dump(), before) << "no customer is registered by a file without days";
 }
+
+TEST(ImportCommands, DailyHourFilesOfOneFormAskTheOrderOfTheirDatesOnceOrTakeWhatOneOfThemTells) {
+  // Daily files of 1 February 2026 on, written day first with padded parts ("01.02.2026 01:00"),
+  // which this machine (month first) does not write.
+  for (const int days : {12, 13}) {
+    SCOPED_TRACE(days);
+    ImportFixture f;
+    FakeMeteredWindow w(f.s, f.db());
+    QStringList files;
+    for (int d = 1; d <= days; ++d) {
+      QStringList lines{"DATE\tD1"};
+      for (int h = 1; h <= 24; ++h)
+        lines << QString("%1.02.2026 %2:00\t%3").arg(d, 2, 10, QChar('0')).arg(h, 2, 10, QChar('0')).arg(h);
+      files << f.file(QString("day%1.txt").arg(d), ImportFixture::lines(lines));
+    }
+    w.onAsk = Answer(files);
+    // Up to the 12th nothing tells: one question for all; with the 13th among them, none.
+    if (days == 12) f.prompter().answer(Button::Yes);
+    for (int d = 1; d <= days; ++d) f.prompter().answer(Button::Yes);  // "Save all changes?"
+    ImportHourFiles(w);
+    EXPECT_TRUE(f.prompter().allAnswered());
+    QStringList orderQuestions = f.prompter().questions().filter("No day above 12");
+    EXPECT_EQ(orderQuestions.size(), days == 12 ? 1 : 0) << orderQuestions.join('\n').toStdString();
+    EXPECT_EQ(f.rows(), days);
+    std::vector<float> hours(24);
+    for (int h = 0; h < 24; ++h) hours[static_cast<size_t>(h)] = static_cast<float>(h + 1);
+    for (int d = 1; d <= days; ++d) EXPECT_EQ(f.values("D1", QDate(2026, 2, d)), hours) << "day " << d;
+  }
+}
+
+TEST(ImportCommands, TheCommonInputBoxRefusesAGroupedFactorSayingHowToWriteItAndAsksAgain) {
+  ImportFixture f;
+  f.prompter().answerText("1870,H4,1,000").answerText("1870,H4,1000");
+  const std::optional<CommonIds> ids = AskCommonIds(f.s);
+  ASSERT_TRUE(ids);
+  EXPECT_EQ(ids->factor, 1000);
+  EXPECT_EQ(f.messages(), QStringList{"The number '1,000' is ambiguous here, where ',' separates thousands: write 1000 "
+                                      "for the whole number or 1 for the decimal one."});
+}
+
+TEST(ImportCommands, AHoboExportWrittenDayFirstIsStoredOnItsOwnDays) {
+  ImportFixture f;
+  FakeMeteredWindow w(f.s, f.db());
+  QStringList lines{"Date Time\tCurrent"};
+  for (int h = 0; h < 30; ++h)
+    lines << kw::session::WallClock(QDate(2026, 2, 1), QTime(22, 0)).addSecs(h * 3600).toString("dd/MM/yy HH:mm") +
+                 "\t1";
+  w.onAsk = Answer({f.file("hobo.txt", ImportFixture::lines(lines))}, 0, "C7");
+  ImportHoboFiles(w);
+  EXPECT_TRUE(f.prompter().questions().isEmpty());
+  ASSERT_FALSE(f.messages().isEmpty());
+  EXPECT_TRUE(f.messages().first().startsWith(
+      "Data read from date:" + kw::session::GeneralDate(kw::session::WallClock(QDate(2026, 2, 1), QTime(22, 0)))))
+      << f.messages().first().toStdString();
+  EXPECT_EQ(f.values("HOBO-1/2026-02-1", QDate(2026, 2, 2)), std::vector<float>(24, 0.23f));
+  EXPECT_FALSE(f.day("HOBO-1/2026-02-1", QDate(2026, 1, 2)).found);
+}

@@ -5,6 +5,7 @@
 #include "import_fixture.h"
 #include "metered/logger_readers.h"
 #include "metered/record_readers.h"
+#include "scoped_environment.h"
 #include "session/dates.h"
 #include "session/format.h"
 
@@ -216,5 +217,68 @@ TEST(LoggerImport, ACurrentItsDayCannotHoldIsRefusedAtItsRecord) {
             << e.message().toStdString();
       }
     }
+  }
+}
+
+TEST(LoggerImport, AHoboExportTellsTheOrderOfItsDatesByItsStamps) {
+  // Hourly records from 1 February 2026 23:00 to 3 February 01:00 in every order an export writes,
+  // and a month's records month first (days above 12).
+  const auto hobo = [](ImportFixture& f, const QString& name, const QString& pattern, const QDate& first, int hours) {
+    QStringList lines{"Date Time\tCurrent"};
+    for (int h = 0; h < hours; ++h)
+      lines << kw::session::WallClock(first, QTime(23, 0)).addSecs(h * 3600).toString(pattern) + "\t1";
+    return f.file(name, ImportFixture::lines(lines));
+  };
+  const struct {
+    const char* pattern;
+    QDate first;
+    int hours;
+    StampOrder order;
+  } exports[] = {
+      {"MM/dd/yy HH:mm:ss", QDate(2026, 2, 1), 27, StampOrder::MonthDayYear},
+      {"dd/MM/yy HH:mm:ss", QDate(2026, 2, 1), 27, StampOrder::DayMonthYear},
+      {"yy/MM/dd HH:mm:ss", QDate(2026, 2, 1), 27, StampOrder::YearMonthDay},
+      {"yy/MM/dd hh:mm:ss AP", QDate(2020, 7, 24), 27, StampOrder::YearMonthDay},
+      {"MM/dd/yyyy HH:mm", QDate(2026, 2, 1), 27, StampOrder::MonthDayYear},
+      {"dd/MM/yy HH:mm", QDate(2026, 1, 10), 24 * 30, StampOrder::DayMonthYear},
+      {"MM/dd/yy HH:mm", QDate(2026, 1, 10), 24 * 30, StampOrder::MonthDayYear},
+  };
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.pattern);
+    ImportFixture f;
+    const QString path = hobo(f, "hobo.txt", e.pattern, e.first, e.hours);
+    kw::session::DateOrderAnswers answers;
+    EXPECT_EQ(HoboStampOrder(path, f.prompter(), answers), e.order);
+    EXPECT_TRUE(f.prompter().questions().isEmpty());
+    const LoggerFile read = ReadHOBO(path, e.order);
+    EXPECT_EQ(read.from, kw::session::WallClock(e.first, QTime(23, 0)));
+    const QDateTime last = kw::session::WallClock(e.first, QTime(23, 0)).addSecs((e.hours - 1) * 3600);
+    EXPECT_EQ(read.to, last);
+    EXPECT_EQ(read.DaysSpanned(), e.first.daysTo(last.date()) + 1);
+  }
+  // The logger's own order is what a file read without the command takes.
+  ImportFixture f;
+  const QString dayFirst = hobo(f, "d.txt", "dd/MM/yy HH:mm", QDate(2026, 2, 1), 27);
+  EXPECT_EQ(ReadHOBO(dayFirst).from, kw::session::WallClock(QDate(2026, 1, 2), QTime(23, 0)));
+}
+
+TEST(LoggerImport, SmartReaderRecordsStampedAsThisMachineWritesGeneralDatesLandOnTheirOwnDays) {
+  // "01.02.2026 01.00.00": the time written with "." is no date of 1 January … 15 January.
+  for (const QLocale& locale :
+       {QLocale(QLocale::Danish, QLocale::Denmark), QLocale(QLocale::Finnish, QLocale::Finland)}) {
+    const kw::test::LocaleGuard scoped(locale);
+    SCOPED_TRACE(locale.name().toStdString());
+    ImportFixture f;
+    QStringList lines{"SmartReader export", "Time;I1;I2;I3"};
+    for (int h = 0; h < 14 * 24; ++h)
+      lines << kw::session::GeneralDate(kw::session::WallClock(QDate(2026, 2, 1)).addSecs(h * 3600 + 900)) + ";1;2;3";
+    const QString path = f.file("4711.asc", ImportFixture::lines(lines));
+    CommandDateOrders orders;
+    const kw::session::DateReading dates = kw::session::MeasuredDates(orders.OfFile(f.prompter(), path));
+    EXPECT_TRUE(f.prompter().questions().isEmpty());
+    const LoggerFile read = ReadSmartReader(path, Coupling::Single, 1, dates);
+    EXPECT_EQ(read.from, kw::session::WallClock(QDate(2026, 2, 1), QTime(0, 15)));
+    EXPECT_EQ(read.to, kw::session::WallClock(QDate(2026, 2, 14), QTime(23, 15)));
+    EXPECT_EQ(read.days.size(), 14u);
   }
 }

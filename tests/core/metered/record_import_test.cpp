@@ -179,7 +179,7 @@ TEST(AbbImport, DatesTheFileByItsNameAndStoresItsKwhLines) {
     QDate date;
   } names[] = {{"/m/150304.txt", QDate(2004, 3, 15)},
                {"/m/010199.txt", QDate(1999, 1, 1)},
-               {"/m/010170.txt", QDate(2070, 1, 1)},
+               {"/m/010170.txt", QDate(1970, 1, 1)},
                {"/m/010171.txt", QDate(1971, 1, 1)},
                {"/m/010100.txt", QDate(2000, 1, 1)}};
   for (const auto& n : names) EXPECT_EQ(AbbFileDate(n.name), n.date) << n.name;
@@ -498,4 +498,25 @@ TEST(FixedPositionImports, CountCharactersInEitherEncoding) {
       EXPECT_TRUE(f.messages().isEmpty()) << f.messages().join('\n').toStdString();
     }
   }
+}
+
+TEST(RecordImports, TwoDigitYearsOfMeteredDaysAreNeverInTheFuture) {
+  // Star records (dd.mm.yy), an ABB file's name (ddmmyy) and TEE records (yymmdd) of 1961.
+  ImportFixture f;
+  QStringList star;
+  for (int h = 0; h <= 23; ++h) star << Star("S1", "15.01.61", h, "1");
+  ASSERT_EQ(f.import(f.file("s.txt", ImportFixture::lines(star)), StarReader()), FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  EXPECT_TRUE(f.day("S1", QDate(1961, 1, 15)).found);
+  EXPECT_FALSE(f.day("S1", QDate(2061, 1, 15)).found);
+  EXPECT_EQ(AbbFileDate("/m/150161.txt"), QDate(1961, 1, 15));
+  std::array<int, 96> tens;
+  tens.fill(10);
+  const QString tee = f.file("xyMETER9.tee", TeeHeader(1) + TeeRecord("610115", tens));
+  FileSummary summary;
+  ASSERT_EQ(
+      ImportFile(f.s, f.db(), tee, {}, [&](DayWriter& w, ImportProgress& p) { summary = ReadTeeFile(tee, 24, w, p); }),
+      FileOutcome::Stored)
+      << f.messages().join('\n').toStdString();
+  EXPECT_EQ(summary.first, QDate(1961, 1, 15));
 }

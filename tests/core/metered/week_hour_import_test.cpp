@@ -3,7 +3,9 @@
 #include "../session/session_fixture.h"
 #include "import_fixture.h"
 #include "metered/day_file_readers.h"
+#include "scoped_environment.h"
 #include "session/dates.h"
+#include "session/format.h"
 #include "session/locale_text.h"
 
 using namespace kw::metered;
@@ -317,5 +319,30 @@ TEST(HourFileImport, TheFileTellsTheOrderOfItsDatesOrTheUserDoesNeverTheMachineS
     EXPECT_TRUE(f.messages().join('\n').contains(
         "The dates of line 74 put the day and the month in the other order than the dates before it."))
         << f.messages().join('\n').toStdString();
+  }
+}
+
+TEST(HourFileImport, QuarterHoursStampedAsThisMachineWritesGeneralDatesLandOnTheirOwnDaysWithoutAQuestion) {
+  // Fourteen days of quarter hours from 1 February 2026, each stamped with the general date of the
+  // time that ends it ("01.02.2026 00.15.00" in da_DK, "1.2.2026 0.15.00" in fi_FI, "2/1/26 12:15:00
+  // AM" in en_US; the midnight that ends a day as the date alone); a quarter hour of hour h holds h.
+  for (const QLocale& locale :
+       {QLocale(QLocale::Danish, QLocale::Denmark), QLocale(QLocale::Finnish, QLocale::Finland),
+        QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::NorwegianBokmal, QLocale::Norway)}) {
+    const kw::test::LocaleGuard scoped(locale);
+    SCOPED_TRACE(locale.name().toStdString());
+    QStringList lines{"DATE\tC1"};
+    const QDateTime start = kw::session::WallClock(QDate(2026, 2, 1));
+    for (int q = 1; q <= 14 * 96; ++q) {
+      const int hour = ((q - 1) % 96) / 4 + 1;
+      lines << kw::session::GeneralDate(start.addSecs(q * 900)) + "\t" + QString::number(hour);
+    }
+    ImportFixture f;
+    ASSERT_EQ(f.import(f.file("q.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_TRUE(f.prompter().questions().isEmpty()) << f.prompter().questions().join('\n').toStdString();
+    EXPECT_EQ(f.rows(), 14);
+    for (int d = 1; d <= 14; ++d) EXPECT_EQ(f.values("C1", QDate(2026, 2, d)), Series(1)) << "day " << d;
   }
 }

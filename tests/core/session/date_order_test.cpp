@@ -1,14 +1,21 @@
 // Dates and numbers of outside text in the locales analysts run: the order of day and month is a
-// fact of the whole file, a grouped typed number is never read a thousand times smaller, and
-// what the program writes reads back.
+// fact of the whole file (and of all files of one command), a grouped typed number is never read a
+// thousand times smaller, and what the program writes and proposes reads back in every locale.
 #include <gtest/gtest.h>
 
+#include "analysis/analyse_dialog.h"
+#include "customertypes/profile_chart.h"
+#include "metered/time_series.h"
+#include "reports/report_period.h"
 #include "scoped_environment.h"
 #include "scripted_prompter.h"
 #include "session/cell_validation.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/grid_filter.h"
 #include "session/locale_text.h"
+#include "session/settings.h"
+#include "session/text.h"
 
 using namespace kw::session;
 using kw::test::LocaleGuard;
@@ -45,10 +52,9 @@ QList<QDate> Read(const QLocale& reader, const QStringList& lines, Button answer
   const DateOrderDecision order = DecideDateOrder(scan, p);
   p.clearAnswers();
   if (!order.refusal.isEmpty()) return {};
-  const DateOrderScope scope(order.order);
   QList<QDate> days;
   for (const QString& line : lines) {
-    const auto d = LocaleDate(line);
+    const auto d = LocaleDate(line, MeasuredDates(order.order));
     days << (d ? d->date() : QDate());
   }
   return days;
@@ -201,4 +207,222 @@ TEST(TypedNumber, GridCellsAndTheDayEditorSayHowToWriteAGroupedNumber) {
                        "number or 1,5 for the decimal one.");
   EXPECT_EQ(ValidateNumberCell("1,5").outcome, CellVerdict::Outcome::Accept);
   EXPECT_EQ(ValidateNumberCell("1500").outcome, CellVerdict::Outcome::Accept);
+}
+
+namespace {
+
+// The locales whose general date with a time of day Qt does not read back: their words before or
+// after noon stand where the time's pattern does not take them ("1:15:00 E PASDITES,", "ŊDI ga
+// 1:15:00"). A stamp of theirs is no date to the program, never another day or hour.
+const QStringList kGeneralTimesUnread = {"sq_AL", "as_IN", "brx_IN", "ee_GH"};
+
+}  // namespace
+
+TEST(DateOrder, ATimeOfDayIsNoDateAndEveryLocalesGeneralDatesReadBackWithoutAQuestion) {
+  {
+    // Times written with "." after a date are no dates of 15 January (nor of 1 February 2000).
+    const LocaleGuard da(QLocale(QLocale::Danish, QLocale::Denmark));
+    DateOrderScan scan;
+    scan.Add(QStringLiteral("01.02.2026 01.15.00\t5"), 1);
+    scan.Add(QStringLiteral("2026-02-01 01.15.00"), 2);
+    scan.Add(QStringLiteral("2026-02-01T01.15.00"), 3);
+    EXPECT_EQ(scan.Told(), std::nullopt);
+    bool undecided = true;
+    EXPECT_TRUE(CheckDateOrder(scan, &undecided).refusal.isEmpty());
+    EXPECT_FALSE(undecided);
+    const LocaleGuard fi(QLocale(QLocale::Finnish, QLocale::Finland));
+    DateOrderScan finnish;
+    finnish.Add(QStringLiteral("1.2.2026 1.15.00;5"), 1);
+    EXPECT_EQ(finnish.Told(), std::nullopt);
+  }
+  const QDate first(2026, 2, 1);
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const LocaleGuard scoped(locale);
+    SCOPED_TRACE(locale.name().toStdString());
+    // Quarter hours of 1 to 3 February, stamped as this machine writes a general date (a date alone
+    // at midnight), and a line as its table text writes one.
+    QStringList lines;
+    for (int q = 1; q <= 3 * 96; ++q) lines << GeneralDate(WallClock(first).addSecs(q * 900)) + "\t1.5";
+    lines << LocaleDateText(WallClock(first, QTime(13, 15)));
+    DateOrderScan scan;
+    for (qsizetype i = 0; i < lines.size(); ++i) scan.Add(lines[i], i + 1);
+    bool undecided = true;
+    const DateOrderDecision order = CheckDateOrder(scan, &undecided);
+    EXPECT_FALSE(undecided) << scan.ForeignDate().toStdString();
+    EXPECT_TRUE(order.refusal.isEmpty()) << order.refusal.toStdString();
+    EXPECT_EQ(order.order, DateOrder::Machine);
+    for (const int q : {1, 4, 5, 49, 52, 53, 96, 97, 288}) {
+      const QDateTime t = WallClock(first).addSecs(q * 900);
+      const QString stamp = GeneralDate(t);
+      const std::optional<QDateTime> read = LocaleDate(stamp, MeasuredDates(order.order));
+      if (read || t.time() == QTime(0, 0) || !kGeneralTimesUnread.contains(locale.name())) {
+        EXPECT_EQ(read, t) << stamp.toStdString();
+      }
+    }
+  }
+}
+
+TEST(DateOrder, ThisMachinesOwnFormIsItsSeparatorPaddingYearDigitsAndOrderOfParts) {
+  const QLocale us(QLocale::English, QLocale::UnitedStates), gb(QLocale::English, QLocale::UnitedKingdom),
+      de(QLocale::German, QLocale::Germany), nb(QLocale::NorwegianBokmal, QLocale::Norway),
+      fi(QLocale::Finnish, QLocale::Finland), sv(QLocale::Swedish, QLocale::Sweden);
+  const struct {
+    QLocale machine;
+    const char* text;
+    bool asked;
+  } cases[] = {
+      {gb, "02/01/26 01:00", true},      // as es_PR writes it: a two-digit year, which en_GB never writes
+      {gb, "02/01/2026 01:00", false},   // en_GB's own
+      {us, "2/1/26 1:00 AM", false},     // en_US's general date
+      {us, "2/1/2026 01:00:00", false},  // and its table text
+      {us, "02/01/2026", true},          // padded
+      {de, "01.02.26", false},          {de, "01.02.2026", false},
+      {nb, "01.02.26", true},  // nb_NO writes four digits
+      {fi, "1.2.2026", false},          {fi, "01.02.2026", true},
+      {sv, "01-02-26", true},  // year last: never sv_SE's own
+  };
+  for (const auto& c : cases) {
+    const LocaleGuard scoped(c.machine);
+    SCOPED_TRACE(c.machine.name().toStdString() + " " + c.text);
+    DateOrderScan scan;
+    scan.Add(QString::fromLatin1(c.text), 1);
+    bool undecided = false;
+    EXPECT_TRUE(CheckDateOrder(scan, &undecided).refusal.isEmpty());
+    EXPECT_EQ(undecided, c.asked);
+    EXPECT_EQ(scan.Told(), std::nullopt);
+  }
+  // Where the short date puts a two-digit year first, the machine's own dates tell no order.
+  const LocaleGuard ak(QLocale(QLocale::Akan, QLocale::Ghana));
+  ASSERT_EQ(QLocale().dateFormat(QLocale::ShortFormat), "yy/MM/dd");
+  DateOrderScan scan;
+  scan.Add(QStringLiteral("26/02/03 1:15:00 AN\t4"), 1);
+  bool undecided = true;
+  EXPECT_EQ(CheckDateOrder(scan, &undecided).order, DateOrder::Machine);
+  EXPECT_FALSE(undecided);
+  EXPECT_EQ(LocaleDate("26/02/03", MeasuredDates())->date(), QDate(2026, 2, 3));
+}
+
+TEST(DateOrder, OneQuestionForAllFilesOfACommandOfOneFormWhoseDatesNothingTells) {
+  const LocaleGuard gb(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  const auto scanOf = [](const QString& text) {
+    DateOrderScan scan;
+    scan.Add(text, 1);
+    return scan;
+  };
+  // Twelve daily files written month first with a two-digit year: one answer holds for all.
+  ScriptedPrompter p;
+  p.answer(Button::No);
+  DateOrderAnswers answers;
+  for (int d = 1; d <= 12; ++d) {
+    EXPECT_EQ(answers.Decide(scanOf(QString("01/%1/26 01:00").arg(d, 2, 10, QChar('0'))), p).order,
+              DateOrder::MonthFirst);
+  }
+  EXPECT_EQ(p.questions().size(), 1);
+  // Dates written otherwise are asked about on their own, once.
+  p.answer(Button::Yes);
+  EXPECT_EQ(answers.Decide(scanOf("1.2.26"), p).order, DateOrder::DayFirst);
+  EXPECT_EQ(answers.Decide(scanOf("3.2.26"), p).order, DateOrder::DayFirst);
+  EXPECT_EQ(p.questions().size(), 2);
+  // What a file of the command tells holds for the others written alike, whichever comes first.
+  DateOrderAnswers learnt;
+  learnt.Learn(scanOf("01/13/26"));
+  ScriptedPrompter quiet;
+  EXPECT_EQ(learnt.Decide(scanOf("01/02/26"), quiet).order, DateOrder::MonthFirst);
+  EXPECT_TRUE(quiet.questions().isEmpty());
+  // Cancel refuses every file of that form, asking once.
+  DateOrderAnswers cancelled;
+  quiet.answer(Button::Cancel);
+  for (int d = 1; d <= 3; ++d) {
+    EXPECT_EQ(cancelled.Decide(scanOf(QString("0%1/01/26").arg(d)), quiet).refusal,
+              "The order of day and month in the dates of the file cannot be told.");
+  }
+  EXPECT_EQ(quiet.questions().size(), 1);
+}
+
+TEST(LocaleDate, MeasuredDataIsNeverInTheFutureWhileTypedDatesAndProposalsTakeTheNearestCentury) {
+  const LocaleGuard us(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(StoredDate("1/15/61", MeasuredDates()), "1961-01-15");
+  EXPECT_EQ(StoredDate("12/31/75", MeasuredDates()), "1975-12-31");
+  EXPECT_EQ(StoredDate("13.1.61", MeasuredDates(DateOrder::DayFirst)), "1961-01-13");
+  const int thisYear = QDate::currentDate().year();
+  EXPECT_EQ(NotInTheFutureYear(thisYear % 100), thisYear);
+  EXPECT_EQ(NotInTheFutureYear((thisYear + 1) % 100), thisYear + 1 - 100);
+  // What the user types, and the program proposes: a 2031 case start stays 2031.
+  EXPECT_EQ(StoredDate("1/1/31"), "2031-01-01");
+  EXPECT_EQ(StoredDate("1/15/61"), "2061-01-15");
+}
+
+TEST(LocaleDate, EveryDateTheProgramProposesReadsBackInEveryLocale) {
+  const int thisYear = QDate::currentDate().year();
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const LocaleGuard scoped(locale);
+    const QString picture = ShortDatePicture(locale);
+    // A case's first day, a day the inspection proposes, this year's first and last.
+    for (const QDate& d : {QDate(2031, 1, 1), QDate(2003, 12, 18), QDate(thisYear, 1, 1), QDate(thisYear, 12, 31)}) {
+      for (const QString& proposed : {Format(d, picture), GeneralDate(d), LocaleDateText(WallClock(d))}) {
+        const std::optional<QDateTime> read = LocaleDate(proposed);
+        EXPECT_TRUE(read && read->date() == d) << locale.name().toStdString() << ": " << proposed.toStdString();
+      }
+    }
+  }
+  const QLocale bg(QLocale::Bulgarian, QLocale::Bulgaria);
+  EXPECT_EQ(Format(QDate(2026, 1, 1), ShortDatePicture(bg)), "1.01.26 г.");
+}
+
+TEST(TypedNumber, EveryBoxDialogFieldPromptAndFilterRefusesAGroupedNumberAsTheGridDoes) {
+  const LocaleGuard us(QLocale(QLocale::English, QLocale::UnitedStates));
+  const QString ambiguous = *AmbiguousTypedNumber("1,000");
+  // The multiplication factor box of every time-series import, and of the common input box.
+  EXPECT_EQ(kw::metered::FactorRefusal("1,000"), ambiguous);
+  EXPECT_EQ(kw::metered::ReadFactor("1,000"), std::nullopt);
+  EXPECT_EQ(kw::metered::ReadFactor("1,5"), 1.5);
+  EXPECT_EQ(kw::metered::FactorRefusal("1000"), QString());
+  // The analysis dialog's number of days and peak value.
+  kw::analysis::AnalyseDialogValues values;
+  kw::analysis::AnalyseDialogEntry entry;
+  entry.DaysText = "1,000";
+  EXPECT_EQ(kw::analysis::AcceptAnalyseDialog(values, entry), ambiguous);
+  entry.DaysText = "1000";
+  entry.QualityOption = 3;
+  entry.PeakText = "1,500";
+  EXPECT_EQ(kw::analysis::AcceptAnalyseDialog(values, entry), *AmbiguousTypedNumber("1,500"));
+  entry.PeakText = "1500";
+  EXPECT_EQ(kw::analysis::AcceptAnalyseDialog(values, entry), std::nullopt);
+  EXPECT_EQ(values.QualityCheck, 1500);
+  EXPECT_EQ(values.NumberOfDays, 1000);
+  // The report period's number of days and "Show every".
+  kw::reports::ReportPeriod period;
+  period.StartDate = QDate(2025, 1, 1);
+  period.EndDate = QDate(2026, 1, 1);
+  period.ShowNumberOfDays = true;
+  kw::reports::PeriodEntry day;
+  day.Date = QDate(2025, 2, 1);
+  day.DaysText = "1,000";
+  day.CompressionText = "1";
+  EXPECT_EQ(kw::reports::AcceptPeriod(period, day), ambiguous);
+  day.DaysText = "10";
+  day.CompressionText = "1,000";
+  EXPECT_EQ(kw::reports::AcceptPeriod(period, day), ambiguous);
+  // Prompts of two whole numbers and of a temperature.
+  {
+    const LocaleGuard de(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(WholeNumberPair(u"1.000,24", 0, 24, 1, 24), std::nullopt);
+    EXPECT_EQ(WholeNumberPair(u"7,20", 0, 24, 1, 24), (std::pair<int, int>(7, 20)));
+  }
+  EXPECT_EQ(kw::customertypes::ReadChartAnswer("N,1,500"), std::nullopt);
+  EXPECT_EQ(kw::customertypes::ReadChartAnswer("N,1.5")->Temperature, 1.5);
+  // A grid filter on a number column.
+  const FilterCell filter{"TEMPERATURE", "TEMPERATURE", "1,500", ColumnType::Single};
+  try {
+    FilterConditions(filter, FilterRule::StartsWith);
+    ADD_FAILURE() << "a grouped number filtered on";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.description(), *AmbiguousTypedNumber("1,500"));
+  }
+  EXPECT_EQ(
+      FilterConditions(FilterCell{"TEMPERATURE", "TEMPERATURE", "1.5", ColumnType::Double}, FilterRule::StartsWith)
+          .size(),
+      1u);
 }

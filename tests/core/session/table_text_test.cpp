@@ -462,3 +462,19 @@ TEST(TableText, APasteOfAnotherLocaleStoresItsOwnDaysOrIsRefused) {
     EXPECT_EQ(f.env.prompter.messages().last(), "The order of day and month in the dates of the file cannot be told.");
   }
 }
+
+TEST(TableText, PastedTwoDigitYearsOfMeasuredDaysAreNeverInTheFutureOthersTakeTheNearestCentury) {
+  Fixture f;
+  // A climate series pasted with the dates of this machine's short date (month first, two digits).
+  EXPECT_TRUE(ImportToTable(f.s, "CLIMATEDATA", true,
+                            "CLIMATEID\tDATE\tTEMPERATURE\r\nA\t1/15/61\t-3\r\nA\t12/31/75\t1\r\nA\t1/1/26\t2\r\n")
+                  .committed)
+      << f.env.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), (QStringList{"A|1961-01-15|-3", "A|1975-12-31|1", "A|2026-01-01|2"}));
+  // A holiday of a coming case's year keeps its century.
+  EXPECT_TRUE(
+      ImportToTable(f.s, "XHOLIDAY", true, "COUNTRYID\tDATE\tNAME\tDAYTYPEID\r\nNO\t1/1/31\tNew Year\tHOLIDAY\r\n")
+          .committed)
+      << f.env.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(f.rows("XHOLIDAY", "DATE"), QStringList{"NO|2031-01-01|New Year|HOLIDAY"});
+}

@@ -244,6 +244,19 @@ TEST(AdjustTariffWindow, RefusesLettersSilentlyAndTermsWithoutAQuantityTakeNoSha
   for (const double v : {a.row(3).ConstantTerm, a.row(3).EnergyTerm, a.row(3).PowerTerm}) EXPECT_TRUE(std::isfinite(v));
 }
 
+// "1,500" where "," separates thousands was taken as 1.5 NOK a customer.
+TEST(AdjustTariffWindow, AGroupedTermIsRefusedSayingHowToWriteIt) {
+  Adjusting a;
+  const PointTariffRow before = a.row(1);
+  const QString shown = a.cell(0, 4);
+  EXPECT_FALSE(a.type(0, 4, "1,500"));
+  EXPECT_EQ(a.env.prompter.messages(),
+            QStringList{"The number '1,500' is ambiguous here, where ',' separates thousands: "
+                        "write 1500 for the whole number or 1.5 for the decimal one."});
+  EXPECT_EQ(a.row(1).ConstantTerm, before.ConstantTerm);
+  EXPECT_EQ(a.cell(0, 4), shown);
+}
+
 TEST(AdjustTariffWindow, NewEstimationMergesRowsNamedAlikeAndResetsTheGrid) {
   Adjusting a;
   FrmAdjustTariff& w = *a.w;

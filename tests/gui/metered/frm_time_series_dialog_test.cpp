@@ -135,3 +135,21 @@ TEST(FrmTimeSeriesDialog, OkRefusesAShownFactorThatIsEmptyNoNumberOrZero) {
   EXPECT_FALSE(d.isVisible());
   EXPECT_DOUBLE_EQ(params.MultiplicationFactor, 1.5);
 }
+
+// "1,000" where "," separates thousands was taken as a factor of 1.
+TEST(FrmTimeSeriesDialog, OkRefusesAGroupedFactorSayingHowToWriteIt) {
+  Program p;
+  TimeSeriesParameters params = DayFormat();
+  params.Filename = {"/x/a.txt"};
+  FrmTimeSeriesDialog d(p.env.session, p.meteredDb(), params);
+  d.show();
+  d.Text1->setText("1,000");
+  d.Command1->click();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(p.prompter.messages(), QStringList{"The number '1,000' is ambiguous here, where ',' separates thousands: "
+                                               "write 1000 for the whole number or 1 for the decimal one."});
+  d.Text1->setText("1000");
+  d.Command1->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_DOUBLE_EQ(params.MultiplicationFactor, 1000);
+}

@@ -72,6 +72,15 @@ TEST_F(FrmPickDateTest, OkCutsTheNumberOfDaysToTheRangeAndRefusesNumbersOutsideI
   }
 }
 
+TEST_F(FrmPickDateTest, AGroupedNumberOfDaysIsRefusedSayingHowToWriteIt) {
+  auto d = Open(false, true, 5);
+  Pick(*d, QDate(2005, 6, 1), "1,000");
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(prompter.messages(), QStringList{"The number '1,000' is ambiguous here, where ',' separates thousands: "
+                                             "write 1000 for the whole number or 1 for the decimal one."});
+  EXPECT_EQ(d->NumberOfDays, 5);
+}
+
 TEST_F(FrmPickDateTest, BeforeAfterWinsAndTheNumberKeepsItsValueCut) {
   auto d = Open(true, true, 400);
   EXPECT_TRUE(d->findChild<QGroupBox*>("Frame1")->isVisible());
