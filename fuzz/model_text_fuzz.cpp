@@ -72,10 +72,11 @@ void CheckMeteredLoad(const QString& text) {
   if (!reader.ReadLabels(labels)) return;
   fuzz::Check(reader.LabelCount() <= casesetup::kMaxMeteredLoadLabels, "at most 106 labels");
   casesetup::MeteredLoadLine day;
+  const session::DateReading dates = session::MeasuredDates();
   for (int lineNo = 1; !rest.isEmpty(); ++lineNo) {
     const QStringView line = session::CutLine(rest);
     if (session::TrimmedBlanks(line).isEmpty()) break;
-    const QString refusal = reader.ReadDay(line, lineNo, day);
+    const QString refusal = reader.ReadDay(line, lineNo, dates, day);
     if (!refusal.isEmpty()) return;
     fuzz::Check(day.Date.isValid(), "a day read has a date");
     fuzz::Check(day.Count >= 1 && day.Count <= casesetup::kMaxDayValues, "a day read has 1 to 96 values");
