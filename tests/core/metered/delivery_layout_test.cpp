@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "day_line_files.h"
 #include "fake_metered_window.h"
 #include "import_fixture.h"
 #include "metered/day_file_readers.h"
@@ -22,7 +23,12 @@
 
 using namespace kw::metered;
 using kw::session::GeneralDate;
+using kw::test::AsStored;
 using kw::test::ImportFixture;
+using kw::test::IsoWeekDay;
+using kw::test::Mwh;
+using kw::test::PoLine;
+using kw::test::Rising;
 
 namespace {
 
@@ -32,44 +38,10 @@ const QDate kMay7(2025, 5, 7);
 
 using Read = std::function<void(TextSource&, DayWriter&, ImportProgress&)>;
 
-QString IsoWeekDay(const QDate& day, const QString& separator) {
-  int isoYear = 0;
-  const int week = day.weekNumber(&isoYear);
-  return QString::number(isoYear) + separator + QString::number(week) + separator + QString::number(day.dayOfWeek());
-}
-
-// Hours of 1, 2, … kWh, as measured.
-std::vector<float> Rising(int hours) {
-  std::vector<float> v;
-  for (int h = 1; h <= hours; ++h) v.push_back(static_cast<float>(h));
-  return v;
-}
-
-// A day measured in local time as stored: 25 hours folded, 23 filled.
-std::vector<float> AsStored(std::vector<float> measured) {
-  if (measured.size() == 25) {
-    measured[2] += measured[3];
-    measured.erase(measured.begin() + 3);
-  } else if (measured.size() == 23) {
-    measured.insert(measured.begin() + 2, 0);
-  }
-  return measured;
-}
-
-QStringList Mwh(const std::vector<float>& kwh) {
-  QStringList t;
-  for (const float v : kwh) t << QString::number(v / 1000.0, 'f', 3);
-  return t;
-}
-
 QString Total(const std::vector<float>& kwh) {
   double sum = 0;
   for (const float v : kwh) sum += v;
   return QString::number(sum / 1000.0, 'f', 3);
-}
-
-QString PoLine(const QDate& day, const QStringList& fields) {
-  return "FB;PO;" + IsoWeekDay(day, ";") + ";NO;NOK;" + fields.join(';');
 }
 
 struct Expect {
@@ -308,7 +280,8 @@ TEST(DeliveryLayout, ACabinMonthTellsItsClockByItsCellsInAnyLayout) {
       {"a last part cell", "cabin\r\n" + cells(744, 20, "\r\n") + "\t 5", local},
       {"blanks after each line's cells", "cabin\r\n" + cells(744, 20, " \t  \r\n"), untold},
       {"DOS end-of-file marks", "cabin\r\n" + cells(745, 20, "\r\n") + "\x1A\x1A", local},
-      {"a heading of any bytes", QByteArray("\xEF\xBB\xBF\x03\x00\xFF\x1A\x80\r\n", 10) + cells(745, 20, "\r\n"), local},
+      {"a heading of any bytes", QByteArray("\xEF\xBB\xBF\x03\x00\xFF\x1A\x80\r\n", 10) + cells(745, 20, "\r\n"),
+       local},
       {"a heading of any length", QByteArray(3 << 20, 'x') + "\r\n" + cells(745, 20, "\r\n"), local},
   };
   const QString october = f.file("X510C.dbf", {});

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "day_line_files.h"
 #include "fake_metered_window.h"
 #include "import_fixture.h"
 #include "metered/day_file_readers.h"
@@ -22,7 +23,12 @@
 
 using namespace kw::metered;
 using kw::session::GeneralDate;
+using kw::test::AsStored;
 using kw::test::ImportFixture;
+using kw::test::IsoWeekDay;
+using kw::test::Mwh;
+using kw::test::PoLine;
+using kw::test::Rising;
 
 namespace {
 
@@ -32,46 +38,11 @@ const QDate kMay7(2025, 5, 7);
 
 using Read = std::function<void(TextSource&, DayWriter&, ImportProgress&)>;
 
-QString IsoWeekDay(const QDate& day, const QString& separator) {
-  int isoYear = 0;
-  const int week = day.weekNumber(&isoYear);
-  return QString::number(isoYear) + separator + QString::number(week) + separator + QString::number(day.dayOfWeek());
-}
-
-// The hours of a day as a meter on local time measures them (`hours` of them, `value(h)` for the
-// h-th in time order), as stored: 25 folded, 23 filled.
-std::vector<float> AsStored(std::vector<float> measured) {
-  if (measured.size() == 25) {
-    measured[2] += measured[3];
-    measured.erase(measured.begin() + 3);
-  } else if (measured.size() == 23) {
-    measured.insert(measured.begin() + 2, 0);
-  }
-  return measured;
-}
-
 // A nearly idle meter: 1 kWh (0.001 MWh) every sixth hour, else 0.
 std::vector<float> Idle(int hours) {
   std::vector<float> v;
   for (int h = 0; h < hours; ++h) v.push_back(h % 6 == 0 ? 1.0f : 0.0f);
   return v;
-}
-
-// Hours of 1, 2, … kWh.
-std::vector<float> Rising(int hours) {
-  std::vector<float> v;
-  for (int h = 1; h <= hours; ++h) v.push_back(static_cast<float>(h));
-  return v;
-}
-
-QStringList Mwh(const std::vector<float>& kwh) {
-  QStringList t;
-  for (const float v : kwh) t << QString::number(v / 1000.0, 'f', 3);
-  return t;
-}
-
-QString PoLine(const QDate& day, const QStringList& fields) {
-  return "FB;PO;" + IsoWeekDay(day, ";") + ";NO;NOK;" + fields.join(';');
 }
 
 struct Expect {
