@@ -1,5 +1,8 @@
 #include "held_database.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 namespace kw::test {
 
 void WhileWorkHolds(session::Connection& db, ScriptedPrompter& prompter, const std::function<void()>& change,
@@ -31,6 +34,11 @@ OtherProgram::OtherProgram(session::Connection& db, int waitMs, Hold hold) : db_
     other_.exec(QStringLiteral("BEGIN IMMEDIATE"));
     return;
   }
+  if (hold == Hold::Reading) {
+    other_.exec(QStringLiteral("BEGIN"));
+    other_.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    return;
+  }
   other_.exec(QStringLiteral("BEGIN EXCLUSIVE"));
   other_.exec(QStringLiteral("CREATE TABLE OTHER_PROGRAMS_WORK (X INTEGER)"));
 }
@@ -42,6 +50,40 @@ void OtherProgram::End() {
   other_.exec(QStringLiteral("ROLLBACK"));
   other_.close();
   if (db_.isOpen()) db_.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+}
+
+FileTaken::FileTaken(const QString& path, OtherProgram::Hold hold) {
+  static int taken = 0;
+  name_ = QStringLiteral("program taking the file %1").arg(++taken);
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  db.setDatabaseName(path);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"));
+  if (!db.open()) return;
+  QSqlQuery q(db);
+  switch (hold) {
+    case OtherProgram::Hold::Reserved:
+      taken_ = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+      break;
+    case OtherProgram::Hold::Exclusive:
+      taken_ = q.exec(QStringLiteral("BEGIN EXCLUSIVE")) &&
+               q.exec(QStringLiteral("CREATE TABLE OTHER_PROGRAMS_WORK (X INTEGER)"));
+      break;
+    case OtherProgram::Hold::Reading:
+      taken_ =
+          q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
+      break;
+  }
+}
+
+FileTaken::~FileTaken() {
+  {
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isOpen()) {
+      QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+      db.close();
+    }
+  }
+  QSqlDatabase::removeDatabase(name_);
 }
 
 QString RunningWorkRefusal(const QString& path, const QString& task) {

@@ -35,6 +35,10 @@ struct AnalyseDialogValues {
   bool ShowBeforeAfter = false;  // set at each showing: false when it opened on "All data"
   int ABA = 0;                   // the period option the dialog opens on
   bool ShowNumberOfDays = false;
+  // The caller reads the calendar chosen (Calendar): the dialog then lists the calendars of the main
+  // database, and is not shown when they cannot be read. A caller that reads no calendar, and so
+  // needs nothing of the main database, is offered the current calendar alone, read from nowhere.
+  bool UsesCalendar = true;
 
   // The earliest date; the starting date becomes the same.
   void SetStartDate(const QDate& date) {

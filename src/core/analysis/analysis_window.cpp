@@ -94,6 +94,7 @@ MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session:
     if (!session::OpenDatabase(s, path, db)) return out;
   } catch (const session::DbError& e) {
     s.prompter().message(kw::session::FailureText(e, e.description()));
+    out.InUse = session::InUseByAnotherProgram(e);
     return out;
   }
   out.Opened = true;
@@ -110,6 +111,7 @@ MeteredOpening OpenAnalysisDatabase(session::Session& s, QString& path, session:
     if (session::InUseByAnotherProgram(e)) {
       db.close();
       out.Opened = false;
+      out.InUse = true;
     }
     return out;
   }

@@ -58,6 +58,7 @@ std::optional<QString> CapacityMessage(int curveSize, int intervals, bool onChan
 struct MeteredOpening {
   bool Opened = false;  // false: the user gave up, or the file could not be opened (said why)
   bool Usable = false;  // opened and its day curves hold the case's intervals
+  bool InUse = false;   // another program holds the file (said): not opened
 };
 // Opens the metered database at `path` (a pattern lets the user pick a file; `path` becomes the
 // file opened, and the database's path) on `db`, adds the column METEREDDATA.ESTIMATED when

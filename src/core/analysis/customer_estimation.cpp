@@ -122,6 +122,14 @@ class Run {
       } catch (const Stopped&) {
         out.Results.Customers.resize(static_cast<std::size_t>(kept), CustomerResult());
         return out;
+      } catch (const session::DbError& e) {
+        // A read that fails, as every read does once another program holds the file, would leave
+        // a profile of the customers read before it.
+        s_.prompter().message(session::StoppedWorkText(e, e.description(),
+                                                       r_.Work + QStringLiteral(" stopped at the single customer ") +
+                                                           id + QStringLiteral(": nothing is stored.")));
+        out.Stopped = true;
+        return out;
       } catch (const std::exception& e) {
         out.Results.Customers.resize(static_cast<std::size_t>(kept), CustomerResult());
         const QString what = QString::fromStdString(e.what());

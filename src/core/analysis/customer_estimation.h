@@ -28,12 +28,17 @@ struct CustomerEstimationRequest {
   QString CustomerFilter;  // the stored selection text; blank selects every customer
   bool ClimateCorr = true;
   bool SkipEstimatedDays = true;
+  // The work as the message of a run stopped by a failed read names it ("The analysis of …").
+  QString Work = QStringLiteral("The analysis");
 };
 
 struct CustomerEstimation {
   // False when the run stopped early (no customer selected, an unreadable selection, a climate
   // station that CLIMATE lacks, the calendar failing); the customers kept so far stay.
   bool AnalysisOk = false;
+  // The run stopped at a customer whose days or temperatures could not be read (a file another
+  // program holds, a damaged day), after one message that says so: its results are no result.
+  bool Stopped = false;
   // Normalisation was asked for and the case has a climate: the results are normalised.
   bool Normalised = false;
   CustomerResults Results;
@@ -46,7 +51,8 @@ std::optional<model::ModelState> ReadAnalysisCalendar(session::Session& s);
 // Runs over the selected customers of `metered` with the calendar `calendar` (bands and load
 // types of the analysis), appending to `report`. The case's climate is `s.Selection.SelectedClimateId`
 // (empty: every day's temperature is 0). A customer dropped by a check gets a line naming why; an
-// unexpected error drops that customer after its message.
+// unexpected error drops that customer after its message. A read of the databases that fails stops
+// the run there (Stopped), told once: the failure, and that `r.Work` stopped and stored nothing.
 CustomerEstimation EstExpectedValuesEC(session::Session& s, session::MeteredDatabase& metered,
                                        const model::ModelState& calendar, const CustomerEstimationRequest& r,
                                        session::ReportText& report);

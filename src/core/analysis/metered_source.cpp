@@ -34,7 +34,7 @@ model::ClimatePeriod MeteredSource::ClimatePeriodOf(const QString& climateId) {
   const QString key = StationKey(climateId);
   const auto known = periods_.constFind(key);
   if (known != periods_.constEnd()) return *known;
-  const model::ClimatePeriod p = model::GetClimatePeriod(s_, climateId);
+  const model::ClimatePeriod p = model::ReadStationPeriod(s_, climateId);
   periods_.insert(key, p);
   return p;
 }
@@ -47,7 +47,7 @@ model::MeteredPeriod MeteredSource::ReadDays(const QString& singleCustId, int al
   into.Reset(start, days, intervals);
   if (days == 0) return {};
   std::fill(into.Values.begin(), into.Values.end(), fill);
-  return model::ReadMeteredData(s_, metered_, into.Values, singleCustId, alias, start, end, fill, checkMode,
+  return model::ReadMeteredDays(s_, metered_, into.Values, singleCustId, alias, start, end, fill, checkMode,
                                 skipEstimated, model::DayRead::Power);
 }
 
@@ -59,7 +59,7 @@ MeteredSource::Station& MeteredSource::StationOf(const QString& climateId) {
     if (NoStation(climateId)) {
       st.temps.assign(static_cast<std::size_t>(std::max<qint64>(first_.daysTo(last_) + 1, 0)), 0.0f);
     } else {
-      st.temps = model::GetkData(s_, climateId, first_, last_, Missing, QStringLiteral("P")).Temperatures;
+      st.temps = model::ReadStationDays(s_, climateId, first_, last_, Missing, QStringLiteral("P")).Temperatures;
     }
     it = stations_.insert(key, std::move(st));
   }

@@ -20,6 +20,9 @@
 
 namespace kw::analysis {
 
+// Every read of a customer's days or of a station's temperatures that fails throws its DbError,
+// told by none: the run stops at it (a read another program's hold keeps from the file gives the
+// in-use failure).
 class MeteredSource {
  public:
   // Reads for `calendar` (which must outlive the source) over the run's period `first` … `last`.

@@ -68,6 +68,7 @@ ModelDiffOutcome MakeModelDiff(session::Session& s, session::MeteredDatabase& me
     er.CustomerFilter = r.CustomerFilter;
     er.ClimateCorr = r.ClimateCorr;
     er.SkipEstimatedDays = r.RemoveEstimatedDays;
+    er.Work = QStringLiteral("The analysis of differences");
     er.PeriodStart = r.DividingDate.addYears(-20);
     er.PeriodEnd = r.DividingDate;
     const CustomerEstimation before = EstExpectedValuesEC(s, metered, calendar, er, report);

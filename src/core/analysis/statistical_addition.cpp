@@ -126,47 +126,12 @@ common::GraphRequest ProfileGraph(const AnalysisRequest& r, const LoadTypePlanes
   return g;
 }
 
-// A row writer that has already shown why it failed.
-struct WriteFailed {};
-
-// Replaces the stored planes of the key by those of `planes`, in one transaction.
-void StorePlanes(session::Session& s, const AnalysisRequest& r, const model::CalendarDefinition& d,
-                 const std::vector<LoadTypePlanes>& planes) {
-  session::Connection& db = s.MainConnection;
-  const QString country = session::TrimBlanks(s.Case.CurrentCountryId);
-  const QString customer = session::TrimBlanks(r.CustomerId);
-  const session::ProfileOf replaced{r.CustomerMode ? QStringLiteral("TOTALLOADDATA") : QStringLiteral("ENDUSEDATA"),
-                                    country, customer, r.CustomerMode ? session::TrimBlanks(r.TariffId) : QString(),
-                                    r.CustomerMode ? QString() : session::TrimBlanks(r.EndUseId)};
+// Replaces the stored planes of the key by `profile`, in one transaction.
+void StorePlanes(session::Session& s, const AnalysisRequest& r, const std::vector<KeyedPlanes>& profile) {
+  const session::ProfileOf replaced = ProfileOfRequest(s, r);
   emit s.Profiles.Replacing(replaced);
-  session::TransactionScope transaction(db);
-  if (r.CustomerMode) {
-    db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?"),
-            {country, customer, session::TrimBlanks(r.TariffId)});
-  } else {
-    db.exec(QStringLiteral("DELETE FROM ENDUSEDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND ENDUSEID = ?"),
-            {country, customer, session::TrimBlanks(r.EndUseId)});
-  }
-  for (const LoadTypePlanes& p : planes) {
-    if (p.Outcome != LoadTypePlanes::Kind::Profile) continue;
-    const LoadTypeIds ids = IdsOf(d, p.LoadType);
-    const std::vector<float>* values[] = {&p.A, &p.B, &p.S};
-    const QString letters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("S")};
-    for (int k = 0; k < 3; ++k) {
-      if (r.CustomerMode) {
-        s.DbStatus = model::WriteTotalloadProfile(s, country, customer, r.TariffId, ids.daytype, ids.season, letters[k],
-                                                  ids.band, *values[k], true);
-      } else {
-        std::vector<float> perUnit = *values[k];
-        for (float& v : perUnit) v *= 1000;
-        s.DbStatus = model::WriteEnduseProfile(s, country, r.EndUseId, ids.daytype, ids.season, letters[k], customer,
-                                               ids.band, perUnit, true);
-      }
-    }
-    s.DbStatus = model::SaveTotalloadConfidence(s, country, customer, r.CustomerMode ? r.TariffId : model::Wildcard,
-                                                ids.daytype, ids.season, ids.band, p.mR, true);
-    if (s.DbStatus == model::kRowWriteError) throw WriteFailed{};
-  }
+  session::TransactionScope transaction(s.MainConnection);
+  WriteProfile(s, r, profile);
   transaction.Commit();
   emit s.Profiles.Replaced(replaced);
 }
@@ -186,13 +151,17 @@ std::optional<int> AskNumberOfCustomers(session::Prompter& prompter, int nc) {
   return static_cast<int>(*n);
 }
 
+// The profile of a run in messages: "the customer type CT/T", "the end use E of the customer type CT".
+QString ProfileNamed(const AnalysisRequest& r) {
+  return r.CustomerMode
+             ? QStringLiteral("the customer type ") + r.CustomerId + QLatin1Char('/') + r.TariffId
+             : QStringLiteral("the end use ") + r.EndUseId + QStringLiteral(" of the customer type ") + r.CustomerId;
+}
+
 // What a run that stores no profile says: the profile it is for, why nothing was stored and that
 // the stored profile stays. It also ends the report, which a re-analysis does not show.
 void SayNothingStored(session::Session& s, session::ReportText& report, const AnalysisRequest& r, const QString& why) {
-  const QString profile =
-      r.CustomerMode
-          ? QStringLiteral("the customer type ") + r.CustomerId + QLatin1Char('/') + r.TariffId
-          : QStringLiteral("the end use ") + r.EndUseId + QStringLiteral(" of the customer type ") + r.CustomerId;
+  const QString profile = ProfileNamed(r);
   const QString text = QStringLiteral("No profile is stored for ") + profile + QStringLiteral(": ") + why +
                        QStringLiteral(". The stored profile is left as it was.");
   report.AppendReportText(CrLf + text + CrLf);
@@ -231,6 +200,45 @@ QStringList AnalysisHeadLines(const session::Session& s, const QString& method, 
           QStringLiteral("Case:                ") + s.Case.CurrentCaseId,
           QStringLiteral("Integration period:  ") + QString::number(s.Case.IntegrationMinutes) +
               QStringLiteral(" minutes")};
+}
+
+session::ProfileOf ProfileOfRequest(const session::Session& s, const AnalysisRequest& r) {
+  return {r.CustomerMode ? QStringLiteral("TOTALLOADDATA") : QStringLiteral("ENDUSEDATA"),
+          session::TrimBlanks(s.Case.CurrentCountryId), session::TrimBlanks(r.CustomerId),
+          r.CustomerMode ? session::TrimBlanks(r.TariffId) : QString(),
+          r.CustomerMode ? QString() : session::TrimBlanks(r.EndUseId)};
+}
+
+void WriteProfile(session::Session& s, const AnalysisRequest& r, const std::vector<KeyedPlanes>& profile) {
+  session::Connection& db = s.MainConnection;
+  const QString country = session::TrimBlanks(s.Case.CurrentCountryId);
+  const QString customer = session::TrimBlanks(r.CustomerId);
+  if (r.CustomerMode) {
+    db.exec(QStringLiteral("DELETE FROM TOTALLOADDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND TARIFFID = ?"),
+            {country, customer, session::TrimBlanks(r.TariffId)});
+  } else {
+    db.exec(QStringLiteral("DELETE FROM ENDUSEDATA WHERE COUNTRYID = ? AND CUSTOMERID = ? AND ENDUSEID = ?"),
+            {country, customer, session::TrimBlanks(r.EndUseId)});
+  }
+  for (const KeyedPlanes& k : profile) {
+    const LoadTypePlanes& p = k.Planes;
+    const std::vector<float>* values[] = {&p.A, &p.B, &p.S};
+    const QString letters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("S")};
+    for (int i = 0; i < 3; ++i) {
+      if (r.CustomerMode) {
+        s.DbStatus = model::WriteTotalloadProfile(s, country, customer, r.TariffId, k.DaytypeId, k.SeasonId, letters[i],
+                                                  k.TempBandId, *values[i], true);
+      } else {
+        std::vector<float> perUnit = *values[i];
+        for (float& v : perUnit) v *= 1000;
+        s.DbStatus = model::WriteEnduseProfile(s, country, r.EndUseId, k.DaytypeId, k.SeasonId, letters[i], customer,
+                                               k.TempBandId, perUnit, true);
+      }
+    }
+    s.DbStatus = model::SaveTotalloadConfidence(s, country, customer, r.CustomerMode ? r.TariffId : model::Wildcard,
+                                                k.DaytypeId, k.SeasonId, k.TempBandId, p.mR, true);
+    if (s.DbStatus == model::kRowWriteError) throw ProfileNotWritten{};
+  }
 }
 
 LoadTypePlanes AddUpLoadType(const CustomerResults& r, const model::CalendarDefinition& d,
@@ -338,7 +346,9 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase
   er.CustomerFilter = r.CustomerFilter;
   er.ClimateCorr = r.ClimateCorr;
   er.SkipEstimatedDays = r.RemoveEstimatedDays;
+  er.Work = QStringLiteral("The analysis of ") + ProfileNamed(r);
   const CustomerEstimation est = EstExpectedValuesEC(s, metered, calendar, er, report);
+  out.Stopped = est.Stopped;
   if (!est.AnalysisOk) return out;
 
   auto finish = [&](int status) {
@@ -402,9 +412,20 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase
     return finish(kAnalysisNoProfile);
   }
 
+  std::vector<KeyedPlanes> profile;
+  for (LoadTypePlanes& p : planes) {
+    if (p.Outcome != LoadTypePlanes::Kind::Profile) continue;
+    const LoadTypeIds ids = IdsOf(d, p.LoadType);
+    profile.push_back({ids.season, ids.daytype, ids.band, std::move(p)});
+  }
+  if (!r.Store) {
+    out.Profile = std::move(profile);
+    out.NoOfCustomers = n;
+    return finish(kAnalysisDone);
+  }
   try {
-    StorePlanes(s, r, d, planes);
-  } catch (const WriteFailed&) {
+    StorePlanes(s, r, profile);
+  } catch (const ProfileNotWritten&) {
     return out;
   } catch (const std::exception& e) {
     // The number runs straight into the description in this message.

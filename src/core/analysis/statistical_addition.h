@@ -70,6 +70,17 @@ struct AnalysisRequest {
   bool ClimateCorr = true;
   int NoOfCustomers = 0;  // the number the profile stood for before
   bool RemoveEstimatedDays = true;
+  // Store the profile made; false: hand it back (AnalysisOutcome::Profile) for the caller to store
+  // with others in one transaction (WriteProfile).
+  bool Store = true;
+};
+
+// The planes of a profiled load type under the ids that key its stored rows.
+struct KeyedPlanes {
+  QString SeasonId;
+  QString DaytypeId;
+  QString TempBandId;
+  LoadTypePlanes Planes;
 };
 
 enum AnalysisStatus : int {
@@ -88,6 +99,11 @@ struct AnalysisOutcome {
   std::vector<common::GraphRequest> Graphs;
   // The database refused to store the profile while other work or another program held it (said).
   bool Refused = false;
+  // The run stopped at a customer whose days or temperatures could not be read (said): nothing is
+  // stored, nor is a recipe to be.
+  bool Stopped = false;
+  // The profile made, where the request asked not to store it (status kAnalysisDone).
+  std::vector<KeyedPlanes> Profile;
 };
 
 // One analysis run over the customers that `r.CustomerFilter` selects in the metered database
@@ -99,6 +115,17 @@ struct AnalysisOutcome {
 // only delete the stored one. A run that stores nothing for want of customers or data says so, and
 // why, and ends its report with the same text. Holds the session busy.
 AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase& metered, const AnalysisRequest& r);
+
+// The profile of `r` (its customer type and tariff, or its end use) among the profiles of the
+// current country.
+session::ProfileOf ProfileOfRequest(const session::Session& s, const AnalysisRequest& r);
+// A row of a profile that could not be written, whose writer has said why.
+struct ProfileNotWritten {};
+// Replaces the stored planes of the profile of `r` by `profile` and writes its confidence rows,
+// within the transaction the caller holds on the main database (the windows that edit the profile
+// are told before it begins and after it ends: ProfileEvents). Throws DbError, or
+// ProfileNotWritten.
+void WriteProfile(session::Session& s, const AnalysisRequest& r, const std::vector<KeyedPlanes>& profile);
 
 // The head of the analysis reports: two empty lines, "RESULTS FROM KWENTRA ", its underline, an
 // empty line, the label-value lines and an empty line.

@@ -15,6 +15,7 @@ namespace kw::analysis {
 namespace {
 
 const QString kCaption = QStringLiteral("Analysis of single customers");
+const QString kFailure = QStringLiteral(" Error when calculating total demand for a group of customers: ");
 
 struct Failure {
   QString text;
@@ -53,9 +54,20 @@ TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& meter
       ++out.Visited;
       if (days == 0) continue;
       // Each interval's power as measured; where a customer's clock skipped an hour that others
-      // measured, it counts at its power around that hour (metered::PowerTotal).
-      const model::MeteredPeriod read =
-          model::ReadMeteredData(s, metered, values, id, alias, first, last, 0.0f, 0, false, model::DayRead::Power);
+      // measured, it counts at its power around that hour (metered::PowerTotal). A day without a
+      // row is no measurement: it adds nothing and measures no interval for another's skipped hour.
+      model::MeteredPeriod read;
+      try {
+        read = model::ReadMeteredDays(s, metered, values, id, alias, first, last, Missing, 0, false,
+                                      model::DayRead::Power);
+      } catch (const session::DbError& e) {
+        // A customer left out would show the group's total short of it.
+        s.prompter().message(
+            session::StoppedWorkText(e, kFailure + e.description(),
+                                     QStringLiteral("The total demand stopped at the single customer ") + id +
+                                         QStringLiteral(": nothing is stored.")));
+        return out;
+      }
       progress->ShowProgress(kCaption, QStringLiteral("Analysis: ") + QString::number(out.Visited),
                              static_cast<double>(out.Visited) / out.Selected);
       if (read.Count <= 0) continue;
@@ -85,10 +97,9 @@ TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& meter
         QStringLiteral("Sum curve for ") + QString::number(out.Contributed) + QStringLiteral(" customers produced.");
     out.Ok = true;
   } catch (const Failure& f) {
-    s.prompter().message(QStringLiteral(" Error when calculating total demand for a group of customers: ") + f.text);
+    s.prompter().message(kFailure + f.text);
   } catch (const session::DbError& e) {
-    s.prompter().message(kw::session::FailureText(e, QStringLiteral(" Error when calculating total demand for a group of customers: ") +
-                         e.description()));
+    s.prompter().message(kw::session::FailureText(e, kFailure + e.description()));
   }
   return out;
 }

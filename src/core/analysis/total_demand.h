@@ -22,7 +22,8 @@ struct TotalDemand {
 // Adds up the metered values (kWh/h) of the customers that the stored selection text names in
 // `metered`, from `first` to `last`, every day as stored (estimated days too). A day without a
 // row and a missing value add nothing. A failure says " Error when calculating total demand for a
-// group of customers: " and why, and gives Ok false and no graph. Holds the session busy.
+// group of customers: " and why, and gives Ok false and no graph; a customer whose days cannot be
+// read stops the sum there, saying so. Holds the session busy.
 TotalDemand FindTotalDemand(session::Session& s, session::MeteredDatabase& metered, const QString& selection,
                             const QDate& first, const QDate& last);
 

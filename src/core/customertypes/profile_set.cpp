@@ -226,11 +226,12 @@ ProfileSetFile ReadLorpaFile(Session& s, const QString& path, const QString& cou
     result.Rows = rows;
   } catch (const std::exception& e) {
     result.Refusal = session::FailureText(e, QString::fromStdString(e.what()));
+    result.InUse = session::InUseByAnotherProgram(e);
   }
   return result;
 }
 
-QString ProfileSetMessage(const std::vector<ProfileSetFile>& files) {
+QString ProfileSetMessage(const std::vector<ProfileSetFile>& files, int chosen) {
   int rows = 0, stored = 0;
   QStringList refused;
   for (const ProfileSetFile& f : files) {
@@ -241,8 +242,10 @@ QString ProfileSetMessage(const std::vector<ProfileSetFile>& files) {
       refused << QFileInfo(f.Path).fileName() + QStringLiteral(": ") + f.Refusal;
     }
   }
-  QString text =
-      QStringLiteral("%1 rows stored in TOTALLOADDATA from %2 of %3 files.").arg(rows).arg(stored).arg(files.size());
+  QString text = QStringLiteral("%1 rows stored in TOTALLOADDATA from %2 of %3 files.")
+                     .arg(rows)
+                     .arg(stored)
+                     .arg(chosen > 0 ? chosen : static_cast<int>(files.size()));
   if (!refused.isEmpty()) text += QStringLiteral("\nFiles not stored:\n") + refused.join(QLatin1Char('\n'));
   return text;
 }
@@ -263,8 +266,11 @@ int ImportLorpaData(Session& s) {
     files.push_back(ReadLorpaFile(s, path, s.Case.CurrentCountryId, QStringLiteral("UNKNOWN"), QStringLiteral("*"),
                                   QStringLiteral("SWE")));
     rows += files.back().Rows;
+    // The files after one the database's holder refused would be refused alike, or stored once it
+    // lets go, leaving a gap in what the user chose.
+    if (files.back().InUse) break;
   }
-  s.prompter().message(ProfileSetMessage(files));
+  s.prompter().message(ProfileSetMessage(files, static_cast<int>(paths.size())));
   return rows;
 }
 

@@ -22,6 +22,7 @@ struct ProfileSetFile {
   QString Path;
   int Rows = 0;     // profile rows stored
   QString Refusal;  // why nothing of the file was stored; empty when it was stored
+  bool InUse = false;  // refused because another program holds the database
 };
 
 // Reads one file and stores its customer type (AddTotalLoadName with `classId`) and its 18 planes
@@ -32,10 +33,11 @@ ProfileSetFile ReadLorpaFile(session::Session& s, const QString& path, const QSt
 
 // The hidden import command: the files the user picks, each read into the current country with the
 // tariff "UNKNOWN", the band "*" and the class "SWE", and a closing message that names the rows
-// stored and the files refused. Returns the rows stored.
+// stored and the files refused. A file another program's hold refuses stops the import there: the
+// files after it are not read. Returns the rows stored.
 int ImportLorpaData(session::Session& s);
 
-// The closing message of an import of `files`.
-QString ProfileSetMessage(const std::vector<ProfileSetFile>& files);
+// The closing message of an import of `files` out of `chosen` files (all of them when 0).
+QString ProfileSetMessage(const std::vector<ProfileSetFile>& files, int chosen = 0);
 
 }  // namespace kw::customertypes

@@ -49,6 +49,44 @@ an::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings& recip
   return period;
 }
 
+namespace {
+
+// A type analysed by the run: its analysis and the recipe to store with what it made.
+struct Analysed {
+  CustomerTypeKey type;
+  an::AnalysisRequest request;
+  an::AnalysisOutcome outcome;
+  session::StoredAnalysisSettings recipe;
+};
+
+// Stores what the run made, each type's profile where one was made and its recipe, in one
+// transaction: all of it, or (said why) nothing.
+void StoreRun(session::Session& s, std::vector<Analysed>& analysed) {
+  std::vector<session::ProfileOf> replaced;
+  for (const Analysed& a : analysed) {
+    if (a.outcome.Profile.empty()) continue;
+    replaced.push_back(an::ProfileOfRequest(s, a.request));
+    emit s.Profiles.Replacing(replaced.back());
+  }
+  try {
+    session::TransactionScope transaction(s.MainConnection, an::kTaskAnalysis);
+    for (Analysed& a : analysed) {
+      if (!a.outcome.Profile.empty()) an::WriteProfile(s, a.request, a.outcome.Profile);
+      model::WriteProfileAnalysisSettings(s, a.type.CustomerId, a.type.TariffId, QString(), true, a.recipe);
+    }
+    transaction.Commit();
+  } catch (const an::ProfileNotWritten&) {
+    // Its row writer said why.
+  } catch (const std::exception& e) {
+    // The number runs straight into the description in this message.
+    s.prompter().message(session::FailureText(
+        e, QStringLiteral("Error when analysing metered load: ") + session::NumberAndDescription(e, {})));
+  }
+  for (const session::ProfileOf& p : replaced) emit s.Profiles.Replaced(p);
+}
+
+}  // namespace
+
 void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types,
                             const std::function<void(const QString&)>& status) {
   if (types.empty()) return;
@@ -58,6 +96,9 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
   const QString startDatabase = s.MeteredLoadDbPath;
   // The run's own: the windows' metered databases stay open on the files they name.
   session::MeteredDatabase metered(QStringLiteral("reanalysis"));
+  // What the types make is stored when the last has been analysed, so that a run another program
+  // stops by holding a file it reads leaves every profile and recipe as it was.
+  std::vector<Analysed> analysed;
   for (const CustomerTypeKey& type : types) {
     s.Selection.CurrentCustomerId = type.CustomerId;
     s.Selection.CurrentTariffId = type.TariffId;
@@ -73,7 +114,9 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
     }
     QString path = recipe.Database;
     const an::MeteredOpening opened = an::OpenAnalysisDatabase(s, path, metered, false);
-    if (!opened.Opened) return;
+    // A database that cannot be opened ends the run there; one another program holds, whole.
+    if (opened.InUse) return;
+    if (!opened.Opened) break;
     s.MeteredLoadDbPath = path;
     if (!opened.Usable) {
       metered.close();
@@ -86,15 +129,17 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
         recipe, period,
         {type.CustomerId, type.TariffId, QString(), true, session::TrimBlanks(s.Case.CurrentCountryId)});
     r.ShowResults = false;
-    const an::AnalysisOutcome out = an::AnalyseMeteredLoad(s, metered, r);
-    // A database that refuses the store (said) refuses the next types' too: the run ends there.
-    if (out.Refused) return;
+    r.Store = false;
+    an::AnalysisOutcome out = an::AnalyseMeteredLoad(s, metered, r);
+    metered.close();
+    // A type whose customers could not all be read (said) leaves the run's profiles unmade.
+    if (out.Stopped) return;
     recipe.NoOfCustomers = out.NoOfCustomers;
     recipe.Database = path;
-    model::SaveProfileAnalysisSettings(s, type.CustomerId, type.TariffId, QString(), true, recipe);
+    analysed.push_back({type, std::move(r), std::move(out), std::move(recipe)});
     status(QStringLiteral("Analyse performed for: ") + Typed(type));
-    metered.close();
   }
+  StoreRun(s, analysed);
 }
 
 }  // namespace kw::customertypes

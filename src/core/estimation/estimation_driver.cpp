@@ -28,7 +28,8 @@ const QString kCaseMode = QStringLiteral("Case");
 
 class Driver {
  public:
-  Driver(Session& s, const StatusText& status) : s_(s), status_(status), progress_(s.prompter().progress()) {}
+  Driver(Session& s, const StatusText& status)
+      : s_(s), status_(status), progress_(s.prompter().progress()), inUseMessages_(s.prompter().InUseMessages()) {}
 
   int Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode, int reportLevel, bool annualOfEveryLine);
 
@@ -38,7 +39,9 @@ class Driver {
     progress_->ShowProgress(caption, text, fraction);
   }
   int Stop(const QString& message, int result) {
-    s_.prompter().message(message);
+    // A reader that found the file held by another program has told it: the estimation's own
+    // words for the read that failed would be a second message of the one failure.
+    if (s_.prompter().InUseMessages() == inUseMessages_) s_.prompter().message(message);
     return result;
   }
   int ReadLines(EstimationResult& r, const QString& mode);
@@ -50,6 +53,7 @@ class Driver {
   Session& s_;
   const StatusText& status_;
   std::unique_ptr<session::ProgressReporter> progress_;
+  int inUseMessages_;  // as the estimation began
 };
 
 int Driver::Run(EstimationResult& r, bool loadAllLoadTypes, const QString& mode, int reportLevel,

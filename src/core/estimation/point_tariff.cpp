@@ -180,8 +180,14 @@ bool EstimatePointTariff(session::Session& s, EstimationResult& r) {
     return false;
   }
   // The prices are read first, so that a failure leaves the estimation as it was.
-  const std::optional<model::CentralNetworkRow> prices =
-      model::ReadCentralNetwork(s, r.Case.CurrentCountryId, r.Case.CurrentCaseId);
+  std::optional<model::CentralNetworkRow> prices;
+  try {
+    prices = model::ReadCentralNetwork(s, r.Case.CurrentCountryId, r.Case.CurrentCaseId);
+  } catch (const session::DbError& e) {
+    // Another program holds the file: said once, and no table is said to be missing.
+    s.prompter().message(session::FailureText(e, e.description()));
+    return false;
+  }
   if (!prices) {
     s.prompter().message(kMissingCentralNetworkTable);
     return false;

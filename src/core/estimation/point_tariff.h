@@ -31,7 +31,7 @@ inline const QString kMissingCentralNetworkTable =
 // marginal-loss factor of the case that is not above 0 becomes 1. The central-network prices are
 // the estimated case's; a case without them gets terms without central-network cost. False, after
 // a message and with `r` as it was, when a level loses 100 % or more of its energy or the prices
-// cannot be read (kMissingCentralNetworkTable).
+// cannot be read (kMissingCentralNetworkTable; another program holding the file is told as such).
 bool EstimatePointTariff(session::Session& s, EstimationResult& r);
 
 // The steps of the estimate, in its order; each works on what the ones before it left.

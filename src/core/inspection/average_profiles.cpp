@@ -77,6 +77,9 @@ std::optional<InspectionOutput> Profiles(metered::MeteredWindow& w, SumsOf sumsO
   double largest = 0;
   for (const int row : *rows) {
     const MeteredSeries series = ReadCustomerSeries(s, w.Database(), CustomerIdOf(w, row), 0, false);
+    // A customer whose days could not be read (its failure was told) stops the command: graphs of
+    // the others would stand for the selection.
+    if (series.Read.Failed) return std::nullopt;
     ids << series.Id;
     largest = std::max<double>(largest, series.Read.PeakValue);
     sums.push_back(sumsOf(series));

@@ -140,27 +140,6 @@ int MarkEstimatedDays(session::Connection& db, int alias, const QDate& start, co
   return flags.Matched;
 }
 
-namespace {
-
-// A customer marked inside the command's transaction.
-struct MarkedCustomer {
-  QString Id;
-  int Alias = 0;
-};
-
-// Marks the customers again in a transaction of their own, after the database lost the one that
-// held their flags: the flags are worked out from the days alone, so this stores the same. Throws
-// DbError (the customers as they were before the command).
-void MarkAgain(session::Connection& db, const std::vector<MarkedCustomer>& customers, const QDate& start,
-               const QDate& end) {
-  if (customers.empty()) return;
-  session::TransactionScope again(db);
-  for (const MarkedCustomer& c : customers) MarkEstimatedDays(db, c.Alias, start, end);
-  again.Commit();
-}
-
-}  // namespace
-
 void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   Session& s = w.MeteredSession();
   session::Prompter& p = s.prompter();
@@ -188,20 +167,20 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   if (!period) return;
   const std::optional<QDateTime> start = period->first;
   const std::optional<QDateTime> end = period->second;
-  const session::BusyGuard busy(s.Busy, QStringLiteral("the marking of estimated days"));
+  const QString task = QStringLiteral("the marking of estimated days");
+  const session::BusyGuard busy(s.Busy, task);
   session::Connection& db = w.Database();
   int total = 0;
-  // The customers share one transaction, each in a savepoint of its own, so that a failure undoes
-  // only the customer it struck. What is done is committed before pending events are let in (one
-  // of them may end the program, which rolls back what is not committed) and at the end; a commit
-  // per customer would cost a write to disk each.
-  std::optional<session::TransactionScope> transaction;
-  std::vector<MarkedCustomer> uncommitted;  // marked since the last commit
-  QString current;                          // the customer being marked; empty between customers
+  // The customers share one transaction, committed when the last is marked: a failure, a file
+  // another program takes meanwhile or the program's end leaves every customer's flags as they
+  // were. Pending events are let in between customers, the transaction held (a change a window
+  // makes meanwhile is refused naming the work).
+  QString current;  // the customer being marked; empty between customers
+  int marked = 0;   // customers marked in the transaction, which a failure undoes
   QElapsedTimer sinceYield;
   sinceYield.start();
   try {
-    transaction.emplace(db);
+    session::TransactionScope transaction(db, task);
     for (const int row : w.SelectedRows()) {
       current = CustomerIdOf(w, row);
       const QVariant aliasCell = w.RowValue(row, QStringLiteral("ALIAS"));
@@ -210,49 +189,24 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
       if (session::IsNull(aliasCell) || !whole)
         throw DbError(QStringLiteral("it has no ALIAS: estimated days are found only in databases keyed by ALIAS."));
       if (sinceYield.elapsed() >= yieldEveryMs) {
-        transaction->Commit();
-        uncommitted.clear();
         p.yield();
-        transaction.emplace(db);
         sinceYield.restart();
       }
       // The customer and the day row under way.
       const QString shown = current + QLatin1Char(' ');
       total += MarkEstimatedDays(db, alias, start->date(), end->date(),
                                  [&](const QDate& day) { w.SetText1(shown + ShortDate(s, day)); });
-      uncommitted.push_back({current, alias});
+      ++marked;
       current.clear();
     }
-    transaction->Commit();
+    transaction.Commit();
   } catch (const DbError& e) {
-    // The customers done before the failure keep their flags; the one it struck and those after it
-    // are left as they were.
     const QString reason = session::FailureText(e, e.description());
-    QString text = current.isEmpty() ? reason
-                                     : QStringLiteral("Mark estimated Days stopped at the customer ") + current +
-                                           QStringLiteral(": ") + reason;
-    bool kept = false;
-    if (db.inTransaction() && !db.transactionEnded()) {
-      try {
-        db.commit();
-        kept = true;
-      } catch (const DbError& c) {
-        text += QLatin1Char('\n') + c.description();
-      }
-    }
-    // The database ended the transaction on the error (a trigger's rollback, a full disk, an I/O
-    // or busy error), or its commit failed: the customers it held are marked again.
-    db.rollback();
-    if (!kept) {
-      try {
-        MarkAgain(db, uncommitted, start->date(), end->date());
-      } catch (const DbError& again) {
-        QStringList ids;
-        for (const MarkedCustomer& c : uncommitted) ids << c.Id;
-        text += QStringLiteral("\nThe customers ") + ids.join(QStringLiteral(", ")) +
-                QStringLiteral(" keep the flags they had: ") + again.description();
-      }
-    }
+    // Customers marked before the failure lose their marks with it: the message says so.
+    const QString text = (current.isEmpty() ? reason
+                                            : QStringLiteral("Mark estimated Days stopped at the customer ") + current +
+                                                  QStringLiteral(": ") + reason) +
+                         (marked > 0 ? QStringLiteral("\nNothing is stored.") : QString());
     // A read that found the file held whole by another program: the window cannot read it again
     // either, and keeps what it shows; the message says where the marking stopped.
     const bool unreadable = session::InUseByAnotherProgram(e) && !dynamic_cast<const session::ChangeRefused*>(&e);

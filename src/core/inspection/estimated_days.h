@@ -44,12 +44,11 @@ int MarkEstimatedDays(session::Connection& db, int alias, const QDate& start, co
                       const std::function<void(const QDate&)>& onDay = {});
 
 // "Mark estimated Days": asks for the period, marks the selected customers, showing each customer
-// and day row it examines in Text1, and says how many days repeat an earlier one. A failure stops
-// it with its description and the customer it struck; customers done keep their flags (marked
-// again when the database ended the whole transaction on the error), the customer it struck and
-// those after it are untouched. Pending events are let in between two customers once
-// `yieldEveryMs` have passed since they last were, after what is done is stored. Text1 is hidden
-// again before the closing message.
+// and day row it examines in Text1, and says how many days repeat an earlier one. The customers are
+// marked all or none: a failure (another program taking the file among them) stops it with its
+// description, the customer it struck and that nothing is stored, and every customer keeps the
+// flags it had. Pending events are let in between two customers once `yieldEveryMs` have passed
+// since they last were. Text1 is hidden again before the closing message.
 void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs = 250);
 
 // "RemoveEstimatedValues": switches whether the day counts leave estimated days out, and says so.

@@ -72,10 +72,18 @@ std::optional<InspectionOutput> PeakDays(metered::MeteredWindow& w) {
   std::vector<CustomerPeak> peaks;
   for (const int row : *rows) {
     const MeteredSeries series = ReadCustomerSeries(s, w.Database(), CustomerIdOf(w, row), 0, false);
+    // A customer whose days or temperature could not be read (told) stops the command: a table of
+    // the others would stand for the selection.
+    if (series.Read.Failed) return std::nullopt;
     CustomerPeak p = PeakOf(series);
     if (p.HasPeak()) {
-      const model::ClimateSeries t =
-          model::GetkData(s, series.Info.ClimateId, p.Read.PeakDate, p.Read.PeakDate, -100, QString());
+      model::ClimateSeries t;
+      try {
+        t = model::ReadStationDays(s, series.Info.ClimateId, p.Read.PeakDate, p.Read.PeakDate, -100, QString());
+      } catch (const session::DbError& e) {
+        s.prompter().message(session::FailureText(e, e.description()));
+        return std::nullopt;
+      }
       p.Temperature = t.Temperatures.empty() ? 0.0f : t.Temperatures.front();
     }
     peaks.push_back(std::move(p));

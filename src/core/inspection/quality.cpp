@@ -155,6 +155,8 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
       const QDate spanLast = std::min(series.Info.LastDate, period.End);
       if (weeks > 0) {
         ReadCustomerPeriod(s, w.Database(), series, monday, sunday, -999.0f, 0, period.RemoveEstimated);
+        // A customer whose days could not be read (its failure was told) stops the command.
+        if (series.Read.Failed) return std::nullopt;
       } else {
         series.Read = {};
         series.Stored.clear();
@@ -257,6 +259,8 @@ std::optional<InspectionOutput> CheckLoadControl(metered::MeteredWindow& w) {
       series.Id = session::TextOf(q.value(0));
       series.Info.Alias = byAlias && !q.isNull(2) ? q.value(2).toInt() : -1;
       ReadCustomerPeriod(s, w.Database(), series, *day, *day, -100.0f, 0, false);
+      // A customer whose day could not be read (its failure was told) stops the command.
+      if (series.Read.Failed) return std::nullopt;
       // A full hourly day without a missing value, or nothing.
       if (series.Read.Count != 24) continue;
       for (int h = 0; h < 24; ++h)

@@ -107,14 +107,15 @@ int ShiftCustomerHours(Session& s, session::Connection& db, const QString& singl
   if (days.empty()) return 0;
   const std::vector<DatedHours> shifted = ShiftOneHour(days);
   try {
-    session::TransactionScope transaction(db, kTaskShift);
+    std::optional<session::TransactionScope> own;
+    if (!db.inTransaction()) own.emplace(db, kTaskShift);
     for (const DatedHours& d : shifted) {
       if (model::Update_metereddata(s, db, d.Day, id, d.Values, true, alias, false, d.Laid) ==
           model::kDayError)
         throw StoreFailed{};
       s.prompter().yield();
     }
-    transaction.Commit();
+    if (own) own->Commit();
   } catch (const StoreFailed&) {
     return -1;
   }
@@ -137,23 +138,46 @@ void ShiftHoursCommand(metered::MeteredWindow& w) {
       [](const QString& answer) { return session::LocaleDate(answer); });
   if (!start) return;
   const session::BusyGuard busy(s.Busy, kTaskShift);
-  for (const int row : w.SelectedRows()) {
-    const QString id = CustomerIdOf(w, row);
-    int alias = -1;
-    if (w.Database().UsesAlias) {
-      const QVariant cell = w.RowValue(row, QStringLiteral("ALIAS"));
-      bool whole = false;
-      alias = cell.toInt(&whole);
-      // A register row without an ALIAS has no days.
-      if (session::IsNull(cell) || !whole) continue;
+  // The customers are shifted in one transaction, committed after the last: a store that fails, or
+  // a file another program takes meanwhile, leaves every customer's days as they were. A customer
+  // whose days cannot be shifted as hours (its message names it) is passed over.
+  QString current;
+  int shifted = 0;  // customers shifted in the transaction, which a failure undoes
+  try {
+    session::TransactionScope transaction(w.Database(), kTaskShift);
+    for (const int row : w.SelectedRows()) {
+      const QString id = CustomerIdOf(w, row);
+      int alias = -1;
+      if (w.Database().UsesAlias) {
+        const QVariant cell = w.RowValue(row, QStringLiteral("ALIAS"));
+        bool whole = false;
+        alias = cell.toInt(&whole);
+        // A register row without an ALIAS has no days.
+        if (session::IsNull(cell) || !whole) continue;
+      }
+      current = id;
+      try {
+        // A store that failed has said why: nothing is stored, and the customers after it would
+        // fail alike.
+        if (ShiftCustomerHours(s, w.Database(), id, alias, start->date()) < 0) throw StoreFailed{};
+        ++shifted;
+      } catch (const DbError& e) {
+        // A failure of the database itself (a file another program holds, a refused change, the
+        // disk) stops the shift; days that are no hours stop only their customer.
+        if (e.number() != 0 || session::InUseByAnotherProgram(e) || dynamic_cast<const session::ChangeRefused*>(&e))
+          throw;
+        p.message(session::FailureText(e, kFailure + e.description()));
+      }
+      current.clear();
     }
-    try {
-      // A store that failed has said why; the customers after it would fail alike.
-      if (ShiftCustomerHours(s, w.Database(), id, alias, start->date()) < 0) break;
-    } catch (const DbError& e) {
-      p.message(session::FailureText(e, kFailure + e.description()));
-      if (dynamic_cast<const session::ChangeRefused*>(&e)) break;
-    }
+    transaction.Commit();
+  } catch (const StoreFailed&) {
+    // Its message is told.
+  } catch (const DbError& e) {
+    p.message(session::FailureText(e, kFailure + e.description()) +
+              (current.isEmpty() || shifted == 0 ? QString()
+                                                 : QStringLiteral("\nThe shift stopped at the customer ") + current +
+                                                       QStringLiteral(": nothing is stored.")));
   }
   w.Requery();
 }

@@ -29,15 +29,18 @@ struct DatedHours {
 // as before, so that the hour its clock repeats or skips keeps its place and its meaning.
 std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days);
 
-// Shifts the days of one customer from `start` on in one transaction (stored unestimated); returns
-// the days rewritten, or -1 after the store's own message. Keyed by ALIAS when `alias` is 0 or
-// more, else by SINGLECUSTID. Throws DbError for another failure, a day without 24 readable hourly
-// values among them included. After a failure the customer's days are as they were.
+// Shifts the days of one customer from `start` on (stored unestimated), inside the transaction the
+// caller holds or, when none is open, in one of its own; returns the days rewritten, or -1 after the
+// store's own message. Keyed by ALIAS when `alias` is 0 or more, else by SINGLECUSTID. Throws
+// DbError for another failure, a day without 24 readable hourly values among them included. After
+// a failure in a transaction of its own the customer's days are as they were.
 int ShiftCustomerHours(session::Session& s, session::Connection& db, const QString& singleCustId, int alias,
                        const QDate& start);
 
-// "ShiftHours": asks for the start date and shifts every selected customer. Refused with a message
-// unless the case has 24 intervals a day.
+// "ShiftHours": asks for the start date and shifts every selected customer, all in one transaction:
+// a store that fails or a failure of the database (another program holding the file) leaves every
+// customer as it was, said once; a customer whose days are no hours is passed over with its message.
+// Refused with a message unless the case has 24 intervals a day.
 void ShiftHoursCommand(metered::MeteredWindow& w);
 
 }  // namespace kw::inspection

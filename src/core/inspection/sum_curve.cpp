@@ -63,6 +63,8 @@ std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::An
   v.ShowBeforeAfter = true;
   v.ShowNumberOfDays = true;
   v.NumberOfDays = 365;
+  // The sum reads the metered database alone.
+  v.UsesCalendar = false;
   choose(v);
   if (v.Status == analysis::kDialogCancelled) return std::nullopt;
   const analysis::AnalysisPeriod period = SumCurvePeriod(v, today);

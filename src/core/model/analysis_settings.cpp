@@ -79,10 +79,8 @@ StoredAnalysisSettings ReadProfileAnalysisSettings(Session& s, const QString& cu
 bool SaveProfileAnalysisSettings(Session& s, const QString& customerId, const QString& tariffId,
                                  const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings,
                                  const QString& countryId) {
-  const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, !analyseCustomerData, countryId);
-  const session::ColumnValues values = session::AnalysisColumns(settings);
   try {
-    session::InsertOrOverwrite(s.MainConnection, row.table, WhereOf(row.key), session::Joined(row.key, values), values);
+    WriteProfileAnalysisSettings(s, customerId, tariffId, enduseId, analyseCustomerData, settings, countryId);
     return true;
   } catch (const session::ChangeRefused& e) {
     s.prompter().message(kw::session::FailureText(e, e.description()));
@@ -90,6 +88,14 @@ bool SaveProfileAnalysisSettings(Session& s, const QString& customerId, const QS
   } catch (const session::DbError&) {
     return false;
   }
+}
+
+void WriteProfileAnalysisSettings(Session& s, const QString& customerId, const QString& tariffId,
+                                  const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings,
+                                  const QString& countryId) {
+  const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, !analyseCustomerData, countryId);
+  const session::ColumnValues values = session::AnalysisColumns(settings);
+  session::InsertOrOverwrite(s.MainConnection, row.table, WhereOf(row.key), session::Joined(row.key, values), values);
 }
 
 }  // namespace kw::model

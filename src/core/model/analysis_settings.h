@@ -31,5 +31,10 @@ StoredAnalysisSettings ReadProfileAnalysisSettings(session::Session& s, const QS
 bool SaveProfileAnalysisSettings(session::Session& s, const QString& customerId, const QString& tariffId,
                                  const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings,
                                  const QString& countryId = {});
+// The same, for a caller that stores the settings with other rows in its transaction: nothing is
+// told, and a failure is thrown (DbError; ChangeRefused for a write the database refuses now).
+void WriteProfileAnalysisSettings(session::Session& s, const QString& customerId, const QString& tariffId,
+                                  const QString& enduseId, bool analyseCustomerData, StoredAnalysisSettings& settings,
+                                  const QString& countryId = {});
 
 }  // namespace kw::model

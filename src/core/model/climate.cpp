@@ -24,58 +24,77 @@ constexpr int kDaysBefore = kShortGapDays + 2;
 
 bool NoStation(const QString& id) { return id.isEmpty() || id == QLatin1String("?"); }
 
-}  // namespace
-
-ClimateSeries GetkData(Session& s, const QString& climateId, const QDate& start, const QDate& end, float fill,
-                       const QString& mode) {
-  ClimateSeries out;
+// Reads the station's days into `out` as GetkData describes; throws DbError.
+void ReadDays(Session& s, const QString& climateId, const QDate& start, const QDate& end, float fill,
+              const QString& mode, ClimateSeries& out) {
   const int count = static_cast<int>(std::max<qint64>(start.daysTo(end) + 1, 0));
   out.Count = count;
   const QString id = Key(climateId);
   if (NoStation(climateId)) {
     out.Temperatures.assign(static_cast<size_t>(count), 0.0f);
-    return out;
+    return;
   }
   out.Temperatures.assign(static_cast<size_t>(count), fill);
   out.Lowest = 1000;
   out.Highest = -1000;
-  try {
-    QDate from = start;
-    if (mode.toUpper() == QLatin1String("A")) {
-      const QDate first = session::DateFromSql(
-          s.MainConnection.scalar(QStringLiteral("SELECT MIN(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {id}));
-      if (first == session::ZeroDate) {
-        out.Status = -1;
-        out.Count = 0;
-        return out;
-      }
-      from = start.addYears(first.year() - start.year());
-    }
-    const QDate to = from.addDays(count - 1);
-    session::RowReader q(
-        s.MainConnection,
-        QStringLiteral("SELECT DATE, TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE >= ? AND DATE < ? "
-                       "ORDER BY DATE"),
-        {id, session::SqlDate(from), session::SqlDate(to.addDays(1))});
-    bool any = false;
-    while (q.next()) {
-      const qint64 k = from.daysTo(q.date(0));
-      if (k < 0 || k >= count || q.isNull(1)) continue;
-      const float v = static_cast<float>(q.number(1));
-      out.Temperatures[static_cast<size_t>(k)] = v;
-      out.Lowest = std::min(out.Lowest, v);
-      out.Highest = std::max(out.Highest, v);
-      out.Count = static_cast<int>(k) + 1;
-      any = true;
-    }
-    if (!any) {
+  QDate from = start;
+  if (mode.toUpper() == QLatin1String("A")) {
+    const QDate first = session::DateFromSql(
+        s.MainConnection.scalar(QStringLiteral("SELECT MIN(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {id}));
+    if (first == session::ZeroDate) {
       out.Status = -1;
       out.Count = 0;
+      return;
     }
-  } catch (const DbError& e) {
-    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in GetkData: ") + e.description()));
+    from = start.addYears(first.year() - start.year());
+  }
+  const QDate to = from.addDays(count - 1);
+  session::RowReader q(
+      s.MainConnection,
+      QStringLiteral("SELECT DATE, TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE >= ? AND DATE < ? "
+                     "ORDER BY DATE"),
+      {id, session::SqlDate(from), session::SqlDate(to.addDays(1))});
+  bool any = false;
+  while (q.next()) {
+    const qint64 k = from.daysTo(q.date(0));
+    if (k < 0 || k >= count || q.isNull(1)) continue;
+    const float v = static_cast<float>(q.number(1));
+    out.Temperatures[static_cast<size_t>(k)] = v;
+    out.Lowest = std::min(out.Lowest, v);
+    out.Highest = std::max(out.Highest, v);
+    out.Count = static_cast<int>(k) + 1;
+    any = true;
+  }
+  if (!any) {
     out.Status = -1;
     out.Count = 0;
+  }
+}
+
+QString GetkDataError(const DbError& e) { return QStringLiteral("Error in GetkData: ") + e.description(); }
+
+}  // namespace
+
+ClimateSeries GetkData(Session& s, const QString& climateId, const QDate& start, const QDate& end, float fill,
+                       const QString& mode) {
+  ClimateSeries out;
+  try {
+    ReadDays(s, climateId, start, end, fill, mode, out);
+  } catch (const DbError& e) {
+    Tell(s, kw::session::FailureText(e, GetkDataError(e)));
+    out.Status = -1;
+    out.Count = 0;
+  }
+  return out;
+}
+
+ClimateSeries ReadStationDays(Session& s, const QString& climateId, const QDate& start, const QDate& end, float fill,
+                              const QString& mode) {
+  ClimateSeries out;
+  try {
+    ReadDays(s, climateId, start, end, fill, mode, out);
+  } catch (const DbError& e) {
+    throw DbError(GetkDataError(e), e.number());
   }
   return out;
 }
@@ -399,7 +418,10 @@ QString MissingClimateMessage(const Session& s, const QString& climateId, int ye
   return text;
 }
 
-ClimatePeriod GetClimatePeriod(Session& s, const QString& climateId) {
+namespace {
+
+// The stored span of a station as GetClimatePeriod describes it; throws DbError.
+ClimatePeriod ReadPeriod(Session& s, const QString& climateId) {
   ClimatePeriod out;
   out.First = out.Last = session::ZeroDate;
   if (NoStation(climateId)) {
@@ -407,23 +429,42 @@ ClimatePeriod GetClimatePeriod(Session& s, const QString& climateId) {
     return out;
   }
   const QString id = Key(climateId);
-  try {
-    if (!s.MainConnection.scalar(QStringLiteral("SELECT 1 FROM CLIMATE WHERE CLIMATEID = ?"), {id}).isValid()) {
-      Tell(s, QStringLiteral("Data for CLIMATEID is missing from the database: ") + climateId);
-      out.Status = 1;
-      return out;
-    }
-    QSqlQuery q = s.MainConnection.query(
-        QStringLiteral("SELECT MIN(DATE), MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {id});
-    if (q.next()) {
-      out.First = session::DateFromSql(q.value(0));
-      out.Last = session::DateFromSql(q.value(1));
-    }
-  } catch (const DbError& e) {
-    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in GetClimatePeriod: ") + e.description()));
+  if (!s.MainConnection.scalar(QStringLiteral("SELECT 1 FROM CLIMATE WHERE CLIMATEID = ?"), {id}).isValid()) {
+    Tell(s, QStringLiteral("Data for CLIMATEID is missing from the database: ") + climateId);
     out.Status = 1;
+    return out;
+  }
+  QSqlQuery q =
+      s.MainConnection.query(QStringLiteral("SELECT MIN(DATE), MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {id});
+  if (q.next()) {
+    out.First = session::DateFromSql(q.value(0));
+    out.Last = session::DateFromSql(q.value(1));
   }
   return out;
+}
+
+QString ClimatePeriodError(const DbError& e) { return QStringLiteral("Error in GetClimatePeriod: ") + e.description(); }
+
+}  // namespace
+
+ClimatePeriod GetClimatePeriod(Session& s, const QString& climateId) {
+  try {
+    return ReadPeriod(s, climateId);
+  } catch (const DbError& e) {
+    Tell(s, kw::session::FailureText(e, ClimatePeriodError(e)));
+    ClimatePeriod out;
+    out.First = out.Last = session::ZeroDate;
+    out.Status = 1;
+    return out;
+  }
+}
+
+ClimatePeriod ReadStationPeriod(Session& s, const QString& climateId) {
+  try {
+    return ReadPeriod(s, climateId);
+  } catch (const DbError& e) {
+    throw DbError(ClimatePeriodError(e), e.number());
+  }
 }
 
 }  // namespace kw::model

@@ -25,6 +25,10 @@ struct ClimateSeries {
 // A database error is reported ("Error in GetkData: ") and gives status -1.
 ClimateSeries GetkData(session::Session& s, const QString& climateId, const QDate& start, const QDate& end, float fill,
                        const QString& mode);
+// The same, for work that stops at a failed read: a database error is thrown (its number kept,
+// its description the message GetkData shows), and nothing is told.
+ClimateSeries ReadStationDays(session::Session& s, const QString& climateId, const QDate& start, const QDate& end,
+                              float fill, const QString& mode);
 
 // The weights of a country: the day's own temperature alone without a row.
 struct ClimateWeights {
@@ -165,5 +169,8 @@ struct ClimatePeriod {
   QDate Last;
 };
 ClimatePeriod GetClimatePeriod(session::Session& s, const QString& climateId);
+// The same, for work that stops at a failed read: a database error is thrown (its number kept, its
+// description the message GetClimatePeriod shows), and only a station missing from CLIMATE is told.
+ClimatePeriod ReadStationPeriod(session::Session& s, const QString& climateId);
 
 }  // namespace kw::model

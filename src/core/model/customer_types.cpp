@@ -74,7 +74,9 @@ std::optional<CentralNetworkRow> ReadCentralNetwork(Session& s, const QString& c
       out.CosPhi = static_cast<float>(Number(q, 3));
     }
   } catch (const DbError& e) {
-    Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadCentralNetwork: ") + e.description()));
+    // The prices are there, only not to be read now: no table is missing.
+    if (session::InUseByAnotherProgram(e)) throw;
+    Tell(s, QStringLiteral("Error in ReadCentralNetwork: ") + e.description());
     return std::nullopt;
   }
   return out;

@@ -46,7 +46,8 @@ TotalloadConfidence ReadTotalloadConfidence(session::Session& s, const QString& 
 
 // The central-network prices of a case (prices 0 and Found false when the case has no row). Sets
 // DbStatus to 0.
-// Nothing when the economic columns are off, or after "Error in ReadCentralNetwork: ".
+// Nothing when the economic columns are off, or after "Error in ReadCentralNetwork: ". A read
+// another program's hold keeps from the file is thrown (DbError), for the caller to tell.
 std::optional<CentralNetworkRow> ReadCentralNetwork(session::Session& s, const QString& countryId,
                                                     const QString& caseId);
 

@@ -152,6 +152,94 @@ void ResamplePowerDay(std::span<const float> stored, std::span<float> target) {
   MarkMissing(stored, target);
 }
 
+// The message of a failed read of a customer's days.
+QString RetrievalError(const QString& customerId, const DbError& e) {
+  return QStringLiteral("Error when retrieving data for single customer:") + customerId + QLatin1Char(' ') +
+         e.description();
+}
+
+// Reads the days into `values` and `out` as ReadMeteredData describes; throws DbError, leaving in
+// `out` what was read before the failure.
+void ReadDays(Session& s, const MeteredDatabase& db, std::span<float> values, const QString& customerId, int alias,
+              const QDate& first, const QDate& last, float fill, int checkMode, bool excludeEstimated, DayRead read,
+              MissingValues missing, std::span<double> dayEnergies, std::optional<int> intervals, MeteredPeriod& out) {
+  const int n = intervals ? *intervals : CaseIntervals(s);
+  const qint64 days = first.daysTo(last) + 1;
+  if (days < 0 || static_cast<qint64>(values.size()) < days * n ||
+      (!dayEnergies.empty() && static_cast<qint64>(dayEnergies.size()) < days)) {
+    out.Status = -2;
+    return;
+  }
+  std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
+  const bool byAlias = db.UsesAlias;
+  const DayKey key = KeyOf(byAlias, byAlias ? customerId : session::RegisterSpelling(db, customerId), alias);
+  const bool marks = metered::KeepsClockMarks(db, QStringLiteral("METEREDDATA"));
+  session::RowReader q(db,
+                       QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS") +
+                           (marks ? QStringLiteral(", ") + metered::kLocalHoursColumn : QString()) +
+                           QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql + PeriodSql() +
+                           (excludeEstimated ? kNotEstimated : QString()) + QStringLiteral(" ORDER BY DATO"),
+                       QVariantList{key.value} + PeriodValues(first, last));
+  const QString table = QStringLiteral("METEREDDATA");
+  const bool dayByDay = !dayEnergies.empty();
+  std::array<float, session::MaxHVectorIntervals> stored;
+  // A day on which the clock changes, read as power: at its stored intervals and at the case's.
+  std::array<float, session::MaxHVectorIntervals> measured;
+  std::array<float, session::MaxHVectorIntervals> power;
+  double energy = 0;
+  while (q.next()) {
+    out.Status = 0;
+    if (q.isNull(0)) throw DbError(QStringLiteral("Invalid use of Null"));
+    const QDate day = q.date(0);
+    const int count = DecodeStoredCurve(q, 1, stored, table, 0);
+    const qint64 d = first.daysTo(day);
+    if (d < 0 || d >= days) continue;
+    const std::span<float> target = values.subspan(static_cast<size_t>(d * n), static_cast<size_t>(n));
+    const std::span<float> storedDay = std::span<float>(stored).first(static_cast<size_t>(count));
+    ResampleMeteredDay(storedDay, target);
+    // The day as power is the day as stored, but on a day stored as laid out for a change of the
+    // clock.
+    const std::span<float> measuredDay = std::span<float>(measured).first(static_cast<size_t>(count));
+    const std::span<float> powerDay = std::span<float>(power).first(static_cast<size_t>(n));
+    const metered::ClockChange change = marks ? metered::MarkOfRow(q, 1, 5) : metered::ClockChange::None;
+    bool asMeasured = false;
+    if (change != metered::ClockChange::None) {
+      std::copy(storedDay.begin(), storedDay.end(), measuredDay.begin());
+      asMeasured = metered::AsMeasuredPower(measuredDay, change);
+      if (asMeasured) ResamplePowerDay(measuredDay, powerDay);
+    }
+    const std::span<const float> asPower = asMeasured ? powerDay : target;
+    const bool usable = !CheckDayValues(checkMode, asPower, 1, n, 0);
+    if (usable || dayByDay) {
+      const double sum = DaySum(target);
+      if (usable) energy += sum;
+      if (dayByDay) dayEnergies[static_cast<size_t>(d)] = sum * 24.0 / n;
+    }
+    if (usable) {
+      out.Count += n;
+      for (int j = 0; j < n; ++j) {
+        const float v = asPower[static_cast<size_t>(j)];
+        if (v > out.PeakValue) {
+          out.PeakValue = v;
+          out.PeakDate = day;
+          out.PeakHour = RoundHalfEven((j + 1) * 24.0 / n);
+        }
+      }
+    }
+    if (missing == MissingValues::NoEnergy &&
+        std::find(storedDay.begin(), storedDay.end(), MissingMeteredValue) != storedDay.end()) {
+      std::replace(storedDay.begin(), storedDay.end(), MissingMeteredValue, 0.0f);
+      ResampleDay(storedDay, target);
+      if (asMeasured) {
+        std::replace(measuredDay.begin(), measuredDay.end(), MissingMeteredValue, 0.0f);
+        ResamplePowerDay(measuredDay, powerDay);
+      }
+    }
+    if (read == DayRead::Power && asMeasured) std::copy(powerDay.begin(), powerDay.end(), target.begin());
+  }
+  out.Energy = static_cast<float>(energy * 24.0 / n);
+}
+
 }  // namespace
 
 MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<float> values, const QString& customerId,
@@ -161,87 +249,27 @@ MeteredPeriod ReadMeteredData(Session& s, const MeteredDatabase& db, std::span<f
   MeteredPeriod out;
   out.PeakDate = session::ZeroDate;
   try {
-    const int n = intervals ? *intervals : CaseIntervals(s);
-    const qint64 days = first.daysTo(last) + 1;
-    if (days < 0 || static_cast<qint64>(values.size()) < days * n ||
-        (!dayEnergies.empty() && static_cast<qint64>(dayEnergies.size()) < days)) {
-      out.Status = -2;
-      return out;
-    }
-    std::fill_n(values.begin(), static_cast<size_t>(days * n), fill);
-    const bool byAlias = db.UsesAlias;
-    const DayKey key = KeyOf(byAlias, byAlias ? customerId : session::RegisterSpelling(db, customerId), alias);
-    const bool marks = metered::KeepsClockMarks(db, QStringLiteral("METEREDDATA"));
-    session::RowReader q(db,
-                         QStringLiteral("SELECT DATO, HMAX, HMIN, HVECTOR, INTERVALS") +
-                             (marks ? QStringLiteral(", ") + metered::kLocalHoursColumn : QString()) +
-                             QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql + PeriodSql() +
-                             (excludeEstimated ? kNotEstimated : QString()) + QStringLiteral(" ORDER BY DATO"),
-                         QVariantList{key.value} + PeriodValues(first, last));
-    const QString table = QStringLiteral("METEREDDATA");
-    const bool dayByDay = !dayEnergies.empty();
-    std::array<float, session::MaxHVectorIntervals> stored;
-    // A day on which the clock changes, read as power: at its stored intervals and at the case's.
-    std::array<float, session::MaxHVectorIntervals> measured;
-    std::array<float, session::MaxHVectorIntervals> power;
-    double energy = 0;
-    while (q.next()) {
-      out.Status = 0;
-      if (q.isNull(0)) throw DbError(QStringLiteral("Invalid use of Null"));
-      const QDate day = q.date(0);
-      const int count = DecodeStoredCurve(q, 1, stored, table, 0);
-      const qint64 d = first.daysTo(day);
-      if (d < 0 || d >= days) continue;
-      const std::span<float> target = values.subspan(static_cast<size_t>(d * n), static_cast<size_t>(n));
-      const std::span<float> storedDay = std::span<float>(stored).first(static_cast<size_t>(count));
-      ResampleMeteredDay(storedDay, target);
-      // The day as power is the day as stored, but on a day stored as laid out for a change of the
-      // clock.
-      const std::span<float> measuredDay = std::span<float>(measured).first(static_cast<size_t>(count));
-      const std::span<float> powerDay = std::span<float>(power).first(static_cast<size_t>(n));
-      const metered::ClockChange change =
-          marks ? metered::MarkOfRow(q, 1, 5) : metered::ClockChange::None;
-      bool asMeasured = false;
-      if (change != metered::ClockChange::None) {
-        std::copy(storedDay.begin(), storedDay.end(), measuredDay.begin());
-        asMeasured = metered::AsMeasuredPower(measuredDay, change);
-        if (asMeasured) ResamplePowerDay(measuredDay, powerDay);
-      }
-      const std::span<const float> asPower = asMeasured ? powerDay : target;
-      const bool usable = !CheckDayValues(checkMode, asPower, 1, n, 0);
-      if (usable || dayByDay) {
-        const double sum = DaySum(target);
-        if (usable) energy += sum;
-        if (dayByDay) dayEnergies[static_cast<size_t>(d)] = sum * 24.0 / n;
-      }
-      if (usable) {
-        out.Count += n;
-        for (int j = 0; j < n; ++j) {
-          const float v = asPower[static_cast<size_t>(j)];
-          if (v > out.PeakValue) {
-            out.PeakValue = v;
-            out.PeakDate = day;
-            out.PeakHour = RoundHalfEven((j + 1) * 24.0 / n);
-          }
-        }
-      }
-      if (missing == MissingValues::NoEnergy &&
-          std::find(storedDay.begin(), storedDay.end(), MissingMeteredValue) != storedDay.end()) {
-        std::replace(storedDay.begin(), storedDay.end(), MissingMeteredValue, 0.0f);
-        ResampleDay(storedDay, target);
-        if (asMeasured) {
-          std::replace(measuredDay.begin(), measuredDay.end(), MissingMeteredValue, 0.0f);
-          ResamplePowerDay(measuredDay, powerDay);
-        }
-      }
-      if (read == DayRead::Power && asMeasured) std::copy(powerDay.begin(), powerDay.end(), target.begin());
-    }
-    out.Energy = static_cast<float>(energy * 24.0 / n);
+    ReadDays(s, db, values, customerId, alias, first, last, fill, checkMode, excludeEstimated, read, missing,
+             dayEnergies, intervals, out);
   } catch (const DbError& e) {
-    Tell(s, kw::session::FailureText(e, QStringLiteral("Error when retrieving data for single customer:") + customerId + QLatin1Char(' ') +
-                e.description()));
+    Tell(s, kw::session::FailureText(e, RetrievalError(customerId, e)));
     out.Status = -1;
     out.Failed = true;
+  }
+  return out;
+}
+
+MeteredPeriod ReadMeteredDays(Session& s, const MeteredDatabase& db, std::span<float> values, const QString& customerId,
+                              int alias, const QDate& first, const QDate& last, float fill, int checkMode,
+                              bool excludeEstimated, DayRead read, MissingValues missing, std::span<double> dayEnergies,
+                              std::optional<int> intervals) {
+  MeteredPeriod out;
+  out.PeakDate = session::ZeroDate;
+  try {
+    ReadDays(s, db, values, customerId, alias, first, last, fill, checkMode, excludeEstimated, read, missing,
+             dayEnergies, intervals, out);
+  } catch (const DbError& e) {
+    throw DbError(RetrievalError(customerId, e), e.number());
   }
   return out;
 }

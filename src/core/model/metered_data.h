@@ -78,6 +78,14 @@ MeteredPeriod ReadMeteredData(session::Session& s, const session::MeteredDatabas
                               MissingValues missing = MissingValues::Marked, std::span<double> dayEnergies = {},
                               std::optional<int> intervals = std::nullopt);
 
+// The same, for work that stops at a failed read: the failure is thrown as a DbError (its number
+// kept) whose description is the message ReadMeteredData shows, and nothing is told.
+MeteredPeriod ReadMeteredDays(session::Session& s, const session::MeteredDatabase& db, std::span<float> values,
+                              const QString& customerId, int alias, const QDate& first, const QDate& last, float fill,
+                              int checkMode, bool excludeEstimated, DayRead read,
+                              MissingValues missing = MissingValues::Marked, std::span<double> dayEnergies = {},
+                              std::optional<int> intervals = std::nullopt);
+
 // A customer's register data and the span of its metered days. Customer ids are looked up in the
 // register's spelling (session::RegisterSpelling), here and in every reader and writer below.
 struct SingleCustInfo {

@@ -452,6 +452,10 @@ QString ImportFailureText(const std::exception& e, const QString& told, const QS
   return file.isEmpty() ? refused : refused + QStringLiteral("\nNothing of ") + file + QStringLiteral(" is stored.");
 }
 
+QString StoppedWorkText(const std::exception& e, const QString& told, const QString& stopped) {
+  return FailureText(e, told) + QLatin1Char('\n') + stopped;
+}
+
 void Connection::commit() {
   ensureOpen();
   if (!inTransaction_) throw DbError(QStringLiteral("No transaction is open."));
@@ -459,9 +463,12 @@ void Connection::commit() {
   QSqlDatabase db = database();
   if (!db.commit()) {
     const DbError e = ErrorOf(db.lastError());
+    // The driver's commit error carries no number: the engine's last one tells a file another
+    // program reads or holds.
+    const bool busy = e.number() == SQLITE_BUSY || (sqlite3_errcode(SqliteHandle(*this)) & 0xff) == SQLITE_BUSY;
     db.rollback();
     inTransaction_ = false;
-    if (e.number() == SQLITE_BUSY) throw DatabaseInUse();
+    if (busy) throw DatabaseInUse();
     throw e;
   }
   inTransaction_ = false;

@@ -63,6 +63,10 @@ QString FailureText(const std::exception& e, const QString& told);
 // line, none being at fault — and, for an import of a file, that nothing of `file` is stored.
 QString ImportFailureText(const std::exception& e, const QString& told,
                           const QString& file = QStringLiteral("the file"));
+// The one message of long work that a failure `e` stopped before it stored anything: what the
+// failure is (FailureText: `told`, or the message of a database another program holds) and, on a
+// line of its own, `stopped`, which says where the work stopped and that nothing is stored.
+QString StoppedWorkText(const std::exception& e, const QString& told, const QString& stopped);
 // How an import's refusal names what it reads (ImportFailureText): the file, or nothing for a
 // text pasted from the clipboard.
 inline QString ImportedFile(bool fromClipboard) { return fromClipboard ? QString() : QStringLiteral("the file"); }

@@ -76,6 +76,7 @@ class Prompter {
   // A message that begins with it and says more (an import's "Nothing of the file … is stored.")
   // is always told, and tells it for the rest of the action.
   void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) {
+    if (text.startsWith(kDatabaseInUse)) ++inUseMessages_;
     if (actions_ > 0 && text.startsWith(kDatabaseInUse)) {
       if (inUseTold_ && text == kDatabaseInUse) return;
       inUseTold_ = true;
@@ -83,6 +84,9 @@ class Prompter {
     const LettingEventsRun events;
     Message(text, title, icon);
   }
+  // How many messages that another program holds the database have been asked for so far, told or
+  // not: work whose reader has told that its read failed so says nothing more of the failure.
+  int InUseMessages() const { return inUseMessages_; }
   // One action of the user (a window's command or edit) while it lasts; actions begun within it
   // are part of it.
   class Action {
@@ -150,6 +154,7 @@ class Prompter {
  private:
   int actions_ = 0;
   bool inUseTold_ = false;
+  int inUseMessages_ = 0;
 };
 
 // Asks with an input box until the answer reads: `read` turns an answer into its value, or into

@@ -17,6 +17,7 @@
 #include "gui/session/guarded.h"
 #include "gui/session/modal.h"
 #include "model/calendar.h"
+#include "session/text.h"
 
 namespace kw::gui::analysis {
 
@@ -129,7 +130,33 @@ FrmAnalyseDialog::FrmAnalyseDialog(session::Session& session, AnalyseDialogValue
 void FrmAnalyseDialog::Ask(session::Session& session, AnalyseDialogValues& values, const QDate& peakTime,
                            QWidget* parent) {
   FrmAnalyseDialog dialog(session, values, peakTime, parent);
+  if (!dialog.ReadCalendars()) {
+    values.Status = kw::analysis::kDialogCancelled;
+    return;
+  }
   session::RunModal(dialog);
+}
+
+bool FrmAnalyseDialog::ReadCalendars() {
+  if (!values_.UsesCalendar) {
+    // The calendar is not read: the box shows the current one, which a list would have selected.
+    model::CalendarIdList current;
+    const QString id = session::TrimBlanks(session_.Case.CurrentCalendarId);
+    if (!id.isEmpty()) {
+      current.ids << id;
+      current.listed = true;
+    }
+    calendars_ = current;
+    return true;
+  }
+  try {
+    calendars_ = model::ListCalendarIds(session_);
+  } catch (const session::DbError& e) {
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
+    calendars_ = model::CalendarIdList();
+    return false;
+  }
+  return true;
 }
 
 void FrmAnalyseDialog::showEvent(QShowEvent* event) {
@@ -141,7 +168,9 @@ void FrmAnalyseDialog::SelectPeriod(int option) { Frame2->setVisible(option != 2
 
 void FrmAnalyseDialog::Load() {
   Combo1->clear();
-  const model::CalendarIdList calendars = model::ListCalendarIds(session_);
+  if (!calendars_) ReadCalendars();
+  const model::CalendarIdList calendars = *calendars_;
+  calendars_.reset();
   // Without calendars the box keeps its design text, which OK returns.
   Combo1->addItems(calendars.ids.isEmpty() ? QStringList{QStringLiteral("Combo1")} : calendars.ids);
   Combo1->setCurrentIndex(calendars.ids.isEmpty() ? 0 : calendars.selected);

@@ -8,9 +8,11 @@
 #include <QDate>
 #include <QDialog>
 #include <array>
+#include <optional>
 
 #include "analysis/analyse_dialog.h"
 #include "gui/layer_names.h"
+#include "model/calendar.h"
 #include "session/session.h"
 
 class QCheckBox;
@@ -33,8 +35,14 @@ class FrmAnalyseDialog : public QDialog {
   FrmAnalyseDialog(session::Session& session, AnalyseDialogValues& values, const QDate& peakTime,
                    QWidget* parent = nullptr);
 
-  // Shows a dialog modally on `values`; afterwards they hold the answers and Status.
+  // Shows a dialog modally on `values`; afterwards they hold the answers and Status. A dialog whose
+  // calendars the caller uses and the main database does not give (said) is not shown: Status is
+  // that of Cancel.
   static void Ask(session::Session& session, AnalyseDialogValues& values, const QDate& peakTime, QWidget* parent);
+
+  // Reads the calendars the dialog offers (AnalyseDialogValues::UsesCalendar); false after the
+  // message of a database another program holds.
+  bool ReadCalendars();
 
   // The dialog's load: the controls from the values (run each time it is shown).
   void Load();
@@ -75,6 +83,7 @@ class FrmAnalyseDialog : public QDialog {
   session::Session& session_;
   AnalyseDialogValues& values_;
   QDate peakTime_;
+  std::optional<model::CalendarIdList> calendars_;
 };
 
 }  // namespace kw::gui::analysis

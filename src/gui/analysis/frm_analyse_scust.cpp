@@ -291,10 +291,19 @@ bool FrmAnalyseSCust::ProfileStillStored(const QString& notDone) {
   return false;
 }
 
-void FrmAnalyseSCust::SaveSettings() {
-  if (!openedOn_.MainStillOpen(session_)) return;
-  model::SaveProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
-                                     profile_.CustomerMode, settings_, profile_.CountryId);
+bool FrmAnalyseSCust::SaveSettings() {
+  if (!openedOn_.MainStillOpen(session_)) return false;
+  try {
+    model::WriteProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
+                                        profile_.CustomerMode, settings_, profile_.CountryId);
+  } catch (const session::DbError& e) {
+    // A store refused, or one that cannot even find the row because another program holds the
+    // file, is said; any other failure to store the settings passes without a message.
+    if (!dynamic_cast<const session::ChangeRefused*>(&e) && !session::InUseByAnotherProgram(e)) return true;
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
+    return false;
+  }
+  return true;
 }
 
 void FrmAnalyseSCust::Analysis() {
@@ -313,6 +322,7 @@ void FrmAnalyseSCust::Analysis() {
   }
   an::AnalyseDialogValues& v = PrepareDialog();
   v.Calendar = settings_.Calendar;
+  v.UsesCalendar = true;
   AskParameters(v);
   if (v.Status == an::kDialogCancelled) return;
   an::TakeDialogAnswers(v, settings_);
@@ -336,8 +346,9 @@ void FrmAnalyseSCust::Analysis() {
   settings_.NoOfCustomers = out.NoOfCustomers;
   for (common::GraphRequest& g : out.Graphs) common::FrmGraph::Show(session_, std::move(g), &host_.Frame());
   if (out.ShowReport) common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, out.ReportText);
-  // The recipe goes with the profile: a store the database refused (said) stores neither.
-  if (out.Refused) return;
+  // The recipe goes with the profile: a store the database refused, or a run stopped by a read
+  // that failed (said), stores neither.
+  if (out.Refused || out.Stopped) return;
   settings_.Database = LdbMeteredLoad;
   SaveSettings();
 }
@@ -469,6 +480,7 @@ void FrmAnalyseSCust::FindTotalDemand() {
   if (!loaded_ || session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   if (!ProfileStillStored(kSettingsNotStored)) return;
   an::AnalyseDialogValues& v = PrepareDialog();
+  v.UsesCalendar = false;
   AskParameters(v);
   if (v.Status == an::kDialogCancelled) return;
   an::TakeDialogAnswers(v, settings_);
@@ -476,13 +488,15 @@ void FrmAnalyseSCust::FindTotalDemand() {
       an::PeriodOf(an::AbaOf(v), v.SelectedDate, v.NumberOfDays, QDate::currentDate(), an::PeriodUse::TotalDemand);
   settings_.Date = v.SelectedDate;
   settings_.Database = LdbMeteredLoad;
-  SaveSettings();
   an::TotalDemand sum;
   {
     session::BusyCursor busy;
     sum = an::FindTotalDemand(session_, metered_, settings_.SqlStmt, period.First, period.Last);
   }
   if (!sum.Ok) return;
+  // The settings are stored with a sum made: a sum that stopped (said) stores nothing, and one
+  // whose settings the database refuses (said) shows nothing.
+  if (!SaveSettings()) return;
   session_.prompter().message(sum.Message);
   common::FrmGraph::Show(session_, std::move(sum.Graph), &host_.Frame());
 }
@@ -512,6 +526,7 @@ void FrmAnalyseSCust::MakeModelDiff(bool& showData, bool removeEstimated) {
   v.ShowBeforeAfter = false;
   v.ShowNumberOfDays = false;
   v.NumberOfDays = 365;
+  v.UsesCalendar = false;
   // The comparison needs a dividing date: the dialog opens on a dated period.
   v.ABA = an::kPeriodAfter;
   AskParameters(v);

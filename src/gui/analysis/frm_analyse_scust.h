@@ -119,7 +119,9 @@ class FrmAnalyseSCust : public QWidget {
   // a customer type was never stored in the country the window analyses: a recipe is written over
   // a stored type only.
   bool ProfileStillStored(const QString& notDone);
-  void SaveSettings();
+  // Stores the recipe; false when this window's database is no longer open or the database refuses
+  // the change (said).
+  bool SaveSettings();
   void RestoreCalendar();
   // The dialog's values filled from the recipe, as Analysis and Find Total Demand show them.
   kw::analysis::AnalyseDialogValues& PrepareDialog();

@@ -227,8 +227,12 @@ void FrmCustomerConnection::DeleteLines() {
     return;
   const QList<int> rows = TDBGrid1->SelBookmarks();
   int deleted = 0;
-  // A line the database does not let go has said why; the lines after it would fare alike.
-  for (qsizetype i = rows.size() - 1; i >= 0 && TDBGrid1->DeleteRow(rows[i]); --i) ++deleted;
+  // A line the database does not let go has said why; the lines after it would fare alike, and a
+  // count after it would tell of a deletion that did not happen.
+  for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+    if (!TDBGrid1->DeleteRow(rows[i])) return;
+    ++deleted;
+  }
   QApplication::processEvents();
   session_.prompter().message(kw::session::RecordsDeletedMessage(deleted));
 }

@@ -8,10 +8,12 @@
 #include <QSqlRecord>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "analysis/customer_estimation.h"
 #include "analysis/statistical_addition.h"
 #include "analysis_fixture.h"
+#include "held_database.h"
 #include "model/calendar.h"
 #include "session/format.h"
 #include "session/hvector.h"
@@ -454,6 +456,62 @@ TEST(AnalyseMeteredLoad, ARunThatStopsLeavesTheStoredProfileAsItWas) {
   EXPECT_EQ(AnalyseMeteredLoad(f.s, f.metered(), Request()).Status, kAnalysisFailed);
   EXPECT_EQ(Dump(f), before);
   EXPECT_TRUE(f.prompter().messages().last().contains("refused"));
+}
+
+// A customer whose days or temperatures cannot be read stops the run there: a profile made of the
+// customers read before it would stand for them all. Nothing is stored, and the one message says
+// what failed, where the run stopped and that nothing is stored: a day of B cut short, or another
+// program that takes the metered file, or the main file whose station B's temperatures come from,
+// once A is analysed.
+TEST(AnalyseMeteredLoad, AReadThatFailsStopsTheRunAndStoresNothing) {
+  const QString stopped =
+      "\nThe analysis of the customer type CT/H1 stopped at the single customer B: nothing is stored.";
+  const struct {
+    const char* what;
+    bool damaged;
+    bool metered;  // the file taken: the metered one, else the main one
+  } cases[] = {
+      {"a damaged day", true, true}, {"the metered file taken", false, true}, {"the main file taken", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnalysisFixture f;
+    // B reads its temperatures from a station of its own.
+    f.addClimate("C2");
+    f.addTemperatures("C2", AnalysisFixture::First, {2, 4, 6, -2, -4, -6});
+    f.metered().exec("UPDATE SINGLECUSTINFO SET CLIMATEID = 'C2' WHERE ALIAS = 2");
+    f.addProfile("CT", "H1", "WD", "WINTER", "MILD", "B", std::vector<float>(24, 9));
+    const QStringList before = Dump(f);
+    if (c.damaged) f.metered().exec("UPDATE METEREDDATA SET HVECTOR = substr(HVECTOR, 1, 10) WHERE ALIAS = 2");
+    std::unique_ptr<kw::test::FileTaken> taken;
+    f.s.MainConnection.exec("PRAGMA busy_timeout = 20");
+    f.metered().exec("PRAGMA busy_timeout = 20");
+    int shown = 0;
+    f.prompter().onProgress = [&](const kw::test::PromptRecord&) {
+      if (++shown == 2 && !c.damaged)
+        taken = std::make_unique<kw::test::FileTaken>(c.metered ? f.meteredPath : f.s.MainConnection.path(),
+                                                      kw::test::OtherProgram::Hold::Exclusive);
+    };
+    f.prompter().answerText("2");
+    const AnalysisOutcome out = AnalyseMeteredLoad(f.s, f.metered(), Request());
+    if (taken) {
+      EXPECT_TRUE(taken->Taken());
+    }
+    taken.reset();
+    EXPECT_EQ(out.Status, kAnalysisFailed);
+    EXPECT_TRUE(out.Stopped);
+    EXPECT_TRUE(out.Graphs.empty());
+    EXPECT_FALSE(out.ShowReport);
+    EXPECT_EQ(Dump(f), before);
+    const QStringList told = f.prompter().messages();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    if (c.damaged) {
+      EXPECT_TRUE(told[0].startsWith("Error when retrieving data for single customer:B ")) << told[0].toStdString();
+      EXPECT_TRUE(told[0].endsWith(stopped)) << told[0].toStdString();
+    } else {
+      EXPECT_EQ(told[0], kw::test::kInUse + stopped);
+    }
+    EXPECT_FALSE(f.prompter().allAnswered()) << "the number of customers was asked";
+  }
 }
 
 // A run in which no load type gets a profile stores nothing, keeps the profile stored before and

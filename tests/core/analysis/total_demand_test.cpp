@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "analysis/model_diff.h"
 #include "analysis_fixture.h"
+#include "held_database.h"
 
 using namespace kw::analysis;
 using kw::test::AnalysisFixture;
@@ -48,6 +51,43 @@ TEST(FindTotalDemand, AddsTheSelectedCustomersHourByHour) {
   EXPECT_TRUE(
       f.prompter().messages().last().startsWith(" Error when calculating total demand for a group of "
                                                 "customers: "));
+}
+
+// A customer whose days cannot be read stops the sum there: a total without it would show the
+// group's load short of it under the count of those read. One message says what failed and that the
+// sum stopped; there is no graph: B's first day cut short, or another program that takes the file
+// once A is read.
+TEST(FindTotalDemand, ACustomerThatCannotBeReadStopsTheSumAndClaimsNoResult) {
+  const QString stopped = "\nThe total demand stopped at the single customer B: nothing is stored.";
+  for (const bool damaged : {true, false}) {
+    SCOPED_TRACE(damaged ? "a damaged day" : "the file taken");
+    AnalysisFixture f;
+    if (damaged) f.metered().exec("UPDATE METEREDDATA SET HVECTOR = substr(HVECTOR, 1, 10) WHERE ALIAS = 2");
+    f.metered().exec("PRAGMA busy_timeout = 20");
+    std::unique_ptr<kw::test::FileTaken> taken;
+    int shown = 0;
+    f.prompter().onProgress = [&](const kw::test::PromptRecord&) {
+      if (++shown == 2 && !damaged)
+        taken = std::make_unique<kw::test::FileTaken>(f.meteredPath, kw::test::OtherProgram::Hold::Exclusive);
+    };
+    const TotalDemand sum = FindTotalDemand(f.s, f.metered(), " ", AnalysisFixture::First, AnalysisFixture::Day(2));
+    if (taken) {
+      EXPECT_TRUE(taken->Taken());
+    }
+    EXPECT_FALSE(sum.Ok);
+    EXPECT_EQ(sum.Graph.GraphValues.points(), 0);
+    const QStringList told = f.prompter().messages();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    if (damaged) {
+      EXPECT_TRUE(
+          told[0].startsWith(" Error when calculating total demand for a group of customers: Error when "
+                             "retrieving data for single customer:B "))
+          << told[0].toStdString();
+      EXPECT_TRUE(told[0].endsWith(stopped)) << told[0].toStdString();
+    } else {
+      EXPECT_EQ(told[0], kw::test::kInUse + stopped);
+    }
+  }
 }
 
 TEST(MakeModelDiff, PairsCustomersByIdAcrossThePeriods) {

@@ -1,6 +1,9 @@
 #include "customertypes/profile_set.h"
 
+#include <memory>
+
 #include "customertypes_fixture.h"
+#include "held_database.h"
 
 namespace kw::test {
 namespace {
@@ -135,6 +138,28 @@ TEST_F(ProfileSetTest, AFileTheDatabaseRefusesHalfWayKeepsNothing) {
   EXPECT_TRUE(prompter().messages().front().contains("no summer"));
   EXPECT_EQ(count("TOTALLOADDATA"), 0);
   EXPECT_EQ(count("TOTALLOADNAME"), 0);
+}
+
+// Another program that takes the database after the first file stops the import at the second: the
+// first stays stored in its own transaction, the second is refused as held, and the third is not
+// read, so that it is not stored behind a gap once the holder lets go.
+TEST_F(ProfileSetTest, ADatabaseTakenMeanwhileStopsTheImportAtTheFileItRefuses) {
+  const QString text = ProfileSetText("HOUSE", 3, {-10, 0, 10});
+  prompter().answerFiles({write("a.txt", text), write("b.txt", text), write("c.txt", text)});
+  db().exec("PRAGMA busy_timeout = 20");
+  std::unique_ptr<FileTaken> taken;
+  int yields = 0;
+  prompter().onYield = [&] {
+    if (++yields == 2) taken = std::make_unique<FileTaken>(db().path(), OtherProgram::Hold::Exclusive);
+  };
+  EXPECT_EQ(ImportLorpaData(s()), 18);
+  EXPECT_EQ(yields, 2) << "a file after the held one was read";
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(taken->Taken());
+  taken.reset();
+  EXPECT_EQ(prompter().messages(),
+            QStringList{"18 rows stored in TOTALLOADDATA from 1 of 3 files.\nFiles not stored:\nb.txt: " + kInUse});
+  EXPECT_EQ(count("TOTALLOADDATA"), 18);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "held_database.h"
 #include "model_fixture.h"
 #include "tariff_case.h"
 
@@ -226,6 +227,17 @@ TEST(PointTariff, RefusedWithoutChangingTheEstimation) {
     ASSERT_EQ(f.prompter().messages().size(), 2u);
     EXPECT_TRUE(f.prompter().messages()[0].startsWith("Error in ReadCentralNetwork: "));
     EXPECT_EQ(f.prompter().messages()[1], estimation::kMissingCentralNetworkTable);
+  }
+  {
+    // Prices another program keeps from being read are no missing table: told once as held.
+    ModelFixture f;
+    EstimationResult r = TariffCase();
+    {
+      test::OtherProgram other(f.db(), 20, test::OtherProgram::Hold::Exclusive);
+      EXPECT_FALSE(EstimatePointTariff(f.s, r));
+    }
+    EXPECT_EQ(f.prompter().messages(), QStringList{test::kInUse});
+    EXPECT_EQ(r.PointTariffs.NoOfPointTariffs(), 0);
   }
 }
 

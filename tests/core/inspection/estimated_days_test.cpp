@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 #include "fake_metered_window.h"
+#include "held_database.h"
 #include "metered_fixture.h"
 #include "session/format.h"
 #include "session/hvector.h"
@@ -123,17 +125,18 @@ TEST(MarkEstimatedDays, RewritesThePeriodBetweenTheBoundsPerCustomer) {
   EXPECT_EQ(f.prompter().messages().last(), "Number of identified estimated days: 2");
 }
 
-TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUntouched) {
+TEST(MarkEstimatedDays, AFailureOrAStopLeavesEveryCustomerAsItWas) {
   // A, B and C hold the same days X A B B B C X from 28 February; B and C are all flagged before.
+  // The customers marked before the failure keep the flags they had as well: a run cut short
+  // leaves nothing half-done.
   enum class Strike { RefusedAtB, EndedAtC, Stop };
   const struct {
     const char* what;
     Strike strike;
-    const char* flagsOfB;  // after the command
     const char* stoppedAt;
-  } cases[] = {{"a flag of B refused", Strike::RefusedAtB, "TTTTTTT", "B"},
-               {"the database ended the whole transaction at C", Strike::EndedAtC, "T.TTT.T", "C"},
-               {"the program ended before C", Strike::Stop, "T.TTT.T", nullptr}};
+  } cases[] = {{"a flag of B refused", Strike::RefusedAtB, "B"},
+               {"the database ended the whole transaction at C", Strike::EndedAtC, "C"},
+               {"the program ended before C", Strike::Stop, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MeteredFixture f;
@@ -176,8 +179,8 @@ TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUnto
     if (stop) {
       EXPECT_TRUE(f.prompter().messages().isEmpty());
     } else {
-      EXPECT_EQ(f.prompter().messages(),
-                QStringList{QString("Mark estimated Days stopped at the customer ") + c.stoppedAt + ": flag refused"})
+      EXPECT_EQ(f.prompter().messages(), QStringList{QString("Mark estimated Days stopped at the customer ") +
+                                                     c.stoppedAt + ": flag refused\nNothing is stored."})
           << "no count after a failure";
       EXPECT_FALSE(f.db().inTransaction());
     }
@@ -190,9 +193,48 @@ TEST(MarkEstimatedDays, AFailureOrAStopKeepsTheCustomersDoneAndLeavesTheRestUnto
       while (q.next()) out += q.value(0).toInt() ? 'T' : '.';
       return out;
     };
-    EXPECT_EQ(flags(1), "..TTT..");
-    EXPECT_EQ(flags(2), c.flagsOfB);
+    EXPECT_EQ(flags(1), ".......");
+    EXPECT_EQ(flags(2), "TTTTTTT");
     EXPECT_EQ(flags(3), "TTTTTTT");
+  }
+}
+
+// Another program that takes the file while the marking lets events run: held whole before A is
+// read, the marking stops at A; reading it from B on, it keeps the marking's commit from the file.
+// Either way every customer keeps the flags it had, and one message says so.
+TEST(MarkEstimatedDays, AFileTakenMeanwhileLeavesEveryCustomerAsItWas) {
+  const struct {
+    const char* what;
+    kw::test::OtherProgram::Hold hold;
+    int atYield;
+    QString told;
+  } cases[] = {{"held whole before A", kw::test::OtherProgram::Hold::Exclusive, 1,
+                "Mark estimated Days stopped at the customer A: " + kw::test::kInUse},
+               {"read from B on", kw::test::OtherProgram::Hold::Reading, 2, kw::test::kInUse + "\nNothing is stored."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeteredFixture f;
+    const QString shapes = "XABBBCX";
+    for (const auto& [id, alias] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"C", 3}}) {
+      f.addCustomer(id, alias);
+      for (int i = 0; i < shapes.size(); ++i) f.addDays(id, alias, QDate(2005, 2, 28).addDays(i), 1, Shape(shapes[i]));
+    }
+    FakeMeteredWindow w(f.s, f.db());
+    w.selected = {w.rowOf("A"), w.rowOf("B"), w.rowOf("C")};
+    f.db().exec("PRAGMA busy_timeout = 20");
+    std::unique_ptr<kw::test::FileTaken> taken;
+    int yields = 0;
+    f.prompter().onYield = [&] {
+      if (++yields == c.atYield) taken = std::make_unique<kw::test::FileTaken>(f.path, c.hold);
+    };
+    f.prompter().answerText(kw::session::Format(QDate(2005, 2, 28), "Short Date") + "," +
+                            kw::session::Format(QDate(2005, 3, 6), "Short Date"));
+    FindEstimatedDaysCommand(w, 0);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_TRUE(taken->Taken());
+    taken.reset();
+    EXPECT_EQ(f.prompter().messages(), QStringList{c.told});
+    EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM METEREDDATA WHERE ESTIMATED = 1").toInt(), 0);
   }
 }
 

@@ -626,3 +626,44 @@ TEST(ChangeDaysReadAsPower, ATotalHoldsTheHourOneCustomersClockSkipped) {
     }
   }
 }
+
+// Where no customer measured an interval the total has no value: FLAT's skipped spring hour beside
+// AUTUMN, which has no day there, stays open in the sum curve and in Find Total Demand alike, and a
+// day without a row measures nothing for another customer's hour.
+TEST(ChangeDaysReadAsPower, ATotalHasNoValueWhereNoCustomerMeasured) {
+  FlatMeters f(60);
+  const auto expectSkippedHourOpen = [&f](const common::GraphRequest& g) {
+    const std::vector<double> spring =
+        Points(g, 1, static_cast<int>(kFirst.daysTo(kSpring)) * f.intervals() + 1, f.intervals());
+    for (size_t h = 0; h < spring.size(); ++h) {
+      if (h == 2) {
+        EXPECT_TRUE(std::isnan(spring[h])) << spring[h];
+      } else {
+        EXPECT_NEAR(spring[h], kKw, 1e-3) << h;
+      }
+    }
+  };
+  {
+    SCOPED_TRACE("Sum curve");
+    f.choose({"FLAT", "AUTUMN"});
+    f.prompter().answer(session::Button::Yes);
+    analysis::AnalyseDialogValues v;
+    const auto out = inspection::SumCurve(
+        *f.window, v,
+        [](analysis::AnalyseDialogValues& d) {
+          d.Status = analysis::kDialogOk;
+          d.SelectedDate = kFirst;
+          d.NumberOfDays = static_cast<int>(kFirst.daysTo(kLast)) + 1;
+        },
+        QDate(2026, 1, 1));
+    ASSERT_TRUE(out);
+    expectSkippedHourOpen(out->Graphs.at(0));
+  }
+  {
+    SCOPED_TRACE("Find Total Demand");
+    const analysis::TotalDemand t =
+        analysis::FindTotalDemand(f.s, f.db(), "SINGLECUSTID = 'FLAT' OR SINGLECUSTID = 'AUTUMN'", kFirst, kLast);
+    EXPECT_EQ(t.Contributed, 2);
+    expectSkippedHourOpen(t.Graph);
+  }
+}

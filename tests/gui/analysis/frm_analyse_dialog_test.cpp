@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,9 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <memory>
 
 #include "fixtures.h"
+#include "held_database.h"
 #include "session/dates.h"
 
 using namespace kw::gui::analysis;
@@ -122,4 +125,38 @@ TEST_F(AnalyseDialogTest, TheCalendarInUseIsListedWhateverItsLetterCase) {
   EXPECT_EQ(d->Combo1->currentText(), "CAL2");
   d->Command1->click();
   EXPECT_EQ(values.Calendar, "CAL2");
+}
+
+// The calendars come from the main database: a caller that reads the calendar chosen does not get
+// the dialog while another program keeps them from being read (said once), and one that reads no
+// calendar gets it as usual, offered the current calendar, without asking the main database.
+TEST_F(AnalyseDialogTest, OnlyACallerThatUsesTheCalendarAsksTheMainDatabase) {
+  values.ABA = 1;
+  int shown = 0;
+  QTimer close;
+  close.setInterval(10);
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<FrmAnalyseDialog*>(QApplication::activeModalWidget())) {
+      ++shown;
+      d->Command1->click();
+    }
+  });
+  close.start();
+  kw::test::OtherProgram other(env.session.MainConnection, 20, kw::test::OtherProgram::Hold::Exclusive);
+
+  values.UsesCalendar = true;
+  FrmAnalyseDialog::Ask(env.session, values, QDate(2005, 2, 14), nullptr);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(values.Status, kw::analysis::kDialogCancelled);
+  EXPECT_EQ(env.prompter.messages(), QStringList{kw::test::kInUse});
+
+  env.prompter.clearLog();
+  values.UsesCalendar = false;
+  FrmAnalyseDialog::Ask(env.session, values, QDate(2005, 2, 14), nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(values.Status, kw::analysis::kDialogOk);
+  EXPECT_EQ(values.SelectedDate, QDate(2005, 3, 10));
+  EXPECT_EQ(values.NumberOfDays, 7);
+  EXPECT_EQ(values.Calendar, "CAL2");
+  EXPECT_TRUE(env.prompter.messages().isEmpty()) << env.prompter.messages().join('\n').toStdString();
 }

@@ -8,10 +8,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
+#include <memory>
 
 #include "../../core/customertypes/customertypes_fixture.h"
 #include "analysis_fixture.h"
 #include "customertypes/calibrate_type.h"
+#include "database_contents.h"
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
 #include "gui/common/frm_graph.h"
@@ -20,6 +22,7 @@
 #include "gui/customertypes/frm_customer_type.h"
 #include "gui/reports/report_host.h"
 #include "gui/session/frm_startup.h"
+#include "held_database.h"
 #include "metered_fixture.h"
 #include "session/hvector.h"
 
@@ -235,6 +238,31 @@ TEST_F(ReanalysisTest, EachSelectedTypeIsAnalysedOnItsOwnDatabaseWithItsRecipe) 
                                   "CT3|" + f.meteredPath + "|2|1|2|2005-01-03", "CT9|||7|2|2005-01-03"}));
   EXPECT_EQ(f.s.MeteredLoadDbPath, f.meteredPath);
   EXPECT_FALSE(f.metered().isOpen()) << "the run works on a database of its own";
+}
+
+// The profiles and recipes of a run are stored when its last type is analysed: another program that
+// takes the second type's metered file during its analysis leaves the first type's profile and
+// recipe as they were too, and says so once, naming where the run stopped.
+TEST_F(ReanalysisTest, AFileTakenDuringTheRunLeavesEveryTypeAsItWas) {
+  FrmCustomerType* w = Open();
+  w->TDBGrid1->SelectRows({0, 1, 2});
+  const auto before = Contents(f.db().path());
+  std::unique_ptr<FileTaken> taken;
+  int shown = 0;
+  // CT's run shows its start and its two customers; CT3's its start and A.
+  f.prompter().onProgress = [&](const PromptRecord&) {
+    if (++shown == 5) taken = std::make_unique<FileTaken>(f.meteredPath, OtherProgram::Hold::Exclusive);
+  };
+  w->MnuAnalyseSelectedCT->trigger();
+  f.prompter().onProgress = nullptr;
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(taken->Taken());
+  taken.reset();
+  EXPECT_EQ(f.prompter().messages(),
+            QStringList{kInUse + "\nThe analysis of the customer type CT3/H1 stopped at the single customer B: nothing "
+                                 "is stored."});
+  EXPECT_EQ(Changed(before, Contents(f.db().path())), "");
+  EXPECT_TRUE(StoredB("CT").empty());
 }
 
 TEST_F(ReanalysisTest, TheAnalyseButtonOpensTheAnalysisWindowOnTheTypesDatabase) {

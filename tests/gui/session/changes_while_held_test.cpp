@@ -277,18 +277,13 @@ const std::vector<Writer>& Writers() {
       {"MeteredNameTyped", "single-customers",
        [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NAME"), "Renamed"); },
        [](Opened&, QWidget* w) { return Rows(Grid(w)); }, true},
-      {"ConnectionLinesDeleted",
-       "customer-connection",
+      {"ConnectionLinesDeleted", "customer-connection",
        [](Opened& o, QWidget* w) {
          Grid(w).SelectRows({0, 1});
          o.env.prompter.answer(Button::Yes);
          As<gui::casesetup::FrmCustomerConnection>(w)->Delete->click();
        },
-       [](Opened&, QWidget* w) { return Rows(Grid(w)); },
-       false,
-       false,
-       {},
-       [](const QString& m) { return m + "\n 0 records deleted."; }},
+       [](Opened&, QWidget* w) { return Rows(Grid(w)); }},
       {"ConnectionLineTyped", "customer-connection",
        [](Opened&, QWidget* w) { Grid(w).SetText(0, Grid(w).ColumnIndex("NUMBER"), "1234"); },
        [](Opened&, QWidget* w) { return Rows(Grid(w)); }},

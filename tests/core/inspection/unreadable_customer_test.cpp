@@ -1,0 +1,79 @@
+// A command over several customers that meets one whose days cannot be read stops there: its
+// graphs and tables would stand for every customer selected. The read's own message is the one
+// thing said, and nothing is shown.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fake_metered_window.h"
+#include "inspection/average_profiles.h"
+#include "inspection/peak_days.h"
+#include "inspection/quality.h"
+#include "inspection/sum_curve.h"
+#include "metered_fixture.h"
+
+using namespace kw::inspection;
+using kw::test::FakeMeteredWindow;
+using kw::test::MeteredFixture;
+
+namespace {
+
+const QDate kFirst(2020, 1, 6);  // a Monday
+const QDate kDamaged(2020, 1, 8);
+
+struct Command {
+  const char* name;
+  std::function<bool(MeteredFixture&, FakeMeteredWindow&)> run;  // true when it showed something
+};
+
+}  // namespace
+
+TEST(UnreadableCustomer, StopsTheCommandThereWithTheReadsMessageAlone) {
+  const Command commands[] = {
+      {"Peak days", [](MeteredFixture&, FakeMeteredWindow& w) { return PeakDays(w).has_value(); }},
+      {"Average profiles", [](MeteredFixture&, FakeMeteredWindow& w) { return AverageProfiles(w).has_value(); }},
+      {"Weekly average profiles",
+       [](MeteredFixture&, FakeMeteredWindow& w) { return WeeklyAverageProfiles(w).has_value(); }},
+      {"Quality per week",
+       [](MeteredFixture& f, FakeMeteredWindow& w) {
+         f.prompter().answerText(ShortDate(f.s, kFirst.addDays(-1)) + "," + ShortDate(f.s, kFirst.addDays(13)) + ",N");
+         return QualityPerWeek(w, QDateTime(QDate(2021, 1, 1), QTime(9, 0))).has_value();
+       }},
+      {"Check load control",
+       [](MeteredFixture& f, FakeMeteredWindow& w) {
+         f.prompter().answerText(ShortDate(f.s, kDamaged));
+         return CheckLoadControl(w).has_value();
+       }},
+      {"Sum curve",
+       [](MeteredFixture& f, FakeMeteredWindow& w) {
+         f.prompter().answer(kw::session::Button::Yes);
+         kw::analysis::AnalyseDialogValues v;
+         return SumCurve(
+                    w, v,
+                    [](kw::analysis::AnalyseDialogValues& d) {
+                      d.Status = kw::analysis::kDialogOk;
+                      d.SelectedDate = kFirst;
+                      d.NumberOfDays = 14;
+                    },
+                    QDate(2021, 1, 1))
+             .has_value();
+       }},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    MeteredFixture f;
+    for (const auto& [id, alias] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"C", 3}}) {
+      f.addCustomer(id, alias, {{"Styring", "SMS"}});
+      f.addDays(id, alias, kFirst, 14, std::vector<float>(24, static_cast<float>(alias)));
+    }
+    // B's Wednesday holds a curve cut short.
+    f.db().exec("UPDATE METEREDDATA SET HVECTOR = substr(HVECTOR, 1, 10) WHERE ALIAS = 2 AND DATO LIKE '2020-01-08%'");
+    FakeMeteredWindow w(f.s, f.db());
+    w.selected = {0, 1, 2};
+    w.current = 0;
+    EXPECT_FALSE(c.run(f, w));
+    const QStringList told = f.prompter().messages();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith("Error when retrieving data for single customer:B ")) << told[0].toStdString();
+  }
+}
