@@ -263,6 +263,32 @@ QDate WithYearOf(const QDate& date, const QString& datePattern, TwoDigitYears ye
   return date.addYears(TwoDigitYear(date.year() % 100, years) - date.year());
 }
 
+// A time of day in `pattern` as the locale writes it. Qt 6.4's parser copies the word before or
+// after noon it matched at the length of the longer of the locale's two words, so where they differ
+// in length and text follows the shorter one it reads past that word's end and the time read
+// depends on what lies there. For such a locale the word is told here and the time read with the
+// C locale's own words, which are as long as each other, in its place.
+QTime LocaleTime(const QLocale& locale, const QString& text, const QString& pattern) {
+  const QString am = locale.amText(), pm = locale.pmText();
+  bool quoted = false, takesWord = false;
+  for (const QChar c : pattern) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && (c == QLatin1Char('a') || c == QLatin1Char('A'))) takesWord = true;
+  }
+  if (!takesWord || am.size() == pm.size()) return locale.toTime(text, pattern);
+  const QLocale c = QLocale::c();
+  // The longer word first: the shorter one may begin it.
+  const bool amFirst = am.size() > pm.size();
+  const std::pair<QString, QString> words[] = {{amFirst ? am : pm, amFirst ? c.amText() : c.pmText()},
+                                                {amFirst ? pm : am, amFirst ? c.pmText() : c.amText()}};
+  for (const auto& [word, plain] : words) {
+    const qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive);
+    if (word.isEmpty() || at < 0) continue;
+    return c.toTime(QString(text).replace(at, word.size(), plain), pattern);
+  }
+  return {};
+}
+
 // The locale's general date with its time of day as this machine writes it (GeneralDate): the short
 // date (or the same with a four-digit year), a blank, and the long time with the locale's own words
 // for before and after noon. The date and the time are read apart at each blank in turn, as the
@@ -271,7 +297,7 @@ std::optional<QDateTime> GeneralDateTime(const QLocale& locale, const QString& t
                                          const QString& shortPattern, TwoDigitYears years) {
   const QString timePattern = LongTimeFormat(locale);
   for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank > 0; blank = text.indexOf(QLatin1Char(' '), blank + 1)) {
-    const QTime time = locale.toTime(text.mid(blank + 1), timePattern);
+    const QTime time = LocaleTime(locale, text.mid(blank + 1), timePattern);
     if (!time.isValid()) continue;
     const QString dateText = text.left(blank);
     for (const QString& datePattern : {wide, shortPattern}) {

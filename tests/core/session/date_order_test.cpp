@@ -209,15 +209,6 @@ TEST(TypedNumber, GridCellsAndTheDayEditorSayHowToWriteAGroupedNumber) {
   EXPECT_EQ(ValidateNumberCell("1500").outcome, CellVerdict::Outcome::Accept);
 }
 
-namespace {
-
-// The locales whose general date with a time of day Qt does not read back: their words before or
-// after noon stand where the time's pattern does not take them ("1:15:00 E PASDITES,", "ŊDI ga
-// 1:15:00"). A stamp of theirs is no date to the program, never another day or hour.
-const QStringList kGeneralTimesUnread = {"sq_AL", "as_IN", "brx_IN", "ee_GH"};
-
-}  // namespace
-
 TEST(DateOrder, ATimeOfDayIsNoDateAndEveryLocalesGeneralDatesReadBackWithoutAQuestion) {
   {
     // Times written with "." after a date are no dates of 15 January (nor of 1 February 2000).
@@ -255,10 +246,9 @@ TEST(DateOrder, ATimeOfDayIsNoDateAndEveryLocalesGeneralDatesReadBackWithoutAQue
     for (const int q : {1, 4, 5, 49, 52, 53, 96, 97, 288}) {
       const QDateTime t = WallClock(first).addSecs(q * 900);
       const QString stamp = GeneralDate(t);
-      const std::optional<QDateTime> read = LocaleDate(stamp, MeasuredDates(order.order));
-      if (read || t.time() == QTime(0, 0) || !kGeneralTimesUnread.contains(locale.name())) {
-        EXPECT_EQ(read, t) << stamp.toStdString();
-      }
+      // Every locale, also those whose words before and after noon differ in length and have
+      // text after them ("ŊDI ga 1:15:00", "1:15:00 E PASDITES,").
+      EXPECT_EQ(LocaleDate(stamp, MeasuredDates(order.order)), t) << stamp.toStdString();
     }
   }
 }
