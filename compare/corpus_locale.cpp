@@ -1,6 +1,7 @@
 // The corpus's locale family: files, pastes and typed numbers as every locale writes them.
 
 #include <QLocale>
+#include <algorithm>
 #include <QTextStream>
 #include <functional>
 #include <random>
@@ -77,7 +78,14 @@ void WriteLocales(Writer& w) {
   // Days whose dates, and the stamp that ends the last of them, all fall on days 1 to 12.
   const std::vector<MeterDay> week(fortnight.begin(), fortnight.begin() + 7);
   const std::vector<MeterDay> three(fortnight.begin(), fortnight.begin() + 3);
-  const std::vector<QLocale> locales = DistinctLocales();
+  // One locale of each distinct form, and the locales the issues and users name, by their names.
+  std::vector<QLocale> locales = DistinctLocales();
+  for (const QString& reader : ReaderLocales()) {
+    if (reader == QLatin1String("C")) continue;
+    const QLocale l(reader);
+    if (std::none_of(locales.begin(), locales.end(), [&](const QLocale& x) { return x.name() == l.name(); }))
+      locales.push_back(l);
+  }
   QSet<QString> named;
   std::vector<std::pair<QString, QLocale>> writers;
   for (const QLocale& writer : locales) {

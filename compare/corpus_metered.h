@@ -37,7 +37,8 @@ Written StarRecords(const std::vector<MeterDay>& days, bool repeat);
 QByteArray HourFile(const std::vector<MeterDay>& days, int perHour, bool swap,
                     const std::function<QString(const QDateTime&)>& stamp, const QString& mark, LineMap* at = nullptr);
 QString IsoStamp(const QDateTime& t);
-Written AbbFiles(const Meters& meters, bool total);
+// `zero25`: every line keeps a cell for a 25th hour, 0 where its day has no 25th hour.
+Written AbbFiles(const Meters& meters, bool total, bool zero25 = false);
 Written AbbFiles(const std::vector<MeterDay>& days, bool total);
 Written CabinFiles(const std::vector<MeterDay>& days, int cutCells);
 Written Gs2(const std::vector<MeterDay>& days, int perHour = 1);

@@ -176,25 +176,64 @@ void WriteMeteredImports(Writer& w) {
         {{QStringLiteral("A"), localDays, Clock::Local}, {QStringLiteral("B"), normalDays, Clock::Normal}}, f.lines, r);
   };
   const QString two = QStringLiteral("meter A on local time and meter B on normal time, days around both changes");
-  // Several meters of one file or one import, on different clocks.
+  // Several meters of one file or one import, on different clocks, in either order: in one day file
+  // a line each, and each meter's day files in a folder of its own.
   {
-    const Written f = AbbFiles({{"A", localDays}, {"B", normalDays}}, false);
-    w.add({"metered", "imports/abb-two-clocks", "ImportAbbFiles", {}, {}, two + ", ABB day files of both"}, f.files,
-          meters(f, kBlankZero));
-    // Each meter's day files in a folder of its own, both folders in one import.
-    {
-      const Written a = AbbFiles({{"A", localDays}}, false), b = AbbFiles({{"B", normalDays}}, false);
-      std::vector<std::pair<QString, QByteArray>> files;
-      for (const auto& [name, bytes] : a.files) files.emplace_back("A/" + name, bytes);
-      for (const auto& [name, bytes] : b.files) files.emplace_back("B/" + name, bytes);
-      w.add({"metered",
-             "imports/abb-two-clocks-two-folders",
-             "ImportAbbFiles",
-             {},
-             {},
-             two + ", ABB day files of each in a folder of its own"},
-            files, meters(a, kBlankZero));
-    }
+    // The days around the changes of 2026 too, whose autumn change falls on 25 October.
+    const auto around = [](const QString& kind, Clock clock, int year, std::uint32_t seed) {
+      const std::vector<MeterDay> all = MeterDays(kind, clock, QDate(year, 1, 1), QDate(year, 12, 31), seed);
+      std::vector<MeterDay> out = Between(all, SpringDay(year).addDays(-6), SpringDay(year).addDays(4));
+      const std::vector<MeterDay> autumn = Between(all, AutumnDay(year).addDays(-6), AutumnDay(year).addDays(5));
+      out.insert(out.end(), autumn.begin(), autumn.end());
+      return out;
+    };
+    for (const int year : {kYear, kYear + 1})
+      for (const bool localFirst : {true, false}) {
+        for (const int cells : {0, 1, 2}) {
+          // 0: the hours alone; 1: each line with its total; 2: a cell kept for a 25th hour, 0 where none.
+          const bool total = cells == 1, zero25 = cells == 2;
+          const std::vector<MeterDay> local =
+              year == kYear ? localDays : around("ordinary", Clock::Local, year, w.seedOf("abb-a"));
+          const std::vector<MeterDay> normal =
+              year == kYear ? normalDays : around("ordinary", Clock::Normal, year, w.seedOf("abb-b"));
+          const auto meters = [&](const Written& f, const Reading& r) {
+            return MeteredTruth(
+                {{QStringLiteral("A"), local, Clock::Local}, {QStringLiteral("B"), normal, Clock::Normal}}, f.lines, r);
+          };
+          const Meters both = localFirst ? Meters{{"A", local}, {"B", normal}} : Meters{{"B", normal}, {"A", local}};
+          const QString variant = QString(localFirst ? "" : "-normal-first") +
+                                  QString(total    ? "-total"
+                                          : zero25 ? "-zero25"
+                                                   : "") +
+                                  (year == kYear ? QString() : QStringLiteral("-%1").arg(year));
+          const Written f = AbbFiles(both, total, zero25);
+          w.add({"metered",
+                 "imports/abb-two-clocks" + variant,
+                 "ImportAbbFiles",
+                 {},
+                 {},
+                 two + ", ABB day files of both" +
+                     (total    ? ", each line with its total"
+                      : zero25 ? ", a 25th cell of 0 on each line"
+                               : "")},
+                f.files, meters(f, kBlankZero));
+          std::vector<std::pair<QString, QByteArray>> files;
+          for (const auto& [id, days] : both) {
+            const Written one = AbbFiles({{id, days}}, total, zero25);
+            for (const auto& [name, bytes] : one.files) files.emplace_back(id + '/' + name, bytes);
+          }
+          w.add({"metered",
+                 "imports/abb-two-clocks-two-folders" + variant,
+                 "ImportAbbFiles",
+                 {},
+                 {},
+                 two + ", ABB day files of each in a folder of its own" +
+                     (total    ? ", each line with its total"
+                      : zero25 ? ", a 25th cell of 0 on each line"
+                               : "")},
+                files, meters(f, kBlankZero));
+        }
+      }
     const Written d = DayFormat({{"A", localDays}, {"B", normalDays}}, 25, false);
     w.add({"metered", "imports/dayformat-two-clocks", "ImportDayFormatFiles", {}, {}, two + ", one day-format file"},
           d.files, meters(d, kDayFormat));

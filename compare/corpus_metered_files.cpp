@@ -217,7 +217,7 @@ QString IsoStamp(const QDateTime& t) {
 
 // ABB: a day a file, named ddmmyy.txt; the unit "kWh" at 21–23 and 7-character cells from 26, a line
 // a meter. `total`: the day's total after the hours.
-Written AbbFiles(const Meters& meters, bool total) {
+Written AbbFiles(const Meters& meters, bool total, bool zero25) {
   Written out;
   const std::size_t count = meters.front().second.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -229,6 +229,8 @@ Written AbbFiles(const Meters& meters, bool total) {
       day = d.day;
       QString line = id.leftJustified(20, ' ') + "kWh  ";
       for (const double v : d.values) line += Num(v).rightJustified(7, ' ');
+      if (zero25)
+        for (std::size_t h = d.values.size(); h < 25; ++h) line += QStringLiteral("0").rightJustified(7, ' ');
       if (total) line += Num(Round(Sum(d.values), 1)).rightJustified(7, ' ');
       lines << line;
       if (id == meters.front().first) out.lines[d.day] << static_cast<int>(lines.size());
