@@ -474,7 +474,8 @@ void CheckHolds(Checker& k) {
   std::optional<HoldLine> before, whole;
   QStringList broken;
   int holds = 0;
-  for (const QString& line : Section(k.outcome, QStringLiteral("holds"))) {
+  for (const QString& line :
+       Section(k.outcome, QStringLiteral("holds")) + Section(k.outcome, QString::fromLatin1(kHoldsByTime))) {
     const qsizetype at = line.indexOf(kSeparator);
     if (at < 0) continue;
     const QString key = line.left(at), rest = line.mid(at + kSeparator.size());

@@ -123,6 +123,18 @@ TEST(TruthCheck, HoldsLeaveTheFilesAsTheyWereWithOneMessageOrTheWholeResult) {
     EXPECT_EQ(Groups(CheckCase(holds, Read({{"holds", {before, whole, c.hold}}}), "holds/x")), c.groups)
         << c.hold.toStdString();
   EXPECT_EQ(Groups(CheckCase(holds, Read({{"holds", {before, whole}}}), "holds/x")), QStringList{"holds not taken"});
+  // The driver's own form: the files told as found or changed; holds at a time of the run in a
+  // section of their own are checked as well.
+  const QString found = QStringLiteral("before : files=as-found");
+  const QString wholeRun = QStringLiteral("whole : files=changed content=W result=R told=0 said=");
+  const auto byTime = [&](const QString& hold) {
+    return Groups(CheckCase(holds, Read({{"holds", {found, wholeRun}}, {kHoldsByTime, {hold}}}), "holds/x"));
+  };
+  EXPECT_EQ(
+      byTime("hold metered a moment at 3/10 of its run : files=as-found content=X result=none told=1 said=in use"),
+      QStringList());
+  EXPECT_EQ(byTime("hold metered a moment at 3/10 of its run : files=as-found content=X result=S told=1 said=in use"),
+            QStringList{"a hold left work half-done or a result after a failure"});
 }
 
 TEST(TruthCheck, SeriesAreDrawnWithTheirSpreadAndTextsStandWhole) {
