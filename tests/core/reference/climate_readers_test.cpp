@@ -655,37 +655,37 @@ TEST(ClimateSheet, TakesTheStationRuleExcelAndTextDatesAndNamesABadRow) {
   const std::vector<std::array<ExcelCell, 3>> rows = {
       {number(18700), date({2006, 1, 1}), number(-3.4)},
       {number(9870), number(38719), text("2,5")},    // serial date 38719: 2 January 2006
-      {text("ABC"), text("1/3/2006"), ExcelCell{}},  // a date in the user's format; empty is 0
+      {text("ABC"), text("1/3/2006"), ExcelCell{}},  // a date in the user's format; empty: no day
       {text("18700"), date({2006, 1, 4}), number(1)},
+      {text("ABC"), date({2006, 1, 5}), text("  ")},  // blanks: no day either
   };
   for (size_t k = 0; k < rows.size(); ++k)
     for (int c = 0; c < 3; ++c) sheet.SetCell(static_cast<int>(k) + 2, c + 1, rows[k][static_cast<size_t>(c)]);
-  sheet.SetCell(7, 1, text("AFTER THE EMPTY ROW"));
+  sheet.SetCell(8, 1, text("AFTER THE EMPTY ROW"));
   ClimateReading r = LesExcelTempdata(sheet);
-  EXPECT_EQ(Days(r),
-            QStringList({"1870 2006-01-01=-3.4", "9870 2006-01-02=2.5", "ABC 2006-01-03=0", "1870 2006-01-04=1"}));
-  EXPECT_EQ(r.days.Stations(), QStringList({"1870", "9870", "ABC"}));
+  EXPECT_EQ(Days(r), QStringList({"1870 2006-01-01=-3.4", "9870 2006-01-02=2.5", "1870 2006-01-04=1"}));
+  EXPECT_EQ(r.days.Stations(), QStringList({"1870", "9870"}));
 
   // A row with a station but no date is no day.
-  sheet.SetCell(6, 1, text("XYZ"));
-  sheet.SetCell(6, 3, number(2));
+  sheet.SetCell(7, 1, text("XYZ"));
+  sheet.SetCell(7, 3, number(2));
   r = LesExcelTempdata(sheet);
   ASSERT_TRUE(r.fault);
-  EXPECT_EQ(r.fault->line, 6);
+  EXPECT_EQ(r.fault->line, 7);
   EXPECT_EQ(r.fault->message,
-            "error reading climate data from excel file: Row 6: the date cell B6 is empty.\nData: XYZ\t\t2\n All "
+            "error reading climate data from excel file: Row 7: the date cell B7 is empty.\nData: XYZ\t\t2\n All "
             "updates from the import are canceled.");
-  sheet.SetCell(6, 2, text("someday"));
+  sheet.SetCell(7, 2, text("someday"));
   EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
-            "error reading climate data from excel file: Row 6: B6 holds no date.");
-  sheet.SetCell(6, 2, date({2006, 1, 5}));
-  sheet.SetCell(6, 3, text("mild"));
+            "error reading climate data from excel file: Row 7: B7 holds no date.");
+  sheet.SetCell(7, 2, date({2006, 1, 5}));
+  sheet.SetCell(7, 3, text("mild"));
   EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
-            "error reading climate data from excel file: Row 6: C6 holds no number.");
-  sheet.SetCell(6, 1, text("TOOLONGID"));
-  sheet.SetCell(6, 3, number(2));
+            "error reading climate data from excel file: Row 7: C7 holds no number.");
+  sheet.SetCell(7, 1, text("TOOLONGID"));
+  sheet.SetCell(7, 3, number(2));
   EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
-            "error reading climate data from excel file: Row 6: A6 holds a station id that is too long.");
+            "error reading climate data from excel file: Row 7: A7 holds a station id that is too long.");
 }
 
 TEST(ClimateReaders, EveryReaderHoldsItsTemperaturesToTheRuleOfTemperature) {
