@@ -325,6 +325,11 @@ TEST(DemoPeriods, AGapOfUpToAWeekIsFilledWithTheDayBeforeInEveryCase) {
         EXPECT_EQ(month->DailyTemperature(d, k), year->DailyTemperature(at + d, k)) << start.addDays(d).toString().toStdString();
     }
   }
+  // The profile check and the temperature sensitivity read the days of the June case as Calculate
+  // read them.
+  demo.env.prompter.answer(test::Button::Ok);
+  EXPECT_EQ(customertypes::CheckProfiles(demo.s, {"OFFICE_HV", "C2"}), "No missing profiles.");
+  EXPECT_TRUE(customertypes::TemperatureSensitivity(demo.s, {"OFFICE_HV", "C2"}).has_value());
   demo.env.prompter.answer(test::Button::Ok);
   const std::optional<customertypes::TypeCalibration> calibrated =
       customertypes::CalibrateCustomerType(demo.s, {"OFFICE_HV", "C2"});
@@ -374,6 +379,12 @@ TEST(DemoPeriods, ACaseThatNeedsTheDaysOfALongGapIsRefusedNamingItsFirstDayAndLe
       EXPECT_EQ(demo.env.prompter.messages(), p.message.isEmpty() ? QStringList{} : QStringList{p.message});
     }
   }
+  // The profile check of a case in the gap names it as Calculate does, by its own first day.
+  demo.Estimate(QDate(2024, 4, 1), 7);
+  demo.env.prompter.clearLog();
+  demo.env.prompter.answer(test::Button::Ok);
+  EXPECT_FALSE(customertypes::CheckProfiles(demo.s, {"OFFICE_HV", "C2"}).has_value());
+  EXPECT_EQ(demo.env.prompter.messages(), QStringList{months});
 }
 
 // Days without a temperature at the ends of the station's days (−100 on 29 to 31 December 2025,
