@@ -130,7 +130,7 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
     const char* file;
     QString text;
     QStringList days;
-    int lines;  // the hour lines read, all of them counted whatever days they give
+    int lines;        // the hour lines read, all of them counted whatever days they give
     int stored = 0;   // days stored lacking hours
     int leftOut = 0;  // days left out for lacking more than six
   };
