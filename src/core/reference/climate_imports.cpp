@@ -106,7 +106,7 @@ bool ImportHourClimateData(Session& s, const QString& climateId) {
           return false;
         }
         if (!Store(s, reading)) return false;
-        const QString lacking = LackingHoursNote(reading);
+        const QString lacking = HourlyImportNote(reading);
         p.message(QString::number(reading.lines) + QStringLiteral(" records are read from file") +
                   (lacking.isEmpty() ? QString() : QStringLiteral("\n") + lacking));
         return true;
