@@ -186,11 +186,21 @@ void CheckNamed(Checker& k, const QStringList& told, const QString& why) {
   }
 }
 
+// A file in a notation its reader's locale does not write may be refused, naming a line; whatever
+// it stores must be as written.
+bool RefusedInOtherNotation(Checker& k, bool storedNothing, const QStringList& told) {
+  if (k.truth.first(QStringLiteral("expect")) != QLatin1String("stored-or-refused") || !storedNothing || told.isEmpty())
+    return false;
+  CheckNamed(k, told, k.truth.all(QStringLiteral("expect")).front().value(1));
+  return true;
+}
+
 void CheckMeteredDays(Checker& k) {
   const QString expect = k.truth.first(QStringLiteral("expect"));
   QStringList others;
   const auto stored = StoredDays(k.outcome, &others);
   const QStringList told = Told(k.outcome);
+  if (RefusedInOtherNotation(k, stored.empty(), told)) return;
   if (expect == QLatin1String("refused")) {
     const QString why = k.truth.all(QStringLiteral("expect")).front().value(1);
     if (!stored.empty()) {
@@ -314,6 +324,7 @@ void CheckClimate(Checker& k) {
     const QString t = cols.count(QStringLiteral("TEMPERATURE")) ? cols.at(QStringLiteral("TEMPERATURE")) : QString();
     stored[{station, date}] = t == QLatin1String("∅") ? std::nan("") : t.toDouble();
   }
+  if (RefusedInOtherNotation(k, stored.empty(), told)) return;
   const double tolerance = k.truth.first(QStringLiteral("tolerance")).isEmpty()
                                ? 0.051
                                : k.truth.first(QStringLiteral("tolerance")).toDouble();
@@ -691,7 +702,8 @@ std::vector<TruthBreak> CheckCase(const Truth& truth, const CaseText& outcome, c
     CheckCalculationRefused(k);
   } else if (climate) {
     CheckClimate(k);
-  } else if (expect == QLatin1String("stored") || expect == QLatin1String("refused")) {
+  } else if (expect == QLatin1String("stored") || expect == QLatin1String("refused") ||
+             expect == QLatin1String("stored-or-refused")) {
     CheckMeteredDays(k);
   }
   if (expect == QLatin1String("readback")) CheckReadback(k);
