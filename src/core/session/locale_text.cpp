@@ -383,7 +383,9 @@ int NearestCenturyYear(int twoDigits) {
 std::optional<QString> AmbiguousTypedNumber(const QString& text) {
   const QLocale locale;
   const QString group = locale.groupSeparator();
-  if (group.size() != 1) return std::nullopt;
+  // Only a mark that is also read as a decimal mark gives a second reading: a number grouped with
+  // a blank (fi_FI, nb_NO) or another sign is no number at all, never a smaller one.
+  if (group != QLatin1String(",") && group != QLatin1String(".")) return std::nullopt;
   const QString t = TrimBlanks(text);
   const qsizetype at = t.indexOf(group);
   if (at < 0 || t.indexOf(group, at + 1) >= 0) return std::nullopt;

@@ -49,7 +49,8 @@ std::optional<bool> YesNoOfText(const QString& text);
 // "." groups) is one and a half to the reader of files but fifteen hundred to the user who wrote
 // it. The message refusing such a typed text (the locale's group separator after one to three
 // digits, then exactly three digits and no other mark), saying how to write either number;
-// nullopt for any other text. Files keep their reading (LocaleNumber).
+// nullopt for any other text, and where the locale groups with a blank or another mark that is never
+// read as a decimal one. Files keep their reading (LocaleNumber).
 std::optional<QString> AmbiguousTypedNumber(const QString& text);
 
 // The number the user typed in any box, prompt, dialog field, grid cell or filter: LocaleNumber of
