@@ -346,3 +346,31 @@ TEST(HourFileImport, QuarterHoursStampedAsThisMachineWritesGeneralDatesLandOnThe
     for (int d = 1; d <= 14; ++d) EXPECT_EQ(f.values("C1", QDate(2026, 2, d)), Series(1)) << "day " << d;
   }
 }
+
+// Every locale's own general date and time, its word for before or after noon wherever its time
+// form puts it and whatever follows it ("1.2.26 12:15:00 E PARADITES," of sq_AL), reads back in the
+// hour file: two days of quarter hours, a quarter hour of hour h holding h.
+TEST(HourFileImport, EveryLocalesOwnGeneralDatesAndTimesReadBack) {
+  ImportFixture f;
+  // Hundreds of files, each its own transaction: not each waiting for the disk.
+  f.db().exec("PRAGMA synchronous = OFF");
+  const QDateTime start = kw::session::WallClock(QDate(2026, 2, 1));
+  int n = 0;
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const kw::test::LocaleGuard scoped(locale);
+    SCOPED_TRACE(locale.name().toStdString());
+    const QString id = QString("L%1").arg(++n);
+    QStringList lines{"DATE\t" + id};
+    for (int q = 1; q <= 2 * 96; ++q)
+      lines << kw::session::GeneralDate(start.addSecs(q * 900)) + "\t" + QString::number(((q - 1) % 96) / 4 + 1);
+    ASSERT_EQ(f.import(f.file(id + ".txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()),
+              FileOutcome::Stored)
+        << lines[49].toStdString() << "\n"
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.values(id, QDate(2026, 2, 1)), Series(1)) << lines[49].toStdString();
+    EXPECT_EQ(f.values(id, QDate(2026, 2, 2)), Series(1)) << lines[49].toStdString();
+  }
+  EXPECT_TRUE(f.prompter().questions().isEmpty()) << f.prompter().questions().join('\n').toStdString();
+  EXPECT_EQ(f.rows(), 2 * n);
+}
