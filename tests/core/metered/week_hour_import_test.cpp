@@ -347,6 +347,38 @@ TEST(HourFileImport, QuarterHoursStampedAsThisMachineWritesGeneralDatesLandOnThe
   }
 }
 
+// Hour files of one meter whose days are all from 1 to 12, written in another locale's notation of
+// this machine's own form ("1/2/26" is 1 February to en_AU and 2 January to en_US): each day lands
+// where its writer meant, without a question, as the series of its days shows the order. The last
+// hour of a day is stamped 24:00 of that day, so that no date beyond the 12th tells it.
+TEST(HourFileImport, DaysOnlyFromOneToTwelveWrittenByAnotherLocaleInThisMachinesFormLandOnTheirOwnDays) {
+  const QLocale us(QLocale::English, QLocale::UnitedStates), au(QLocale::English, QLocale::Australia);
+  const struct {
+    QLocale writer, reader;
+    int days;
+    int minutes;  // between two lines
+  } cases[] = {{au, us, 7, 15}, {au, us, 12, 60}, {us, au, 3, 60}};
+  for (const auto& c : cases) {
+    const kw::test::LocaleGuard scoped(c.reader);
+    SCOPED_TRACE(c.writer.name().toStdString() + " -> " + c.reader.name().toStdString());
+    QStringList lines{"DATE\tC1"};
+    for (int d = 1; d <= c.days; ++d) {
+      const QString date = c.writer.toString(QDate(2026, 2, d), QLocale::ShortFormat);
+      for (int m = c.minutes; m <= 1440; m += c.minutes)
+        lines << date + QString(" %1:%2\t%3")
+                            .arg(m / 60, 2, 10, QChar('0'))
+                            .arg(m % 60, 2, 10, QChar('0'))
+                            .arg((m - 1) / 60 + 1);
+    }
+    ImportFixture f;
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_TRUE(f.prompter().questions().isEmpty()) << f.prompter().questions().join('\n').toStdString();
+    EXPECT_EQ(f.rows(), c.days);
+    for (int d = 1; d <= c.days; ++d) EXPECT_EQ(f.values("C1", QDate(2026, 2, d)), Series(1)) << "day " << d;
+  }
+}
+
 // Every locale's own general date and time, its word for before or after noon wherever its time
 // form puts it and whatever follows it ("1.2.26 12:15:00 E PARADITES," of sq_AL), reads back in the
 // hour file: two days of quarter hours, a quarter hour of hour h holding h.
