@@ -261,9 +261,15 @@ QDate WithYearOf(const QDate& date, const QString& datePattern, TwoDigitYears ye
 // machine's order: the text is read as its file orders its numbers (NumericDate). A pattern that
 // names the month reads as the locale writes it.
 QDate PatternDay(const QLocale& locale, const QString& text, const QString& pattern, const DateReading& reading) {
-  if (reading.order != DateOrder::Machine && !pattern.contains(QLatin1String("MMM"))) {
-    const std::optional<QDateTime> d = NumericDate(text, reading);
-    return d && d->time() == QTime(0, 0) ? d->date() : QDate();
+  // The order in which the pattern itself writes its numbers: where the file told that very order
+  // the pattern reads the text as it stands, with whatever words or marks the locale adds to it
+  // ("15.01.61 г." of bg_BG).
+  const qsizetype y = pattern.indexOf(QLatin1Char('y')), m = pattern.indexOf(QLatin1Char('M')),
+                  d = pattern.indexOf(QLatin1Char('d'));
+  const DateOrder own = (y < m && y < d) ? DateOrder::YearFirst : d < m ? DateOrder::DayFirst : DateOrder::MonthFirst;
+  if (reading.order != DateOrder::Machine && reading.order != own && !pattern.contains(QLatin1String("MMM"))) {
+    const std::optional<QDateTime> numeric = NumericDate(text, reading);
+    return numeric && numeric->time() == QTime(0, 0) ? numeric->date() : QDate();
   }
   const QDate date = locale.toDate(text, pattern);
   return date.isValid() ? WithYearOf(date, pattern, reading.years) : QDate();
@@ -544,7 +550,10 @@ void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsiz
     const qsizetype end = bEnd + 1 + c;
     i = end + 1;
     if (c < 1 || c > 4 || (end < n && (IsDateMark(at(end)) || at(end) == U':'))) continue;
-    const bool yearFirst = a == 4 || (form.yearFirst && form.yearDigits == 2 && form.separator.unicode() == sep);
+    // A last part of four digits is a year, also where this machine writes its own year of two
+    // digits first with the same mark ("01/02/2026" under "yy/MM/dd").
+    const bool yearFirst =
+        a == 4 || (form.yearFirst && form.yearDigits == 2 && form.separator.unicode() == sep && c <= 2);
     if (yearFirst ? c > 2 : (c != 2 && c != 4)) continue;
     i = std::max(i, pastTime(end));
     if (a == 4) continue;

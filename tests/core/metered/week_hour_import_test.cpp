@@ -406,3 +406,30 @@ TEST(HourFileImport, EveryLocalesOwnGeneralDatesAndTimesReadBack) {
   EXPECT_TRUE(f.prompter().questions().isEmpty()) << f.prompter().questions().join('\n').toStdString();
   EXPECT_EQ(f.rows(), 2 * n);
 }
+
+// Under a locale that writes its own dates with a year of two digits first ("yy/MM/dd" of ak_GH),
+// dates written with the same mark but a year of four digits last ("01/02/2026" of en_DK) are dates
+// of another form: their order is asked once, never taken as this machine's, and each day lands
+// where its writer put it.
+TEST(HourFileImport, DatesWithTheirYearLastAreAskedAboutWhereThisMachineWritesItsYearFirst) {
+  QStringList lines{"DATE\tC1"};
+  for (int d = 1; d <= 7; ++d) {
+    for (int q = 1; q <= 96; ++q)
+      lines << QString("%1/02/2026 %2.%3.00\t%4")
+                   .arg(d + q / 96, 2, 10, QChar('0'))
+                   .arg(q % 96 / 4, 2, 10, QChar('0'))
+                   .arg(q % 4 * 15, 2, 10, QChar('0'))
+                   .arg((q - 1) / 4 + 1);
+  }
+  for (const char* reader : {"ak_GH", "eu_ES", "ne_NP"}) {
+    const kw::test::LocaleGuard scoped{QLocale(reader)};
+    SCOPED_TRACE(reader);
+    ImportFixture f;
+    f.prompter().answer(kw::session::Button::Yes);
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.prompter().questions().size(), 1);
+    EXPECT_EQ(f.rows(), 7);
+    for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.values("C1", QDate(2026, 2, d)), Series(1)) << "day " << d;
+  }
+}

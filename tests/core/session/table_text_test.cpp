@@ -482,6 +482,22 @@ TEST(TableText, AStationsDaysPastedFromALocaleThatWritesThemAlikeLandOnTheirOwnD
   EXPECT_TRUE(f.env.prompter.questions().isEmpty());
 }
 
+// A locale whose short date carries a word after its numbers ("15.01.61 г." of bg_BG): its own
+// paste, whose day above 12 tells the order it writes, reads as it stands.
+TEST(TableText, AStationsDaysPastedInThisMachinesShortDateWithItsWordLandOnTheirOwnDays) {
+  const kw::test::LocaleGuard bg(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+  Fixture f;
+  QString text = "CLIMATEID\tDATE\tTEMPERATURE\r\n";
+  for (const QDate& d : {QDate(1961, 1, 15), QDate(1961, 2, 3), QDate(2025, 3, 4)})
+    text += "A\t" + QLocale().toString(d, QLocale::ShortFormat) + "\t-3,5\r\n";
+  ASSERT_TRUE(text.contains("15.01.61")) << text.toStdString();
+  EXPECT_TRUE(ImportToTable(f.s, "CLIMATEDATA", true, text).committed)
+      << f.env.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"),
+            (QStringList{"A|1961-01-15|-3.5", "A|1961-02-03|-3.5", "A|2025-03-04|-3.5"}));
+  EXPECT_TRUE(f.env.prompter.questions().isEmpty());
+}
+
 TEST(TableText, PastedTwoDigitYearsOfMeasuredDaysAreNeverInTheFutureOthersTakeTheNearestCentury) {
   Fixture f;
   // A climate series pasted with the dates of this machine's short date (month first, two digits).
