@@ -16,6 +16,8 @@
 // Gs2Command: the File menu's GS2 import of 100 customers × a year, run through the metered-data
 // window (shown offscreen, its status boxes showing each day stored and its grid requeried) and
 // the same command without a window: what the window's boxes and grid add to the import.
+// HourFilesCommand/20: the Import Hour file command on twelve month files of 20 customers, stamped
+// as en_US writes its dates: the dates of all files are gathered for their order first.
 // The fixed-layout readers, a year in local time where each layout can write one: StarRecordNew/20
 // (star records of 20 customers, no record of the hour summer time skips and two of the one it
 // repeats), AbbNew/50 (365 daily ABB files of 50 meters, 23 and 25 cells on the days the clock
@@ -37,6 +39,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -757,6 +760,88 @@ void Gs2Command(benchmark::State& state, bool throughWindow) {
 void Gs2CommandThroughWindow(benchmark::State& state) { Gs2Command(state, true); }
 void Gs2CommandWithoutWindow(benchmark::State& state) { Gs2Command(state, false); }
 
+// ---- Twelve hour files in one command
+
+// An hour file of a month of 2005 in normal time for the customers 1 to `customers`, stamped as an
+// en_US machine writes its short date ("1/31/05 24:00"), a day's last hour at 24:00 of that day.
+QString WriteMonthHourFile(const QString& path, int month, int customers) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "DATE";
+  for (int c = 1; c <= customers; ++c) out += "\tC" + std::to_string(c);
+  out += "\r\n";
+  const QLocale us(QLocale::English, QLocale::UnitedStates);
+  const QDate january1(2005, 1, 1);
+  for (QDate day(2005, month, 1); day.month() == month; day = day.addDays(1)) {
+    const std::string date = us.toString(day, QLocale::ShortFormat).toStdString();
+    const int d = static_cast<int>(january1.daysTo(day));
+    for (int h = 1; h <= 24; ++h) {
+      out += date + (h < 10 ? " 0" : " ") + std::to_string(h) + ":00";
+      for (int c = 1; c <= customers; ++c) {
+        out += '\t';
+        AppendValue(out, c, d, h);
+      }
+      out += "\r\n";
+    }
+    w.Flush();
+  }
+  return path;
+}
+
+// The command without a window, its dialog answered with the files.
+class FilesWindow : public bench::QuietMeteredWindow {
+ public:
+  FilesWindow(session::Session& s, session::MeteredDatabase& db, QStringList paths)
+      : QuietMeteredWindow(s, db), paths_(std::move(paths)) {}
+  int AskTimeSeries(metered::TimeSeriesParameters& p) override {
+    p.Filename = paths_;
+    p.MultiplicationFactor = 1.0;
+    p.Status = 0;
+    return p.Status;
+  }
+
+ private:
+  QStringList paths_;
+};
+
+// HourFilesCommand/20: the Import Hour file command on twelve files, a month of 2005 each, of 20
+// customers, read under en_US: the dates of all files are gathered for their order before the
+// first file is read, then each file is read and stored (each "Save all changes?" answered Yes).
+void HourFilesCommand(benchmark::State& state) {
+  const int customers = static_cast<int>(state.range(0));
+  Files& files = TheFiles();
+  QStringList paths;
+  for (int month = 1; month <= 12; ++month) {
+    const QString path = files.dir.filePath(QStringLiteral("month-hours%1-%2").arg(month).arg(customers));
+    if (!QFile::exists(path)) WriteMonthHourFile(path, month, customers);
+    paths << path;
+  }
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const QString database = files.dir.filePath(QStringLiteral("command-hours.db"));
+  bench::QuietPrompter prompter;
+  session::Session s{prompter};
+  session::MeteredDatabase meteredDb;
+  FilesWindow window(s, meteredDb, paths);
+  qint64 days = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    NewDatabase(meteredDb, database);
+    state.ResumeTiming();
+    metered::ImportHourFiles(window);
+    state.PauseTiming();
+    days = meteredDb.scalar(QStringLiteral("SELECT COUNT(*) FROM METEREDDATA")).toLongLong();
+    state.ResumeTiming();
+    if (days != qint64{customers} * kDays) {
+      state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
+      break;
+    }
+  }
+  QLocale::setDefault(before);
+  state.counters["customer_days/s"] =
+      benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(DayFormatNew)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DayFormatAgain)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2New)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -779,6 +864,7 @@ BENCHMARK(NewCustomersByIdBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(NewCustomersByIdAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2CommandWithoutWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Gs2CommandThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HourFilesCommand)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

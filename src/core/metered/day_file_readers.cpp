@@ -737,27 +737,26 @@ struct Stamp {
 
 // The clock time of a stamp after its date: hours and minutes after ":" or after "." as locales
 // that write "13.00" give them (seconds and what follows them passed over), before or after noon
-// where a word of the stamp says so ("12:15:00 AM" is 00:15), up to 24:00.
+// where a word of the stamp says so ("12:15:00 AM" is 00:15), up to 24:00. The word is read wherever
+// the locale's time form puts it, before the time, after it, or followed by a mark
+// ("12:15:00 E PARADITES," is 00:15).
 std::optional<std::pair<int, int>> StampClock(const QString& text) {
   QString time = session::TrimBlanks(text);
-  // A word for before or after noon, written after the time or before it.
   int half = 0;  // 1 before noon, 2 after
-  const bool words = std::any_of(time.begin(), time.end(), [](QChar c) { return c.isLetter(); });
-  const QLocale locale;
-  const QString marks[] = {QStringLiteral("AM"), QStringLiteral("PM"), words ? locale.amText() : QString(),
-                           words ? locale.pmText() : QString()};
-  for (int k = 0; words && k < 4; ++k) {
-    const QString& mark = marks[k];
-    if (mark.isEmpty()) continue;
-    if (time.endsWith(mark, Qt::CaseInsensitive) && time.size() > mark.size()) {
-      time = session::TrimBlanks(time.chopped(mark.size()));
-    } else if (time.startsWith(mark, Qt::CaseInsensitive) && time.size() > mark.size()) {
-      time = session::TrimBlanks(time.mid(mark.size()));
-    } else {
-      continue;
+  if (std::any_of(time.begin(), time.end(), [](QChar c) { return c.isLetter(); })) {
+    const QLocale locale;
+    std::pair<QString, int> words[] = {
+        {locale.amText(), 1}, {locale.pmText(), 2}, {QStringLiteral("AM"), 1}, {QStringLiteral("PM"), 2}};
+    // The longer word first: a shorter one may lie inside it.
+    std::stable_sort(std::begin(words), std::end(words),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [word, which] : words) {
+      const qsizetype at = word.isEmpty() ? -1 : time.indexOf(word, 0, Qt::CaseInsensitive);
+      if (at < 0) continue;
+      time = session::TrimBlanks(time.remove(at, word.size()));
+      half = which;
+      break;
     }
-    half = k % 2 + 1;
-    break;
   }
   time.replace(QLatin1Char('.'), QLatin1Char(':'));
   const QStringList clock = time.split(QLatin1Char(':'));

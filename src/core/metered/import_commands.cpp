@@ -586,7 +586,7 @@ void ImportExcelFiles(MeteredWindow& w) {
             throw ImportError(e.description());
           }
           // Stamps written as text take the order of day and month that all of them tell.
-          session::DateOrderScan scan;
+          session::DateOrderScan scan(session::DateSeries::Days);
           for (int row = 10; row <= book.firstSheet.LastRow(); ++row) {
             const common::ExcelCell& stamp = book.firstSheet.Cell(row, 1);
             if (stamp.IsEmpty()) break;

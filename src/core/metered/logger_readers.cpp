@@ -455,7 +455,7 @@ StampOrder HoboStampOrder(const QString& path, session::Prompter& p, session::Da
     if (!scan.ForeignUndecided() && parts->first.size() <= 2) {
       // The stamp the question names, where it is asked.
       const QString date = stamp->trimmed().section(QLatin1Char(' '), 0, 0);
-      scan.Found(parts->first.toInt(), parts->second.toInt(),
+      scan.Found(parts->first.toInt(), parts->second.toInt(), parts->third.toInt(),
                  session::DateForm{date.at(std::min(parts->first.size(), date.size() - 1)),
                                    static_cast<int>(parts->third.size())},
                  false, source.LineNo(), date);

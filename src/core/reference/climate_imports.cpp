@@ -141,7 +141,7 @@ bool ImportClimateExcel(Session& s) {
                         return false;
                       }
                       // Dates written as text take the order of day and month all of them tell.
-                      session::DateOrderScan scan;
+                      session::DateOrderScan scan(session::DateSeries::Days);
                       for (int row = 2;; ++row) {
                         if (session::TrimBlanks(book.firstSheet.Cell(row, 1).Text()).isEmpty()) break;
                         const common::ExcelCell& date = book.firstSheet.Cell(row, 2);
