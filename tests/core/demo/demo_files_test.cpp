@@ -196,7 +196,7 @@ TEST(DemoFiles, AMainDatabaseTheDemoWroteUnchangedIsRemadeAndAnyOtherKeepsEveryF
 
 // Files a program has open stay its files: a new demo leaves one that already holds this demo as
 // it is and remakes an earlier demo's in place, through the database engine, so that the program
-// reads the new content and goes on storing its edits.
+// reads the new content and what it stores next is in the file the path names.
 TEST(DemoFiles, FilesAProgramHasOpenStayItsFilesAndTakeTheDemoInPlace) {
   const DemoPaths d;
   const QString &main = d.main, &metered = d.metered, &endUses = d.endUses;
@@ -205,20 +205,24 @@ TEST(DemoFiles, FilesAProgramHasOpenStayItsFilesAndTakeTheDemoInPlace) {
   session::Connection program[3];
   const QString paths[3] = {main, metered, endUses};
   for (int i = 0; i < 3; ++i) program[i].open(paths[i]);
-  const QString edits[3] = {"UPDATE CASEDATA SET DESCRIPTION = DESCRIPTION WHERE CASEID = 'TWO'",
-                            "UPDATE SINGLECUSTINFO SET NAME = NAME WHERE SINGLECUSTID = 'TWO'",
-                            "UPDATE SINGLECUSTINFO SET NAME = NAME WHERE ENDUSEID = 'SPACEHEAT'"};
+  // A name each file holds, which the program edits and then sets back.
+  struct Edited {
+    const char* table;
+    const char* column;
+    const char* key;
+    const char* id;
+  };
+  const Edited edits[3] = {{"CASEDATA", "DESCRIPTION", "CASEID", "TWO"},
+                           {"SINGLECUSTINFO", "NAME", "SINGLECUSTID", "TWO"},
+                           {"SINGLECUSTINFO", "NAME", "ENDUSEID", "SPACEHEAT"}};
   for (const bool earlier : {false, true}) {
     SCOPED_TRACE(earlier ? "an earlier demo's files" : "this demo's files");
     if (earlier) {
-      Exec(main, {"DELETE FROM CASEDATA WHERE CASEID = 'YEARS'"});
-      Exec(metered, {kFirstSix});
-      Exec(endUses, {"DELETE FROM SINGLECUSTINFO WHERE ENDUSEID = 'SPACEHEAT'"});
-      for (const QString& p : paths) {
-        session::Connection db;
-        db.open(p);
-        demo::MarkAsDemoFile(db);
-      }
+      // The program's files become an earlier demo's, as that demo wrote them.
+      program[0].exec("DELETE FROM CASEDATA WHERE CASEID = 'YEARS'");
+      program[1].exec(kFirstSix);
+      program[2].exec("DELETE FROM SINGLECUSTINFO WHERE ENDUSEID = 'SPACEHEAT'");
+      for (session::Connection& db : program) demo::MarkAsDemoFile(db);
     }
     QByteArray before[3];
     for (int i = 0; i < 3; ++i) before[i] = Digest(paths[i]);
@@ -226,16 +230,30 @@ TEST(DemoFiles, FilesAProgramHasOpenStayItsFilesAndTakeTheDemoInPlace) {
     ASSERT_EQ(made.Files.size(), 3u);
     for (const DemoFile& f : made.Files) EXPECT_EQ(f.Done, DemoFile::Fate::Remade);
     EXPECT_TRUE(made.Told().isEmpty());
+    // The program reads the demo.
+    EXPECT_EQ(program[0].scalar("SELECT COUNT(*) FROM CASEDATA WHERE CASEID = 'YEARS'").toInt(), 1);
+    EXPECT_EQ(program[1].scalar("SELECT COUNT(*) FROM SINGLECUSTINFO").toInt(), 16);
+    EXPECT_EQ(program[2].scalar("SELECT COUNT(*) FROM SINGLECUSTINFO WHERE ENDUSEID = 'SPACEHEAT'").toInt(), 3);
     for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(paths[i].toStdString());
       if (!earlier) {
         EXPECT_EQ(Digest(paths[i]), before[i]) << "already this demo's: untouched";
       }
       EXPECT_EQ(demo::ReadDemoFileMark(paths[i]), demo::DemoFileMark::Unchanged);
-      EXPECT_NO_THROW(program[i].exec(edits[i])) << paths[i].toStdString();
+      // What the program stores is in the file its path names, for any other to read.
+      const Edited& e = edits[i];
+      const QString where = QStringLiteral(" WHERE %1 = '%2'").arg(e.key, e.id);
+      const QString set = QStringLiteral("UPDATE %1 SET %2 = ?").arg(e.table, e.column) + where;
+      const QString get = QStringLiteral("SELECT MIN(%2) FROM %1").arg(e.table, e.column) + where;
+      const QVariant was = program[i].scalar(get);
+      EXPECT_NO_THROW(program[i].exec(set, {QStringLiteral("Edited")}));
+      {
+        session::Connection other;
+        other.openReadOnly(paths[i]);
+        EXPECT_EQ(other.scalar(get).toString(), "Edited");
+      }
+      EXPECT_NO_THROW(program[i].exec(set, {was}));
     }
-    EXPECT_EQ(program[0].scalar("SELECT COUNT(*) FROM CASEDATA WHERE CASEID = 'YEARS'").toInt(), 1);
-    EXPECT_EQ(program[1].scalar("SELECT COUNT(*) FROM SINGLECUSTINFO").toInt(), 16);
-    EXPECT_EQ(program[2].scalar("SELECT COUNT(*) FROM SINGLECUSTINFO WHERE ENDUSEID = 'SPACEHEAT'").toInt(), 3);
   }
   const QStringList left = QDir(d.env.path(".")).entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(left.filter(".making").size() + left.filter("-journal").size(), 0) << left.join(' ').toStdString();
