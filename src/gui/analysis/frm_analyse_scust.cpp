@@ -365,7 +365,8 @@ void FrmAnalyseSCust::ExitWindow() {
   if (loaded_) {
     settings_.Database = LdbMeteredLoad;
     if (ProfileStillStored(kSettingsNotStored)) SaveSettings();
-    session_.MeteredLoadDbPath = LdbMeteredLoad;
+    // The file stays the one of its kind: an end-use file never becomes the metered-data window's.
+    (profile_.CustomerMode ? session_.MeteredLoadDbPath : session_.EndUseMeteredLoadDbPath) = LdbMeteredLoad;
   }
   session::CloseGraphWindows(session_.prompter());
   RestoreCalendar();

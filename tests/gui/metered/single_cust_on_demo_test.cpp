@@ -9,6 +9,7 @@
 #include "gui/metered/metered_host.h"
 #include "inspection/inspection_common.h"
 #include "session/format.h"
+#include "session/settings.h"
 #include "window_list.h"
 
 namespace kw::test {
@@ -91,6 +92,26 @@ TEST_F(SingleCustOnDemo, ImportFromExcelShowsTheCustomerAndItsDaysOfAYear) {
                         "WHERE i.SINGLECUSTID = 'XL42'")
                 .toInt(),
             3);
+}
+
+// Quality per week proposes the year of the demo's metered days, 2025, whatever today is, and the
+// proposal accepted measures those weeks without a word.
+TEST_F(SingleCustOnDemo, QualityPerWeekProposesTheYearItsDatabaseHoldsAndMeasuresItAsProposed) {
+  ASSERT_TRUE(o.started);
+  FrmSingleCust* w = Open();
+  ASSERT_GE(w->TDBGrid1->RowCount(), 1);
+  w->TDBGrid1->SelectRows({0});
+  ASSERT_GT(QDate::currentDate(), QDate(2025, 12, 31)) << "a clock after the demo's year";
+  // The user's short date as the program's locale writes and reads it.
+  o.session.ShortDateFormat = session::ShortDatePicture(QLocale());
+  prompter().answerDefault();
+  w->MnuQualityPerCustomer->trigger();
+  QString proposed = "(not asked)";
+  for (const PromptRecord& r : prompter().log) {
+    if (r.title == "Status of database imports") proposed = r.defaultText;
+  }
+  EXPECT_EQ(proposed, Short(QDate(2025, 1, 1)) + "," + Short(QDate(2025, 12, 31)) + ",Y");
+  EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
 }
 
 }  // namespace
