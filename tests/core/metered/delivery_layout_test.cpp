@@ -418,3 +418,80 @@ TEST(DeliveryLayout, ARecordGivenAgainWithTheSameValueIsReadOnceInEveryReader) {
     ExpectStored(f, "A", {{kSpring, Rising(24)}, {kAutumn, Rising(24)}});
   }
 }
+
+namespace {
+
+// A logger's records through 26 October at `minutes` apart, on its clock: each record's current is
+// its hour's number as measured (the first pass through 02:00–03:00 the third hour, the second the
+// fourth on a clock of local time), from 25 October 00:00 to 27 October 24:00 of the clock.
+QStringList LoggerRecords(int minutes, bool localClock, const QString& pattern, const QString& separator,
+                          const QString& after) {
+  QStringList lines;
+  for (const QDate& day : {kAutumn.addDays(-1), kAutumn, kAutumn.addDays(1)}) {
+    const int hours = localClock && day == kAutumn ? 25 : 24;
+    for (int m = 0; m < hours; ++m) {
+      const int clockHour = hours == 25 && m >= 3 ? m - 1 : m;
+      for (int t = 0; t < 60; t += minutes) {
+        lines << kw::session::WallClock(day, QTime(clockHour, t)).toString(pattern) + separator +
+                     QString::number(m + 1) + after;
+      }
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+// A logger at quarter or half hours goes through 02:00–03:00 twice on 26 October on a clock of
+// local time: each pass is read by the order of the records, and the day holds both. A clock of
+// normal time runs on: moved into local time, its records of 01:00–03:00 are both passes.
+TEST(DeliveryLayout, ALoggerAtAnyIntervalStoresBothPassesOfTheHourRepeated) {
+  const struct {
+    const char* name;
+    QStringList head;
+    const char* pattern;
+    const char* separator;
+    const char* after;
+    std::function<LoggerFile(const QString&)> read;
+  } loggers[] = {
+      {"SmartReader",
+       {"SmartReader export", "Time;I1;I2;I3"},
+       "yyyy-MM-dd HH:mm",
+       ";",
+       ";0;0",
+       [](const QString& path) { return ReadSmartReader(path, Coupling::Single); }},
+      {"HOBO", {"Date\tCurrent"}, "MM/dd/yy HH:mm", "\t", "", [](const QString& path) { return ReadHOBO(path); }},
+  };
+  for (const auto& logger : loggers) {
+    for (const int minutes : {15, 30, 60}) {
+      for (const bool local : {true, false}) {
+        SCOPED_TRACE(testing::Message() << logger.name << " every " << minutes << " minutes, "
+                                        << (local ? "local" : "normal") << " time");
+        ImportFixture f;
+        const QString path =
+            f.file("4711.asc", ImportFixture::lines(logger.head + LoggerRecords(minutes, local, logger.pattern,
+                                                                                logger.separator, logger.after)));
+        LoggerFile read;
+        try {
+          read = logger.read(path);
+        } catch (const ImportError& e) {
+          ADD_FAILURE() << e.message().toStdString();
+          continue;
+        }
+        // In local time: the measured hours, the two passes summed. In normal time the local day
+        // begins with the normal hour 23:00 of the day before, and its third hour holds the normal
+        // hours 01:00 and 02:00.
+        std::vector<float> hours = local ? AsStored(Rising(25)) : Rising(24);
+        if (!local) {
+          hours = {24, 1, 2 + 3};
+          for (int h = 4; h <= 24; ++h) hours.push_back(static_cast<float>(h));
+        }
+        ASSERT_TRUE(read.days.count(kAutumn));
+        for (std::size_t h = 0; h < 24; ++h)
+          EXPECT_FLOAT_EQ(read.days.at(kAutumn)[0][h], hours[h] * 0.23f) << "hour " << h + 1;
+        EXPECT_EQ(read.clockChanges.count(kAutumn), 1u);
+      }
+    }
+  }
+}
+
