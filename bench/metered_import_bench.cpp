@@ -530,7 +530,7 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
   qint64 days = 0;
   // What the files of one import tell each other (the ABB layout, the cabin meters' clocks), learnt
   // as the import commands learn it, before the first file.
-  metered::DayLineLayout abbLayout;
+  metered::MeterLayouts abbLayout;
   QHash<QString, bool> cabinClocks;
   const auto read = [&](const QString& path, metered::DayWriter& writer, metered::ImportProgress& progress) {
     if (path == paths.front()) {
