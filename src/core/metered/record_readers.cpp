@@ -5,7 +5,9 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -845,7 +847,9 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path, const session::DateReading& dates) {
   QList<QDate> leftOut;
-  std::vector<std::pair<ImportDay, int>> closed;  // the days closed by a midnight row, with that row
+  // The days closed by a midnight row, with that row: each held where it was put, as a day with its
+  // notes is large (a vector would copy every day it holds each time it grows).
+  std::deque<std::pair<ImportDay, int>> closed;
   ImportDay d;
   d.noted.Call("row");
   d.customerId = customerId;
@@ -884,9 +888,10 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     const common::ExcelCell& a = sheet.Cell(row, 1);
     if (a.IsEmpty()) break;
     for (const int column : {1, 2}) {
+      const common::ExcelCell& cell = sheet.Cell(row, column);
+      if (cell.type != common::ExcelCellType::Formula) continue;
       const QString name = column == 1 ? QStringLiteral("A") : QStringLiteral("B");
-      if (const std::optional<QString> formula =
-              common::FormulaWithoutResult(sheet.Cell(row, column), name + QString::number(row)))
+      if (const std::optional<QString> formula = common::FormulaWithoutResult(cell, name + QString::number(row)))
         throw cellError(row, name, *formula);
     }
     std::optional<QDateTime> t = sheet.DateTimeAt(row, 1);
@@ -903,7 +908,19 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         throw cellError(row, QStringLiteral("B"), QStringLiteral("Invalid value: ") + b.Text());
       value = static_cast<float>(*v);
     }
+    // The value as the sheet writes it, for a refusal that names it: a number written as its cell's
+    // text is (15 significant digits), without making a text of every row.
     const auto noteValue = [&] {
+      if (value == kMissingValue) return;
+      if (b.type == common::ExcelCellType::Number) {
+        std::array<char, 32> text;
+        const auto [end, ec] =
+            std::to_chars(text.data(), text.data() + text.size(), b.number, std::chars_format::general, 15);
+        if (ec == std::errc()) {
+          d.Note(value, row, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+          return;
+        }
+      }
       const QByteArray written = b.Text().toUtf8();
       d.Note(value, row, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
     };
