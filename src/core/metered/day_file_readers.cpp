@@ -455,6 +455,28 @@ class MeterClocks {
   QHash<QString, Meter> meters_;
 };
 
+// Lays the line of a meter on local time that gives 25 or 23 hours (or their intervals) as its 24
+// hours, the day told which change it was laid out for.
+void LayOnTwentyFourHours(ImportDay& day, LineValues& values) {
+  day.clockChange = ClockChange::None;
+  if (const std::optional<int> whole = AsTwentyFourHours(values.values, values.intervals, day.day)) {
+    day.clockChange = ChangeOfCount(values.intervals);
+    values.intervals = *whole;
+  }
+}
+
+// Stores `day` with the intervals of `values`, read at the line `lineNo` of `source`: the current
+// line, or one held back until its meter's clock was told.
+void StoreLine(DayWriter& w, ImportDay& day, const LineValues& values, const TextSource& source, qint64 lineNo) {
+  day.intervals = values.intervals;
+  std::copy_n(values.values.begin(), values.intervals, day.values.begin());
+  if (lineNo == source.LineNo()) {
+    StoreAt(w, day, source);
+  } else {
+    StoreAtLine(w, day, source, lineNo);
+  }
+}
+
 }  // namespace
 
 QStringList ReadLabels(TextSource& source, int max, bool* everyColumn) {
@@ -532,22 +554,12 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours, finer days folded to hourly means.
   const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
-    day.clockChange = ClockChange::None;
-    if (const std::optional<int> whole = AsTwentyFourHours(values.values, values.intervals, day.day)) {
-      day.clockChange = ChangeOfCount(values.intervals);
-      values.intervals = *whole;
-    }
+    LayOnTwentyFourHours(day, values);
     if (values.intervals > 24) {
       if (values.intervals % 24 != 0) throw illegalCount(values.intervals);
       FoldToHours(values, 24);
     }
-    day.intervals = values.intervals;
-    std::copy_n(values.values.begin(), values.intervals, day.values.begin());
-    if (lineNo == source.LineNo()) {
-      StoreAt(w, day, source);
-    } else {
-      StoreAtLine(w, day, source, lineNo);
-    }
+    StoreLine(w, day, values, source, lineNo);
   };
   while (source.Next()) {
     progress.Tick(source.Fraction());
@@ -838,20 +850,10 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours at the file's resolution.
   const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
-    day.clockChange = ClockChange::None;
-    if (const std::optional<int> whole = AsTwentyFourHours(values.values, values.intervals, day.day)) {
-      day.clockChange = ChangeOfCount(values.intervals);
-      values.intervals = *whole;
-    }
+    LayOnTwentyFourHours(day, values);
     if (values.intervals > kMaxIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(values.intervals));
-    day.intervals = values.intervals;
-    std::copy_n(values.values.begin(), values.intervals, day.values.begin());
-    if (lineNo == source.LineNo()) {
-      StoreAt(w, day, source);
-    } else {
-      StoreAtLine(w, day, source, lineNo);
-    }
+    StoreLine(w, day, values, source, lineNo);
   };
   while (source.Next()) {
     progress.Tick(source.Fraction());
