@@ -151,10 +151,14 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
   // What the ordinary lines hold in each field after their 24 hours.
   struct Held {
     int totals = 0, words = 0, numbers = 0, flags = 0, zeros = 0, nothing = 0;
+    int given = 0;  // the ordinary lines that write something in the field
     int lines = 0;  // the lines of any date that give the field
   };
   std::vector<Held> held;
   int ordinary = 0;
+  // Ordinary lines of 24 fields, which give nothing after their hours: those read whose last value
+  // is the total of the 23 before it (they may be an hour short), and those told by their count.
+  int endInTheirTotal = 0, countedOnly = 0;
   bool uniform = true;
   for (const std::span<const DayLine> lines : groups) {
     for (const DayLine& l : lines) {
@@ -169,9 +173,19 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
       static constexpr std::array<int, 24> kHours = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                      12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
       const HourSum sum = n > 24 ? SumOf(l, kHours) : HourSum{};
+      if (n == 24 && l.fields.empty()) {
+        ++countedOnly;
+      } else if (n == 24) {
+        const LineField& last = l.fields[23];
+        endInTheirTotal +=
+            last.holds == LineField::Holds::Number && IsTotalOf(last, SumOf(l, std::span<const int>(kHours).first(23)))
+                ? 1
+                : 0;
+      }
       for (int i = 24; i < n; ++i) {
         Held& h = held[static_cast<std::size_t>(i - 24)];
         const LineField& f = l.fields[static_cast<std::size_t>(i)];
+        h.given += f.holds != LineField::Holds::Empty ? 1 : 0;
         if (f.holds == LineField::Holds::Word) {
           ++h.words;
         } else if (f.holds == LineField::Holds::Number && IsTotalOf(f, sum)) {
@@ -193,6 +207,7 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
   known_ = true;
   if (!uniform) count_.reset();
   std::vector<Kind> kinds;
+  totalsOnSomeLines_ = false;
   for (const Held& h : held) {
     // Values other than a total or a flag, held by fewer than half the ordinary lines (or given by a
     // line alone in the delivery), are those lines' fault (refused when they are read): the field
@@ -203,6 +218,10 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
       k = Kind::Any;
     } else if (h.totals > 0) {
       k = Kind::Total;
+      // Lines without their total tell that the file gives it on some days only where one of them
+      // plainly ends with its 24th hour, or two are told by their count.
+      const int without = ordinary - h.given;
+      totalsOnSomeLines_ = totalsOnSomeLines_ || without - endInTheirTotal - countedOnly > 0 || countedOnly > 1;
     } else if (h.numbers > 0 && h.flags == h.numbers && (h.zeros > 0 || h.words > 0)) {
       k = Kind::Flag;
     } else if (h.words > 0) {
@@ -331,7 +350,12 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
     }
   }
   // A total the line lacks where its last hour is the total of the hours before it: the line is
-  // an hour short.
+  // an hour short. Where the file's ordinary lines give their total on some days only, an
+  // ordinary line without one is one of those days: its hours are its 24.
+  if (ordinary && totalsOnSomeLines_) {
+    if (fit) *fit = grade;
+    return std::nullopt;
+  }
   for (std::size_t k = 0; k < after_.size(); ++k) {
     if (after_[k] != Kind::Total || c.after + static_cast<int>(k) < n) continue;
     const int last = at[static_cast<std::size_t>(c.reading.hours - 1)];

@@ -139,6 +139,8 @@ class DayLineLayout {
   std::optional<int> count_;    // the count of fields of every ordinary line, where it is one
   std::optional<Clock> clock_;  // the clock the meter's change lines tell
   QString twoClocks_;           // why its change lines cannot be read: they tell two clocks
+  // Some ordinary lines leave the field of the day's total empty: a line without it is one of them.
+  bool totalsOnSomeLines_ = false;
 };
 
 // The layouts of the meters of one delivery (a file, or every file of one import): each meter's

@@ -76,6 +76,13 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     closed.insert(dayCustomer, d.day);
     open = false;
   };
+  // The refusal of another value for an hour given before (`at`: its record, 24 the second pass).
+  const auto givenTwice = [&](std::size_t at, int hour, std::string_view valueCell) {
+    return source.LineError(HourGivenTwice(hour, d.day) +
+                            QStringLiteral(" (records of line %1 and of this line give it %2 and %3)")
+                                .arg(givenLine[at])
+                                .arg(QString::fromStdString(givenText[at]), source.Text(valueCell)));
+  };
   std::optional<std::string> lastId;
   QString id, customer;
   while (source.Next()) {
@@ -109,6 +116,14 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       lastId.emplace(idCell);
     }
     if (open && (day != d.day || customer != dayCustomer)) close();
+    // A day closes at its last hour's record: that record written again right after it, with the
+    // same value in any spelling, adds nothing; another value for the hour is refused.
+    if (!open && day == d.day && customer == dayCustomer && *hour == lastHour) {
+      const std::size_t at = static_cast<std::size_t>(*hour);
+      const std::optional<double> read = valueCell.empty() ? std::nullopt : ParseNumber(valueCell);
+      if (read == givenValue[at] && (read || valueCell.empty())) continue;
+      throw givenTwice(at, static_cast<int>(*hour), valueCell);
+    }
     if (!open) {
       const auto before = closed.constFind(customer);
       if (before != closed.constEnd() && day <= *before)
@@ -136,10 +151,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       // refused.
       const std::size_t at = again ? 24 : static_cast<std::size_t>(*hour);
       if (read == givenValue[at] && (read || valueCell.empty())) continue;
-      throw source.LineError(HourGivenTwice(static_cast<int>(*hour), d.day) +
-                             QStringLiteral(" (records of line %1 and of this line give it %2 and %3)")
-                                 .arg(givenLine[at])
-                                 .arg(QString::fromStdString(givenText[at]), source.Text(valueCell)));
+      throw givenTwice(at, static_cast<int>(*hour), valueCell);
     }
     hoursGiven |= bit;
     givenLine[again ? 24 : static_cast<std::size_t>(*hour)] = source.LineNo();

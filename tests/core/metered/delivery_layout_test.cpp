@@ -559,6 +559,74 @@ TEST(DeliveryLayout, AFlagOrATotalThatDisagreesWithItsHoursCostsNoHour) {
   }
 }
 
+// Where the lines give their total on some days only, a line without one is one of those days,
+// even where its last hour happens to be the total of the hours before it (a pump's one hour of
+// 0.1 and its last of 0.1): its hours are its 24. Where every other line gives its total, such a
+// line is an hour short and refused.
+TEST(DeliveryLayout, ALineWithoutItsTotalAmongLinesThatGiveItOnSomeDaysKeepsItsHours) {
+  std::vector<float> pump(24, 0);
+  pump[4] = pump[23] = 100;
+  const auto sum = [](const std::vector<float>& h) {
+    double s = 0;
+    for (const float v : h) s += v;
+    return s;
+  };
+  for (const bool pve : {false, true}) {
+    for (const bool everyDay : {false, true}) {
+      SCOPED_TRACE(QString("%1, totals %2")
+                       .arg(pve ? "PVE" : "PO", everyDay ? "on every other day" : "on some days")
+                       .toStdString());
+      ImportFixture f;
+      QStringList lines;
+      for (int n = 0; n < 14; ++n) {
+        const QDate d = kMay7.addDays(n);
+        const std::vector<float> h = n == 6 ? pump : Rising(24);
+        QStringList after;
+        if (n != 6 && (everyDay || n % 4 == 0))
+          after << (pve ? QString::number(sum(h)) : QString::number(sum(h) / 1000.0, 'f', 3));
+        lines << (pve ? PveDay("PO", d, h, after) : PoDay(d, h, after));
+      }
+      const FileOutcome outcome = f.import(
+          f.file("po.sdv", ImportFixture::lines(pve ? lines : QStringList{"HD;PO;2025;"} + lines)), pve ? kPve : kPo);
+      if (everyDay) {
+        EXPECT_EQ(outcome, FileOutcome::Failed);
+        ASSERT_EQ(f.messages().size(), 1);
+        EXPECT_TRUE(f.messages()[0].contains("the line is an hour short")) << f.messages()[0].toStdString();
+        continue;
+      }
+      ASSERT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
+      EXPECT_EQ(f.values("PO", kMay7.addDays(6)), pump);
+      EXPECT_EQ(f.values("PO", kMay7.addDays(7)), Rising(24));
+    }
+  }
+}
+
+// A star record of a day's last hour written again right after it, its value spelt otherwise, is
+// read once; another value there is refused naming both records.
+TEST(DeliveryLayout, AStarRecordOfADaysLastHourGivenAgainIsReadOnce) {
+  const Read read = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadStarRecordFile(s, 1, w, p); };
+  for (const QString again : {"24,0", "25"}) {
+    SCOPED_TRACE(again.toStdString());
+    ImportFixture f;
+    QStringList lines;
+    for (const QDate& day : {kMay7, kMay7.addDays(1)}) {
+      for (int h = 0; h < 24; ++h) lines << QString("S*%1*%2*%3*").arg(day.toString("dd.MM.yy")).arg(h).arg(h + 1);
+      if (day == kMay7) lines << QString("S*%1*23*%2*").arg(day.toString("dd.MM.yy"), again);
+    }
+    const FileOutcome outcome = f.import(f.file("s.txt", ImportFixture::lines(lines)), read);
+    if (again == "25") {
+      EXPECT_EQ(outcome, FileOutcome::Failed);
+      ASSERT_EQ(f.messages().size(), 1);
+      EXPECT_TRUE(f.messages()[0].contains("(records of line 24 and of this line give it 24 and 25)"))
+          << f.messages()[0].toStdString();
+      EXPECT_TRUE(f.messages()[0].contains("\n Lineno :25 Line: ")) << f.messages()[0].toStdString();
+      continue;
+    }
+    ASSERT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
+    ExpectStored(f, "S", {{kMay7, Rising(24)}, {kMay7.addDays(1), Rising(24)}});
+  }
+}
+
 namespace {
 
 // A solar park's hours of a day on its clock: nothing at night, the sun from 07:00 to 17:00 of
