@@ -25,7 +25,9 @@
 // October), NordPoolNew/10 (a PO file a year of 10 customers, the spring hour empty and 25 hours
 // without a total in autumn); PveNew/50 (PVE lines of a year of 50 customers) and
 // DayFormatColumns25New/50 (a day-format year of 50 customers without INTERVALS, its columns
-// running to a 25th hour left empty), both in normal time.
+// running to a 25th hour left empty), both in normal time. CustomerWorkbookNew/10: the customer
+// workbooks of the Excel import, a year of hour rows of 10 customers in local time (its first sheet
+// read into memory before the timing, as the workbook reader leaves it).
 //
 //   metered_import_bench [--benchmark_filter=...]
 //
@@ -45,6 +47,7 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "common/excel_workbook.h"
 #include "gui/metered/frm_single_cust.h"
 #include "metered/day_file_readers.h"
 #include "metered/exchange_readers.h"
@@ -533,7 +536,7 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
   qint64 days = 0;
   // What the files of one import tell each other (the ABB layout, the cabin meters' clocks), learnt
   // as the import commands learn it, before the first file.
-  metered::DayLineLayout abbLayout;
+  metered::MeterLayouts abbLayout;
   QHash<QString, bool> cabinClocks;
   const auto read = [&](const QString& path, metered::DayWriter& writer, metered::ImportProgress& progress) {
     if (path == paths.front()) {
@@ -655,6 +658,60 @@ void NewCustomersByAliasBeyondAToZ(benchmark::State& state) { NewCustomers(state
 void NewCustomersByAliasAToZ(benchmark::State& state) { NewCustomers(state, true, "X"); }
 void NewCustomersByIdBeyondAToZ(benchmark::State& state) { NewCustomers(state, false, "\xC3\x98"); }
 void NewCustomersByIdAToZ(benchmark::State& state) { NewCustomers(state, false, "X"); }
+
+// ---- Customer workbooks
+
+// The first sheet of customer c's workbook: from row 10, the end of each hour of a year in local
+// time (the third hour ended twice on the day summer time ends, not at all on the day it begins)
+// and its value, as a date-time and a number.
+common::ExcelRange WorkbookSheet(int c) {
+  common::ExcelRange sheet;
+  int row = 10;
+  const QDate first(2005, 1, 1);
+  for (int d = 0; d < kDays; ++d) {
+    const QDate day = first.addDays(d);
+    const bool spring = day == session::SummerTimePeriod(2005).start.date();
+    const bool autumn = day == session::SummerTimePeriod(2005).end.date();
+    for (int h = 1; h <= 24; ++h) {
+      if (spring && h == 3) continue;
+      for (int pass = 0; pass < (autumn && h == 3 ? 2 : 1); ++pass) {
+        common::ExcelCell a, b;
+        a.type = common::ExcelCellType::DateTime;
+        a.dateTime = session::WallClock(day, QTime(0, 0)).addSecs(h * 3600);
+        b.type = common::ExcelCellType::Number;
+        b.number = 0.5 + (c * 37 + d * 11 + h * 7) % 4500 / 1000.0;
+        sheet.SetCell(row, 1, a);
+        sheet.SetCell(row++, 2, b);
+      }
+    }
+  }
+  return sheet;
+}
+
+void CustomerWorkbookNew(benchmark::State& state) {
+  const int customers = static_cast<int>(state.range(0));
+  Files& files = TheFiles();
+  std::vector<common::ExcelRange> sheets;
+  QStringList paths;
+  for (int c = 1; c <= customers; ++c) {
+    sheets.push_back(WorkbookSheet(c));
+    paths << QStringLiteral("W%1.xlsx").arg(c);
+  }
+  const QString database = files.dir.filePath(QStringLiteral("bench_workbooks.db"));
+  bench::QuietPrompter prompter;
+  session::Session s{prompter};
+  session::MeteredDatabase meteredDb;
+  qint64 days = 0;
+  const auto read = [&](const QString& path, metered::DayWriter& writer, metered::ImportProgress& progress) {
+    if (path == paths.front()) days = 0;
+    const auto c = static_cast<std::size_t>(paths.indexOf(path));
+    metered::ReadCustomerSheet(sheets[c], QStringLiteral("W%1").arg(c + 1), writer, progress, path);
+    days += writer.Written();
+  };
+  TimeImports(state, s, meteredDb, prompter, paths, read, [&] { NewDatabase(meteredDb, database); });
+  state.counters["customer_days/s"] =
+      benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate);
+}
 
 void DayFormatNew(benchmark::State& state) { Import(state, Format::Day, static_cast<int>(state.range(0)), false); }
 void DayFormatAgain(benchmark::State& state) { Import(state, Format::Day, static_cast<int>(state.range(0)), true); }
@@ -858,6 +915,7 @@ BENCHMARK(CabinNew)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(NordPoolNew)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PveNew)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DayFormatColumns25New)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CustomerWorkbookNew)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(NewCustomersByAliasBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByAliasAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByIdBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -235,11 +235,12 @@ class HourlyRecords {
            !(t.time().hour() == kChangeHour && ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour);
   }
 
-  // Whether a record at local time `t`, not after the one before it, goes back within the hour the
-  // clock goes through twice on the day summer time ends, the first time that day.
+  // Whether a record at local time `t` goes back within the hour the clock goes through twice on
+  // the day summer time ends, the first time that day: the records before it, in the order of the
+  // file, ran through that hour up to it or beyond (a record later within the first pass is none).
   bool BeginsSecondPass(const QDateTime& t) const {
     return t.date() == lastDay_ && t.time().hour() == kChangeHour && lastHour_ == kChangeHour && pass_ == 1 &&
-           ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour;
+           t <= lastTime_ && ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour;
   }
 
   enum class Clock { Untold, Normal, Local };
