@@ -124,10 +124,14 @@ void GraphXAxis::LayOutValueTicks(double width) {
 
 void FitValueAxis(QValueAxis* axis, double lo, double hi, bool whole) {
   if (lo > hi) lo = 0, hi = 1;
-  // Values that differ only in their last digits (what storing a flat day in a few digits leaves of
-  // it) are drawn flat: on a range a hundred times their spread, and at least 1 either side, as
-  // equal values always were; a spread blown up to the plot's height would draw a wild zigzag.
-  constexpr double kFlatSpread = 1e-4;  // of the values' size
+  // Values that differ only in their last digits as stored are drawn flat: on a range a hundred
+  // times their spread, and at least 1 either side, as equal values always were; a spread blown up
+  // to the plot's height would draw a wild zigzag. Curves are stored and summed in single
+  // precision, about seven significant digits: values that agree in their first five (a spread of
+  // at most 1e-5 of their size, 0.947997 beside 0.948003) differ only in the last two, which the
+  // storing and summing leave. A larger spread is a variation a reader can read off the numbers
+  // (999 950 beside 1 000 050, 1e-4 of their size), and fills the plot.
+  constexpr double kFlatSpread = 1e-5;  // of the values' size
   if (hi - lo <= kFlatSpread * std::max(std::abs(lo), std::abs(hi))) {
     const double middle = lo + (hi - lo) / 2;
     const double half = std::max(1.0, 100 * (hi - lo));

@@ -1063,7 +1063,7 @@ TEST_F(FrmGraphTest, PaperAndCopyLayTheGraphOutForTheSheetWhateverTheWindowsShap
 }
 
 // A series whose values differ only in their last digits is drawn flat; one that varies, however
-// little its values are, fills the plot as before.
+// little its values are or its variation beside its size, fills the plot as before.
 TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
   struct Case {
     const char* name;
@@ -1075,7 +1075,9 @@ TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
                         {"last digits", 0.947997, 0.948003, true},
                         {"large, last digits", 125000.01, 125000.02, true},
                         {"small but varying", 0.0012, 0.0031, false},
-                        {"a tenth", 0.9, 1.0, false}};
+                        {"a tenth", 0.9, 1.0, false},
+                        {"a million, a ten-thousandth of it", 999950, 1000050, false},
+                        {"100 000 plus or minus 5", 99995, 100005, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GraphRequest r = Request(24, 1);
