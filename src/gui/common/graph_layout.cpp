@@ -14,6 +14,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kw::gui::common {
 
@@ -229,9 +230,64 @@ void GraphLayout::FitPie() {
   const double side = std::min(area.width(), area.height());
   if (side <= 0) return;
   // A fifth of the plot at least, or less where the labels need it, down to a pie that still shows.
-  constexpr double kLeastRadius = 16;
-  const double least = std::max(std::min(0.2, 2 * radius / side), 2 * kLeastRadius / side);
-  pie->setPieSize(std::clamp(2 * radius / side, std::min(least, 0.7), 0.7));
+  const double least = std::max(std::min(0.2, 2 * radius / side), 2 * kLeastPieRadius / side);
+  double size = std::clamp(2 * radius / side, std::min(least, 0.7), 0.7);
+  // Where the plot is too small for the labels even beside the least pie, each label too long for
+  // the room beside the pie stands on lines broken at blanks, its share on the last: the pie takes
+  // a fifth of the plot again, and less while a label's lines would not stand whole beside it.
+  QStringList labels = parts.pieTexts;
+  if (size * side / 2 > radius) {
+    for (double r = std::max(size, 0.2) * side / 2;; r = std::max(kLeastPieRadius, 0.9 * r)) {
+      const std::optional<QStringList> broken = PieLabelLines(area, r);
+      if (broken || r <= kLeastPieRadius) {
+        if (broken) labels = *broken;
+        size = 2 * r / side;
+        break;
+      }
+    }
+  }
+  pie->setPieSize(size);
+  for (qsizetype k = 0; k < pie->count() && k < labels.size(); ++k) {
+    QStringList lines = labels[k].split(QLatin1Char('\n'));
+    for (QString& line : lines) line = line.toHtmlEscaped();
+    const QString label = lines.join(QStringLiteral("<br>"));
+    if (pie->slices().at(k)->label() != label) pie->slices().at(k)->setLabel(label);
+  }
+}
+
+std::optional<QStringList> GraphLayout::PieLabelLines(const QRectF& area, double radius) const {
+  // The chart sets a label on the end of an arm that leaves the slice at its middle, a gap beyond
+  // the radius, and turns off straight down; the text runs right of the arm's end on the right
+  // half of the pie, left of it on the left half.
+  constexpr double kArmGap = 5;
+  constexpr double kSlack = 8;  // the label's text margins
+  const auto offset = [](double degrees, double length) {
+    const double a = degrees * M_PI / 180;
+    return QPointF(std::sin(a) * length, -std::cos(a) * length);
+  };
+  QStringList labels;
+  for (qsizetype k = 0; k < parts.pie->count(); ++k) {
+    const QPieSlice* slice = parts.pie->slices().at(k);
+    const double middle = slice->startAngle() + slice->angleSpan() / 2;
+    double turned = std::fmod(middle, 360.0);
+    if (turned < 0) turned += 360;
+    if (turned > 170 && turned < 180) turned = 170;
+    if (turned > 180 && turned < 190) turned = 190;
+    const QPointF end =
+        area.center() + offset(middle, radius + kArmGap) + offset(turned, radius * slice->labelArmLengthFactor());
+    const double room = (turned < 180 ? area.right() - end.x() : end.x() - area.left()) - kSlack;
+    const QFontMetricsF metrics(slice->labelFont());
+    const QString& text = parts.pieTexts.value(k);
+    const QStringList lines =
+        metrics.horizontalAdvance(text) <= room ? QStringList{text} : BrokenAtBlanks(text, metrics, room);
+    for (const QString& line : lines)
+      if (metrics.horizontalAdvance(line) > room) return std::nullopt;
+    // The text stands on the arm's end, its lines above it.
+    const double high = (lines.size() - 1) * metrics.lineSpacing() + metrics.height() + kSlack;
+    if (end.y() - high < area.top() || end.y() + kSlack > area.bottom()) return std::nullopt;
+    labels << lines.join(QLatin1Char('\n'));
+  }
+  return labels;
 }
 
 void GraphLayout::FitTitle() {

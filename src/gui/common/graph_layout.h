@@ -5,9 +5,11 @@
 // copied picture) lay the chart out alike, and a test lays it out without a window.
 
 #include <QMargins>
+#include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/graph_request.h"
@@ -27,6 +29,8 @@ namespace kw::gui::common {
 
 // The heading's design size, in points.
 inline constexpr int kGraphTitlePoints = 24;
+// The least radius of a pie, in pixels: smaller, it no longer shows its slices.
+inline constexpr double kLeastPieRadius = 16;
 
 // The parts of a graph's chart that its layout places and sizes. The window makes them; parts it
 // has not made (a chart without axes, a layout without a window) stay null.
@@ -82,6 +86,9 @@ class GraphLayout {
 
  private:
   void Resize(QSizeF size);
+  // The pie's labels, each on lines that stand whole inside `area` beside a pie of `radius` (lines
+  // joined by line feeds); none where a label's word or lines cannot.
+  std::optional<QStringList> PieLabelLines(const QRectF& area, double radius) const;
   // Fills the list with the names, in columns of the widest name; returns the height of a row.
   int FillLegendList();
   // The width of the plot before the chart has laid it out: most of the chart's design.

@@ -1062,6 +1062,49 @@ TEST_F(FrmGraphTest, PaperAndCopyLayTheGraphOutForTheSheetWhateverTheWindowsShap
   }
 }
 
+// A pie's slice labels stand whole with their shares in a window of any shape and on every paper:
+// a label longer than the room beside the pie stands on lines of its own.
+TEST_F(FrmGraphTest, PieLabelsStandWholeWithTheirSharesAtEveryShapeAndOnPaper) {
+  GraphRequest dayNight = Request(1, 2, kGraphPie);
+  dayNight.GraphTitle = "Energy demand during day-time and night-time";
+  dayNight.GraphSeriesNames = {"Energy demand during day-time", "Energy demand during night-time"};
+  dayNight.GraphValues(1, 1) = 60.8;
+  dayNight.GraphValues(1, 2) = 39.2;
+  GraphRequest longName = Request(1, 3, kGraphPie);
+  longName.GraphTitle = "Energy by customer type";
+  longName.GraphSeriesNames = {"Kommunale administrasjonsbygg og skoler under 1 MW, Storfjord N.", "Households",
+                               "Shops"};
+  for (const GraphRequest& request : {dayNight, longName}) {
+    QStringList wanted;
+    double total = 0;
+    for (int i = 1; i <= request.GraphValues.series(); ++i) total += request.GraphValues(1, i);
+    for (int i = 1; i <= request.GraphValues.series(); ++i)
+      wanted << PieLabelText(request.GraphSeriesNames.at(i - 1), request.GraphValues(1, i), total);
+    for (const QSize size : {QSize(), QSize(1, 1), QSize(604, 972), QSize(1600, 1)}) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + " at " + std::to_string(size.width()) + "x" +
+                   std::to_string(size.height()));
+      FrmGraph g(env.session, request);
+      Shown(g);
+      if (size.isValid()) g.resize(size);
+      for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+      QStringList shown;
+      const QRectF chart = QRectF(QPointF(), g.chart()->size()).adjusted(-1, -1, 1, 1);
+      for (const ChartText& t : ChartTexts(g)) {
+        shown << QString(t.text).replace(QChar::LineSeparator, ' ').replace('\n', ' ').simplified();
+        EXPECT_TRUE(chart.contains(t.rect)) << t.text.toStdString();
+      }
+      for (const QString& label : wanted)
+        EXPECT_TRUE(shown.contains(label)) << label.toStdString() << " in " << shown.join(" | ").toStdString();
+      for (const Paper& paper : kPapers) {
+        SCOPED_TRACE(paper.name);
+        const QString printed = TextsOf(PrintOn(g, paper).texts).join(' ').simplified();
+        for (const QString& label : wanted) EXPECT_TRUE(printed.contains(label)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains("...") || printed.contains(QChar(0x2026))) << printed.toStdString();
+      }
+    }
+  }
+}
+
 // A series whose values differ only in their last digits is drawn flat; one that varies, however
 // little its values are or its variation beside its size, fills the plot as before.
 TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
