@@ -107,20 +107,25 @@ void GraphLayout::LayOutLegend(bool plotLaidOut) {
     constexpr double kOwnLegendShare = 0.4;
     // Names below the plot leave it at least this share of its height.
     constexpr double kBelowShare = 0.4;
-    // Columns beside the plot may thin the X axis's labels, as they always did, but never below
-    // this many (or all it shows without them, where it shows fewer): an axis of one label no
-    // longer tells where a point lies.
+    // Names beside the plot, in the chart's own legend or in columns, may thin the X axis's labels,
+    // as they always did, but never below this many (or all it shows without them, where it shows
+    // fewer): an axis of one label no longer tells where a point lies. Where they would, as in a
+    // window made narrow and high, they stand below the plot. (A sheet is laid out at least as wide
+    // as the chart's design, and its own legend stays beside the plot as it always did.)
     constexpr int kAxisLabelsKept = 3;
-    if (plot_.SeriesCount > perColumn ||
-        legend->effectiveSizeHint(Qt::PreferredSize).width() > kOwnLegendShare * inside.width()) {
+    const auto keepsLabels = [&](double beside) {
+      return labelCount(freeWidth - beside) >= std::min(labelCount(freeWidth), kAxisLabelsKept);
+    };
+    const double ownWidth = legend->effectiveSizeHint(Qt::PreferredSize).width();
+    if (plot_.SeriesCount > perColumn || ownWidth > kOwnLegendShare * inside.width() ||
+        (!sheet_ && !keepsLabels(ownWidth))) {
       const QFont font = legend->font();
       columns->SetNames(LegendEntries(), font, legend->labelColor());
       const double beside = std::ceil(columns->WidthFor(perColumn));
       const double row = GraphLegend::ItemHeight(font);
       if (sheet_) {
         place = LegendPlace::Sheet;
-      } else if (beside <= kLegendShare * size.width() &&
-                 labelCount(freeWidth - beside - kGap) >= std::min(labelCount(freeWidth), kAxisLabelsKept)) {
+      } else if (beside <= kLegendShare * size.width() && keepsLabels(beside + kGap)) {
         place = LegendPlace::Columns;
         columns->LayOut(perColumn);
         margins.setRight(margins.right() + kGap + static_cast<int>(beside));

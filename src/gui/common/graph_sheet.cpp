@@ -30,12 +30,15 @@ QRectF SheetSource(const GraphLayout& layout) {
 QSizeF SheetBasis(const GraphSheet& sheet) {
   // A window made small, flat or narrow would give a sheet its shape: the sheet starts from the
   // window's chart, made as wide and as high as the chart's design size where it is less. (A chart
-  // narrower than the screen's would lose labels of its X axis.)
+  // narrower than the screen's would lose labels of its X axis.) A chart narrower than its design
+  // gives the sheet the design's shape: the height a narrow and high window adds is no shape for
+  // paper, which would set the chart narrower on a landscape page and hold its names beside a
+  // narrowed plot on a portrait one, both at the cost of labels of the X axis.
   QChart* chart = sheet.layout.parts.chart;
   const QSizeF design = sheet.design.isEmpty() ? sheet.layout.Wanted() : sheet.design;
   if (chart->size().isEmpty())  // never shown: the chart as the window's design would hold it
     chart->resize(design);
-  return chart->size().expandedTo(design);
+  return chart->size().width() < design.width() ? design : chart->size().expandedTo(design);
 }
 
 bool DrawSheets(const GraphSheet& sheet, QPainter& painter, const QRectF& page, const std::function<bool()>& newPage) {

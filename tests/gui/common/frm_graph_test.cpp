@@ -1105,6 +1105,55 @@ TEST_F(FrmGraphTest, PieLabelsStandWholeWithTheirSharesAtEveryShapeAndOnPaper) {
   }
 }
 
+// A window made narrow and high: the names of the series leave the plot the labels of its X axis
+// that standing beside it would cost (they stand below it), and the graph prints with the labels
+// it prints from its design size.
+TEST_F(FrmGraphTest, ANarrowHighWindowKeepsTheAxisLabelsOnScreenAndOnPaper) {
+  const auto hours = [](int series, const QString& name) {
+    GraphRequest r = Request(24, series);
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int h = 0; h < 24; ++h) r.GraphXLabels << start.addSecs(3600 * h).toString("yyyy-MM-dd HH:mm:ss");
+    for (int i = 1; i <= series; ++i) r.GraphSeriesNames[i - 1] = name.arg(i);
+    return r;
+  };
+  const auto labelsOnScreen = [](const FrmGraph& g) {
+    auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0));
+    return axis ? axis->categoriesLabels().size() : 0;
+  };
+  // The labels of the X axis that a page holds.
+  const auto labelsPrinted = [](FrmGraph& g, const Paper& paper) {
+    QStringList labels;
+    for (int j = 1; j <= g.plot().PointCount; ++j) labels << GraphTimeLabel(*g.plot().TimeAxis, g.plot().PointCount, j);
+    QStringList printed;
+    for (QString text : TextsOf(PrintOn(g, paper).texts))
+      if (labels.contains(text.remove(QChar(0x200B)).trimmed())) printed << text;
+    return printed;
+  };
+  const QSize narrow(604, 972);
+  for (const GraphRequest& request : {hours(30, "Customer type %1, tariff H1"), hours(2, "Load %1")}) {
+    SCOPED_TRACE(request.GraphSeriesNames.size());
+    FrmGraph design(env.session, request);
+    Shown(design);
+    FrmGraph g(env.session, request);
+    Shown(g);
+    g.resize(narrow);
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    GraphRequest alone = request;
+    alone.GraphValues = GraphValueArray(24, 1);
+    for (int j = 1; j <= 24; ++j) alone.GraphValues(j, 1) = request.GraphValues(j, 1);
+    FrmGraph one(env.session, alone);
+    Shown(one);
+    one.resize(narrow);
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    EXPECT_GE(labelsOnScreen(g), std::min<qsizetype>(labelsOnScreen(one), 3));
+    for (const Paper& paper : kPapers) {
+      SCOPED_TRACE(paper.name);
+      EXPECT_EQ(labelsPrinted(g, paper).join(" | ").toStdString(),
+                labelsPrinted(design, paper).join(" | ").toStdString());
+    }
+  }
+}
+
 // A series whose values differ only in their last digits is drawn flat; one that varies, however
 // little its values are or its variation beside its size, fills the plot as before.
 TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
