@@ -46,36 +46,41 @@ SingleCustInfo ReadInfo(const MeteredDatabase& db, const QString& customerId, co
   SingleCustInfo out;
   out.FirstDate = out.LastDate = session::ZeroDate;
   const bool byAlias = db.UsesAlias;
-  // A register that cannot be read is no customer missing from it: the failure goes to the caller.
-  const QString id = session::RegisterSpelling(db, customerId);
-  QSqlQuery reg =
-      db.query(QStringLiteral("SELECT NAME, CLIMATEID, TARIFFID") + (byAlias ? QStringLiteral(", ALIAS") : QString()) +
-                   QStringLiteral(" FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"),
-               {id});
-  if (!reg.next()) return out;
-  out.Name = Text(reg, 0);
-  out.ClimateId = Text(reg, 1);
-  out.TariffId = Text(reg, 2);
-  if (byAlias) out.Alias = IsNull(reg, 3) ? -1 : reg.value(3).toInt();
+  try {
+    const QString id = session::RegisterSpelling(db, customerId);
+    QSqlQuery reg = db.query(QStringLiteral("SELECT NAME, CLIMATEID, TARIFFID") +
+                                 (byAlias ? QStringLiteral(", ALIAS") : QString()) +
+                                 QStringLiteral(" FROM SINGLECUSTINFO WHERE SINGLECUSTID = ?"),
+                             {id});
+    if (!reg.next()) return out;
+    out.Name = Text(reg, 0);
+    out.ClimateId = Text(reg, 1);
+    out.TariffId = Text(reg, 2);
+    if (byAlias) out.Alias = IsNull(reg, 3) ? -1 : reg.value(3).toInt();
 
-  const DayKey key = KeyOf(byAlias, id, out.Alias);
-  QString where = QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql;
-  QVariantList values{key.value};
-  if (first && last) {
-    where += PeriodSql();
-    values += PeriodValues(*first, *last);
+    const DayKey key = KeyOf(byAlias, id, out.Alias);
+    QString where = QStringLiteral(" FROM METEREDDATA WHERE ") + key.sql;
+    QVariantList values{key.value};
+    if (first && last) {
+      where += PeriodSql();
+      values += PeriodValues(*first, *last);
+    }
+    QSqlQuery span = db.query(QStringLiteral("SELECT MIN(DATO), MAX(DATO), COUNT(*)") + where, values);
+    if (span.next() && Number(span, 2) > 0) {
+      out.FirstDate = session::DateFromSql(span.value(0));
+      out.LastDate = session::DateFromSql(span.value(1));
+      out.Count = RoundHalfEven(Number(span, 2));
+    }
+    if (excludeEstimated) {
+      out.Count = RoundHalfEven(
+          session::NumberOf(db.scalar(QStringLiteral("SELECT COUNT(*)") + where + kNotEstimated, values)));
+    }
+    out.Found = true;
+  } catch (const DbError& e) {
+    // A register another program holds is no customer missing from it.
+    if (session::InUseByAnotherProgram(e)) throw;
+    out.Found = false;
   }
-  QSqlQuery span = db.query(QStringLiteral("SELECT MIN(DATO), MAX(DATO), COUNT(*)") + where, values);
-  if (span.next() && Number(span, 2) > 0) {
-    out.FirstDate = session::DateFromSql(span.value(0));
-    out.LastDate = session::DateFromSql(span.value(1));
-    out.Count = RoundHalfEven(Number(span, 2));
-  }
-  if (excludeEstimated) {
-    out.Count =
-        RoundHalfEven(session::NumberOf(db.scalar(QStringLiteral("SELECT COUNT(*)") + where + kNotEstimated, values)));
-  }
-  out.Found = true;
   return out;
 }
 

@@ -89,7 +89,7 @@ MeteredPeriod ReadMeteredDays(session::Session& s, const session::MeteredDatabas
 // A customer's register data and the span of its metered days. Customer ids are looked up in the
 // register's spelling (session::RegisterSpelling), here and in every reader and writer below.
 struct SingleCustInfo {
-  bool Found = false;  // false for a customer without a register row (a read that fails throws DbError)
+  bool Found = false;  // false for a customer without a register row, or on an error
   int Alias = -1;      // ALIAS (databases keyed by it)
   QString Name;
   QString ClimateId;
