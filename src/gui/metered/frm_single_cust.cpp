@@ -350,9 +350,10 @@ void FrmSingleCust::BindCustomers() {
   TDBGrid1->SetCellTips([this](int row, int) {
     return kw::metered::CustomerDaysText(session::TextOf(TDBGrid1->Value(row, idColumn_)), DaysOfRow(row));
   });
-  // The columns that tell the customers apart show whole.
+  // The columns that tell the customers apart show whole: several meters may share a name and
+  // differ only by where they stand.
   TDBGrid1->SetWholeTextColumns({QStringLiteral("SINGLECUSTID"), QStringLiteral("ALIAS"), QStringLiteral("NAME"),
-                                 QStringLiteral("EAN"), QStringLiteral("KUNDENR")});
+                                 QStringLiteral("EAN"), QStringLiteral("KUNDENR"), QStringLiteral("ADRESS")});
   session::SetGridDefaults(this);
   ReadDays();
   bound_ = true;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QTableView>
 
 #include "excel_files.h"
 #include "gui/metered/frm_single_cust.h"
@@ -33,6 +35,25 @@ class SingleCustOnDemo : public ::testing::Test {
 
   Opened o;
 };
+
+// The texts that tell the customers apart stand whole at the window's design size, the place where
+// a meter stands among them ("Transformer station 132/22 kV").
+TEST_F(SingleCustOnDemo, TheColumnsThatTellCustomersApartStandWhole) {
+  ASSERT_TRUE(o.started);
+  FrmSingleCust* w = Open();
+  gui::session::DataGrid& g = *w->TDBGrid1;
+  QTableView* view = g.view();
+  const QFontMetrics fm(view->font());
+  const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  for (const QString column : {"SINGLECUSTID", "NAME", "ADRESS"}) {
+    const int c = g.ColumnIndex(column);
+    ASSERT_GE(c, 0) << column.toStdString();
+    for (int row = 0; row < g.RowCount(); ++row) {
+      const QString text = view->model()->index(row, c).data(Qt::DisplayRole).toString();
+      EXPECT_LE(fm.horizontalAdvance(text), view->columnWidth(c) - margins) << text.toStdString();
+    }
+  }
+}
 
 // Every day row examined shows its customer and date in Text1, which is hidden again before the
 // count is told; the period's bounds are not examined.
