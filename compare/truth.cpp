@@ -368,22 +368,17 @@ void CheckClimate(Checker& k) {
   QStringList extra;
   for (const auto& [key, t] : stored)
     if (!known.contains(key)) extra << key.first + ' ' + key.second;
-  if (!leftOut.isEmpty())
-    k.fail(QStringLiteral("a day the input holds not stored"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(leftOut.size())} + leftOut.mid(0, 10) +
-               QStringList{QStringLiteral("told:")} + k.toldLines());
-  if (!otherwise.isEmpty())
-    k.fail(QStringLiteral("a day's temperature stored otherwise than its hours give"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(otherwise.size())} + otherwise.mid(0, 10));
-  if (!notWhole.isEmpty())
-    k.fail(QStringLiteral("a day stored that lacks too many hours"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(notWhole.size())} + notWhole.mid(0, 10));
-  if (!unnamed.isEmpty())
-    k.fail(QStringLiteral("a day left out without a word"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(unnamed.size())} + unnamed.mid(0, 10));
-  if (!extra.isEmpty())
-    k.fail(QStringLiteral("a day stored that the input does not hold"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(extra.size())} + extra.mid(0, 10));
+  // Each kind of break with the days it holds, the first ten of them named.
+  const auto fail = [&k](const char* group, const QStringList& days, const QStringList& more = {}) {
+    if (days.isEmpty()) return;
+    k.fail(QString::fromUtf8(group),
+           QStringList{QStringLiteral("%1 days, such as:").arg(days.size())} + days.mid(0, 10) + more);
+  };
+  fail("a day the input holds not stored", leftOut, QStringList{QStringLiteral("told:")} + k.toldLines());
+  fail("a day's temperature stored otherwise than its hours give", otherwise);
+  fail("a day stored that lacks too many hours", notWhole);
+  fail("a day left out without a word", unnamed);
+  fail("a day stored that the input does not hold", extra);
 }
 
 // ---- Calculations: "figures" hold the peak of a calculation that succeeded.
