@@ -135,9 +135,20 @@ void WriteMetered(Writer& w) {
         // whole month of normal time (as it always has) or refuse it; compared only.
         const Written s = CabinFiles(october, 1);
         add("cabin", "short", "ImportCabinFiles", s, Truth{});
+        // A local October that ends on the 30th, the day of the change, has one cell more than 30
+        // days of normal time: in normal time it ends an hour into the 31st, in local time with
+        // the 30th whole. Nothing beside it tells which clock: stored as its local days, or
+        // refused naming both readings.
         const std::vector<MeterDay> octoberTo30(october.begin(), october.end() - 1);
         const Written e = CabinFiles(octoberTo30, 0);
-        add("cabin", "endson30", "ImportCabinFiles", e, truth(octoberTo30, e, kAsWritten));
+        Truth eitherClock = truth(octoberTo30, e, kAsWritten);
+        for (QStringList& claim : eitherClock.claims)
+          if (claim.value(0) == QLatin1String("expect"))
+            claim = QStringList{QStringLiteral("expect"), QStringLiteral("stored-or-refused"),
+                                QStringLiteral("a month of cells that fits either clock")};
+        eitherClock.add({QStringLiteral("names"), QStringLiteral("normal time")});
+        eitherClock.add({QStringLiteral("names"), QStringLiteral("local time")});
+        add("cabin", "endson30", "ImportCabinFiles", e, eitherClock);
       }
       std::vector<MeterDay> abbDays;
       for (const MeterDay& d : year) {

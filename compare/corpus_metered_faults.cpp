@@ -424,9 +424,11 @@ void WriteMeteredImports(Writer& w) {
                                                  QDate(kYear, 3, 24), QDate(kYear, 4, 3));
       const Written d = DayFormat(days, 25, false);
       for (const QString format : {"DayText", "WeekDayText", "Xml"}) {
-        // A day text reads a value's size; the export asks before writing values below zero.
-        Truth t =
-            MeteredTruth(days, clock, d.lines, QString(format) == QLatin1String("DayText") ? kDayFormat : kBlankZero);
+        // The day format stores a value's size, which the export then writes; the week-day text
+        // writes each value to one decimal (its picture "######.#").
+        Truth t = MeteredTruth(days, clock, d.lines, kDayFormat);
+        if (QString(format) == QLatin1String("WeekDayText"))
+          t.add({QStringLiteral("written-unit"), QStringLiteral("0.1")});
         if (QString(format) == QLatin1String("Xml")) t = {};
         w.add({"metered",
                QStringLiteral("export/%1/%2-%3").arg(format, kind, ClockName(clock)),

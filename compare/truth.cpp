@@ -223,6 +223,7 @@ void CheckMeteredDays(Checker& k) {
   }
   // Stored: every day as written.
   const bool blankZero = k.truth.first(QStringLiteral("blank")) == QLatin1String("zero");
+  const double writtenUnit = k.truth.first(QStringLiteral("written-unit")).toDouble();
   auto truthDays = k.truth.all(QStringLiteral("day"));
   // A meter of any id ("*") is the one customer the outcome stored.
   QSet<QString> customers;
@@ -264,7 +265,7 @@ void CheckMeteredDays(Checker& k) {
     std::vector<double> packed = want;
     for (double& v : packed)
       if (std::isnan(v)) v = kMissingMark;
-    const double tolerance = StoreRounding(packed);
+    const double tolerance = StoreRounding(packed) + writtenUnit / 2 * 1.0001;
     QStringList wrong;
     for (std::size_t i = 0; i < want.size(); ++i) {
       const double g = got.values[i];

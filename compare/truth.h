@@ -12,12 +12,16 @@
 //       stored:   the input holds nothing wrong and its values must be stored as the day claims say
 //       refused:  the input holds a fault: nothing may be stored, and a message must name it (names)
 //       stored-or-refused: written in a notation the reader's locale does not write (another
-//                 locale's words, digits or marks): stored as the day claims say, or nothing stored
+//                 locale's words, digits or marks), or a file that fits two readings and holds
+//                 nothing that tells them apart: stored as the day claims say, or nothing stored
 //                 and a message naming it (names); never stored otherwise
 //       readback: the rows the driver wrote as "written" must be "read back" alike
 //       unchanged: the import must change no stored row (a text the program wrote of its own rows)
 //   names   alternative|alternative|…   a refusal names one of these (a line, a value, a date)
 //   blank   missing | zero        what an empty cell of the file is stored as (missing: -100)
+//   written-unit U                the file went through a text that writes its values to U (an
+//                                 export's picture of one decimal: 0.1): each value may also be off
+//                                 by half of U
 //   day     CUSTOMER DATE v1 v2 …  a metered day as stored: its 24 hours (a local day's repeated hour
 //                                 summed, its skipped hour 0), "-" for a missing value
 //   climate STATION DATE MEAN     a day's temperature as it must be stored (the mean of its hours)

@@ -93,6 +93,10 @@ TEST(TruthCheck, MeteredDaysAreStoredAsWrittenOrTheBreakIsNamed) {
   const Truth pump = ParseTruth("expect\tstored\nday\t*\t2025-01-01\t0.003 100 0.005\n");
   EXPECT_TRUE(CheckCase(pump, Read({{"stored", {kRegister, Day("2025-01-01", "0.0035 100 0.0045")}}}), "m").empty());
   EXPECT_FALSE(CheckCase(pump, Read({{"stored", {kRegister, Day("2025-01-01", "0.0035 100 0.0065")}}}), "m").empty());
+  // A text that wrote its values to a tenth: each may be off by half of it, no more.
+  const Truth tenths = ParseTruth("expect\tstored\nwritten-unit\t0.1\nday\t*\t2025-01-01\t1.142 0.004 2.35\n");
+  EXPECT_TRUE(CheckCase(tenths, Read({{"stored", {kRegister, Day("2025-01-01", "1.1 0 2.4")}}}), "m").empty());
+  EXPECT_FALSE(CheckCase(tenths, Read({{"stored", {kRegister, Day("2025-01-01", "1.2 0 2.4")}}}), "m").empty());
 }
 
 TEST(TruthCheck, AFaultyInputIsRefusedNamingItsLineAndValue) {
