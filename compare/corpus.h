@@ -61,6 +61,9 @@ struct CorpusOptions {
   std::function<QString(const QString& path, const QString& table)> tableText;
   QString demoDatabase;  // copied into the corpus as demo.db
   QStringList tables;    // the tables to write texts of
+  // Those of them without a key: the table import matches rows on a key, and no command of the
+  // program writes a text of such a table, so its text as exported is compared only.
+  QStringList keyless;
   // The calendar file of the database at `path` (the calendar window's export); unset: none.
   std::function<QString(const QString& path)> calendarText;
   // Writes a metered database of `customers` register rows at `path`; unset: no register.

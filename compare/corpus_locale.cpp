@@ -51,13 +51,19 @@ QString TimeWithSeconds(const QLocale& l, const QTime& t) {
 
 // The characters a locale writes its own dates, times and numbers with, beside the digits and
 // marks every numeric date is written with.
+// The dates and times a locale writes, each followed by a blank.
+QString OwnTexts(const QLocale& l) {
+  QString written;
+  for (const QDateTime& t : {QDateTime(QDate(2026, 2, 1), QTime(0, 15)), QDateTime(QDate(2026, 12, 28), QTime(13, 45))})
+    written += l.toString(t.date(), QLocale::ShortFormat) + ' ' + l.toString(t.time(), QLocale::ShortFormat) + ' ' +
+               TimeWithSeconds(l, t.time()) + ' ';
+  return written;
+}
+
 QSet<QChar> OwnCharacters(const QLocale& l) {
   QSet<QChar> own;
   for (const QChar c : QStringLiteral("0123456789 /.-:,")) own.insert(c);
-  QString written = l.amText() + l.pmText() + l.decimalPoint() + l.negativeSign();
-  for (const QDateTime& t : {QDateTime(QDate(2026, 2, 1), QTime(0, 15)), QDateTime(QDate(2026, 12, 28), QTime(13, 45))})
-    written += l.toString(t.date(), QLocale::ShortFormat) + l.toString(t.time(), QLocale::ShortFormat) +
-               TimeWithSeconds(l, t.time());
+  const QString written = l.amText() + l.pmText() + l.decimalPoint() + l.negativeSign() + OwnTexts(l);
   for (const QChar c : written) own.insert(c);
   return own;
 }
@@ -66,9 +72,36 @@ QSet<QChar> OwnCharacters(const QLocale& l) {
 // another locale's notation (a word for after noon, Arabic digits, a direction mark) is no fault of
 // the file, yet the reader cannot know what it means; such a file may be refused naming its line,
 // but never stored on other days or hours.
+// The words of a text: its runs of letters (and the marks that join letters, such as vowel
+// signs), a dot between letters left out ("A.M." is "AM"), in upper case.
+QStringList Words(const QString& text) {
+  QStringList words;
+  QString word;
+  const auto letter = [](QChar c) { return c.isLetter() || c.isMark(); };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (letter(c)) {
+      word += c.toUpper();
+    } else if (c == '.' && !word.isEmpty() && i + 1 < text.size() && letter(text.at(i + 1))) {
+      continue;
+    } else if (!word.isEmpty()) {
+      words << word;
+      word.clear();
+    }
+  }
+  if (!word.isEmpty()) words << word;
+  return words;
+}
+
 bool InReadersNotation(const QString& text, const QLocale& reader) {
   const QSet<QChar> own = OwnCharacters(reader);
-  return std::all_of(text.begin(), text.end(), [&](QChar c) { return own.contains(c); });
+  if (!std::all_of(text.begin(), text.end(), [&](QChar c) { return c.isLetter() || c.isMark() || own.contains(c); }))
+    return false;
+  // A word is the reader's only where the reader writes that word: a letter it writes inside
+  // another word ("B" of "SUBAKA") tells it nothing.
+  const QStringList ownWords = Words(reader.amText() + ' ' + reader.pmText() + ' ' + OwnTexts(reader));
+  const QStringList words = Words(text);
+  return std::all_of(words.begin(), words.end(), [&](const QString& w) { return ownWords.contains(w); });
 }
 
 // The truth of a reading in a notation its reader may not know.

@@ -28,7 +28,7 @@ void WriteTables(Writer& w, const CorpusOptions& o) {
     const QString about = "the table text of " + table;
     // A text the program wrote of its own rows reads back as those rows.
     Truth readback;
-    readback.add({QStringLiteral("expect"), QStringLiteral("readback")});
+    if (!o.keyless.contains(table)) readback.add({QStringLiteral("expect"), QStringLiteral("readback")});
     w.add({"tables", table + "/asis", "ImportTableText:" + table, {}, {}, about + " as exported"},
           {{"t.txt", text.toUtf8()}}, readback);
     const QStringList head = lines[0].split('\t');

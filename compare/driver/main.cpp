@@ -60,7 +60,7 @@ QString Option(const QStringList& args, const QString& name, const QString& fall
 }
 
 // The tables of the demo whose texts the corpus holds: every table with rows.
-QStringList DemoTables(const QString& demo) {
+QStringList DemoTables(const QString& demo, QStringList* keyless) {
   QStringList tables;
   kw::session::Connection db(QStringLiteral("corpus tables"));
   db.open(demo);
@@ -69,7 +69,12 @@ QStringList DemoTables(const QString& demo) {
   while (q.next()) all << q.value(0).toString();
   for (const QString& t : all) {
     if (t.startsWith(QLatin1String("sqlite_"))) continue;
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kw::session::QuoteIdent(t)).toInt() > 0) tables << t;
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kw::session::QuoteIdent(t)).toInt() == 0) continue;
+    tables << t;
+    bool keyed = false;
+    QSqlQuery info = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(kw::session::QuoteIdent(t)));
+    while (info.next()) keyed = keyed || info.value(5).toInt() > 0;
+    if (!keyed) *keyless << t;
   }
   db.close();
   return tables;
@@ -138,7 +143,7 @@ int Corpus(const QStringList& args) {
   CorpusOptions o;
   o.seed = Option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt();
   o.demoDatabase = demo;
-  o.tables = DemoTables(demo);
+  o.tables = DemoTables(demo, &o.keyless);
   o.tableText = TableText;
   o.writeRegister = WriteRegister;
   o.writeWorkbook = kw::test::WriteTwoColumnWorkbook;

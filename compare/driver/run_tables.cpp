@@ -177,13 +177,17 @@ void RunCopyPaste(const RunContext& ctx, const CorpusCase& c) {
     } else {
       gui::session::CopyGridToClipboard(*grid, true, false, true, true);
     }
-    if (!changed.isEmpty())
-      db.exec(QStringLiteral("UPDATE %1 SET %2 = 'changed before the paste'")
-                  .arg(session::QuoteIdent(table), session::QuoteIdent(changed)));
+    // Only the rows the window shows (its case, its grid): the others were never copied. A window
+    // without Paste takes nothing back: its rows stay as they are.
+    const session::Where& shown = bound->source().where;
+    if (!changed.isEmpty() && paste)
+      db.exec(QStringLiteral("UPDATE %1 SET %2 = 'changed before the paste'%3")
+                  .arg(session::QuoteIdent(table), session::QuoteIdent(changed), shown.sql()),
+              shown.values());
     if (paste) {
       paste->trigger();
     } else {
-      grid->Paste();
+      prompter.log << QStringLiteral("the window has no Paste");
     }
   } catch (const std::exception& e) {
     prompter.log << Thrown(e);
@@ -193,7 +197,7 @@ void RunCopyPaste(const RunContext& ctx, const CorpusCase& c) {
         QStringLiteral("table : %1, column changed before the paste: %2, copy: %3, paste: %4")
             .arg(table, changed.isEmpty() ? QStringLiteral("none") : changed,
                  copy ? QStringLiteral("the window's") : QStringLiteral("the grid's"),
-                 paste ? QStringLiteral("the window's") : QStringLiteral("the grid's")));
+                 paste ? QStringLiteral("the window's") : QStringLiteral("none")));
   o.add(QStringLiteral("messages"), prompter.log);
   o.add(QStringLiteral("written"), before);
   o.add(QStringLiteral("read back"), DumpTable(db, table));
