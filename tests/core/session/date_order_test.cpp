@@ -508,3 +508,69 @@ TEST(TypedNumber, EveryBoxDialogFieldPromptAndFilterRefusesAGroupedNumberAsTheGr
           .size(),
       1u);
 }
+
+// Every locale's short date and time as a file of a meter writes it (days 1 to 7 of February 2026,
+// stamped with the quarter hour's short date and time) and as a climate paste does (15 January
+// 1961, 3 February 1961, 31 December 1975, 4 March 2025), read under the readers users name and
+// under the writer's own locale. A text of digits and the marks " /.-:," and of the reader's own
+// words and digits alone reads on its days, at most with one question answered by the user who
+// knows the file: dates whose parts are separated by marks and blanks ("1. 2. 2026", "01/02 2026",
+// "2026. 02. 01."), a year of two digits first ("26/2/1", "61. 1. 15."), a time with "h" between
+// its parts ("00 h 15") or its word with dots ("12:15 A.M."). Any other text reads on its days or
+// not at all.
+TEST(DateOrder, EveryLocalesShortDatesInDigitsAndMarksReadOnTheirDaysUnderEveryReader) {
+  const QDateTime start = WallClock(QDate(2026, 2, 1));
+  QList<QDateTime> quarters;
+  for (int d = 0; d < 7; ++d) quarters << start.addDays(d).addSecs(900) << start.addDays(d).addSecs(13 * 3600 + 2700);
+  QList<QDateTime> climate;
+  for (const QDate& d : {QDate(1961, 1, 15), QDate(1961, 2, 3), QDate(1975, 12, 31), QDate(2025, 3, 4)})
+    climate << WallClock(d);
+  const auto ownCharacters = [](const QLocale& l) {
+    QString own = QStringLiteral("0123456789 /.-:,") + l.amText() + l.pmText() + l.decimalPoint();
+    for (int i = 0; i < 10; ++i) own += l.toString(i);
+    own += l.toString(QTime(13, 45), QLocale::ShortFormat) + l.toString(QTime(1, 45), QLocale::ShortFormat);
+    return own;
+  };
+  QStringList readers{"C",     "en_US", "en_GB", "de_DE", "nb_NO", "sv_SE",
+                      "da_DK", "fi_FI", "en_AU", "es_PR", "bg_BG", "hi_IN"};
+  QSet<QString> forms;
+  for (const QLocale& writer :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const QString pattern = writer.dateFormat(QLocale::ShortFormat);
+    if (pattern.contains("MMM") || writer.language() == QLocale::C) continue;
+    if (forms.contains(pattern + '|' + writer.timeFormat(QLocale::ShortFormat))) continue;
+    forms.insert(pattern + '|' + writer.timeFormat(QLocale::ShortFormat));
+    QStringList stamps, pasted;
+    for (const QDateTime& t : quarters)
+      stamps << writer.toString(t.date(), QLocale::ShortFormat) + ' ' + writer.toString(t.time(), QLocale::ShortFormat);
+    for (const QDateTime& t : climate) pasted << writer.toString(t.date(), QLocale::ShortFormat);
+    for (const QLocale& reader : [&] {
+           QList<QLocale> r{writer};
+           for (const QString& name : readers) r << QLocale(name);
+           return r;
+         }()) {
+      const LocaleGuard scoped(reader);
+      const QString own = ownCharacters(reader);
+      for (const auto& [lines, times] : {std::pair{stamps, &quarters}, std::pair{pasted, &climate}}) {
+        SCOPED_TRACE(writer.name().toStdString() + " -> " + reader.name().toStdString() + ": " +
+                     lines[0].toStdString());
+        const bool plain = std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+          return std::all_of(line.begin(), line.end(), [&](QChar c) { return own.contains(c); });
+        });
+        DateOrderScan scan(DateSeries::Days);
+        for (qsizetype i = 0; i < lines.size(); ++i) scan.Add(lines[i], i + 1);
+        ScriptedPrompter p;
+        p.answer(DayFirst(writer) ? Button::Yes : Button::No);
+        const DateOrderDecision order = DecideDateOrder(scan, p);
+        EXPECT_LE(p.questions().size(), 1);
+        ASSERT_TRUE(order.refusal.isEmpty()) << order.refusal.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+          const std::optional<QDateTime> read = LocaleDate(lines[i], MeasuredDates(order.order));
+          if (read || plain) {
+            ASSERT_EQ(read, times->at(i)) << lines[i].toStdString();
+          }
+        }
+      }
+    }
+  }
+}
