@@ -98,8 +98,11 @@ enum class DateSeries { None, Days };
 
 // The numeric dates of a whole file or paste, gathered before any of its days is laid out: a day
 // above 12 tells which part is the day. Every text given is searched for dates of three numeric
-// parts with the year last (a cell, or a whole line of a file); a time of day written after a date
-// ("01.02.2026 01.15.00") is no date, and neither is a date written year first. The days of a
+// parts with the year last (a cell, or a whole line of a file), in digits of any script, their marks
+// followed by blanks or not ("1. 2. 26"), the year also after blanks alone ("01/02 2026"); a time of
+// day written after a date ("01.02.2026 01.15.00") is no date, and neither is a date written year
+// first with four digits. A first part of two digits above 31, or before a day of one digit and a
+// time ("26/2/1 00:15"), tells that the file writes its year of two digits first. The days of a
 // series (DateSeries::Days) tell it too where every day is from 1 to 12: read in their own order a
 // meter's days follow each other one day apart, read in the other they lie a month apart.
 class DateOrderScan {
@@ -260,9 +263,11 @@ enum class RestAfterSeconds { Refused, Passed };
 std::optional<ClockTime> ReadClock(const QString& text, RestAfterSeconds rest = RestAfterSeconds::Refused);
 
 // The date (and time) of a text; nullopt when the text is no date. Read are: three numeric parts
-// separated by "/", "." or "-" (year first when it has four digits, else in the order of the
-// locale's short date), optionally followed by a blank or "T" and a time of day (an hour, with
-// optional minutes and seconds after ":" or ".", and an optional AM/PM); then the locale's short and
+// separated by "/", "." or "-", each with blanks after it or not, the year also after blanks alone
+// ("01/02 2026"), and an optional "." after the last part (year first when it has four digits, for
+// measured data also when the first of two digits is above 31 or the last has one digit, else in the
+// order of the locale's short date), optionally followed by a blank or "T" and a time of day
+// (ReadClock); digits of any script read as 0 to 9; then the locale's short and
 // long date notations, and the locale's general date with its time as this machine writes it (its
 // own digits, marks and words). A first part of one or two digits is a year only where the locale's
 // short date puts the year first and the text uses its separator; `reading` gives the order of day
