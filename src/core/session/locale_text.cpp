@@ -106,9 +106,10 @@ std::optional<QDateTime> NumericDate(const QString& text, const DateReading& rea
   int year = 0, month = 0, day = 0;
   const QStringView p1 = parts->p1, p2 = parts->p2, p3 = parts->p3;
   // A year of two digits written first is told by its value where no day or month could be: above
-  // 31, or before a last part of one digit, which no file writes as its year.
+  // 31. (A last part of one digit, which no file writes as its year, tells it only with the other
+  // dates of its file: DateOrderScan.)
   const bool measured = reading.years == TwoDigitYears::NotInTheFuture;
-  const bool yearByValue = measured && p1.size() == 2 && p3.size() <= 2 && (p1.toInt() > 31 || p3.size() == 1);
+  const bool yearByValue = measured && p1.size() == 2 && p3.size() <= 2 && p1.toInt() > 31;
   if (p1.size() == 4) {
     if (p3.size() > 2) return std::nullopt;
     year = p1.toInt();

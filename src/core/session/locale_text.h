@@ -265,7 +265,7 @@ std::optional<ClockTime> ReadClock(const QString& text, RestAfterSeconds rest = 
 // The date (and time) of a text; nullopt when the text is no date. Read are: three numeric parts
 // separated by "/", "." or "-", each with blanks after it or not, the year also after blanks alone
 // ("01/02 2026"), and an optional "." after the last part (year first when it has four digits, for
-// measured data also when the first of two digits is above 31 or the last has one digit, else in the
+// measured data also when the first of two digits is above 31, else in the
 // order of the locale's short date), optionally followed by a blank or "T" and a time of day
 // (ReadClock); digits of any script read as 0 to 9; then the locale's short and
 // long date notations, and the locale's general date with its time as this machine writes it (its

@@ -574,3 +574,40 @@ TEST(DateOrder, EveryLocalesShortDatesInDigitsAndMarksReadOnTheirDaysUnderEveryR
     }
   }
 }
+
+// A year of two digits written first is told by a value no day or month can have (above 31, or a
+// last part of one digit before a time), and the other dates of the file follow the form those show
+// ("25/03/04"); a file whose other dates cannot be read so keeps its day and month as before, and a
+// short number with no time after it ("10.3.1") tells nothing.
+TEST(DateOrder, AYearOfTwoDigitsFirstIsToldByItsValueAndTheFormOfTheOtherLines) {
+  const LocaleGuard us(QLocale(QLocale::English, QLocale::UnitedStates));
+  const struct {
+    QStringList lines;
+    DateOrder order;
+    QList<QDate> days;  // as read, an invalid date where a line is no date of that order
+  } cases[] = {
+      {{"61/01/15", "61/02/03", "75/12/31", "25/03/04"},
+       DateOrder::YearFirst,
+       {QDate(1961, 1, 15), QDate(1961, 2, 3), QDate(1975, 12, 31), QDate(2025, 3, 4)}},
+      {{"61. 1. 15.", "25. 3. 4."}, DateOrder::YearFirst, {QDate(1961, 1, 15), QDate(2025, 3, 4)}},
+      {{"26/2/1 00:15", "26/2/9 13:45", "26/2/10 00:15"},
+       DateOrder::YearFirst,
+       {QDate(2026, 2, 1), QDate(2026, 2, 9), QDate(2026, 2, 10)}},
+      {{"61/01/15", "13/02/2026"}, DateOrder::DayFirst, {QDate(), QDate(2026, 2, 13)}},
+      {{"10.3.1", "2/3/26"}, DateOrder::Machine, {QDate(), QDate(2026, 2, 3)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(" | ").toStdString());
+    DateOrderScan scan(DateSeries::None);
+    for (qsizetype i = 0; i < c.lines.size(); ++i) scan.Add(c.lines[i], i + 1);
+    ScriptedPrompter p;
+    const DateOrderDecision order = DecideDateOrder(scan, p);
+    EXPECT_TRUE(p.questions().isEmpty());
+    ASSERT_TRUE(order.refusal.isEmpty()) << order.refusal.toStdString();
+    EXPECT_EQ(order.order, c.order);
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+      const std::optional<QDateTime> read = LocaleDate(c.lines[i], MeasuredDates(order.order));
+      EXPECT_EQ(read ? read->date() : QDate(), c.days[i]) << c.lines[i].toStdString();
+    }
+  }
+}
