@@ -971,41 +971,12 @@ struct Stamp {
   int minute = 0;
 };
 
-// The clock time of a stamp after its date: hours and minutes after ":" or after "." as locales
-// that write "13.00" give them (seconds and what follows them passed over), before or after noon
-// where a word of the stamp says so ("12:15:00 AM" is 00:15), up to 24:00. The word is read wherever
-// the locale's time form puts it, before the time, after it, or followed by a mark
-// ("12:15:00 E PARADITES," is 00:15).
+// The clock time of a stamp after its date (session::ReadClock): hours and minutes, seconds and
+// what follows them passed over, up to 24:00.
 std::optional<std::pair<int, int>> StampClock(const QString& text) {
-  QString time = session::TrimBlanks(text);
-  int half = 0;  // 1 before noon, 2 after
-  if (std::any_of(time.begin(), time.end(), [](QChar c) { return c.isLetter(); })) {
-    const QLocale locale;
-    std::pair<QString, int> words[] = {
-        {locale.amText(), 1}, {locale.pmText(), 2}, {QStringLiteral("AM"), 1}, {QStringLiteral("PM"), 2}};
-    // The longer word first: a shorter one may lie inside it.
-    std::stable_sort(std::begin(words), std::end(words),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [word, which] : words) {
-      const qsizetype at = word.isEmpty() ? -1 : time.indexOf(word, 0, Qt::CaseInsensitive);
-      if (at < 0) continue;
-      time = session::TrimBlanks(time.remove(at, word.size()));
-      half = which;
-      break;
-    }
-  }
-  time.replace(QLatin1Char('.'), QLatin1Char(':'));
-  const QStringList clock = time.split(QLatin1Char(':'));
-  bool okHour = false, okMinute = true;
-  int hour = clock.value(0).toInt(&okHour);
-  const int minute = clock.size() > 1 ? clock[1].toInt(&okMinute) : 0;
-  if (half > 0) {
-    if (!okHour || hour < 1 || hour > 12) return std::nullopt;
-    hour = hour % 12 + (half == 2 ? 12 : 0);
-  }
-  if (!okHour || !okMinute || hour < 0 || hour > 24 || minute < 0 || minute > 59 || (hour == 24 && minute > 0))
-    return std::nullopt;
-  return std::pair{hour, minute};
+  const std::optional<session::ClockTime> clock = session::ReadClock(text, session::RestAfterSeconds::Passed);
+  if (!clock) return std::nullopt;
+  return std::pair{clock->hour, clock->minute};
 }
 
 // A stamp: its date (the text before the first blank, or before a "T"), read as `dates`, and the
@@ -1213,7 +1184,9 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     for (std::size_t c = 0; c < n; ++c) {
       const std::size_t at = static_cast<std::size_t>(customers[c].column);
       if (at >= cells.size() || cells[at].empty()) continue;
-      const std::optional<double> v = ParseNumber(cells[at]);
+      std::optional<double> v = ParseNumber(cells[at]);
+      // A number in the notation of this machine's locale, its own decimal mark ("1٫408") or digits.
+      if (!v) v = session::LocaleNumber(source.Text(cells[at]));
       if (!v || !StorableValue(*v, factor))
         throw lineError(QStringLiteral("Invalid value for %1: %2").arg(customers[c].id, source.Text(cells[at])),
                         l.lineNo);

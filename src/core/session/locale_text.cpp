@@ -46,17 +46,70 @@ QChar ShortDateSeparator(const QString& pattern) {
   return QLatin1Char('/');
 }
 
-// A date of three numeric parts, with an optional time of day (its parts after ":" or ".", as
-// locales that write "13.00.00" give it).
+bool IsBlank(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0xA0) || c == QChar(0x202F);
+}
+bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsMark(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-'); }
+
+// The three numeric parts of a date at the start of a text and where the date ends: its parts
+// separated by one of the marks "/", "." and "-", each mark with blanks after it or not
+// ("1. 2. 2026"), the year also after blanks alone where the first separator is a mark
+// ("01/02 2026"), and an optional "." after the last part ("2026. 02. 01.", "1.2.26.").
+struct NumericParts {
+  QStringView p1, p2, p3;
+  QChar mark;  // the mark of the first separator
+  qsizetype end = 0;
+};
+
+std::optional<NumericParts> ReadNumericParts(QStringView s) {
+  const qsizetype n = s.size();
+  qsizetype k = 0;
+  const auto digits = [&](int most) -> QStringView {
+    const qsizetype from = k;
+    while (k < n && IsAsciiDigit(s[k]) && k - from < most) ++k;
+    if (k < n && IsAsciiDigit(s[k])) return {};
+    return s.mid(from, k - from);
+  };
+  const auto separator = [&](QChar* mark) {
+    const qsizetype from = k;
+    *mark = k < n && IsMark(s[k]) ? s[k++] : QChar();
+    while (k < n && IsBlank(s[k])) ++k;
+    return k > from;
+  };
+  NumericParts parts;
+  QChar second;
+  parts.p1 = digits(4);
+  if (parts.p1.isEmpty() || parts.p1.size() == 3 || !separator(&parts.mark) || parts.mark.isNull()) return std::nullopt;
+  parts.p2 = digits(2);
+  if (parts.p2.isEmpty() || !separator(&second)) return std::nullopt;
+  parts.p3 = digits(4);
+  if (parts.p3.isEmpty() || (second.isNull() && parts.p3.size() != 4)) return std::nullopt;
+  if (k < n && s[k] == QLatin1Char('.')) ++k;
+  parts.end = k;
+  return parts;
+}
+
+// A date of three numeric parts (ReadNumericParts), with an optional time of day after blanks or
+// a "T" (ReadClock).
 std::optional<QDateTime> NumericDate(const QString& text, const DateReading& reading) {
-  static const QRegularExpression re(
-      QStringLiteral("^(\\d{1,4})([/.-])(\\d{1,2})[/.-](\\d{1,4})"
-                     "(?:(?:\\s+|T)(\\d{1,2})(?:[:.](\\d{1,2}))?(?:[:.](\\d{1,2}))?\\s*([AaPp][Mm])?)?$"));
-  const QRegularExpressionMatch m = re.match(text.trimmed());
-  if (!m.hasMatch()) return std::nullopt;
+  const QStringView t = QStringView(text).trimmed();
+  const std::optional<NumericParts> parts = ReadNumericParts(t);
+  if (!parts) return std::nullopt;
+  std::optional<ClockTime> clock;
+  if (parts->end < t.size()) {
+    const QChar after = t[parts->end];
+    if (!IsBlank(after) && after != QLatin1Char('T')) return std::nullopt;
+    clock = ReadClock(t.mid(parts->end + 1).toString());
+    if (!clock) return std::nullopt;
+  }
   int year = 0, month = 0, day = 0;
-  // Group 2 is the first separator; the parts are 1, 3 and 4, the time 5 to 8.
-  const QString p1 = m.captured(1), p2 = m.captured(3), p3 = m.captured(4);
+  const QStringView p1 = parts->p1, p2 = parts->p2, p3 = parts->p3;
+  // A year of two digits written first is told by its value where no day or month could be: above
+  // 31. (A last part of one digit, which no file writes as its year, tells it only with the other
+  // dates of its file: DateOrderScan.)
+  const bool measured = reading.years == TwoDigitYears::NotInTheFuture;
+  const bool yearByValue = measured && p1.size() == 2 && p3.size() <= 2 && p1.toInt() > 31;
   if (p1.size() == 4) {
     if (p3.size() > 2) return std::nullopt;
     year = p1.toInt();
@@ -65,7 +118,7 @@ std::optional<QDateTime> NumericDate(const QString& text, const DateReading& rea
   } else if (reading.order == DateOrder::YearFirst) {
     // A year of two digits first, as the file's series of days shows it.
     if (p1.size() != 2 || p3.size() > 2) return std::nullopt;
-    year = ExpandYear(p1, reading.years);
+    year = TwoDigitYear(p1.toInt(), reading.years);
     month = p2.toInt();
     day = p3.toInt();
   } else if (reading.order != DateOrder::Machine) {
@@ -74,7 +127,11 @@ std::optional<QDateTime> NumericDate(const QString& text, const DateReading& rea
     const bool monthFirst = reading.order == DateOrder::MonthFirst;
     month = (monthFirst ? p1 : p2).toInt();
     day = (monthFirst ? p2 : p1).toInt();
-    year = ExpandYear(p3, reading.years);
+    year = ExpandYear(p3.toString(), reading.years);
+  } else if (yearByValue) {
+    year = TwoDigitYear(p1.toInt(), reading.years);
+    month = p2.toInt();
+    day = p3.toInt();
   } else {
     // The parts in the order of the locale's short date: year, month and day by where the
     // pattern has them (month before day, year last when the pattern says nothing).
@@ -85,36 +142,49 @@ std::optional<QDateTime> NumericDate(const QString& text, const DateReading& rea
     const bool yearFirst = y >= 0 && y < mo && y < d;
     // A short first part is a year only as the locale writes it, with its own separator: under a
     // locale that puts the year first, "15.12.26" is no date rather than a day of 2015.
-    if (yearFirst && m.captured(2) != ShortDateSeparator(pattern)) return std::nullopt;
+    if (yearFirst && parts->mark != ShortDateSeparator(pattern)) return std::nullopt;
     const bool monthFirst = mo < 0 || d < 0 || mo < d;
-    const QString yearPart = yearFirst ? p1 : p3;
-    const QString first = yearFirst ? p2 : p1;
-    const QString second = yearFirst ? p3 : p2;
+    const QStringView yearPart = yearFirst ? p1 : p3;
+    const QStringView first = yearFirst ? p2 : p1;
+    const QStringView second = yearFirst ? p3 : p2;
     if (first.size() > 2 || second.size() > 2) return std::nullopt;
-    // A file's year written last has two digits or four: "26/2/1" is a date written year first
-    // ("yy/M/d"), never a day of 2001.
-    if (!yearFirst && reading.years == TwoDigitYears::NotInTheFuture && yearPart.size() != 2 && yearPart.size() != 4)
-      return std::nullopt;
+    // A file's year written last has two digits or four.
+    if (!yearFirst && measured && yearPart.size() != 2 && yearPart.size() != 4) return std::nullopt;
     month = (monthFirst ? first : second).toInt();
     day = (monthFirst ? second : first).toInt();
-    year = ExpandYear(yearPart, reading.years);
+    year = ExpandYear(yearPart.toString(), reading.years);
   }
   const QDate date(year, month, day);
   if (!date.isValid()) return std::nullopt;
   QTime time(0, 0);
-  if (m.hasCaptured(5)) {
-    int hour = m.captured(5).toInt();
-    const int minute = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
-    const int second = m.hasCaptured(7) ? m.captured(7).toInt() : 0;
-    if (m.hasCaptured(8)) {
-      if (hour < 1 || hour > 12) return std::nullopt;
-      const bool pm = m.captured(8).startsWith(QLatin1Char('p'), Qt::CaseInsensitive);
-      hour = hour % 12 + (pm ? 12 : 0);
-    }
-    time = QTime(hour, minute, second);
+  if (clock) {
+    time = QTime(clock->hour, clock->minute, clock->second);
     if (!time.isValid()) return std::nullopt;
   }
   return WallClock(date, time);
+}
+
+// The text with decimal digits of any script (the locale's own, or another's: "۲۰۲۶") written as 0
+// to 9, and without the marks of writing direction that right-to-left locales put between a date's
+// parts; nullopt where the text holds neither.
+std::optional<QString> WithAsciiDigits(QStringView text) {
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x7F; })) return std::nullopt;
+  QString out;
+  out.reserve(text.size());
+  bool changed = false;
+  for (const char32_t c : text.toUcs4()) {
+    const int digit = c > 0x7F ? QChar::digitValue(c) : -1;
+    if (digit >= 0 && QChar::category(c) == QChar::Number_DecimalDigit) {
+      out += QChar(static_cast<char16_t>(u'0' + digit));
+      changed = true;
+    } else if (c == 0x200E || c == 0x200F || c == 0x061C) {
+      changed = true;
+    } else {
+      out += QString::fromUcs4(&c, 1);
+    }
+  }
+  if (!changed) return std::nullopt;
+  return out;
 }
 
 // What a number column holds.
@@ -170,15 +240,17 @@ std::optional<QString> WithLocaleMark(const QString& text) {
 std::optional<double> LocaleNumber(const QString& text) {
   if (const std::optional<double> n = ParseNumber(QStringView(text))) return n;
   if (const std::optional<QString> marked = WithLocaleMark(text)) return ParseNumber(QStringView(*marked));
+  // Digits of another script ("۱٫۴۰۸") read as the same number in 0 to 9.
+  if (const std::optional<QString> ascii = WithAsciiDigits(text)) return LocaleNumber(*ascii);
   return std::nullopt;
 }
 
 std::optional<float> LocaleSingle(const QString& text) {
   if (const std::optional<float> n = ParseSingle(QStringView(text))) return n;
   if (const std::optional<QString> marked = WithLocaleMark(text)) return ParseSingle(QStringView(*marked));
+  if (const std::optional<QString> ascii = WithAsciiDigits(text)) return LocaleSingle(*ascii);
   return std::nullopt;
 }
-
 
 QVariant ColumnNumber(const ColumnInfo& column, const QString& text) {
   const NumberRange range = RangeOf(column.type);
@@ -225,29 +297,6 @@ QString LocaleDateText(const QDateTime& value) {
 }
 
 namespace {
-
-// The text with the locale's own digits written as 0 to 9, and without the marks of writing
-// direction that right-to-left locales put between a date's parts; nullopt where the locale's
-// digits are 0 to 9 or the text holds none of its own.
-std::optional<QString> WithAsciiDigits(const QString& zero, QStringView text) {
-  if (zero == QLatin1String("0") || zero.isEmpty()) return std::nullopt;
-  const char32_t zeroCode = QStringView(zero).toUcs4().value(0);
-  QString out;
-  out.reserve(text.size());
-  bool changed = false;
-  for (const char32_t c : QStringView(text).toUcs4()) {
-    if (c >= zeroCode && c <= zeroCode + 9) {
-      out += QChar(static_cast<char16_t>(u'0' + (c - zeroCode)));
-      changed = true;
-    } else if (c == 0x200E || c == 0x200F || c == 0x061C) {
-      changed = true;
-    } else {
-      out += QString::fromUcs4(&c, 1);
-    }
-  }
-  if (!changed) return std::nullopt;
-  return out;
-}
 
 // A two-digit year that a pattern of the locale read (Qt reads it in 1900 to 1999) as `years`
 // reads it.
@@ -311,7 +360,7 @@ QTime LocaleTime(const QLocale& locale, const QString& text, const QString& patt
   // The longer word first: the shorter one may begin it.
   const bool amFirst = am.size() > pm.size();
   const std::pair<QString, QString> words[] = {{amFirst ? am : pm, amFirst ? c.amText() : c.pmText()},
-                                                {amFirst ? pm : am, amFirst ? c.pmText() : c.amText()}};
+                                               {amFirst ? pm : am, amFirst ? c.pmText() : c.amText()}};
   for (const auto& [word, plain] : words) {
     const qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive);
     if (word.isEmpty() || at < 0) continue;
@@ -355,13 +404,168 @@ std::optional<QDateTime> LocaleNotationDate(const QLocale& locale, const QString
 
 }  // namespace
 
+namespace {
+
+// A letter of a word, with the marks that some scripts write their vowels with (and the halves of a
+// letter beyond the first 65536 characters).
+bool IsWordChar(QChar c) { return c.isLetter() || c.isMark() || c.isSurrogate(); }
+
+// A word as its letters alone: "A.M." and "a.m." are "am", "e paradites" is "eparadites".
+QString LettersOf(QStringView word) {
+  QString out;
+  for (const QChar c : word)
+    if (IsWordChar(c)) out += c.toLower();
+  return out;
+}
+
+// The words the locale's short date and time write beside their numbers, other than those for before
+// and after noon and the "h" between hour and minutes ("г." and "ч." of bg_BG, a "B" that the clock
+// of zh_TW writes as it stands).
+const QStringList& OwnWords(const QLocale& locale) {
+  thread_local std::optional<QLocale> of;
+  thread_local QStringList words;
+  if (of && *of == locale) return words;
+  of = locale;
+  words.clear();
+  const QString date = locale.toString(QDate(2026, 2, 1), QLocale::ShortFormat);
+  for (const QString& written0 : {date + locale.toString(QTime(1, 45), QLocale::ShortFormat),
+                                  date + locale.toString(QTime(13, 45), QLocale::ShortFormat)}) {
+    QString written = written0;
+    for (const QString& half : {locale.amText(), locale.pmText()})
+      if (!half.isEmpty()) written.remove(half, Qt::CaseInsensitive);
+    // A word runs from a blank or a digit to the next, its own marks included ("ཆུ་ཚོད་").
+    for (qsizetype i = 0; i < written.size();) {
+      if (written[i].isDigit() || IsBlank(written[i])) {
+        ++i;
+        continue;
+      }
+      qsizetype j = i;
+      while (j < written.size() && !written[j].isDigit() && !IsBlank(written[j])) ++j;
+      const QString word = written.mid(i, j - i);
+      if (std::any_of(word.begin(), word.end(), IsWordChar) &&
+          word.compare(QLatin1String("h"), Qt::CaseInsensitive) != 0 && !words.contains(word))
+        words << word;
+      i = j;
+    }
+  }
+  return words;
+}
+
+// Where the word for before (1) or after (2) noon stands in a time, its length and which it is:
+// first as it is written, the longer word first as a shorter one may lie inside it; else by its
+// letters alone, so that "A.M." reads where "AM" is written and "am" where "a.m." is.
+struct HalfWord {
+  qsizetype at = -1;
+  qsizetype size = 0;
+  int half = 0;
+};
+HalfWord FindHalfWord(const QLocale& locale, const QString& time) {
+  std::pair<QString, int> words[] = {
+      {locale.amText(), 1}, {locale.pmText(), 2}, {QStringLiteral("AM"), 1}, {QStringLiteral("PM"), 2}};
+  std::stable_sort(std::begin(words), std::end(words),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [word, which] : words) {
+    const qsizetype at = word.isEmpty() ? -1 : time.indexOf(word, 0, Qt::CaseInsensitive);
+    if (at >= 0) return {at, word.size(), which};
+  }
+  HalfWord best;
+  qsizetype bestLetters = 0;
+  for (qsizetype i = 0; i < time.size(); ++i) {
+    if (!IsWordChar(time[i]) || (i > 0 && IsWordChar(time[i - 1]))) continue;
+    QString letters;
+    for (qsizetype j = i; j < time.size(); ++j) {
+      const QChar c = time[j];
+      if (IsWordChar(c)) {
+        letters += c.toLower();
+      } else if (c != QLatin1Char('.') && !(IsBlank(c) && j + 1 < time.size() && IsWordChar(time[j + 1]))) {
+        break;
+      }
+      if (!IsWordChar(c)) continue;
+      for (const auto& [word, which] : words) {
+        if (word.isEmpty() || letters.size() <= bestLetters || letters != LettersOf(word)) continue;
+        const qsizetype end = j + 1 < time.size() && time[j + 1] == QLatin1Char('.') ? j + 2 : j + 1;
+        best = {i, end - i, which};
+        bestLetters = letters.size();
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<ClockTime> ReadClock(const QString& text, RestAfterSeconds rest) {
+  QString time = TrimBlanks(text);
+  int half = 0;
+  // Where the locale writes words between the numbers ("ཆུ་ཚོད་ 12 སྐར་མ་ 15"), blanks are left between them.
+  bool wordsBetween = false;
+  if (std::any_of(time.begin(), time.end(), IsWordChar)) {
+    const QLocale locale;
+    if (const HalfWord w = FindHalfWord(locale, time); w.at >= 0) {
+      time.remove(w.at, w.size);
+      half = w.half;
+    }
+    for (const QString& word : OwnWords(locale)) {
+      if (!time.contains(word)) continue;
+      time.remove(word);
+      wordsBetween = true;
+    }
+    time = TrimBlanks(time);
+  }
+  const qsizetype n = time.size();
+  qsizetype k = 0;
+  const auto number = [&](int* value) {
+    const qsizetype from = k;
+    while (k < n && k - from < 2 && IsAsciiDigit(time[k])) ++k;
+    if (k == from || (k < n && IsAsciiDigit(time[k]))) return false;
+    *value = QStringView(time).mid(from, k - from).toInt();
+    return true;
+  };
+  ClockTime clock;
+  if (!number(&clock.hour)) return std::nullopt;
+  int parts = 1;
+  bool afterH = wordsBetween;
+  for (int* part : {&clock.minute, &clock.second}) {
+    const qsizetype from = k;
+    if (k < n && (time[k] == QLatin1Char(':') || time[k] == QLatin1Char('.'))) {
+      ++k;
+    } else {
+      while (k < n && IsBlank(time[k])) ++k;
+      if (k < n && (time[k] == QLatin1Char('h') || time[k] == QLatin1Char('H'))) {
+        ++k;
+        afterH = true;
+        while (k < n && IsBlank(time[k])) ++k;
+      } else if (!(afterH && k > from)) {
+        k = from;
+        break;
+      }
+    }
+    if (!number(part)) {
+      k = from;
+      break;
+    }
+    ++parts;
+  }
+  if (!(parts == 3 && rest == RestAfterSeconds::Passed)) {
+    for (; k < n; ++k)
+      if (!IsBlank(time[k]) && time[k] != QLatin1Char(',')) return std::nullopt;
+  }
+  if (half > 0) {
+    if (clock.hour < 1 || clock.hour > 12) return std::nullopt;
+    clock.hour = clock.hour % 12 + (half == 2 ? 12 : 0);
+  }
+  if (clock.hour > 24 || clock.minute > 59 || clock.second > 59 || (clock.hour == 24 && clock.minute > 0))
+    return std::nullopt;
+  return clock;
+}
+
 std::optional<QDateTime> LocaleDate(const QString& text, const DateReading& reading) {
   const QString t = TrimBlanks(text);
   if (t.isEmpty()) return std::nullopt;
   if (const auto numeric = NumericDate(t, reading)) return numeric;
   const QLocale locale;
   // A date in the locale's own digits reads as the same date in 0 to 9.
-  const std::optional<QString> ascii = WithAsciiDigits(locale.zeroDigit(), t);
+  const std::optional<QString> ascii = WithAsciiDigits(t);
   if (ascii) {
     if (const auto numeric = NumericDate(*ascii, reading)) return numeric;
   }
@@ -526,6 +730,14 @@ void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsiz
     }
     return parts > 0 ? end : from;
   };
+  // A separator between a date's parts: one mark, with blanks after it or not ("1. 2. 2026"), or
+  // blanks alone: where it ends (`from` where none is written) and its mark (0 for blanks alone).
+  const auto separator = [&](qsizetype from, char32_t* mark) {
+    qsizetype k = from;
+    *mark = k < n && IsDateMark(at(k)) ? at(k++) : 0;
+    while (k < n && at(k) == U' ') ++k;
+    return k;
+  };
   qsizetype i = 0;
   while (i < n) {
     if (!IsDigit(at(i)) || (i > 0 && (IsDigit(at(i - 1)) || IsDateMark(at(i - 1)) || at(i - 1) == U':'))) {
@@ -534,37 +746,40 @@ void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsiz
     }
     const qsizetype start = i;
     const qsizetype a = digitsFrom(start);
-    const qsizetype k = start + a;
-    if ((a > 2 && a != 4) || k >= n || !IsDateMark(at(k))) {
-      i = k + 1;
+    char32_t sep = 0, sep2 = 0;
+    const qsizetype k = separator(start + a, &sep);
+    if ((a > 2 && a != 4) || sep == 0) {
+      i = start + a + 1;
       continue;
     }
-    const char32_t sep = at(k);
-    const qsizetype b = digitsFrom(k + 1);
-    const qsizetype bEnd = k + 1 + b;
-    if (b < 1 || b > 2 || bEnd >= n || at(bEnd) != sep) {
+    const qsizetype b = digitsFrom(k);
+    const qsizetype bEnd = k + b;
+    const qsizetype k2 = b < 1 || b > 2 ? bEnd : separator(bEnd, &sep2);
+    if (k2 == bEnd || (sep2 != 0 && sep2 != sep)) {
       i = bEnd + 1;
       continue;
     }
-    const qsizetype c = digitsFrom(bEnd + 1);
-    const qsizetype end = bEnd + 1 + c;
+    const qsizetype c = digitsFrom(k2);
+    qsizetype end = k2 + c;
     i = end + 1;
-    if (c < 1 || c > 4 || (end < n && (IsDateMark(at(end)) || at(end) == U':'))) continue;
+    // The last part may end in a dot of its own ("1. 2. 2026.", "15.1.61."), before a blank or the end.
+    if (end < n && at(end) == U'.' && (end + 1 == n || at(end + 1) == U' ' || at(end + 1) == U'\t')) ++end;
+    if (c < 1 || c > 4 || (sep2 == 0 && c != 4) || (end < n && (IsDateMark(at(end)) || at(end) == U':'))) continue;
     // A last part of four digits is a year, also where this machine writes its own year of two
     // digits first with the same mark ("01/02/2026" under "yy/MM/dd").
     const bool yearFirst =
         a == 4 || (form.yearFirst && form.yearDigits == 2 && form.separator.unicode() == sep && c <= 2);
-    if (yearFirst ? c > 2 : (c != 2 && c != 4)) continue;
-    i = std::max(i, pastTime(end));
-    if (a == 4) continue;
     const auto number = [&](qsizetype from, qsizetype count) {
       int v = 0;
       for (qsizetype j = from; j < from + count; ++j) v = v * 10 + static_cast<int>(at(j) - U'0');
       return v;
     };
     const int first = number(start, a);
-    const int second = number(k + 1, b);
-    const int last = number(bEnd + 1, c);
+    const int second = number(k, b);
+    const int last = number(k2, c);
+    const qsizetype timeEnd = pastTime(end);
+    i = std::max(i, timeEnd);
+    if (a == 4) continue;
     const DateForm written{QChar(static_cast<char16_t>(sep)), static_cast<int>(c)};
     if (yearFirst) {
       // Written as this machine writes its dates, year first: it tells no order, unless the series
@@ -572,9 +787,18 @@ void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsiz
       scan.FoundYearFirst(first, second, last, written);
       continue;
     }
+    // A year of two digits first told by its value: above 31, or before a day of one digit that no
+    // file writes as its year, with its time of day after it ("26/2/1 00:15").
+    const bool couldBeYearFirst = a == 2 && c <= 2 && second >= 1 && second <= 12 && last >= 1 && last <= 31;
+    if (couldBeYearFirst && (first > 31 || (c == 1 && timeEnd > end))) {
+      scan.FoundYearFirstByValue(first, second, last, written, line);
+      continue;
+    }
+    if (c != 2 && c != 4) continue;
+    if (!couldBeYearFirst) scan.FoundNotYearFirst(line);
     const bool machine = form.yearLast && form.separator == written.separator &&
                          WrittenAs(form.firstWidth, static_cast<int>(a), a == 2 && at(start) == U'0') &&
-                         WrittenAs(form.secondWidth, static_cast<int>(b), b == 2 && at(k + 1) == U'0') &&
+                         WrittenAs(form.secondWidth, static_cast<int>(b), b == 2 && at(k) == U'0') &&
                          (c == 4 || c == form.yearDigits);
     // The date's text is kept for the question only: built for the first undecided date of
     // another form, not for every line of a long file.
@@ -609,9 +833,7 @@ DateOrderDecision AskDateOrder(const DateOrderScan& scan, Prompter& prompter) {
 
 }  // namespace
 
-DateOrderScan::DateOrderScan(DateSeries series) : machine_(MachineFormOfLocale()), series_(series) {
-  if (const QString zero = QLocale().zeroDigit(); zero != QLatin1String("0")) zero_ = zero;
-}
+DateOrderScan::DateOrderScan(DateSeries series) : machine_(MachineFormOfLocale()), series_(series) {}
 
 void DateOrderScan::Step(int first, int second, int third, const DateForm& form) {
   if (series_ != DateSeries::Days) return;
@@ -630,13 +852,24 @@ void DateOrderScan::Step(int first, int second, int third, const DateForm& form)
 
 void DateOrderScan::FoundYearFirst(int year, int month, int day, const DateForm& form) { Step(year, month, day, form); }
 
+void DateOrderScan::FoundYearFirstByValue(int year, int month, int day, const DateForm& form, qint64 line) {
+  Step(year, month, day, form);
+  if (yearFirstLine_ == 0) yearFirstLine_ = line;
+}
+
+void DateOrderScan::FoundNotYearFirst(qint64 line) {
+  if (notYearFirstLine_ == 0) notYearFirstLine_ = line;
+}
+
 void DateOrderScan::Found(int first, int second, int year, const DateForm& form, bool machineForm, qint64 line,
                           const QString& text) {
   if (first < 1 || second < 1 || first > 31 || second > 31 || (first > 12 && second > 12)) return;
   Step(first, second, year, form);
   std::optional<DateOrder> tells;
-  if (first > 12) tells = DateOrder::DayFirst;
-  else if (second > 12) tells = DateOrder::MonthFirst;
+  if (first > 12)
+    tells = DateOrder::DayFirst;
+  else if (second > 12)
+    tells = DateOrder::MonthFirst;
   if (tells) {
     if (!told_) {
       told_ = tells;
@@ -669,23 +902,20 @@ std::optional<DateOrder> DateOrderScan::SeriesTells() const {
 }
 
 void DateOrderScan::Add(QStringView text, qint64 line) {
-  // Dates in this machine's own digits, or with marks of writing direction between their parts, are
-  // scanned as the reading takes them (LocaleDate).
-  if (!zero_.isEmpty() && std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
-    if (const std::optional<QString> ascii = WithAsciiDigits(zero_, text)) {
-      const QString& t = *ascii;
-      ScanDates(
-          *this, machine_, t.size(), [&](qsizetype i) { return static_cast<char32_t>(t[i].unicode()); }, line);
-      return;
-    }
+  // Dates in the digits of another script, or with marks of writing direction between their parts,
+  // are scanned as the reading takes them (LocaleDate).
+  if (const std::optional<QString> ascii = WithAsciiDigits(text)) {
+    const QString& t = *ascii;
+    ScanDates(
+        *this, machine_, t.size(), [&](qsizetype i) { return static_cast<char32_t>(t[i].unicode()); }, line);
+    return;
   }
   ScanDates(
       *this, machine_, text.size(), [&](qsizetype i) { return static_cast<char32_t>(text[i].unicode()); }, line);
 }
 
 void DateOrderScan::Add(std::string_view bytes, qint64 line) {
-  if (!zero_.isEmpty() &&
-      std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) > 0x7F; })) {
+  if (std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) > 0x7F; })) {
     Add(QStringView(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))), line);
     return;
   }
@@ -703,8 +933,8 @@ DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided) {
   const std::optional<DateOrder> series = scan.SeriesTells();
   // Days a year apart on one day of the year are no meter's: the first part is the year, whatever
   // its digits would tell of a day.
-  if (series == DateOrder::YearFirst) {
-    d.order = *series;
+  if (series == DateOrder::YearFirst || scan.YearFirstByValue()) {
+    d.order = DateOrder::YearFirst;
     return d;
   }
   if (scan.DisagreeingLine() > 0) {
@@ -758,7 +988,7 @@ std::optional<DateOrder> DateOrderAnswers::Told::Of(const DateForm& form) const 
 void DateOrderAnswers::Learn(const DateOrderScan& scan) {
   const std::optional<DateOrder> series = scan.SeriesTells();
   // Dates written year first tell nothing of the day and the month of others.
-  if (scan.DisagreeingLine() > 0 || series == DateOrder::YearFirst) return;
+  if (scan.DisagreeingLine() > 0 || series == DateOrder::YearFirst || scan.YearFirstByValue()) return;
   if (const auto told = scan.Told()) {
     byDays_.Note(scan.ToldForm(), *told);
   } else if (series && scan.Undecided() && !scan.ForeignUndecided()) {
@@ -772,7 +1002,9 @@ DateOrderDecision DateOrderAnswers::Decide(const DateOrderScan& scan, Prompter& 
   DateOrderDecision d = CheckDateOrder(scan, &undecided);
   // A file's own dates come first: lines that disagree, a day above 12, the series of its days in
   // this machine's form (or written year first).
-  if (!d.refusal.isEmpty() || scan.Told() || !scan.Undecided() || (scan.SeriesTells() && !undecided)) return d;
+  if (!d.refusal.isEmpty() || d.order == DateOrder::YearFirst || scan.Told() || !scan.Undecided() ||
+      (scan.SeriesTells() && !undecided))
+    return d;
   // Then what the command's other files written alike tell, whoever wrote this one: their days
   // above 12, and for this machine's form the series of their days.
   const DateForm& form = undecided ? scan.ForeignForm() : scan.UndecidedForm();

@@ -98,8 +98,11 @@ enum class DateSeries { None, Days };
 
 // The numeric dates of a whole file or paste, gathered before any of its days is laid out: a day
 // above 12 tells which part is the day. Every text given is searched for dates of three numeric
-// parts with the year last (a cell, or a whole line of a file); a time of day written after a date
-// ("01.02.2026 01.15.00") is no date, and neither is a date written year first. The days of a
+// parts with the year last (a cell, or a whole line of a file), in digits of any script, their marks
+// followed by blanks or not ("1. 2. 26"), the year also after blanks alone ("01/02 2026"); a time of
+// day written after a date ("01.02.2026 01.15.00") is no date, and neither is a date written year
+// first with four digits. A first part of two digits above 31, or before a day of one digit and a
+// time ("26/2/1 00:15"), tells that the file writes its year of two digits first. The days of a
 // series (DateSeries::Days) tell it too where every day is from 1 to 12: read in their own order a
 // meter's days follow each other one day apart, read in the other they lie a month apart.
 class DateOrderScan {
@@ -136,6 +139,13 @@ class DateOrderScan {
   // A date written as this machine writes its own, a year of two digits first: it tells no order by
   // its digits, but its series may show that its first part steps as a day does.
   void FoundYearFirst(int year, int month, int day, const DateForm& form);
+  // A date whose first part of two digits can only be a year ("61/01/15", "26/2/1 00:15"), and a
+  // date whose parts can be read no way with a year of two digits first.
+  void FoundYearFirstByValue(int year, int month, int day, const DateForm& form, qint64 line);
+  void FoundNotYearFirst(qint64 line);
+  // Whether a date's value tells that the file's years of two digits come first, and no date of it
+  // could not be read so.
+  bool YearFirstByValue() const { return yearFirstLine_ > 0 && notYearFirstLine_ == 0; }
 
   // This machine's own form of a date with the year last (its short date's separator, and the
   // widths of its first two parts: 2 where it pads, 1 where it does not; the digits of its year).
@@ -160,7 +170,6 @@ class DateOrderScan {
     DateForm form;
   };
   MachineForm machine_;
-  QString zero_;  // this machine's digit zero where it is not 0, else empty
   DateSeries series_ = DateSeries::None;
   std::optional<DateOrder> told_;
   DateForm toldForm_;
@@ -170,9 +179,11 @@ class DateOrderScan {
   bool undecided_ = false;
   DateForm undecidedForm_;
   SeriesDate last_;
-  int dayFirstSteps_ = 0;    // steps of one day with the day first
-  int monthFirstSteps_ = 0;  // with the month first
-  int yearFirstSteps_ = 0;   // and with the year first
+  int dayFirstSteps_ = 0;        // steps of one day with the day first
+  int monthFirstSteps_ = 0;      // with the month first
+  int yearFirstSteps_ = 0;       // and with the year first
+  qint64 yearFirstLine_ = 0;     // the first date whose value tells the year first
+  qint64 notYearFirstLine_ = 0;  // the first that cannot be read so
 };
 
 // The order a file's dates are read in, decided from its scan. Days of a series written with a year
@@ -185,8 +196,8 @@ class DateOrderScan {
 // order of day and month ...").
 struct DateOrderDecision {
   DateOrder order = DateOrder::Machine;
-  QString refusal;       // empty when the file can be read
-  qint64 line = 0;       // the line refused, 0 for the whole file
+  QString refusal;  // empty when the file can be read
+  qint64 line = 0;  // the line refused, 0 for the whole file
 };
 DateOrderDecision DecideDateOrder(const DateOrderScan& scan, Prompter& prompter);
 // What can be decided without asking, for checking a text before its import asks: the refusal of
@@ -238,10 +249,25 @@ int TwoDigitYear(int twoDigits, TwoDigitYears years);
 // time as HH:mm:ss after a blank when it is not midnight. The date-time is taken as wall clock.
 QString LocaleDateText(const QDateTime& value);
 
+// A time of day as a file or a user writes it after a date: an hour, with optional minutes and
+// seconds after ":", "." or " h " ("00 h 15"); a word for before or after noon wherever it stands,
+// the locale's own or AM and PM, in any letter case and with or without its dots ("A.M.", "a.m.");
+// and the words the locale's own short date and time write beside their numbers ("г. 0:15 ч."). Up to 24:00. After the
+// time only blanks and commas may follow, or with `RestAfterSeconds::Passed` whatever follows seconds.
+struct ClockTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+enum class RestAfterSeconds { Refused, Passed };
+std::optional<ClockTime> ReadClock(const QString& text, RestAfterSeconds rest = RestAfterSeconds::Refused);
+
 // The date (and time) of a text; nullopt when the text is no date. Read are: three numeric parts
-// separated by "/", "." or "-" (year first when it has four digits, else in the order of the
-// locale's short date), optionally followed by a blank or "T" and a time of day (an hour, with
-// optional minutes and seconds after ":" or ".", and an optional AM/PM); then the locale's short and
+// separated by "/", "." or "-", each with blanks after it or not, the year also after blanks alone
+// ("01/02 2026"), and an optional "." after the last part (year first when it has four digits, for
+// measured data also when the first of two digits is above 31, else in the
+// order of the locale's short date), optionally followed by a blank or "T" and a time of day
+// (ReadClock); digits of any script read as 0 to 9; then the locale's short and
 // long date notations, and the locale's general date with its time as this machine writes it (its
 // own digits, marks and words). A first part of one or two digits is a year only where the locale's
 // short date puts the year first and the text uses its separator; `reading` gives the order of day

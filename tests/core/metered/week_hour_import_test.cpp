@@ -407,6 +407,42 @@ TEST(HourFileImport, EveryLocalesOwnGeneralDatesAndTimesReadBack) {
   EXPECT_EQ(f.rows(), 2 * n);
 }
 
+// Every locale's own short date and time ("1. 02. 26 00:15" of sl_SI, "01/02 2026 00:15" of kkj_CM,
+// "26/2/1 00:15" of eu_ES, "2026-02-01 00 h 15" of fr_CA, "2026/2/1 B0:15" of zh_TW, its own digits
+// and words), with values in its own decimal mark ("1٫5"), reads back in the hour file without a
+// question: two days of quarter hours, a quarter hour of hour h holding h and a half.
+TEST(HourFileImport, EveryLocalesOwnShortDatesTimesAndNumbersReadBack) {
+  ImportFixture f;
+  f.db().exec("PRAGMA synchronous = OFF");
+  const QDateTime start = kw::session::WallClock(QDate(2026, 2, 1));
+  int n = 0;
+  QSet<QString> forms;
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const QString form = locale.dateFormat(QLocale::ShortFormat) + '|' + locale.timeFormat(QLocale::ShortFormat) + '|' +
+                         locale.decimalPoint() + '|' + locale.zeroDigit() + '|' + locale.amText();
+    if (form.contains("MMM") || forms.contains(form)) continue;
+    forms.insert(form);
+    const kw::test::LocaleGuard scoped(locale);
+    SCOPED_TRACE(locale.name().toStdString());
+    const QString id = QString("L%1").arg(++n);
+    QStringList lines{"DATE\t" + id};
+    for (int q = 1; q <= 2 * 96; ++q) {
+      const QDateTime t = start.addSecs(q * 900);
+      lines << locale.toString(t.date(), QLocale::ShortFormat) + ' ' + locale.toString(t.time(), QLocale::ShortFormat) +
+                   '\t' + QString::number(((q - 1) % 96) / 4 + 1) + locale.decimalPoint() + '5';
+    }
+    ASSERT_EQ(f.import(f.file(id + ".txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()),
+              FileOutcome::Stored)
+        << lines[49].toStdString() << "\n"
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.values(id, QDate(2026, 2, 1)), Series(1.5f)) << lines[49].toStdString();
+    EXPECT_EQ(f.values(id, QDate(2026, 2, 2)), Series(1.5f)) << lines[49].toStdString();
+  }
+  EXPECT_TRUE(f.prompter().questions().isEmpty()) << f.prompter().questions().join('\n').toStdString();
+  EXPECT_EQ(f.rows(), 2 * n);
+}
+
 // Under a locale that writes its own dates with a year of two digits first ("yy/MM/dd" of ak_GH),
 // dates written with the same mark but a year of four digits last ("01/02/2026" of en_DK) are dates
 // of another form: their order is asked once, never taken as this machine's, and each day lands

@@ -508,3 +508,106 @@ TEST(TypedNumber, EveryBoxDialogFieldPromptAndFilterRefusesAGroupedNumberAsTheGr
           .size(),
       1u);
 }
+
+// Every locale's short date and time as a file of a meter writes it (days 1 to 7 of February 2026,
+// stamped with the quarter hour's short date and time) and as a climate paste does (15 January
+// 1961, 3 February 1961, 31 December 1975, 4 March 2025), read under the readers users name and
+// under the writer's own locale. A text of digits and the marks " /.-:," and of the reader's own
+// words and digits alone reads on its days, at most with one question answered by the user who
+// knows the file: dates whose parts are separated by marks and blanks ("1. 2. 2026", "01/02 2026",
+// "2026. 02. 01."), a year of two digits first ("26/2/1", "61. 1. 15."), a time with "h" between
+// its parts ("00 h 15") or its word with dots ("12:15 A.M."). Any other text reads on its days or
+// not at all.
+TEST(DateOrder, EveryLocalesShortDatesInDigitsAndMarksReadOnTheirDaysUnderEveryReader) {
+  const QDateTime start = WallClock(QDate(2026, 2, 1));
+  QList<QDateTime> quarters;
+  for (int d = 0; d < 7; ++d) quarters << start.addDays(d).addSecs(900) << start.addDays(d).addSecs(13 * 3600 + 2700);
+  QList<QDateTime> climate;
+  for (const QDate& d : {QDate(1961, 1, 15), QDate(1961, 2, 3), QDate(1975, 12, 31), QDate(2025, 3, 4)})
+    climate << WallClock(d);
+  const auto ownCharacters = [](const QLocale& l) {
+    QString own = QStringLiteral("0123456789 /.-:,") + l.amText() + l.pmText() + l.decimalPoint();
+    for (int i = 0; i < 10; ++i) own += l.toString(i);
+    own += l.toString(QTime(13, 45), QLocale::ShortFormat) + l.toString(QTime(1, 45), QLocale::ShortFormat);
+    return own;
+  };
+  QStringList readers{"C",     "en_US", "en_GB", "de_DE", "nb_NO", "sv_SE",
+                      "da_DK", "fi_FI", "en_AU", "es_PR", "bg_BG", "hi_IN"};
+  QSet<QString> forms;
+  for (const QLocale& writer :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const QString pattern = writer.dateFormat(QLocale::ShortFormat);
+    if (pattern.contains("MMM") || writer.language() == QLocale::C) continue;
+    if (forms.contains(pattern + '|' + writer.timeFormat(QLocale::ShortFormat))) continue;
+    forms.insert(pattern + '|' + writer.timeFormat(QLocale::ShortFormat));
+    QStringList stamps, pasted;
+    for (const QDateTime& t : quarters)
+      stamps << writer.toString(t.date(), QLocale::ShortFormat) + ' ' + writer.toString(t.time(), QLocale::ShortFormat);
+    for (const QDateTime& t : climate) pasted << writer.toString(t.date(), QLocale::ShortFormat);
+    for (const QLocale& reader : [&] {
+           QList<QLocale> r{writer};
+           for (const QString& name : readers) r << QLocale(name);
+           return r;
+         }()) {
+      const LocaleGuard scoped(reader);
+      const QString own = ownCharacters(reader);
+      for (const auto& [lines, times] : {std::pair{stamps, &quarters}, std::pair{pasted, &climate}}) {
+        SCOPED_TRACE(writer.name().toStdString() + " -> " + reader.name().toStdString() + ": " +
+                     lines[0].toStdString());
+        const bool plain = std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+          return std::all_of(line.begin(), line.end(), [&](QChar c) { return own.contains(c); });
+        });
+        DateOrderScan scan(DateSeries::Days);
+        for (qsizetype i = 0; i < lines.size(); ++i) scan.Add(lines[i], i + 1);
+        ScriptedPrompter p;
+        p.answer(DayFirst(writer) ? Button::Yes : Button::No);
+        const DateOrderDecision order = DecideDateOrder(scan, p);
+        EXPECT_LE(p.questions().size(), 1);
+        ASSERT_TRUE(order.refusal.isEmpty()) << order.refusal.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+          const std::optional<QDateTime> read = LocaleDate(lines[i], MeasuredDates(order.order));
+          if (read || plain) {
+            ASSERT_EQ(read, times->at(i)) << lines[i].toStdString();
+          }
+        }
+      }
+    }
+  }
+}
+
+// A year of two digits written first is told by a value no day or month can have (above 31, or a
+// last part of one digit before a time), and the other dates of the file follow the form those show
+// ("25/03/04"); a file whose other dates cannot be read so keeps its day and month as before, and a
+// short number with no time after it ("10.3.1") tells nothing.
+TEST(DateOrder, AYearOfTwoDigitsFirstIsToldByItsValueAndTheFormOfTheOtherLines) {
+  const LocaleGuard us(QLocale(QLocale::English, QLocale::UnitedStates));
+  const struct {
+    QStringList lines;
+    DateOrder order;
+    QList<QDate> days;  // as read, an invalid date where a line is no date of that order
+  } cases[] = {
+      {{"61/01/15", "61/02/03", "75/12/31", "25/03/04"},
+       DateOrder::YearFirst,
+       {QDate(1961, 1, 15), QDate(1961, 2, 3), QDate(1975, 12, 31), QDate(2025, 3, 4)}},
+      {{"61. 1. 15.", "25. 3. 4."}, DateOrder::YearFirst, {QDate(1961, 1, 15), QDate(2025, 3, 4)}},
+      {{"26/2/1 00:15", "26/2/9 13:45", "26/2/10 00:15"},
+       DateOrder::YearFirst,
+       {QDate(2026, 2, 1), QDate(2026, 2, 9), QDate(2026, 2, 10)}},
+      {{"61/01/15", "13/02/2026"}, DateOrder::DayFirst, {QDate(), QDate(2026, 2, 13)}},
+      {{"10.3.1", "2/3/26"}, DateOrder::Machine, {QDate(), QDate(2026, 2, 3)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(" | ").toStdString());
+    DateOrderScan scan(DateSeries::None);
+    for (qsizetype i = 0; i < c.lines.size(); ++i) scan.Add(c.lines[i], i + 1);
+    ScriptedPrompter p;
+    const DateOrderDecision order = DecideDateOrder(scan, p);
+    EXPECT_TRUE(p.questions().isEmpty());
+    ASSERT_TRUE(order.refusal.isEmpty()) << order.refusal.toStdString();
+    EXPECT_EQ(order.order, c.order);
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+      const std::optional<QDateTime> read = LocaleDate(c.lines[i], MeasuredDates(order.order));
+      EXPECT_EQ(read ? read->date() : QDate(), c.days[i]) << c.lines[i].toStdString();
+    }
+  }
+}
