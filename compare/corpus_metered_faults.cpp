@@ -115,7 +115,29 @@ void WriteMeteredFaults(Writer& w) {
             CodedDays(MeterDays(QStringLiteral("ordinary"), Clock::Normal, QDate(2005, 1, 1), QDate(2005, 1, 31), seed),
                       QDate(2005, 1, 10), code.value, v.hours, v.besideMissing, s, 1, false);
         add("cabin", "ImportCabinFiles", CabinFiles(d2005, 0), kAsWritten, d2005);
-        add("abb", "ImportAbbFiles", AbbFiles(d, false), kBlankZero, d);
+        // An ABB import reads a file a day, each alone: the day of the code is refused, the
+        // others are stored.
+        {
+          const Written f = AbbFiles(d, false);
+          std::vector<MeterDay> clean, coded;
+          for (const MeterDay& m : d) (m.codes.empty() ? clean : coded).push_back(m);
+          Truth t = MeteredTruth(clean, Clock::Normal, f.lines, kBlankZero);
+          for (const MeterDay& m : coded) {
+            const Truth fault = MeteredTruth({m}, Clock::Normal, f.lines, kBlankZero);
+            for (const QStringList& names : fault.all(QStringLiteral("names")))
+              t.add({QStringLiteral("refused-day"), m.day.toString(Qt::ISODate), names.value(0)});
+          }
+          if (coded.empty()) t = MeteredTruth(d, Clock::Normal, f.lines, kBlankZero);
+          w.add({"metered",
+                 QStringLiteral("codes/abb/%1").arg(slug),
+                 "ImportAbbFiles",
+                 {},
+                 {},
+                 QStringLiteral("an ordinary meter's fortnight in the abb layout with %1 at %2 of 10 January%3")
+                     .arg(Num(code.value), v.hours == 1 ? QStringLiteral("one hour") : QStringLiteral("hours 1–7"),
+                          v.besideMissing ? QStringLiteral(", hours 22–24 missing") : QString())},
+                f.files, t);
+        }
       }
       {
         const Written g = Gs2(d);

@@ -304,9 +304,35 @@ void CheckMeteredDays(Checker& k) {
            QStringList{QStringLiteral("%1 days, such as:").arg(daysOtherwise)} + otherwise);
   if (!resolution.isEmpty()) k.fail(QStringLiteral("a day stored at another resolution than written"), resolution);
   if (!badRows.isEmpty()) k.fail(QStringLiteral("a day stored as a row that cannot be read"), badRows);
+  // A file of its own refused among files stored (a command reads each of its files alone): its
+  // day is stored by none, and the refusal names it.
+  std::map<QString, std::vector<QStringList>> refusedDays;
+  for (const QStringList& claim : k.truth.all(QStringLiteral("refused-day")))
+    refusedDays[claim.value(0)].push_back(claim.value(1).split('|'));
+  for (const auto& [date, names] : refusedDays) {
+    QStringList storedOn;
+    for (const auto& [key, d] : stored)
+      if (key.second == date) storedOn << key.first + ' ' + date;
+    if (!storedOn.isEmpty()) {
+      k.fail(QStringLiteral("stored though the input must be refused"),
+             QStringList{QStringLiteral("the input holds a fault on ") + date} + storedOn +
+                 QStringList{QStringLiteral("told:")} + k.toldLines());
+      continue;
+    }
+    for (const QStringList& alternatives : names) {
+      if (Names(told, alternatives)) continue;
+      k.fail(QStringLiteral("refused without naming where the fault stands"),
+             QStringList{QStringLiteral("the input holds a fault on ") + date,
+                         QStringLiteral("the refusal names none of: ") + alternatives.join(QStringLiteral(", ")),
+                         QStringLiteral("told:")} +
+                 k.toldLines());
+      break;
+    }
+  }
   QStringList extra;
   for (const auto& [key, d] : stored)
-    if (!held.contains({key.first, key.second})) extra << key.first + ' ' + key.second;
+    if (!held.contains({key.first, key.second}) && !refusedDays.count(key.second))
+      extra << key.first + ' ' + key.second;
   if (!extra.isEmpty())
     k.fail(QStringLiteral("a day stored that the input does not hold"),
            QStringList{QStringLiteral("%1 days, such as:").arg(extra.size())} + extra.mid(0, 12));

@@ -18,6 +18,9 @@
 //       readback: the rows the driver wrote as "written" must be "read back" alike
 //       unchanged: the import must change no stored row (a text the program wrote of its own rows)
 //   names   alternative|alternative|…   a refusal names one of these (a line, a value, a date)
+//   refused-day DATE alternative|…  a day whose own file holds a fault, in a command that reads each
+//                                 file alone: no day of that date stored, and a refusal names one
+//                                 of the alternatives (one claim for each thing to name)
 //   blank   missing | zero        what an empty cell of the file is stored as (missing: -100)
 //   written-unit U                the file went through a text that writes its values to U (an
 //                                 export's picture of one decimal: 0.1): each value may also be off

@@ -93,6 +93,18 @@ TEST(TruthCheck, MeteredDaysAreStoredAsWrittenOrTheBreakIsNamed) {
   const Truth pump = ParseTruth("expect\tstored\nday\t*\t2025-01-01\t0.003 100 0.005\n");
   EXPECT_TRUE(CheckCase(pump, Read({{"stored", {kRegister, Day("2025-01-01", "0.0035 100 0.0045")}}}), "m").empty());
   EXPECT_FALSE(CheckCase(pump, Read({{"stored", {kRegister, Day("2025-01-01", "0.0035 100 0.0065")}}}), "m").empty());
+  // A command that reads each file alone: the day of a faulty file refused and named, the rest stored.
+  const Truth perFile = ParseTruth(
+      "expect\tstored\nday\t*\t2025-01-01\t1 2 3\nrefused-day\t2025-01-02\tline:4\nrefused-day\t2025-01-02\t9999999\n");
+  const auto perFileGroups = [&](const QStringList& rows, const QStringList& told) {
+    return Groups(CheckCase(perFile, Read({{"stored", rows}, {"messages", told}}), QStringLiteral("m")));
+  };
+  EXPECT_EQ(perFileGroups({kRegister, Day("2025-01-01", "1 2 3")}, {"message: The value 9999999 on line 4"}),
+            QStringList());
+  EXPECT_EQ(perFileGroups({kRegister, Day("2025-01-01", "1 2 3")}, {"message: 1 of 2 files not stored"}),
+            QStringList{"refused without naming where the fault stands"});
+  EXPECT_EQ(perFileGroups({kRegister, Day("2025-01-01", "1 2 3"), Day("2025-01-02", "1 1 1")}, {}),
+            QStringList{"stored though the input must be refused"});
   // A text that wrote its values to a tenth: each may be off by half of it, no more.
   const Truth tenths = ParseTruth("expect\tstored\nwritten-unit\t0.1\nday\t*\t2025-01-01\t1.142 0.004 2.35\n");
   EXPECT_TRUE(CheckCase(tenths, Read({{"stored", {kRegister, Day("2025-01-01", "1.1 0 2.4")}}}), "m").empty());
