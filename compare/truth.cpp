@@ -172,10 +172,10 @@ std::map<std::pair<QString, QString>, StoredDay> StoredDays(const CaseText& c, Q
   return days;
 }
 
-// A refusal names where the fault stands: one alternative of each "names" claim.
-void CheckNamed(Checker& k, const QStringList& told, const QString& why) {
-  for (const QStringList& names : k.truth.all(QStringLiteral("names"))) {
-    const QStringList alternatives = names.value(0).split('|');
+// A refusal names where the fault stands: one alternative of each list; the first list it names
+// nothing of is told.
+void CheckNamedOf(Checker& k, const QStringList& told, const QString& why, const std::vector<QStringList>& lists) {
+  for (const QStringList& alternatives : lists) {
     if (Names(told, alternatives)) continue;
     k.fail(QStringLiteral("refused without naming where the fault stands"),
            QStringList{QStringLiteral("the input holds: ") + why,
@@ -184,6 +184,13 @@ void CheckNamed(Checker& k, const QStringList& told, const QString& why) {
                k.toldLines());
     return;
   }
+}
+
+// The same of the "names" claims.
+void CheckNamed(Checker& k, const QStringList& told, const QString& why) {
+  std::vector<QStringList> lists;
+  for (const QStringList& names : k.truth.all(QStringLiteral("names"))) lists.push_back(names.value(0).split('|'));
+  CheckNamedOf(k, told, why, lists);
 }
 
 // A file in a notation its reader's locale does not write may be refused, naming a line; whatever
@@ -319,15 +326,7 @@ void CheckMeteredDays(Checker& k) {
                  QStringList{QStringLiteral("told:")} + k.toldLines());
       continue;
     }
-    for (const QStringList& alternatives : names) {
-      if (Names(told, alternatives)) continue;
-      k.fail(QStringLiteral("refused without naming where the fault stands"),
-             QStringList{QStringLiteral("the input holds a fault on ") + date,
-                         QStringLiteral("the refusal names none of: ") + alternatives.join(QStringLiteral(", ")),
-                         QStringLiteral("told:")} +
-                 k.toldLines());
-      break;
-    }
+    CheckNamedOf(k, told, QStringLiteral("a fault on ") + date, names);
   }
   QStringList extra;
   for (const auto& [key, d] : stored)
