@@ -298,7 +298,7 @@ class DaysRead {
       }
       // A day without current is not stored.
       if (sum <= 0) continue;
-      const std::optional<session::ValueNotHeld> e = session::DayNotHeld(hours);
+      const std::optional<session::ValueNotHeld> e = session::DayNotHeld(hours, session::ValuesKnown::AsWritten());
       if (!e) continue;
       ValueOrigin origin;
       const QString what = NotHeldText(*e, CustomerDay(LoggerCustomerId(f_, static_cast<int>(c) + 1), open_), noted_[c],

@@ -189,36 +189,65 @@ TEST(LoggerImport, ACurrentItsDayCannotHoldIsRefusedAtItsRecord) {
       {"HOBO", {"Date\tCurrent"}, "MM/dd/yy HH:mm", "\t", [](const QString& path) { return ReadHOBO(path); }},
   };
   const QDate day(2004, 3, 9);
+  // A meter's error codes too: 9999999 A or 1e6 A beside hours of 10 … 34 A would read them back
+  // as one current.
   for (const auto& logger : loggers) {
     for (const QString other : {"10", "0"}) {
-      SCOPED_TRACE(testing::Message() << logger.name << " beside " << other.toStdString());
-      ImportFixture f;
-      QStringList lines = logger.head;
-      for (int h = 0; h <= 24; ++h) {
-        const QString current = h == 5 ? "434782609" : other == "0" ? other : QString::number(10 + h);
-        lines << kw::session::WallClock(day, QTime(0, 0)).addSecs(h * 3600).toString(logger.pattern) +
-                     logger.separator + current + (QString(logger.separator) == ";" ? ";1;1" : "");
-      }
-      const QString path = f.file("4711.asc", ImportFixture::lines(lines));
-      const int spikeLine = static_cast<int>(logger.head.size()) + 6;
-      if (other == "0") {
-        EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][5], 434782609 * 0.23f);
-        continue;
-      }
-      try {
-        logger.read(path);
-        ADD_FAILURE() << "read";
-      } catch (const ImportError& e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QString("Error when reading from %1: The current 434782609 of customer %2-1/"
-                    "2004-03-9 on %3, hour 6, cannot be stored beside the day's other "
-                    "values: with it, ")
-                .arg(logger.name, logger.name == QString("HOBO") ? "HOBO" : "4711", kw::session::GeneralDate(day))))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QString("\n Lineno :%1 Line: %2").arg(spikeLine).arg(lines[spikeLine - 1])))
-            << e.message().toStdString();
+      for (const QString spike : {"434782609", "9999999", "1000000"}) {
+        SCOPED_TRACE(testing::Message() << logger.name << " beside " << other.toStdString() << " "
+                                        << spike.toStdString());
+        ImportFixture f;
+        QStringList lines = logger.head;
+        for (int h = 0; h <= 24; ++h) {
+          const QString current = h == 5 ? spike : other == "0" ? other : QString::number(10 + h);
+          lines << kw::session::WallClock(day, QTime(0, 0)).addSecs(h * 3600).toString(logger.pattern) +
+                       logger.separator + current + (QString(logger.separator) == ";" ? ";1;1" : "");
+        }
+        const QString path = f.file("4711.asc", ImportFixture::lines(lines));
+        const int spikeLine = static_cast<int>(logger.head.size()) + 6;
+        if (other == "0") {
+          EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][5], spike.toFloat() * 0.23f);
+          continue;
+        }
+        try {
+          logger.read(path);
+          ADD_FAILURE() << "read";
+        } catch (const ImportError& e) {
+          EXPECT_TRUE(e.message().startsWith(QString("Error when reading from %1: The current %4 of customer %2-1/"
+                                                     "2004-03-9 on %3, hour 6, cannot be stored beside the day's other "
+                                                     "values: with it, ")
+                                                 .arg(logger.name, logger.name == QString("HOBO") ? "HOBO" : "4711",
+                                                      kw::session::GeneralDate(day), spike)))
+              << e.message().toStdString();
+          EXPECT_TRUE(e.message().contains(QString("\n Lineno :%1 Line: %2").arg(spikeLine).arg(lines[spikeLine - 1])))
+              << e.message().toStdString();
+        }
       }
     }
+  }
+}
+
+// A HOBO export of 1 A currents with one hour of 1e17 A and its last four hours unrecorded: beside
+// the missing hours every measured hour would read back as missing. Refused at the spike's record.
+TEST(LoggerImport, ASpikeBesideHoursTheLoggerLeftUnrecordedIsRefusedAtItsRecord) {
+  ImportFixture f;
+  const QDate day(2004, 3, 9);
+  QStringList lines{"Date\tCurrent"};
+  for (int h = 0; h < 20; ++h)
+    lines << kw::session::WallClock(day, QTime(h, 0)).toString("MM/dd/yy HH:mm") + "\t" + (h == 5 ? "1e17" : "1");
+  lines << kw::session::WallClock(day.addDays(1), QTime(0, 0)).toString("MM/dd/yy HH:mm") + "\t1";
+  try {
+    ReadHOBO(f.file("4712.asc", ImportFixture::lines(lines)));
+    ADD_FAILURE() << "read";
+  } catch (const ImportError& e) {
+    EXPECT_TRUE(e.message().startsWith(
+        "Error when reading from HOBO: The current 1e17 of customer HOBO-1/2004-03-9 on " +
+        kw::session::GeneralDate(day) +
+        ", hour 6, cannot be stored beside the day's "
+        "other values: with it, the current 1 of hour 1 (line 2), stored as 0.23, would read back as -100, a "
+        "missing value in file: "))
+        << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("\n Lineno :7 Line: " + lines[6])) << e.message().toStdString();
   }
 }
 

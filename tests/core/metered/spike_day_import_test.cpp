@@ -187,11 +187,12 @@ TEST(SpikeDays, EveryReaderRefusesSeveralSpikesNamingEachLine) {
   }
 }
 
-// Every reader of days: a spike of 1e8 to 1e20 beside hours of tens, with or without a missing
-// hour, refuses the file naming the spike's own line, the value as the file writes it and its
-// date; nothing of the file is stored. Beside a missing hour the hours would read back missing.
+// Every reader of days: a meter's error code of 9999999 or ±1e6 to 1e20 beside hours of tens, with
+// or without a missing hour, refuses the file naming the spike's own line, the value as the file
+// writes it and its date; nothing of the file is stored. Beside a missing hour the hours would read
+// back missing, or (beside the smaller codes) flattened onto one value.
 TEST(SpikeDays, EveryReaderRefusesASpikeItsDayCannotHoldNamingItsLineValueAndDate) {
-  for (const QString spike : {"99999999", "1e8", "1e16", "1.5E+20", "-1e12"}) {
+  for (const QString spike : {"99999999", "1e8", "1e16", "1.5E+20", "-1e12", "9999999", "1e6", "1e7", "-1e6"}) {
     for (const bool missingHour : {false, true}) {
       for (const DayFile& file : DayFiles(Hours(spike, missingHour))) {
         SCOPED_TRACE(QString("%1 %2%3").arg(file.name, spike, missingHour ? " and a missing hour" : "").toStdString());
@@ -205,7 +206,7 @@ TEST(SpikeDays, EveryReaderRefusesASpikeItsDayCannotHoldNamingItsLineValueAndDat
             << m.toStdString();
         EXPECT_TRUE(m.contains(QString("\n Lineno :%1 Line: ").arg(file.thirdHourLine))) << m.toStdString();
         // Beside the missing hour the others would read back missing (1e20 reads them back lower still).
-        if (missingHour && !spike.startsWith('-') && spike != "1.5E+20") {
+        if (missingHour && !spike.startsWith('-') && spike != "1.5E+20" && spike.toDouble() >= 1e8) {
           EXPECT_TRUE(m.contains(" would read back as -100, a missing value in file: ")) << m.toStdString();
         }
         EXPECT_EQ(f.rows(), 0);
@@ -215,11 +216,12 @@ TEST(SpikeDays, EveryReaderRefusesASpikeItsDayCannotHoldNamingItsLineValueAndDat
 }
 
 // Days as meters write them store in every reader: hours of tens with a missing hour, an hour of a
-// thousand times the others, a spike beside hours of 0 only (each reads back as written).
+// thousand times the others, a spike beside hours of 0 only, hours beside 65535 (each reads back as
+// written).
 TEST(SpikeDays, OrdinaryDaysAndASpikeBesideZerosAreStoredAsWritten) {
   QStringList zeros(24, "0");
   zeros[2] = "1e8";
-  for (const QStringList& hours : {Hours("12.0", true), Hours("9876.5"), zeros}) {
+  for (const QStringList& hours : {Hours("12.0", true), Hours("9876.5"), zeros, Hours("65535"), Hours("65535", true)}) {
     for (const DayFile& file : DayFiles(hours)) {
       SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
       ImportFixture f;
@@ -281,30 +283,61 @@ TEST(SpikeDays, DaysOfWideSpanMetersAreStoredInEveryReader) {
   }
 }
 
+// An hour file of quarter hours: one quarter of 99999999 leaves its hour a mean of 2.5e7, beside which
+// the others would read back as 3.5; refused naming the quarter's own line, as the file writes it.
+TEST(SpikeDays, AQuarterHourOfAnHourFileIsNamedAtItsOwnLine) {
+  QStringList lines{"DATE\tH1"};
+  for (int h = 1; h <= 24; ++h) {
+    for (int q = 1; q <= 4; ++q) {
+      const QDateTime end = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(((h - 1) * 4 + q) * 900);
+      lines << end.toString("yyyy-MM-dd HH:mm") + "\t" + (h == 8 && q == 2 ? "99999999" : QString::number(2.5 + h));
+    }
+  }
+  lines << "2005-01-06 00:15\t1";
+  ImportFixture f;
+  EXPECT_EQ(f.import(f.file("quarters.txt", ImportFixture::lines(lines)),
+                     [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }),
+            FileOutcome::Failed);
+  ASSERT_EQ(f.messages().size(), 1);
+  const QString m = f.messages()[0];
+  EXPECT_TRUE(m.startsWith("The value 99999999 of customer H1 on " + kw::session::GeneralDate(kDay) +
+                           ", interval 8, cannot be stored beside the day's other values: with it, the value 4.5 of "
+                           "interval 2 (line 6) would read back as 3.5"))
+      << m.toStdString();
+  EXPECT_TRUE(m.contains("\n Lineno :31 Line: 2005-01-05 07:30\t99999999")) << m.toStdString();
+  EXPECT_EQ(f.rows(), 0);
+}
+
 // A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is
 // named, with the cell as the sheet holds it.
 TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
-  for (const bool missingHour : {false, true}) {
-    SCOPED_TRACE(missingHour ? "a missing hour" : "every hour");
-    ImportFixture f;
-    kw::common::ExcelRange sheet;
-    for (int h = 1; h <= 24; ++h) {
-      kw::common::ExcelCell a, b;
-      a.type = kw::common::ExcelCellType::DateTime;
-      a.dateTime = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(h * 3600);
-      b.type = kw::common::ExcelCellType::Number;
-      b.number = h == 3 ? 99999999 : 2.5 + h;
-      sheet.SetCell(9 + h, 1, a);
-      if (!(missingHour && h == 10)) sheet.SetCell(9 + h, 2, b);
+  for (const double spike : {99999999.0, 9999999.0, 1e6}) {
+    for (const bool missingHour : {false, true}) {
+      SCOPED_TRACE(testing::Message() << spike << (missingHour ? " and a missing hour" : " and every hour"));
+      ImportFixture f;
+      kw::common::ExcelRange sheet;
+      for (int h = 1; h <= 24; ++h) {
+        kw::common::ExcelCell a, b;
+        a.type = kw::common::ExcelCellType::DateTime;
+        a.dateTime = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(h * 3600);
+        b.type = kw::common::ExcelCellType::Number;
+        b.number = h == 3 ? spike : 2.5 + h;
+        sheet.SetCell(9 + h, 1, a);
+        if (!(missingHour && h == 10)) sheet.SetCell(9 + h, 2, b);
+      }
+      EXPECT_EQ(ImportFile(f.s, f.db(), "L.xlsx", {},
+                           [&](DayWriter& w, ImportProgress& p) { ReadCustomerSheet(sheet, "L", w, p, "L.xlsx"); }),
+                FileOutcome::Failed);
+      ASSERT_EQ(f.messages().size(), 1);
+      kw::common::ExcelCell written;
+      written.type = kw::common::ExcelCellType::Number;
+      written.number = spike;
+      EXPECT_TRUE(f.messages()[0].startsWith("The value " + written.Text() + " of customer L on " +
+                                             kw::session::GeneralDate(kDay) +
+                                             ", interval 3, cannot be stored beside the day's other values"))
+          << f.messages()[0].toStdString();
+      EXPECT_TRUE(f.messages()[0].contains(" in file: L.xlsx\n Row :12 Column: B")) << f.messages()[0].toStdString();
+      EXPECT_EQ(f.rows(), 0);
     }
-    EXPECT_EQ(ImportFile(f.s, f.db(), "L.xlsx", {},
-                         [&](DayWriter& w, ImportProgress& p) { ReadCustomerSheet(sheet, "L", w, p, "L.xlsx"); }),
-              FileOutcome::Failed);
-    ASSERT_EQ(f.messages().size(), 1);
-    EXPECT_TRUE(f.messages()[0].startsWith("The value 99999999 of customer L on " + kw::session::GeneralDate(kDay) +
-                                           ", interval 3, cannot be stored beside the day's other values"))
-        << f.messages()[0].toStdString();
-    EXPECT_TRUE(f.messages()[0].contains(" in file: L.xlsx\n Row :12 Column: B")) << f.messages()[0].toStdString();
-    EXPECT_EQ(f.rows(), 0);
   }
 }
