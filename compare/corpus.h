@@ -33,6 +33,9 @@ enum class Clock { Normal, Local };
 struct MeterDay {
   QDate day;
   std::vector<double> values;
+  // The values (by index) that are a meter's error codes, not readings: a day that holds one cannot
+  // be stored as measured, and its file must be refused naming it.
+  std::vector<int> codes;
 };
 
 // The meter kinds of the corpus: ordinary, idle, negative, zero, pump, heatpump, solar, standby,

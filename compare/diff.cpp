@@ -120,7 +120,8 @@ QStringList KeyedDifferences(const QStringList& oldLines, const QStringList& new
     const qsizetype n = std::max(x.size(), y.size());
     for (qsizetype i = 0; i < n; ++i) {
       if (i < x.size() && i < y.size()) {
-        if (x[i] != y[i]) out << QStringLiteral("~ ") + key + QStringLiteral(": ") + Cut(x[i]) + QStringLiteral(" ⇒ ") + Cut(y[i]);
+        if (x[i] != y[i])
+          out << QStringLiteral("~ ") + key + QStringLiteral(": ") + Cut(x[i]) + QStringLiteral(" ⇒ ") + Cut(y[i]);
       } else if (i < x.size()) {
         out << QStringLiteral("- ") + Cut(x[i].isEmpty() ? key : key + kSeparator + x[i]);
       } else {
@@ -143,9 +144,11 @@ Comparison CompareRuns(const QString& oldRun, const QString& newRun, const Compa
     ++c.inputs;
     if (!a.count(input) || !b.count(input)) {
       const CaseText t = ReadCaseText(a.count(input) ? a.at(input) : b.at(input));
-      c.differences.push_back({QStringLiteral("missing"), input, t.about,
-                               {a.count(input) ? QStringLiteral("only the old run has it")
-                                               : QStringLiteral("only the new run has it")}});
+      c.differences.push_back(
+          {QStringLiteral("missing"),
+           input,
+           t.about,
+           {a.count(input) ? QStringLiteral("only the old run has it") : QStringLiteral("only the new run has it")}});
       continue;
     }
     const CaseText x = ReadCaseText(a.at(input)), y = ReadCaseText(b.at(input));
@@ -182,8 +185,9 @@ Comparison CompareRuns(const QString& oldRun, const QString& newRun, const Compa
         continue;
       }
       const QString d = PictureDifference(path, pb.at(label), options.pictureTolerance);
-      if (!d.isEmpty()) pictures << label + QStringLiteral(": ") + d + QStringLiteral(" (") + path +
-                                        QStringLiteral(" beside ") + pb.at(label) + ')';
+      if (!d.isEmpty())
+        pictures << label + QStringLiteral(": ") + d + QStringLiteral(" (") + path + QStringLiteral(" beside ") +
+                        pb.at(label) + ')';
     }
     for (const auto& [label, path] : pb)
       if (!pa.count(label)) pictures << label + QStringLiteral(": only the new run drew it");
@@ -207,51 +211,100 @@ Comparison CompareRuns(const QString& oldRun, const QString& newRun, const Compa
   // Steps are told by group (the inputs of one layout or window and one step), where single runs of
   // a few milliseconds vary with the machine's load but their sums do not; the input that changed
   // most is named.
+  const auto groupOf = [](const QString& input, const QString& step) {
+    const QString family = input.section('/', 0, 0), name = input.section('/', 1);
+    return family + '/' + (name.contains('/') ? name.section('/', 0, -2) : name) + QStringLiteral(" · ") + step;
+  };
   struct Group {
     double oldMs = 0, newMs = 0;
     int inputs = 0;
     const StepTime* most = nullptr;
+    QStringList members;
   };
   std::map<QString, Group> groups;
   for (const auto& [key, t] : steps) {
     c.times.push_back(t);
     if (t.oldMs < 0 || t.newMs < 0) continue;
-    const QString family = t.input.section('/', 0, 0), name = t.input.section('/', 1);
-    const QString group = family + '/' + (name.contains('/') ? name.section('/', 0, -2) : name) + QStringLiteral(" · ") + t.step;
-    Group& g = groups[group];
+    Group& g = groups[groupOf(t.input, t.step)];
     g.oldMs += t.oldMs;
     g.newMs += t.newMs;
     ++g.inputs;
+    g.members << t.input;
   }
   for (const StepTime& t : c.times) {
     if (t.oldMs < 0 || t.newMs < 0) continue;
-    const QString family = t.input.section('/', 0, 0), name = t.input.section('/', 1);
-    Group& g = groups[family + '/' + (name.contains('/') ? name.section('/', 0, -2) : name) + QStringLiteral(" · ") + t.step];
+    Group& g = groups[groupOf(t.input, t.step)];
     if (!g.most || std::fabs(t.newMs - t.oldMs) > std::fabs(g.most->newMs - g.most->oldMs)) g.most = &t;
   }
+  // The sums of each group in the further runs: a group's sum over the inputs the first runs timed.
+  const auto againSums = [&](const QStringList& runs) {
+    std::vector<std::map<QString, double>> sums;
+    for (const QString& run : runs) {
+      std::map<QString, double> s;
+      for (const auto& [key, ms] : ReadTimes(run)) s[groupOf(key.first, key.second)] += ms;
+      sums.push_back(s);
+    }
+    return sums;
+  };
+  const auto oldAgain = againSums(options.oldAgain), newAgain = againSums(options.newAgain);
   for (const auto& [group, g] : groups) {
-    const double hi = std::max(g.oldMs, g.newMs), lo = std::min(g.oldMs, g.newMs);
-    if (!(hi >= lo * options.slowerRatio && hi - lo >= options.slowerMs)) continue;
+    double oldLo = g.oldMs, oldHi = g.oldMs, newLo = g.newMs, newHi = g.newMs;
+    for (const auto& s : oldAgain) {
+      const auto it = s.find(group);
+      if (it == s.end()) continue;
+      oldLo = std::min(oldLo, it->second);
+      oldHi = std::max(oldHi, it->second);
+    }
+    for (const auto& s : newAgain) {
+      const auto it = s.find(group);
+      if (it == s.end()) continue;
+      newLo = std::min(newLo, it->second);
+      newHi = std::max(newHi, it->second);
+    }
+    // Beyond the spread of repeated runs: every run of one build slower than every run of the other.
+    const bool slower = newLo >= oldHi * options.slowerRatio && newLo - oldHi >= options.slowerMs;
+    const bool faster = oldLo >= newHi * options.slowerRatio && oldLo - newHi >= options.slowerMs;
+    if (!slower && !faster) continue;
     QStringList detail{QStringLiteral("%1 ms ⇒ %2 ms (%3×) over %4 input%5")
                            .arg(g.oldMs, 0, 'f', 1)
                            .arg(g.newMs, 0, 'f', 1)
                            .arg(g.newMs / std::max(g.oldMs, 0.001), 0, 'f', 2)
                            .arg(g.inputs)
                            .arg(g.inputs == 1 ? "" : "s")};
+    if (!oldAgain.empty() || !newAgain.empty())
+      detail << QStringLiteral("over every run: old %1–%2 ms, new %3–%4 ms")
+                    .arg(oldLo, 0, 'f', 1)
+                    .arg(oldHi, 0, 'f', 1)
+                    .arg(newLo, 0, 'f', 1)
+                    .arg(newHi, 0, 'f', 1);
     if (g.inputs > 1 && g.most)
-      detail << QStringLiteral("most: %1, %2 ms ⇒ %3 ms").arg(g.most->input).arg(g.most->oldMs, 0, 'f', 1).arg(g.most->newMs, 0, 'f', 1);
+      detail << QStringLiteral("most: %1, %2 ms ⇒ %3 ms")
+                    .arg(g.most->input)
+                    .arg(g.most->oldMs, 0, 'f', 1)
+                    .arg(g.most->newMs, 0, 'f', 1);
     const QString input = group.section(QStringLiteral(" · "), 0, 0);
-    const QString about = g.inputs == 1 && b.count(g.most->input) ? ReadCaseText(b.at(g.most->input)).about
-                                                                   : QStringLiteral("the step \"%1\"").arg(group.section(QStringLiteral(" · "), 1));
-    c.differences.push_back({QStringLiteral("times"), group, about, detail});
+    const QString about = g.inputs == 1 && b.count(g.most->input)
+                              ? ReadCaseText(b.at(g.most->input)).about
+                              : QStringLiteral("the step \"%1\"").arg(group.section(QStringLiteral(" · "), 1));
+    Difference d{QStringLiteral("times"), group, about, detail};
+    d.members = g.members;
+    c.differences.push_back(d);
   }
   return c;
+}
+
+QStringList InputsOfSlowerSteps(const Comparison& c) {
+  QStringList inputs;
+  for (const Difference& d : c.differences)
+    if (d.group == QLatin1String("times")) inputs += d.members;
+  inputs.removeDuplicates();
+  return inputs;
 }
 
 QString ReportText(const Comparison& c, const QString& oldLabel, const QString& newLabel) {
   QString out = QStringLiteral("Build comparison: old %1 beside new %2\n").arg(oldLabel, newLabel);
   // Groups in a fixed order, then any other section, by name.
-  QStringList groups{QStringLiteral("stored"), QStringLiteral("figures"), QStringLiteral("messages"),
+  QStringList groups{QStringLiteral("stored"),  QStringLiteral("figures"),  QStringLiteral("messages"),
                      QStringLiteral("printed"), QStringLiteral("pictures"), QStringLiteral("times"),
                      QStringLiteral("missing")};
   for (const Difference& d : c.differences)
@@ -279,7 +332,10 @@ QString ReportText(const Comparison& c, const QString& oldLabel, const QString& 
   if (!families.empty()) {
     out += QStringLiteral("\n== time of each family's steps (old ⇒ new)\n");
     for (const auto& [family, ms] : families)
-      out += QStringLiteral("  %1: %2 s ⇒ %3 s\n").arg(family).arg(ms.first / 1000, 0, 'f', 1).arg(ms.second / 1000, 0, 'f', 1);
+      out += QStringLiteral("  %1: %2 s ⇒ %3 s\n")
+                 .arg(family)
+                 .arg(ms.first / 1000, 0, 'f', 1)
+                 .arg(ms.second / 1000, 0, 'f', 1);
   }
   out += QStringLiteral("\n== summary\n  %1 inputs, %2 alike").arg(c.inputs).arg(c.identical);
   if (c.differences.empty()) {

@@ -10,10 +10,11 @@
 namespace kw::compare {
 
 struct Difference {
-  QString group;   // the section that differs ("stored", "messages", …), "pictures", "times" or "missing"
-  QString input;   // family/name of the case
-  QString about;   // what the input is
+  QString group;  // the section that differs ("stored", "messages", …), "pictures", "times" or "missing"
+  QString input;  // family/name of the case
+  QString about;  // what the input is
   QStringList detail;
+  QStringList members = {};  // for a step's times: the inputs of its group
 };
 
 struct StepTime {
@@ -35,7 +36,15 @@ struct CompareOptions {
   double slowerRatio = 1.5;     // a step is told when one run took this many times as long …
   double slowerMs = 100;        // … and at least this much longer (summed over a group of inputs)
   double pictureTolerance = 0;  // the share of pixels that may differ before a picture is told
+  // Further runs of some inputs by each build (the steps whose times differed, run again): a step
+  // is told only where the times of every run of one build lie beyond those of every run of the
+  // other, by both measures above.
+  QStringList oldAgain, newAgain;
 };
+
+// The groups of steps whose times differ between the runs (as CompareRuns tells them), and the
+// inputs of those groups: what to run again to tell a change of time from the spread of one.
+QStringList InputsOfSlowerSteps(const Comparison& c);
 
 // Compares the run folders (as Outcome writes them).
 Comparison CompareRuns(const QString& oldRun, const QString& newRun, const CompareOptions& options = {});

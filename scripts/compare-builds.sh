@@ -2,13 +2,18 @@
 # Compares two builds over the corpus of compare/: every metered file layout on both clocks for
 # meters of many kinds, files and pastes in the forms of every locale, climate years with gaps,
 # table texts of every table, a large register, the demo calculated and reported, and every window
-# of the window list on screen and on paper. Prints every difference, grouped, each naming the input
-# that shows it, and the time of each step old beside new.
+# of the window list on screen and on paper. Each input carries what it holds, and the outcome of
+# the new build is checked against it: the report lists first every truth break (a value stored
+# otherwise, a day stored the input does not hold, a day it holds neither stored nor named, a file
+# refused that holds nothing wrong, …), grouped, each naming its input; then every difference
+# between the builds, and the time of each step old beside new.
 #
 # Usage: scripts/compare-builds.sh OLD NEW [--families a,b,...] [--seed N] [--jobs N]
+#        scripts/compare-builds.sh --check NEW [--families a,b,...] [--seed N] [--jobs N]
 #   OLD, NEW  a commit (anything git names one by), or a build folder configured from a tree that
 #             holds compare/ (its kwentra_compare target is built when needed)
-#   --families  only these families: metered, locale, climate, tables, register, demo, windows
+#   --check   run only NEW and list its truth breaks
+#   --families  only these families: metered, locale, climate, tables, register, demo, windows, holds
 #
 # A commit is checked out (git archive) under build-compare/src/<commit> and built in
 # build-compare/build/<commit>, both kept for the next run; the driver compiled into both builds is
@@ -18,11 +23,18 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ $# -lt 2 ]; then
-  sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+  sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
   exit 2
 fi
-old="$1"
-new="$2"
+check_only=0
+if [ "$1" = "--check" ]; then
+  check_only=1
+  old=""
+  new="$2"
+else
+  old="$1"
+  new="$2"
+fi
 shift 2
 families=""
 seed=1
@@ -75,10 +87,12 @@ driver_build() {
   echo "$build"
 }
 
-old_build="$(driver_build "$old")"
 new_build="$(driver_build "$new")"
-old_bin="$old_build/compare/kwentra_compare"
 new_bin="$new_build/compare/kwentra_compare"
+if [ "$check_only" = 0 ]; then
+  old_build="$(driver_build "$old")"
+  old_bin="$old_build/compare/kwentra_compare"
+fi
 
 base="${TMPDIR:-/tmp}"
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; fi
@@ -87,7 +101,22 @@ export QT_QPA_PLATFORM=offscreen
 
 start=$(date +%s)
 echo "writing the corpus (seed $seed) with $new" >&2
-"$new_bin" corpus --out "$runs/corpus" --seed "$seed" >&2
+# The corpus's table texts are exported under the locale the runs read them in (en_US, as run-all
+# runs the families of no locale of their own).
+LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "$new_bin" corpus --out "$runs/corpus" --seed "$seed" >&2
+if [ "$check_only" = 1 ]; then
+  options=(--corpus "$runs/corpus" --jobs "$jobs")
+  [ -n "$families" ] && options+=(--families "$families")
+  echo "running the corpus through $new" >&2
+  status=0
+  "$new_bin" run-all "${options[@]}" --out "$runs/new" 2>"$runs/new.log" || { echo "the run had jobs that ended badly: $runs/new/logs" >&2; status=1; }
+  "$new_bin" check --corpus "$runs/corpus" --run "$runs/new" --label "$new" >"$runs/report.txt"
+  cp "$runs/report.txt" "$work/report.txt"
+  cat "$runs/report.txt"
+  echo
+  echo "run and report: $runs (report also in $work/report.txt); $(( $(date +%s) - start )) s" >&2
+  exit "$status"
+fi
 # Both runs at once, each on half the machine, so that their times compare.
 half=$(( jobs > 1 ? jobs / 2 : 1 ))
 options=(--corpus "$runs/corpus" --jobs "$half")
@@ -100,7 +129,19 @@ new_pid=$!
 status=0
 wait "$old_pid" || { echo "the old run had jobs that ended badly: $runs/old/logs" >&2; status=1; }
 wait "$new_pid" || { echo "the new run had jobs that ended badly: $runs/new/logs" >&2; status=1; }
-"$new_bin" diff "$runs/old" "$runs/new" --old-label "$old" --new-label "$new" >"$runs/report.txt"
+# Steps whose times differ are run again, twice by each build in turn, and told only where every
+# run of one build lies beyond every run of the other.
+again=()
+"$new_bin" slower-inputs "$runs/old" "$runs/new" >"$runs/slower.txt"
+if [ -s "$runs/slower.txt" ]; then
+  echo "running the inputs of $(wc -l <"$runs/slower.txt") timed steps again" >&2
+  for round in 1 2; do
+    "$old_bin" run-all --corpus "$runs/corpus" --jobs "$jobs" --only "$runs/slower.txt" --out "$runs/old-again-$round" 2>/dev/null || true
+    "$new_bin" run-all --corpus "$runs/corpus" --jobs "$jobs" --only "$runs/slower.txt" --out "$runs/new-again-$round" 2>/dev/null || true
+    again+=(--old-again "$runs/old-again-$round" --new-again "$runs/new-again-$round")
+  done
+fi
+"$new_bin" diff "$runs/old" "$runs/new" --old-label "$old" --new-label "$new" --corpus "$runs/corpus" "${again[@]}" >"$runs/report.txt"
 cp "$runs/report.txt" "$work/report.txt"
 cat "$runs/report.txt"
 echo

@@ -11,11 +11,13 @@
 #include <map>
 #include <vector>
 
+#include "analysis/analyse_dialog.h"
+#include "common/graph_request.h"
 #include "corpus.h"
+#include "fixtures.h"
+#include "metered/metered_window.h"
 #include "outcome.h"
 #include "session/database.h"
-#include "common/graph_request.h"
-#include "fixtures.h"
 #include "session/prompter.h"
 
 namespace kw::compare {
@@ -26,11 +28,12 @@ namespace kw::compare {
 // again with the same text is cancelled after a few times, so that no command loops.
 class AnsweringPrompter : public session::Prompter {
  public:
-  std::deque<QString> inputs;   // answers of input boxes; "<cancel>" cancels
-  QStringList files;            // what an open dialog chooses
-  QString saveAs;               // what a save dialog chooses (empty: cancel)
+  std::deque<QString> inputs;     // answers of input boxes; "<cancel>" cancels
+  QStringList files;              // what an open dialog chooses
+  QString saveAs;                 // what a save dialog chooses (empty: cancel)
   std::function<void()> onYield;  // runs on each yield of long work
   std::function<void(const QString&)> onProgress;
+  std::function<void()> onTold;                // runs on each message and question, before it is answered
   std::map<QString, session::Button> buttons;  // answers of questions whose text contains the key
 
   QStringList log;  // "message: …", "question: …", "input: …", "open: …", "save: …"
@@ -53,6 +56,10 @@ class AnsweringPrompter : public session::Prompter {
   bool tooOften(const QString& text);
   std::map<QString, int> asked_;
 };
+
+// Gives the prompter a case's answers: "button:<text>=Yes|No|Cancel|Ok" answers every question whose
+// text holds <text>; any other answer is the next input box's.
+void TakeAnswers(AnsweringPrompter& p, const QStringList& answers);
 
 // What a family's runner gets: the corpus, the run's folder, a scratch folder of its own and the
 // cases it runs.
@@ -77,6 +84,13 @@ void RunTables(const RunContext& ctx);
 void RunRegister(const RunContext& ctx);
 void RunDemo(const RunContext& ctx);
 void RunWindows(const RunContext& ctx);
+void RunHolds(const RunContext& ctx);
+// The metered window's analyses and the calibrations on a copy of the demo (part of the demo family).
+void RunInspection(const RunContext& ctx, const QString& demo);
+// The graphs the windows family shows beside the window list's.
+QStringList OwnGraphNames();
+// The long commands the holds family runs.
+QStringList HoldCommands();
 
 // A session on a copy of a demo database (its metered databases beside it), answered by its own
 // prompter.
@@ -87,11 +101,17 @@ struct DemoSession {
   QString path;
   session::Session& s = env.session;
 };
+// Opens the session's metered database as the metered window opens it (keyed by ALIAS).
+void OpenDemoMetered(DemoSession& d, session::MeteredDatabase& metered);
+// The rows of every customer of a metered window.
+QList<int> AllRows(const metered::MeteredWindow& w);
+// The Sum curve's analysis dialog accepted for the two weeks from 6 January 2025.
+void AcceptTwoWeeks(analysis::AnalyseDialogValues& x);
+
 // Calculates a case of the session's database at `minutes` a interval and writes its figures as
 // the case `name` of `family`; with `reports`, every report of it as further cases.
 void Calculate(const RunContext& ctx, DemoSession& d, const QString& caseId, int minutes, const QString& family,
-               const QString& name,
-               const QString& about, bool reports);
+               const QString& name, const QString& about, bool reports);
 // A graph request as lines of figures: title, axes, series, and its points (runs of 24 summed where
 // there are many).
 QStringList GraphLines(const common::GraphRequest& g, const QString& prefix);

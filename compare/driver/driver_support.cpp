@@ -36,11 +36,13 @@ bool AnsweringPrompter::tooOften(const QString& text) { return ++asked_[text] > 
 
 void AnsweringPrompter::Message(const QString& text, const QString&, session::Icon) {
   log << QStringLiteral("message: ") + text;
+  if (onTold) onTold();
 }
 
 session::Button AnsweringPrompter::Ask(const QString& text, session::Buttons choice, const QString&,
                                        session::Button defaultButton, session::Icon) {
   log << QStringLiteral("question: ") + text;
+  if (onTold) onTold();
   for (const auto& [key, button] : buttons)
     if (text.contains(key)) return button;
   const bool cancel = tooOften(text);
@@ -94,6 +96,23 @@ std::optional<QString> AnsweringPrompter::SaveFile(const session::FileDialogRequ
 
 std::optional<session::FontChoice> AnsweringPrompter::ChooseFont(const session::FontChoice&) { return std::nullopt; }
 
+void TakeAnswers(AnsweringPrompter& p, const QStringList& answers) {
+  for (const QString& a : answers) {
+    if (!a.startsWith(QLatin1String("button:"))) {
+      p.inputs.push_back(a);
+      continue;
+    }
+    const QString rule = a.mid(7);
+    const qsizetype eq = rule.lastIndexOf('=');
+    const QString key = rule.left(eq), which = rule.mid(eq + 1);
+    const session::Button b = which == QLatin1String("Yes")      ? session::Button::Yes
+                              : which == QLatin1String("No")     ? session::Button::No
+                              : which == QLatin1String("Cancel") ? session::Button::Cancel
+                                                                 : session::Button::Ok;
+    p.buttons[key] = b;
+  }
+}
+
 void AnsweringPrompter::LetEventsRun() {
   if (onYield) onYield();
 }
@@ -121,8 +140,8 @@ QStringList DumpTable(session::Connection& db, const QString& table) {
   QStringList quoted;
   for (const QString& c : columns) quoted << session::QuoteIdent(c);
   const QString order = (keys.isEmpty() ? quoted : quoted.mid(0, keys.size())).join(',');
-  QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                             .arg(quoted.join(','), session::QuoteIdent(table), order));
+  QSqlQuery q = db.query(
+      QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(quoted.join(','), session::QuoteIdent(table), order));
   const int hmax = static_cast<int>(columns.indexOf(QStringLiteral("HMAX")));
   const int hmin = static_cast<int>(columns.indexOf(QStringLiteral("HMIN")));
   const int codes = static_cast<int>(columns.indexOf(QStringLiteral("HVECTOR")));
@@ -131,7 +150,7 @@ QStringList DumpTable(session::Connection& db, const QString& table) {
     QStringList key, rest;
     for (int i = 0; i < columns.size(); ++i) {
       const QVariant v = q.value(i);
-      QString cell = v.isNull() ? QStringLiteral("∅")
+      QString cell = v.isNull()                            ? QStringLiteral("∅")
                      : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
                                                            : v.toString();
       // The mark of a day's clock: its hours, as every release reads them.

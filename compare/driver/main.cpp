@@ -3,12 +3,17 @@
 //
 //   kwentra_compare corpus --out DIR [--seed N]
 //       writes the corpus (and its manifest) to DIR
-//   kwentra_compare run-all --corpus DIR --out DIR [--jobs N] [--families a,b]
+//   kwentra_compare run-all --corpus DIR --out DIR [--jobs N] [--families a,b] [--only FILE]
 //       runs every case of the corpus through this build, in parallel jobs (one locale each)
 //   kwentra_compare run --corpus DIR --out DIR --family F [--locale L] [--part K/N]
 //       one job of run-all
-//   kwentra_compare diff OLD-RUN NEW-RUN [--old-label A] [--new-label B]
-//       prints the differences between two runs
+//   kwentra_compare diff OLD-RUN NEW-RUN [--old-label A] [--new-label B] [--corpus DIR]
+//       prints the differences between two runs; with the corpus, first every break of the truth
+//       of its inputs in the new run (and the count of the old run's)
+//   kwentra_compare slower-inputs OLD-RUN NEW-RUN
+//       prints the inputs of the steps whose times differ, a line each (to run again)
+//   kwentra_compare check --corpus DIR --run RUN [--label A]
+//       prints every break of the truth of the corpus's inputs in one run
 //
 // Windows run on Qt's offscreen platform; nothing the user has (settings, recent files) is read or
 // changed.
@@ -26,13 +31,14 @@
 #include <deque>
 
 #include "diff.h"
+#include "driver.h"
 #include "excel_files.h"
 #include "reference/calendar_file.h"
-#include "driver.h"
 #include "session/current_case.h"
 #include "session/demo_database.h"
 #include "session/schema.h"
 #include "session/table_text.h"
+#include "truth.h"
 #include "window_list.h"
 
 using namespace kw::compare;
@@ -81,8 +87,9 @@ QString TableText(const QString& path, const QString& table) {
     bool countries = false;
     for (const kw::session::ColumnInfo& c : env.session.MainConnection.columns(table))
       countries = countries || c.name.compare(QLatin1String("COUNTRYID"), Qt::CaseInsensitive) == 0;
-    return countries ? kw::session::ExportTableToText(env.session, table, env.session.MainConnection)
-                     : kw::session::ExportTableToText(env.session, table, env.session.MainConnection, kw::session::Where());
+    return countries
+               ? kw::session::ExportTableToText(env.session, table, env.session.MainConnection)
+               : kw::session::ExportTableToText(env.session, table, env.session.MainConnection, kw::session::Where());
   } catch (const std::exception& e) {
     Err() << "no table text of " << table << ": " << e.what() << "\n";
     return {};
@@ -98,16 +105,16 @@ void WriteRegister(const QString& path, int customers) {
   db.open(path);
   db.beginTransaction();
   QSqlQuery customer(db.database());
-  customer.prepare(
-      QStringLiteral("INSERT INTO SINGLECUSTINFO (SINGLECUSTID, ALIAS, NAME, EAN, CLIMATEID, TARIFFID) VALUES (?,?,?,?,?,?)"));
+  customer.prepare(QStringLiteral(
+      "INSERT INTO SINGLECUSTINFO (SINGLECUSTID, ALIAS, NAME, EAN, CLIMATEID, TARIFFID) VALUES (?,?,?,?,?,?)"));
   QSqlQuery day(db.database());
-  day.prepare(QStringLiteral("INSERT INTO METEREDDATA (DATO, ALIAS, HMAX, HMIN, HVECTOR, INTERVALS) VALUES (?,?,?,?,?,?)"));
+  day.prepare(
+      QStringLiteral("INSERT INTO METEREDDATA (DATO, ALIAS, HMAX, HMIN, HVECTOR, INTERVALS) VALUES (?,?,?,?,?,?)"));
   const QByteArray codes(48, '\x10');
   for (int a = 1; a <= customers; ++a) {
-    for (const QVariant& v : QVariantList{QStringLiteral("C%1").arg(a), a,
-                                          QStringLiteral("Customer %1 of the district of %2").arg(a).arg(a % 97),
-                                          QStringLiteral("70705750000%1").arg(a, 7, 10, QChar('0')), QStringLiteral("1870"),
-                                          QStringLiteral("H4")})
+    for (const QVariant& v : QVariantList{
+             QStringLiteral("C%1").arg(a), a, QStringLiteral("Customer %1 of the district of %2").arg(a).arg(a % 97),
+             QStringLiteral("70705750000%1").arg(a, 7, 10, QChar('0')), QStringLiteral("1870"), QStringLiteral("H4")})
       customer.addBindValue(v);
     customer.exec();
     for (const QString& date : {QStringLiteral("2025-01-01"), QStringLiteral("2025-01-02")}) {
@@ -152,11 +159,76 @@ int Corpus(const QStringList& args) {
     if (f != QLatin1String("kwentra_demo.db")) CopyFresh(work.filePath(f), out + '/' + f);
   }
   // The demo's own commands, and the window list's windows.
-  cases.push_back({QStringLiteral("demo"), QStringLiteral("all"), QStringLiteral("Demo"), {}, {},
+  cases.push_back({QStringLiteral("demo"),
+                   QStringLiteral("all"),
+                   QStringLiteral("Demo"),
+                   {},
+                   {},
                    QStringLiteral("the demo as this build writes it, calculated, reported and analysed")});
-  for (const kw::test::ProgramWindow& w : kw::test::ProgramWindows())
-    cases.push_back({QStringLiteral("windows"), w.name, QStringLiteral("Window"), {}, {},
+  Truth readback;
+  readback.add({QStringLiteral("expect"), QStringLiteral("readback")});
+  WriteTruth(out, QStringLiteral("demo"), QStringLiteral("remade-while-open"), readback);
+  // Rows the program writes itself, read back through its own doors: a type never analysed through
+  // the table text, and each grid window's own Copy then Paste.
+  if (o.families.isEmpty() || o.families.contains(QStringLiteral("tables"))) {
+    cases.push_back(
+        {QStringLiteral("tables"),
+         QStringLiteral("TOTALLOADNAME/never-analysed"),
+         QStringLiteral("NeverAnalysed:TOTALLOADNAME"),
+         {},
+         {},
+         QStringLiteral("the table text of TOTALLOADNAME with a type never analysed, exported and imported again")});
+    WriteTruth(out, QStringLiteral("tables"), QStringLiteral("TOTALLOADNAME/never-analysed"), readback);
+    for (const QString window :
+         {"customer-types", "enduse-types", "central-network", "voltage-level", "customer-connection",
+          "case-definition", "temperature-bands", "classification", "climate-coefficients"}) {
+      const QString name = QStringLiteral("copypaste/") + window;
+      cases.push_back(
+          {QStringLiteral("tables"),
+           name,
+           QStringLiteral("CopyPaste:") + window,
+           {},
+           {},
+           QStringLiteral("the rows of the window \"%1\" copied by its own Copy and pasted back by its Paste")
+               .arg(window)});
+      WriteTruth(out, QStringLiteral("tables"), name, readback);
+    }
+  }
+  // Long commands while another program takes a file at each of their events.
+  for (const QString& command : HoldCommands()) {
+    cases.push_back({QStringLiteral("holds"),
+                     command,
+                     command,
+                     {},
+                     {},
+                     QStringLiteral("the command %1 on the demo, a file taken at each of its events").arg(command)});
+    Truth t;
+    t.add({QStringLiteral("check"), QStringLiteral("holds")});
+    WriteTruth(out, QStringLiteral("holds"), command, t);
+  }
+  // Every window: the texts that tell its rows and series apart stand whole at every shape and on
+  // paper, and every series is drawn with the spread its values hold.
+  Truth windowTruth;
+  windowTruth.add({QStringLiteral("check"), QStringLiteral("texts")});
+  windowTruth.add({QStringLiteral("check"), QStringLiteral("spread")});
+  for (const kw::test::ProgramWindow& w : kw::test::ProgramWindows()) {
+    cases.push_back({QStringLiteral("windows"),
+                     w.name,
+                     QStringLiteral("Window"),
+                     {},
+                     {},
                      QStringLiteral("the window \"%1\" of the window list on a fresh demo").arg(w.name)});
+    WriteTruth(out, QStringLiteral("windows"), w.name, windowTruth);
+  }
+  for (const QString& name : OwnGraphNames()) {
+    cases.push_back({QStringLiteral("windows"),
+                     name,
+                     QStringLiteral("Window"),
+                     {},
+                     {},
+                     QStringLiteral("the graph \"%1\" of the corpus on a fresh demo").arg(name)});
+    WriteTruth(out, QStringLiteral("windows"), name, windowTruth);
+  }
   QFile manifest(out + QStringLiteral("/manifest.tsv"));
   manifest.open(QIODevice::WriteOnly | QIODevice::Truncate);
   manifest.write(ManifestText(cases).toUtf8());
@@ -164,11 +236,35 @@ int Corpus(const QStringList& args) {
   return 0;
 }
 
+// The inputs a file lists (family/name, a line each), or none when no file is given: whether a case
+// of the corpus is among them (a case that writes several inputs, whose names start with its own,
+// is when any of them is).
+struct OnlyInputs {
+  explicit OnlyInputs(const QString& path) {
+    if (path.isEmpty()) return;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) inputs = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    active = true;
+  }
+  bool keeps(const CorpusCase& c) const {
+    if (!active) return true;
+    for (const QString& i : inputs) {
+      if (i.section('/', 0, 0) != c.family) continue;
+      const QString name = i.section('/', 1);
+      if (name == c.name || name.startsWith(c.name + '/') || c.name == QLatin1String("all")) return true;
+      if (CaseFileName(c.name) == name) return true;
+    }
+    return false;
+  }
+  bool active = false;
+  QStringList inputs;
+};
+
 using Runner = void (*)(const RunContext&);
 const std::map<QString, Runner>& Runners() {
   static const std::map<QString, Runner> runners{
-      {"metered", RunMetered}, {"locale", RunLocale}, {"climate", RunClimate}, {"tables", RunTables},
-      {"register", RunRegister}, {"demo", RunDemo}, {"windows", RunWindows}};
+      {"metered", RunMetered},   {"locale", RunLocale}, {"climate", RunClimate}, {"tables", RunTables},
+      {"register", RunRegister}, {"demo", RunDemo},     {"windows", RunWindows}, {"holds", RunHolds}};
   return runners;
 }
 
@@ -192,8 +288,9 @@ int Run(const QStringList& args) {
   QDir(ctx.scratch).removeRecursively();
   QDir().mkpath(ctx.scratch);
   int index = 0;
+  const OnlyInputs only(Option(args, QStringLiteral("--only")));
   for (const CorpusCase& c : ReadManifest(ctx.corpus)) {
-    if (c.family != family || c.locale != locale) continue;
+    if (c.family != family || c.locale != locale || !only.keeps(c)) continue;
     if (index++ % n == k - 1) ctx.cases.push_back(c);
   }
   qputenv("TMPDIR", ctx.scratch.toLocal8Bit());
@@ -222,18 +319,22 @@ struct Job {
 int RunAll(const QStringList& args, const QString& self) {
   const QString corpus = QDir(Option(args, QStringLiteral("--corpus"))).absolutePath();
   const QString out = QDir(Option(args, QStringLiteral("--out"))).absolutePath();
-  const int jobs = std::max(Option(args, QStringLiteral("--jobs"), QString::number(QThread::idealThreadCount())).toInt(), 1);
+  const int jobs =
+      std::max(Option(args, QStringLiteral("--jobs"), QString::number(QThread::idealThreadCount())).toInt(), 1);
   const QStringList only = Option(args, QStringLiteral("--families")).split(',', Qt::SkipEmptyParts);
   QDir(out).removeRecursively();
   QDir(out + QStringLiteral("-scratch")).removeRecursively();
   QDir().mkpath(out + QStringLiteral("/logs"));
   // One job per family and locale, the large families in parts; the slowest first.
   std::map<std::pair<QString, QString>, int> counts;
-  for (const CorpusCase& c : ReadManifest(corpus)) ++counts[{c.family, c.locale}];
-  const std::map<QString, int> parts{{"windows", 6}, {"metered", 8}, {"demo", 1}, {"tables", 3}, {"climate", 2},
-                                     {"register", 1}, {"locale", 1}};
+  const QString onlyFile = Option(args, QStringLiteral("--only"));
+  const OnlyInputs onlyInputs(onlyFile);
+  for (const CorpusCase& c : ReadManifest(corpus))
+    if (onlyInputs.keeps(c)) ++counts[{c.family, c.locale}];
+  const std::map<QString, int> parts{{"windows", 6}, {"metered", 8},  {"demo", 1},   {"tables", 3},
+                                     {"climate", 2}, {"register", 1}, {"locale", 1}, {"holds", 8}};
   std::deque<Job> queue;
-  for (const QString f : {"windows", "demo", "metered", "register", "tables", "climate", "locale"}) {
+  for (const QString f : {"holds", "windows", "demo", "metered", "register", "tables", "climate", "locale"}) {
     if (!only.isEmpty() && !only.contains(f)) continue;
     for (const auto& [key, count] : counts) {
       if (key.first != f) continue;
@@ -254,7 +355,7 @@ int RunAll(const QStringList& args, const QString& self) {
       queue.pop_front();
       auto* p = new QProcess;
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      const QString lc = j.locale.isEmpty() ? QStringLiteral("en_US.UTF-8")
+      const QString lc = j.locale.isEmpty()               ? QStringLiteral("en_US.UTF-8")
                          : j.locale == QLatin1String("C") ? QStringLiteral("C")
                                                           : j.locale + QStringLiteral(".UTF-8");
       env.insert(QStringLiteral("LC_ALL"), lc);
@@ -262,12 +363,21 @@ int RunAll(const QStringList& args, const QString& self) {
       env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
       env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.warning=false"));
       p->setProcessEnvironment(env);
-      const QString log = QStringLiteral("%1/logs/%2-%3-%4.log").arg(out, j.family, j.locale.isEmpty() ? "any" : j.locale).arg(j.k);
+      const QString log =
+          QStringLiteral("%1/logs/%2-%3-%4.log").arg(out, j.family, j.locale.isEmpty() ? "any" : j.locale).arg(j.k);
       p->setStandardOutputFile(log);
       p->setStandardErrorFile(log, QIODevice::Append);
-      QStringList a{QStringLiteral("run"), QStringLiteral("--corpus"), corpus, QStringLiteral("--out"), out,
-                    QStringLiteral("--family"), j.family, QStringLiteral("--part"), QStringLiteral("%1/%2").arg(j.k).arg(j.n)};
+      QStringList a{QStringLiteral("run"),
+                    QStringLiteral("--corpus"),
+                    corpus,
+                    QStringLiteral("--out"),
+                    out,
+                    QStringLiteral("--family"),
+                    j.family,
+                    QStringLiteral("--part"),
+                    QStringLiteral("%1/%2").arg(j.k).arg(j.n)};
       if (!j.locale.isEmpty()) a << QStringLiteral("--locale") << j.locale;
+      if (!onlyFile.isEmpty()) a << QStringLiteral("--only") << QDir(onlyFile).absolutePath();
       p->start(self, a);
       running.push_back({p, j});
     }
@@ -297,9 +407,56 @@ int Diff(const QStringList& args) {
     Err() << "diff: two run folders are needed\n";
     return 2;
   }
-  const QString oldRun = args.at(2), newRun = args.at(3);
-  const Comparison c = CompareRuns(oldRun, newRun);
-  Out() << ReportText(c, Option(args, QStringLiteral("--old-label"), oldRun), Option(args, QStringLiteral("--new-label"), newRun));
+  const QString oldRun = QDir(args.at(2)).absolutePath(), newRun = QDir(args.at(3)).absolutePath();
+  const QString oldLabel = Option(args, QStringLiteral("--old-label"), oldRun);
+  const QString newLabel = Option(args, QStringLiteral("--new-label"), newRun);
+  const QString corpus = Option(args, QStringLiteral("--corpus")).isEmpty()
+                             ? QString()
+                             : QDir(Option(args, QStringLiteral("--corpus"))).absolutePath();
+  CompareOptions options;
+  for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+    if (args.at(i) == QLatin1String("--old-again")) options.oldAgain << args.at(i + 1);
+    if (args.at(i) == QLatin1String("--new-again")) options.newAgain << args.at(i + 1);
+  }
+  const Comparison c = CompareRuns(oldRun, newRun, options);
+  QString summary;
+  if (!corpus.isEmpty()) {
+    // What is true first: the new build's breaks, then what changed.
+    const TruthCheck now = CheckRun(corpus, newRun), before = CheckRun(corpus, oldRun);
+    Out() << TruthReportText(now, newLabel) << "\n";
+    summary = QStringLiteral("truth: %1 breaks in %2 inputs (the old build: %3 in %4), of %5 inputs checked")
+                  .arg(now.breaks.size())
+                  .arg(now.inputsBroken())
+                  .arg(before.breaks.size())
+                  .arg(before.inputsBroken())
+                  .arg(now.checked);
+  }
+  Out() << ReportText(c, oldLabel, newLabel);
+  if (!summary.isEmpty()) Out() << "  " << summary << "\n";
+  return 0;
+}
+
+// The inputs of the steps whose times differ between two runs, a line each.
+int SlowerInputs(const QStringList& args) {
+  if (args.size() < 4) {
+    Err() << "slower-inputs: two run folders are needed\n";
+    return 2;
+  }
+  for (const QString& i :
+       InputsOfSlowerSteps(CompareRuns(QDir(args.at(2)).absolutePath(), QDir(args.at(3)).absolutePath())))
+    Out() << i << "\n";
+  return 0;
+}
+
+int Check(const QStringList& args) {
+  const QString corpus = QDir(Option(args, QStringLiteral("--corpus"))).absolutePath();
+  const QString run = QDir(Option(args, QStringLiteral("--run"))).absolutePath();
+  if (Option(args, QStringLiteral("--corpus")).isEmpty() || Option(args, QStringLiteral("--run")).isEmpty()) {
+    Err() << "check: --corpus DIR and --run DIR are needed\n";
+    return 2;
+  }
+  const TruthCheck check = CheckRun(corpus, run);
+  Out() << TruthReportText(check, Option(args, QStringLiteral("--label"), run));
   return 0;
 }
 
@@ -321,6 +478,8 @@ int main(int argc, char** argv) {
   if (command == QLatin1String("run")) return Run(args);
   if (command == QLatin1String("run-all")) return RunAll(args, QCoreApplication::applicationFilePath());
   if (command == QLatin1String("diff")) return Diff(args);
-  Err() << "usage: kwentra_compare corpus|run-all|run|diff … (see the head of compare/driver/main.cpp)\n";
+  if (command == QLatin1String("check")) return Check(args);
+  if (command == QLatin1String("slower-inputs")) return SlowerInputs(args);
+  Err() << "usage: kwentra_compare corpus|run-all|run|diff|check … (see the head of compare/driver/main.cpp)\n";
   return 2;
 }

@@ -54,8 +54,14 @@ void RunDaily(const RunContext& ctx, const CorpusCase& c) {
     d.prompter.log << Thrown(e);
   }
   o.add(QStringLiteral("messages"), d.prompter.log);
-  o.add(QStringLiteral("stored"), QStringLiteral("days of %1 : %2").arg(station).arg(
-      d.s.MainConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {station}).toInt()));
+  o.add(QStringLiteral("stored"),
+        QStringLiteral("days of %1 : %2")
+            .arg(station)
+            .arg(d.s.MainConnection
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {station})
+                     .toInt()));
+  for (const QString& row : DumpTable(d.s.MainConnection, QStringLiteral("CLIMATEDATA")))
+    if (row.contains(QStringLiteral("CLIMATEID=") + station + ' ')) o.add(QStringLiteral("stored"), row);
   ctx.write(o);
   Calculate(ctx, d, QStringLiteral("TWO"), 60, c.family, c.name + QStringLiteral("/calculate"),
             c.about + QStringLiteral(", then Calculate of the demo case TWO"), false);

@@ -3,7 +3,9 @@
 // and the sum curves of the metered window, also while another program holds a database.
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -57,6 +59,27 @@ QStringList GraphLines(const common::GraphRequest& g, const QString& prefix) {
   return out;
 }
 
+void OpenDemoMetered(DemoSession& d, session::MeteredDatabase& metered) {
+  metered.open(d.s.MeteredLoadDbPath);
+  metered.UsesAlias = true;
+  metered.Path = d.s.MeteredLoadDbPath;
+}
+
+QList<int> AllRows(const metered::MeteredWindow& w) {
+  QList<int> all;
+  for (int i = 0; i < w.RowCount(); ++i) all << i;
+  return all;
+}
+
+void AcceptTwoWeeks(analysis::AnalyseDialogValues& x) {
+  x.Status = analysis::kDialogOk;
+  x.All = false;
+  x.PeriodBefore = false;
+  x.SelectedDate = QDate(2025, 1, 6);
+  x.NumberOfDays = 14;
+  if (x.Calendar.isEmpty()) x.Calendar = QStringLiteral("STANDARD");
+}
+
 DemoSession::DemoSession(const QString& demo) {
   env.session.setPrompter(prompter);
   path = env.path(QStringLiteral("kwentra_demo.db"));
@@ -68,6 +91,18 @@ DemoSession::DemoSession(const QString& demo) {
   s.MainDbPath = path;
   s.MainConnection.open(path);
   s.MeteredLoadDbPath = session::DemoMeteredDatabasePath(path);
+  // The recipes name the metered files the demo was made beside: the copy's own, as the demo's
+  // user has them.
+  for (const QString table : {"TOTALLOADNAME", "ENDUSENAME"}) {
+    try {
+      s.MainConnection.exec(QStringLiteral("UPDATE %1 SET DATABASE = ? WHERE DATABASE LIKE ?").arg(table),
+                            {s.MeteredLoadDbPath, QStringLiteral("%/") + QFileInfo(s.MeteredLoadDbPath).fileName()});
+      s.MainConnection.exec(
+          QStringLiteral("UPDATE %1 SET DATABASE = ? WHERE DATABASE LIKE ?").arg(table),
+          {env.path(QStringLiteral("SingleEnduse_demo.db")), QStringLiteral("%/SingleEnduse_demo.db")});
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 namespace {
@@ -179,29 +214,15 @@ void SumCurves(const RunContext& ctx, const QString& demo) {
                   (held == QLatin1String("none") ? QStringLiteral("no file held")
                                                  : QStringLiteral("the %1 file held by another program").arg(held)));
     session::MeteredDatabase metered(QStringLiteral("compare metered"));
-    metered.open(d.s.MeteredLoadDbPath);
-    metered.UsesAlias = true;
-    metered.Path = d.s.MeteredLoadDbPath;
+    OpenDemoMetered(d, metered);
     test::FakeMeteredWindow w(d.s, metered);
-    QList<int> all;
-    for (int i = 0; i < w.RowCount(); ++i) all << i;
-    w.selected = all;
+    w.selected = AllRows(w);
     std::optional<test::OtherProgram> other;
     if (held == QLatin1String("main")) other.emplace(d.s.MainConnection, 20, test::OtherProgram::Hold::Exclusive);
     if (held == QLatin1String("metered")) other.emplace(metered, 20, test::OtherProgram::Hold::Exclusive);
     analysis::AnalyseDialogValues v;
     try {
-      const auto out = inspection::SumCurve(
-          w, v,
-          [](analysis::AnalyseDialogValues& x) {
-            x.Status = analysis::kDialogOk;
-            x.All = false;
-            x.PeriodBefore = false;
-            x.SelectedDate = QDate(2025, 1, 6);
-            x.NumberOfDays = 14;
-            if (x.Calendar.isEmpty()) x.Calendar = QStringLiteral("STANDARD");
-          },
-          kToday);
+      const auto out = inspection::SumCurve(w, v, AcceptTwoWeeks, kToday);
       if (out) {
         for (std::size_t g = 0; g < out->Graphs.size(); ++g)
           o.add(QStringLiteral("figures"), GraphLines(out->Graphs[g], QStringLiteral("graph %1").arg(g + 1)));
@@ -275,6 +296,60 @@ void WindowSumCurves(const RunContext& ctx) {
   }
 }
 
+// The demo made again, as a second start of the program or its --create-demo does, while the
+// program has the demo open; then an edit the open program saves. The edit must read back from the
+// file the program has open, whatever the second start did.
+void RemadeWhileOpen(const RunContext& ctx) {
+  Outcome o(QStringLiteral("demo"), QStringLiteral("remade-while-open"),
+            QStringLiteral("the demo made again by --create-demo while the program has it open, then an edit saved"));
+  test::Opened program(test::DefaultScreenFontSize());
+  AnsweringPrompter prompter;
+  program.session.setPrompter(prompter);
+  const QString path = program.session.MainDbPath;
+  if (!program.started) {
+    o.add(QStringLiteral("messages"), QStringLiteral("the program did not start on the demo"));
+    ctx.write(o);
+    return;
+  }
+  // The program's own executable beside the driver's folder, else the same command in this process.
+  const QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../kwentra");
+  if (QFileInfo::exists(binary)) {
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(binary, {QStringLiteral("--create-demo"), path});
+    second.waitForFinished(120000);
+    o.add(QStringLiteral("messages"),
+          QStringLiteral("second start: status %1: %2")
+              .arg(second.exitCode())
+              .arg(QString::fromUtf8(second.readAll()).trimmed().replace(path, QStringLiteral("<demo>"))));
+  } else {
+    try {
+      const session::DemoCreation made = session::CreateDemoDatabase(path);
+      o.add(QStringLiteral("messages"), made.Told());
+    } catch (const std::exception& e) {
+      o.add(QStringLiteral("messages"), Thrown(e));
+    }
+  }
+  const QString edit = QStringLiteral("Edited while the demo was made again");
+  try {
+    program.session.MainConnection.exec(QStringLiteral("UPDATE CASEDATA SET DESCRIPTION = ? WHERE CASEID = 'TWO'"),
+                                        {edit});
+  } catch (const std::exception& e) {
+    prompter.log << Thrown(e);
+  }
+  o.add(QStringLiteral("messages"), prompter.log);
+  o.add(QStringLiteral("written"), QStringLiteral("CASEDATA TWO DESCRIPTION : ") + edit);
+  {
+    session::Connection reader(QStringLiteral("demo read back"));
+    reader.open(path);
+    o.add(QStringLiteral("read back"),
+          QStringLiteral("CASEDATA TWO DESCRIPTION : ") +
+              reader.scalar(QStringLiteral("SELECT DESCRIPTION FROM CASEDATA WHERE CASEID = 'TWO'")).toString());
+    reader.close();
+  }
+  ctx.write(o);
+}
+
 }  // namespace
 
 void RunDemo(const RunContext& ctx) {
@@ -339,6 +414,8 @@ void RunDemo(const RunContext& ctx) {
   }
   SumCurves(ctx, demo);
   WindowSumCurves(ctx);
+  RunInspection(ctx, demo);
+  RemadeWhileOpen(ctx);
 }
 
 }  // namespace kw::compare

@@ -90,13 +90,12 @@ TEST(CompareRuns, KeyedLinesPairTheirOldAndNewValues) {
   const struct {
     QStringList before, after, expected;
   } cases[] = {
-      {{"a : 1", "b : 2"}, {"a : 1", "b : 2"}, {}},
-      {{"a : 1", "b : 2"}, {"a : 1", "b : 3"}, {"~ b: 2 ⇒ 3"}},
-      {{"a : 1"}, {"a : 1", "c : 4"}, {"+ c : 4"}},
-      {{"a : 1", "d"}, {"a : 1"}, {"- d"}},
+      {{"a : 1", "b : 2"}, {"a : 1", "b : 2"}, {}}, {{"a : 1", "b : 2"}, {"a : 1", "b : 3"}, {"~ b: 2 ⇒ 3"}},
+      {{"a : 1"}, {"a : 1", "c : 4"}, {"+ c : 4"}}, {{"a : 1", "d"}, {"a : 1"}, {"- d"}},
       {{"k : 1", "k : 2"}, {"k : 1"}, {"- k : 2"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeyedDifferences(c.before, c.after), c.expected) << c.before.join(',').toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(KeyedDifferences(c.before, c.after), c.expected) << c.before.join(',').toStdString();
 }
 
 // Two runs written alike compare without a difference; each kind of change is told once, in its
@@ -115,9 +114,10 @@ TEST(CompareRuns, ListsEachDifferenceWithItsInputAndNothingWhereTheRunsAgree) {
     same.time(QStringLiteral("import"), 10);
     same.write(run, {});
     Outcome other(QStringLiteral("metered"), QStringLiteral("po/pump-local"), QStringLiteral("a pump on local time"));
-    other.add(QStringLiteral("stored"),
-              {QStringLiteral("METEREDDATA M1 2025-10-26 : ") + (changed ? QStringLiteral("4 5") : QStringLiteral("4 6"))});
-    other.add(QStringLiteral("messages"), changed ? QStringLiteral("message: Refused") : QStringLiteral("message: Stored"));
+    other.add(QStringLiteral("stored"), {QStringLiteral("METEREDDATA M1 2025-10-26 : ") +
+                                         (changed ? QStringLiteral("4 5") : QStringLiteral("4 6"))});
+    other.add(QStringLiteral("messages"),
+              changed ? QStringLiteral("message: Refused") : QStringLiteral("message: Stored"));
     other.picture(QStringLiteral("design"), changed ? dotted : white);
     other.time(QStringLiteral("import"), changed ? 300 : 100);
     other.time(QStringLiteral("export"), changed ? 12 : 10);
@@ -147,7 +147,38 @@ TEST(CompareRuns, ListsEachDifferenceWithItsInputAndNothingWhereTheRunsAgree) {
   ASSERT_EQ(groups.size(), 4u) << ReportText(c, "a", "b").toStdString();
   EXPECT_EQ(groups["stored"], QStringList{"~ METEREDDATA M1 2025-10-26: 4 6 ⇒ 4 5"});
   EXPECT_TRUE(groups["messages"].contains("  message: Refused"));
-  EXPECT_TRUE(groups["pictures"].value(0).startsWith("design: 1 pixels")) << groups["pictures"].join('\n').toStdString();
-  EXPECT_EQ(groups["times"], (QStringList{"110.0 ms ⇒ 310.0 ms (2.82×) over 2 inputs", "most: metered/po/pump-local, 100.0 ms ⇒ 300.0 ms"}));
+  EXPECT_TRUE(groups["pictures"].value(0).startsWith("design: 1 pixels"))
+      << groups["pictures"].join('\n').toStdString();
+  EXPECT_EQ(groups["times"], (QStringList{"110.0 ms ⇒ 310.0 ms (2.82×) over 2 inputs",
+                                          "most: metered/po/pump-local, 100.0 ms ⇒ 300.0 ms"}));
   EXPECT_EQ(c.identical, 1);
+}
+
+// A step whose time differs between two runs is told only where every run of one build took
+// longer than every run of the other: the runs again of the same inputs give the spread.
+TEST(CompareRuns, TellsAStepsTimeOnlyBeyondItsSpreadOverRunsAgain) {
+  QTemporaryDir oldRun, newRun, oldAgain, newAgain;
+  const auto write = [](const QString& run, double ms) {
+    Outcome o(QStringLiteral("windows"), QStringLiteral("graph-pie"), QStringLiteral("a pie"));
+    o.time(QStringLiteral("print"), ms);
+    o.write(run, {});
+  };
+  write(oldRun.path(), 100);
+  write(newRun.path(), 300);
+  const Comparison told = CompareRuns(oldRun.path(), newRun.path());
+  ASSERT_EQ(InputsOfSlowerSteps(told), QStringList{"windows/graph-pie"});
+  // Run again, the old build once as slow: within the spread, not told.
+  write(oldAgain.path(), 320);
+  write(newAgain.path(), 290);
+  CompareOptions options;
+  options.oldAgain = {oldAgain.path()};
+  options.newAgain = {newAgain.path()};
+  EXPECT_TRUE(CompareRuns(oldRun.path(), newRun.path(), options).differences.empty());
+  // Slower every time: told, with the spread of both.
+  write(oldAgain.path(), 110);
+  const Comparison slower = CompareRuns(oldRun.path(), newRun.path(), options);
+  ASSERT_EQ(slower.differences.size(), 1u);
+  EXPECT_TRUE(
+      slower.differences[0].detail.join('\n').contains("over every run: old 100.0–110.0 ms, new 290.0–300.0 ms"))
+      << slower.differences[0].detail.join('\n').toStdString();
 }

@@ -1,0 +1,278 @@
+// The check of outcomes against what their inputs hold: each kind of break is found, with its
+// input, and nothing where the outcome is true; the corpus says what its inputs hold as the
+// readers must store it; and a small corpus run through the real readers checks as it should.
+
+#include "truth.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "corpus_metered.h"
+#include "driver.h"
+
+using namespace kw::compare;
+using namespace kw::compare::corpus_detail;
+
+namespace {
+
+CaseText Read(const std::map<QString, QStringList>& sections) {
+  CaseText c;
+  c.about = QStringLiteral("an input");
+  for (const auto& [name, lines] : sections) {
+    c.sections[name] = lines;
+    c.sectionOrder.push_back(name);
+  }
+  return c;
+}
+
+QString Day(const QString& date, const QString& values) {
+  return QStringLiteral("METEREDDATA ALIAS=1 DATO=%1 : SINGLECUSTID=∅ INTERVALS=3 values=%2").arg(date, values);
+}
+const QString kRegister = QStringLiteral("SINGLECUSTINFO SINGLECUSTID=M1 : ALIAS=1 NAME=M1 of the town");
+
+QStringList Groups(const std::vector<TruthBreak>& breaks) {
+  QStringList g;
+  for (const TruthBreak& b : breaks) g << b.group;
+  return g;
+}
+
+}  // namespace
+
+TEST(TruthCheck, MeteredDaysAreStoredAsWrittenOrTheBreakIsNamed) {
+  Truth stored = ParseTruth("expect\tstored\nblank\tmissing\nday\t*\t2025-01-01\t1 2 3\nday\t*\t2025-01-02\t4 - 6\n");
+  const struct {
+    const char* what;
+    QStringList rows;
+    QStringList told;
+    QStringList groups;
+  } cases[] = {
+      {"as written", {kRegister, Day("2025-01-01", "1 2 3"), Day("2025-01-02", "4 -100 6")}, {}, {}},
+      {"a value otherwise",
+       {kRegister, Day("2025-01-01", "1 2.5 3"), Day("2025-01-02", "4 -100 6")},
+       {},
+       {"a value stored otherwise than written"}},
+      {"a missing value read as 0",
+       {kRegister, Day("2025-01-01", "1 2 3"), Day("2025-01-02", "4 0 6")},
+       {},
+       {"a value stored otherwise than written"}},
+      {"a day left out",
+       {kRegister, Day("2025-01-01", "1 2 3")},
+       {},
+       {"a day the input holds neither stored nor named"}},
+      {"a day of its own",
+       {kRegister, Day("2025-01-01", "1 2 3"), Day("2025-01-02", "4 -100 6"), Day("2025-01-03", "1 1 1")},
+       {},
+       {"a day stored that the input does not hold"}},
+      {"refused", {}, {"message: Invalid value on line 3"}, {"refused though it holds nothing wrong"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto breaks =
+        CheckCase(stored, Read({{"stored", c.rows}, {"messages", c.told}}), QStringLiteral("metered/x"));
+    EXPECT_EQ(Groups(breaks), c.groups);
+    for (const TruthBreak& b : breaks) EXPECT_EQ(b.input, "metered/x");
+  }
+  // A day of a wide span reads back within the store's rounding of its span.
+  const Truth pump = ParseTruth("expect\tstored\nday\t*\t2025-01-01\t0.003 100 0.005\n");
+  EXPECT_TRUE(CheckCase(pump, Read({{"stored", {kRegister, Day("2025-01-01", "0.0035 100 0.0045")}}}), "m").empty());
+  EXPECT_FALSE(CheckCase(pump, Read({{"stored", {kRegister, Day("2025-01-01", "0.0035 100 0.0065")}}}), "m").empty());
+}
+
+TEST(TruthCheck, AFaultyInputIsRefusedNamingItsLineAndValue) {
+  const Truth refused = ParseTruth("expect\trefused\tthe error code 99999999\nnames\tline:7|line:8\nnames\t99999999\n");
+  const struct {
+    QStringList rows;
+    QStringList told;
+    QStringList groups;
+  } cases[] = {
+      {{}, {"message: The value 99999999 of M1 in file: f.txt\\n Lineno :8 Line: …"}, {}},
+      {{}, {"message: The values 99999999 of intervals 1 and 2 (lines 7 and 8) cannot be stored"}, {}},
+      {{},
+       {"message: The value 99999999 on line 17 cannot be stored"},
+       {"refused without naming where the fault stands"}},
+      {{}, {"message: Invalid line 7"}, {"refused without naming where the fault stands"}},
+      {{}, {}, {"nothing stored and nothing told"}},
+      {{kRegister, Day("2025-01-10", "3.5 3.5 3.5")}, {"message: Stored"}, {"stored though the input must be refused"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Groups(CheckCase(refused, Read({{"stored", c.rows}, {"messages", c.told}}), "m")), c.groups);
+}
+
+TEST(TruthCheck, HoldsLeaveTheFilesAsTheyWereWithOneMessageOrTheWholeResult) {
+  const Truth holds = ParseTruth("check\tholds\n");
+  const QString before = QStringLiteral("before : files=A");
+  const QString whole = QStringLiteral("whole : before=A files=B content=W result=R told=0 said=");
+  const struct {
+    QString hold;
+    QStringList groups;
+  } cases[] = {
+      {"hold main a moment at event 3 : before=A files=B content=W result=R told=0 said=", {}},
+      {"hold main through the message at event 3 : before=A files=A content=X result=none told=1 said=in use", {}},
+      {"hold main through the message at event 3 : before=A files=C content=Y result=none told=1 said=in use",
+       {"a hold left work half-done or a result after a failure"}},
+      {"hold metered through the message in dialog 1 : before=A files=A content=X result=S told=1 said=in use",
+       {"a hold left work half-done or a result after a failure"}},
+      {"hold main through the message at event 5 : before=A files=A content=X result=none told=2 said=in use | in use",
+       {"a hold left work half-done or a result after a failure"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Groups(CheckCase(holds, Read({{"holds", {before, whole, c.hold}}}), "holds/x")), c.groups)
+        << c.hold.toStdString();
+  EXPECT_EQ(Groups(CheckCase(holds, Read({{"holds", {before, whole}}}), "holds/x")), QStringList{"holds not taken"});
+}
+
+TEST(TruthCheck, SeriesAreDrawnWithTheirSpreadAndTextsStandWhole) {
+  const Truth windows = ParseTruth("check\ttexts\ncheck\tspread\n");
+  const auto spread = [&](const QStringList& lines) {
+    return Groups(CheckCase(windows, Read({{"spread", lines}}), "windows/x"));
+  };
+  EXPECT_EQ(spread({"series 1 Load : values 999950 1000050 axis 990000 1010000"}),
+            QStringList{"a series drawn flatter than its values"});
+  EXPECT_EQ(spread({"series 1 Load : values 999950 1000050 axis 999940 1000060"}), QStringList());
+  // Differences in the last digits single precision keeps are no spread to draw.
+  EXPECT_EQ(spread({"series 1 Factor : values 0.947997 0.948003 axis 0.9 1"}), QStringList());
+  // A small series beside a large one on the same axis.
+  EXPECT_EQ(spread({"series 1 Load : values 0 500 axis 0 600", "series 2 Losses : values 17 25 axis 0 600"}),
+            QStringList());
+  EXPECT_EQ(Groups(CheckCase(windows, Read({{"texts", {"screen design whole 3, not in view 1, of 4"}}}), "w")),
+            QStringList());
+  EXPECT_EQ(Groups(CheckCase(windows,
+                             Read({{"texts",
+                                    {"screen smallest : Energy demand during night-time 39.0% ⇒ "
+                                     "Energy demand during night-time 39...."}}}),
+                             "w")),
+            QStringList{"a text of a window not standing whole"});
+}
+
+TEST(TruthCheck, RowsTheProgramWroteReadBack) {
+  const Truth readback = ParseTruth("expect\treadback\n");
+  const QStringList written{"ID\tNAME\tDATABASE", "6910\tInland station\t "};
+  EXPECT_TRUE(CheckCase(readback,
+                        Read({{"written", written}, {"read back", {"ID\tNAME\tDATABASE", "6910\tInland station\t"}}}),
+                        "t")
+                  .empty());
+  EXPECT_EQ(
+      Groups(CheckCase(readback, Read({{"written", written}, {"messages", {"message: Invalid value, line 2"}}}), "t")),
+      QStringList{"rows the program wrote refused on reading back"});
+  EXPECT_EQ(Groups(CheckCase(
+                readback, Read({{"written", written}, {"read back", {"ID\tNAME\tDATABASE", "6910\tInland\t"}}}), "t")),
+            QStringList{"rows the program wrote read back otherwise"});
+}
+
+TEST(TruthCheck, ClimateDaysAreTheMeanOfTheirHoursAndDaysLackingTooManyAreNamed) {
+  const Truth t = ParseTruth(
+      "expect\tstored\nclimate\tC1\t2025-01-01\t-4.6\nclimate\tC1\t2025-12-31\t-3\nclimate-lacking\t2025-06-20\t7 "
+      "hours lacking\n");
+  const auto row = [](const QString& date, const QString& t) {
+    return QStringLiteral("CLIMATEDATA CLIMATEID=C1 DATE=%1 : TEMPERATURE=%2").arg(date, t);
+  };
+  EXPECT_TRUE(CheckCase(t,
+                        Read({{"stored", {row("2025-01-01", "-4.6"), row("2025-12-31", "-3")}},
+                              {"messages", {"message: The day 6/20/25 lacks 7 hours"}}}),
+                        "c")
+                  .empty());
+  EXPECT_EQ(Groups(CheckCase(t, Read({{"stored", {row("2025-01-01", "-4.6"), row("2025-06-20", "16.77")}}}), "c")),
+            (QStringList{"a day the input holds not stored", "a day stored that lacks too many hours"}));
+  EXPECT_EQ(Groups(CheckCase(t, Read({{"stored", {row("2025-01-01", "-4.8"), row("2025-12-31", "-3")}}}), "c")),
+            (QStringList{"a day's temperature stored otherwise than its hours give", "a day left out without a word"}));
+}
+
+TEST(TruthCheck, AFileThisMachineWroteIsNeverAskedAbout) {
+  const Truth none = ParseTruth("questions\tnone\tfirst\n"), once = ParseTruth("questions\tonce\tfirst\n");
+  const QString order = QStringLiteral("question: Are they written with the day first?");
+  const QString save = QStringLiteral("question: Save all changes?");
+  EXPECT_TRUE(CheckCase(none, Read({{"messages", {save}}}), "l").empty());
+  EXPECT_EQ(Groups(CheckCase(none, Read({{"messages", {order}}}), "l")),
+            QStringList{"asked about an input that tells the answer itself"});
+  EXPECT_TRUE(CheckCase(once, Read({{"messages", {order, save}}}), "l").empty());
+  EXPECT_EQ(Groups(CheckCase(once, Read({{"messages", {order, order}}}), "l")), QStringList{"asked more than once"});
+}
+
+// What the corpus says a file holds is the meter's day as the store keeps it: a local day's hour
+// gone through twice summed, the hour skipped 0; a series of normal time laid out in local days;
+// a day of an error code refused naming its line and the code.
+TEST(CorpusTruth, SaysWhatEachFileHoldsAsTheStoreMustKeepIt) {
+  MeterDay autumn{AutumnDay(2025), {}, {}};
+  for (int h = 0; h < 25; ++h) autumn.values.push_back(h + 1);
+  const std::vector<double> folded = StoredLayout(autumn, Clock::Local, 1);
+  ASSERT_EQ(folded.size(), 24u);
+  EXPECT_EQ(folded[2], 3 + 4);
+  EXPECT_EQ(folded[3], 5);
+  MeterDay spring{SpringDay(2025), std::vector<double>(23, 1.0), {}};
+  const std::vector<double> filled = StoredLayout(spring, Clock::Local, 1);
+  ASSERT_EQ(filled.size(), 24u);
+  EXPECT_EQ(filled[2], 0);
+  EXPECT_EQ(filled[3], 1);
+
+  std::vector<MeterDay> normal;
+  for (QDate d(2025, 6, 1); d <= QDate(2025, 6, 2); d = d.addDays(1)) {
+    MeterDay day{d, {}, {}};
+    for (int h = 0; h < 24; ++h) day.values.push_back(d.day() * 100 + h);
+    normal.push_back(day);
+  }
+  const std::vector<MeterDay> local = LocalDaysOf(normal, 1);
+  ASSERT_EQ(local.size(), 3u);
+  EXPECT_TRUE(std::isnan(local[0].values[0])) << "a summer day begins at 23:00 of the day before";
+  EXPECT_EQ(local[0].values[1], 100);
+  EXPECT_EQ(local[1].values[0], 123);
+  EXPECT_EQ(local[2].values[0], 223);
+
+  std::vector<MeterDay> days =
+      MeterDays(QStringLiteral("ordinary"), Clock::Normal, QDate(2025, 1, 9), QDate(2025, 1, 11), 3);
+  days[1] = WithCodes(days[1], {4}, 99999999);
+  const Written f = DayFormat(days, 24, false);
+  const Truth t = MeteredTruth(days, Clock::Normal, f.lines, kDayFormat);
+  EXPECT_EQ(t.first("expect"), "refused");
+  const auto names = t.all("names");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].value(0), "line:3");
+  EXPECT_TRUE(names[1].value(0).split('|').contains("99999999"));
+  // 65535 is a value a meter may read: stored.
+  days = MeterDays(QStringLiteral("ordinary"), Clock::Normal, QDate(2025, 1, 9), QDate(2025, 1, 11), 3);
+  days[1].values[4] = 65535;
+  EXPECT_EQ(MeteredTruth(days, Clock::Normal, f.lines, kDayFormat).first("expect"), "stored");
+}
+
+// The driver runs metered files through the program's own import command and the check compares
+// what it stored with what the file holds: a true truth finds nothing, a value the truth gives
+// otherwise is found as that break.
+TEST(CompareDriver, RunsASmallCorpusThroughTheRealReaders) {
+  QTemporaryDir dir;
+  const QString corpus = dir.filePath("corpus"), run = dir.filePath("run");
+  const std::vector<MeterDay> days =
+      MeterDays(QStringLiteral("pump"), Clock::Local, QDate(2025, 10, 20), QDate(2025, 10, 31), 5);
+  const Written f = DayFormat(days, 25, false);
+  Truth right = MeteredTruth(days, Clock::Local, f.lines, kDayFormat);
+  std::vector<MeterDay> other = days;
+  other[3].values[5] += 1;
+  Truth wrong = MeteredTruth(other, Clock::Local, f.lines, kDayFormat);
+  std::vector<CorpusCase> cases;
+  for (const auto& [name, truth] :
+       {std::pair{QStringLiteral("right"), right}, std::pair{QStringLiteral("wrong"), wrong}}) {
+    const QString rel = "metered/" + name + "/day.txt";
+    QDir().mkpath(QFileInfo(corpus + '/' + rel).absolutePath());
+    QFile out(corpus + '/' + rel);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.files.front().second);
+    out.close();
+    cases.push_back(
+        {"metered", name, "ImportDayFormatFiles", {rel}, {}, "a pump's fortnight through the autumn change"});
+    WriteTruth(corpus, "metered", name, truth);
+  }
+  RunContext ctx;
+  ctx.corpus = corpus;
+  ctx.out = run;
+  ctx.scratch = dir.filePath("scratch");
+  QDir().mkpath(ctx.scratch);
+  ctx.cases = cases;
+  RunMetered(ctx);
+  const TruthCheck check = CheckRun(corpus, run);
+  EXPECT_EQ(check.checked, 2);
+  ASSERT_EQ(check.breaks.size(), 1u) << TruthReportText(check, "run").toStdString();
+  EXPECT_EQ(check.breaks[0].input, "metered/wrong");
+  EXPECT_EQ(check.breaks[0].group, "a value stored otherwise than written");
+}

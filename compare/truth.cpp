@@ -1,0 +1,777 @@
+#include "truth.h"
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "corpus.h"
+
+namespace kw::compare {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" : ");
+// The store's mark of a missing value.
+constexpr double kMissingMark = -100;
+
+QString Cut(const QString& s, int max = 240) { return s.size() <= max ? s : s.left(max) + QStringLiteral("…"); }
+
+QStringList Section(const CaseText& c, const QString& name) {
+  const auto it = c.sections.find(name);
+  return it == c.sections.end() ? QStringList() : it->second;
+}
+
+// What the user was told: messages, and what a command threw where it told nothing.
+QStringList Told(const CaseText& c) {
+  QStringList told;
+  for (const QString& line : Section(c, QStringLiteral("messages")))
+    if (line.startsWith(QLatin1String("message: ")) || line.startsWith(QLatin1String("thrown: "))) told << line;
+  return told;
+}
+
+// The ways a message may write a date.
+QStringList DateForms(const QDate& d) {
+  QStringList forms;
+  for (const char* f : {"yyyy-MM-dd", "M/d/yy", "MM/dd/yy", "d/M/yy", "dd/MM/yy", "d.M.yy", "dd.MM.yy", "M/d/yyyy",
+                        "MM/dd/yyyy", "d/M/yyyy", "dd/MM/yyyy", "d.M.yyyy", "dd.MM.yyyy", "d-M-yyyy", "dd-MM-yyyy"})
+    forms << d.toString(QLatin1String(f));
+  forms.removeDuplicates();
+  return forms;
+}
+
+// Whether a message names one of the alternatives; "line:N" is a line number, however the message
+// writes it ("line 12", "Lineno :12", "lines 11 and 12").
+bool Names(const QStringList& told, const QStringList& alternatives) {
+  for (const QString& a : alternatives) {
+    if (a.isEmpty()) continue;
+    if (a.startsWith(QLatin1String("line:"))) {
+      const QRegularExpression re(
+          QStringLiteral("(?i)\\blines?(?:no| number)?\\s*:?\\s*(?:\\d+,\\s*|\\d+\\s+and\\s+)*") + a.mid(5) +
+          QStringLiteral("(?!\\d)"));
+      for (const QString& m : told)
+        if (re.match(m).hasMatch()) return true;
+      continue;
+    }
+    for (const QString& m : told)
+      if (m.contains(a)) return true;
+  }
+  return false;
+}
+
+// Whether a message names the date: in one of its forms, not as part of a longer number.
+bool NamesDate(const QStringList& told, const QDate& d) {
+  for (const QString& form : DateForms(d)) {
+    const QRegularExpression re(QStringLiteral("(?<![0-9])") + QRegularExpression::escape(form) +
+                                QStringLiteral("(?![0-9])"));
+    for (const QString& m : told)
+      if (re.match(m).hasMatch()) return true;
+  }
+  return false;
+}
+
+void Limit(QStringList& lines, int max) {
+  if (lines.size() <= max) return;
+  const qsizetype more = lines.size() - max;
+  lines = lines.mid(0, max);
+  lines << QStringLiteral("(and %1 more)").arg(more);
+}
+
+QString Number(double v) { return QString::number(v, 'g', 9); }
+
+struct Checker {
+  const Truth& truth;
+  const CaseText& outcome;
+  QString input;
+  std::vector<TruthBreak> breaks;
+
+  void fail(const QString& group, QStringList detail) {
+    Limit(detail, 24);
+    breaks.push_back({group, input, outcome.about, detail});
+  }
+  QStringList toldLines() const {
+    QStringList t = Told(outcome);
+    if (t.isEmpty()) t << QStringLiteral("(nothing told)");
+    for (QString& line : t) line = Cut(line, 400);
+    return t;
+  }
+};
+
+// ---- Metered days
+
+struct StoredDay {
+  std::vector<double> values;
+  bool bad = false;
+};
+
+std::vector<double> ParseValues(const QString& text, bool* ok) {
+  std::vector<double> v;
+  *ok = true;
+  for (const QString& t : text.split(' ', Qt::SkipEmptyParts)) {
+    if (t == QLatin1String("-")) {
+      v.push_back(std::nan(""));
+      continue;
+    }
+    bool good = false;
+    const double x = t.toDouble(&good);
+    if (!good) *ok = false;
+    v.push_back(x);
+  }
+  return v;
+}
+
+// The metered days an outcome stored, by customer id and ISO date, from its dumped METEREDDATA (or
+// METEREDLOAD) rows; a customer keyed by ALIAS is named by its register row's id.
+std::map<std::pair<QString, QString>, StoredDay> StoredDays(const CaseText& c, QStringList* others) {
+  const QStringList stored = Section(c, QStringLiteral("stored"));
+  std::map<QString, QString> aliases;
+  for (const QString& line : stored) {
+    if (!line.startsWith(QLatin1String("SINGLECUSTINFO "))) continue;
+    const auto cols = DumpedColumns(line);
+    if (cols.count(QStringLiteral("ALIAS")) && cols.count(QStringLiteral("SINGLECUSTID")))
+      aliases[cols.at(QStringLiteral("ALIAS"))] = cols.at(QStringLiteral("SINGLECUSTID"));
+  }
+  std::map<std::pair<QString, QString>, StoredDay> days;
+  for (const QString& line : stored) {
+    if (!line.startsWith(QLatin1String("METEREDDATA ")) && !line.startsWith(QLatin1String("METEREDLOAD "))) {
+      if (others && !line.startsWith(QLatin1String("SINGLECUSTINFO "))) *others << line;
+      continue;
+    }
+    const auto cols = DumpedColumns(line);
+    QString who;
+    const auto alias = cols.find(QStringLiteral("ALIAS"));
+    if (alias != cols.end() && alias->second != QLatin1String("∅") && aliases.count(alias->second))
+      who = aliases.at(alias->second);
+    if (who.isEmpty() && cols.count(QStringLiteral("SINGLECUSTID"))) who = cols.at(QStringLiteral("SINGLECUSTID"));
+    if (who.isEmpty() && cols.count(QStringLiteral("CUSTOMERID"))) who = cols.at(QStringLiteral("CUSTOMERID"));
+    QString date;
+    for (const QString key : {"DATO", "DATE", "DAY"}) {
+      if (cols.count(key)) {
+        date = cols.at(key).left(10);
+        break;
+      }
+    }
+    StoredDay d;
+    bool ok = true;
+    const auto values = cols.find(QStringLiteral("values"));
+    if (values == cols.end() || values->second == QLatin1String("(bad row)")) {
+      d.bad = true;
+    } else {
+      d.values = ParseValues(values->second, &ok);
+      d.bad = !ok;
+    }
+    days[{who, date}] = d;
+  }
+  return days;
+}
+
+// A refusal names where the fault stands: one alternative of each "names" claim.
+void CheckNamed(Checker& k, const QStringList& told, const QString& why) {
+  for (const QStringList& names : k.truth.all(QStringLiteral("names"))) {
+    const QStringList alternatives = names.value(0).split('|');
+    if (Names(told, alternatives)) continue;
+    k.fail(QStringLiteral("refused without naming where the fault stands"),
+           QStringList{QStringLiteral("the input holds: ") + why,
+                       QStringLiteral("the refusal names none of: ") + alternatives.join(QStringLiteral(", ")),
+                       QStringLiteral("told:")} +
+               k.toldLines());
+    return;
+  }
+}
+
+void CheckMeteredDays(Checker& k) {
+  const QString expect = k.truth.first(QStringLiteral("expect"));
+  QStringList others;
+  const auto stored = StoredDays(k.outcome, &others);
+  const QStringList told = Told(k.outcome);
+  if (expect == QLatin1String("refused")) {
+    const QString why = k.truth.all(QStringLiteral("expect")).front().value(1);
+    if (!stored.empty()) {
+      QStringList detail{QStringLiteral("the input holds: ") + why,
+                         QStringLiteral("stored %1 days, such as:").arg(stored.size())};
+      for (const auto& [key, d] : stored) {
+        detail << QStringLiteral("  %1 %2").arg(key.first, key.second);
+        if (detail.size() > 5) break;
+      }
+      detail << QStringLiteral("told:") << k.toldLines();
+      k.fail(QStringLiteral("stored though the input must be refused"), detail);
+      return;
+    }
+    if (told.isEmpty()) {
+      k.fail(QStringLiteral("nothing stored and nothing told"), {QStringLiteral("the input holds: ") + why});
+      return;
+    }
+    CheckNamed(k, told, why);
+    return;
+  }
+  // Stored: every day as written.
+  const bool blankZero = k.truth.first(QStringLiteral("blank")) == QLatin1String("zero");
+  auto truthDays = k.truth.all(QStringLiteral("day"));
+  // A meter of any id ("*") is the one customer the outcome stored.
+  QSet<QString> customers;
+  for (const auto& [key, d] : stored) customers.insert(key.first);
+  if (customers.size() == 1) {
+    for (QStringList& claim : truthDays)
+      if (claim.value(0) == QLatin1String("*")) claim[0] = *customers.begin();
+  }
+  if (stored.empty() && truthDays.empty()) return;
+  if (stored.empty()) {
+    k.fail(told.isEmpty() ? QStringLiteral("nothing stored and nothing told")
+                          : QStringLiteral("refused though it holds nothing wrong"),
+           QStringList{QStringLiteral("%1 days held, none stored; told:").arg(truthDays.size())} + k.toldLines());
+    return;
+  }
+  QSet<QPair<QString, QString>> held;
+  QStringList leftOut, leftOutNamed, otherwise, resolution, badRows;
+  int daysOtherwise = 0;
+  for (const QStringList& claim : truthDays) {
+    const QString who = claim.value(0), date = claim.value(1);
+    held.insert({who, date});
+    bool ok = true;
+    const std::vector<double> want = ParseValues(claim.value(2), &ok);
+    const auto it = stored.find({who, date});
+    if (it == stored.end()) {
+      (NamesDate(told, QDate::fromString(date, Qt::ISODate)) ? leftOutNamed : leftOut) << who + ' ' + date;
+      continue;
+    }
+    const StoredDay& got = it->second;
+    if (got.bad) {
+      badRows << who + ' ' + date;
+      continue;
+    }
+    if (got.values.size() != want.size()) {
+      resolution
+          << QStringLiteral("%1 %2: %3 values held, %4 stored").arg(who, date).arg(want.size()).arg(got.values.size());
+      continue;
+    }
+    std::vector<double> packed = want;
+    for (double& v : packed)
+      if (std::isnan(v)) v = kMissingMark;
+    const double tolerance = StoreRounding(packed);
+    QStringList wrong;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const double g = got.values[i];
+      bool right;
+      if (std::isnan(want[i])) {
+        right = std::fabs(g - kMissingMark) <= tolerance || (blankZero && std::fabs(g) <= tolerance);
+      } else {
+        right = std::fabs(g - want[i]) <= tolerance;
+      }
+      if (!right)
+        wrong << QStringLiteral("interval %1: %2 ⇒ %3")
+                     .arg(i + 1)
+                     .arg(std::isnan(want[i]) ? QStringLiteral("missing") : Number(want[i]), Number(g));
+    }
+    if (!wrong.isEmpty()) {
+      ++daysOtherwise;
+      if (otherwise.size() < 12) {
+        Limit(wrong, 4);
+        otherwise << QStringLiteral("%1 %2 (within %3): %4")
+                         .arg(who, date, Number(tolerance), wrong.join(QStringLiteral("; ")));
+      }
+    }
+  }
+  if (!leftOut.isEmpty()) {
+    k.fail(QStringLiteral("a day the input holds neither stored nor named"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(leftOut.size())} + leftOut.mid(0, 8) +
+               QStringList{QStringLiteral("told:")} + k.toldLines());
+  }
+  if (!leftOutNamed.isEmpty()) {
+    k.fail(QStringLiteral("a day the input holds left out, though it holds nothing wrong"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(leftOutNamed.size())} + leftOutNamed.mid(0, 8) +
+               QStringList{QStringLiteral("told:")} + k.toldLines());
+  }
+  if (daysOtherwise > 0)
+    k.fail(QStringLiteral("a value stored otherwise than written"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(daysOtherwise)} + otherwise);
+  if (!resolution.isEmpty()) k.fail(QStringLiteral("a day stored at another resolution than written"), resolution);
+  if (!badRows.isEmpty()) k.fail(QStringLiteral("a day stored as a row that cannot be read"), badRows);
+  QStringList extra;
+  for (const auto& [key, d] : stored)
+    if (!held.contains({key.first, key.second})) extra << key.first + ' ' + key.second;
+  if (!extra.isEmpty())
+    k.fail(QStringLiteral("a day stored that the input does not hold"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(extra.size())} + extra.mid(0, 12));
+}
+
+// ---- Climate days
+
+void CheckClimate(Checker& k) {
+  const QStringList told = Told(k.outcome);
+  std::map<QPair<QString, QString>, double> stored;
+  for (const QString& line : Section(k.outcome, QStringLiteral("stored"))) {
+    if (!line.startsWith(QLatin1String("CLIMATEDATA "))) continue;
+    const auto cols = DumpedColumns(line);
+    const QString station = cols.count(QStringLiteral("CLIMATEID")) ? cols.at(QStringLiteral("CLIMATEID")) : QString();
+    const QString date = cols.count(QStringLiteral("DATE")) ? cols.at(QStringLiteral("DATE")).left(10) : QString();
+    const QString t = cols.count(QStringLiteral("TEMPERATURE")) ? cols.at(QStringLiteral("TEMPERATURE")) : QString();
+    stored[{station, date}] = t == QLatin1String("∅") ? std::nan("") : t.toDouble();
+  }
+  const double tolerance = k.truth.first(QStringLiteral("tolerance")).isEmpty()
+                               ? 0.051
+                               : k.truth.first(QStringLiteral("tolerance")).toDouble();
+  QSet<QPair<QString, QString>> known;
+  QStringList leftOut, otherwise, notWhole, unnamed;
+  // A truth of any station ("*") finds a day by its date.
+  const auto find = [&](const QString& station, const QString& date) {
+    if (station != QLatin1String("*")) return stored.find({station, date});
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+      if (it->first.second == date) return it;
+    return stored.end();
+  };
+  for (const QStringList& c : k.truth.all(QStringLiteral("climate"))) {
+    QPair<QString, QString> key{c.value(0), c.value(1)};
+    const auto it = find(key.first, key.second);
+    if (it != stored.end()) key = it->first;
+    known.insert(key);
+    if (it == stored.end()) {
+      leftOut << key.second + (NamesDate(told, QDate::fromString(key.second, Qt::ISODate)) ? QStringLiteral(" (named)")
+                                                                                           : QString());
+      continue;
+    }
+    const double want = c.value(2).toDouble();
+    if (!(std::fabs(it->second - want) <= tolerance))
+      otherwise << QStringLiteral("%1: %2 ⇒ %3").arg(key.second, Number(want), Number(it->second));
+  }
+  for (const QStringList& c : k.truth.all(QStringLiteral("climate-lacking"))) {
+    const QDate d = QDate::fromString(c.value(0), Qt::ISODate);
+    bool any = false;
+    for (const auto& [key, t] : stored) {
+      if (key.second != c.value(0)) continue;
+      any = true;
+      known.insert(key);
+    }
+    if (any) {
+      notWhole << c.value(0) + QStringLiteral(" (") + c.value(1) + ')';
+    } else if (!NamesDate(told, d)) {
+      unnamed << c.value(0) + QStringLiteral(" (") + c.value(1) + ')';
+    }
+  }
+  QStringList extra;
+  for (const auto& [key, t] : stored)
+    if (!known.contains(key)) extra << key.first + ' ' + key.second;
+  if (!leftOut.isEmpty())
+    k.fail(QStringLiteral("a day the input holds not stored"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(leftOut.size())} + leftOut.mid(0, 10) +
+               QStringList{QStringLiteral("told:")} + k.toldLines());
+  if (!otherwise.isEmpty())
+    k.fail(QStringLiteral("a day's temperature stored otherwise than its hours give"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(otherwise.size())} + otherwise.mid(0, 10));
+  if (!notWhole.isEmpty())
+    k.fail(QStringLiteral("a day stored that lacks too many hours"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(notWhole.size())} + notWhole.mid(0, 10));
+  if (!unnamed.isEmpty())
+    k.fail(QStringLiteral("a day left out without a word"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(unnamed.size())} + unnamed.mid(0, 10));
+  if (!extra.isEmpty())
+    k.fail(QStringLiteral("a day stored that the input does not hold"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(extra.size())} + extra.mid(0, 10));
+}
+
+// ---- Calculations: "figures" hold the peak of a calculation that succeeded.
+
+bool Calculated(const CaseText& c) {
+  for (const QString& line : Section(c, QStringLiteral("figures")))
+    if (line.startsWith(QLatin1String("peak : "))) return true;
+  return false;
+}
+
+void CheckCalculated(Checker& k) {
+  if (!Calculated(k.outcome))
+    k.fail(QStringLiteral("a calculation refused that its data allow"),
+           QStringList{QStringLiteral("told:")} + k.toldLines());
+}
+
+void CheckCalculationRefused(Checker& k) {
+  const QString why = k.truth.all(QStringLiteral("expect")).front().value(1);
+  if (Calculated(k.outcome)) {
+    k.fail(QStringLiteral("a calculation made though its data must refuse it"),
+           {QStringLiteral("the input holds: ") + why});
+    return;
+  }
+  CheckNamed(k, Told(k.outcome), why);
+}
+
+// ---- Rows read back
+
+// A row of cells as a user reads it: each cell without the blanks around it (a stored " ", which
+// some writers put for an empty text, reads as the empty text).
+QStringList TrimmedCells(const QStringList& rows) {
+  QStringList out;
+  for (const QString& r : rows) {
+    QStringList cells = r.split('\t');
+    for (QString& c : cells) c = c.trimmed();
+    out << cells.join('\t');
+  }
+  return out;
+}
+
+void CheckReadback(Checker& k) {
+  const QStringList written = TrimmedCells(Section(k.outcome, QStringLiteral("written")));
+  const QStringList back = TrimmedCells(Section(k.outcome, QStringLiteral("read back")));
+  if (written.isEmpty()) {
+    k.fail(QStringLiteral("no row written to read back"), k.toldLines());
+    return;
+  }
+  QStringList missing, extra;
+  for (const QString& r : written)
+    if (!back.contains(r)) missing << r;
+  for (const QString& r : back)
+    if (!written.contains(r)) extra << r;
+  if (missing.isEmpty() && extra.isEmpty()) return;
+  QStringList detail;
+  if (back.isEmpty()) {
+    detail << QStringLiteral("nothing read back of %1 rows written; told:").arg(written.size()) << k.toldLines();
+    k.fail(QStringLiteral("rows the program wrote refused on reading back"), detail);
+    return;
+  }
+  for (const QString& r : missing) detail << QStringLiteral("- ") + Cut(r);
+  for (const QString& r : extra) detail << QStringLiteral("+ ") + Cut(r);
+  k.fail(QStringLiteral("rows the program wrote read back otherwise"), detail);
+}
+
+void CheckUnchanged(Checker& k) {
+  const QStringList stored = Section(k.outcome, QStringLiteral("stored"));
+  if (stored.isEmpty()) return;
+  QStringList detail;
+  for (const QString& r : stored) detail << Cut(r);
+  k.fail(QStringLiteral("a text the program wrote of its own rows changed them"), detail);
+}
+
+// ---- Holds: "hold <how> : files=<f> result=<r> told=<n>", beside "before" and "whole".
+
+struct HoldLine {
+  QString before, files, content, result;
+  int told = -1;
+  QString said;
+};
+
+HoldLine ParseHold(const QString& rest) {
+  HoldLine h;
+  static const QRegularExpression field(QStringLiteral("(before|files|content|result|told)=(\\S*)"));
+  auto it = field.globalMatch(rest);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    if (m.captured(1) == QLatin1String("files")) h.files = m.captured(2);
+    if (m.captured(1) == QLatin1String("result")) h.result = m.captured(2);
+    if (m.captured(1) == QLatin1String("content")) h.content = m.captured(2);
+    if (m.captured(1) == QLatin1String("before")) h.before = m.captured(2);
+    if (m.captured(1) == QLatin1String("told")) h.told = m.captured(2).toInt();
+  }
+  const qsizetype said = rest.indexOf(QStringLiteral(" said="));
+  if (said >= 0) h.said = rest.mid(said + 6);
+  return h;
+}
+
+void CheckHolds(Checker& k) {
+  std::optional<HoldLine> before, whole;
+  QStringList broken;
+  int holds = 0;
+  for (const QString& line : Section(k.outcome, QStringLiteral("holds"))) {
+    const qsizetype at = line.indexOf(kSeparator);
+    if (at < 0) continue;
+    const QString key = line.left(at), rest = line.mid(at + kSeparator.size());
+    if (key == QLatin1String("before")) {
+      before = ParseHold(rest);
+    } else if (key == QLatin1String("whole")) {
+      whole = ParseHold(rest);
+    } else if (key.startsWith(QLatin1String("hold "))) {
+      ++holds;
+      if (!before || !whole) continue;
+      HoldLine h = ParseHold(rest);
+      // The files the run found, where it says; else those of the run without a hold.
+      const QString found = h.before.isEmpty() ? before->files : h.before;
+      const bool stopped = h.files == found && h.result == QLatin1String("none") && h.told == 1;
+      // Done whole: the rows the run without a hold stored, and its result.
+      const bool completed = h.content == whole->content && h.result == whole->result;
+      if (!stopped && !completed) {
+        QStringList why;
+        if (h.files != found && h.content != whole->content)
+          why << QStringLiteral("files changed, not to the whole result");
+        if (h.files == found && h.result != QLatin1String("none") && h.result != whole->result)
+          why << QStringLiteral("a result after a failure");
+        if (h.files == found && h.result != QLatin1String("none") && h.result == whole->result &&
+            h.content != whole->content)
+          why << QStringLiteral("the whole result claimed, though nothing was stored");
+        if (h.files == found && h.told != 1) why << QStringLiteral("told %1 things").arg(h.told);
+        if (h.content == whole->content && h.result != whole->result)
+          why << QStringLiteral("a result other than the whole one");
+        broken << QStringLiteral("%1: %2%3")
+                      .arg(key.mid(5), why.join(QStringLiteral(", ")),
+                           h.said.isEmpty() ? QString() : QStringLiteral(" — ") + Cut(h.said, 300));
+      }
+    }
+  }
+  if (!before || !whole) {
+    k.fail(QStringLiteral("holds not taken"),
+           QStringList{QStringLiteral("the run without a hold is missing")} + k.toldLines());
+    return;
+  }
+  if (holds == 0) {
+    k.fail(QStringLiteral("holds not taken"), {QStringLiteral("the command let no event through")});
+    return;
+  }
+  if (!broken.isEmpty())
+    k.fail(QStringLiteral("a hold left work half-done or a result after a failure"),
+           QStringList{QStringLiteral("%1 of %2 holds, such as:").arg(broken.size()).arg(holds)} + broken.mid(0, 10));
+}
+
+// ---- Window texts and series: "place : text ⇒ drawn"; "series : values lo hi axis lo hi".
+
+void CheckTexts(Checker& k) {
+  QStringList cut;
+  int texts = 0;
+  for (const QString& line : Section(k.outcome, QStringLiteral("texts"))) {
+    const qsizetype at = line.indexOf(kSeparator);
+    const qsizetype arrow = line.lastIndexOf(QStringLiteral(" ⇒ "));
+    if (at < 0 || arrow < at) continue;
+    ++texts;
+    const QString full = line.mid(at + kSeparator.size(), arrow - at - kSeparator.size());
+    const QString drawn = line.mid(arrow + 3);
+    if (!drawn.contains(full)) cut << Cut(line, 300);
+  }
+  if (!cut.isEmpty())
+    k.fail(QStringLiteral("a text of a window not standing whole"),
+           QStringList{QStringLiteral("%1 of %2 texts, such as:").arg(cut.size()).arg(texts)} + cut.mid(0, 12));
+}
+
+// The series of one value axis together: their values' spread beside the axis's. A series small
+// beside another on the same axis is drawn small by right; the values of all of them together are
+// drawn over a good part of the axis wherever they differ by more than their last digits.
+void CheckSpread(Checker& k) {
+  static const QRegularExpression re(QStringLiteral("values (\\S+) (\\S+) axis (\\S+) (\\S+)"));
+  double lo = INFINITY, hi = -INFINITY, axisLo = 0, axisHi = 0;
+  QStringList lines;
+  for (const QString& line : Section(k.outcome, QStringLiteral("spread"))) {
+    const auto m = re.match(line);
+    if (!m.hasMatch()) continue;
+    lo = std::min(lo, m.captured(1).toDouble());
+    hi = std::max(hi, m.captured(2).toDouble());
+    axisLo = m.captured(3).toDouble();
+    axisHi = m.captured(4).toDouble();
+    lines << Cut(line, 200);
+  }
+  if (lines.isEmpty()) return;
+  const double size = std::max(std::fabs(lo), std::fabs(hi));
+  // Values that differ only in the last digits single precision keeps are alike.
+  const bool varies = hi - lo > 2e-5 * size && hi - lo > 1e-12;
+  if (!varies) return;
+  const double drawn = axisHi > axisLo ? (hi - lo) / (axisHi - axisLo) : 0;
+  if (drawn < 0.1)
+    k.fail(QStringLiteral("a series drawn flatter than its values"),
+           QStringList{QStringLiteral("values %1 … %2 drawn over %3 % of the axis %4 … %5")
+                           .arg(Number(lo), Number(hi))
+                           .arg(drawn * 100, 0, 'f', 2)
+                           .arg(Number(axisLo), Number(axisHi))} +
+               lines.mid(0, 4));
+}
+
+// The questions the truth is about: those whose text holds its key (all where it gives none).
+void CheckQuestions(Checker& k) {
+  const QStringList claim = k.truth.all(QStringLiteral("questions")).front();
+  const QString rule = claim.value(0), key = claim.value(1);
+  QStringList asks;
+  for (const QString& line : Section(k.outcome, QStringLiteral("messages")))
+    if (line.startsWith(QLatin1String("question: ")) && (key.isEmpty() || line.contains(key))) asks << Cut(line, 300);
+  const int asked = static_cast<int>(asks.size());
+  if (rule == QLatin1String("none") && asked > 0)
+    k.fail(QStringLiteral("asked about an input that tells the answer itself"), asks);
+  if (rule == QLatin1String("once") && asked > 1) k.fail(QStringLiteral("asked more than once"), asks);
+}
+
+// A command whose read failed claims no result: "result : none" after any failure told.
+void CheckResultAfterFailure(Checker& k) {
+  const QStringList told = Told(k.outcome);
+  const QStringList figures = Section(k.outcome, QStringLiteral("result"));
+  const bool result = std::any_of(figures.begin(), figures.end(),
+                                  [](const QString& l) { return !l.endsWith(QLatin1String(": none")); });
+  bool failed = false;
+  for (const QString& m : Section(k.outcome, QStringLiteral("failures"))) failed = failed || !m.isEmpty();
+  if (failed && result)
+    k.fail(QStringLiteral("a result claimed after a read that failed"),
+           QStringList{QStringLiteral("told:")} + k.toldLines() + figures.mid(0, 4));
+}
+
+}  // namespace
+
+std::vector<QStringList> Truth::all(const QString& keyword) const {
+  std::vector<QStringList> out;
+  for (const QStringList& c : claims)
+    if (!c.isEmpty() && c.front() == keyword) out.push_back(c.mid(1));
+  return out;
+}
+
+QString Truth::first(const QString& keyword) const {
+  for (const QStringList& c : claims)
+    if (!c.isEmpty() && c.front() == keyword) return c.value(1);
+  return {};
+}
+
+bool Truth::has(const QString& keyword, const QString& field) const {
+  for (const QStringList& c : claims)
+    if (c.size() >= 2 && c.front() == keyword && c.at(1) == field) return true;
+  return false;
+}
+
+QString TruthText(const Truth& truth) {
+  QString t;
+  for (const QStringList& c : truth.claims) t += c.join('\t') + '\n';
+  return t;
+}
+
+Truth ParseTruth(const QString& text) {
+  Truth t;
+  for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) t.claims.push_back(line.split('\t'));
+  return t;
+}
+
+QString TruthPath(const QString& corpus, const QString& family, const QString& name) {
+  return corpus + QStringLiteral("/truth/") + family + '/' + CaseFileName(name) + QStringLiteral(".txt");
+}
+
+void WriteTruth(const QString& corpus, const QString& family, const QString& name, const Truth& truth) {
+  const QString path = TruthPath(corpus, family, name);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(TruthText(truth).toUtf8());
+}
+
+std::optional<Truth> ReadTruth(const QString& corpus, const QString& family, const QString& name) {
+  QFile f(TruthPath(corpus, family, name));
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return ParseTruth(QString::fromUtf8(f.readAll()));
+}
+
+std::map<QString, QString> DumpedColumns(const QString& line) {
+  std::map<QString, QString> cols;
+  static const QRegularExpression key(QStringLiteral("(?:^| )([A-Za-z_][A-Za-z0-9_]*)="));
+  std::vector<std::pair<QString, std::pair<qsizetype, qsizetype>>> at;  // name, value start, key start
+  auto it = key.globalMatch(line);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    at.push_back({m.captured(1), {m.capturedEnd(0), m.capturedStart(0)}});
+  }
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    const qsizetype start = at[i].second.first;
+    qsizetype end = i + 1 < at.size() ? at[i + 1].second.second : line.size();
+    QString value = line.mid(start, end - start);
+    if (value.endsWith(kSeparator)) value.chop(kSeparator.size());
+    if (value.endsWith(QStringLiteral(" :"))) value.chop(2);
+    cols[at[i].first] = value.trimmed();
+  }
+  return cols;
+}
+
+double StoreRounding(const std::vector<double>& day) {
+  if (day.empty()) return 0;
+  const auto [lo, hi] = std::minmax_element(day.begin(), day.end());
+  const double size = std::max(std::fabs(*lo), std::fabs(*hi));
+  // Half a code step, a little more for the single precision of HMAX and HMIN, and what a dump's
+  // seven digits keep of a value.
+  return 0.5 * (*hi - *lo) / 65534 * 1.001 + size * 1.2e-6 + 1e-9;
+}
+
+std::vector<TruthBreak> CheckCase(const Truth& truth, const CaseText& outcome, const QString& input) {
+  Checker k{truth, outcome, input, {}};
+  const QString expect = truth.first(QStringLiteral("expect"));
+  const bool climate =
+      !truth.all(QStringLiteral("climate")).empty() || !truth.all(QStringLiteral("climate-lacking")).empty();
+  if (expect == QLatin1String("calculated")) {
+    CheckCalculated(k);
+  } else if (expect == QLatin1String("refused") &&
+             truth.has(QStringLiteral("refusal"), QStringLiteral("calculation"))) {
+    CheckCalculationRefused(k);
+  } else if (climate) {
+    CheckClimate(k);
+  } else if (expect == QLatin1String("stored") || expect == QLatin1String("refused")) {
+    CheckMeteredDays(k);
+  }
+  if (expect == QLatin1String("readback")) CheckReadback(k);
+  if (expect == QLatin1String("unchanged")) CheckUnchanged(k);
+  if (truth.has(QStringLiteral("check"), QStringLiteral("holds"))) CheckHolds(k);
+  if (truth.has(QStringLiteral("check"), QStringLiteral("texts"))) CheckTexts(k);
+  if (truth.has(QStringLiteral("check"), QStringLiteral("spread"))) CheckSpread(k);
+  if (truth.has(QStringLiteral("check"), QStringLiteral("result-after-failure"))) CheckResultAfterFailure(k);
+  if (!truth.first(QStringLiteral("questions")).isEmpty()) CheckQuestions(k);
+  return k.breaks;
+}
+
+int TruthCheck::inputsBroken() const {
+  QSet<QString> inputs;
+  for (const TruthBreak& b : breaks) inputs.insert(b.input);
+  return static_cast<int>(inputs.size());
+}
+
+TruthCheck CheckRun(const QString& corpus, const QString& run) {
+  TruthCheck check;
+  QSet<QString> withTruth;
+  QDirIterator it(corpus + QStringLiteral("/truth"), {QStringLiteral("*.txt")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  const QDir root(corpus + QStringLiteral("/truth"));
+  std::vector<QString> inputs;
+  while (it.hasNext()) {
+    QString rel = root.relativeFilePath(it.next());
+    rel.chop(4);
+    inputs.push_back(rel);
+  }
+  std::sort(inputs.begin(), inputs.end());
+  for (const QString& rel : inputs) {
+    withTruth.insert(rel);
+    QFile tf(root.filePath(rel + QStringLiteral(".txt")));
+    tf.open(QIODevice::ReadOnly);
+    const Truth truth = ParseTruth(QString::fromUtf8(tf.readAll()));
+    const QString outcomePath = run + '/' + rel + QStringLiteral(".txt");
+    // A family the run left out (a run of some families only) is not checked.
+    if (!QFileInfo::exists(run + '/' + rel.section('/', 0, 0))) continue;
+    if (!QFile::exists(outcomePath)) {
+      check.breaks.push_back(
+          {QStringLiteral("not run"), rel, QString(), {QStringLiteral("the run has no outcome of it")}});
+      continue;
+    }
+    ++check.checked;
+    for (TruthBreak& b : CheckCase(truth, ReadCaseText(outcomePath), rel)) check.breaks.push_back(std::move(b));
+  }
+  QDirIterator outcomes(run, {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+  const QDir runRoot(run);
+  while (outcomes.hasNext()) {
+    QString rel = runRoot.relativeFilePath(outcomes.next());
+    rel.chop(4);
+    if (rel.startsWith(QLatin1String("logs/"))) continue;
+    if (!withTruth.contains(rel)) ++check.unchecked;
+  }
+  return check;
+}
+
+QString TruthReportText(const TruthCheck& check, const QString& label, int detailLines) {
+  QString out = QStringLiteral("Truth check of %1\n").arg(label);
+  // Groups by the family of their inputs, then by kind of break.
+  std::map<QString, std::vector<const TruthBreak*>> groups;
+  for (const TruthBreak& b : check.breaks)
+    groups[b.input.section('/', 0, 0) + QStringLiteral(": ") + b.group].push_back(&b);
+  for (const auto& [group, in] : groups) {
+    out += QStringLiteral("\n== %1: %2 input%3\n").arg(group).arg(in.size()).arg(in.size() == 1 ? "" : "s");
+    for (const TruthBreak* b : in) {
+      out += QStringLiteral("  %1 — %2\n").arg(b->input, b->about);
+      QStringList detail = b->detail;
+      Limit(detail, detailLines * 2);
+      for (const QString& line : detail) out += QStringLiteral("      ") + line + '\n';
+    }
+  }
+  out += QStringLiteral(
+             "\n== truth summary\n  %1 inputs checked against what they hold, %2 compared only; %3 truth breaks in %4 "
+             "inputs\n")
+             .arg(check.checked)
+             .arg(check.unchecked)
+             .arg(check.breaks.size())
+             .arg(check.inputsBroken());
+  return out;
+}
+
+}  // namespace kw::compare

@@ -1,0 +1,93 @@
+#pragma once
+// What an input holds and the outcome it must have, so that a run of one build is checked against
+// what is true and not only against another build: a fault both builds share, or one in an input
+// just beside the corpus's others, shows as a break of the truth.
+//
+// The corpus writes a truth beside each input it knows the answer of, as claims, a line each: a
+// keyword and its fields separated by tabs. The check reads a run's outcome of the input (the
+// sections the driver wrote, see outcome.h) and lists every claim the outcome breaks.
+//
+// Claims:
+//   expect  stored | refused [why] | readback | unchanged
+//       stored:   the input holds nothing wrong and its values must be stored as the day claims say
+//       refused:  the input holds a fault: nothing may be stored, and a message must name it (names)
+//       readback: the rows the driver wrote as "written" must be "read back" alike
+//       unchanged: the import must change no stored row (a text the program wrote of its own rows)
+//   names   alternative|alternative|…   a refusal names one of these (a line, a value, a date)
+//   blank   missing | zero        what an empty cell of the file is stored as (missing: -100)
+//   day     CUSTOMER DATE v1 v2 …  a metered day as stored: its 24 hours (a local day's repeated hour
+//                                 summed, its skipped hour 0), "-" for a missing value
+//   climate STATION DATE MEAN     a day's temperature as it must be stored (the mean of its hours)
+//   climate-lacking DATE TEXT     a day the input does not hold whole enough: not stored, or named
+//   questions none | once         the user is never asked, or at most once
+//   check   holds | texts | spread | result-after-failure
+//       holds:  every hold the driver took left the files as before with one message, or gave the
+//               command's whole result (the "holds" section)
+//       texts:  every text the driver read off a window stands whole (the "texts" section)
+//       spread: every series is drawn with the spread its values hold (the "spread" section)
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "outcome.h"
+
+namespace kw::compare {
+
+struct Truth {
+  std::vector<QStringList> claims;  // each: its keyword, then its fields
+
+  void add(const QStringList& claim) { claims.push_back(claim); }
+  // The fields of every claim of that keyword (the keyword left out).
+  std::vector<QStringList> all(const QString& keyword) const;
+  // The first field of the first claim of that keyword; empty when there is none.
+  QString first(const QString& keyword) const;
+  bool has(const QString& keyword, const QString& field) const;
+  bool empty() const { return claims.empty(); }
+};
+
+QString TruthText(const Truth& truth);
+Truth ParseTruth(const QString& text);
+
+// Where the truth of a case lies in the corpus folder.
+QString TruthPath(const QString& corpus, const QString& family, const QString& name);
+void WriteTruth(const QString& corpus, const QString& family, const QString& name, const Truth& truth);
+std::optional<Truth> ReadTruth(const QString& corpus, const QString& family, const QString& name);
+
+// A claim an outcome breaks.
+struct TruthBreak {
+  QString group;  // what kind of break: "refused though it holds nothing wrong", …
+  QString input;  // family/name
+  QString about;  // what the input is
+  QStringList detail;
+};
+
+// The breaks of one outcome against its truth. `input` is family/name.
+std::vector<TruthBreak> CheckCase(const Truth& truth, const CaseText& outcome, const QString& input);
+
+struct TruthCheck {
+  int checked = 0;    // inputs with a truth that the run has an outcome of
+  int unchecked = 0;  // outcomes without a truth (compared only with another build)
+  std::vector<TruthBreak> breaks;
+  // The inputs that break, each once.
+  int inputsBroken() const;
+};
+
+// Every outcome of the run against the truth of its input in the corpus. An input with a truth but
+// no outcome breaks ("not run").
+TruthCheck CheckRun(const QString& corpus, const QString& run);
+
+// The breaks grouped, each naming its input, and a line of counts.
+QString TruthReportText(const TruthCheck& check, const QString& label, int detailLines = 8);
+
+// ---- Exposed for the tool's tests
+
+// A line of a dumped table ("TABLE K=v … : C=v …") as its columns.
+std::map<QString, QString> DumpedColumns(const QString& line);
+// How far a stored value may lie from the value written: half a code step of the day's span as the
+// store packs it, and what single precision keeps of the largest value.
+double StoreRounding(const std::vector<double>& day);
+
+}  // namespace kw::compare
