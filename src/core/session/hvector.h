@@ -44,14 +44,15 @@ struct PackedCurve {
 //   allows (1e20 beside 3.5 … 26.5; 3e38 beside missing markers);
 // - where the day's values are given as written (ValuesKnown), a value reads back off by more than
 //   kHeldUnits units of the last digit they were written to and by more than kHeldShare of the
-//   values it stands among (those a quarter of the day's span or less apart, chained): read back as
-//   another written value, or flattened onto its neighbours. A meter's error code 9999999 or 1e6
-//   beside hours of 3.5 … 26.5 would read them back as 3.5, 18.76 and 34.02; beside a missing hour
-//   as 52.59. A day whose values stay within a few units of their last digit is rounded as any day
-//   of its span, however its values lie: a pump's standby hours of 0.003 … 0.005 beside its hours of
-//   100 (read back within 0.00076), a solar park's night of 2 … 4 Wh beside its day of -300 kWh/h, a
-//   standby meter's thousandths beside its hour of 300 kWh; so is a day whose other values each keep
-//   their place among their own (hours of up to 50000 beside one of 5e6, read back within 38).
+//   spread of the values it stands among (those a quarter of the day's span or less apart, chained;
+//   its own size where that is more): read back as another written value, or flattened onto its
+//   neighbours. A meter's error code 9999999 or 1e6 beside hours of 3.5 … 26.5 would read them back
+//   as 3.5, 18.76 and 34.02; beside a missing hour as 52.59. A day whose values stay within a few
+//   units of their last digit is rounded as any day of its span, however its values lie: a pump's
+//   standby hours of 0.003 … 0.005 beside its hours of 100 (read back within 0.00076), a solar
+//   park's night of 2 … 4 Wh beside its day of -300 kWh/h, a standby meter's thousandths beside its
+//   hour of 300 kWh; so is a day whose other values each keep their place among their own (hours of
+//   up to 50000 beside one of 5e6, read back within 38).
 // `intervals` (from 1) and `values` name the values that the others cannot be held beside: those
 // that lie far from the value lost (a quarter of the day's span and more), in interval order;
 // `interval` and `value` the largest of them by size. `misreadInterval` … `readBack` name the first
