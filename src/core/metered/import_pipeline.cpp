@@ -315,11 +315,22 @@ int DayWriter::BindRow(RowStatement& q, const session::PackedCurve& c, bool esti
 
 namespace {
 
+// The unit of the last digit a day's values are known to (ImportDay::unit).
+double KnownUnit(const ImportDay& d, std::span<const float> values) {
+  if (d.unit > 0) return d.unit;
+  std::array<float, DayNotes::kMostNotes> noted;
+  std::size_t n = 0;
+  for (const NotedValue& v : d.noted.All()) noted[n++] = v.value;
+  const double unit = session::WrittenUnit(std::span<const float>(noted.data(), n));
+  return std::isfinite(unit) ? unit : session::WrittenUnit(values);
+}
+
 // A day that the packing cannot hold is refused naming its value, where the day noted it as the
 // file writes it; its values are judged as the file wrote them.
 session::PackedCurve Packed(const ImportDay& d, std::span<const float> values, int intervals) {
   try {
-    return session::EncodeHVector(values.first(static_cast<std::size_t>(intervals)), session::ValuesKnown::AsWritten());
+    const std::span<const float> day = values.first(static_cast<std::size_t>(intervals));
+    return session::EncodeHVector(day, session::ValuesKnown::ToUnit(KnownUnit(d, day)));
   } catch (const session::ValueNotHeld& e) {
     throw DayNotHeldRefusal(d, e);
   }
@@ -460,7 +471,7 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   RowStatement& u = q_->update;
   // The file's values are known as it wrote them, the hours kept as far as the stored day held them.
   const double unit =
-      std::min(session::WrittenUnit(std::span<const float>(d.values).first(static_cast<std::size_t>(f))),
+      std::min(KnownUnit(d, std::span<const float>(d.values).first(static_cast<std::size_t>(f))),
                session::StoredUnit(std::span<const float>(stored).first(static_cast<std::size_t>(storedCount)),
                                    storedHigh, storedLow));
   session::PackedCurve packed;

@@ -54,6 +54,11 @@ struct ImportDay {
   // Where the day's values were read: a reader notes each value it puts into the day, from a fresh
   // day on (noted.Clear()); a day without notes is refused at the line it is stored at.
   DayNotes noted;
+  // The unit of the last digit the file's values make of the day's (a current's digit × 0.23), for
+  // a reader whose values are products of the file's by a factor that is no power of ten; 0: the
+  // values are known to the last digit of those noted (an hour's mean of quarter hours to that of
+  // its quarters), or without notes of the day's own.
+  double unit = 0;
   void Note(float value, qint64 line, std::string_view written) { noted.Note(value, line, written); }
 
   // Marks as given the intervals that hold a value (all but -100).

@@ -96,10 +96,12 @@ QString NotHeldText(const ValueNotHeld& e, const QString& whose, const NotHeldNa
 QString ListedOnce(const QStringList& items);
 
 // How far a value given as written may read back from it: kHeldUnits units of the last digit the
-// day's values were written to (the widest days real meters write, a standby meter's thousandths
-// beside an hour of 350 kWh, are rounded by up to 2.7 units), or kHeldShare of the spread of the values
-// it stands among, whichever is more.
-inline constexpr double kHeldUnits = 4;
+// day's values were written to (the widest days real meters write are rounded by up to 10 units: a
+// logger's night currents of hundredths of an ampere beside a solar park's day of 1300 A, known to
+// 0.00023 kWh/h and rounded by 0.0023; a standby meter's thousandths beside an hour of 350 kWh by
+// 2.7), or kHeldShare of the spread of the values it stands among, whichever is more. A meter's error
+// code flattens the hours beside it by far more: 1e6 beside hours of 3.5 … 26.5 by 76 units.
+inline constexpr double kHeldUnits = 12;
 inline constexpr double kHeldShare = 0.01;
 
 // The missing marker of the metered days: a value no reading has, which a value packed beside it

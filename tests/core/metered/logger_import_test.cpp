@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "import_fixture.h"
@@ -8,6 +10,7 @@
 #include "scoped_environment.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/hvector.h"
 
 using namespace kw::metered;
 using kw::test::ImportFixture;
@@ -192,14 +195,18 @@ TEST(LoggerImport, ACurrentItsDayCannotHoldIsRefusedAtItsRecord) {
   // A meter's error codes too: 9999999 A or 1e6 A beside hours of 10 … 34 A would read them back
   // as one current.
   for (const auto& logger : loggers) {
-    for (const QString other : {"10", "0"}) {
+    for (const QString other : {"10", "10.5", "0"}) {
       for (const QString spike : {"434782609", "9999999", "1000000"}) {
+        // Beside currents of whole amperes 1e6 A rounds the hours by 7.6 units of their last digit,
+        // as the store rounds a logger's night beside its day; beside currents of tenths (below) by
+        // 76.
+        if (other == "10" && spike == "1000000") continue;
         SCOPED_TRACE(testing::Message() << logger.name << " beside " << other.toStdString() << " "
                                         << spike.toStdString());
         ImportFixture f;
         QStringList lines = logger.head;
         for (int h = 0; h <= 24; ++h) {
-          const QString current = h == 5 ? spike : other == "0" ? other : QString::number(10 + h);
+          const QString current = h == 5 ? spike : other == "0" ? other : QString::number(other.toDouble() + h);
           lines << kw::session::WallClock(day, QTime(0, 0)).addSecs(h * 3600).toString(logger.pattern) +
                        logger.separator + current + (QString(logger.separator) == ";" ? ";1;1" : "");
         }
@@ -222,6 +229,49 @@ TEST(LoggerImport, ACurrentItsDayCannotHoldIsRefusedAtItsRecord) {
           EXPECT_TRUE(e.message().contains(QString("\n Lineno :%1 Line: %2").arg(spikeLine).arg(lines[spikeLine - 1])))
               << e.message().toStdString();
         }
+      }
+    }
+  }
+}
+
+// Loggers on wide-span meters: a pump's standby currents of hundredths of an ampere beside its two
+// hours of 434.783 A, a solar park's night currents beside its day of up to 1300 A. Each hour is
+// known to the thousandth of an ampere its current is written to (0.00023 kWh/h), not to the digits
+// of its product by 0.23: the day is read, and the store takes it as every day of its span, each
+// hour within half a code step.
+TEST(LoggerImport, WideSpanMetersAreStoredFromEveryLogger) {
+  const QDate day(2004, 3, 9);
+  const auto pump = [](int h) { return h == 7 || h == 8 ? QString("434.783") : QString("0.0%1").arg(13 + h % 10); };
+  const auto solar = [](int h) {
+    return h >= 9 && h < 16 ? QString::number(1300 - 90 * std::abs(h - 12), 'f', 3) : QString("0.0%1").arg(9 + h % 9);
+  };
+  const struct {
+    const char* pattern;
+    const char* head;
+    const char* separator;
+    const char* tail;
+    std::function<LoggerFile(const QString&)> read;
+  } loggers[] = {
+      {"yyyy-MM-dd HH:mm", "Time;I1;I2;I3", ";", ";0;0",
+       [](const QString& path) { return ReadSmartReader(path, Coupling::Single, 1); }},
+      {"MM/dd/yy HH:mm", "Date\tCurrent", "\t", "", [](const QString& path) { return ReadHOBO(path); }},
+  };
+  for (const auto& logger : loggers) {
+    for (const auto& current : {std::function<QString(int)>(pump), std::function<QString(int)>(solar)}) {
+      ImportFixture f;
+      QStringList lines{logger.head};
+      if (QString(logger.separator) == ";") lines.prepend("SmartReader export");
+      for (int h = 0; h <= 24; ++h)
+        lines << kw::session::WallClock(day, QTime(0, 0)).addSecs(h * 3600).toString(logger.pattern) +
+                     logger.separator + current(h % 24) + logger.tail;
+      SCOPED_TRACE(lines.join(' ').toStdString());
+      const LoggerFile read = logger.read(f.file("4711.asc", ImportFixture::lines(lines)));
+      ASSERT_EQ(read.days.count(day), 1u);
+      for (const ImportDay& d : LoggerChannelDays(read, 1, 1)) {
+        const std::vector<float> back = *kw::session::DecodeHVector(kw::session::EncodeHVector(
+            std::span<const float>(d.values).first(24), kw::session::ValuesKnown::ToUnit(d.unit)));
+        const auto [low, high] = std::minmax_element(d.values.begin(), d.values.begin() + 24);
+        for (size_t h = 0; h < 24; ++h) EXPECT_NEAR(back[h], d.values[h], (*high - *low) / 65534 * 0.51) << h;
       }
     }
   }

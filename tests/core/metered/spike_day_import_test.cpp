@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "import_fixture.h"
@@ -339,5 +341,39 @@ TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
       EXPECT_TRUE(f.messages()[0].contains(" in file: L.xlsx\n Row :12 Column: B")) << f.messages()[0].toStdString();
       EXPECT_EQ(f.rows(), 0);
     }
+  }
+}
+
+// An hour file of quarter hours of wide-span meters: each hour is the mean of its quarters, known to
+// the thousandths its quarters are written to (not to the finer digits of the mean), and stores as
+// every day of its span, each hour within half a code step.
+TEST(SpikeDays, WideSpanMetersInQuarterHoursAreStored) {
+  const auto pump = [](int h, int q) {
+    return h == 7 || h == 8 ? QString("100") : QString("0.00%1").arg(3 + (h + q) % 3);
+  };
+  const auto solar = [](int h, int q) {
+    return h >= 10 && h < 15 ? QString::number(-200 - 10 * h - q, 'f', 1) : QString("0.00%1").arg(2 + (h * q) % 3);
+  };
+  for (const auto& quarter : {std::function<QString(int, int)>(pump), std::function<QString(int, int)>(solar)}) {
+    QStringList lines{"DATE\tH1"};
+    std::vector<double> hours(24, 0);
+    for (int h = 1; h <= 24; ++h) {
+      for (int q = 1; q <= 4; ++q) {
+        const QDateTime end = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(((h - 1) * 4 + q) * 900);
+        lines << end.toString("yyyy-MM-dd HH:mm") + "\t" + quarter(h, q);
+        hours[static_cast<size_t>(h - 1)] += quarter(h, q).toDouble() / 4;
+      }
+    }
+    lines << "2005-01-06 00:15\t1";
+    SCOPED_TRACE(lines.mid(1, 12).join(' ').toStdString());
+    ImportFixture f;
+    ASSERT_EQ(f.import(f.file("quarters.txt", ImportFixture::lines(lines)),
+                       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }),
+              FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    const std::vector<float> stored = f.values("H1", kDay, 7);
+    ASSERT_EQ(stored.size(), 24u);
+    const auto [low, high] = std::minmax_element(hours.begin(), hours.end());
+    for (size_t h = 0; h < 24; ++h) EXPECT_NEAR(stored[h], hours[h], (*high - *low) / 65534 * 0.51) << h;
   }
 }
