@@ -2,9 +2,10 @@
 //
 //   climate_import_bench [--benchmark_filter=...]
 //
-// 30 years of hourly temperatures (262 968 lines) through the hourly import — file read, day
-// means, one transaction — next to reading the same text alone; 100 years of day text (36 525
-// lines), also read alone; an Excel sheet of 10 years of days (3 652 rows).
+// 30 years of hourly temperatures (262 968 lines, 10 957 whole days, the last one's hour 23 the
+// file's last line) through the hourly import — file read, day means, one transaction — next to
+// reading the same text alone; 100 years of day text (36 525 lines), also read alone; an Excel
+// sheet of 10 years of days (3 652 rows).
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -117,6 +118,11 @@ void BM_Hourly30Years_Import(benchmark::State& state) {
   world->prompter.file = world->hourlyPath;
   for (auto _ : state) {
     Check(reference::ImportHourClimateData(world->s, kStation), 1);
+    // Every day stored whole: the closing count names no day lacking hours.
+    if (world->prompter.last != QLatin1String("262968 records are read from file")) {
+      state.SkipWithError(world->prompter.last.toStdString().c_str());
+      break;
+    }
   }
   state.counters["lines"] = 262968;
 }

@@ -16,6 +16,8 @@
 // Gs2Command: the File menu's GS2 import of 100 customers × a year, run through the metered-data
 // window (shown offscreen, its status boxes showing each day stored and its grid requeried) and
 // the same command without a window: what the window's boxes and grid add to the import.
+// HourFilesCommand/20: the Import Hour file command on twelve month files of 20 customers, stamped
+// as en_US writes its dates: the dates of all files are gathered for their order first.
 // The fixed-layout readers, a year in local time where each layout can write one: StarRecordNew/20
 // (star records of 20 customers, no record of the hour summer time skips and two of the one it
 // repeats), AbbNew/50 (365 daily ABB files of 50 meters, 23 and 25 cells on the days the clock
@@ -23,7 +25,9 @@
 // October), NordPoolNew/10 (a PO file a year of 10 customers, the spring hour empty and 25 hours
 // without a total in autumn); PveNew/50 (PVE lines of a year of 50 customers) and
 // DayFormatColumns25New/50 (a day-format year of 50 customers without INTERVALS, its columns
-// running to a 25th hour left empty), both in normal time.
+// running to a 25th hour left empty), both in normal time. CustomerWorkbookNew/10: the customer
+// workbooks of the Excel import, a year of hour rows of 10 customers in local time (its first sheet
+// read into memory before the timing, as the workbook reader leaves it).
 //
 //   metered_import_bench [--benchmark_filter=...]
 //
@@ -37,11 +41,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
 #include "bench_support.h"
+#include "common/excel_workbook.h"
 #include "gui/metered/frm_single_cust.h"
 #include "metered/day_file_readers.h"
 #include "metered/exchange_readers.h"
@@ -530,7 +536,7 @@ void Import(benchmark::State& state, Format format, int customers, bool again) {
   qint64 days = 0;
   // What the files of one import tell each other (the ABB layout, the cabin meters' clocks), learnt
   // as the import commands learn it, before the first file.
-  metered::DayLineLayout abbLayout;
+  metered::MeterLayouts abbLayout;
   QHash<QString, bool> cabinClocks;
   const auto read = [&](const QString& path, metered::DayWriter& writer, metered::ImportProgress& progress) {
     if (path == paths.front()) {
@@ -653,6 +659,60 @@ void NewCustomersByAliasAToZ(benchmark::State& state) { NewCustomers(state, true
 void NewCustomersByIdBeyondAToZ(benchmark::State& state) { NewCustomers(state, false, "\xC3\x98"); }
 void NewCustomersByIdAToZ(benchmark::State& state) { NewCustomers(state, false, "X"); }
 
+// ---- Customer workbooks
+
+// The first sheet of customer c's workbook: from row 10, the end of each hour of a year in local
+// time (the third hour ended twice on the day summer time ends, not at all on the day it begins)
+// and its value, as a date-time and a number.
+common::ExcelRange WorkbookSheet(int c) {
+  common::ExcelRange sheet;
+  int row = 10;
+  const QDate first(2005, 1, 1);
+  for (int d = 0; d < kDays; ++d) {
+    const QDate day = first.addDays(d);
+    const bool spring = day == session::SummerTimePeriod(2005).start.date();
+    const bool autumn = day == session::SummerTimePeriod(2005).end.date();
+    for (int h = 1; h <= 24; ++h) {
+      if (spring && h == 3) continue;
+      for (int pass = 0; pass < (autumn && h == 3 ? 2 : 1); ++pass) {
+        common::ExcelCell a, b;
+        a.type = common::ExcelCellType::DateTime;
+        a.dateTime = session::WallClock(day, QTime(0, 0)).addSecs(h * 3600);
+        b.type = common::ExcelCellType::Number;
+        b.number = 0.5 + (c * 37 + d * 11 + h * 7) % 4500 / 1000.0;
+        sheet.SetCell(row, 1, a);
+        sheet.SetCell(row++, 2, b);
+      }
+    }
+  }
+  return sheet;
+}
+
+void CustomerWorkbookNew(benchmark::State& state) {
+  const int customers = static_cast<int>(state.range(0));
+  Files& files = TheFiles();
+  std::vector<common::ExcelRange> sheets;
+  QStringList paths;
+  for (int c = 1; c <= customers; ++c) {
+    sheets.push_back(WorkbookSheet(c));
+    paths << QStringLiteral("W%1.xlsx").arg(c);
+  }
+  const QString database = files.dir.filePath(QStringLiteral("bench_workbooks.db"));
+  bench::QuietPrompter prompter;
+  session::Session s{prompter};
+  session::MeteredDatabase meteredDb;
+  qint64 days = 0;
+  const auto read = [&](const QString& path, metered::DayWriter& writer, metered::ImportProgress& progress) {
+    if (path == paths.front()) days = 0;
+    const auto c = static_cast<std::size_t>(paths.indexOf(path));
+    metered::ReadCustomerSheet(sheets[c], QStringLiteral("W%1").arg(c + 1), writer, progress, path);
+    days += writer.Written();
+  };
+  TimeImports(state, s, meteredDb, prompter, paths, read, [&] { NewDatabase(meteredDb, database); });
+  state.counters["customer_days/s"] =
+      benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void DayFormatNew(benchmark::State& state) { Import(state, Format::Day, static_cast<int>(state.range(0)), false); }
 void DayFormatAgain(benchmark::State& state) { Import(state, Format::Day, static_cast<int>(state.range(0)), true); }
 void Gs2New(benchmark::State& state) { Import(state, Format::Gs2, static_cast<int>(state.range(0)), false); }
@@ -757,6 +817,88 @@ void Gs2Command(benchmark::State& state, bool throughWindow) {
 void Gs2CommandThroughWindow(benchmark::State& state) { Gs2Command(state, true); }
 void Gs2CommandWithoutWindow(benchmark::State& state) { Gs2Command(state, false); }
 
+// ---- Twelve hour files in one command
+
+// An hour file of a month of 2005 in normal time for the customers 1 to `customers`, stamped as an
+// en_US machine writes its short date ("1/31/05 24:00"), a day's last hour at 24:00 of that day.
+QString WriteMonthHourFile(const QString& path, int month, int customers) {
+  Writer w(path);
+  std::string& out = w.buffer();
+  out = "DATE";
+  for (int c = 1; c <= customers; ++c) out += "\tC" + std::to_string(c);
+  out += "\r\n";
+  const QLocale us(QLocale::English, QLocale::UnitedStates);
+  const QDate january1(2005, 1, 1);
+  for (QDate day(2005, month, 1); day.month() == month; day = day.addDays(1)) {
+    const std::string date = us.toString(day, QLocale::ShortFormat).toStdString();
+    const int d = static_cast<int>(january1.daysTo(day));
+    for (int h = 1; h <= 24; ++h) {
+      out += date + (h < 10 ? " 0" : " ") + std::to_string(h) + ":00";
+      for (int c = 1; c <= customers; ++c) {
+        out += '\t';
+        AppendValue(out, c, d, h);
+      }
+      out += "\r\n";
+    }
+    w.Flush();
+  }
+  return path;
+}
+
+// The command without a window, its dialog answered with the files.
+class FilesWindow : public bench::QuietMeteredWindow {
+ public:
+  FilesWindow(session::Session& s, session::MeteredDatabase& db, QStringList paths)
+      : QuietMeteredWindow(s, db), paths_(std::move(paths)) {}
+  int AskTimeSeries(metered::TimeSeriesParameters& p) override {
+    p.Filename = paths_;
+    p.MultiplicationFactor = 1.0;
+    p.Status = 0;
+    return p.Status;
+  }
+
+ private:
+  QStringList paths_;
+};
+
+// HourFilesCommand/20: the Import Hour file command on twelve files, a month of 2005 each, of 20
+// customers, read under en_US: the dates of all files are gathered for their order before the
+// first file is read, then each file is read and stored (each "Save all changes?" answered Yes).
+void HourFilesCommand(benchmark::State& state) {
+  const int customers = static_cast<int>(state.range(0));
+  Files& files = TheFiles();
+  QStringList paths;
+  for (int month = 1; month <= 12; ++month) {
+    const QString path = files.dir.filePath(QStringLiteral("month-hours%1-%2").arg(month).arg(customers));
+    if (!QFile::exists(path)) WriteMonthHourFile(path, month, customers);
+    paths << path;
+  }
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const QString database = files.dir.filePath(QStringLiteral("command-hours.db"));
+  bench::QuietPrompter prompter;
+  session::Session s{prompter};
+  session::MeteredDatabase meteredDb;
+  FilesWindow window(s, meteredDb, paths);
+  qint64 days = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    NewDatabase(meteredDb, database);
+    state.ResumeTiming();
+    metered::ImportHourFiles(window);
+    state.PauseTiming();
+    days = meteredDb.scalar(QStringLiteral("SELECT COUNT(*) FROM METEREDDATA")).toLongLong();
+    state.ResumeTiming();
+    if (days != qint64{customers} * kDays) {
+      state.SkipWithError(("The import failed: " + prompter.last.toStdString()).c_str());
+      break;
+    }
+  }
+  QLocale::setDefault(before);
+  state.counters["customer_days/s"] =
+      benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(DayFormatNew)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DayFormatAgain)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2New)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -773,12 +915,14 @@ BENCHMARK(CabinNew)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(NordPoolNew)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PveNew)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DayFormatColumns25New)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CustomerWorkbookNew)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(NewCustomersByAliasBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByAliasAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByIdBeyondAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewCustomersByIdAToZ)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Gs2CommandWithoutWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Gs2CommandThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HourFilesCommand)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // The corpus's locale family: files, pastes and typed numbers as every locale writes them.
 
 #include <QLocale>
-#include <algorithm>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -47,6 +47,38 @@ QString TimeWithSeconds(const QLocale& l, const QTime& t) {
     if (m >= 0) pattern.insert(m + 2, QString(pattern.at(m - 1)) + "ss");
   }
   return l.toString(t, pattern);
+}
+
+// The characters a locale writes its own dates, times and numbers with, beside the digits and
+// marks every numeric date is written with.
+QSet<QChar> OwnCharacters(const QLocale& l) {
+  QSet<QChar> own;
+  for (const QChar c : QStringLiteral("0123456789 /.-:,")) own.insert(c);
+  QString written = l.amText() + l.pmText() + l.decimalPoint() + l.negativeSign();
+  for (const QDateTime& t : {QDateTime(QDate(2026, 2, 1), QTime(0, 15)), QDateTime(QDate(2026, 12, 28), QTime(13, 45))})
+    written += l.toString(t.date(), QLocale::ShortFormat) + l.toString(t.time(), QLocale::ShortFormat) +
+               TimeWithSeconds(l, t.time());
+  for (const QChar c : written) own.insert(c);
+  return own;
+}
+
+// Whether a text holds nothing but what the reader's locale writes: a word, a digit or a mark of
+// another locale's notation (a word for after noon, Arabic digits, a direction mark) is no fault of
+// the file, yet the reader cannot know what it means; such a file may be refused naming its line,
+// but never stored on other days or hours.
+bool InReadersNotation(const QString& text, const QLocale& reader) {
+  const QSet<QChar> own = OwnCharacters(reader);
+  return std::all_of(text.begin(), text.end(), [&](QChar c) { return own.contains(c); });
+}
+
+// The truth of a reading in a notation its reader may not know.
+void AllowRefusalInOtherNotation(Truth& t, const QString& written, const QLocale& reader) {
+  if (InReadersNotation(written, reader)) return;
+  for (QStringList& claim : t.claims)
+    if (claim.value(0) == QLatin1String("expect"))
+      claim = QStringList{QStringLiteral("expect"), QStringLiteral("stored-or-refused"),
+                          QStringLiteral("written in a notation the reader's locale does not write")};
+  t.add({QStringLiteral("names"), QStringLiteral("line:\\d+")});
 }
 
 }  // namespace
@@ -123,6 +155,9 @@ void WriteLocales(Writer& w) {
           for (const auto& [n, r] : writers) readers << r.name();
           readers.removeDuplicates();
         }
+        // What the file writes beside digits: its stamps before and after noon.
+        const QString written = stamp(QDateTime(QDate(2026, 2, 1), QTime(0, 15))) +
+                                stamp(QDateTime(QDate(2026, 2, 1), QTime(13, 15))) + mark;
         for (const QString& reader : readers) {
           const QLocale r(reader);
           const bool sameForm = r.dateFormat(QLocale::ShortFormat) == writer.dateFormat(QLocale::ShortFormat) &&
@@ -137,7 +172,11 @@ void WriteLocales(Writer& w) {
                         QString("quarter hours of %1 days of February 2026 written in the %2 form of %3, read under %4")
                             .arg(span.chopped(4), form, name, reader),
                         reader},
-                       HourFileTruth(days, sameForm));
+                       [&] {
+                         Truth t = HourFileTruth(days, sameForm);
+                         AllowRefusalInOtherNotation(t, written, r);
+                         return t;
+                       }());
         }
       }
     }
@@ -151,7 +190,11 @@ void WriteLocales(Writer& w) {
           {QStringLiteral("climate"), QStringLiteral("C1"), d.toString(Qt::ISODate), QStringLiteral("-3.5")});
     }
     const QStringList pasted = w.files("locale/climatepaste/" + name, {{"paste.txt", Lines(paste)}});
+    const QString pastedDates = paste.mid(1).join(QString());
     for (const QString& reader : ReaderLocales()) {
+      Truth readerTruth = pasteTruth;
+      AllowRefusalInOtherNotation(readerTruth, QString(pastedDates).remove(QStringLiteral("C1")).remove('\t'),
+                                  QLocale(reader));
       w.addReading(
           {"locale",
            QString("climatepaste/%1/read-%2").arg(name, reader),
@@ -160,7 +203,7 @@ void WriteLocales(Writer& w) {
            {OrderAnswer(writer)},
            QString("a climate paste of 1961, 1975 and 2025 in the short date of %1, read under %2").arg(name, reader),
            reader},
-          pasteTruth);
+          readerTruth);
     }
   }
   // One command's files: a week of days 1 to 12 and a week whose days tell the order, both written
@@ -180,6 +223,8 @@ void WriteLocales(Writer& w) {
     for (const QString readerName : {"en_US", "en_AU", "de_DE"}) {
       const QLocale r(readerName);
       const bool sameForm = r.dateFormat(QLocale::ShortFormat) == writer.dateFormat(QLocale::ShortFormat);
+      Truth t = HourFileTruth(both, sameForm);
+      AllowRefusalInOtherNotation(t, stamp(QDateTime(QDate(2026, 2, 1), QTime(13, 15))) + writer.decimalPoint(), r);
       w.addReading(
           {"locale",
            QStringLiteral("hourfile-two-files/%1/read-%2").arg(writerName, readerName),
@@ -189,7 +234,7 @@ void WriteLocales(Writer& w) {
            QStringLiteral("two hour files of one import written by %1 (1–7 and 13–19 February 2026), read under %2")
                .arg(writerName, readerName),
            readerName},
-          HourFileTruth(both, sameForm));
+          t);
     }
   }
   // Numbers typed into the boxes that read them.

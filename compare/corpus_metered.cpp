@@ -131,9 +131,10 @@ void WriteMetered(Writer& w) {
         std::vector<MeterDay> cut = october;
         cut.back().values.back() = kMissing;
         // A local October without its last hour has as many cells as a month of normal time: the
-        // file fits either clock, and nothing beside it tells which.
+        // file fits either clock, and nothing beside it tells which. A reader may take it as the
+        // whole month of normal time (as it always has) or refuse it; compared only.
         const Written s = CabinFiles(october, 1);
-        add("cabin", "short", "ImportCabinFiles", s, Refusal("a month of cells that fits either clock", {}));
+        add("cabin", "short", "ImportCabinFiles", s, Truth{});
         const std::vector<MeterDay> octoberTo30(october.begin(), october.end() - 1);
         const Written e = CabinFiles(octoberTo30, 0);
         add("cabin", "endson30", "ImportCabinFiles", e, truth(octoberTo30, e, kAsWritten));

@@ -159,7 +159,7 @@ Comparison CompareRuns(const QString& oldRun, const QString& newRun, const Compa
     for (const QString& section : sections) {
       const QStringList before = x.sections.count(section) ? x.sections.at(section) : QStringList();
       const QStringList after = y.sections.count(section) ? y.sections.at(section) : QStringList();
-      if (before == after) continue;
+      if (before == after || section == QLatin1String(kHoldsByTime)) continue;
       alike = false;
       QStringList detail;
       if (section == QLatin1String("messages")) {

@@ -16,6 +16,11 @@
 
 namespace kw::compare {
 
+// The section of holds taken at a time of a command's run rather than at one of its events: where
+// such a hold lands depends on the machine's pace, so its lines are checked against what the input
+// holds but never compared between two runs.
+inline constexpr char kHoldsByTime[] = "holds by time";
+
 class Outcome {
  public:
   Outcome(QString family, QString name, QString about);

@@ -186,11 +186,21 @@ void CheckNamed(Checker& k, const QStringList& told, const QString& why) {
   }
 }
 
+// A file in a notation its reader's locale does not write may be refused, naming a line; whatever
+// it stores must be as written.
+bool RefusedInOtherNotation(Checker& k, bool storedNothing, const QStringList& told) {
+  if (k.truth.first(QStringLiteral("expect")) != QLatin1String("stored-or-refused") || !storedNothing || told.isEmpty())
+    return false;
+  CheckNamed(k, told, k.truth.all(QStringLiteral("expect")).front().value(1));
+  return true;
+}
+
 void CheckMeteredDays(Checker& k) {
   const QString expect = k.truth.first(QStringLiteral("expect"));
   QStringList others;
   const auto stored = StoredDays(k.outcome, &others);
   const QStringList told = Told(k.outcome);
+  if (RefusedInOtherNotation(k, stored.empty(), told)) return;
   if (expect == QLatin1String("refused")) {
     const QString why = k.truth.all(QStringLiteral("expect")).front().value(1);
     if (!stored.empty()) {
@@ -314,6 +324,7 @@ void CheckClimate(Checker& k) {
     const QString t = cols.count(QStringLiteral("TEMPERATURE")) ? cols.at(QStringLiteral("TEMPERATURE")) : QString();
     stored[{station, date}] = t == QLatin1String("∅") ? std::nan("") : t.toDouble();
   }
+  if (RefusedInOtherNotation(k, stored.empty(), told)) return;
   const double tolerance = k.truth.first(QStringLiteral("tolerance")).isEmpty()
                                ? 0.051
                                : k.truth.first(QStringLiteral("tolerance")).toDouble();
@@ -357,22 +368,17 @@ void CheckClimate(Checker& k) {
   QStringList extra;
   for (const auto& [key, t] : stored)
     if (!known.contains(key)) extra << key.first + ' ' + key.second;
-  if (!leftOut.isEmpty())
-    k.fail(QStringLiteral("a day the input holds not stored"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(leftOut.size())} + leftOut.mid(0, 10) +
-               QStringList{QStringLiteral("told:")} + k.toldLines());
-  if (!otherwise.isEmpty())
-    k.fail(QStringLiteral("a day's temperature stored otherwise than its hours give"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(otherwise.size())} + otherwise.mid(0, 10));
-  if (!notWhole.isEmpty())
-    k.fail(QStringLiteral("a day stored that lacks too many hours"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(notWhole.size())} + notWhole.mid(0, 10));
-  if (!unnamed.isEmpty())
-    k.fail(QStringLiteral("a day left out without a word"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(unnamed.size())} + unnamed.mid(0, 10));
-  if (!extra.isEmpty())
-    k.fail(QStringLiteral("a day stored that the input does not hold"),
-           QStringList{QStringLiteral("%1 days, such as:").arg(extra.size())} + extra.mid(0, 10));
+  // Each kind of break with the days it holds, the first ten of them named.
+  const auto fail = [&k](const char* group, const QStringList& days, const QStringList& more = {}) {
+    if (days.isEmpty()) return;
+    k.fail(QString::fromUtf8(group),
+           QStringList{QStringLiteral("%1 days, such as:").arg(days.size())} + days.mid(0, 10) + more);
+  };
+  fail("a day the input holds not stored", leftOut, QStringList{QStringLiteral("told:")} + k.toldLines());
+  fail("a day's temperature stored otherwise than its hours give", otherwise);
+  fail("a day stored that lacks too many hours", notWhole);
+  fail("a day left out without a word", unnamed);
+  fail("a day stored that the input does not hold", extra);
 }
 
 // ---- Calculations: "figures" hold the peak of a calculation that succeeded.
@@ -474,7 +480,8 @@ void CheckHolds(Checker& k) {
   std::optional<HoldLine> before, whole;
   QStringList broken;
   int holds = 0;
-  for (const QString& line : Section(k.outcome, QStringLiteral("holds"))) {
+  for (const QString& line :
+       Section(k.outcome, QStringLiteral("holds")) + Section(k.outcome, QString::fromLatin1(kHoldsByTime))) {
     const qsizetype at = line.indexOf(kSeparator);
     if (at < 0) continue;
     const QString key = line.left(at), rest = line.mid(at + kSeparator.size());
@@ -690,7 +697,8 @@ std::vector<TruthBreak> CheckCase(const Truth& truth, const CaseText& outcome, c
     CheckCalculationRefused(k);
   } else if (climate) {
     CheckClimate(k);
-  } else if (expect == QLatin1String("stored") || expect == QLatin1String("refused")) {
+  } else if (expect == QLatin1String("stored") || expect == QLatin1String("refused") ||
+             expect == QLatin1String("stored-or-refused")) {
     CheckMeteredDays(k);
   }
   if (expect == QLatin1String("readback")) CheckReadback(k);

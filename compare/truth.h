@@ -11,6 +11,9 @@
 //   expect  stored | refused [why] | readback | unchanged
 //       stored:   the input holds nothing wrong and its values must be stored as the day claims say
 //       refused:  the input holds a fault: nothing may be stored, and a message must name it (names)
+//       stored-or-refused: written in a notation the reader's locale does not write (another
+//                 locale's words, digits or marks): stored as the day claims say, or nothing stored
+//                 and a message naming it (names); never stored otherwise
 //       readback: the rows the driver wrote as "written" must be "read back" alike
 //       unchanged: the import must change no stored row (a text the program wrote of its own rows)
 //   names   alternative|alternative|…   a refusal names one of these (a line, a value, a date)

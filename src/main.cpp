@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   QCommandLineOption createDemo(
       QStringLiteral("create-demo"),
       QStringLiteral("Write the demo database to <file>, and its metered databases beside it, "
-                     "and end. Files an earlier demo wrote are remade; others are kept."),
+                     "and end. Files an earlier demo wrote are remade in place; others are kept."),
       QStringLiteral("file"));
   parser.addOption(createDemo);
   parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("Main database to open (optional)."));

@@ -426,8 +426,10 @@ QString HoldText(const RunOutcome& r, const RunOutcome* whole = nullptr) {
       ++told;
     }
   }
-  return QStringLiteral("before=%1 files=%2 content=%3 result=%4 told=%5 said=%6")
-      .arg(r.before, r.files, r.content, r.result)
+  // The files' bytes tell only whether the run left them as it found them: a file's bytes differ
+  // from one run to the next (its header counts its writes), so another run compares the content.
+  return QStringLiteral("files=%1 content=%2 result=%3 told=%4 said=%5")
+      .arg(r.files == r.before ? QStringLiteral("as-found") : QStringLiteral("changed"), r.content, r.result)
       .arg(told)
       .arg(r.said.join(QStringLiteral(" | ")).left(400));
 }
@@ -449,17 +451,19 @@ void RunHolds(const RunContext& ctx) {
     StepClock t;
     const RunOutcome whole = RunOnce(demo, *hc, 0, 0, HoldMode::None);
     o.time(QStringLiteral("run"), t.lap());
-    o.add(QStringLiteral("holds"), QStringLiteral("before : files=") + whole.before);
+    o.add(QStringLiteral("holds"), QStringLiteral("before : files=as-found"));
     o.add(QStringLiteral("holds"), QStringLiteral("whole : ") + HoldText(whole));
     o.add(QStringLiteral("messages"), whole.said);
     o.add(QStringLiteral("figures"), QStringLiteral("events : %1, dialogs %2").arg(whole.events).arg(whole.dialogs));
     // Runs the command held at one place, in both ways, and writes what each run left.
+    // A hold taken at a time of the run lands where the machine's pace puts it, so its lines are
+    // checked against the truth but never compared with another run's.
     const auto holdAt = [&](const QString& where, int event, int dialog, int ms, bool throughMessage) {
       for (const HoldMode mode : {HoldMode::Moment, HoldMode::Message}) {
         if (mode == HoldMode::Message && !throughMessage) continue;
         const RunOutcome r = RunOnce(demo, *hc, event, dialog, mode, ms);
         if (!r.taken) continue;
-        o.add(QStringLiteral("holds"),
+        o.add(ms > 0 ? QString(kHoldsByTime) : QStringLiteral("holds"),
               QStringLiteral("hold %1 %2 %3 : ")
                       .arg(hc->held, mode == HoldMode::Moment ? "a moment" : "through the message", where) +
                   HoldText(r, &whole));

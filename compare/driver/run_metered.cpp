@@ -176,8 +176,9 @@ void RunExportRoundTrip(const RunContext& ctx, const CorpusCase& c) {
   try {
     test::FakeMeteredWindow w(second.s, second.db());
     w.onAsk = AnswerDialog(again.files);
+    // The week-day text export is read back by "Import Tresan file", whose layout it writes.
     if (format == QLatin1String("WeekDayText")) {
-      metered::ImportWeekDayFiles(w, true);
+      metered::ImportWeekDayFiles(w, false);
     } else {
       metered::ImportDayFormatFiles(w);
     }

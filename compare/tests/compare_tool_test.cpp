@@ -118,6 +118,9 @@ TEST(CompareRuns, ListsEachDifferenceWithItsInputAndNothingWhereTheRunsAgree) {
                                          (changed ? QStringLiteral("4 5") : QStringLiteral("4 6"))});
     other.add(QStringLiteral("messages"),
               changed ? QStringLiteral("message: Refused") : QStringLiteral("message: Stored"));
+    // Where a hold at a time of the run lands is the machine's pace: never a difference.
+    other.add(kHoldsByTime, changed ? QStringLiteral("hold metered a moment at 1/10 of its run : told=1")
+                                    : QStringLiteral("hold metered a moment at 1/10 of its run : told=0"));
     other.picture(QStringLiteral("design"), changed ? dotted : white);
     other.time(QStringLiteral("import"), changed ? 300 : 100);
     other.time(QStringLiteral("export"), changed ? 12 : 10);

@@ -76,6 +76,19 @@ TEST(TruthCheck, MeteredDaysAreStoredAsWrittenOrTheBreakIsNamed) {
     EXPECT_EQ(Groups(breaks), c.groups);
     for (const TruthBreak& b : breaks) EXPECT_EQ(b.input, "metered/x");
   }
+  // A file in another locale's notation may be refused naming its line, never stored otherwise.
+  Truth other = stored;
+  other.claims.front() = QStringList{"expect", "stored-or-refused", "another notation"};
+  other.add({"names", "line:\\d+"});
+  const auto otherGroups = [&](const QStringList& rows, const QStringList& told) {
+    return Groups(CheckCase(other, Read({{"stored", rows}, {"messages", told}}), QStringLiteral("locale/x")));
+  };
+  EXPECT_EQ(otherGroups({}, {"message: Unreadable time stamp on line 3"}), QStringList());
+  EXPECT_EQ(otherGroups({}, {"message: Unreadable time stamp"}),
+            QStringList{"refused without naming where the fault stands"});
+  EXPECT_EQ(otherGroups({kRegister, Day("2025-01-01", "1 2 3"), Day("2025-01-02", "4 -100 6")}, {}), QStringList());
+  EXPECT_EQ(otherGroups({kRegister, Day("2025-01-01", "1 2 3")}, {}),
+            QStringList{"a day the input holds neither stored nor named"});
   // A day of a wide span reads back within the store's rounding of its span.
   const Truth pump = ParseTruth("expect\tstored\nday\t*\t2025-01-01\t0.003 100 0.005\n");
   EXPECT_TRUE(CheckCase(pump, Read({{"stored", {kRegister, Day("2025-01-01", "0.0035 100 0.0045")}}}), "m").empty());
@@ -123,6 +136,18 @@ TEST(TruthCheck, HoldsLeaveTheFilesAsTheyWereWithOneMessageOrTheWholeResult) {
     EXPECT_EQ(Groups(CheckCase(holds, Read({{"holds", {before, whole, c.hold}}}), "holds/x")), c.groups)
         << c.hold.toStdString();
   EXPECT_EQ(Groups(CheckCase(holds, Read({{"holds", {before, whole}}}), "holds/x")), QStringList{"holds not taken"});
+  // The driver's own form: the files told as found or changed; holds at a time of the run in a
+  // section of their own are checked as well.
+  const QString found = QStringLiteral("before : files=as-found");
+  const QString wholeRun = QStringLiteral("whole : files=changed content=W result=R told=0 said=");
+  const auto byTime = [&](const QString& hold) {
+    return Groups(CheckCase(holds, Read({{"holds", {found, wholeRun}}, {kHoldsByTime, {hold}}}), "holds/x"));
+  };
+  EXPECT_EQ(
+      byTime("hold metered a moment at 3/10 of its run : files=as-found content=X result=none told=1 said=in use"),
+      QStringList());
+  EXPECT_EQ(byTime("hold metered a moment at 3/10 of its run : files=as-found content=X result=S told=1 said=in use"),
+            QStringList{"a hold left work half-done or a result after a failure"});
 }
 
 TEST(TruthCheck, SeriesAreDrawnWithTheirSpreadAndTextsStandWhole) {

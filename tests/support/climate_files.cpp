@@ -24,7 +24,6 @@ QString HourlyClimateText(const QDate& first, const std::vector<std::vector<floa
       }
     }
   }
-  if (!fromOne && closed) line(first.addDays(static_cast<qint64>(days.size())), 0, 99);
   return text;
 }
 

@@ -9,7 +9,9 @@
 
 namespace kw::test {
 
-std::map<QString, QByteArray> Contents(const QString& path) {
+std::map<QString, QByteArray> Contents(const QString& path) { return Contents(path, QString()); }
+
+std::map<QString, QByteArray> Contents(const QString& path, const QString& folder) {
   session::Connection db(QStringLiteral("contents"));
   db.openReadOnly(path);
   std::map<QString, QByteArray> tables;
@@ -20,7 +22,10 @@ std::map<QString, QByteArray> Contents(const QString& path) {
       QStringList values;
       for (int c = 0; c < q.record().count(); ++c) {
         const QVariant v = q.value(c);
-        values << (v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString());
+        QString value =
+            v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString();
+        if (!folder.isEmpty()) value.replace(folder, QStringLiteral("<folder>"));
+        values << value;
       }
       rows << values.join('\t');
     }

@@ -61,8 +61,11 @@ QStringList SelectedCustomers(const session::Connection& metered, const session:
 struct Dropped {
   QString text;
 };
-// Why the whole run stops; the calendar or the climate reader has said why.
-struct Stopped {};
+// Why the whole run stops; the calendar or the climate reader has said why. `failedRead`: what
+// it could not read is there, only not to be read now or whole (a calendar read that failed).
+struct Stopped {
+  bool failedRead = false;
+};
 
 class Run {
  public:
@@ -85,8 +88,12 @@ class Run {
     if (normalise_) {
       // The case's climate is the common one; the analysis keeps its own climate and calendar.
       session::CurrentCase read;
-      const int status = session::ReadCurrentCase(s_, session::CaseKeep::ClimateAndCalendar, &read);
-      common_ = status == session::kCaseFailed ? QString() : session::TrimBlanks(read.CurrentClimateId);
+      // A case that cannot be read (said) is no case without a climate.
+      if (session::ReadCurrentCase(s_, session::CaseKeep::ClimateAndCalendar, &read) == session::kCaseFailed) {
+        out.Stopped = true;
+        return out;
+      }
+      common_ = session::TrimBlanks(read.CurrentClimateId);
       if (common_.isEmpty()) {
         s_.prompter().message(
             QStringLiteral("You have asked for normalisation of values to the normal place.\n"
@@ -104,13 +111,25 @@ class Run {
       s_.prompter().message(error);
       return out;
     }
-    const QStringList ids = SelectedCustomers(source_.Metered(), *where);
+    QStringList ids;
+    try {
+      ids = SelectedCustomers(source_.Metered(), *where);
+    } catch (const session::DbError& e) {
+      s_.prompter().message(
+          session::StoppedWorkText(e, e.description(), r_.Work + QStringLiteral(" stopped: nothing is stored.")));
+      out.Stopped = true;
+      return out;
+    }
     progress->ShowProgress(kCaption, QStringLiteral("Starting analysis "), 0);
     if (ids.isEmpty()) {
       s_.prompter().message(QStringLiteral("No single customers are selected !"));
       return out;
     }
-    if (!source_.Ready()) return out;
+    // A calendar that cannot be read has said why.
+    if (!source_.Ready()) {
+      out.Stopped = true;
+      return out;
+    }
 
     for (const QString& id : ids) {
       const int kept = out.Results.Count();
@@ -119,8 +138,9 @@ class Run {
       } catch (const Dropped& d) {
         out.Results.Customers.resize(static_cast<std::size_t>(kept), CustomerResult());
         AppendLine(report_, {QString::number(alias_), id, d.text});
-      } catch (const Stopped&) {
+      } catch (const Stopped& stop) {
         out.Results.Customers.resize(static_cast<std::size_t>(kept), CustomerResult());
+        out.Stopped = stop.failedRead;
         return out;
       } catch (const session::DbError& e) {
         // A read that fails, as every read does once another program holds the file, would leave
@@ -198,7 +218,7 @@ class Run {
       case MeteredSource::DayFill::NoTemperature:
         throw Dropped{QStringLiteral("Missing climate data")};
       case MeteredSource::DayFill::CalendarFailed:
-        throw Stopped{};
+        throw Stopped{true};
       case MeteredSource::DayFill::Ok:
         break;
     }
@@ -246,6 +266,7 @@ class Run {
     if (fill == MeteredSource::DayFill::NoTemperature)
       s_.prompter().message(QStringLiteral("When normalising metered values: Missing climatedata for year ") +
                             QString::number(start.year()) + QStringLiteral(" CLIMATEID :") + common_);
+    if (fill == MeteredSource::DayFill::CalendarFailed) throw Stopped{true};
     if (fill != MeteredSource::DayFill::Ok) throw Dropped{QStringLiteral("Fail of normalisation")};
     NormalisedLoad normal =
         NormaliseMeteredEnergy(period_, commonTemps_, commonLoadTypes_, first, calendar_.Dobject, r_.QualityCheck);

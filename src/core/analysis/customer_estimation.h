@@ -36,8 +36,9 @@ struct CustomerEstimation {
   // False when the run stopped early (no customer selected, an unreadable selection, a climate
   // station that CLIMATE lacks, the calendar failing); the customers kept so far stay.
   bool AnalysisOk = false;
-  // The run stopped at a customer whose days or temperatures could not be read (a file another
-  // program holds, a damaged day), after one message that says so: its results are no result.
+  // The run stopped at a read that failed — the case, the calendar, the selection, a customer's
+  // days or temperatures (a file another program holds, a damaged day) — after one message that
+  // says so: its results are no result.
   bool Stopped = false;
   // Normalisation was asked for and the case has a climate: the results are normalised.
   bool Normalised = false;

@@ -7,6 +7,7 @@
 
 #include "analysis/customer_estimation.h"
 #include "common/statistics.h"
+#include "model/analysis_settings.h"
 #include "model/calendar.h"
 #include "model/profile_writers.h"
 #include "model/reader_support.h"
@@ -126,12 +127,19 @@ common::GraphRequest ProfileGraph(const AnalysisRequest& r, const LoadTypePlanes
   return g;
 }
 
-// Replaces the stored planes of the key by `profile`, in one transaction.
-void StorePlanes(session::Session& s, const AnalysisRequest& r, const std::vector<KeyedPlanes>& profile) {
+// Replaces the stored planes of the key by `profile`, and stores the request's recipe standing for
+// `customers` customers, in one transaction.
+void StorePlanes(session::Session& s, const AnalysisRequest& r, const std::vector<KeyedPlanes>& profile,
+                 int customers) {
   const session::ProfileOf replaced = ProfileOfRequest(s, r);
   emit s.Profiles.Replacing(replaced);
   session::TransactionScope transaction(s.MainConnection);
   WriteProfile(s, r, profile);
+  if (r.Recipe) {
+    session::StoredAnalysisSettings recipe = *r.Recipe;
+    recipe.NoOfCustomers = customers;
+    model::WriteProfileAnalysisSettings(s, r.CustomerId, r.TariffId, r.EndUseId, r.CustomerMode, recipe);
+  }
   transaction.Commit();
   emit s.Profiles.Replaced(replaced);
 }
@@ -316,7 +324,11 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase
   out.NoOfCustomers = r.NoOfCustomers;
 
   const std::optional<model::ModelState> read = ReadAnalysisCalendar(s);
-  if (!read) return out;
+  if (!read) {
+    // Its reader has said why.
+    out.Stopped = true;
+    return out;
+  }
   const model::ModelState& calendar = *read;
   const model::CalendarDefinition& d = calendar.Dobject;
 
@@ -424,7 +436,7 @@ AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase
     return finish(kAnalysisDone);
   }
   try {
-    StorePlanes(s, r, profile);
+    StorePlanes(s, r, profile, n);
   } catch (const ProfileNotWritten&) {
     return out;
   } catch (const std::exception& e) {

@@ -8,11 +8,13 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "analysis/customer_results.h"
 #include "common/graph_request.h"
 #include "model/records.h"
+#include "session/model_writers.h"
 #include "session/report_text.h"
 #include "session/session.h"
 
@@ -73,6 +75,9 @@ struct AnalysisRequest {
   // Store the profile made; false: hand it back (AnalysisOutcome::Profile) for the caller to store
   // with others in one transaction (WriteProfile).
   bool Store = true;
+  // The recipe to store with the profile made, in its transaction (NoOfCustomers the number
+  // settled on); none is stored where no profile is.
+  std::optional<session::StoredAnalysisSettings> Recipe;
 };
 
 // The planes of a profiled load type under the ids that key its stored rows.
@@ -99,8 +104,8 @@ struct AnalysisOutcome {
   std::vector<common::GraphRequest> Graphs;
   // The database refused to store the profile while other work or another program held it (said).
   bool Refused = false;
-  // The run stopped at a customer whose days or temperatures could not be read (said): nothing is
-  // stored, nor is a recipe to be.
+  // The run stopped at a read that failed — the calendar, a customer's days or temperatures —
+  // after saying so: nothing is stored, nor is a recipe to be.
   bool Stopped = false;
   // The profile made, where the request asked not to store it (status kAnalysisDone).
   std::vector<KeyedPlanes> Profile;
@@ -113,7 +118,8 @@ struct AnalysisOutcome {
 // customers or fails leaves the stored profile as it was. So does a run in which no load type gets
 // a profile, as when no selected customer has data in the period: a profile made of nothing would
 // only delete the stored one. A run that stores nothing for want of customers or data says so, and
-// why, and ends its report with the same text. Holds the session busy.
+// why, and ends its report with the same text. The request's recipe is stored with the profile, in
+// the same transaction. Holds the session busy.
 AnalysisOutcome AnalyseMeteredLoad(session::Session& s, session::MeteredDatabase& metered, const AnalysisRequest& r);
 
 // The profile of `r` (its customer type and tariff, or its end use) among the profiles of the

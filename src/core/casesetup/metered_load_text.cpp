@@ -323,7 +323,7 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
     return {};
   }
   // The order of day and month is told by the whole text: every line's dates are gathered first.
-  session::DateOrderScan scan;
+  session::DateOrderScan scan(session::DateSeries::Days);
   {
     QStringView lines = rest;
     int scanned = 0;

@@ -81,13 +81,13 @@ std::optional<EstimationResult> PrepareYearlyRecords(Session& s, model::Customer
 
 std::optional<ClassifiedDays> ReadClassifiedDays(Session& s, estimation::DayCalendar& calendar,
                                                  const QString& climateId, const QDate& start, int days, int year) {
-  model::WeightedClimate climate = model::ReadClimate(s, climateId, start, days);
+  model::WeightedClimate climate = model::ReadClimateForRow(s, climateId, start, days);
   if (climate.Status == 2) {
     s.prompter().message(kMissingClimate + climateId);
     return std::nullopt;
   }
   if (climate.Status != 0) {
-    s.prompter().message(kMissingClimateYear + QString::number(year) + kMissingYearClimate + climateId);
+    s.prompter().message(model::MissingClimateMessage(s, climateId, year, climate));
     return std::nullopt;
   }
   ClassifiedDays out;

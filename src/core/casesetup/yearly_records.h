@@ -21,11 +21,8 @@
 
 namespace kw::casesetup {
 
-// The messages of missing climate data: the first followed by the climate id, the second by the
-// year, kMissingYearClimate and the climate id.
+// The message of a climate id that is not in CLIMATE, followed by the id.
 inline const QString kMissingClimate = QStringLiteral("Missing climatedata for CLIMATEID  :");
-inline const QString kMissingClimateYear = QStringLiteral("Missing climatedata for year ");
-inline const QString kMissingYearClimate = QStringLiteral(" CLIMATEID :");
 
 // A customer line of a case as the yearly tools read it.
 struct YearlyLine {
@@ -65,10 +62,11 @@ struct ClassifiedDays {
   std::vector<int> LoadTypes;       // [d]
 };
 
-// Reads `days` days of a climate from `start` and gives each its load type. Nothing after the
-// message of a missing climate ("Missing climatedata for CLIMATEID  :" and the id), of missing
-// data ("Missing climatedata for year " `year` " CLIMATEID :" and the id, after the reader named
-// the first day missing) or of a day without a load type.
+// Reads `days` days of a climate from `start` as the estimation reads a line's climate (a gap of
+// up to a week filled, a TYPE "A" station standing for every year) and gives each its load type.
+// Nothing after the message of a missing climate ("Missing climatedata for CLIMATEID  :" and the
+// id), of missing data (MissingClimateMessage: the first day missing, a long gap's length; `year`
+// where the station holds no day to name) or of a day without a load type.
 std::optional<ClassifiedDays> ReadClassifiedDays(session::Session& s, estimation::DayCalendar& calendar,
                                                  const QString& climateId, const QDate& start, int days, int year);
 

@@ -32,14 +32,14 @@ std::optional<CaseDays> ReadCaseDays(session::Session& s) {
   s.ErrorContext = QStringLiteral("Error in reading climatedata");
   const QDate start = c.CaseStartDate();
   const int days = std::max(c.CaseNoOfDays, 0);
-  const model::WeightedClimate climate = model::ReadClimate(s, c.CurrentClimateId, start, days);
+  // The days as the estimation reads them: a short gap filled, a long one named by its first day.
+  const model::WeightedClimate climate = model::ReadClimateForRow(s, c.CurrentClimateId, start, days);
   if (climate.Status == 2) {
     s.prompter().message(QStringLiteral("Missing climatedata for CLIMATEID  :") + c.CurrentClimateId);
     return std::nullopt;
   }
   if (climate.Status != 0) {
-    s.prompter().message(QStringLiteral("Missing climatedata for year %1 CLIMATEID :").arg(c.CaseYear) +
-                         c.CurrentClimateId);
+    s.prompter().message(model::MissingClimateMessage(s, c.CurrentClimateId, c.CaseYear, climate));
     return std::nullopt;
   }
   CaseDays out;

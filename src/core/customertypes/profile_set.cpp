@@ -231,7 +231,7 @@ ProfileSetFile ReadLorpaFile(Session& s, const QString& path, const QString& cou
   return result;
 }
 
-QString ProfileSetMessage(const std::vector<ProfileSetFile>& files, int chosen) {
+QString ProfileSetMessage(const std::vector<ProfileSetFile>& files) {
   int rows = 0, stored = 0;
   QStringList refused;
   for (const ProfileSetFile& f : files) {
@@ -242,10 +242,8 @@ QString ProfileSetMessage(const std::vector<ProfileSetFile>& files, int chosen) 
       refused << QFileInfo(f.Path).fileName() + QStringLiteral(": ") + f.Refusal;
     }
   }
-  QString text = QStringLiteral("%1 rows stored in TOTALLOADDATA from %2 of %3 files.")
-                     .arg(rows)
-                     .arg(stored)
-                     .arg(chosen > 0 ? chosen : static_cast<int>(files.size()));
+  QString text =
+      QStringLiteral("%1 rows stored in TOTALLOADDATA from %2 of %3 files.").arg(rows).arg(stored).arg(files.size());
   if (!refused.isEmpty()) text += QStringLiteral("\nFiles not stored:\n") + refused.join(QLatin1Char('\n'));
   return text;
 }
@@ -261,16 +259,21 @@ int ImportLorpaData(Session& s) {
   const session::BusyGuard busy(s.Busy, session::kTaskImport);
   std::vector<ProfileSetFile> files;
   int rows = 0;
+  QString stoppedAt;
   for (const QString& path : paths) {
+    // The files after one the database's holder refused would be refused alike, or stored once it
+    // lets go, leaving a gap in what the user chose: they are named as not read.
+    if (!stoppedAt.isEmpty()) {
+      files.push_back({path, 0, QStringLiteral("not read, as the import stopped at ") + stoppedAt});
+      continue;
+    }
     s.prompter().yield();
     files.push_back(ReadLorpaFile(s, path, s.Case.CurrentCountryId, QStringLiteral("UNKNOWN"), QStringLiteral("*"),
                                   QStringLiteral("SWE")));
     rows += files.back().Rows;
-    // The files after one the database's holder refused would be refused alike, or stored once it
-    // lets go, leaving a gap in what the user chose.
-    if (files.back().InUse) break;
+    if (files.back().InUse) stoppedAt = QFileInfo(path).fileName();
   }
-  s.prompter().message(ProfileSetMessage(files, static_cast<int>(paths.size())));
+  s.prompter().message(ProfileSetMessage(files));
   return rows;
 }
 

@@ -33,11 +33,12 @@ ProfileSetFile ReadLorpaFile(session::Session& s, const QString& path, const QSt
 
 // The hidden import command: the files the user picks, each read into the current country with the
 // tariff "UNKNOWN", the band "*" and the class "SWE", and a closing message that names the rows
-// stored and the files refused. A file another program's hold refuses stops the import there: the
-// files after it are not read. Returns the rows stored.
+// stored and the files not stored. A file another program's hold refuses stops the import there:
+// the files after it are not read, and the message names them so. Returns the rows stored.
 int ImportLorpaData(session::Session& s);
 
-// The closing message of an import of `files` out of `chosen` files (all of them when 0).
-QString ProfileSetMessage(const std::vector<ProfileSetFile>& files, int chosen = 0);
+// The closing message of an import of `files`: the rows stored, from how many of them, and why each
+// of the others was not stored.
+QString ProfileSetMessage(const std::vector<ProfileSetFile>& files);
 
 }  // namespace kw::customertypes

@@ -51,7 +51,7 @@ an::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings& recip
 
 namespace {
 
-// A type analysed by the run: its analysis and the recipe to store with what it made.
+// A type analysed by the run: its analysis, the profile it made and the recipe to store with it.
 struct Analysed {
   CustomerTypeKey type;
   an::AnalysisRequest request;
@@ -59,19 +59,18 @@ struct Analysed {
   session::StoredAnalysisSettings recipe;
 };
 
-// Stores what the run made, each type's profile where one was made and its recipe, in one
-// transaction: all of it, or (said why) nothing.
+// Stores what the run made, each type's profile with its recipe, in one transaction: all of it, or
+// (said why) nothing.
 void StoreRun(session::Session& s, std::vector<Analysed>& analysed) {
   std::vector<session::ProfileOf> replaced;
   for (const Analysed& a : analysed) {
-    if (a.outcome.Profile.empty()) continue;
     replaced.push_back(an::ProfileOfRequest(s, a.request));
     emit s.Profiles.Replacing(replaced.back());
   }
   try {
     session::TransactionScope transaction(s.MainConnection, an::kTaskAnalysis);
     for (Analysed& a : analysed) {
-      if (!a.outcome.Profile.empty()) an::WriteProfile(s, a.request, a.outcome.Profile);
+      an::WriteProfile(s, a.request, a.outcome.Profile);
       model::WriteProfileAnalysisSettings(s, a.type.CustomerId, a.type.TariffId, QString(), true, a.recipe);
     }
     transaction.Commit();
@@ -105,7 +104,18 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
     // Every type is analysed under the case's calendar, whatever an earlier type's recipe named;
     // a recipe without a CALENDAR is stored back with it.
     s.Case.CurrentCalendarId = caseCalendar;
-    session::StoredAnalysisSettings recipe = RecipeOf(s, type, startDatabase);
+    session::StoredAnalysisSettings recipe;
+    try {
+      recipe = RecipeOf(s, type, startDatabase);
+    } catch (const session::DbError& e) {
+      // A recipe that cannot be read is not analysed as one of defaults, and the types before it
+      // are not stored without it.
+      s.prompter().message(session::StoppedWorkText(e, e.description(),
+                                                    QStringLiteral("The re-analysis stopped at the customer type ") +
+                                                        type.CustomerId + QStringLiteral("/") + type.TariffId +
+                                                        QStringLiteral(": nothing is stored.")));
+      return;
+    }
     if (recipe.ABA != an::kPeriodBefore && recipe.ABA != an::kPeriodAfter && recipe.ABA != an::kPeriodAll) {
       s.prompter().message(QStringLiteral("The customer type ") + type.CustomerId + QStringLiteral("/") +
                            type.TariffId + QStringLiteral(" is not analysed: its period rule ABA ") +
@@ -132,11 +142,16 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
     r.Store = false;
     an::AnalysisOutcome out = an::AnalyseMeteredLoad(s, metered, r);
     metered.close();
-    // A type whose customers could not all be read (said) leaves the run's profiles unmade.
+    // A type whose customers or calendar could not all be read (said) leaves the run's profiles
+    // unmade.
     if (out.Stopped) return;
-    recipe.NoOfCustomers = out.NoOfCustomers;
-    recipe.Database = path;
-    analysed.push_back({type, std::move(r), std::move(out), std::move(recipe)});
+    // A recipe is stored only with the profile it made: a type that made none (said why) keeps
+    // both as they were.
+    if (out.Status == an::kAnalysisDone && !out.Profile.empty()) {
+      recipe.NoOfCustomers = out.NoOfCustomers;
+      recipe.Database = path;
+      analysed.push_back({type, std::move(r), std::move(out), std::move(recipe)});
+    }
     status(QStringLiteral("Analyse performed for: ") + Typed(type));
   }
   StoreRun(s, analysed);

@@ -26,9 +26,12 @@ analysis::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings&
 // recipe's DATABASE, else the one the session held when the run started) is opened on a
 // connection of the run's own, the period follows from ABA, DATE and NOOFDAYS, the analysis
 // calendar is the case's (the recipe's CALENDAR is only stored back), and the recipe is stored
-// back with the number of customers the analysis settled on and the database used. A type whose
-// ABA is not 0, 1 or 2 is passed over with a message. A database that cannot be opened ends the
-// run there. `status` gets "Analyse for: " and "Analyse performed for: " with the customer id,
+// back with the profile it made, with the number of customers the analysis settled on and the
+// database used; a type that makes no profile keeps its profile and recipe as they were. The
+// profiles and recipes are stored together when the last type has been analysed: a read that fails
+// (a recipe, a calendar, a customer's days) stops the run there with one message, storing nothing.
+// A type whose ABA is not 0, 1 or 2 is passed over with a message. A database that cannot be
+// opened ends the run there. `status` gets "Analyse for: " and "Analyse performed for: " with the customer id,
 // "-" and the tariff id. Afterwards `MeteredLoadDbPath` names the last database used; the current
 // calendar is as it was, and the windows' metered databases are left alone.
 void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeKey>& types,

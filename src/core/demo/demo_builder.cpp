@@ -61,15 +61,18 @@ void ForEachLoadType(const DemoCalendar& cal, F f) {
 
 // The analysis recipe stored with a profile: the metered days of `sample` customers over a
 // year, on the demo calendar, of the customers that `selection` chooses in the metered database
-// `database` (" " when none is named: the one the user has).
+// `database` (" " when none is named: the one the user has). Its date is the first metered day,
+// where a period dated from it starts; the recipe holds every setting as the analysis window
+// stores it back, so that a window left without an analysis changes nothing.
 Row AnalysisSettings(const DemoModel& m, int qualityCheck, int sample, const QString& selection,
                      const QString& database) {
+  const DemoCase& k = m.demoCase;
   return {{"QualityCheck", qualityCheck},
           {"Normalise", 0},
           {"ABA", 2},
           {"NoOfDays", 365},
           {"ClimateCorr", 1},
-          {"Date", kNull},
+          {"Date", session::SqlDate(QDate(k.year, k.month, k.day))},
           {"NoOfCustomers", sample},
           {"DATABASE", database.isEmpty() ? QStringLiteral(" ") : database},
           {"SQLSTMT", selection},
@@ -319,6 +322,15 @@ void WriteCases(Connection& db, const DemoModel& m) {
           {"LOCALCURRENCY", m.owner.currency}});
 }
 
+void WriteModel(Connection& db, const DemoModel& m, const DemoRecipeDatabases& recipes) {
+  WriteCalendar(db, m);
+  WriteClimate(db, m);
+  WriteGrids(db, m);
+  WriteCustomerTypes(db, m, recipes.metered);
+  WriteEndUses(db, m, recipes.endUses);
+  WriteCases(db, m);
+}
+
 }  // namespace
 
 QString BuiltInDemoDescription() { return QStringLiteral(":/demo"); }
@@ -336,36 +348,38 @@ void Insert(Connection& db, const QString& table, const Row& row) {
           values);
 }
 
-void WriteNewDatabase(const QString& path, session::DatabaseKind kind, const std::function<void(Connection&)>& write) {
-  session::CreateDatabaseFile(path, kind);
+void FillNewDatabase(Connection& db, session::DatabaseKind kind, const std::function<void(Connection&)>& write) {
+  session::CreateSchema(db, kind);
+  db.beginTransaction();
   try {
-    Connection db(QStringLiteral("demo-builder"));
-    db.open(path);
-    db.beginTransaction();
-    try {
-      write(db);
-      db.commit();
-    } catch (...) {
-      db.rollback();
-      throw;
-    }
-    MarkAsDemoFile(db);
+    write(db);
+    db.commit();
   } catch (...) {
+    db.rollback();
+    throw;
+  }
+  MarkAsDemoFile(db);
+}
+
+void WriteNewDatabase(const QString& path, session::DatabaseKind kind, const std::function<void(Connection&)>& write) {
+  Connection db(QStringLiteral("demo-builder"));
+  db.create(path);
+  try {
+    FillNewDatabase(db, kind, write);
+  } catch (...) {
+    db.close();
     QFile::remove(path);
     throw;
   }
 }
 
+void BuildDemoDatabase(Connection& db, const DemoModel& model, const DemoRecipeDatabases& recipes) {
+  FillNewDatabase(db, session::DatabaseKind::Main, [&](Connection& c) { WriteModel(c, model, recipes); });
+}
+
 void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, const DemoRecipeDatabases& recipes) {
   const DemoModel model = ReadDemoModel(descriptionFolder);
-  WriteNewDatabase(path, session::DatabaseKind::Main, [&](Connection& db) {
-    WriteCalendar(db, model);
-    WriteClimate(db, model);
-    WriteGrids(db, model);
-    WriteCustomerTypes(db, model, recipes.metered);
-    WriteEndUses(db, model, recipes.endUses);
-    WriteCases(db, model);
-  });
+  WriteNewDatabase(path, session::DatabaseKind::Main, [&](Connection& c) { WriteModel(c, model, recipes); });
 }
 
 }  // namespace kw::demo

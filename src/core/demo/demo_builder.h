@@ -6,7 +6,13 @@
 
 #include <QString>
 
+namespace kw::session {
+class Connection;
+}
+
 namespace kw::demo {
+
+struct DemoModel;
 
 // The metered databases that the demo's analysis recipes name: the customer types' and the end
 // uses'. An empty path names none (" ", the recipe then takes the metered database the user has).
@@ -27,5 +33,8 @@ QString BuiltInDemoDescription();
 // written; a database that could not be completed is removed again. The analysis recipes name
 // the metered databases of `recipes`.
 void BuildDemoDatabase(const QString& path, const QString& descriptionFolder, const DemoRecipeDatabases& recipes = {});
+// The same in the empty database open on `db` (a new file, or one in memory), from `model` read
+// before.
+void BuildDemoDatabase(session::Connection& db, const DemoModel& model, const DemoRecipeDatabases& recipes);
 
 }  // namespace kw::demo

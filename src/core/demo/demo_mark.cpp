@@ -1,6 +1,9 @@
 #include "demo/demo_mark.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstring>
@@ -61,23 +64,41 @@ class Hash {
   std::uint64_t h_ = 0xCBF29CE484222325ULL;
 };
 
-// A fingerprint of everything the database holds: each table's name and columns, and its rows
-// whatever their order (a sum of the rows' own hashes), so that a row changed, added or taken away
-// changes it.
-std::int32_t ContentFingerprint(const session::Connection& db) {
+struct Digests {
+  std::int32_t fingerprint = 0;  // the mark's: tables, columns and rows
+  std::uint64_t content = 0;     // the same, and every definition of the schema
+};
+
+// A fingerprint of everything the database `schema` holds: each table's name and columns, and its
+// rows whatever their order (a sum of the rows' own hashes), so that a row changed, added or taken
+// away changes it; and a digest of the same with the definitions of its tables and indexes.
+Digests ContentDigests(const session::Connection& db, const QString& schema) {
+  const QString in = session::QuoteIdent(schema) + u'.';
+  QStringList tables;
+  {
+    QSqlQuery q = db.query(QStringLiteral("SELECT name FROM ") + in +
+                           QStringLiteral("sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                          "ESCAPE '\\' ORDER BY name"));
+    while (q.next()) tables << q.value(0).toString();
+  }
   Hash all;
-  for (const QString& table : db.tables()) {
+  for (const QString& table : tables) {
     all.Add(table);
-    const std::vector<session::ColumnInfo> columns = db.columns(table);
-    for (const session::ColumnInfo& c : columns) {
-      all.Add(c.name);
-      all.Add(session::SqlTypeName(c.type, c.size));
+    int columns = 0;
+    QSqlQuery c =
+        db.query(QStringLiteral("PRAGMA ") + in + QStringLiteral("table_info(") + session::QuoteIdent(table) + u')');
+    while (c.next()) {
+      int size = 0;
+      const session::ColumnType type = session::ColumnTypeOfSql(c.value(2).toString(), &size);
+      all.Add(c.value(1).toString());
+      all.Add(session::SqlTypeName(type, size));
+      ++columns;
     }
     std::uint64_t rows = 0, count = 0;
-    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM ") + session::QuoteIdent(table));
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM ") + in + session::QuoteIdent(table));
     while (q.next()) {
       Hash row;
-      for (int i = 0; i < static_cast<int>(columns.size()); ++i) row.Add(q.value(i));
+      for (int i = 0; i < columns; ++i) row.Add(q.value(i));
       rows += row.Value();
       ++count;
     }
@@ -86,7 +107,17 @@ std::int32_t ContentFingerprint(const session::Connection& db) {
   }
   const std::uint64_t h = all.Value();
   const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
-  return static_cast<std::int32_t>(folded == 0 ? 1 : folded);
+  Hash definitions = all;
+  QSqlQuery q = db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM ") + in +
+                         QStringLiteral("sqlite_master ORDER BY type, name"));
+  while (q.next()) {
+    for (int i = 0; i < 4; ++i) definitions.Add(q.value(i));
+  }
+  return {static_cast<std::int32_t>(folded == 0 ? 1 : folded), definitions.Value()};
+}
+
+QString Pragma(const QString& schema, const char* name) {
+  return QStringLiteral("PRAGMA ") + session::QuoteIdent(schema) + u'.' + QString::fromLatin1(name);
 }
 
 }  // namespace
@@ -94,18 +125,46 @@ std::int32_t ContentFingerprint(const session::Connection& db) {
 void MarkAsDemoFile(session::Connection& db) {
   // The header's two fields take a literal number only; both are the program's own.
   db.exec(QStringLiteral("PRAGMA application_id = %1").arg(kDemoApplicationId));
-  db.exec(QStringLiteral("PRAGMA user_version = %1").arg(ContentFingerprint(db)));
+  db.exec(QStringLiteral("PRAGMA user_version = %1").arg(ContentDigests(db, QStringLiteral("main")).fingerprint));
 }
 
-DemoFileMark ReadDemoFileMark(const QString& path) {
+std::uint64_t DemoContentDigest(const session::Connection& db, const QString& schema) {
+  return ContentDigests(db, schema).content;
+}
+
+bool HoldsWhatTheDemoWrote(const session::Connection& db, const QString& schema) {
+  if (db.scalar(Pragma(schema, "application_id")).toInt() != kDemoApplicationId) return false;
+  return db.scalar(Pragma(schema, "user_version")).toInt() == ContentDigests(db, schema).fingerprint;
+}
+
+DemoFileMark ReadDemoFileMark(const QString& path) { return ReadDemoFileState(path).Mark; }
+
+DemoFileState ReadDemoFileState(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) return {DemoFileMark::NotAFile};
+  {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {DemoFileMark::Unopened, 0, f.errorString()};
+    // An empty file is an empty database.
+    const QByteArray head = f.read(16);
+    if (!head.isEmpty() && head != QByteArray("SQLite format 3\0", 16)) return {DemoFileMark::Unreadable};
+  }
   try {
     session::Connection db(QStringLiteral("demo-mark"));
     db.openReadOnly(path);
-    if (db.scalar(QStringLiteral("PRAGMA application_id")).toInt() != kDemoApplicationId) return DemoFileMark::None;
-    const int fingerprint = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    return fingerprint == ContentFingerprint(db) ? DemoFileMark::Unchanged : DemoFileMark::Changed;
-  } catch (const session::DbError&) {
-    return DemoFileMark::Unreadable;
+    // The mark and the content of one state of the file.
+    session::TransactionScope reading(db);
+    const QString main = QStringLiteral("main");
+    const bool marked = db.scalar(Pragma(main, "application_id")).toInt() == kDemoApplicationId;
+    const int fingerprint = db.scalar(Pragma(main, "user_version")).toInt();
+    const Digests d = ContentDigests(db, main);
+    const DemoFileMark mark = !marked                        ? DemoFileMark::None
+                              : fingerprint == d.fingerprint ? DemoFileMark::Unchanged
+                                                             : DemoFileMark::Changed;
+    return {mark, d.content};
+  } catch (const session::DbError& e) {
+    if (session::InUseByAnotherProgram(e)) return {DemoFileMark::InUse};
+    return {DemoFileMark::Unopened, 0, e.description()};
   }
 }
 

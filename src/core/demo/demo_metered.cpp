@@ -255,4 +255,12 @@ void BuildDemoEndUseMeteredDatabase(const QString& path, const QString& descript
   WriteNewDatabase(path, session::DatabaseKind::Metered, [&model](Connection& db) { WriteEndUses(db, model); });
 }
 
+void BuildDemoMeteredDatabase(Connection& db, const DemoModel& model) {
+  FillNewDatabase(db, session::DatabaseKind::Metered, [&model](Connection& c) { WriteCustomers(c, model); });
+}
+
+void BuildDemoEndUseMeteredDatabase(Connection& db, const DemoModel& model) {
+  FillNewDatabase(db, session::DatabaseKind::Metered, [&model](Connection& c) { WriteEndUses(c, model); });
+}
+
 }  // namespace kw::demo

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace kw::session {
+class Connection;
+}
+
 namespace kw::demo {
 
 struct DemoModel;
@@ -25,6 +29,11 @@ void BuildDemoMeteredDatabase(const QString& path, const QString& descriptionFol
 // end use's ENDUSEID), each a year of hourly days of the end use's load with its spread, the
 // units of an end use together averaging its load hour by hour.
 void BuildDemoEndUseMeteredDatabase(const QString& path, const QString& descriptionFolder);
+
+// The same two in the empty database open on `db` (a new file, or one in memory), from `model`
+// read before.
+void BuildDemoMeteredDatabase(session::Connection& db, const DemoModel& model);
+void BuildDemoEndUseMeteredDatabase(session::Connection& db, const DemoModel& model);
 
 // The register ids (SINGLECUSTID) of the demo's metered customers, the case's infeed last.
 QStringList DemoMeteredCustomerIds(const DemoModel& m);

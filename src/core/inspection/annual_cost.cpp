@@ -40,6 +40,9 @@ QString StrNumber(float v) { return (v >= 0 ? QStringLiteral(" ") : QString()) +
 
 QString Currency(double v) { return session::Format(v, QStringLiteral("Currency")); }
 
+// The command past its checks of the row and the case; throws DbError for a read that fails.
+void AnnualCostOf(metered::MeteredWindow& w, const TariffPeriodChooser& choosePeriod);
+
 }  // namespace
 
 TariffDefinition ReadTariffDefinition(Session& s, const QString& countryId, const QString& tariffId, float maxPower,
@@ -55,7 +58,7 @@ TariffDefinition ReadTariffDefinition(Session& s, const QString& countryId, cons
     const QString season = session::TrimBlanks(dobject.LoadTypeSeasonId[static_cast<size_t>(lt)]);
     const QString daytype = session::TrimBlanks(dobject.LoadTypeDaytypeId[static_cast<size_t>(lt)]);
     bool taken = false;
-    try {
+    {
       // The exact day type before "*", the exact season before "*", the smallest range first.
       QSqlQuery q = db.query(
           QStringLiteral("SELECT * FROM TARIFFENERGY WHERE COUNTRYID = ? AND (DAYTYPEID = ? OR DAYTYPEID = '*') AND "
@@ -74,8 +77,6 @@ TariffDefinition ReadTariffDefinition(Session& s, const QString& countryId, cons
         for (int h = 1; h <= 24; ++h)
           e.HourPrice[static_cast<size_t>(h - 1)] = Number(q, QString::number(h)) / priceScale;
       }
-    } catch (const DbError&) {
-      // A table that cannot be read has no rows.
     }
     if (!taken) {
       p.message(QStringLiteral("The following period is not defined under the tariff (ENERGY PART): ") + season +
@@ -83,7 +84,7 @@ TariffDefinition ReadTariffDefinition(Session& s, const QString& countryId, cons
     }
   }
 
-  try {
+  {
     QSqlQuery q = db.query(
         QStringLiteral("SELECT * FROM TARIFFPOWER WHERE COUNTRYID = ? AND TARIFFID = ? ORDER BY POWERRANGE ASC"),
         {country, tariff});
@@ -100,11 +101,10 @@ TariffDefinition ReadTariffDefinition(Session& s, const QString& countryId, cons
       lower = step.UpperBound;
       t.PowerSteps.push_back(step);
     }
-  } catch (const DbError&) {
   }
 
   bool generalTaken = false;
-  try {
+  {
     QSqlQuery q = db.query(
         QStringLiteral("SELECT * FROM TARIFFGENERAL WHERE COUNTRYID = ? AND TARIFFID = ? ORDER BY POWERRANGE ASC"),
         {country, tariff});
@@ -119,7 +119,6 @@ TariffDefinition ReadTariffDefinition(Session& s, const QString& countryId, cons
       t.GeneralTerms.Price = session::NumberOf(q.value(r.indexOf(QStringLiteral("PRICE"))));
       t.GeneralTerms.CapacityPrice = session::NumberOf(q.value(r.indexOf(QStringLiteral("KAPASITETSPRIS"))));
     }
-  } catch (const DbError&) {
   }
   if (!generalTaken) p.message(QStringLiteral("General terms are not defined under the tariff: ") + tariffId);
   return t;
@@ -184,6 +183,21 @@ void AnnualCostCommand(metered::MeteredWindow& w, const TariffPeriodChooser& cho
               QString::number(s.Case.IntervalsPerDay) + QLatin1Char('.'));
     return;
   }
+  // A read that fails stops the command with its message: no cost is made of the values read before
+  // it, nor of a tariff or temperatures that could not be read.
+  try {
+    AnnualCostOf(w, choosePeriod);
+  } catch (const DbError& e) {
+    p.message(session::FailureText(e, e.description()));
+  }
+}
+
+namespace {
+
+void AnnualCostOf(metered::MeteredWindow& w, const TariffPeriodChooser& choosePeriod) {
+  Session& s = w.MeteredSession();
+  session::Prompter& p = s.prompter();
+  const int row = w.CurrentRow();
   const QString tariffId = CellText(w, row, QStringLiteral("TARIFFID"));
   const QString customer = CustomerIdOf(w, row);
   const model::SingleCustInfo info = model::ReadSingleCustInfo(w.Database(), customer, s.RemoveEstimatedDays);
@@ -215,14 +229,14 @@ void AnnualCostCommand(metered::MeteredWindow& w, const TariffPeriodChooser& cho
   // the clock changes.
   std::vector<float> hours(static_cast<size_t>(D) * 24, model::MissingMeteredValue);
   const model::MeteredPeriod read =
-      model::ReadMeteredData(s, w.Database(), hours, customer, info.Alias, first, last, model::MissingMeteredValue, 0,
+      model::ReadMeteredDays(s, w.Database(), hours, customer, info.Alias, first, last, model::MissingMeteredValue, 0,
                              false, model::DayRead::Energy);
   const float maxPower = read.PeakValue;
 
   const TariffDefinition tariff = ReadTariffDefinition(s, s.Case.CurrentCountryId, tariffId, maxPower, 100, *dobject);
   if (!tariff.ok) return;
 
-  const model::ClimateSeries climate = model::GetkData(s, info.ClimateId, first, last, -100, QString());
+  const model::ClimateSeries climate = model::ReadStationDays(s, info.ClimateId, first, last, -100, QString());
   if (climate.Status == -1) {
     p.message(QStringLiteral("Missing climatedata, quitting"));
     return;
@@ -230,7 +244,7 @@ void AnnualCostCommand(metered::MeteredWindow& w, const TariffPeriodChooser& cho
   std::vector<int> loadTypes(static_cast<size_t>(D), 0);
   std::vector<float> temps = climate.Temperatures;
   temps.resize(static_cast<size_t>(D), -100);
-  estimation::DefineLoadTypeIndexSeries(s, first, D, loadTypes, *dobject, *bands, temps);
+  if (!estimation::DefineLoadTypeIndexSeries(s, first, D, loadTypes, *dobject, *bands, temps)) return;
 
   const AnnualCost c = ComputeAnnualCost(hours, loadTypes, *dobject, tariff, maxPower);
   if (c.HighestStepBound < maxPower) {
@@ -255,5 +269,7 @@ void AnnualCostCommand(metered::MeteredWindow& w, const TariffPeriodChooser& cho
   report += QStringLiteral(" Total cost: \t") + Currency(c.TotalCost) + crlf;
   w.ShowSpreadsheet(report);
 }
+
+}  // namespace
 
 }  // namespace kw::inspection

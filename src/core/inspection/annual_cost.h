@@ -58,7 +58,7 @@ struct TariffDefinition {
 // season before "*", smallest POWERRANGE first) whose POWERRANGE lies above it; the power steps;
 // the first general row whose POWERRANGE lies above it. Hour prices are divided by `priceScale`.
 // A load type without energy row and a tariff without general row are said, their terms left at
-// 0. A table that cannot be read counts as one without rows.
+// 0. A read that fails throws DbError: a table that cannot be read is no table without rows.
 TariffDefinition ReadTariffDefinition(session::Session& s, const QString& countryId, const QString& tariffId,
                                       float maxPower, float priceScale, const model::CalendarDefinition& dobject);
 
@@ -93,7 +93,8 @@ struct TariffPeriod {
 using TariffPeriodChooser = std::function<std::optional<TariffPeriod>(const TariffPeriodRequest&)>;
 
 // "Annual cost": prices the current row's customer over the period picked and shows the report
-// in the spreadsheet window. The session's current ids and calendar are left as they were.
+// in the spreadsheet window. A read that fails (the customer's days, the tariff, the temperatures)
+// stops it with its message alone. The session's current ids and calendar are left as they were.
 void AnnualCostCommand(metered::MeteredWindow& w, const TariffPeriodChooser& choosePeriod);
 
 }  // namespace kw::inspection

@@ -68,6 +68,8 @@ std::optional<InspectionOutput> EnergyDuration(metered::MeteredWindow& w) {
   session::Session& s = w.MeteredSession();
   const session::BusyGuard busy(s.Busy, kTaskInspection);
   const MeteredSeries series = ReadCustomerSeries(s, w.Database(), CustomerIdOf(w, row), 0, false);
+  // A read that fails (said) draws no curve of the days read before it.
+  if (series.Read.Failed) return std::nullopt;
   return InspectionOutput{{DurationGraph(series, 0, CellText(w, row, QStringLiteral("NAME")))}, std::nullopt};
 }
 

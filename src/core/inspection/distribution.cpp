@@ -95,6 +95,8 @@ std::optional<InspectionOutput> Distribution(metered::MeteredWindow& w) {
   std::optional<model::CalendarDefinition> calendar = model::DefineDobject(s, *bands);
   if (!calendar) return std::nullopt;
   const MeteredSeries series = ReadCustomerSeries(s, w.Database(), CustomerIdOf(w, row), 0, false);
+  // A read that fails (said) shows no distribution of the days read before it.
+  if (series.Read.Failed) return std::nullopt;
   std::vector<int> loadTypes(static_cast<size_t>(series.Days), 0);
   const std::vector<float> noTemperatures(static_cast<size_t>(series.Days), 0.0f);
   if (!estimation::DefineLoadTypeIndexSeries(s, series.First, series.Days, loadTypes, *calendar, *bands,

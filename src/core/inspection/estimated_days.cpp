@@ -144,8 +144,15 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
   Session& s = w.MeteredSession();
   session::Prompter& p = s.prompter();
   const QDate today = QDate::currentDate();
-  // Today rounded to the nearest whole day: after noon, the next day.
-  const QDate proposedEnd = QTime::currentTime() > QTime(12, 0) ? today.addDays(1) : today;
+  // Today rounded to the nearest whole day: after noon, the next day; the year up to it, within
+  // the days the database holds.
+  std::pair<QDate, QDate> proposed;
+  try {
+    proposed = ProposedPeriod(w.Database(), QTime::currentTime() > QTime(12, 0) ? today.addDays(1) : today);
+  } catch (const DbError& e) {
+    p.message(session::FailureText(e, e.description()));
+    return;
+  }
   // A period that is not two dates is told and asked again, until it reads or the user cancels.
   const auto period = session::AskUntilRead(
       p,
@@ -153,7 +160,7 @@ void FindEstimatedDaysCommand(metered::MeteredWindow& w, int yieldEveryMs) {
                      "Estimated values are identified when the load profile for a day equals last day or last week.\n"
                      "Specify starting and ending date.\n"),
       QStringLiteral("Find estimated days"),
-      ShortDate(s, QDate(today.year(), 1, 1)) + QLatin1Char(',') + ShortDate(s, proposedEnd),
+      ShortDate(s, proposed.first) + QLatin1Char(',') + ShortDate(s, proposed.second),
       QStringLiteral("Type mismatch: the period must be two dates, as ") + ShortDate(s, QDate(today.year(), 1, 1)) +
           QLatin1Char(',') + ShortDate(s, today),
       [](const QString& answer) -> std::optional<std::pair<QDateTime, QDateTime>> {

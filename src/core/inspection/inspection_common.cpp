@@ -1,5 +1,6 @@
 #include "inspection/inspection_common.h"
 
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,6 +8,7 @@
 #include "estimation/display_units.h"
 #include "metered/day_curves.h"
 #include "session/database.h"
+#include "session/dates.h"
 #include "session/format.h"
 
 namespace kw::inspection {
@@ -54,6 +56,25 @@ std::optional<double> MeteredSeries::CountedDayEnergy(int d) const {
 int DaysBetween(const QDate& first, const QDate& last) {
   if (!first.isValid() || !last.isValid()) return 0;
   return static_cast<int>(std::max<qint64>(0, first.daysTo(last) + 1));
+}
+
+std::optional<std::pair<QDate, QDate>> StoredDays(const session::Connection& db) {
+  QSqlQuery q = db.query(QStringLiteral("SELECT MIN(DATO), MAX(DATO) FROM METEREDDATA"));
+  if (!q.next() || q.isNull(0) || q.isNull(1)) return std::nullopt;
+  const QDate first = session::DateFromSql(q.value(0));
+  const QDate last = session::DateFromSql(q.value(1));
+  if (!first.isValid() || !last.isValid()) return std::nullopt;
+  return std::pair{first, last};
+}
+
+std::pair<QDate, QDate> ProposedPeriod(const session::Connection& db, const QDate& end) {
+  QDate last = end;
+  QDate first(end.year(), 1, 1);
+  if (const auto stored = StoredDays(db)) {
+    last = std::clamp(end, stored->first, stored->second);
+    first = std::max(QDate(last.year(), 1, 1), stored->first);
+  }
+  return {first, last};
 }
 
 MeteredSeries ReadCustomerSeries(session::Session& s, const session::MeteredDatabase& db, const QString& id,

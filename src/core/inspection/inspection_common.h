@@ -14,6 +14,7 @@
 #include <QString>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "common/graph_request.h"
@@ -82,6 +83,17 @@ MeteredSeries ReadCustomerSeries(session::Session& s, const session::MeteredData
 // Reads the customer's days from `first` to `last` into `series` (its arrays are reused).
 void ReadCustomerPeriod(session::Session& s, const session::MeteredDatabase& db, MeteredSeries& series,
                         const QDate& first, const QDate& last, float fill, int checkMode, bool removeEstimated);
+
+// ---- Proposed periods ------------------------------------------------------------------------------
+
+// The first and last day that METEREDDATA of `db` holds, of any customer; nothing when it holds
+// none. Throws DbError when they cannot be read.
+std::optional<std::pair<QDate, QDate>> StoredDays(const session::Connection& db);
+
+// The period a command proposes: the year up to `end` (from 1 January of its year), moved inside
+// the days `db` holds, so that it ends on the last day held at the latest and starts on the first
+// at the earliest; as it is when `db` holds no day. Throws DbError when the days cannot be read.
+std::pair<QDate, QDate> ProposedPeriod(const session::Connection& db, const QDate& end);
 
 // ---- Display units --------------------------------------------------------------------------------
 

@@ -38,23 +38,32 @@ std::pair<QString, QVariant> DayKeyOf(metered::MeteredWindow& w, int row) {
 }
 
 // The input box of both quality commands, `firstLine` saying which: the period, or nothing when
-// the user cancels or clears the box. A field that is no date is said with `errorLead` and "Type
-// mismatch", and the box asked again.
-std::optional<QualityPeriod> AskQualityPeriod(session::Session& s, const QString& firstLine, const QDateTime& now,
+// the user cancels or clears the box, or the days the window's database holds cannot be read (said
+// with `errorLead`). A field that is no date is said with `errorLead` and "Type mismatch", and the
+// box asked again.
+std::optional<QualityPeriod> AskQualityPeriod(metered::MeteredWindow& w, const QString& firstLine, const QDateTime& now,
                                               const QString& errorLead) {
+  session::Session& s = w.MeteredSession();
+  QString proposal;
+  try {
+    proposal = QualityPeriodDefault(s, w.Database(), now);
+  } catch (const session::DbError& e) {
+    s.prompter().message(kw::session::FailureText(e, errorLead + e.description()));
+    return std::nullopt;
+  }
   return session::AskUntilRead(
       s.prompter(),
       firstLine + QStringLiteral("\nSpecify starting date and end date, to reduce calculation time.\n"
                                  "Specify if estimated values should be removed:"),
-      kQualityTitle, QualityPeriodDefault(s, now), errorLead + QStringLiteral("Type mismatch"),
+      kQualityTitle, proposal, errorLead + QStringLiteral("Type mismatch"),
       [&now](const QString& answer) { return ReadQualityPeriod(answer, now); });
 }
 
 }  // namespace
 
-QString QualityPeriodDefault(const session::Session& s, const QDateTime& now) {
-  return ShortDate(s, QDate(now.date().year(), 1, 1)) + QLatin1Char(',') + ShortDate(s, ProposedEnd(now)) +
-         QStringLiteral(",Y");
+QString QualityPeriodDefault(const session::Session& s, const session::Connection& db, const QDateTime& now) {
+  const auto [first, last] = ProposedPeriod(db, ProposedEnd(now));
+  return ShortDate(s, first) + QLatin1Char(',') + ShortDate(s, last) + QStringLiteral(",Y");
 }
 
 std::optional<QualityPeriod> ReadQualityPeriod(const QString& answer, const QDateTime& now) {
@@ -96,7 +105,7 @@ WeekAvailability WeeklyAvailability(const MeteredSeries& series, const QDate& sp
 std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const QDateTime& now) {
   session::Session& s = w.MeteredSession();
   std::optional<QualityPeriod> asked = AskQualityPeriod(
-      s, QStringLiteral("Calculate quality of metered load per week, can be time consuming"), now, kPerWeekError);
+      w, QStringLiteral("Calculate quality of metered load per week, can be time consuming"), now, kPerWeekError);
   if (!asked) return std::nullopt;
   QualityPeriod& period = *asked;
   const std::optional<QList<int>> rows = SelectedOrAllRows(w);
@@ -191,7 +200,7 @@ std::optional<InspectionOutput> QualityPerWeek(metered::MeteredWindow& w, const 
 void QualityOfMeteredEnergy(metered::MeteredWindow& w, const QDateTime& now) {
   session::Session& s = w.MeteredSession();
   const std::optional<QualityPeriod> asked =
-      AskQualityPeriod(s, QStringLiteral("Calculate quality of metered energy reading"), now, kEnergyError);
+      AskQualityPeriod(w, QStringLiteral("Calculate quality of metered energy reading"), now, kEnergyError);
   if (!asked) return;
   const QualityPeriod& period = *asked;
   const std::optional<QList<int>> rows = SelectedOrAllRows(w);

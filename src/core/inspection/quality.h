@@ -17,8 +17,9 @@ struct QualityPeriod {
   QDate End;
   bool RemoveEstimated = true;
 };
-// The box's proposal: 1 January of this year, today (tomorrow from noon on), "Y".
-QString QualityPeriodDefault(const session::Session& s, const QDateTime& now);
+// The box's proposal: 1 January of this year, today (tomorrow from noon on), "Y", moved inside the
+// days the metered database `db` holds (ProposedPeriod). Throws DbError when they cannot be read.
+QString QualityPeriodDefault(const session::Session& s, const session::Connection& db, const QDateTime& now);
 // The period an answer gives, or nullopt when its start or end is no date (the box is then asked
 // again).
 std::optional<QualityPeriod> ReadQualityPeriod(const QString& answer, const QDateTime& now);

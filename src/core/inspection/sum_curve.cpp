@@ -1,5 +1,7 @@
 #include "inspection/sum_curve.h"
 
+#include <algorithm>
+
 #include "metered/day_curves.h"
 #include "session/busy.h"
 #include "session/database.h"
@@ -54,6 +56,16 @@ std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::An
                        session::Buttons::YesNoCancel, QStringLiteral("Sum curve"),
                        session::Button::No) != session::Button::Yes)
     return std::nullopt;
+  // The period proposed ends on the last day the database holds (before today), on a dated
+  // period: the days before or after the date chosen.
+  std::optional<std::pair<QDate, QDate>> stored;
+  try {
+    stored = StoredDays(w.Database());
+  } catch (const session::DbError& e) {
+    s.prompter().message(kw::session::FailureText(
+        e, QStringLiteral(" Error when calculating total demand for a group of customers: ") + e.description()));
+    return std::nullopt;
+  }
   v.QualityCheck = 1;
   v.Normalise = false;
   v.SetStartDate(today.addYears(-10));
@@ -63,6 +75,13 @@ std::optional<InspectionOutput> SumCurve(metered::MeteredWindow& w, analysis::An
   v.ShowBeforeAfter = true;
   v.ShowNumberOfDays = true;
   v.NumberOfDays = 365;
+  if (stored) {
+    const QDate last = std::min(stored->second, today.addDays(-1));
+    // "All" sums the days before today, which hold none here.
+    if (v.ABA == analysis::kPeriodAll && last < today.addDays(-1)) v.ABA = analysis::kPeriodBefore;
+    v.SelectedDate =
+        v.ABA == analysis::kPeriodAfter ? std::max(stored->first, last.addDays(1 - v.NumberOfDays)) : last.addDays(1);
+  }
   // The sum reads the metered database alone.
   v.UsesCalendar = false;
   choose(v);

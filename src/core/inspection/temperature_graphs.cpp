@@ -69,7 +69,19 @@ CustomerClimate ReadCustomerClimate(session::Session& s, const session::MeteredD
     c.Station.Last = info.LastDate;
   }
   ReadCustomerPeriod(s, db, c.Series, info.FirstDate, info.LastDate, 0.0f, 0, removeEstimated);
-  c.Temperatures = model::GetkData(s, info.ClimateId, info.FirstDate, info.LastDate, kNoTemperature, QString());
+  if (c.Series.Read.Failed) {
+    c.Status = CustomerClimate::Failed;
+    return c;
+  }
+  // Temperatures that cannot be read are no station without temperatures.
+  try {
+    c.Temperatures =
+        model::ReadStationDays(s, info.ClimateId, info.FirstDate, info.LastDate, kNoTemperature, QString());
+  } catch (const session::DbError& e) {
+    s.prompter().message(session::FailureText(e, e.description()));
+    c.Status = CustomerClimate::Failed;
+    return c;
+  }
   if (c.Temperatures.Status != 0) c.Status = CustomerClimate::NoTemperatures;
   return c;
 }

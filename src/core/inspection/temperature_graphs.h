@@ -12,7 +12,8 @@ namespace kw::inspection {
 // A customer's metered days with the temperatures of its station over its span, -100 for days
 // without one.
 struct CustomerClimate {
-  enum { Read, NoStation, NoTemperatures } Status = Read;  // NoStation: said by the climate reader
+  // NoStation: said by the climate reader; Failed: a read that failed, said by its reader.
+  enum { Read, NoStation, NoTemperatures, Failed } Status = Read;
   MeteredSeries Series;
   model::ClimateSeries Temperatures;
   model::ClimatePeriod Station;  // without a station, the customer's span

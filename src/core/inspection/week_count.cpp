@@ -126,12 +126,20 @@ std::optional<common::GraphRequest> WeekCountGraph(Session& s, const session::Me
 void WeekCountCommand(metered::MeteredWindow& w) {
   Session& s = w.MeteredSession();
   session::Prompter& p = s.prompter();
+  // 1 January of this year, within the days the database holds.
+  QDate proposed;
+  try {
+    proposed = ProposedPeriod(w.Database(), QDate::currentDate()).first;
+  } catch (const DbError& e) {
+    p.message(kw::session::FailureText(e, kFailure + e.description()));
+    return;
+  }
   // An answer that is no date is told and asked again, until it reads or the user cancels.
   const std::optional<QDateTime> start = session::AskUntilReadSaying(
       p,
       QStringLiteral("Calculate quality of metered load per week, can be time consuming\n"
                      "Specify starting date, to reduce calculation time.\n"),
-      QStringLiteral("Status of database imports"), ShortDate(s, QDate(QDate::currentDate().year(), 1, 1)),
+      QStringLiteral("Status of database imports"), ShortDate(s, proposed),
       [](const QString& answer) {
         return kFailure + QStringLiteral(" \"") + answer + QStringLiteral("\" is no date.");
       },

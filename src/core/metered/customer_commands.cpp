@@ -112,7 +112,7 @@ std::optional<common::GraphRequest> CustomerLoadGraph(Session& s, const session:
   // A missing value (-100, where the meter gave none) is no energy, as a missing day is; the
   // measured parts of an interval of the case count. Intervals are drawn as the meter's power,
   // days as their energy.
-  const model::MeteredPeriod read = model::ReadMeteredData(
+  const model::MeteredPeriod read = model::ReadMeteredDays(
       s, db, values, singleCustId, info.Alias, first, info.LastDate, 0, 1, removeEstimated,
       perInterval ? model::DayRead::Power : model::DayRead::Energy, model::MissingValues::NoEnergy);
 
@@ -181,7 +181,7 @@ QString MonthDemandLine(Session& s, const session::MeteredDatabase& db, const QS
   const int days = DaysOf(first, end);
   std::vector<float> values(static_cast<size_t>(days) * static_cast<size_t>(n), 0.0f);
   if (days > 0)
-    model::ReadMeteredData(s, db, values, singleCustId, info.Alias, first, end, 0, 0, false, model::DayRead::Energy,
+    model::ReadMeteredDays(s, db, values, singleCustId, info.Alias, first, end, 0, 0, false, model::DayRead::Energy,
                            model::MissingValues::NoEnergy);
 
   const float hoursPerInterval = 24.0f / static_cast<float>(n);

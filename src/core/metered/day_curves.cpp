@@ -32,7 +32,7 @@ std::pair<QString, QVariant> DayKey(const MeteredDatabase& db, const ShownCustom
 
 // The customer's days from its first to its last metered day, each at the case's intervals as
 // `read` gives them (`fill` where a day has no row), and the first day; no days for a customer
-// without any.
+// without any. A read that fails throws DbError (no text is made of the days read before it).
 struct CustomerPeriod {
   QDate first;
   int days = 0;
@@ -46,7 +46,7 @@ CustomerPeriod ReadCustomerPeriod(Session& s, const MeteredDatabase& db, const S
   if (!info.Found || info.Count == 0) return p;
   p.days = static_cast<int>(info.FirstDate.daysTo(info.LastDate) + 1);
   p.values.assign(static_cast<size_t>(p.days) * static_cast<size_t>(n), fill);
-  model::ReadMeteredData(s, db, p.values, c.SingleCustId, c.Alias, info.FirstDate, info.LastDate, fill, 0, false, read);
+  model::ReadMeteredDays(s, db, p.values, c.SingleCustId, c.Alias, info.FirstDate, info.LastDate, fill, 0, false, read);
   return p;
 }
 

@@ -1,6 +1,7 @@
 #include "metered/day_file_readers.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "metered/local_days.h"
 #include "model/reader_support.h"
 #include "session/dates.h"
+#include "session/format.h"
 #include "session/locale_text.h"
 #include "session/text.h"
 
@@ -291,7 +293,189 @@ struct LocalColumns {
     if (!intervals) throw source.LineError(NoDayOfHours(25, day));
     return *intervals;
   }
+
+  // The intervals of a line dated `day`, a day the clock changes, by each clock it fits (0 where it
+  // fits not): on the day summer time begins, normal time where its 24th hour is filled, local
+  // time where that hour holds nothing of value (nothing at all, where the 25th hour is left
+  // empty); on the day it ends, normal time where its 25th hour holds no value, local time where
+  // it is written. A 0 where the clocks differ fits either.
+  std::pair<int, int> Readings(const Presence& given, const QDate& day, const TextSource& source) const {
+    const int p = perHour;
+    const TwentyFifthHour beyond = given.Beyond(24 * p);
+    if (ClockChangeOn(day) == ClockChange::RepeatsAnHour)
+      return {beyond == TwentyFifthHour::Value ? 0 : 24 * p, beyond == TwentyFifthHour::Empty ? 0 : 25 * p};
+    if (beyond == TwentyFifthHour::Value) throw source.LineError(NoDayOfHours(25, day));
+    const bool filled = given.LastFilled(24 * p) > 23 * p;
+    const bool valued = given.LastValued(24 * p) > 23 * p;
+    return {filled ? 24 * p : 0, (beyond == TwentyFifthHour::Zero ? !valued : !filled) ? 23 * p : 0};
+  }
 };
+
+// The hours of a day of `count` intervals of `perHour` each (24, 23 or 25 hours), laid as its 24
+// hours and each the mean of its intervals.
+std::array<float, 24> HoursOfDay(std::array<float, kMaxLineIntervals> values, int count, int perHour,
+                                 const QDate& day) {
+  if (count != 24 * perHour) TwentyFourHoursOn(values, count, day);
+  std::array<float, 24> hours;
+  for (std::size_t h = 0; h < 24; ++h) {
+    double sum = 0;
+    bool missing = false;
+    for (std::size_t k = h * static_cast<std::size_t>(perHour); k < (h + 1) * static_cast<std::size_t>(perHour); ++k) {
+      missing = missing || values[k] == kMissingValue;
+      sum += values[k];
+    }
+    hours[h] = missing ? kMissingValue : static_cast<float>(sum / perHour);
+  }
+  return hours;
+}
+
+// The clock of each meter of a file whose columns run to a 25th hour, as its lines on the days the
+// clock changes tell it, read together. A line that fits either clock (a written 0 where the two
+// differ) waits for the clock its meter's other change lines tell; where none does, the reading
+// its days after the change support is taken, and where they do not, local time, which such a
+// file's columns are kept for. Lines that tell two clocks refuse the file naming both.
+class MeterClocks {
+ public:
+  explicit MeterClocks(int perHour) : perHour_(perHour) {}
+
+  // A line waiting for its meter's clock, with its intervals by either clock.
+  struct Held {
+    ImportDay day;
+    LineValues line;
+    qint64 lineNo = 0;
+    int normal = 0;
+    int local = 0;
+  };
+
+  // The intervals of the line of `d` read into `line`, of a file whose columns are `local`: a line
+  // of a day the clock changes is read on the clock its meter's change lines tell (each reading
+  // must have its cells, `surplus` beyond them); nothing where it waits for that clock, kept. The
+  // lines of the meter that waited for the clock it tells are handed to `store`.
+  template <typename Store>
+  std::optional<int> LineIntervals(const LocalColumns& local, const ImportDay& d, const LineValues& line,
+                                   const Presence& given, Surplus surplus, const TextSource& source, Store&& store) {
+    if (local.perHour == 0 || ClockChangeOn(d.day) == ClockChange::None) {
+      const int count = local.LineIntervals(line.intervals, given, d.day, source);
+      if (local.perHour > 0) NoteDay(d, line, count);
+      return count;
+    }
+    const std::pair<int, int> readings = local.Readings(given, d.day, source);
+    for (const int count : {readings.first, readings.second}) {
+      if (count > 0) given.Check(count, surplus, source);
+    }
+    std::vector<Held> released;
+    const std::optional<int> intervals = Intervals(d, line, readings, source, released);
+    for (Held& h : released) store(h.day, h.line, h.lineNo);
+    return intervals;
+  }
+
+  // The intervals of a change line of `d` (`normal`, `local`: those of each reading, 0 where it
+  // does not fit); nothing where the line waits, kept. The lines of the meter that waited for the
+  // clock this line tells go to `released`, their intervals set.
+  std::optional<int> Intervals(const ImportDay& d, const LineValues& line, std::pair<int, int> readings,
+                               const TextSource& source, std::vector<Held>& released) {
+    const QString key = session::CaselessId(d.customerId);
+    Meter& m = meters_[key];
+    const auto [normal, local] = readings;
+    if (normal > 0 && local > 0) {
+      if (m.told) return *m.told ? local : normal;
+      m.held.push_back({d, line, source.LineNo(), normal, local});
+      return std::nullopt;
+    }
+    const bool inLocal = local > 0;
+    if (m.told && *m.told != inLocal) {
+      const bool thisFirst = d.day < m.toldDay;
+      const auto reading = [](bool l, int count, int perHour) {
+        return QStringLiteral("%1 time only (%2 hours)")
+            .arg(l ? QStringLiteral("local") : QStringLiteral("normal"))
+            .arg(count / perHour);
+      };
+      const QString first = reading(thisFirst ? inLocal : *m.told, thisFirst ? local + normal : m.toldCount, perHour_);
+      const QString second = reading(thisFirst ? *m.told : inLocal, thisFirst ? m.toldCount : local + normal, perHour_);
+      throw source.LineError(
+          QStringLiteral("The lines for %1 (line %2) and %3 (line %4) tell two clocks: the first is read in %5, "
+                         "the second in %6; a meter keeps one clock")
+              .arg(session::GeneralDate(thisFirst ? d.day : m.toldDay))
+              .arg(thisFirst ? source.LineNo() : m.toldLine)
+              .arg(session::GeneralDate(thisFirst ? m.toldDay : d.day))
+              .arg(thisFirst ? m.toldLine : source.LineNo())
+              .arg(first, second));
+    }
+    if (!m.told) {
+      m.told = inLocal;
+      m.toldDay = d.day;
+      m.toldLine = source.LineNo();
+      m.toldCount = local + normal;
+      for (Held& h : m.held) {
+        h.line.intervals = inLocal ? h.local : h.normal;
+        released.push_back(std::move(h));
+      }
+      m.held.clear();
+    }
+    return local + normal;
+  }
+
+  // An ordinary day of a meter (`line`, of `count` intervals), whose hours may tell which reading
+  // of a change day before it they support.
+  void NoteDay(const ImportDay& d, const LineValues& line, int count) {
+    if (!FieldsWanted(d.day) || count != 24 * perHour_) return;
+    meters_[session::CaselessId(d.customerId)].after.insert(d.day, HoursOfDay(line.values, count, perHour_, d.day));
+  }
+
+  // The lines still waiting at the end of the file, each with the intervals its meter's days after
+  // the changes support, else those of local time.
+  std::vector<Held> Remaining() {
+    std::vector<Held> out;
+    for (Meter& m : meters_) {
+      std::vector<ChangeDayReadings> readings;
+      for (const Held& h : m.held) {
+        readings.push_back({h.day.day, HoursOfDay(h.line.values, h.normal, perHour_, h.day.day),
+                            HoursOfDay(h.line.values, h.local, perHour_, h.day.day)});
+      }
+      const bool inLocal = LocalTimeTheDaysAfterSupport(readings, m.after).value_or(true);
+      for (Held& h : m.held) {
+        h.line.intervals = inLocal ? h.local : h.normal;
+        out.push_back(std::move(h));
+      }
+      m.held.clear();
+    }
+    return out;
+  }
+
+ private:
+  struct Meter {
+    std::optional<bool> told;  // local time
+    QDate toldDay;
+    qint64 toldLine = 0;
+    int toldCount = 0;
+    std::vector<Held> held;
+    QHash<QDate, std::array<float, 24>> after;
+  };
+  int perHour_;
+  QHash<QString, Meter> meters_;
+};
+
+// Lays the line of a meter on local time that gives 25 or 23 hours (or their intervals) as its 24
+// hours, the day told which change it was laid out for.
+void LayOnTwentyFourHours(ImportDay& day, LineValues& values) {
+  day.clockChange = ClockChange::None;
+  if (const std::optional<int> whole = AsTwentyFourHours(values.values, values.intervals, day.day)) {
+    day.clockChange = ChangeOfCount(values.intervals);
+    values.intervals = *whole;
+  }
+}
+
+// Stores `day` with the intervals of `values`, read at the line `lineNo` of `source`: the current
+// line, or one held back until its meter's clock was told.
+void StoreLine(DayWriter& w, ImportDay& day, const LineValues& values, const TextSource& source, qint64 lineNo) {
+  day.intervals = values.intervals;
+  std::copy_n(values.values.begin(), values.intervals, day.values.begin());
+  if (lineNo == source.LineNo()) {
+    StoreAt(w, day, source);
+  } else {
+    StoreAtLine(w, day, source, lineNo);
+  }
+}
 
 }  // namespace
 
@@ -366,6 +550,17 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
                                            "of 25 on the day summer time ends or of 23 on the day it begins")
                                 .arg(count));
   };
+  MeterClocks clocks(local.perHour);
+  // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
+  // time gives 25 or 23 hours laid as their 24 hours, finer days folded to hourly means.
+  const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
+    LayOnTwentyFourHours(day, values);
+    if (values.intervals > 24) {
+      if (values.intervals % 24 != 0) throw illegalCount(values.intervals);
+      FoldToHours(values, 24);
+    }
+    StoreLine(w, day, values, source, lineNo);
+  };
   while (source.Next()) {
     progress.Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
@@ -401,9 +596,11 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       }
       return true;
     });
-    if (!more) return;
+    if (!more) break;
     if (everyColumn) CheckNothingBeyond(*more, columns.size(), '\t', source);
-    line.intervals = local.LineIntervals(line.intervals, given, d.day, source);
+    const std::optional<int> intervals = clocks.LineIntervals(local, d, line, given, Surplus::EmptyOnly, source, store);
+    if (!intervals) continue;
+    line.intervals = *intervals;
     // On the day summer time begins a meter on local time measures 23 hours: under the labels of 24
     // a line that ends before its 24th hour is that day, as a line that says so by its INTERVALS;
     // the cells of the hour it has not may stand there, empty or 0.
@@ -425,20 +622,9 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     // A count of 25 or 23 hours belongs to the day summer time ends or begins, and to no other.
     if (!CountFitsDay(line.intervals, d.day))
       throw line.intervals > 24 ? illegalCount(line.intervals) : source.LineError(NoDayOfHours(23, d.day));
-    // The days a meter on local time gives 25 or 23 hours are laid as their 24 hours.
-    d.clockChange = ClockChange::None;
-    if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) {
-      d.clockChange = ChangeOfCount(line.intervals);
-      line.intervals = *whole;
-    }
-    if (line.intervals > 24) {
-      if (line.intervals % 24 != 0) throw illegalCount(line.intervals);
-      FoldToHours(line, 24);
-    }
-    d.intervals = line.intervals;
-    std::copy_n(line.values.begin(), line.intervals, d.values.begin());
-    StoreAt(w, d, source);
+    store(d, line, source.LineNo());
   }
+  for (MeterClocks::Held& h : clocks.Remaining()) store(h.day, h.line, h.lineNo);
 }
 
 // ---- Week-day files
@@ -446,13 +632,16 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 namespace {
 
 // The cells of a PVE line after its five fixed columns (an empty last cell is a cell), and the
-// day of its YEAR, WEEKNO and DAYINWEEK columns (invalid where they make none).
-QDate PveCells(std::string_view rest, std::vector<std::string_view>& cells) {
+// day of its YEAR, WEEKNO and DAYINWEEK columns (invalid where they make none); its DUMMY and
+// SINGLECUSTID cells into `id`, where given.
+QDate PveCells(std::string_view rest, std::vector<std::string_view>& cells,
+               std::array<std::string_view, 2>* id = nullptr) {
   cells.clear();
   std::array<long long, 3> date{};
   int column = 0;
   for (bool last = false; !last; ++column) {
     const std::string_view cell = NextTokenCell(rest, ',', ';', &last);
+    if (column < 2 && id) (*id)[static_cast<std::size_t>(column)] = cell;
     if (column >= 2 && column < 5) date[static_cast<std::size_t>(column - 2)] = ParseWhole(cell).value_or(0);
     if (column >= 5) cells.push_back(cell);
   }
@@ -460,11 +649,21 @@ QDate PveCells(std::string_view rest, std::vector<std::string_view>& cells) {
   return session::DateOfIsoWeekDay(static_cast<int>(date[0]), static_cast<int>(date[1]), static_cast<int>(date[2]));
 }
 
-// The line's cells as the layout reads them. `countOnly`: an ordinary line of no more than its 24
-// hours tells the layout by its count alone, and its cells are not read.
+// A week-day file's customer id of its DUMMY and SINGLECUSTID cells: a cell of 3 characters or
+// fewer is the number of a series within the prefix of the DUMMY column.
+QString WeekDayCustomerId(const QString& dummy, const QString& text, std::size_t cellSize) {
+  QString id = cellSize > 3 ? text : dummy + text;
+  if (session::TrimBlanks(id).isEmpty()) id = QStringLiteral("MISSING");
+  return id;
+}
+
+// The line's cells as the layout reads it. `countOnly`: an ordinary line of no more than its 24
+// hours tells the layout by its count alone, and its cells are not read (but those of the days
+// after a change of the clock, whose hours tell which reading of the change day they support).
 DayLine PveDayLine(const QDate& day, const std::vector<std::string_view>& cells, bool countOnly) {
-  DayLine l{day, {}};
-  if (countOnly && cells.size() <= 24 && ClockChangeOn(day) == ClockChange::None) {
+  DayLine l;
+  l.day = day;
+  if (countOnly && cells.size() <= 24 && ClockChangeOn(day) == ClockChange::None && !FieldsWanted(day)) {
     l.count = static_cast<int>(cells.size());
     return l;
   }
@@ -474,40 +673,23 @@ DayLine PveDayLine(const QDate& day, const std::vector<std::string_view>& cells,
   return l;
 }
 
-// The layout of a PVE file's lines (DayLineLayout), told by all its lines; and the first ordinary
-// line that ends with its 24th hour yet does not fit it (its last value the total of the hours
-// before it, where the file's lines give their total after their hours), with why.
-struct PveFileLayout {
-  DayLineLayout layout;
-  qint64 misfitLine = 0;
-  QString misfit;
-};
-PveFileLayout PveLayout(const QString& path) {
-  PveFileLayout out;
+// The first ordinary line of a PVE file that ends with its 24th hour yet does not fit its meter's
+// layout (its last value the total of the hours before it, where the meter's lines give their
+// total after their hours), with why; line 0 where none.
+std::pair<qint64, QString> PveMisfit(const QString& path, const MeterLayouts& layouts) {
   std::vector<std::string_view> cells;
-  {
-    TextSource source(path);
-    std::vector<DayLine> lines;
-    while (source.Next()) {
-      if (TrimSpace(source.Line()).empty()) break;
-      const QDate day = PveCells(source.Line(), cells);
-      if (day.isValid()) lines.push_back(PveDayLine(day, cells, true));
-    }
-    out.layout = DayLineLayout::Learn(lines);
-  }
-  if (!out.layout.GivesTotals()) return out;
+  std::array<std::string_view, 2> id;
   TextSource source(path);
-  while (source.Next() && out.misfitLine == 0) {
+  while (source.Next()) {
     if (TrimSpace(source.Line()).empty()) break;
-    const QDate day = PveCells(source.Line(), cells);
+    const QDate day = PveCells(source.Line(), cells, &id);
     if (!day.isValid() || cells.size() > 24 || ClockChangeOn(day) != ClockChange::None) continue;
-    const std::variant<LineReading, QString> read = out.layout.Read(PveDayLine(day, cells, false));
-    if (const QString* refused = std::get_if<QString>(&read)) {
-      out.misfitLine = source.LineNo();
-      out.misfit = *refused;
-    }
+    const DayLineLayout& layout = layouts.Of(WeekDayCustomerId(source.Text(id[0]), source.Text(id[1]), id[1].size()));
+    if (!layout.GivesTotals()) continue;
+    const std::variant<LineReading, QString> read = layout.Read(PveDayLine(day, cells, false));
+    if (const QString* refused = std::get_if<QString>(&read)) return {source.LineNo(), *refused};
   }
-  return out;
+  return {0, {}};
 }
 
 // The hours of a PVE line, whose columns hold 24 hours from the sixth on (read into `line` with
@@ -521,7 +703,9 @@ int PveLineHours(LineValues& line, Presence& given, double factor, const QDate& 
   if (beyond.empty() && layout.ReadsAsItStands(day, 24)) return 24;
   PveCells(source.Line(), cells);
   if (layout.ReadsAsItStands(day, static_cast<int>(cells.size()))) return 24;
-  const std::variant<LineReading, QString> read = layout.Read(PveDayLine(day, cells, false));
+  DayLine dayLine = PveDayLine(day, cells, false);
+  dayLine.lineNo = source.LineNo();
+  const std::variant<LineReading, QString> read = layout.Read(dayLine);
   if (const QString* refused = std::get_if<QString>(&read)) throw source.LineError(*refused);
   const LineReading& reading = std::get<LineReading>(read);
   bool asRead = reading.hours == 24;
@@ -540,7 +724,45 @@ int PveLineHours(LineValues& line, Presence& given, double factor, const QDate& 
 
 }  // namespace
 
-void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress) {
+PveDelivery::PveDelivery(QStringList paths) : paths_(std::move(paths)) {}
+PveDelivery::~PveDelivery() = default;
+
+const MeterLayouts& PveDelivery::Layouts() {
+  if (layouts_) return *layouts_;
+  layouts_ = std::make_unique<MeterLayouts>();
+  std::vector<std::string_view> cells;
+  std::array<std::string_view, 2> id;
+  for (const QString& path : paths_) {
+    try {
+      TextSource source(path);
+      const QString file = paths_.size() > 1 ? QFileInfo(path).fileName() : QString();
+      // The customer of the lines, decoded only where its cells change from one line to the next.
+      std::string dummy, idCell;
+      QString customer;
+      while (source.Next()) {
+        if (TrimSpace(source.Line()).empty()) break;
+        const QDate day = PveCells(source.Line(), cells, &id);
+        if (!day.isValid()) continue;
+        DayLine l = PveDayLine(day, cells, true);
+        l.lineNo = source.LineNo();
+        l.file = file;
+        if (customer.isNull() || id[0] != dummy || id[1] != idCell) {
+          dummy.assign(id[0]);
+          idCell.assign(id[1]);
+          customer = WeekDayCustomerId(source.Text(id[0]), source.Text(id[1]), id[1].size());
+        }
+        layouts_->Add(customer, std::move(l));
+      }
+    } catch (const ImportError&) {
+      // A file that cannot be read tells nothing; its own import says why.
+    }
+  }
+  layouts_->Learn();
+  return *layouts_;
+}
+
+void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
+                     PveDelivery* delivery) {
   QStringList labels;
   QString labelLine;
   bool everyColumn = false;  // the labels name every column of the label line
@@ -615,11 +837,24 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   Presence given;
   IdCell idCell;
   IdCell dummyCell;
-  // A PVE file's layout, told by all its lines, learnt at the first line that needs it: a line on a
-  // date the clock changes, or one that gives more than its 24 hours. Lines of 24 hours read as
-  // they stand where nothing else in the file does.
-  std::optional<DayLineLayout> pveLayout;
+  // The layouts of a PVE file's meters, told by all the lines of the files of its import, learnt at
+  // the first line that needs them: a line on a date the clock changes, or one that gives more than
+  // its 24 hours. Lines of 24 hours read as they stand where nothing else in the file does.
+  PveDelivery ownFile({source.Path()});
+  PveDelivery& pveFiles = delivery ? *delivery : ownFile;
+  const MeterLayouts* pveLayouts = nullptr;
+  const DayLineLayout* meterLayout = nullptr;  // that of the line's customer
+  QString meterId;
   std::vector<std::string_view> pveCells;
+  MeterClocks clocks(local.perHour);
+  // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
+  // time gives 25 or 23 hours laid as their 24 hours at the file's resolution.
+  const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
+    LayOnTwentyFourHours(day, values);
+    if (values.intervals > kMaxIntervals)
+      throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(values.intervals));
+    StoreLine(w, day, values, source, lineNo);
+  };
   while (source.Next()) {
     progress.Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
@@ -666,9 +901,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
             case Kind::Id: {
               // A short id is the number of a series within the prefix of the DUMMY column.
               const QString text = idCell.Read(cell, source);
-              QString id = cell.size() > 3 ? text : dummy + text;
-              if (session::TrimBlanks(id).isEmpty()) id = QStringLiteral("MISSING");
-              d.customerId = id;
+              d.customerId = WeekDayCustomerId(dummy, text, cell.size());
               break;
             }
             case Kind::Intervals:
@@ -686,7 +919,7 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
           }
           return true;
         });
-    if (!more) return;
+    if (!more) break;
     if (byWeek) {
       d.day =
           year < 1 || year > 9998 || week < 1 || week > 53 || weekday < 1 || weekday > 7
@@ -697,31 +930,34 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
             QStringLiteral("Invalid date: year %1, week %2, day %3").arg(year).arg(week).arg(weekday));
     }
     if (pve) {
-      if (!pveLayout && (ClockChangeOn(d.day) != ClockChange::None || !more->empty())) {
-        PveFileLayout learnt = PveLayout(source.Path());
-        if (learnt.misfitLine > 0)
-          throw source.LineError(learnt.misfit, learnt.misfitLine, source.LineTextAt(learnt.misfitLine));
-        pveLayout = std::move(learnt.layout);
+      if (!pveLayouts && (ClockChangeOn(d.day) != ClockChange::None || !more->empty())) {
+        pveLayouts = &pveFiles.Layouts();
+        // The lines read before it that end with their 24th hour are looked at again where a
+        // meter's lines give their total after their hours.
+        if (pveLayouts->GivesTotals()) {
+          const auto [misfitLine, misfit] = PveMisfit(source.Path(), *pveLayouts);
+          if (misfitLine > 0) throw source.LineError(misfit, misfitLine, source.LineTextAt(misfitLine));
+        }
       }
-      if (pveLayout) line.intervals = PveLineHours(line, given, factor, d.day, *pveLayout, *more, pveCells, source);
+      if (pveLayouts) {
+        if (!meterLayout || d.customerId != meterId) {
+          meterId = d.customerId;
+          meterLayout = &pveLayouts->Of(meterId);
+        }
+        line.intervals = PveLineHours(line, given, factor, d.day, *meterLayout, *more, pveCells, source);
+      }
     } else if (everyColumn) {
       CheckNothingBeyond(*more, columns.size(), separator, source);
     }
-    line.intervals = local.LineIntervals(line.intervals, given, d.day, source);
+    const std::optional<int> intervals = clocks.LineIntervals(local, d, line, given, Surplus::Allowed, source, store);
+    if (!intervals) continue;
+    line.intervals = *intervals;
     if (!CountFitsDay(line.intervals, d.day)) throw source.LineError(NoDayOfHours(HoursOfCount(line.intervals), d.day));
     // Values above the line's interval count are not part of its day.
     given.Check(line.intervals, Surplus::Allowed, source);
-    d.clockChange = ClockChange::None;
-    if (const std::optional<int> whole = AsTwentyFourHours(line.values, line.intervals, d.day)) {
-      d.clockChange = ChangeOfCount(line.intervals);
-      line.intervals = *whole;
-    }
-    if (line.intervals > kMaxIntervals)
-      throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
-    d.intervals = line.intervals;
-    std::copy_n(line.values.begin(), line.intervals, d.values.begin());
-    StoreAt(w, d, source);
+    store(d, line, source.LineNo());
   }
+  for (MeterClocks::Held& h : clocks.Remaining()) store(h.day, h.line, h.lineNo);
 }
 
 // ---- Hour file
@@ -737,27 +973,26 @@ struct Stamp {
 
 // The clock time of a stamp after its date: hours and minutes after ":" or after "." as locales
 // that write "13.00" give them (seconds and what follows them passed over), before or after noon
-// where a word of the stamp says so ("12:15:00 AM" is 00:15), up to 24:00.
+// where a word of the stamp says so ("12:15:00 AM" is 00:15), up to 24:00. The word is read wherever
+// the locale's time form puts it, before the time, after it, or followed by a mark
+// ("12:15:00 E PARADITES," is 00:15).
 std::optional<std::pair<int, int>> StampClock(const QString& text) {
   QString time = session::TrimBlanks(text);
-  // A word for before or after noon, written after the time or before it.
   int half = 0;  // 1 before noon, 2 after
-  const bool words = std::any_of(time.begin(), time.end(), [](QChar c) { return c.isLetter(); });
-  const QLocale locale;
-  const QString marks[] = {QStringLiteral("AM"), QStringLiteral("PM"), words ? locale.amText() : QString(),
-                           words ? locale.pmText() : QString()};
-  for (int k = 0; words && k < 4; ++k) {
-    const QString& mark = marks[k];
-    if (mark.isEmpty()) continue;
-    if (time.endsWith(mark, Qt::CaseInsensitive) && time.size() > mark.size()) {
-      time = session::TrimBlanks(time.chopped(mark.size()));
-    } else if (time.startsWith(mark, Qt::CaseInsensitive) && time.size() > mark.size()) {
-      time = session::TrimBlanks(time.mid(mark.size()));
-    } else {
-      continue;
+  if (std::any_of(time.begin(), time.end(), [](QChar c) { return c.isLetter(); })) {
+    const QLocale locale;
+    std::pair<QString, int> words[] = {
+        {locale.amText(), 1}, {locale.pmText(), 2}, {QStringLiteral("AM"), 1}, {QStringLiteral("PM"), 2}};
+    // The longer word first: a shorter one may lie inside it.
+    std::stable_sort(std::begin(words), std::end(words),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [word, which] : words) {
+      const qsizetype at = word.isEmpty() ? -1 : time.indexOf(word, 0, Qt::CaseInsensitive);
+      if (at < 0) continue;
+      time = session::TrimBlanks(time.remove(at, word.size()));
+      half = which;
+      break;
     }
-    half = k % 2 + 1;
-    break;
   }
   time.replace(QLatin1Char('.'), QLatin1Char(':'));
   const QStringList clock = time.split(QLatin1Char(':'));
@@ -820,7 +1055,7 @@ QStringList ReadHourLabels(TextSource& source) {
 
 }  // namespace
 
-qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
+qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, HourFileClocks* clocks) {
   const QStringList labels = ReadHourLabels(source);
   const QString labelLine = source.LineText();
   const auto refuse = [&](const QString& what) { return source.LineError(what, 1, labelLine); };
@@ -878,9 +1113,23 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   // normal time has lines within that day's third hour, so a time of the third hour given again on
   // the day summer time ends is that line written twice, not the clock's second pass.
   std::optional<bool> localClock;
+  bool clockTold = false;  // the file's own day summer time begins told it
+  // Until then, the clock an earlier file of the import told of all the file's customers.
+  if (clocks) {
+    std::optional<bool> told;
+    bool agree = !customers.empty();
+    for (const Customer& c : customers) {
+      const auto it = clocks->constFind(session::CaselessId(c.id));
+      agree = agree && it != clocks->constEnd() && (!told || *told == *it);
+      if (it != clocks->constEnd()) told = *it;
+    }
+    if (agree) localClock = told;
+  }
   const auto closeDay = [&](bool endCovered) {
-    if (current.isValid() && startCovered && endCovered && change == ClockChange::SkipsAnHour)
+    if (current.isValid() && startCovered && endCovered && change == ClockChange::SkipsAnHour) {
       localClock = !changeHourRead;
+      clockTold = true;
+    }
     if (current.isValid() && startCovered && endCovered) {
       ImportDay d;
       d.day = current;
@@ -1047,6 +1296,9 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   }
   releaseHeld();
   closeDay((hoursRead & (1u << 23)) != 0);
+  if (clocks && clockTold) {
+    for (const Customer& c : customers) clocks->insert(session::CaselessId(c.id), *localClock);
+  }
   return rows;
 }
 

@@ -5,7 +5,9 @@
 // line, one column per customer). Each reads one file through a TextSource and hands every day to
 // the writer; a bad line stops it with the message of that line.
 
+#include <QHash>
 #include <QString>
+#include <memory>
 
 #include "metered/import_pipeline.h"
 
@@ -29,7 +31,10 @@ QStringList ReadLabels(TextSource& source, int max, bool* everyColumn = nullptr)
 // columns run to a 25th hour (25, 50, 75 or 100 interval columns, or hour labels to H-25) may leave
 // the columns beyond a line's day empty or write 0 there; without an INTERVALS column a line's day
 // is what it fills: 24 hours, 25 on the day summer time ends, 23 on the day it begins, and a value
-// in another day's 25th hour is refused. Under labels of 24 hours a line of the day summer time
+// in another day's 25th hour is refused; a meter's lines of both days are read together: one that
+// fits either clock (a written 0 where they differ) is read on the clock the meter's other change
+// line tells, or the reading its days after the change support, else in local time, and lines
+// that tell two clocks refuse the file naming both. Under labels of 24 hours a line of the day summer time
 // begins that ends before its 24th hour, or whose INTERVALS say 23 hours, is that day's 23 hours.
 // A value after the last labelled column is refused naming its line. A line that is empty, or whose DATE is empty, ends
 // the data; lines with content after an empty line are told of (TextSource::EndAtEmptyLine).
@@ -42,16 +47,34 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // intervals as there are interval labels (up to 96), stored at that resolution; labels that run to
 // 25 hours (25, 50, 75 or 100: a meter on local time) give each day a whole day's count (24, 48,
 // 72 or 96), except the day summer time ends, whose last hour's cells are filled, and the day it
-// begins, whose last hour's cells may be empty (or 0, where the 25th hour holds a written 0); a
-// value other than 0 in the 25th hour of another day is refused. A PVE line holds 24 hours from
+// begins, whose last hour's cells may be empty (or 0, where the 25th hour holds a written 0), each
+// meter's lines of both days read together as in the day format; a value other than 0 in the 25th
+// hour of another day is refused. A PVE line holds 24 hours from
 // its sixth column; what its fields after them are, and the clock of its lines on the dates the
-// clock changes, is told by all the file's lines (DayLineLayout, as for a Nord Pool PO file): a
-// line that does not fit is refused naming it. Days of 25 or 23 hours (an INTERVALS cell may say so
+// clock changes, is told by all the lines of its meter in the files of the import (`delivery`,
+// where given, else the file's; MeterLayouts, as for a Nord Pool PO file): a line that does not
+// fit is refused naming it. Days of 25 or 23 hours (an INTERVALS cell may say so
 // too) are stored as their 24 hours at the file's resolution (local_days.h); on any other day they
 // are refused naming the line, as is a value after the last labelled column. Values × factor
 // (-100 stays); every interval 1 … INTERVALS must be given. An empty date, year, week or weekday
 // cell ends the data, as an empty line does (lines with content after it are told of).
-void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress);
+class PveDelivery;
+void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
+                     PveDelivery* delivery = nullptr);
+
+// The PVE files of one import: the layouts of their meters (MeterLayouts), learnt from the lines of
+// every file at the first line that needs them.
+class MeterLayouts;
+class PveDelivery {
+ public:
+  explicit PveDelivery(QStringList paths);
+  ~PveDelivery();
+  const MeterLayouts& Layouts();
+
+ private:
+  QStringList paths_;
+  std::unique_ptr<MeterLayouts> layouts_;
+};
 
 // An hour file: labels DATE and one SINGLECUSTID per further column, in upper case as ids are, at
 // most 99 customers (a further column, a customer given twice, an empty label before the last one,
@@ -69,7 +92,12 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
 // naming both lines where it gives another. On the day summer time begins, a third hour without any
 // line is 0. A day is stored when the file covers all its hours (a file beginning or ending within a day
 // leaves that day out). An empty DATE cell ends the data, as an empty line does (lines with content after it are told
-// of). Returns the number of data lines read.
-qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
+// of). The files of one import tell each other their meters' clock (`clocks`, by customer: true
+// for local time): a file that does not cover the day summer time begins reads the hour repeated
+// on the day it ends by the clock an earlier file of its customers told. Returns the number of
+// data lines read.
+using HourFileClocks = QHash<QString, bool>;
+qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
+                    HourFileClocks* clocks = nullptr);
 
 }  // namespace kw::metered

@@ -7,10 +7,15 @@
 #include "metered/local_days.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/text.h"
 
 namespace kw::metered {
 
 namespace {
+
+// The days after a change of the clock whose hours tell which reading of the change day they
+// support.
+constexpr int kDaysAfterChange = 7;
 
 template <typename Char>
 double HalfLastDecimal(const Char* begin, const Char* end) {
@@ -45,7 +50,8 @@ LineField FieldOf(const Char* begin, const Char* end, std::optional<double> numb
   return f;
 }
 
-// The hours of a reading as measured, added up, with the slack of their writing.
+// The hours of a reading as measured, added up, with the slack of their writing (a written 0 is
+// no hour's rounding: it adds none).
 struct HourSum {
   double sum = 0;
   double slack = 0;
@@ -55,7 +61,7 @@ HourSum SumOf(const DayLine& line, std::span<const int> at) {
   for (const int i : at) {
     if (i >= static_cast<int>(line.fields.size())) continue;
     const LineField& f = line.fields[static_cast<std::size_t>(i)];
-    if (!f.IsNumber()) continue;
+    if (f.holds != LineField::Holds::Number) continue;
     s.sum += f.value;
     s.slack += f.slack;
   }
@@ -65,6 +71,18 @@ HourSum SumOf(const DayLine& line, std::span<const int> at) {
 // Whether `f` holds the total `s` of hours.
 bool IsTotalOf(const LineField& f, const HourSum& s) {
   return f.IsNumber() && std::fabs(f.value - s.sum) <= f.slack + s.slack + 1e-9 * std::fabs(s.sum);
+}
+
+// Whether `f` holds a total near that of the hours `s` (a tenth of it either way): a total that
+// disagrees, where an hour would be far off.
+bool IsNearTotalOf(const LineField& f, const HourSum& s) {
+  return f.IsNumber() && std::fabs(f.value - s.sum) <= f.slack + s.slack + 0.1 * std::fabs(s.sum);
+}
+
+// Whether `f` holds what a flag holds: 0, or a small whole number.
+bool IsFlag(const LineField& f) {
+  return f.holds == LineField::Holds::Zero ||
+         (f.holds == LineField::Holds::Number && f.value == std::floor(f.value) && std::fabs(f.value) < 100);
 }
 
 bool HoldsNothing(const DayLine& line, int i) {
@@ -100,74 +118,121 @@ LineField LineField::Of(QStringView text, std::optional<double> number) {
   return FieldOf(text.data(), text.data() + text.size(), number);
 }
 
-DayLineLayout DayLineLayout::Learn(std::span<const DayLine> lines, bool emptyIsMissing) {
+bool FieldsWanted(const QDate& day) {
+  // The days of the changes of the year last asked for: a file runs through its days in order.
+  thread_local int year = 0;
+  thread_local qint64 begins = 0;
+  thread_local qint64 ends = 0;
+  if (!day.isValid()) return false;
+  if (day.year() != year) {
+    const session::SummerTime st = session::SummerTimePeriod(day.year());
+    year = day.year();
+    begins = st.start.date().toJulianDay();
+    ends = st.end.date().toJulianDay();
+  }
+  const qint64 jd = day.toJulianDay();
+  return (jd > begins && jd <= begins + kDaysAfterChange) || (jd > ends && jd <= ends + kDaysAfterChange);
+}
+
+DayLineLayout DayLineLayout::Learn(std::span<const DayLine> lines, bool emptyIsMissing,
+                                   const DayLineLayout* fieldsFrom) {
   DayLineLayout layout;
+  const std::array<std::span<const DayLine>, 1> groups{lines};
+  layout.LearnFields(groups);
+  if (!layout.known_ && fieldsFrom) layout = *fieldsFrom;
   layout.emptyIsMissing_ = emptyIsMissing;
+  layout.clock_.reset();
+  layout.twoClocks_.clear();
+  layout.LearnClock(lines);
+  return layout;
+}
+
+void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups) {
   // What the ordinary lines hold in each field after their 24 hours.
   struct Held {
-    int totals = 0, words = 0, numbers = 0, nothing = 0;
+    int totals = 0, words = 0, numbers = 0, flags = 0, zeros = 0, nothing = 0;
+    int given = 0;  // the ordinary lines that write something in the field
+    int lines = 0;  // the lines of any date that give the field
   };
   std::vector<Held> held;
   int ordinary = 0;
+  // Ordinary lines of 24 fields, which give nothing after their hours: those read whose last value
+  // is the total of the 23 before it (they may be an hour short), and those told by their count.
+  int endInTheirTotal = 0, countedOnly = 0;
   bool uniform = true;
-  for (const DayLine& l : lines) {
-    if (ClockChangeOn(l.day) != ClockChange::None || l.Count() < 24) continue;
-    const int n = l.Count();
-    uniform = uniform && (ordinary == 0 || layout.count_ == n);
-    layout.count_ = n;
-    ++ordinary;
-    static constexpr std::array<int, 24> kHours = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                                   12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
-    const HourSum sum = n > 24 ? SumOf(l, kHours) : HourSum{};
-    if (held.size() < static_cast<std::size_t>(n - 24)) held.resize(static_cast<std::size_t>(n - 24));
-    for (int i = 24; i < n; ++i) {
-      Held& h = held[static_cast<std::size_t>(i - 24)];
-      const LineField& f = l.fields[static_cast<std::size_t>(i)];
-      if (f.holds == LineField::Holds::Word) {
-        ++h.words;
-      } else if (f.holds == LineField::Holds::Number) {
-        ++(IsTotalOf(f, sum) ? h.totals : h.numbers);
-      } else {
-        ++h.nothing;
+  for (const std::span<const DayLine> lines : groups) {
+    for (const DayLine& l : lines) {
+      if (held.size() < static_cast<std::size_t>(std::max(l.Count() - 24, 0)))
+        held.resize(static_cast<std::size_t>(l.Count() - 24));
+      for (int i = 24; i < l.Count(); ++i) ++held[static_cast<std::size_t>(i - 24)].lines;
+      if (ClockChangeOn(l.day) != ClockChange::None || l.Count() < 24) continue;
+      const int n = l.Count();
+      uniform = uniform && (ordinary == 0 || count_ == n);
+      count_ = n;
+      ++ordinary;
+      static constexpr std::array<int, 24> kHours = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                     12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+      const HourSum sum = n > 24 ? SumOf(l, kHours) : HourSum{};
+      if (n == 24 && l.fields.empty()) {
+        ++countedOnly;
+      } else if (n == 24) {
+        const LineField& last = l.fields[23];
+        endInTheirTotal +=
+            last.holds == LineField::Holds::Number && IsTotalOf(last, SumOf(l, std::span<const int>(kHours).first(23)))
+                ? 1
+                : 0;
+      }
+      for (int i = 24; i < n; ++i) {
+        Held& h = held[static_cast<std::size_t>(i - 24)];
+        const LineField& f = l.fields[static_cast<std::size_t>(i)];
+        h.given += f.holds != LineField::Holds::Empty ? 1 : 0;
+        if (f.holds == LineField::Holds::Word) {
+          ++h.words;
+        } else if (f.holds == LineField::Holds::Number && IsTotalOf(f, sum)) {
+          ++h.totals;
+        } else if (f.holds == LineField::Holds::Number) {
+          ++h.numbers;
+          h.flags += IsFlag(f) ? 1 : 0;
+        } else {
+          ++h.nothing;
+          h.zeros += f.holds == LineField::Holds::Zero ? 1 : 0;
+        }
       }
     }
   }
   if (ordinary == 0) {
-    layout.count_.reset();
-  } else {
-    layout.known_ = true;
-    if (!uniform) layout.count_.reset();
-    std::vector<Kind> kinds;
-    for (const Held& h : held) {
-      // Values other than a total, held by fewer than half the ordinary lines, are those lines'
-      // fault (refused when they are read): the field is what the other lines hold.
-      Kind k = Kind::Nothing;
-      if (2 * h.numbers > ordinary || (h.totals > 0 && h.words > 0)) {
-        k = Kind::Any;
-      } else if (h.totals > 0) {
-        k = Kind::Total;
-      } else if (h.words > 0) {
-        k = Kind::Word;
-      }
-      kinds.push_back(k);
+    count_.reset();
+    return;
+  }
+  known_ = true;
+  if (!uniform) count_.reset();
+  std::vector<Kind> kinds;
+  totalsOnSomeLines_ = false;
+  for (const Held& h : held) {
+    // Values other than a total or a flag, held by fewer than half the ordinary lines (or given by a
+    // line alone in the delivery), are those lines' fault (refused when they are read): the field
+    // is what the other lines hold. Small whole numbers on a few lines where the others write 0 (or
+    // a word) are flags.
+    Kind k = Kind::Nothing;
+    if ((2 * h.numbers > ordinary && h.lines >= 2) || (h.totals > 0 && h.words > 0)) {
+      k = Kind::Any;
+    } else if (h.totals > 0) {
+      k = Kind::Total;
+      // Lines without their total tell that the file gives it on some days only where one of them
+      // plainly ends with its 24th hour, or two are told by their count.
+      const int without = ordinary - h.given;
+      totalsOnSomeLines_ = totalsOnSomeLines_ || without - endInTheirTotal - countedOnly > 0 || countedOnly > 1;
+    } else if (h.numbers > 0 && h.flags == h.numbers && (h.zeros > 0 || h.words > 0)) {
+      k = Kind::Flag;
+    } else if (h.words > 0) {
+      k = Kind::Word;
     }
-    layout.twentyFifth_ = !kinds.empty() && kinds[0] == Kind::Nothing && held[0].nothing > 0;
-    layout.after_.assign(kinds.begin() + (layout.twentyFifth_ ? 1 : 0), kinds.end());
-    // Fields that hold nothing at the end are as no field.
-    while (!layout.after_.empty() && layout.after_.back() == Kind::Nothing) layout.after_.pop_back();
+    kinds.push_back(k);
   }
-  // The clock that the change-date lines tell, each by what fits it alone or by its count.
-  bool agree = true;
-  for (const DayLine& l : lines) {
-    if (ClockChangeOn(l.day) == ClockChange::None) continue;
-    std::optional<Clock> told;
-    layout.Choose(l, false, &told);
-    if (!told) continue;
-    agree = agree && (!layout.clock_ || *layout.clock_ == *told);
-    layout.clock_ = told;
-  }
-  if (!agree) layout.clock_.reset();
-  return layout;
+  twentyFifth_ = !kinds.empty() && kinds[0] == Kind::Nothing && held[0].nothing > 0;
+  after_.assign(kinds.begin() + (twentyFifth_ ? 1 : 0), kinds.end());
+  // Fields that hold nothing at the end are as no field.
+  while (!after_.empty() && after_.back() == Kind::Nothing) after_.pop_back();
 }
 
 DayLineLayout::Candidate DayLineLayout::Normal() const {
@@ -220,7 +285,7 @@ std::vector<DayLineLayout::Candidate> DayLineLayout::Candidates(const DayLine& l
   return out;
 }
 
-std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidate& c) const {
+std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidate& c, Fit* fit) const {
   const int n = static_cast<int>(line.fields.size());
   const bool ordinary = ClockChangeOn(line.day) == ClockChange::None;
   const std::span<const int> at(c.reading.at.data(), static_cast<std::size_t>(c.reading.hours));
@@ -241,30 +306,56 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
     if (!HoldsNothing(line, i)) return QStringLiteral("field %1 holds a value where no hour stands").arg(i + 1);
   }
   const HourSum sum = SumOf(line, at);
+  Fit grade = kExact;
   if (!known_) {
-    // Nothing told what follows the hours: one field of any kind, or nothing.
-    if (n > c.after + 1) return QStringLiteral("it gives %1 fields after its hours").arg(n - c.after);
+    // Nothing told what follows the hours: what a line gives there of itself (an empty field, 0, a
+    // word or the total of its hours), never another value, which would be an hour.
+    for (int i = c.after; i < n; ++i) {
+      const LineField& f = line.fields[static_cast<std::size_t>(i)];
+      if (f.holds == LineField::Holds::Number && !IsTotalOf(f, sum))
+        return QStringLiteral("field %1 holds a value after its hours that is not their total").arg(i + 1);
+    }
+    if (fit) *fit = grade;
     return std::nullopt;
   }
   for (int i = c.after; i < n; ++i) {
     const LineField& f = line.fields[static_cast<std::size_t>(i)];
     const std::size_t k = static_cast<std::size_t>(i - c.after);
     const Kind kind = k < after_.size() ? after_[k] : Kind::Nothing;
-    const bool fits = kind == Kind::Any || f.holds == LineField::Holds::Empty ||
-                      (kind == Kind::Total && IsTotalOf(f, sum)) ||
-                      (kind != Kind::Total && f.holds != LineField::Holds::Number);
+    bool fits = true;
+    switch (kind) {
+      case Kind::Any:
+        break;
+      case Kind::Total:
+        // A total that disagrees with the hours costs them nothing.
+        fits = f.holds != LineField::Holds::Word;
+        if (f.IsNumber() && !IsTotalOf(f, sum)) grade = std::max(grade, IsNearTotalOf(f, sum) ? kNearTotal : kFarTotal);
+        break;
+      case Kind::Flag:
+        fits = f.holds != LineField::Holds::Number || IsFlag(f);
+        break;
+      case Kind::Word:
+      case Kind::Nothing:
+        fits = f.holds != LineField::Holds::Number;
+        break;
+    }
     if (!fits) {
-      return kind == Kind::Total ? QStringLiteral("field %1 holds %2, not the total %3 of the hours before it")
-                                       .arg(i + 1)
-                                       .arg(f.value)
-                                       .arg(sum.sum)
-                                 : QStringLiteral("field %1 holds a value where the file's other lines hold %2")
-                                       .arg(i + 1)
-                                       .arg(kind == Kind::Word ? QStringLiteral("a word") : QStringLiteral("none"));
+      if (kind == Kind::Total)
+        return QStringLiteral("field %1 holds a word where the file's other lines hold the day's total").arg(i + 1);
+      if (kind == Kind::Flag)
+        return QStringLiteral("field %1 holds %2 where the file's other lines hold a flag").arg(i + 1).arg(f.value);
+      return QStringLiteral("field %1 holds a value where the file's other lines hold %2")
+          .arg(i + 1)
+          .arg(kind == Kind::Word ? QStringLiteral("a word") : QStringLiteral("none"));
     }
   }
   // A total the line lacks where its last hour is the total of the hours before it: the line is
-  // an hour short.
+  // an hour short. Where the file's ordinary lines give their total on some days only, an
+  // ordinary line without one is one of those days: its hours are its 24.
+  if (ordinary && totalsOnSomeLines_) {
+    if (fit) *fit = grade;
+    return std::nullopt;
+  }
   for (std::size_t k = 0; k < after_.size(); ++k) {
     if (after_[k] != Kind::Total || c.after + static_cast<int>(k) < n) continue;
     const int last = at[static_cast<std::size_t>(c.reading.hours - 1)];
@@ -277,6 +368,7 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
                  "their total after their hours: the line is an hour short")
           .arg(f.value);
   }
+  if (fit) *fit = grade;
   return std::nullopt;
 }
 
@@ -291,12 +383,147 @@ bool DayLineLayout::TakesNothingAsHour(const DayLine& line, const Candidate& c) 
   return false;
 }
 
-std::variant<LineReading, QString> DayLineLayout::Choose(const DayLine& line, bool useFileClock,
-                                                         std::optional<Clock>* told) const {
+bool DayLineLayout::TakesEmptyAsMissing(const DayLine& line, const Candidate& c) const {
+  if (!emptyIsMissing_) return false;
+  for (int k = 0; k < c.reading.hours; ++k) {
+    const int i = c.reading.at[static_cast<std::size_t>(k)];
+    if (i < static_cast<int>(line.fields.size()) &&
+        line.fields[static_cast<std::size_t>(i)].holds == LineField::Holds::Empty)
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
+// A line's hours as a reading takes them, laid as the 24 hours of its day (kMissingValue where a
+// field holds no number).
+std::array<float, 24> StoredHours(const DayLine& line, const LineReading& reading) {
+  std::array<float, 25> values{};
+  for (int k = 0; k < reading.hours; ++k) {
+    const std::size_t i = static_cast<std::size_t>(reading.at[static_cast<std::size_t>(k)]);
+    values[static_cast<std::size_t>(k)] =
+        i < line.fields.size() && line.fields[i].IsNumber() ? static_cast<float>(line.fields[i].value) : kMissingValue;
+  }
+  if (reading.hours != 24) TwentyFourHoursOn(values, reading.hours, line.day);
+  std::array<float, 24> day;
+  std::copy_n(values.begin(), 24, day.begin());
+  return day;
+}
+
+// Where a change line stands, for a refusal that names it.
+QString LinePlace(const DayLine& line) {
+  return line.file.isEmpty() ? QStringLiteral("line %1").arg(line.lineNo)
+                             : QStringLiteral("line %1 of %2").arg(line.lineNo).arg(line.file);
+}
+
+}  // namespace
+
+void DayLineLayout::LearnClock(std::span<const DayLine> lines) {
+  // Each change line's best reading by either clock, and the clock its count of fields tells.
+  struct LineFits {
+    const DayLine* line = nullptr;
+    std::array<int, 2> fit{kNone, kNone};
+    std::array<LineReading, 2> reading;
+    std::optional<Clock> byCount;
+  };
+  std::vector<LineFits> fits;
+  QHash<QDate, std::array<float, 24>> after;  // the ordinary days after the changes, their hours
+  for (const DayLine& l : lines) {
+    if (ClockChangeOn(l.day) == ClockChange::None) {
+      if (l.fields.size() >= 24 && FieldsWanted(l.day)) {
+        std::array<float, 24> hours;
+        for (std::size_t h = 0; h < 24; ++h)
+          hours[h] = l.fields[h].IsNumber() ? static_cast<float>(l.fields[h].value) : kMissingValue;
+        after.insert(l.day, hours);
+      }
+      continue;
+    }
+    LineFits lf;
+    lf.line = &l;
+    std::array<bool, 2> byCount{};
+    for (const Candidate& c : Candidates(l)) {
+      Fit f = kExact;
+      if (Misfit(l, c, &f)) continue;
+      // A reading that takes an empty field for a missing hour fits as one whose total disagrees.
+      const int grade = std::max(static_cast<int>(f), TakesEmptyAsMissing(l, c) ? static_cast<int>(kNearTotal) : 0);
+      const std::size_t k = c.clock == Clock::Local ? 1 : 0;
+      if (grade < lf.fit[k]) {
+        lf.fit[k] = grade;
+        lf.reading[k] = c.reading;
+      }
+      byCount[k] = byCount[k] || c.expectedCount == static_cast<int>(l.fields.size());
+    }
+    // A line that fits neither clock tells nothing; it is refused when it is read.
+    if (lf.fit[0] == kNone && lf.fit[1] == kNone) continue;
+    if (byCount[0] != byCount[1]) lf.byCount = byCount[1] ? Clock::Local : Clock::Normal;
+    fits.push_back(lf);
+  }
+  if (fits.empty()) return;
+  // The clock whose readings fit every change line, the closest fit first.
+  for (int level = kExact; level <= kFarTotal; ++level) {
+    std::array<bool, 2> all{true, true};
+    for (const LineFits& lf : fits) {
+      for (std::size_t k = 0; k < 2; ++k) all[k] = all[k] && lf.fit[k] <= level;
+    }
+    if (all[0] != all[1]) {
+      clock_ = all[1] ? Clock::Local : Clock::Normal;
+      return;
+    }
+    if (!all[0]) continue;
+    // Both fit every change line: the count of fields tells, then the meter's days after the changes.
+    std::optional<Clock> told;
+    bool agree = true;
+    for (const LineFits& lf : fits) {
+      if (!lf.byCount) continue;
+      agree = agree && (!told || *told == *lf.byCount);
+      told = lf.byCount;
+    }
+    if (told && agree) {
+      clock_ = told;
+      return;
+    }
+    std::vector<ChangeDayReadings> readings;
+    for (const LineFits& lf : fits)
+      readings.push_back({lf.line->day, StoredHours(*lf.line, lf.reading[0]), StoredHours(*lf.line, lf.reading[1])});
+    if (const std::optional<bool> local = LocalTimeTheDaysAfterSupport(readings, after))
+      clock_ = *local ? Clock::Local : Clock::Normal;
+    return;
+  }
+  // No clock fits every change line: one fits normal time only, another local time only.
+  const LineFits* normal = nullptr;
+  const LineFits* local = nullptr;
+  for (const LineFits& lf : fits) {
+    if (lf.fit[1] == kNone && !normal) normal = &lf;
+    if (lf.fit[0] == kNone && !local) local = &lf;
+  }
+  if (!normal || !local) return;
+  const bool normalFirst = normal->line->day < local->line->day;
+  const LineFits& first = normalFirst ? *normal : *local;
+  const LineFits& second = normalFirst ? *local : *normal;
+  const auto reading = [](const LineFits& lf, bool inLocal) {
+    return QStringLiteral("%1 time only (%2 hours)")
+        .arg(inLocal ? QStringLiteral("local") : QStringLiteral("normal"))
+        .arg(lf.reading[inLocal ? 1 : 0].hours);
+  };
+  twoClocks_ =
+      QStringLiteral(
+          "The lines for %1 (%2) and %3 (%4) tell two clocks: the first is read in %5, the second in %6; a "
+          "meter keeps one clock")
+          .arg(session::GeneralDate(first.line->day), LinePlace(*first.line), session::GeneralDate(second.line->day),
+               LinePlace(*second.line), reading(first, !normalFirst), reading(second, normalFirst));
+}
+
+std::variant<LineReading, QString> DayLineLayout::Choose(const DayLine& line) const {
   const std::vector<Candidate> all = Candidates(line);
-  std::vector<const Candidate*> fit;
+  struct Fitting {
+    const Candidate* c;
+    Fit fit;
+  };
+  std::vector<Fitting> fit;
   for (const Candidate& c : all) {
-    if (!Misfit(line, c)) fit.push_back(&c);
+    Fit f = kExact;
+    if (!Misfit(line, c, &f)) fit.push_back({&c, f});
   }
   const ClockChange change = ClockChangeOn(line.day);
   const int n = static_cast<int>(line.fields.size());
@@ -313,59 +540,49 @@ std::variant<LineReading, QString> DayLineLayout::Choose(const DayLine& line, bo
     if (known_) what += QStringLiteral("; the file's other lines give %1").arg(Describe());
     return what;
   }
+  if (!twoClocks_.isEmpty()) return twoClocks_;
   const auto oneClock = [&] {
-    return std::all_of(fit.begin(), fit.end(), [&](const Candidate* c) { return c->clock == fit.front()->clock; });
+    return std::all_of(fit.begin(), fit.end(), [&](const Fitting& f) { return f.c->clock == fit.front().c->clock; });
   };
   const auto keep = [&](auto&& pred) {
-    std::vector<const Candidate*> kept;
-    for (const Candidate* c : fit) {
-      if (pred(*c)) kept.push_back(c);
+    std::vector<Fitting> kept;
+    for (const Fitting& f : fit) {
+      if (pred(f)) kept.push_back(f);
     }
     if (!kept.empty()) fit = kept;
   };
-  if (oneClock()) {
-    if (told && change != ClockChange::None) *told = fit.front()->clock;
-    return fit.front()->reading;
-  }
+  // The meter's clock, then the readings that fit best.
+  if (clock_) keep([&](const Fitting& f) { return f.c->clock == *clock_; });
+  const Fit best =
+      std::min_element(fit.begin(), fit.end(), [](const Fitting& a, const Fitting& b) { return a.fit < b.fit; })->fit;
+  keep([&](const Fitting& f) { return f.fit == best; });
+  if (oneClock()) return fit.front().c->reading;
+  keep([&](const Fitting& f) { return !TakesNothingAsHour(line, *f.c); });
+  if (oneClock()) return fit.front().c->reading;
   // Each count of fields beside that of the ordinary lines tells its clock.
-  const auto byCount = [&] { keep([&](const Candidate& c) { return c.expectedCount == n; }); };
-  if (told) {
-    byCount();
-    if (oneClock()) *told = fit.front()->clock;
-    return fit.front()->reading;
-  }
-  if (useFileClock && clock_) keep([&](const Candidate& c) { return c.clock == *clock_; });
-  if (oneClock()) return fit.front()->reading;
-  keep([&](const Candidate& c) { return !TakesNothingAsHour(line, c); });
-  if (oneClock()) return fit.front()->reading;
-  byCount();
-  if (oneClock()) return fit.front()->reading;
+  keep([&](const Fitting& f) { return f.c->expectedCount == n; });
+  if (oneClock()) return fit.front().c->reading;
   // A written 0 where an hour of the day stands is that hour, rather than a field left unused.
-  keep([&](const Candidate& c) {
-    for (int i = c.unusedFrom; i < std::min(c.after, 24); ++i) {
-      const LineField::Holds holds = i < n ? line.fields[static_cast<std::size_t>(i)].holds : LineField::Holds::Number;
-      if (holds == LineField::Holds::Zero || (!emptyIsMissing_ && holds == LineField::Holds::Empty)) return false;
+  keep([&](const Fitting& f) {
+    std::array<bool, 25> taken{};
+    for (int k = 0; k < f.c->reading.hours; ++k)
+      taken[static_cast<std::size_t>(f.c->reading.at[static_cast<std::size_t>(k)])] = true;
+    for (int i = 0; i < std::min(n, 24); ++i) {
+      const LineField::Holds holds = line.fields[static_cast<std::size_t>(i)].holds;
+      if (!taken[static_cast<std::size_t>(i)] &&
+          (holds == LineField::Holds::Zero || (!emptyIsMissing_ && holds == LineField::Holds::Empty)))
+        return false;
     }
     return true;
   });
-  if (oneClock()) return fit.front()->reading;
+  if (oneClock()) return fit.front().c->reading;
   // Both clocks make the same day of the values: the reading of normal time.
   {
-    std::array<float, 25> values{};
     std::vector<std::array<float, 24>> days;
-    for (const Candidate* c : fit) {
-      for (int k = 0; k < c->reading.hours; ++k) {
-        const LineField& f = line.fields[static_cast<std::size_t>(c->reading.at[static_cast<std::size_t>(k)])];
-        values[static_cast<std::size_t>(k)] = f.IsNumber() ? static_cast<float>(f.value) : kMissingValue;
-      }
-      if (c->reading.hours != 24) TwentyFourHoursOn(values, c->reading.hours, line.day);
-      std::array<float, 24> day;
-      std::copy_n(values.begin(), 24, day.begin());
-      days.push_back(day);
-    }
+    for (const Fitting& f : fit) days.push_back(StoredHours(line, f.c->reading));
     if (std::all_of(days.begin(), days.end(), [&](const auto& d) { return d == days.front(); })) {
-      for (const Candidate* c : fit) {
-        if (c->clock == Clock::Normal) return c->reading;
+      for (const Fitting& f : fit) {
+        if (f.c->clock == Clock::Normal) return f.c->reading;
       }
     }
   }
@@ -387,7 +604,7 @@ std::variant<LineReading, QString> DayLineLayout::Read(const DayLine& line) cons
     }
     return normal.reading;
   }
-  return Choose(line, true, nullptr);
+  return Choose(line);
 }
 
 bool DayLineLayout::ReadsAsItStands(const QDate& day, int fields) const {
@@ -402,11 +619,80 @@ QString DayLineLayout::Describe() const {
   for (const Kind k : after_) {
     parts << (k == Kind::Total  ? QStringLiteral("the day's total")
               : k == Kind::Word ? QStringLiteral("a word")
+              : k == Kind::Flag ? QStringLiteral("a flag of 0 or a small whole number")
               : k == Kind::Any  ? QStringLiteral("a value")
                                 : QStringLiteral("a field left empty or 0"));
   }
   const QString last = parts.takeLast();
   return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// ---- The meters of a delivery
+
+void MeterLayouts::Add(const QString& meter, DayLine line) {
+  // A file gives a meter's lines one after the other: its key is made once for them.
+  if (lines_.empty() || meter != lastMeter_) {
+    lastMeter_ = meter;
+    const QString key = session::CaselessId(meter);
+    const auto at = meterLines_.constFind(key);
+    if (at == meterLines_.constEnd()) {
+      last_ = lines_.size();
+      meterLines_.insert(key, last_);
+      lines_.emplace_back();
+    } else {
+      last_ = *at;
+    }
+  }
+  lines_[last_].push_back(std::move(line));
+}
+
+void MeterLayouts::Learn(bool emptyIsMissing) {
+  const std::vector<std::span<const DayLine>> groups(lines_.begin(), lines_.end());
+  delivery_.LearnFields(groups);
+  delivery_.emptyIsMissing_ = emptyIsMissing;
+  meters_.clear();
+  for (auto it = meterLines_.cbegin(); it != meterLines_.cend(); ++it)
+    meters_.insert(it.key(), DayLineLayout::Learn(lines_[it.value()], emptyIsMissing, &delivery_));
+  lines_.clear();
+  meterLines_.clear();
+}
+
+const DayLineLayout& MeterLayouts::Of(const QString& meter) const {
+  const auto it = meters_.constFind(session::CaselessId(meter));
+  return it == meters_.constEnd() ? delivery_ : *it;
+}
+
+bool MeterLayouts::GivesTotals() const {
+  if (delivery_.GivesTotals()) return true;
+  return std::any_of(meters_.cbegin(), meters_.cend(), [](const DayLineLayout& l) { return l.GivesTotals(); });
+}
+
+std::optional<bool> LocalTimeTheDaysAfterSupport(std::span<const ChangeDayReadings> days,
+                                                 const QHash<QDate, std::array<float, 24>>& after) {
+  int normal = 0, local = 0;
+  for (const ChangeDayReadings& r : days) {
+    for (int k = 1; k <= kDaysAfterChange; ++k) {
+      const auto it = after.constFind(r.day.addDays(k));
+      if (it == after.constEnd()) continue;
+      // The hours after the change: before it, both readings are alike.
+      double toNormal = 0, toLocal = 0;
+      for (std::size_t h = kChangeHour + 1; h < 24; ++h) {
+        const double v = (*it)[h];
+        if (v == kMissingValue || r.normal[h] == kMissingValue || r.local[h] == kMissingValue) continue;
+        toNormal += (r.normal[h] - v) * (r.normal[h] - v);
+        toLocal += (r.local[h] - v) * (r.local[h] - v);
+      }
+      // A vote only where one reading lies at most half as far as the other.
+      if (toLocal <= 0.25 * toNormal && toNormal > 0) {
+        ++local;
+      } else if (toNormal <= 0.25 * toLocal && toLocal > 0) {
+        ++normal;
+      }
+    }
+  }
+  if (local > 2 * normal) return true;
+  if (normal > 2 * local) return false;
+  return std::nullopt;
 }
 
 }  // namespace kw::metered

@@ -2,28 +2,36 @@
 // The layout of files that give a day a line, its hours in fixed fields from the first on, and
 // may give more after them (Nord Pool PO, PVE and ABB files): what a field after the hours is, and
 // where a line on a date the clock changes has its hours, is told by what the fields hold across
-// the whole delivery (every ordinary line of the file, or of every file of one import, and the
-// lines of both change dates together), never by a line's count of fields alone:
+// the whole delivery (every ordinary line of the meter, in the file or in every file of one
+// import, and the lines of both change dates together), never by a line's count of fields alone:
 // - a field that the ordinary lines leave empty or 0 right after their 24 hours, with more after
 //   it or written as 0, is the column of a 25th hour: on the day summer time ends it holds that
 //   hour of a meter on local time;
 // - a field that holds the total of the line's hours is the day's total, a field that holds words
-//   a status; neither is ever an hour;
+//   a status, a field that holds 0 on most lines and a small whole number on a few a flag; none is
+//   ever an hour. A total that disagrees with its line's hours costs the line nothing: the hours
+//   are read as written;
 // - a line that holds a value where the file's other lines hold nothing, a status or their total
 //   (a day of 25 values on an ordinary date, a line an hour short whose total stands where its last
-//   hour should) does not fit the layout and is refused naming it.
+//   hour should) does not fit the layout and is refused naming it; so is a value after the hours
+//   that a line alone gives on an ordinary date. Where the delivery holds no ordinary line, a line
+//   may give after its hours an empty field, 0, a word or their total; another value is an hour.
 // A line on a change date is read by each clock (24 hours of normal time, 23 or 25 of local time,
-// the skipped hour left out, left empty in its place or the line ending an hour earlier); what fits
-// the layout is taken. Where both clocks fit, the clock the file's other change-date lines tell
-// decides; then a reading that takes no empty field as an hour (of those readers that take an
-// empty hour for a missing one), nor an empty 25th field or the 0 of a 25th-hour column; then the
-// count of fields beside that of the ordinary lines; then a reading that takes a written 0 (or a
-// blank cell read 0) where an hour stands as that hour; then, where both make the same day, normal
-// time. A line that
-// fits neither clock, or both where nothing tells which, is refused naming what each clock makes
-// of it.
+// the skipped hour left out, left empty in its place or the line ending an hour earlier). A meter
+// keeps one clock: the clock that every change line of the meter fits is its clock (a reading
+// that takes an empty field for a missing hour, or whose total disagrees, fits less well than one
+// that does not); where both fit, the count of fields beside that of the ordinary lines tells, then
+// the reading the meter's days after the change support (its hours after the change lie as on
+// those days). Change lines that fit only one clock each, each another, refuse the meter's lines
+// naming both. Where nothing tells the meter's clock, a line's own reading decides: one that takes
+// no empty field as an hour (of those readers that take an empty hour for a missing one), nor an
+// empty 25th field or the 0 of a 25th-hour column; then the count of fields; then a reading that
+// takes a written 0 (or a blank cell read 0) where an hour stands as that hour; then, where both
+// make the same day, normal time. A line that fits neither clock, or both where nothing tells
+// which, is refused naming what each clock makes of it.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -56,8 +64,14 @@ struct DayLine {
   QDate day;
   std::vector<LineField> fields;
   int count = -1;
+  qint64 lineNo = 0;  // where the line stands, for a refusal that names it
+  QString file;       // the file's name, where the lines come from several files
   int Count() const { return count >= 0 ? count : static_cast<int>(fields.size()); }
 };
+
+// Whether the fields of an ordinary line dated `day` are wanted beside its count: those of the days
+// after a change of the clock tell which reading of the change day's hours the meter's days support.
+bool FieldsWanted(const QDate& day);
 
 // A line read: its hours in the order measured (23, 24 or 25), each the index of its field.
 struct LineReading {
@@ -67,14 +81,18 @@ struct LineReading {
 
 class DayLineLayout {
  public:
-  // The layout told by `lines` (a file's, or the lines of every file of one import), the lines on
-  // change dates included. Without ordinary lines nothing is told: a line may then give one field
-  // after its hours, of any kind. `emptyIsMissing`: the reader takes an empty hour for a missing
-  // one (else an empty field is a cell read 0, which a reading takes as its hour as it takes a 0).
-  static DayLineLayout Learn(std::span<const DayLine> lines, bool emptyIsMissing = false);
+  // The layout told by `lines`, the lines of one meter (in a file, or in every file of one
+  // import), the lines on change dates included. Without ordinary lines the fields are those
+  // `fieldsFrom` was told (the delivery's other meters), or nothing is told: a line may then give
+  // after its hours an empty field, 0, a word or their total. `emptyIsMissing`: the reader
+  // takes an empty hour for a missing one (else an empty field is a cell read 0, which a reading
+  // takes as its hour as it takes a 0).
+  static DayLineLayout Learn(std::span<const DayLine> lines, bool emptyIsMissing = false,
+                             const DayLineLayout* fieldsFrom = nullptr);
   // Whether ordinary lines told the layout.
   bool Known() const { return known_; }
-  // How `line` is read, or why it is refused (the line's own fault; the reader names the line).
+  // How `line` is read, or why it is refused (the line's own fault, or that of the meter's change
+  // lines, which tell two clocks; the reader names the line).
   std::variant<LineReading, QString> Read(const DayLine& line) const;
   // Whether a line dated `day` of `fields` fields is read as its 24 hours whatever they hold: an
   // ordinary line with nothing after its hours, in a file whose lines give no total (which such a
@@ -84,7 +102,8 @@ class DayLineLayout {
   bool GivesTotals() const;
 
  private:
-  enum class Kind : std::uint8_t { Nothing, Total, Word, Any };
+  friend class MeterLayouts;
+  enum class Kind : std::uint8_t { Nothing, Total, Word, Flag, Any };
   enum class Clock : std::uint8_t { Normal, Local };
   struct Candidate {
     Clock clock = Clock::Normal;
@@ -94,13 +113,23 @@ class DayLineLayout {
     int expectedCount = 0;  // the line's count of fields beside the ordinary lines' count
     int emptyGap = -1;      // a field that must be empty (the skipped hour left in its place)
   };
+  // How well a line fits a reading: as written, with a total near that of its hours, with a total
+  // far from it (the hours are still read as written; a change line is read so only where no
+  // reading fits better).
+  enum Fit : int { kExact = 0, kNearTotal = 1, kFarTotal = 2, kNone = 3 };
   Candidate Normal() const;
   std::vector<Candidate> Candidates(const DayLine& line) const;
-  // Why `line` does not fit candidate `c`; nothing when it does.
-  std::optional<QString> Misfit(const DayLine& line, const Candidate& c) const;
+  // Why `line` does not fit candidate `c`; nothing when it does, with how well in `fit`.
+  std::optional<QString> Misfit(const DayLine& line, const Candidate& c, Fit* fit = nullptr) const;
   // Whether `c` takes an empty field, or the 0 of the 25th-hour column, as an hour.
   bool TakesNothingAsHour(const DayLine& line, const Candidate& c) const;
-  std::variant<LineReading, QString> Choose(const DayLine& line, bool useFileClock, std::optional<Clock>* told) const;
+  // Whether `c` takes an empty field as an hour of a reader that takes it for a missing one.
+  bool TakesEmptyAsMissing(const DayLine& line, const Candidate& c) const;
+  // What the fields after the hours are, as the ordinary lines of `groups` tell it.
+  void LearnFields(std::span<const std::span<const DayLine>> groups);
+  // The clock of the meter whose lines are `lines`, as its change lines read together tell it.
+  void LearnClock(std::span<const DayLine> lines);
+  std::variant<LineReading, QString> Choose(const DayLine& line) const;
   QString Describe() const;
 
   bool known_ = false;
@@ -108,7 +137,46 @@ class DayLineLayout {
   bool twentyFifth_ = false;    // field 24 is the 25th hour's column
   std::vector<Kind> after_;     // what follows the hours, from field 24 (25 with a 25th-hour column)
   std::optional<int> count_;    // the count of fields of every ordinary line, where it is one
-  std::optional<Clock> clock_;  // the clock the change-date lines tell
+  std::optional<Clock> clock_;  // the clock the meter's change lines tell
+  QString twoClocks_;           // why its change lines cannot be read: they tell two clocks
+  // Some ordinary lines leave the field of the day's total empty: a line without it is one of them.
+  bool totalsOnSomeLines_ = false;
 };
+
+// The layouts of the meters of one delivery (a file, or every file of one import): each meter's
+// own (DayLineLayout::Learn over its lines), the fields of a meter without ordinary lines told by
+// all ordinary lines of the delivery.
+class MeterLayouts {
+ public:
+  // Adds a line of `meter` (its id as the file writes it; letter case aside).
+  void Add(const QString& meter, DayLine line);
+  // Learns every meter's layout from the lines added, which it lets go.
+  void Learn(bool emptyIsMissing = false);
+  // The layout of `meter`; of a meter without lines, the delivery's fields and no clock.
+  const DayLineLayout& Of(const QString& meter) const;
+  // Whether some meter gives the day's total after its hours.
+  bool GivesTotals() const;
+
+ private:
+  std::vector<std::vector<DayLine>> lines_;  // each meter's lines
+  QHash<QString, std::size_t> meterLines_;   // which of them a meter's (its CaselessId)
+  std::size_t last_ = 0;                     // those of the meter added last, `lastMeter_`
+  QString lastMeter_;
+  QHash<QString, DayLineLayout> meters_;
+  DayLineLayout delivery_;
+};
+
+// The readings of a change day's hours, as each clock stores them (24 values, kMissingValue where
+// a reading gives none).
+struct ChangeDayReadings {
+  QDate day;
+  std::array<float, 24> normal{};
+  std::array<float, 24> local{};
+};
+// Which reading the meter's days after the changes support (true: local time): each of its days
+// within a week after a change day (`after`, 24 hours each, by date) votes for the reading whose
+// hours after the change lie clearly nearer its own; nothing where the votes do not clearly agree.
+std::optional<bool> LocalTimeTheDaysAfterSupport(std::span<const ChangeDayReadings> days,
+                                                 const QHash<QDate, std::array<float, 24>>& after);
 
 }  // namespace kw::metered

@@ -277,7 +277,7 @@ bool ImportEShapes(session::Session& s, session::MeteredDatabase& metered, const
         throw Failure(QStringLiteral("RegShapes has no column for hour %1").arg(h));
     }
     // Days stored as text take the order of day and month that all of them tell.
-    session::DateOrderScan scan;
+    session::DateOrderScan scan(session::DateSeries::Days);
     qint64 scanRow = 0;
     tables.ReadRows(QStringLiteral("RegShapes"), {columns[dayColumn]}, [&](const QVariantList& row) {
       ++scanRow;

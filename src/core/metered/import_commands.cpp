@@ -188,6 +188,8 @@ void ImportHourFiles(MeteredWindow& w) {
   CommandDateOrders dateOrders(*files);
   options.dateOrders = &dateOrders;
   options.showDay = [&w](const ImportDay& d) { w.SetText1(QStringLiteral("Date: ") + session::GeneralDate(d.day)); };
+  // The clock each file's day summer time begins tells of its customers, for the files after it.
+  HourFileClocks clocks;
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     qint64 rows = 0;
     const FileOutcome outcome = ImportTextFile(s, w.Database(), path, options,
@@ -197,7 +199,7 @@ void ImportHourFiles(MeteredWindow& w) {
                                                  // failed.
                                                  const StatusBoxesShown shown(w);
                                                  w.SetText1(QString());
-                                                 rows = ReadHourFile(source, factor, writer, progress);
+                                                 rows = ReadHourFile(source, factor, writer, progress, &clocks);
                                                });
     if (outcome == FileOutcome::Stored)
       s.prompter().message(QString::number(rows) + QStringLiteral(" records are updated in SINGLECUSTOMER"));
@@ -240,10 +242,13 @@ void ImportNordPoolFiles(MeteredWindow& w) {
   const QStringList files = PickFiles(w, QStringLiteral("Import data"), QStringLiteral("pono files (*.sdv)"),
                                       QStringLiteral("*.sdv"), QStringLiteral("sdv"));
   if (files.isEmpty()) return;
+  // The files are one meter's: what all of them hold tells the layout of each and its clock.
+  const std::optional<DayLineLayout> layout =
+      files.size() > 1 ? std::optional<DayLineLayout>(PoImportLayout(files)) : std::nullopt;
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     return ImportTextFile(s, w.Database(), path, Options(climateId, tariffId),
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadPoFile(source, id, writer, progress);
+                            ReadPoFile(source, id, writer, progress, layout ? &*layout : nullptr);
                           });
   });
 }
@@ -513,8 +518,8 @@ void ImportAbbFiles(MeteredWindow& w) {
   if (files.isEmpty()) return;
   QString report;
   // The files of one import tell each other's layout: an ordinary day's file says what the cells
-  // after the hours hold on the days the clock changes.
-  const DayLineLayout layout = AbbImportLayout(files);
+  // after the hours hold on the days the clock changes, and each meter's lines its clock.
+  const MeterLayouts layouts = AbbImportLayout(files);
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     const std::optional<QDate> day = AbbFileDate(path);
     if (!day || day->year() < 1974) {
@@ -525,7 +530,7 @@ void ImportAbbFiles(MeteredWindow& w) {
     }
     const FileOutcome outcome = ImportTextFile(s, w.Database(), path, Options(QString()),
                                                [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                                                 ReadAbbFile(source, *day, writer, progress, layout);
+                                                 ReadAbbFile(source, *day, writer, progress, layouts);
                                                });
     if (outcome == FileOutcome::Stored)
       report += session::Format(*day, QStringLiteral("Short Date")) + QLatin1Char('\t') + path + kCrLf;
@@ -554,11 +559,13 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
   options.dateOrders = &dateOrders;
   // Each line's customer and day, where the days are keyed by ALIAS.
   if (w.Database().UsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
+  // The PVE files of the import tell each meter's layout and clock together.
+  PveDelivery delivery(files);
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     w.SetText2(path);
     return ImportTextFile(s, w.Database(), path, options,
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadWeekDayFile(source, pve, ids->factor, writer, progress);
+                            ReadWeekDayFile(source, pve, ids->factor, writer, progress, pve ? &delivery : nullptr);
                           });
   });
 }
@@ -586,7 +593,7 @@ void ImportExcelFiles(MeteredWindow& w) {
             throw ImportError(e.description());
           }
           // Stamps written as text take the order of day and month that all of them tell.
-          session::DateOrderScan scan;
+          session::DateOrderScan scan(session::DateSeries::Days);
           for (int row = 10; row <= book.firstSheet.LastRow(); ++row) {
             const common::ExcelCell& stamp = book.firstSheet.Cell(row, 1);
             if (stamp.IsEmpty()) break;

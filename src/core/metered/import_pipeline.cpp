@@ -595,7 +595,7 @@ namespace {
 
 // The dates of a text file's lines after its first `uncheckedLines`.
 session::DateOrderScan ScanFile(TextSource& source, int uncheckedLines) {
-  session::DateOrderScan scan;
+  session::DateOrderScan scan(session::DateSeries::Days);
   while (source.Next()) {
     if (source.LineNo() > uncheckedLines) scan.Add(source.Line(), source.LineNo());
   }

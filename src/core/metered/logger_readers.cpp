@@ -235,11 +235,12 @@ class HourlyRecords {
            !(t.time().hour() == kChangeHour && ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour);
   }
 
-  // Whether a record at local time `t`, not after the one before it, goes back within the hour the
-  // clock goes through twice on the day summer time ends, the first time that day.
+  // Whether a record at local time `t` goes back within the hour the clock goes through twice on
+  // the day summer time ends, the first time that day: the records before it, in the order of the
+  // file, ran through that hour up to it or beyond (a record later within the first pass is none).
   bool BeginsSecondPass(const QDateTime& t) const {
     return t.date() == lastDay_ && t.time().hour() == kChangeHour && lastHour_ == kChangeHour && pass_ == 1 &&
-           ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour;
+           t <= lastTime_ && ClockChangeOn(lastDay_) == ClockChange::RepeatsAnHour;
   }
 
   enum class Clock { Untold, Normal, Local };
@@ -479,7 +480,7 @@ StampOrder HoboStampOrder(const QString& path, session::Prompter& p, session::Da
     if (!scan.ForeignUndecided() && parts->first.size() <= 2) {
       // The stamp the question names, where it is asked.
       const QString date = stamp->trimmed().section(QLatin1Char(' '), 0, 0);
-      scan.Found(parts->first.toInt(), parts->second.toInt(),
+      scan.Found(parts->first.toInt(), parts->second.toInt(), parts->third.toInt(),
                  session::DateForm{date.at(std::min(parts->first.size(), date.size() - 1)),
                                    static_cast<int>(parts->third.size())},
                  false, source.LineNo(), date);

@@ -1,10 +1,13 @@
 #include "metered/record_readers.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,6 +76,13 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     closed.insert(dayCustomer, d.day);
     open = false;
   };
+  // The refusal of another value for an hour given before (`at`: its record, 24 the second pass).
+  const auto givenTwice = [&](std::size_t at, int hour, std::string_view valueCell) {
+    return source.LineError(HourGivenTwice(hour, d.day) +
+                            QStringLiteral(" (records of line %1 and of this line give it %2 and %3)")
+                                .arg(givenLine[at])
+                                .arg(QString::fromStdString(givenText[at]), source.Text(valueCell)));
+  };
   std::optional<std::string> lastId;
   QString id, customer;
   while (source.Next()) {
@@ -106,6 +116,14 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       lastId.emplace(idCell);
     }
     if (open && (day != d.day || customer != dayCustomer)) close();
+    // A day closes at its last hour's record: that record written again right after it, with the
+    // same value in any spelling, adds nothing; another value for the hour is refused.
+    if (!open && day == d.day && customer == dayCustomer && *hour == lastHour) {
+      const std::size_t at = static_cast<std::size_t>(*hour);
+      const std::optional<double> read = valueCell.empty() ? std::nullopt : ParseNumber(valueCell);
+      if (read == givenValue[at] && (read || valueCell.empty())) continue;
+      throw givenTwice(at, static_cast<int>(*hour), valueCell);
+    }
     if (!open) {
       const auto before = closed.constFind(customer);
       if (before != closed.constEnd() && day <= *before)
@@ -133,10 +151,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
       // refused.
       const std::size_t at = again ? 24 : static_cast<std::size_t>(*hour);
       if (read == givenValue[at] && (read || valueCell.empty())) continue;
-      throw source.LineError(HourGivenTwice(static_cast<int>(*hour), d.day) +
-                             QStringLiteral(" (records of line %1 and of this line give it %2 and %3)")
-                                 .arg(givenLine[at])
-                                 .arg(QString::fromStdString(givenText[at]), source.Text(valueCell)));
+      throw givenTwice(at, static_cast<int>(*hour), valueCell);
     }
     hoursGiven |= bit;
     givenLine[again ? 24 : static_cast<std::size_t>(*hour)] = source.LineNo();
@@ -174,19 +189,15 @@ struct PoLine {
   QStringList fields;
 };
 
-}  // namespace
-
-void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress) {
+// The used lines of a PO file: those that begin "FB;" and hold one of the four areas.
+std::vector<PoLine> ReadPoLines(TextSource& source, ImportProgress* progress) {
   static const QStringList kAreas = {QStringLiteral("SE;"), QStringLiteral("NO;"), QStringLiteral("DK;"),
                                      QStringLiteral("FI;")};
   constexpr int kFirstHour = 8;  // the field of hour 1
-  // The file is read whole before its days are laid out: its ordinary lines say what follows the
-  // hours (nothing, or the day's total, a status or a written 0: never an hour), and its lines on
-  // the dates the clock changes say which clock its meter keeps.
   std::vector<PoLine> lines;
   std::vector<std::string_view> fields;
   while (source.Next()) {
-    progress.Tick(source.Fraction());
+    if (progress) progress->Tick(source.Fraction());
     const std::string_view line = source.Line();
     if (line.substr(0, 3) != "FB;") continue;
     const QString text = source.Text(line);
@@ -224,17 +235,47 @@ void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, Imp
     for (int n = kFirstHour; n <= last; ++n) l.fields << field(n);
     lines.push_back(std::move(l));
   }
-  // What the fields after the hours are, and the clock of the lines on change dates, as the
-  // whole file tells them.
+  return lines;
+}
+
+// A PO line as the layout reads it; `file` names it where the lines of several files are read.
+DayLine PoDayLine(const PoLine& l, const QString& file = {}) {
+  DayLine dl;
+  dl.day = l.day;
+  dl.lineNo = l.lineNo;
+  dl.file = file;
+  dl.fields.reserve(static_cast<std::size_t>(l.fields.size()));
+  for (const QString& f : l.fields) dl.fields.push_back(LineField::Of(f, session::LocaleNumber(f)));
+  return dl;
+}
+
+}  // namespace
+
+DayLineLayout PoImportLayout(const QStringList& paths) {
+  std::vector<DayLine> lines;
+  for (const QString& path : paths) {
+    try {
+      TextSource source(path);
+      const QString file = QFileInfo(path).fileName();
+      for (const PoLine& l : ReadPoLines(source, nullptr)) lines.push_back(PoDayLine(l, file));
+    } catch (const ImportError&) {
+      // A file that cannot be read tells nothing; its own import says why.
+    }
+  }
+  return DayLineLayout::Learn(lines, true);
+}
+
+void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress,
+                const DayLineLayout* importLayout) {
+  // The file is read whole before its days are laid out: its ordinary lines say what follows the
+  // hours (nothing, or the day's total, a status, a flag or a written 0: never an hour), and its
+  // lines on the dates the clock changes say which clock its meter keeps; the files of one import
+  // are one meter's, and tell it together (`importLayout`).
+  const std::vector<PoLine> lines = ReadPoLines(source, &progress);
   std::vector<DayLine> dayLines;
   dayLines.reserve(lines.size());
-  for (const PoLine& l : lines) {
-    DayLine dl{l.day, {}};
-    dl.fields.reserve(static_cast<std::size_t>(l.fields.size()));
-    for (const QString& f : l.fields) dl.fields.push_back(LineField::Of(f, session::LocaleNumber(f)));
-    dayLines.push_back(std::move(dl));
-  }
-  const DayLineLayout layout = DayLineLayout::Learn(dayLines, true);
+  for (const PoLine& l : lines) dayLines.push_back(PoDayLine(l));
+  const DayLineLayout layout = importLayout ? *importLayout : DayLineLayout::Learn(dayLines, true);
 
   ImportDay d;
   d.customerId = customerId;
@@ -572,10 +613,12 @@ int AbbCells(const CharColumns& line) {
 
 // The cells of an ABB line from its first hour on, up to the end of the line. `countOnly`: an
 // ordinary line of no more than its 24 hours tells the layout by its count alone, and its cells
-// are not read.
+// are not read (but those of the days after a change of the clock, whose hours tell which reading
+// of the change day they support).
 DayLine AbbDayLine(const QDate& day, const CharColumns& line, bool countOnly) {
-  DayLine l{day, {}};
-  if (countOnly && AbbCells(line) <= 24 && ClockChangeOn(day) == ClockChange::None) {
+  DayLine l;
+  l.day = day;
+  if (countOnly && AbbCells(line) <= 24 && ClockChangeOn(day) == ClockChange::None && !FieldsWanted(day)) {
     l.count = AbbCells(line);
     return l;
   }
@@ -588,45 +631,52 @@ DayLine AbbDayLine(const QDate& day, const CharColumns& line, bool countOnly) {
 
 }  // namespace
 
-DayLineLayout AbbImportLayout(const QStringList& paths) {
-  std::vector<DayLine> lines;
+MeterLayouts AbbImportLayout(const QStringList& paths) {
+  MeterLayouts layouts;
   for (const QString& path : paths) {
     const std::optional<QDate> day = AbbFileDate(path);
     if (!day || day->year() < 1974) continue;
     try {
       TextSource source(path);
+      const QString file = paths.size() > 1 ? QFileInfo(path).fileName() : QString();
       while (source.Next()) {
         const CharColumns line = source.Columns(source.Line());
-        if (line.Piece(20, 3) == "kWh") lines.push_back(AbbDayLine(*day, line, true));
+        if (line.Piece(20, 3) != "kWh") continue;
+        DayLine l = AbbDayLine(*day, line, true);
+        l.lineNo = source.LineNo();
+        l.file = file;
+        layouts.Add(source.Text(TrimSpace(line.Piece(0, 16))), std::move(l));
       }
     } catch (const ImportError&) {
       // A file that cannot be read tells nothing; its own import says why.
     }
   }
-  return DayLineLayout::Learn(lines);
+  layouts.Learn();
+  return layouts;
 }
 
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress,
-                 const DayLineLayout& layout) {
+                 const MeterLayouts& layouts) {
   ImportDay d;
   d.day = day;
-  const ClockChange change = ClockChangeOn(day);
   std::string lastId;
   QString id;
+  const DayLineLayout* layout = nullptr;
   while (source.Next()) {
     progress.Tick(source.Fraction());
     // Positions are characters: an id holding "ø" in a UTF-8 file leaves the unit where it is.
     const CharColumns line = source.Columns(source.Line());
     if (line.Piece(20, 3) != "kWh") continue;
     const std::string_view idCell = TrimSpace(line.Piece(0, 16));
-    if (idCell != lastId) {
+    if (idCell != lastId || !layout) {
       lastId.assign(idCell);
       id = source.Text(idCell);
+      // Each meter is read by the layout and on the clock its own lines in the files of the
+      // import tell.
+      layout = &layouts.Of(id);
     }
     d.customerId = id;
     d.noted.Clear();
-    // The files of the import tell what the cells after the hours are: the line is read as they
-    // lay it out.
     // Hour h (from 0) from the line's cell `at` (from 0): a blank cell, or one beyond the end of a
     // shorter line, is 0.
     const auto readHour = [&](std::size_t h, std::size_t at) {
@@ -641,39 +691,24 @@ void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgr
       d.values[h] = static_cast<float>(value);
       d.Note(d.values[h], source.LineNo(), TrimSpace(cell));
     };
-    if (layout.Known() && !layout.ReadsAsItStands(day, AbbCells(line))) {
-      const std::variant<LineReading, QString> read = layout.Read(AbbDayLine(day, line, false));
-      if (const QString* refused = std::get_if<QString>(&read)) throw source.LineError(*refused);
-      const LineReading& reading = std::get<LineReading>(read);
-      for (int h = 0; h < reading.hours; ++h)
-        readHour(static_cast<std::size_t>(h), static_cast<std::size_t>(reading.at[static_cast<std::size_t>(h)]));
-      if (reading.hours < 24) d.values[23] = 0;
-      d.intervals = *TwentyFourHoursOn(d.values, reading.hours, day);
-      d.clockChange = ChangeOfCount(reading.hours);
+    if (layout->ReadsAsItStands(day, AbbCells(line))) {
+      // The day's 24 values end at position 193.
+      for (std::size_t h = 0; h < 24; ++h) readHour(h, h);
+      d.intervals = 24;
+      d.clockChange = ClockChange::None;
       StoreAt(w, d, source);
       continue;
     }
-    // The day's 24 values end at position 193.
-    for (std::size_t h = 0; h < 24; ++h) readHour(h, h);
-    int hours = 24;
-    // Without ordinary days in the import to tell what follows the hours, a meter on local time
-    // writes the cells of the hours it measured: a line that ends after 23 cells on the day summer
-    // time begins (a blank cell is a cell, read 0). On the day it ends, a number at positions
-    // 194–200 is its 25th hour, whatever its size. Text there (a status), as any position after the
-    // day's cells, is not read.
-    if (change == ClockChange::SkipsAnHour && line.Size() > kAbbFirstCell + kAbbCell * 22 &&
-        line.Size() <= kAbbFirstCell + kAbbCell * 23) {
-      hours = 23;
-    } else if (change == ClockChange::RepeatsAnHour) {
-      const std::string_view cell = TrimSpace(line.Piece(kAbbFirstCell + kAbbCell * 24, kAbbCell));
-      if (const std::optional<double> v = cell.empty() ? std::nullopt : ParseNumber(cell)) {
-        d.values[24] = static_cast<float>(*v);
-        d.Note(d.values[24], source.LineNo(), cell);
-        hours = 25;
-      }
-    }
-    d.intervals = *TwentyFourHoursOn(d.values, hours, day);
-    d.clockChange = ChangeOfCount(hours);
+    DayLine read = AbbDayLine(day, line, false);
+    read.lineNo = source.LineNo();
+    const std::variant<LineReading, QString> reading = layout->Read(read);
+    if (const QString* refused = std::get_if<QString>(&reading)) throw source.LineError(*refused);
+    const LineReading& hours = std::get<LineReading>(reading);
+    for (int h = 0; h < hours.hours; ++h)
+      readHour(static_cast<std::size_t>(h), static_cast<std::size_t>(hours.at[static_cast<std::size_t>(h)]));
+    if (hours.hours < 24) d.values[23] = 0;
+    d.intervals = *TwentyFourHoursOn(d.values, hours.hours, day);
+    d.clockChange = ChangeOfCount(hours.hours);
     StoreAt(w, d, source);
   }
 }
@@ -824,7 +859,9 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path, const session::DateReading& dates) {
   QList<QDate> leftOut;
-  std::vector<std::pair<ImportDay, int>> closed;  // the days closed by a midnight row, with that row
+  // The days closed by a midnight row, with that row: each held where it was put, as a day with its
+  // notes is large (a vector would copy every day it holds each time it grows).
+  std::deque<std::pair<ImportDay, int>> closed;
   ImportDay d;
   d.noted.Call("row");
   d.customerId = customerId;
@@ -863,9 +900,10 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     const common::ExcelCell& a = sheet.Cell(row, 1);
     if (a.IsEmpty()) break;
     for (const int column : {1, 2}) {
+      const common::ExcelCell& cell = sheet.Cell(row, column);
+      if (cell.type != common::ExcelCellType::Formula) continue;
       const QString name = column == 1 ? QStringLiteral("A") : QStringLiteral("B");
-      if (const std::optional<QString> formula =
-              common::FormulaWithoutResult(sheet.Cell(row, column), name + QString::number(row)))
+      if (const std::optional<QString> formula = common::FormulaWithoutResult(cell, name + QString::number(row)))
         throw cellError(row, name, *formula);
     }
     std::optional<QDateTime> t = sheet.DateTimeAt(row, 1);
@@ -882,7 +920,19 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         throw cellError(row, QStringLiteral("B"), QStringLiteral("Invalid value: ") + b.Text());
       value = static_cast<float>(*v);
     }
+    // The value as the sheet writes it, for a refusal that names it: a number written as its cell's
+    // text is (15 significant digits), without making a text of every row.
     const auto noteValue = [&] {
+      if (value == kMissingValue) return;
+      if (b.type == common::ExcelCellType::Number) {
+        std::array<char, 32> text;
+        const auto [end, ec] =
+            std::to_chars(text.data(), text.data() + text.size(), b.number, std::chars_format::general, 15);
+        if (ec == std::errc()) {
+          d.Note(value, row, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+          return;
+        }
+      }
       const QByteArray written = b.Text().toUtf8();
       d.Note(value, row, std::string_view(written.constData(), static_cast<std::size_t>(written.size())));
     };

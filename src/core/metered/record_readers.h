@@ -51,8 +51,12 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
 // 24 hours of the day (local_days.h). A line that does not fit the file's layout (a value where the
 // other lines hold none, a total where an hour should stand), or whose change date fits neither
 // clock, or both where nothing tells which, is refused naming it. An empty hour is refused as
-// "Missing data for hour N".
-void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress);
+// "Missing data for hour N". The files of one import are one meter's: `importLayout`, where given,
+// is what all of them tell (PoImportLayout), else the file tells its own.
+void ReadPoFile(TextSource& source, const QString& customerId, DayWriter& w, ImportProgress& progress,
+                const DayLineLayout* importLayout = nullptr);
+// The layout that the lines of the PO files `paths`, one meter's imported together, tell.
+DayLineLayout PoImportLayout(const QStringList& paths);
 
 // The customer and month of a cabin file's name: the year's last digit in character 2, the month
 // in 3–4, the id from character 5 to the first ".". Nothing when the name holds no such parts.
@@ -85,19 +89,18 @@ std::optional<QDate> AbbFileDate(const QString& path);
 
 // An ABB file: every line with the unit "kWh" in positions 21–23 is the day of the customer in
 // positions 1–16, its 24 values in the 7-character cells from position 26 (those beyond the end
-// of a shorter line are 0, a blank cell too). What the cells after the hours are is told by the
-// files of the import (`layout`, AbbImportLayout): their ordinary days' lines say whether a cell
-// after the hours is a total, a status or a 25th hour's cell, and the days the clock changes are
-// read as DayLineLayout reads them; a line that does not fit is refused naming it. Where the
-// import holds no ordinary day, a meter on local time ends its line after 23 cells on the day
-// summer time begins, and gives a 25th cell (positions 194–200) on the day it ends, read as the
-// 25th hour where it holds a number, whatever its size. Both days are stored as their 24 hours.
+// of a shorter line are 0, a blank cell too). What the cells after the hours are, and the clock of
+// each meter, is told by the files of the import (`layouts`, AbbImportLayout): a meter's ordinary
+// days' lines (or, where it has none, those of every meter) say whether a cell after the hours is
+// a total, a status, a flag or a 25th hour's cell, and its lines on both days the clock changes,
+// read together, its clock (DayLineLayout); a line that does not fit is refused naming it, as is
+// a line alone on its day that fits either clock. Both days are stored as their 24 hours.
 // Positions count characters of the file's encoding. A file dated before 1974 is refused with
 // " Feil i dato:" and its date.
 void ReadAbbFile(TextSource& source, const QDate& day, DayWriter& w, ImportProgress& progress,
-                 const DayLineLayout& layout = {});
-// The layout that the lines of the ABB files `paths`, imported together, tell.
-DayLineLayout AbbImportLayout(const QStringList& paths);
+                 const MeterLayouts& layouts = {});
+// The layouts of the meters whose lines the ABB files `paths`, imported together, hold.
+MeterLayouts AbbImportLayout(const QStringList& paths);
 
 // A TEE count file: records of 392 characters, a header (N days, divisor, multiplier, factor) and
 // day records of 96 quarter-hour counts, newest first, stored with the case's intervals a day

@@ -1,10 +1,12 @@
 #include "metered/time_series.h"
 
 #include <QDir>
+#include <QLocale>
 
 #include "model/metered_data.h"
 #include "session/format.h"
 #include "session/locale_text.h"
+#include "session/text.h"
 
 namespace kw::metered {
 
@@ -33,6 +35,15 @@ std::optional<double> ReadFactor(const QString& text) {
 QString FactorRefusal(const QString& text) {
   if (const std::optional<QString> ambiguous = session::AmbiguousTypedNumber(text)) return *ambiguous;
   const std::optional<double> factor = ReadFactor(text);
+  if (!factor && !text.trimmed().isEmpty()) {
+    // The example of a decimal number takes the machine's own mark where it is one the reading takes.
+    const QString mark = QLocale().decimalPoint() == QLatin1String(",") ? QStringLiteral(",") : QStringLiteral(".");
+    return QStringLiteral("The multiplication factor '") + session::TrimBlanks(text) +
+           QStringLiteral(
+               "' cannot be read as a number: write it in digits with at most one decimal mark and no "
+               "separator of thousands, such as 1500 or 1") +
+           mark + QStringLiteral("5.");
+  }
   if (!factor || *factor == 0) return QStringLiteral("Please give the multiplication factor as a number other than 0.");
   return {};
 }

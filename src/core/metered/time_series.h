@@ -68,7 +68,7 @@ TimeSeriesLists PrepareTimeSeriesLists(session::Session& s, const session::Conne
 QString FactorText(double factor);
 std::optional<double> ReadFactor(const QString& text);
 // Why Ok refuses a shown factor box's text: a grouped number as ambiguous, saying how to write it;
-// empty when the text is a number other than 0.
+// any other text that is no number naming it; empty when the text is a number other than 0.
 QString FactorRefusal(const QString& text);
 
 // The file dialog of the dialog's "Select file": the caller's title, filters and proposed name

@@ -51,28 +51,25 @@ StoredAnalysisSettings ReadProfileAnalysisSettings(Session& s, const QString& cu
   a.Database = database;
   a.NoOfCustomers = noOfCustomers;
   a.Calendar = endUse ? QStringLiteral("1 season") : s.Case.CurrentCalendarId;
-  try {
-    const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, endUse);
-    const Where where = WhereOf(row.key);
-    QSqlQuery q = s.MainConnection.query(
-        QStringLiteral("SELECT SQLSTMT, QualityCheck, Normalise, ABA, NoOfDays, ClimateCorr, \"Date\", DATABASE, "
-                       "NoOfCustomers, Calendar FROM ") +
-            session::QuoteIdent(row.table) + where.sql(),
-        where.values());
-    if (!q.next()) return a;
-    if (!IsNull(q, 0)) a.SqlStmt = Text(q, 0);
-    if (!IsNull(q, 1)) a.QualityCheck = RoundHalfEven(Number(q, 1));
-    if (!IsNull(q, 2)) a.Normalise = Flag(q, 2);
-    if (!IsNull(q, 3)) a.ABA = RoundHalfEven(Number(q, 3));
-    if (!IsNull(q, 4)) a.NoOfDays = RoundHalfEven(Number(q, 4));
-    if (!IsNull(q, 5)) a.ClimateCorr = Flag(q, 5);
-    if (!IsNull(q, 6)) a.Date = session::DateFromSql(q.value(6));
-    if (!IsNull(q, 7)) a.Database = Text(q, 7);
-    if (!IsNull(q, 8)) a.NoOfCustomers = RoundHalfEven(Number(q, 8));
-    if (!IsNull(q, 9)) a.Calendar = Text(q, 9);
-  } catch (const session::DbError&) {
-    // The settings read so far stand.
-  }
+  // A read that fails is no empty recipe: the failure goes to the caller, which stops.
+  const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, endUse);
+  const Where where = WhereOf(row.key);
+  QSqlQuery q = s.MainConnection.query(
+      QStringLiteral("SELECT SQLSTMT, QualityCheck, Normalise, ABA, NoOfDays, ClimateCorr, \"Date\", DATABASE, "
+                     "NoOfCustomers, Calendar FROM ") +
+          session::QuoteIdent(row.table) + where.sql(),
+      where.values());
+  if (!q.next()) return a;
+  if (!IsNull(q, 0)) a.SqlStmt = Text(q, 0);
+  if (!IsNull(q, 1)) a.QualityCheck = RoundHalfEven(Number(q, 1));
+  if (!IsNull(q, 2)) a.Normalise = Flag(q, 2);
+  if (!IsNull(q, 3)) a.ABA = RoundHalfEven(Number(q, 3));
+  if (!IsNull(q, 4)) a.NoOfDays = RoundHalfEven(Number(q, 4));
+  if (!IsNull(q, 5)) a.ClimateCorr = Flag(q, 5);
+  if (!IsNull(q, 6)) a.Date = session::DateFromSql(q.value(6));
+  if (!IsNull(q, 7)) a.Database = Text(q, 7);
+  if (!IsNull(q, 8)) a.NoOfCustomers = RoundHalfEven(Number(q, 8));
+  if (!IsNull(q, 9)) a.Calendar = Text(q, 9);
   return a;
 }
 

@@ -17,7 +17,8 @@ using session::StoredAnalysisSettings;
 // or a missing row, give the defaults: SQLSTMT "", quality check 1 (end use 0), no normalising,
 // period 1 "after the date" (end use 2 "all data"), 1 day, climate correction on, today, and the
 // current calendar (end use "1 season"); DATABASE and NoOfCustomers then give `database` and
-// `noOfCustomers`. A failing read keeps what was read so far, without a message.
+// `noOfCustomers`. A read that fails throws DbError: its caller stops, no recipe standing in for the
+// one stored.
 StoredAnalysisSettings ReadProfileAnalysisSettings(session::Session& s, const QString& customerId,
                                                    const QString& tariffId, const QString& enduseId,
                                                    bool analyseCustomerData, const QString& database = {},

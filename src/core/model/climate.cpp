@@ -228,13 +228,23 @@ StationClimate::Gap StationClimate::GapOf(qint64 k, qint64 last) const {
   return g;
 }
 
-StationClimate::Gap StationClimate::GapAround(qint64 k) const {
+StationClimate::Gap StationClimate::GapAround(qint64 k, qint64 periodFirst, qint64 periodLast) const {
   const auto size = static_cast<qint64>(raw_.size());
   qint64 first = k;
   qint64 last = k;
-  while (first > 0 && !Known(first - 1) && !Outside(first - 1)) --first;
-  while (last + 1 < size && !Known(last + 1) && !Outside(last + 1)) ++last;
-  return GapOf(first, last);
+  while (first > 0 && !Known(first - 1)) --first;
+  while (last + 1 < size && !Known(last + 1)) ++last;
+  Gap g = GapOf(first, last);
+  if (storedYear_ != 0 || !forRow_) return g;
+  // Before the station's first measured day, and after its last, the days without a row are a
+  // gap as much as those stored without a temperature: bounded by what is stored and what the
+  // period needs, not by the days read.
+  if (!g.measuredBefore) g.first = std::min(firstStored_, periodFirst);
+  if (g.open && lastStored_ < size) {
+    g.open = false;
+    g.last = std::max(lastStored_, periodLast);
+  }
+  return g;
 }
 
 QDate StationClimate::NamedDate(qint64 k) const {
@@ -246,21 +256,22 @@ QDate StationClimate::NamedDate(qint64 k) const {
   return StoredDate(k - 1);
 }
 
-void StationClimate::NameLongGap(Session& s, const Gap& gap, WeightedClimate& out) const {
+void StationClimate::NameLongGap(Session& s, const Gap& gap, qint64 periodLast, WeightedClimate& out) const {
   if (storedYear_ != 0) {
-    // The stored year wraps round: the gap is followed back and on through its days, a whole year
-    // at most, and named by the days the stored year has (a leap year's 29 February is not one).
+    // The stored year wraps round: the gap is followed back and on through the period's calendar,
+    // a whole year at most, and its length is the days that calendar lacks (a 29 February the
+    // stored common year has not among them); its first day is named as the stored year has it.
     QDate from = from_.addDays(gap.first);
     QDate to = from_.addDays(gap.last);
     for (int k = 0; k < 366 && StoredOn(from.addDays(-1)) == kMissing; ++k) from = from.addDays(-1);
     for (int k = 0; k < 366 && StoredOn(to.addDays(1)) == kMissing; ++k) to = to.addDays(1);
-    int days = 0;
-    for (QDate d = from; d <= to && days < session::DaysInYear(storedYear_); d = d.addDays(1)) {
+    out.GapDays = static_cast<int>(std::min<qint64>(from.daysTo(to) + 1, 366));
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
       const QDate stored(storedYear_, d.month(), d.day());
       if (!stored.isValid()) continue;
-      if (days++ == 0) out.FirstMissing = stored;
+      out.FirstMissing = stored;
+      break;
     }
-    out.GapDays = days;
     return;
   }
   // Its first day is known from the read; its last is read from the station where the gap reaches
@@ -273,7 +284,8 @@ void StationClimate::NameLongGap(Session& s, const Gap& gap, WeightedClimate& ou
           QStringLiteral("SELECT MIN(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ? AND DATE > ? AND TEMPERATURE IS NOT "
                          "NULL AND TEMPERATURE <> ?"),
           {id_, session::SqlDate(to), kMissing});
-      to = v.isValid() && !v.isNull() ? session::DateFromSql(v).addDays(-1) : storedLast_;
+      to = v.isValid() && !v.isNull() ? session::DateFromSql(v).addDays(-1)
+                                      : std::max(storedLast_, from_.addDays(periodLast));
     } catch (const DbError& e) {
       Tell(s, kw::session::FailureText(e, QStringLiteral("Error in ReadClimate: ") + e.description()));
     }
@@ -303,23 +315,18 @@ WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) 
   const bool wholeYear = start.month() == 1 && start.day() == 1 && n == session::DaysInYear(start.year());
   const int lead = wholeYear ? 0 : 2;  // the days weighed before the period
 
-  // A line's day outside the station's stored days, or in a gap longer than a short one, has no
+  // A line's day in a gap longer than a short one, at the ends of the station's days too, has no
   // temperature to stand in for it.
   for (int i = 0; i < n && forRow_; ++i) {
     const qint64 k = o + i;
     if (known(k)) continue;
-    if (Outside(k)) {
-      out.Status = -1;
-      out.FirstMissing = NamedDate(k);
-      return out;
-    }
-    const Gap gap = GapAround(k);
+    const Gap gap = GapAround(k, o, o + n - 1);
     if (gap.Filled()) {
-      i = static_cast<int>(gap.last - o);
+      i = static_cast<int>(std::min<qint64>(gap.last, o + n - 1) - o);
       continue;
     }
     out.Status = -1;
-    NameLongGap(s, gap, out);
+    NameLongGap(s, gap, o + n - 1, out);
     return out;
   }
   // Nothing stored among the days weighed: no data (a line's days were all checked above).
@@ -358,10 +365,9 @@ WeightedClimate StationClimate::Weighted(Session& s, const QDate& start, int n) 
       continue;
     }
     qint64 end = k;
-    const bool outside = Outside(k);
-    while (end + 1 < size && !known(end + 1) && Outside(end + 1) == outside) ++end;
+    while (end + 1 < size && !known(end + 1)) ++end;
     const Gap gap = GapOf(k, end);
-    const bool keepsLast = !outside && gap.Short() && gap.measuredBefore;
+    const bool keepsLast = gap.Short() && gap.measuredBefore;
     for (; k <= end; ++k) {
       if (keepsLast || (t[at(k)] == kMissing && measured)) t[at(k)] = last;
     }

@@ -60,12 +60,14 @@ struct WeightedClimate {
 // day) takes the first one stored after it, so that no day is weighed with a day from before a
 // long gap.
 //
-// A gap is a run of days without a measured temperature (no row, an empty value or −100) within
-// the station's stored days, at their ends too; it is short when at most a week long
-// (kShortGapDays). A customer line's day in a short gap takes the weighted temperature of the day
-// before it (at the start of the station's days, that of its first measured day); a line's day in
-// a longer gap, or outside the station's stored days, has no temperature: the gap is named by its
-// first day and its length.
+// A gap is a run of days without a measured temperature (no row, an empty value or −100); it is
+// short when at most a week long (kShortGapDays). Before a station's first measured day and after
+// its last, the days are a gap too, stored or not: it runs from the station's first stored day, or
+// from the first day a period needs where that is earlier, and on to its last stored day, or to the
+// last day the period needs where that is later. A customer line's day in a short gap takes the
+// weighted temperature of the day before it (at the start of the station's days, that of its first
+// measured day); a line's day in a longer gap has no temperature: the gap is named by its first day
+// and its length.
 //
 // A TYPE "A" station holds one year that stands for every year: a line's day takes the stored day
 // of its month and day in the station's first stored year (29 February, which a common year lacks,
@@ -87,14 +89,14 @@ class StationClimate {
   WeightedClimate Weighted(session::Session& s, const QDate& start, int days) const;
 
  private:
-  // A run of days of raw_ without a measured temperature within the station's stored days: from
-  // `first` (below 0 where it began before the days read) to `last`.
+  // A run of days of raw_ without a measured temperature: from `first` (below 0 where it began
+  // before the days read) to `last`.
   struct Gap {
     qint64 first = 0;
     qint64 last = 0;
     bool measuredBefore = false;  // a measured day lies before it (else the station's days begin with it)
     bool measuredAfter = false;   // … and after it (else the station's days end with it)
-    bool open = false;            // it reaches the end of the days read
+    bool open = false;            // it reaches past the days read into stored days
     qint64 Length() const { return last - first + 1; }
     bool Short() const { return !open && Length() <= kShortGapDays; }
     // Whether its days are filled: short, and beside a measured day.
@@ -106,18 +108,21 @@ class StationClimate {
   // The stored temperature of a day of any date for a TYPE "A" station; −100 where none.
   float StoredOn(const QDate& day) const;
   bool Known(qint64 k) const { return raw_[static_cast<std::size_t>(k)] != -100; }
-  // Whether day k of raw_ lies outside the station's stored days (a line of an ordinary station).
-  bool Outside(qint64 k) const { return k < firstStored_ || k > lastStored_; }
   // The gap of the days from k to `last` of raw_, which lie in one.
   Gap GapOf(qint64 k, qint64 last) const;
-  // The gap that day k of raw_ lies in.
-  Gap GapAround(qint64 k) const;
+  // The gap that day k of raw_ lies in, for a line's period of the days `periodFirst` to
+  // `periodLast` of raw_. At the ends of an ordinary station's measured days it is bounded by what
+  // is stored and what the period needs: with no measured day before it, it begins at the
+  // station's first stored row or the period's first day, whichever is earlier; with none after it,
+  // it ends at the station's last stored row or the period's last day, whichever is later.
+  Gap GapAround(qint64 k, qint64 periodFirst, qint64 periodLast) const;
   // The day to name when day k of raw_ is missing: its stored date, or for a 29 February the
   // stored year lacks, the nearest day of its gap that the stored year has.
   QDate NamedDate(qint64 k) const;
-  // Names a long gap within the stored days by its first day and whole length (read from the
-  // station where it reaches past the days read; for a TYPE "A" station round its year).
-  void NameLongGap(session::Session& s, const Gap& gap, WeightedClimate& out) const;
+  // Names a long gap by its first day and whole length (read from the station where it reaches
+  // past the days read, up to `periodLast` where no measured day follows; for a TYPE "A" station
+  // round its year, counted in the days of the period's calendar).
+  void NameLongGap(session::Session& s, const Gap& gap, qint64 periodLast, WeightedClimate& out) const;
 
   bool forRow_ = false;
   bool zeros_ = false;   // no station given: every day weighs 0
@@ -147,11 +152,10 @@ class StationClimate {
 WeightedClimate ReadClimate(session::Session& s, const QString& climateId, const QDate& start, int days);
 
 // As ReadClimate for one customer line: a TYPE "A" station stands for every year, the id "MISSING"
-// gives zeros. A day before the station's first stored day or after its last, a day of a gap
-// longer than kShortGapDays, or a period that has none stored, nor on the two days before it, gives
-// status -1 with the first such day in FirstMissing (for a long gap its first day and its length
-// in GapDays) and no message; a day of a short gap, at the ends of the stored days too, takes the
-// weighted temperature of the day before and counts in the mean and the lowest value as the
+// gives zeros. A day of a gap longer than kShortGapDays, at the ends of the station's days too,
+// gives status -1 with the gap's first day in FirstMissing and its length in GapDays (for a TYPE "A"
+// station, the days of the period's calendar it spans), and no message; a day of a short gap takes
+// the weighted temperature of the day before and counts in the mean and the lowest value as the
 // temperature the estimation uses for it.
 WeightedClimate ReadClimateForRow(session::Session& s, const QString& climateId, const QDate& start, int days);
 

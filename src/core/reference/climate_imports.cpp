@@ -106,7 +106,7 @@ bool ImportHourClimateData(Session& s, const QString& climateId) {
           return false;
         }
         if (!Store(s, reading)) return false;
-        const QString lacking = LackingHoursNote(reading);
+        const QString lacking = HourlyImportNote(reading);
         p.message(QString::number(reading.lines) + QStringLiteral(" records are read from file") +
                   (lacking.isEmpty() ? QString() : QStringLiteral("\n") + lacking));
         return true;
@@ -141,7 +141,7 @@ bool ImportClimateExcel(Session& s) {
                         return false;
                       }
                       // Dates written as text take the order of day and month all of them tell.
-                      session::DateOrderScan scan;
+                      session::DateOrderScan scan(session::DateSeries::Days);
                       for (int row = 2;; ++row) {
                         if (session::TrimBlanks(book.firstSheet.Cell(row, 1).Text()).isEmpty()) break;
                         const common::ExcelCell& date = book.firstSheet.Cell(row, 2);

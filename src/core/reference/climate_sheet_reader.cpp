@@ -69,11 +69,14 @@ ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow, c
       return out;
     }
 
+    // A day without a value in C was not measured: it gives no row, as in a day text file.
+    if (c.IsEmpty() || (c.type == ExcelCellType::Text && session::TrimBlanks(c.text).isEmpty())) {
+      ++out.lines;
+      continue;
+    }
     std::optional<double> temperature;
-    if (c.IsEmpty()) temperature = 0;
     if (c.type == ExcelCellType::Number) temperature = c.number;
-    if (c.type == ExcelCellType::Text)
-      temperature = session::TrimBlanks(c.text).isEmpty() ? std::optional<double>(0) : FieldNumber(c.text);
+    if (c.type == ExcelCellType::Text) temperature = FieldNumber(c.text);
     if (!temperature) {
       out.fault = RowFault(row, cellC + QStringLiteral(" holds no number."), a, b, c);
       return out;

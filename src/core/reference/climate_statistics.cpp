@@ -142,12 +142,19 @@ std::vector<std::optional<float>> AverageYear(const ClimateDays& stored) {
 
 namespace {
 
-// The series id and year of an answer "id,year"; nullopt when it holds no id or no whole year.
-std::optional<std::pair<QString, int>> SeriesAnswer(const QString& answer) {
+// The series id and year of an answer "id,year": the year is all that follows the id, in digits
+// ("2,000" is not cut into the year 2). nullopt when the answer holds no id or no such year, with
+// `grouped` the message of a year grouped as the locale groups thousands.
+std::optional<std::pair<QString, int>> SeriesAnswer(const QString& answer, QString& grouped) {
   QStringView rest = answer;
   const QString id = TrimBlanks(session::NextField(rest, {})).left(kSeriesIdLength);
-  const auto year = session::TypedNumber(session::NextField(rest, {}));
-  if (id.isEmpty() || !year || *year != std::floor(*year) || *year < 1 || *year > 9999) return std::nullopt;
+  const QString yearText = TrimBlanks(rest.toString());
+  grouped = session::AmbiguousTypedNumber(yearText).value_or(QString());
+  const bool digits = !yearText.isEmpty() && std::all_of(yearText.begin(), yearText.end(), [](QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  });
+  const auto year = digits ? session::TypedWhole(yearText, 1, 9999) : std::nullopt;
+  if (id.isEmpty() || !year) return std::nullopt;
   return std::pair{id, static_cast<int>(*year)};
 }
 
@@ -173,11 +180,14 @@ AverageOutcome EstimateAverage(Session& s, const QString& climateId) {
     const auto answer = p.input(QStringLiteral("Give new name of series, YEAR"),
                                 QStringLiteral("Estimate temperature average for station:") + climateId, proposal);
     if (!answer || answer->isEmpty()) return out;
-    series = SeriesAnswer(*answer);
+    QString grouped;
+    series = SeriesAnswer(*answer, grouped);
     if (!series) {
       // An answer without a name or a whole year is told, and the same box asked again.
-      p.message(QStringLiteral("Give the series' name and its year, a whole number from 1 to 9999, as ") + proposal +
-                QLatin1Char('.'));
+      p.message(!grouped.isEmpty() ? grouped
+                                   : QStringLiteral("Give the series' name and its year, a whole number from 1 to "
+                                                    "9999, as ") +
+                                         proposal + QLatin1Char('.'));
       continue;
     }
     if (session::DaysInYear(series->second) != 366) break;

@@ -182,8 +182,8 @@ QStringList FirstLineLabels(NumberedLines& in, bool upperCase, QString& labelLin
 
 // Sums of hourly temperatures per station and date, in the order the dates first occur. Hour 0
 // is summed apart: whether it is the first hour of its date or the last hour of the date before
-// is known only once the whole file has been read. An hour marked missing (-100) is a line of its
-// day but adds nothing to its mean.
+// is known only once the whole file has been read. An hour marked missing (-100, or left empty)
+// is a line of its day but no measured hour of it.
 class HourSums {
  public:
   // Adds the line of an hour. A line of an hour its station and date have already is not added
@@ -203,6 +203,7 @@ class HourSums {
       g.secondAdded |= 1u << pass;
       g.second[static_cast<size_t>(pass)] = temperature;
       if (measured) {
+        g.measured |= bit;
         g.sum += temperature;
         ++g.count;
       }
@@ -210,26 +211,66 @@ class HourSums {
     }
     g.hours |= bit;
     g.values[static_cast<size_t>(hour)] = temperature;
-    if (hour == 0) {
-      if (measured) {
+    if (measured) {
+      g.measured |= bit;
+      if (hour == 0) {
         g.zeroSum += temperature;
         ++g.zeroCount;
+      } else {
+        g.sum += temperature;
+        ++g.count;
       }
-    } else if (measured) {
-      g.sum += temperature;
-      ++g.count;
     }
-    if (firstHour_ < 0) firstHour_ = hour;
-    lastHour_ = hour;
     hour24_ = hour24_ || hour == 24;
     return true;
   }
   bool empty() const { return groups_.empty(); }
 
-  // Whether the file numbers its hours 1 to 24 (hour 24 written as hour 0 of the next date): told
-  // by an hour 24, by a file that begins on hour 1, or by one that ends on an hour 0 without
-  // beginning on one.
-  bool FromOne() const { return hour24_ || firstHour_ == 1 || (lastHour_ == 0 && firstHour_ != 0); }
+  // Tells, once every line has been added, whether the file numbers its hours 1 to 24 (hour 24
+  // written as hour 0 of the next date) or 0 to 23, from the whole file. An hour 24 tells 1 to 24.
+  // Else each numbering puts the lines on calendar days, and the one that leaves those days lacking
+  // fewer hours is the file's: a whole day missing within the file, or a file that begins with a
+  // day's first hour or ends with its last one, fills whole days in its own numbering only, and the
+  // hour the clock skips on the day summer time begins is lacking in the other numbering. Where both
+  // leave as many hours lacking (a file that begins and ends within days, each numbering then
+  // leaving an hour lacking at one end), the numbering in which more of the stations' first and
+  // last lines begin or end a day is taken; where that is even too, 0 to 23, and the file is said
+  // not to tell (`Told`).
+  void DecideNumbering() {
+    told_ = true;
+    if (hour24_) {
+      fromOne_ = true;
+      return;
+    }
+    std::int64_t lacking[2] = {0, 0};  // numbered 0 to 23, 1 to 24
+    for (const Sums& g : groups_) {
+      lacking[0] += Lacking(g.day, g.hours & kSlots);
+      const Sums* next = Find(g.station, g.day + 1);
+      lacking[1] += Lacking(g.day, FromOneSlots(g.hours, next ? next->hours : 0u));
+      if ((g.hours & kHour0) && !Find(g.station, g.day - 1)) lacking[1] += Lacking(g.day - 1, kLastSlot);
+    }
+    if (lacking[0] != lacking[1]) {
+      fromOne_ = lacking[1] < lacking[0];
+      return;
+    }
+    int ends[2] = {0, 0};
+    for (size_t station = 0; station < firstDay_.size(); ++station) {
+      const int id = static_cast<int>(station);
+      const Sums* firstDay = Find(id, firstDay_[station]);
+      const Sums* lastDay = Find(id, lastDay_[station]);
+      if (firstDay == nullptr || lastDay == nullptr) continue;
+      const unsigned first = firstDay->hours;
+      const unsigned last = lastDay->hours;
+      const int firstHour = std::countr_zero(first);
+      const int lastHour = 31 - std::countl_zero(last);
+      ends[0] += (firstHour == 0 ? 1 : 0) + (lastHour == 23 ? 1 : 0);
+      ends[1] += (firstHour == 1 ? 1 : 0) + (last == kHour0 ? 1 : 0);
+    }
+    fromOne_ = ends[1] > ends[0];
+    told_ = ends[0] != ends[1];
+  }
+  bool FromOne() const { return fromOne_; }
+  bool Told() const { return told_; }
   // The hour the clock goes through twice on the day summer time ends, as the file numbers it.
   int ChangeHour() const { return FromOne() ? metered::kChangeHour + 1 : metered::kChangeHour; }
 
@@ -259,24 +300,17 @@ class HourSums {
     return again ? Repeat::Again : Repeat::Other;
   }
 
-  // The mean of each calendar day of the file, for hours numbered 0 to 23 (a day's own hours 0 to
-  // 23) and for hours numbered 1 to 24, where hour 24 is written as hour 0 of the next date (hours
-  // 1 to 23 of the day and that line, or an hour 24 of the day itself). A day is the file's when
-  // the file runs through it: it is not the station's first in the file, or holds that first hour,
-  // and a later line of its station closes it or follows it (hours 0 to 23: a line of a later date,
-  // as the next date's hour 0 closes a day; hours 1 to 24: its own hour 24, or a line of a later
-  // day). A day the file begins or ends within is thus left out, rather than stored as the mean of
-  // a part of it. A day that lacks the lines of some hours within the file is the mean of the
-  // hours it holds, and is left out where it lacks more than kMostHoursLacking; `lacking` counts
-  // both. On the day summer time begins, a file of local time has no line of the hour its clock
-  // skips (hour 2, or hour 3 numbered 1 to 24): that day is the mean of its 23 hours and lacks
-  // none; on the day it ends it has two lines of that hour. A day whose every hour is marked
-  // missing is stored with the mark.
+  // The mean of each calendar day the file's lines fall on, in the numbering DecideNumbering told:
+  // numbered 0 to 23 a day's own hours 0 to 23; numbered 1 to 24 its hours 1 to 23 and its hour 24,
+  // written as hour 0 of the next date (or as an hour 24 of the day itself). The first and last
+  // days of the file, and of each station, are days like any other. A day holding a measured value
+  // for each of its hours is stored as their mean; one lacking up to kMostHoursLacking of them
+  // (no line, or a line of -100 or of no value) as the mean of those it holds, and counted in
+  // `lacking`; one lacking more is not stored, and counted there too. On the day summer time
+  // begins, a file of local time has no line of the hour its clock skips (hour 2, or hour 3
+  // numbered 1 to 24): that day is the mean of its 23 hours and lacks none; on the day it ends it
+  // has two lines of that hour, both in its mean.
   void MeansInto(ImportedDays& days, DaysLackingHours& lacking) const {
-    constexpr unsigned kSlots = 0xFFFFFFu;  // bit c: the clock hour c:00–c+1:00 of the day
-    constexpr unsigned kHour0 = 1u;
-    constexpr unsigned kHour24 = 1u << 24;
-    const bool fromOne = FromOne();
     const auto note = [&](int station, qint64 day, int& count, QDate& first, QString& firstStation) {
       const QDate date = QDate::fromJulianDay(day);
       if (count++ == 0 || date < first) {
@@ -284,62 +318,60 @@ class HourSums {
         firstStation = days.Stations()[station];
       }
     };
-    // Each station's first and last day in the file: numbered 1 to 24, an hour 0 alone on a date
-    // is the last hour of the day before it.
-    std::vector<qint64> firstDay = firstDay_;
-    std::vector<qint64> lastDay = lastDay_;
-    for (size_t station = 0; fromOne && station < firstDay.size(); ++station) {
-      const int id = static_cast<int>(station);
-      if (Find(id, firstDay[station])->hours & kHour0) --firstDay[station];
-      if ((Find(id, lastDay[station])->hours & ~kHour0) == 0) --lastDay[station];
-    }
-    // The day: the hours it holds, as clock hours; whether a line of its station closes it.
-    const auto take = [&](int station, qint64 day, unsigned held, bool closed, double sum, int count) {
-      const auto at = static_cast<size_t>(station);
-      const bool begun = day > firstDay[at] || (held & 1u);
-      const bool ended = closed || lastDay[at] > day;
-      if (!begun || !ended || held == 0) return;
-      const QDate date = QDate::fromJulianDay(day);
-      const unsigned needed = metered::ClockChangeOn(date) == metered::ClockChange::SkipsAnHour
-                                  ? kSlots & ~(1u << metered::kChangeHour)
-                                  : kSlots;
-      const int missing = std::popcount(needed & ~held);
+    // A day the lines fall on: the clock hours it has lines of, those it holds a measured value
+    // for, and their sum.
+    const auto take = [&](int station, qint64 day, unsigned lines, unsigned held, double sum, int count) {
+      if (lines == 0) return;
+      const int missing = std::popcount(Needed(day) & ~held);
       if (missing > kMostHoursLacking) {
         note(station, day, lacking.leftOut, lacking.firstLeftOut, lacking.firstLeftOutStation);
         return;
       }
       if (missing > 0) note(station, day, lacking.stored, lacking.firstStored, lacking.firstStoredStation);
-      days.Add(station, date, count > 0 ? static_cast<float>(sum / count) : kMissingDayTemperature);
+      days.Add(station, QDate::fromJulianDay(day), static_cast<float>(sum / count));
     };
     for (const Sums& g : groups_) {
-      if (!fromOne) {
-        take(g.station, g.day, g.hours & kSlots, false, g.sum + g.zeroSum, g.count + g.zeroCount);
+      if (!fromOne_) {
+        take(g.station, g.day, g.hours & kSlots, g.measured & kSlots, g.sum + g.zeroSum, g.count + g.zeroCount);
         continue;
       }
       // Numbered 1 to 24, hour h of the date is the clock hour h − 1, and the next date's hour 0
       // (or hour 24 of the date) the last.
       const Sums* next = Find(g.station, g.day + 1);
       const bool nextZero = next && (next->hours & kHour0);
-      const unsigned held = ((g.hours >> 1) & kSlots) | (nextZero ? 1u << 23 : 0u);
-      double sum = g.sum;
-      int count = g.count;
-      if (nextZero) {
-        sum += next->zeroSum;
-        count += next->zeroCount;
-      }
-      take(g.station, g.day, held, nextZero || (g.hours & kHour24), sum, count);
+      take(g.station, g.day, FromOneSlots(g.hours, next ? next->hours : 0u),
+           FromOneSlots(g.measured, next ? next->measured : 0u), g.sum + (nextZero ? next->zeroSum : 0.0),
+           g.count + (nextZero ? next->zeroCount : 0));
       // A day that holds only its last hour: the next date's hour 0 with no line of its own date.
       if ((g.hours & kHour0) && !Find(g.station, g.day - 1))
-        take(g.station, g.day - 1, 1u << 23, true, g.zeroSum, g.zeroCount);
+        take(g.station, g.day - 1, kLastSlot, g.measured & kHour0 ? kLastSlot : 0u, g.zeroSum, g.zeroCount);
     }
   }
 
  private:
+  static constexpr unsigned kSlots = 0xFFFFFFu;  // bit c: the clock hour c:00–c+1:00 of the day
+  static constexpr unsigned kHour0 = 1u;
+  static constexpr unsigned kLastSlot = 1u << 23;
+
+  // The clock hours of a day numbered 1 to 24, from the hours of its date and of the next date.
+  static unsigned FromOneSlots(unsigned hours, unsigned nextHours) {
+    return ((hours >> 1) & kSlots) | ((nextHours & kHour0) ? kLastSlot : 0u);
+  }
+  // The clock hours a day has: all but, on the day summer time begins, the one its clock skips.
+  static unsigned Needed(qint64 day) {
+    return metered::ClockChangeOn(QDate::fromJulianDay(day)) == metered::ClockChange::SkipsAnHour
+               ? kSlots & ~(1u << metered::kChangeHour)
+               : kSlots;
+  }
+  // The clock hours a day lacks of those it has; a day the lines do not fall on lacks none.
+  static int Lacking(qint64 day, unsigned lines) { return lines == 0 ? 0 : std::popcount(Needed(day) & ~lines); }
+
   struct Sums {
     int station;
     qint64 day;
-    unsigned hours = 0;  // bit h: a line of hour h
-    double sum = 0;      // the measured hours other than hour 0
+    unsigned hours = 0;     // bit h: a line of hour h
+    unsigned measured = 0;  // bit h: a line of hour h with a measured value
+    double sum = 0;         // the measured hours other than hour 0
     int count = 0;
     double zeroSum = 0;  // the measured hour-0 lines
     int zeroCount = 0;
@@ -380,9 +412,9 @@ class HourSums {
   QHash<QPair<int, qint64>, size_t> index_;
   std::vector<qint64> firstDay_;  // per station, the earliest date with a line
   std::vector<qint64> lastDay_;   // per station, the latest date with a line
-  int firstHour_ = -1;
-  int lastHour_ = -1;
   bool hour24_ = false;
+  bool fromOne_ = false;
+  bool told_ = true;
 };
 
 enum class Role { Station, Temperature, Date };
@@ -530,8 +562,8 @@ HourlyClimateReading ReadHourlyClimateFile(QStringView text, const QString& stat
           }
           break;
         case Role::Temperature: {
-          // An empty value is a temperature of 0; other text must be a number.
-          const auto t = value.isEmpty() ? std::optional<double>(0) : FieldNumber(value);
+          // An empty value is an hour without a measured value; other text must be a number.
+          const auto t = value.isEmpty() ? std::optional<double>(kMissingDayTemperature) : FieldNumber(value);
           if (!t || !StorableTemperature(*t)) {
             out.fault = in.Fault(kInvalidValue, value.toString(), labels[i]);
             return out;
@@ -574,6 +606,9 @@ HourlyClimateReading ReadHourlyClimateFile(QStringView text, const QString& stat
     out.fault = ImportFault{0, QStringLiteral("No data in file !")};
     return out;
   }
+  sums.DecideNumbering();
+  out.fromOne = sums.FromOne();
+  out.numberingTold = sums.Told();
   for (const Repeat& r : repeats) {
     if (sums.RepeatOf(r.station, r.day, r.hour, r.temperature) != HourSums::Repeat::Other) continue;
     // The clock hour the line's hour numbers (hour h numbered 1 to 24 ends at h:00).
@@ -588,7 +623,7 @@ HourlyClimateReading ReadHourlyClimateFile(QStringView text, const QString& stat
   return out;
 }
 
-QString LackingHoursNote(const HourlyClimateReading& reading) {
+QString HourlyImportNote(const HourlyClimateReading& reading) {
   const DaysLackingHours& l = reading.lacking;
   const bool stations = reading.days.Stations().size() > 1;
   const auto first = [&](const QDate& date, const QString& station) {
@@ -608,6 +643,10 @@ QString LackingHoursNote(const HourlyClimateReading& reading) {
                  .arg(kMostHoursLacking)
                  .arg(l.leftOut)
                  .arg(first(l.firstLeftOut, l.firstLeftOutStation));
+  if (!reading.numberingTold)
+    lines << QStringLiteral(
+        "The file does not tell whether its hours are numbered 0 to 23 or 1 to 24 (hour 24 written as hour 0 of the "
+        "next date): they are read as 0 to 23, hour 0 the first hour of its date.");
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -23,12 +23,12 @@ using TextProgress = std::function<void(QStringView line, double fraction)>;
 // date. Lines before any CLIMATEID value go to `station`.
 ClimateReading ReadClimateTextFile(QStringView text, const QString& station, const TextProgress& progress = {});
 
-// A day of an hourly file may lack the lines of this many of its hours and still be stored, as
-// the mean of the hours it holds; a day lacking more is left out.
+// A day of an hourly file may lack a measured value for this many of its hours and still be
+// stored, as the mean of the hours it holds; a day lacking more is left out.
 inline constexpr int kMostHoursLacking = 6;
 
-// The days of an hourly file that lack the lines of some hours within it: stored, and left out
-// for lacking more than kMostHoursLacking, each with its earliest day and that day's station.
+// The days of an hourly file that lack a measured value for some of their hours: stored, and left
+// out for lacking more than kMostHoursLacking, each with its earliest day and that day's station.
 struct DaysLackingHours {
   int stored = 0;
   QDate firstStored;
@@ -39,26 +39,29 @@ struct DaysLackingHours {
 };
 struct HourlyClimateReading : ClimateReading {
   DaysLackingHours lacking;
+  bool fromOne = false;       // the hours were read as numbered 1 to 24
+  bool numberingTold = true;  // … as the file tells; else 0 to 23, for want of anything telling
 };
 
 // An hourly text file: labels DATE, CLIMATEID and TEMPERATURE (any letter case), then one hour a
 // line, the date and hour at fixed places ("2006-01-15 07"). The result holds one mean per
-// station and calendar day, for hours numbered 0 to 23 and for hours numbered 1 to 24 where hour
-// 24 is written as hour 0 of the next date. Every day the file runs through is stored: hours 0 to
-// 23 of the days D1 to Dn give the means of D1 to Dn-1 (the next date's hour-0 line closes a day),
-// also when a day between them is missing, and a day the file begins or ends within gives none. A
-// day lacking the lines of some hours is the mean of those it holds, or left out when it lacks
-// more than kMostHoursLacking (`lacking`); on the day summer time begins, a file of local time
-// lacks the hour its clock skips, and the day is the mean of its 23 hours (the day it ends, of its
-// 25). An hour of -100 (missing) is left out of its day's mean; a day of such hours alone is stored
-// as -100. A line that gives an hour again with the value given before is read once; another value
-// is refused, but for the second pass of the clock on the day summer time ends. `lines` is the
-// number of hour lines read.
+// station and calendar day the lines fall on, for hours numbered 0 to 23 and for hours numbered 1
+// to 24 where hour 24 is written as hour 0 of the next date; which numbering a file has is told by
+// the whole file (an hour 24; the numbering that puts the lines on whole days; the first and last
+// lines), never by its first line alone. The first and last days of a file are days like any
+// other. A day lacking a measured value for some hours (no line, a line of -100, or an empty
+// value) is the mean of the hours it holds, or left out when it lacks more than
+// kMostHoursLacking (`lacking`); on the day summer time begins, a file of local time lacks the
+// hour its clock skips, and the day is the mean of its 23 hours (the day it ends, of its 25). A
+// line that gives an hour again with the value given before is read once; another value is
+// refused, but for the second pass of the clock on the day summer time ends. `lines` is the number
+// of hour lines read.
 HourlyClimateReading ReadHourlyClimateFile(QStringView text, const QString& station);
 
-// The closing note of an hourly import on the days that lacked hours: how many were stored and
-// how many left out, and the first of each; empty when no day lacked any.
-QString LackingHoursNote(const HourlyClimateReading& reading);
+// The closing note of an hourly import: how many days that lacked hours were stored and how many
+// left out, and the first of each; and the numbering the hours were read in where the file does
+// not tell it. Empty when there is nothing to say.
+QString HourlyImportNote(const HourlyClimateReading& reading);
 
 // Monthly rows under a heading line, one station and month a line with the values of days 1 to
 // 31; a blank day field has no value, a value must be a temperature from -100 to 150. Tab-separated: station,

@@ -7,6 +7,7 @@
 #include "estimation/calibration.h"
 #include "estimation/display_units.h"
 #include "estimation/enduse_segmentation.h"
+#include "metered/metered_database.h"
 #include "model/enduse_profiles.h"
 #include "model/metered_data.h"
 #include "model/metered_load.h"
@@ -283,9 +284,10 @@ bool Segmentation::KeepCaseDays() {
 }
 
 Step Segmentation::ReadSingleCustomer() {
-  // The customer's database is read on a connection of the report's own, which writes nothing.
+  // The customer's database is read on a connection of the report's own, which writes nothing: the
+  // file the metered-data window opens, the demo's beside the main database where no file is named.
   session::MeteredDatabase db(QStringLiteral("segmentation"));
-  QString path = s_.MeteredLoadDbPath;
+  QString path = metered::MeteredDatabaseToOpen(s_);
   if (!session::OpenDatabase(s_, path, db)) return Step::Fail;
   db.exec(QStringLiteral("PRAGMA query_only = ON"));
   db.UsesAlias = db.column(QStringLiteral("SINGLECUSTINFO"), QStringLiteral("ALIAS")).has_value();

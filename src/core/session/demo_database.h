@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 #include <vector>
 
 namespace kw::session {
@@ -11,12 +12,21 @@ namespace kw::session {
 struct DemoFile {
   enum class Fate {
     Made,    // there was none
-    Remade,  // an earlier demo wrote it and nothing was changed since: this demo's now
-    Kept,    // the user's, changed since the demo wrote it, or an earlier release's unmarked
+    Remade,  // an earlier demo wrote it and nothing was changed since: this demo's now, written
+             // again in place where it held other content, so that a program that has it open
+             // goes on working on it
+    Kept,    // the user's, changed since the demo wrote it, an earlier release's unmarked, one
+             // another program holds, or no file at all
   };
   QString Path;
   Fate Done = Fate::Made;
   QString Told;  // for a kept file: which file is kept, why, and what the demo then lacks
+};
+
+// A demo refused before anything is read or written: the path named cannot hold the demo's model.
+class DemoRefused : public std::runtime_error {
+ public:
+  explicit DemoRefused(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
 struct DemoCreation {
@@ -32,11 +42,16 @@ struct DemoCreation {
 // and "YEARS" — and beside it the demo's metered single-customer database
 // (DemoMeteredDatabasePath) and its metered end-use database (DemoEndUseMeteredDatabasePath),
 // which the analysis recipes name. Each file is written where there is none and remade where an
-// earlier demo wrote it and nothing has changed since (by the demo's mark, demo/demo_mark.h);
-// any other file is kept with words that say why and what the demo then lacks. A main database
-// kept keeps the files beside it too: nothing is written. Throws DbError when a file cannot be
-// written, kw::demo::DemoError when the description is faulty; a file that could not be written
-// is as it was.
+// earlier demo wrote it and nothing has changed since (by the demo's mark, demo/demo_mark.h): in
+// place, through the database engine, never by putting another file in its place, so that a
+// program that has it open goes on working on it; one that already holds what this demo writes is
+// left untouched. Any other file is kept, with words that say why and, where its content was read,
+// what the demo then lacks: one another program holds, one the user changed or wrote, a folder.
+// A main database kept keeps the files beside it too: nothing is written. The content is made in
+// memory and the files are written at the end, a stop then waiting until they are whole, so that
+// nothing half made is ever left. Throws DemoRefused for a `path` that names one of the files
+// beside the model, DbError naming the file when a file cannot be written, and
+// kw::demo::DemoError when the description is faulty; a failure leaves every file as it was.
 DemoCreation CreateDemoDatabase(const QString& path);
 
 // The demo's metered database that belongs to the demo main database at `path`: "single_demo.db"

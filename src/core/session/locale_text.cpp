@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -35,10 +36,12 @@ int ExpandYear(const QString& digits, TwoDigitYears years) {
   return TwoDigitYear(year, years);
 }
 
-// The separator of the locale's short date (its first mark that is no letter), "/" where none.
+// The separator of the locale's short date (its first mark that is no letter, nor a mark of writing
+// direction, which the reading passes over), "/" where none.
 QChar ShortDateSeparator(const QString& pattern) {
   for (const QChar c : pattern) {
-    if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) return c;
+    const char16_t u = c.unicode();
+    if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'') && u != 0x200E && u != 0x200F && u != 0x061C) return c;
   }
   return QLatin1Char('/');
 }
@@ -57,6 +60,12 @@ std::optional<QDateTime> NumericDate(const QString& text, const DateReading& rea
   if (p1.size() == 4) {
     if (p3.size() > 2) return std::nullopt;
     year = p1.toInt();
+    month = p2.toInt();
+    day = p3.toInt();
+  } else if (reading.order == DateOrder::YearFirst) {
+    // A year of two digits first, as the file's series of days shows it.
+    if (p1.size() != 2 || p3.size() > 2) return std::nullopt;
+    year = ExpandYear(p1, reading.years);
     month = p2.toInt();
     day = p3.toInt();
   } else if (reading.order != DateOrder::Machine) {
@@ -82,6 +91,10 @@ std::optional<QDateTime> NumericDate(const QString& text, const DateReading& rea
     const QString first = yearFirst ? p2 : p1;
     const QString second = yearFirst ? p3 : p2;
     if (first.size() > 2 || second.size() > 2) return std::nullopt;
+    // A file's year written last has two digits or four: "26/2/1" is a date written year first
+    // ("yy/M/d"), never a day of 2001.
+    if (!yearFirst && reading.years == TwoDigitYears::NotInTheFuture && yearPart.size() != 2 && yearPart.size() != 4)
+      return std::nullopt;
     month = (monthFirst ? first : second).toInt();
     day = (monthFirst ? second : first).toInt();
     year = ExpandYear(yearPart, reading.years);
@@ -129,25 +142,6 @@ NumberRange RangeOf(ColumnType type) {
     default:
       return {};
   }
-}
-
-// A date in a pattern of the locale, with a time of day after the last blank when `timePattern`
-// is given. The date and the time are read apart and joined as wall clock: read as one local
-// date-time, a time that the machine's clock skips when summer time begins would be no time.
-std::optional<QDateTime> PatternDate(const QLocale& locale, const QString& text, const QString& datePattern,
-                                     const QString& timePattern) {
-  QString dateText = text;
-  QTime time(0, 0);
-  if (!timePattern.isEmpty()) {
-    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
-    if (blank < 0) return std::nullopt;
-    dateText = text.left(blank).trimmed();
-    time = locale.toTime(text.mid(blank + 1), timePattern);
-    if (!time.isValid()) return std::nullopt;
-  }
-  const QDate date = locale.toDate(dateText, datePattern);
-  if (!date.isValid()) return std::nullopt;
-  return WallClock(date, time);
 }
 
 // The number a single-precision cell shows for a value: the shortest text of the float, read back
@@ -235,8 +229,7 @@ namespace {
 // The text with the locale's own digits written as 0 to 9, and without the marks of writing
 // direction that right-to-left locales put between a date's parts; nullopt where the locale's
 // digits are 0 to 9 or the text holds none of its own.
-std::optional<QString> WithAsciiDigits(const QLocale& locale, const QString& text) {
-  const QString zero = locale.zeroDigit();
+std::optional<QString> WithAsciiDigits(const QString& zero, QStringView text) {
   if (zero == QLatin1String("0") || zero.isEmpty()) return std::nullopt;
   const char32_t zeroCode = QStringView(zero).toUcs4().value(0);
   QString out;
@@ -261,6 +254,44 @@ std::optional<QString> WithAsciiDigits(const QLocale& locale, const QString& tex
 QDate WithYearOf(const QDate& date, const QString& datePattern, TwoDigitYears years) {
   if (datePattern.contains(QStringLiteral("yyyy"))) return date;
   return date.addYears(TwoDigitYear(date.year() % 100, years) - date.year());
+}
+
+// The day of a text in a date pattern of the locale. Where the text's file told another order of day
+// and month than this machine's (`reading`), a pattern of numbers alone would read it in this
+// machine's order: the text is read as its file orders its numbers (NumericDate). A pattern that
+// names the month reads as the locale writes it.
+QDate PatternDay(const QLocale& locale, const QString& text, const QString& pattern, const DateReading& reading) {
+  // The order in which the pattern itself writes its numbers: where the file told that very order
+  // the pattern reads the text as it stands, with whatever words or marks the locale adds to it
+  // ("15.01.61 г." of bg_BG).
+  const qsizetype y = pattern.indexOf(QLatin1Char('y')), m = pattern.indexOf(QLatin1Char('M')),
+                  d = pattern.indexOf(QLatin1Char('d'));
+  const DateOrder own = (y < m && y < d) ? DateOrder::YearFirst : d < m ? DateOrder::DayFirst : DateOrder::MonthFirst;
+  if (reading.order != DateOrder::Machine && reading.order != own && !pattern.contains(QLatin1String("MMM"))) {
+    const std::optional<QDateTime> numeric = NumericDate(text, reading);
+    return numeric && numeric->time() == QTime(0, 0) ? numeric->date() : QDate();
+  }
+  const QDate date = locale.toDate(text, pattern);
+  return date.isValid() ? WithYearOf(date, pattern, reading.years) : QDate();
+}
+
+// A date in a pattern of the locale, with a time of day after the last blank when `timePattern`
+// is given. The date and the time are read apart and joined as wall clock: read as one local
+// date-time, a time that the machine's clock skips when summer time begins would be no time.
+std::optional<QDateTime> PatternDate(const QLocale& locale, const QString& text, const QString& datePattern,
+                                     const QString& timePattern, const DateReading& reading) {
+  QString dateText = text;
+  QTime time(0, 0);
+  if (!timePattern.isEmpty()) {
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+    if (blank < 0) return std::nullopt;
+    dateText = text.left(blank).trimmed();
+    time = locale.toTime(text.mid(blank + 1), timePattern);
+    if (!time.isValid()) return std::nullopt;
+  }
+  const QDate date = PatternDay(locale, dateText, datePattern, reading);
+  if (!date.isValid()) return std::nullopt;
+  return WallClock(date, time);
 }
 
 // A time of day in `pattern` as the locale writes it. Qt 6.4's parser copies the word before or
@@ -294,22 +325,22 @@ QTime LocaleTime(const QLocale& locale, const QString& text, const QString& patt
 // for before and after noon. The date and the time are read apart at each blank in turn, as the
 // date's own pattern may hold blanks.
 std::optional<QDateTime> GeneralDateTime(const QLocale& locale, const QString& text, const QString& wide,
-                                         const QString& shortPattern, TwoDigitYears years) {
+                                         const QString& shortPattern, const DateReading& reading) {
   const QString timePattern = LongTimeFormat(locale);
   for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank > 0; blank = text.indexOf(QLatin1Char(' '), blank + 1)) {
     const QTime time = LocaleTime(locale, text.mid(blank + 1), timePattern);
     if (!time.isValid()) continue;
     const QString dateText = text.left(blank);
     for (const QString& datePattern : {wide, shortPattern}) {
-      const QDate date = locale.toDate(dateText, datePattern);
-      if (date.isValid()) return WallClock(WithYearOf(date, datePattern, years), time);
+      const QDate date = PatternDay(locale, dateText, datePattern, reading);
+      if (date.isValid()) return WallClock(date, time);
     }
   }
   return std::nullopt;
 }
 
 // A date in the notations of the locale (LocaleDate, after the numeric forms).
-std::optional<QDateTime> LocaleNotationDate(const QLocale& locale, const QString& t, TwoDigitYears years) {
+std::optional<QDateTime> LocaleNotationDate(const QLocale& locale, const QString& t, const DateReading& reading) {
   const QString wide = FourDigitYearPattern();
   const QString shortPattern = locale.dateFormat(QLocale::ShortFormat);
   const QString noTime;
@@ -317,10 +348,9 @@ std::optional<QDateTime> LocaleNotationDate(const QLocale& locale, const QString
       {wide, noTime},         {wide, kTime},         {wide, QStringLiteral("HH:mm")},
       {shortPattern, noTime}, {shortPattern, kTime}, {locale.dateFormat(QLocale::LongFormat), noTime}};
   for (const auto& [datePattern, timePattern] : localePatterns) {
-    const auto d = PatternDate(locale, t, datePattern, timePattern);
-    if (d) return WallClock(WithYearOf(d->date(), datePattern, years), d->time());
+    if (const auto d = PatternDate(locale, t, datePattern, timePattern, reading)) return d;
   }
-  return GeneralDateTime(locale, t, wide, shortPattern, years);
+  return GeneralDateTime(locale, t, wide, shortPattern, reading);
 }
 
 }  // namespace
@@ -331,7 +361,7 @@ std::optional<QDateTime> LocaleDate(const QString& text, const DateReading& read
   if (const auto numeric = NumericDate(t, reading)) return numeric;
   const QLocale locale;
   // A date in the locale's own digits reads as the same date in 0 to 9.
-  const std::optional<QString> ascii = WithAsciiDigits(locale, t);
+  const std::optional<QString> ascii = WithAsciiDigits(locale.zeroDigit(), t);
   if (ascii) {
     if (const auto numeric = NumericDate(*ascii, reading)) return numeric;
   }
@@ -340,8 +370,8 @@ std::optional<QDateTime> LocaleDate(const QString& text, const DateReading& read
   const QString& digits = ascii ? *ascii : t;
   if (LocaleNumber(digits) || std::none_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
     return std::nullopt;
-  if (const auto d = LocaleNotationDate(locale, t, reading.years)) return d;
-  if (ascii) return LocaleNotationDate(locale, *ascii, reading.years);
+  if (const auto d = LocaleNotationDate(locale, t, reading)) return d;
+  if (ascii) return LocaleNotationDate(locale, *ascii, reading);
   return std::nullopt;
 }
 
@@ -383,7 +413,9 @@ int NearestCenturyYear(int twoDigits) {
 std::optional<QString> AmbiguousTypedNumber(const QString& text) {
   const QLocale locale;
   const QString group = locale.groupSeparator();
-  if (group.size() != 1) return std::nullopt;
+  // Only a mark that is also read as a decimal mark gives a second reading: a number grouped with
+  // a blank (fi_FI, nb_NO) or another sign is no number at all, never a smaller one.
+  if (group != QLatin1String(",") && group != QLatin1String(".")) return std::nullopt;
   const QString t = TrimBlanks(text);
   const qsizetype at = t.indexOf(group);
   if (at < 0 || t.indexOf(group, at + 1) >= 0) return std::nullopt;
@@ -439,9 +471,9 @@ DateOrderScan::MachineForm MachineFormOfLocale() {
   f.yearDigits = width(y) == 2 ? 2 : 4;
   f.yearLast = y > mo && y > d;
   f.yearFirst = y < mo && y < d;
-  const bool monthFirst = mo < d;
-  f.firstWidth = width(monthFirst ? mo : d);
-  f.secondWidth = width(monthFirst ? d : mo);
+  f.monthFirst = mo < d;
+  f.firstWidth = width(f.monthFirst ? mo : d);
+  f.secondWidth = width(f.monthFirst ? d : mo);
   return f;
 }
 
@@ -469,12 +501,21 @@ void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsiz
     return k - from;
   };
   // Where a time of day written after a date at `from` ends (blanks or a "T", an hour, and minutes
-  // and seconds after ":" or "."); `from` where none is written there.
+  // and seconds after ":" or "."), also after up to two words between, as locales that write the word
+  // for before or after noon before the time give them ("1-2-2026 AP 12.15.00"); `from` where none
+  // is written there.
+  const auto isBlank = [&](qsizetype k) { return at(k) == U' ' || at(k) == U'\t'; };
   const auto pastTime = [&](qsizetype from) {
     qsizetype k = from;
-    while (k < n && (at(k) == U' ' || at(k) == U'\t')) ++k;
+    while (k < n && isBlank(k)) ++k;
     if (k == from && k < n && at(k) == U'T') ++k;
     if (k == from) return from;
+    for (int words = 0; words < 2 && k < n && !IsDigit(at(k)); ++words) {
+      while (k < n && !IsDigit(at(k)) && !isBlank(k)) ++k;
+      const qsizetype word = k;
+      while (k < n && isBlank(k)) ++k;
+      if (k == word) return from;  // a word runs into the digits: no time of day
+    }
     const qsizetype hour = digitsFrom(k);
     if (hour < 1 || hour > 2) return from;
     qsizetype end = k + hour;
@@ -509,10 +550,13 @@ void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsiz
     const qsizetype end = bEnd + 1 + c;
     i = end + 1;
     if (c < 1 || c > 4 || (end < n && (IsDateMark(at(end)) || at(end) == U':'))) continue;
-    const bool yearFirst = a == 4 || (form.yearFirst && form.yearDigits == 2 && form.separator.unicode() == sep);
+    // A last part of four digits is a year, also where this machine writes its own year of two
+    // digits first with the same mark ("01/02/2026" under "yy/MM/dd").
+    const bool yearFirst =
+        a == 4 || (form.yearFirst && form.yearDigits == 2 && form.separator.unicode() == sep && c <= 2);
     if (yearFirst ? c > 2 : (c != 2 && c != 4)) continue;
     i = std::max(i, pastTime(end));
-    if (yearFirst) continue;
+    if (a == 4) continue;
     const auto number = [&](qsizetype from, qsizetype count) {
       int v = 0;
       for (qsizetype j = from; j < from + count; ++j) v = v * 10 + static_cast<int>(at(j) - U'0');
@@ -520,7 +564,14 @@ void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsiz
     };
     const int first = number(start, a);
     const int second = number(k + 1, b);
+    const int last = number(bEnd + 1, c);
     const DateForm written{QChar(static_cast<char16_t>(sep)), static_cast<int>(c)};
+    if (yearFirst) {
+      // Written as this machine writes its dates, year first: it tells no order, unless the series
+      // of the days shows its first part is a day.
+      scan.FoundYearFirst(first, second, last, written);
+      continue;
+    }
     const bool machine = form.yearLast && form.separator == written.separator &&
                          WrittenAs(form.firstWidth, static_cast<int>(a), a == 2 && at(start) == U'0') &&
                          WrittenAs(form.secondWidth, static_cast<int>(b), b == 2 && at(k + 1) == U'0') &&
@@ -531,7 +582,7 @@ void ScanDates(DateOrderScan& scan, const DateOrderScan::MachineForm& form, qsiz
     if (!machine && !scan.ForeignUndecided() && first <= 12 && second <= 12) {
       for (qsizetype j = start; j < end; ++j) text += QChar(static_cast<char16_t>(at(j)));
     }
-    scan.Found(first, second, written, machine, line, text);
+    scan.Found(first, second, last, written, machine, line, text);
   }
 }
 
@@ -558,11 +609,31 @@ DateOrderDecision AskDateOrder(const DateOrderScan& scan, Prompter& prompter) {
 
 }  // namespace
 
-DateOrderScan::DateOrderScan() : machine_(MachineFormOfLocale()) {}
+DateOrderScan::DateOrderScan(DateSeries series) : machine_(MachineFormOfLocale()), series_(series) {
+  if (const QString zero = QLocale().zeroDigit(); zero != QLatin1String("0")) zero_ = zero;
+}
 
-void DateOrderScan::Found(int first, int second, const DateForm& form, bool machineForm, qint64 line,
+void DateOrderScan::Step(int first, int second, int third, const DateForm& form) {
+  if (series_ != DateSeries::Days) return;
+  // A step to the next day of a series keeps the month and the year and moves the day by one: in
+  // the order it is written in, one part moves by one while the others stay. A date given again
+  // (the times of one day) is no step, nor are dates written otherwise.
+  if (last_.form == form) {
+    const bool firstStays = first == last_.first, secondStays = second == last_.second,
+               thirdStays = third == last_.third;
+    if (secondStays && thirdStays && std::abs(first - last_.first) == 1) ++dayFirstSteps_;
+    if (firstStays && thirdStays && std::abs(second - last_.second) == 1) ++monthFirstSteps_;
+    if (firstStays && secondStays && std::abs(third - last_.third) == 1) ++yearFirstSteps_;
+  }
+  last_ = {first, second, third, form};
+}
+
+void DateOrderScan::FoundYearFirst(int year, int month, int day, const DateForm& form) { Step(year, month, day, form); }
+
+void DateOrderScan::Found(int first, int second, int year, const DateForm& form, bool machineForm, qint64 line,
                           const QString& text) {
   if (first < 1 || second < 1 || first > 31 || second > 31 || (first > 12 && second > 12)) return;
+  Step(first, second, year, form);
   std::optional<DateOrder> tells;
   if (first > 12) tells = DateOrder::DayFirst;
   else if (second > 12) tells = DateOrder::MonthFirst;
@@ -575,18 +646,49 @@ void DateOrderScan::Found(int first, int second, const DateForm& form, bool mach
     }
     return;
   }
+  if (!undecided_) {
+    undecided_ = true;
+    undecidedForm_ = form;
+  }
   if (!machineForm && foreign_.isEmpty()) {
     foreign_ = text;
     foreignForm_ = form;
   }
 }
 
+std::optional<DateOrder> DateOrderScan::SeriesTells() const {
+  const std::pair<int, DateOrder> steps[] = {{dayFirstSteps_, DateOrder::DayFirst},
+                                             {monthFirstSteps_, DateOrder::MonthFirst},
+                                             {yearFirstSteps_, DateOrder::YearFirst}};
+  const auto most = std::max_element(std::begin(steps), std::end(steps),
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& s : steps) {
+    if (&s != most && s.first >= most->first) return std::nullopt;
+  }
+  return most->second;
+}
+
 void DateOrderScan::Add(QStringView text, qint64 line) {
+  // Dates in this machine's own digits, or with marks of writing direction between their parts, are
+  // scanned as the reading takes them (LocaleDate).
+  if (!zero_.isEmpty() && std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
+    if (const std::optional<QString> ascii = WithAsciiDigits(zero_, text)) {
+      const QString& t = *ascii;
+      ScanDates(
+          *this, machine_, t.size(), [&](qsizetype i) { return static_cast<char32_t>(t[i].unicode()); }, line);
+      return;
+    }
+  }
   ScanDates(
       *this, machine_, text.size(), [&](qsizetype i) { return static_cast<char32_t>(text[i].unicode()); }, line);
 }
 
 void DateOrderScan::Add(std::string_view bytes, qint64 line) {
+  if (!zero_.isEmpty() &&
+      std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) > 0x7F; })) {
+    Add(QStringView(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))), line);
+    return;
+  }
   ScanDates(
       *this, machine_, static_cast<qsizetype>(bytes.size()),
       [&](qsizetype i) {
@@ -598,6 +700,13 @@ void DateOrderScan::Add(std::string_view bytes, qint64 line) {
 DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided) {
   DateOrderDecision d;
   if (undecided) *undecided = false;
+  const std::optional<DateOrder> series = scan.SeriesTells();
+  // Days a year apart on one day of the year are no meter's: the first part is the year, whatever
+  // its digits would tell of a day.
+  if (series == DateOrder::YearFirst) {
+    d.order = *series;
+    return d;
+  }
   if (scan.DisagreeingLine() > 0) {
     d.line = scan.DisagreeingLine();
     d.refusal = QStringLiteral("The dates of line %1 put the day and the month in the other order than the dates "
@@ -607,6 +716,15 @@ DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided) {
   }
   if (const auto told = scan.Told()) {
     d.order = *told;
+    return d;
+  }
+  if (series && !scan.ForeignUndecided()) {
+    // Days written in this machine's own form are read in the order in which they follow each
+    // other: a file another locale wrote alike lands on its own days, and what this machine wrote
+    // reads as it always has. Days of another form are asked about, as before.
+    const DateOrderScan::MachineForm& machine = scan.Machine();
+    const bool machines = machine.yearLast && machine.monthFirst == (*series == DateOrder::MonthFirst);
+    d.order = machines ? DateOrder::Machine : *series;
     return d;
   }
   if (undecided) *undecided = scan.ForeignUndecided();
@@ -622,34 +740,55 @@ const DateOrderAnswers::Known* DateOrderAnswers::Find(const std::vector<Known>& 
   return it == list.end() ? nullptr : &*it;
 }
 
-void DateOrderAnswers::Learn(const DateOrderScan& scan) {
-  if (scan.DisagreeingLine() > 0 || !scan.Told()) return;
-  const DateForm& form = scan.ToldForm();
-  if (const Known* k = Find(told_, form)) {
+void DateOrderAnswers::Told::Note(const DateForm& form, DateOrder order) {
+  if (const Known* k = Find(orders, form)) {
     // Files written alike that tell both orders tell nothing of a third.
-    if (k->order != *scan.Told() && std::find(mixed_.begin(), mixed_.end(), form) == mixed_.end())
-      mixed_.push_back(form);
+    if (k->order != order && std::find(mixed.begin(), mixed.end(), form) == mixed.end()) mixed.push_back(form);
     return;
   }
-  told_.push_back({form, *scan.Told()});
+  orders.push_back({form, order});
+}
+
+std::optional<DateOrder> DateOrderAnswers::Told::Of(const DateForm& form) const {
+  const Known* k = Find(orders, form);
+  if (!k || std::find(mixed.begin(), mixed.end(), form) != mixed.end()) return std::nullopt;
+  return k->order;
+}
+
+void DateOrderAnswers::Learn(const DateOrderScan& scan) {
+  const std::optional<DateOrder> series = scan.SeriesTells();
+  // Dates written year first tell nothing of the day and the month of others.
+  if (scan.DisagreeingLine() > 0 || series == DateOrder::YearFirst) return;
+  if (const auto told = scan.Told()) {
+    byDays_.Note(scan.ToldForm(), *told);
+  } else if (series && scan.Undecided() && !scan.ForeignUndecided()) {
+    bySeries_.Note(scan.UndecidedForm(), *series);
+  }
 }
 
 DateOrderDecision DateOrderAnswers::Decide(const DateOrderScan& scan, Prompter& prompter) {
   Learn(scan);
   bool undecided = false;
   DateOrderDecision d = CheckDateOrder(scan, &undecided);
-  if (!undecided) return d;
-  const DateForm& form = scan.ForeignForm();
+  // A file's own dates come first: lines that disagree, a day above 12, the series of its days in
+  // this machine's form (or written year first).
+  if (!d.refusal.isEmpty() || scan.Told() || !scan.Undecided() || (scan.SeriesTells() && !undecided)) return d;
+  // Then what the command's other files written alike tell, whoever wrote this one: their days
+  // above 12, and for this machine's form the series of their days.
+  const DateForm& form = undecided ? scan.ForeignForm() : scan.UndecidedForm();
+  if (const std::optional<DateOrder> order = byDays_.Of(form)) {
+    d.order = *order;
+    return d;
+  }
+  if (!undecided) {
+    d.order = bySeries_.Of(form).value_or(DateOrder::Machine);
+    return d;
+  }
   if (const Known* k = Find(answered_, form)) {
     if (k->refused)
       d.refusal = kOrderCannotBeTold;
     else
       d.order = k->order;
-    return d;
-  }
-  const bool mixed = std::find(mixed_.begin(), mixed_.end(), form) != mixed_.end();
-  if (const Known* k = Find(told_, form); k && !mixed) {
-    d.order = k->order;
     return d;
   }
   d = AskDateOrder(scan, prompter);

@@ -49,7 +49,8 @@ std::optional<bool> YesNoOfText(const QString& text);
 // "." groups) is one and a half to the reader of files but fifteen hundred to the user who wrote
 // it. The message refusing such a typed text (the locale's group separator after one to three
 // digits, then exactly three digits and no other mark), saying how to write either number;
-// nullopt for any other text. Files keep their reading (LocaleNumber).
+// nullopt for any other text, and where the locale groups with a blank or another mark that is never
+// read as a decimal one. Files keep their reading (LocaleNumber).
 std::optional<QString> AmbiguousTypedNumber(const QString& text);
 
 // The number the user typed in any box, prompt, dialog field, grid cell or filter: LocaleNumber of
@@ -60,8 +61,10 @@ std::optional<double> TypedNumber(const QString& text);
 // a grouped one ("1,000" where "," separates thousands).
 std::optional<long long> TypedWhole(QStringView text, long long lo, long long hi);
 
-// The order of day and month in the numeric dates of one file or paste whose year comes last.
-enum class DateOrder { Machine, DayFirst, MonthFirst };
+// The order of day and month in the numeric dates of one file or paste whose year comes last, or
+// (YearFirst) dates whose year of two digits comes first, then the month and the day, as a series
+// of days shows them where this machine would take the year for a day or a month.
+enum class DateOrder { Machine, DayFirst, MonthFirst, YearFirst };
 
 // How a year of two digits is read: what the user types and what the program proposes is taken in
 // the century nearest today (a case of 2031 typed "1/1/31" starts in 2031); what a file or paste of
@@ -88,13 +91,20 @@ struct DateForm {
   bool operator==(const DateForm&) const = default;
 };
 
+// Whether the dates of a text are the days of meters or stations, each line a day or a time of one
+// (metered files, climate series and their pastes), or dates that need not follow each other (end
+// dates of a register, holidays, the starts of analyses).
+enum class DateSeries { None, Days };
+
 // The numeric dates of a whole file or paste, gathered before any of its days is laid out: a day
 // above 12 tells which part is the day. Every text given is searched for dates of three numeric
 // parts with the year last (a cell, or a whole line of a file); a time of day written after a date
-// ("01.02.2026 01.15.00") is no date, and neither is a date written year first.
+// ("01.02.2026 01.15.00") is no date, and neither is a date written year first. The days of a
+// series (DateSeries::Days) tell it too where every day is from 1 to 12: read in their own order a
+// meter's days follow each other one day apart, read in the other they lie a month apart.
 class DateOrderScan {
  public:
-  DateOrderScan();
+  explicit DateOrderScan(DateSeries series = DateSeries::None);
   void Add(QStringView text, qint64 line);
   void Add(std::string_view bytes, qint64 line);
 
@@ -102,6 +112,14 @@ class DateOrderScan {
   std::optional<DateOrder> Told() const { return told_; }
   // How the first date that told it is written.
   const DateForm& ToldForm() const { return toldForm_; }
+  // The order in which more steps from one date of the series to the next, written alike, are one
+  // day than in any other: where the first part moves by one while the others stay, the day comes
+  // first; the second, the month first; the last, the year comes first (never DateOrder::Machine).
+  // nullopt where no order has more, and for dates that are no series.
+  std::optional<DateOrder> SeriesTells() const;
+  // Whether a date with no part above 12 was met, and how the first such date is written.
+  bool Undecided() const { return undecided_; }
+  const DateForm& UndecidedForm() const { return undecidedForm_; }
   // A line whose dates tell the other order than earlier lines (0 for none).
   qint64 DisagreeingLine() const { return disagreeing_; }
   // Whether a date with no part above 12 was met that is not written in one of this machine's own
@@ -112,8 +130,12 @@ class DateOrderScan {
   const DateForm& ForeignForm() const { return foreignForm_; }
 
   // A date found in a text (for the scanner), or a date whose parts a reader of a fixed layout
-  // gathered: its first two parts, the form it is written in and whether this machine writes it so.
-  void Found(int first, int second, const DateForm& form, bool machineForm, qint64 line, const QString& text);
+  // gathered: its first two parts, its year as written, the form it is written in and whether this
+  // machine writes it so.
+  void Found(int first, int second, int year, const DateForm& form, bool machineForm, qint64 line, const QString& text);
+  // A date written as this machine writes its own, a year of two digits first: it tells no order by
+  // its digits, but its series may show that its first part steps as a day does.
+  void FoundYearFirst(int year, int month, int day, const DateForm& form);
 
   // This machine's own form of a date with the year last (its short date's separator, and the
   // widths of its first two parts: 2 where it pads, 1 where it does not; the digits of its year).
@@ -124,23 +146,43 @@ class DateOrderScan {
     int yearDigits = 0;
     bool yearLast = false;
     bool yearFirst = false;  // a short date with the year first: its dates tell no order
+    bool monthFirst = false;
   };
+  const MachineForm& Machine() const { return machine_; }
 
  private:
+  void Step(int first, int second, int third, const DateForm& form);
+  // The last date of the series met, to step from: its parts as written.
+  struct SeriesDate {
+    int first = 0;
+    int second = 0;
+    int third = -1;
+    DateForm form;
+  };
   MachineForm machine_;
+  QString zero_;  // this machine's digit zero where it is not 0, else empty
+  DateSeries series_ = DateSeries::None;
   std::optional<DateOrder> told_;
   DateForm toldForm_;
   qint64 disagreeing_ = 0;
   QString foreign_;
   DateForm foreignForm_;
+  bool undecided_ = false;
+  DateForm undecidedForm_;
+  SeriesDate last_;
+  int dayFirstSteps_ = 0;    // steps of one day with the day first
+  int monthFirstSteps_ = 0;  // with the month first
+  int yearFirstSteps_ = 0;   // and with the year first
 };
 
-// The order a file's dates are read in, decided from its scan. A day above 12 decides it; where
-// lines disagree, `refusal` names the line. Where nothing tells and every undecided date is written
-// in one of this machine's own forms, the machine's order holds as it always has (a file of another
-// locale written exactly alike cannot be told from it: only a day above 12 tells them apart);
-// otherwise the user is asked which order the file uses, and Cancel refuses it ("The order of day
-// and month ...").
+// The order a file's dates are read in, decided from its scan. Days of a series written with a year
+// of two digits first are read so; else a day above 12 decides it; where lines disagree, `refusal`
+// names the line. Where every undecided date is written in one of this machine's own forms, the
+// series of its days decides (this machine's order where they follow each other in it, so that what
+// this machine wrote is never asked about), else the machine's order holds as it always has (dates
+// of another locale written exactly alike that are no series cannot be told from them). Dates of
+// another form whose order no day above 12 tells are asked about, and Cancel refuses the file ("The
+// order of day and month ...").
 struct DateOrderDecision {
   DateOrder order = DateOrder::Machine;
   QString refusal;       // empty when the file can be read
@@ -148,14 +190,16 @@ struct DateOrderDecision {
 };
 DateOrderDecision DecideDateOrder(const DateOrderScan& scan, Prompter& prompter);
 // What can be decided without asking, for checking a text before its import asks: the refusal of
-// disagreeing lines, the order told, else the machine's order; `undecided` where the import would
-// ask (every date of the text then is a day in either order).
+// disagreeing lines, the order told by a day above 12 or by the series, else the machine's order;
+// `undecided` where the import would ask (every date of the text then is a day in either order).
 DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided = nullptr);
 
 // The orders of the files of one command, which holds this value from its first file to its last:
-// a file whose dates nothing tells takes the order that the dates of another file of the command,
-// written in the same form, tell; where none does, the user is asked once for all the command's
-// files of that form.
+// a file whose own dates tell nothing (no day above 12, no series of days in this machine's form)
+// takes the order that a day above 12 in another file of the command written in the same form tells,
+// this machine's own form too; a file in this machine's form, else the order the series of days of
+// another such file tells. Where none does, this machine's form keeps its order and the user is asked
+// once for all the command's files of any other form.
 class DateOrderAnswers {
  public:
   // What a file of the command tells, learnt before any of them is read.
@@ -169,9 +213,16 @@ class DateOrderAnswers {
     DateOrder order = DateOrder::Machine;
     bool refused = false;  // the user cancelled: no file of the form is read
   };
+  // The orders files of one form tell, and the forms whose files tell both.
+  struct Told {
+    std::vector<Known> orders;
+    std::vector<DateForm> mixed;
+    void Note(const DateForm& form, DateOrder order);
+    std::optional<DateOrder> Of(const DateForm& form) const;
+  };
   static const Known* Find(const std::vector<Known>& list, const DateForm& form);
-  std::vector<Known> told_;      // by the files' own days above 12
-  std::vector<DateForm> mixed_;  // forms whose files tell both orders: asked
+  Told byDays_;                  // by the files' own days above 12
+  Told bySeries_;                // by the series of their days
   std::vector<Known> answered_;  // by the user
 };
 
@@ -194,8 +245,10 @@ QString LocaleDateText(const QDateTime& value);
 // long date notations, and the locale's general date with its time as this machine writes it (its
 // own digits, marks and words). A first part of one or two digits is a year only where the locale's
 // short date puts the year first and the text uses its separator; `reading` gives the order of day
-// and month of dates with the year last where the text's file tells another than the locale's, and
-// the rule of two-digit years. The result is a wall clock date-time (WallClock).
+// and month of dates with the year last where the text's file tells another than the locale's (or
+// that a year of two digits comes first), which also holds for a date read in the locale's
+// notations of numbers alone, and the rule of two-digit years; a file's year written last has two
+// digits or four. The result is a wall clock date-time (WallClock).
 std::optional<QDateTime> LocaleDate(const QString& text, const DateReading& reading = {});
 
 // The stored form of a date read with LocaleDate: "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" when it

@@ -73,11 +73,12 @@ class Prompter {
   // A message with an OK button. Within one action of the user (Action) the message that another
   // program holds the database is told once: the steps the action takes after its refused change
   // (reading back what is stored) find the file held alike, and the user has been told already.
-  // A message that begins with it and says more (an import's "Nothing of the file … is stored.")
-  // is always told, and tells it for the rest of the action.
+  // A message that holds it and says more (an import's "Nothing of the file … is stored.", the
+  // closing message of files some of which the hold refused) is always told, and tells it for the
+  // rest of the action.
   void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) {
     if (text.startsWith(kDatabaseInUse)) ++inUseMessages_;
-    if (actions_ > 0 && text.startsWith(kDatabaseInUse)) {
+    if (actions_ > 0 && text.contains(kDatabaseInUse)) {
       if (inUseTold_ && text == kDatabaseInUse) return;
       inUseTold_ = true;
     }

@@ -333,7 +333,7 @@ class TableTextImport {
       }
       stored_ = db_.tableName(table_);
       // The order of day and month is told by all the rows' dates, gathered before any is stored.
-      DateOrderScan scan;
+      DateOrderScan scan = TableTextScan(stored_);
       {
         QStringView lines = rest;
         int scanned = 0;
@@ -500,11 +500,24 @@ class TableTextImport {
 
 }  // namespace
 
-DateReading TableTextDates(const QString& table, DateOrder order) {
+namespace {
+
+bool MeasuredTable(const QString& table) {
   for (const char* measured : {"CLIMATEDATA", "METEREDLOAD", "METEREDDATA"}) {
-    if (table.compare(QLatin1String(measured), Qt::CaseInsensitive) == 0) return MeasuredDates(order);
+    if (table.compare(QLatin1String(measured), Qt::CaseInsensitive) == 0) return true;
   }
+  return false;
+}
+
+}  // namespace
+
+DateReading TableTextDates(const QString& table, DateOrder order) {
+  if (MeasuredTable(table)) return MeasuredDates(order);
   return {order, TwoDigitYears::NearestCentury};
+}
+
+DateOrderScan TableTextScan(const QString& table) {
+  return DateOrderScan(MeasuredTable(table) ? DateSeries::Days : DateSeries::None);
 }
 
 QString ExportTableToText(Session& s, const QString& table, Connection& db, const std::optional<Where>& rows) {

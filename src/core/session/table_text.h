@@ -44,6 +44,9 @@ ImportResult ImportToTable(Session& s, const QString& table, bool fromClipboard,
 // climate's days, a case's and the customers' metered days) never in the future, any other (a
 // holiday, a contract's end) in the century nearest today.
 DateReading TableTextDates(const QString& table, DateOrder order);
+// The scan of the dates of a table text for `table`: measured data are the days of their stations
+// and meters (DateSeries::Days), other dates need not follow each other.
+DateOrderScan TableTextScan(const QString& table);
 
 // One table's block of a file that holds several tables (the calendar file): the table, the
 // block's header line and rows, and the line of the file its header stands at.

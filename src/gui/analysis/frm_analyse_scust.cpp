@@ -218,14 +218,17 @@ void FrmAnalyseSCust::Load() {
   session::SetGridDefaults(this);
   Label1->setFont(session::DesignFont(QStringLiteral("MS Sans Serif"), 12));
   session::ScaleForm(this, session_.ScreenFontSize);
-  settings_ = model::ReadProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
-                                                 profile_.CustomerMode);
-  ApplySavedFilter(settings_.SqlStmt);
+  // A recipe that cannot be read leaves the window without one: its commands wait for a new
+  // opening rather than store defaults over it.
   try {
+    settings_ = model::ReadProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
+                                                   profile_.CustomerMode);
     storedAtLoad_ = an::ProfileStored(session_, profile_);
-  } catch (const session::DbError&) {
-    storedAtLoad_ = false;
+  } catch (const session::DbError& e) {
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
+    return;
   }
+  ApplySavedFilter(settings_.SqlStmt);
   savedCalendarId_ = session_.Case.CurrentCalendarId;
   caseAtLoad_ = session_.Case;
   session_.Case.CurrentCalendarId = settings_.Calendar;
@@ -338,6 +341,10 @@ void FrmAnalyseSCust::Analysis() {
   r.ShowSeasonId = showSeasonId_;
   r.ShowDaytypeId = showDaytypeId_;
   r.ShowResults = true;
+  settings_.Database = LdbMeteredLoad;
+  // The recipe goes with the profile it makes, in its transaction: a run that makes none (said
+  // why), that a read stops or whose store the database refuses stores neither.
+  r.Recipe = settings_;
   an::AnalysisOutcome out;
   {
     session::BusyCursor busy;
@@ -346,11 +353,6 @@ void FrmAnalyseSCust::Analysis() {
   settings_.NoOfCustomers = out.NoOfCustomers;
   for (common::GraphRequest& g : out.Graphs) common::FrmGraph::Show(session_, std::move(g), &host_.Frame());
   if (out.ShowReport) common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, out.ReportText);
-  // The recipe goes with the profile: a store the database refused, or a run stopped by a read
-  // that failed (said), stores neither.
-  if (out.Refused || out.Stopped) return;
-  settings_.Database = LdbMeteredLoad;
-  SaveSettings();
 }
 
 void FrmAnalyseSCust::RestoreCalendar() {
@@ -365,7 +367,8 @@ void FrmAnalyseSCust::ExitWindow() {
   if (loaded_) {
     settings_.Database = LdbMeteredLoad;
     if (ProfileStillStored(kSettingsNotStored)) SaveSettings();
-    session_.MeteredLoadDbPath = LdbMeteredLoad;
+    // The file stays the one of its kind: an end-use file never becomes the metered-data window's.
+    (profile_.CustomerMode ? session_.MeteredLoadDbPath : session_.EndUseMeteredLoadDbPath) = LdbMeteredLoad;
   }
   session::CloseGraphWindows(session_.prompter());
   RestoreCalendar();

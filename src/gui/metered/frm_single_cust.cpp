@@ -308,7 +308,8 @@ void FrmSingleCust::Load() {
   try {
     BindCustomers();
   } catch (const session::DbError& e) {
-    session_.prompter().message(kw::session::FailureText(e, QStringLiteral("Feil i form load!") + session::NumberAndDescription(e)));
+    session_.prompter().message(
+        kw::session::FailureText(e, QStringLiteral("Feil i form load!") + session::NumberAndDescription(e)));
     return;
   }
   session_.RemoveEstimatedDays = true;
@@ -349,9 +350,10 @@ void FrmSingleCust::BindCustomers() {
   TDBGrid1->SetCellTips([this](int row, int) {
     return kw::metered::CustomerDaysText(session::TextOf(TDBGrid1->Value(row, idColumn_)), DaysOfRow(row));
   });
-  // The columns that tell the customers apart show whole.
+  // The columns that tell the customers apart show whole: several meters may share a name and
+  // differ only by where they stand.
   TDBGrid1->SetWholeTextColumns({QStringLiteral("SINGLECUSTID"), QStringLiteral("ALIAS"), QStringLiteral("NAME"),
-                                 QStringLiteral("EAN"), QStringLiteral("KUNDENR")});
+                                 QStringLiteral("EAN"), QStringLiteral("KUNDENR"), QStringLiteral("ADRESS")});
   session::SetGridDefaults(this);
   ReadDays();
   bound_ = true;
@@ -383,14 +385,14 @@ kw::metered::CustomerDays FrmSingleCust::DaysOfRow(int row) const {
 void FrmSingleCust::UpdateGrid() {
   if (!bound_) return;
   ReadDays();
+  // The customers are read once, through the filter as typed.
   try {
-    TDBGrid1->Table()->select(session::BuildGridFilter(TDBGrid1->FilterCells(), session::FilterRule::WildcardsOrExact));
+    TDBGrid1->RebindThrough(session::BuildGridFilter(TDBGrid1->FilterCells(), session::FilterRule::WildcardsOrExact));
   } catch (const session::DbError& e) {
-    session_.prompter().message(kw::session::FailureText(e, session::kProgramTitle + QStringLiteral(":\n") + e.description()));
+    session_.prompter().message(
+        kw::session::FailureText(e, session::kProgramTitle + QStringLiteral(":\n") + e.description()));
     TDBGrid1->ClearGridFilter();
-    return;
   }
-  TDBGrid1->Rebind();
 }
 
 void FrmSingleCust::UpdateAll() { UpdateGrid(); }

@@ -173,6 +173,8 @@ void FrmCalendar::BindGrid(DataGrid* grid, const QString& table, const QStringLi
   }
   grid->SetColumnVisible(grid->ColumnIndex(kCountry), false);
   FitColumnsToCaptions(grid);
+  // The ids and names that tell seasons, day types and holidays apart show whole.
+  grid->SetWholeTextColumns({kSeason, kDaytype, kCalendar, QStringLiteral("NAME")});
   QVariantMap defaults{{kCountry, country}};
   if (calendar) defaults.insert(kCalendar, calendarId);
   grid->SetInsertDefaults(defaults);

@@ -268,6 +268,14 @@ bool DataGrid::Rebind() {
   return true;
 }
 
+bool DataGrid::RebindThrough(const Where& filter) {
+  if (!table_) return Rebind();
+  if (!CommitPendingRow()) return false;
+  table_->select(filter);
+  model_->ResetRows(table_->rowCount());
+  return true;
+}
+
 void DataGrid::RereadRows() {
   if (!table_) return;
   try {
@@ -403,8 +411,8 @@ void DataGrid::FitWholeTextColumns(int first, int last) {
     std::partial_sort(sums.begin(), widest, sums.end(), std::greater<>());
     for (auto s = sums.begin(); s != widest; ++s)
       longest = std::max({longest, s->first, metrics.horizontalAdvance(Text(s->second, c))});
-    const int wanted = std::max(static_cast<int>(std::ceil(longest + 2 * margin)) + 1,
-                                view_->horizontalHeader()->sectionSizeHint(c));
+    const int wanted =
+        std::max(static_cast<int>(std::ceil(longest + 2 * margin)) + 1, view_->horizontalHeader()->sectionSizeHint(c));
     if (wanted > view_->columnWidth(c)) view_->setColumnWidth(c, wanted);
   }
 }

@@ -116,6 +116,10 @@ class DataGrid : public QWidget {
   // (cell array: columns are added or dropped at the end to match it). The row being entered is
   // stored first. False, after saying why, when it or the rows could not be read.
   bool Rebind();
+  // Reads the rows of a bound grid again through `filter`, once, after storing the row being
+  // entered; a cell array as Rebind. Throws DbError for a filter the table refuses, the rows as
+  // they were. False, after saying why, when the row being entered could not be stored.
+  bool RebindThrough(const Where& filter);
   // Drops every column and adds one plain column per array column (cell array).
   void ResetColumns();
 

@@ -401,7 +401,7 @@ QString DataGrid::PasteRefusal(const QString& text) {
   const qsizetype temperature = labels.indexOf(QStringLiteral("TEMPERATURE"));
   // The dates are judged in the order of day and month the whole text tells, as its import reads
   // them; where nothing tells, the import asks, and every date is a day in either order.
-  kw::session::DateOrderScan scan;
+  kw::session::DateOrderScan scan = kw::session::TableTextScan(table_->table());
   for (size_t k = 1; k < lines.size(); ++k) {
     const QString line = lines[k].join(QLatin1Char('\t'));
     if (TrimBlanks(line).isEmpty()) break;

@@ -124,7 +124,9 @@ TEST(HouseholdStatistics, AYearWithoutClimateDataWritesNothing) {
   World w(1, false);  // temperatures of 1993 … 1999 only
   const HouseholdOutcome out = HouseholdLinesFromStatistics(w.s);
   EXPECT_FALSE(out.Written);
-  EXPECT_EQ(w.prompter().messages().value(0), "Missing climatedata for year 2000 CLIMATEID :1870");
+  EXPECT_EQ(w.prompter().messages().value(0),
+            "Missing climatedata for year 2000 CLIMATEID :1870\nMissing temperature data for date: 1/1/00\nThe "
+            "station holds no temperature for 366 days from that date.");
   EXPECT_EQ(w.Lines(), 0);
   EXPECT_FALSE(w.db().inTransaction());
 }

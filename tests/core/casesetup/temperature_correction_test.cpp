@@ -278,6 +278,36 @@ TEST(TemperatureCorrection, ACaseOfAnyPeriodCorrectsEachLineOverItsOwnYear) {
   }
 }
 
+// A gap of up to a week in a line's climate is filled as the estimation fills it, in the normal
+// period and in the line's own year: the correction runs, and as the days of the gap take the
+// temperature of the day before, corrects as without it. A longer gap stops it before anything is
+// written, naming the gap's own first day and its length.
+TEST(TemperatureCorrection, AShortGapInTheClimateIsFilledAndALongOneNamedByItsFirstDay) {
+  for (const int gap : {3, 8}) {
+    SCOPED_TRACE(gap);
+    World w("E");
+    w.db().exec("DELETE FROM CLIMATEDATA WHERE CLIMATEID = 'C1' AND DATE >= '2003-06-10' AND DATE < ?",
+                {QDate(2003, 6, 10).addDays(gap).toString(Qt::ISODate)});
+    const std::vector<QVariantMap> lines{w.Line(1, 2003, "SHOP", 10, 0)};
+    const QStringList before = w.Table();
+    const casesetup::TemperatureCorrectionOutcome out = TemperatureCorrection(w.s, lines);
+    if (gap > 7) {
+      EXPECT_FALSE(out.Written);
+      EXPECT_EQ(w.prompter().messages(),
+                QStringList{"Missing climatedata for year 2003 CLIMATEID :C1\nMissing temperature data for date: "
+                            "6/10/03\nThe station holds no temperature for 8 days from that date."});
+      EXPECT_EQ(w.Table(), before);
+      continue;
+    }
+    ASSERT_TRUE(out.Written) << w.prompter().messages().join("\n").toStdString();
+    EXPECT_TRUE(w.prompter().messages().isEmpty());
+    const double number = 10 * 1e9 / YearEnergy(kShopB, 2003);
+    const auto [energy, n, tcorr] = w.Stored(1);
+    ExpectNear(n, number, "NUMBER of the own year");
+    ExpectNear(tcorr, number * NormalEnergy(kShopB) / 1e9, "ENERGYTCORR");
+  }
+}
+
 // A line the correction refuses, after its message, is neither written nor drawn: its own year has
 // no climate data, or its profile cannot deliver its energy. The other lines are written.
 TEST(TemperatureCorrection, ALineItRefusesIsLeftAsStored) {
@@ -289,7 +319,8 @@ TEST(TemperatureCorrection, ALineItRefusesIsLeftAsStored) {
   ASSERT_TRUE(out.Written);
   EXPECT_EQ(out.LinesWritten, 1);
   EXPECT_EQ(w.prompter().messages(),
-            (QStringList{"Missing climatedata for year 2010 CLIMATEID :C1",
+            (QStringList{"Missing climatedata for year 2005 CLIMATEID :C1\nMissing temperature data for date: "
+                         "1/1/05\nThe station holds no temperature for 2191 days from that date.",
                          "If a load profile is negative (production, or load reduction) then the annual energy "
                          "consumption must be negative"}));
   const QStringList after = w.Table();

@@ -4,39 +4,12 @@
 
 #include "customertypes_fixture.h"
 #include "held_database.h"
+#include "profile_set_files.h"
 
 namespace kw::test {
 namespace {
 
 using customertypes::ImportLorpaData;
-
-// A record padded to the file's fixed width.
-QString Record(const QString& text) { return text.leftJustified(121, ' '); }
-
-QString Numbers(const std::vector<double>& values) {
-  QStringList words;
-  for (const double v : values) words << QString::number(v);
-  return Record(" " + words.join("  "));
-}
-
-// The records of a profile-set file: every block with `levels` levels at the temperatures given,
-// hourly loads 2 + block − 0.1 × T (flat over the day) and deviations 0.5 + level.
-QStringList ProfileSetRecords(const QString& idAndName, int levels, const std::vector<double>& temperatures) {
-  QStringList records = {Record(idAndName)};
-  for (int block = 0; block < 6; ++block) {
-    records << Record(levels == 2 ? "Block SOMMAR" : "Block vinter");
-    for (int j = 0; j < levels; ++j) {
-      const double t = temperatures[static_cast<size_t>(j)];
-      records << Numbers({1, 2, t, 4, 5}) << Numbers(std::vector<double>(24, 2.0 + block - 0.1 * t))
-              << Numbers(std::vector<double>(24, 0.5 + j));
-    }
-  }
-  return records;
-}
-
-QString ProfileSetText(const QString& idAndName, int levels, const std::vector<double>& temperatures) {
-  return ProfileSetRecords(idAndName, levels, temperatures).join("\r\n") + "\r\n";
-}
 
 class ProfileSetTest : public CustomerTypesFixture {
  protected:
@@ -83,7 +56,7 @@ TEST_F(ProfileSetTest, ABrokenFileStoresNothingAndTheNextIsRead) {
   QStringList shortFile = ProfileSetRecords("BROKEN", 3, {-10, 0, 10});
   shortFile.resize(59);
   QStringList badNumber = ProfileSetRecords("BAD", 3, {-10, 0, 10});
-  badNumber[2] = Record(" 1 2 x 4 5");
+  badNumber[2] = ProfileSetRecord(" 1 2 x 4 5");
   const QStringList paths = {
       write("first.txt", ProfileSetText("FIRST", 3, {-10, 0, 10})), write("second file.txt", shortFile.join("\r\n")),
       write("third.txt", ProfileSetText("THIRD", 2, {-5, 5})), write("flat.txt", ProfileSetText("FLAT", 2, {5, 5})),
@@ -107,10 +80,10 @@ TEST_F(ProfileSetTest, ABrokenFileStoresNothingAndTheNextIsRead) {
 // computed from it; nothing of the file is stored.
 TEST_F(ProfileSetTest, AValueThePlanesCannotHoldIsNamedAsTheFileWritesIt) {
   QStringList load = ProfileSetRecords("SPIKE", 2, {-10, 10}), deviation = load;
-  load[3] = Record(" 1e20 " + QStringList(23, "3").join(' '));
+  load[3] = ProfileSetRecord(" 1e20 " + QStringList(23, "3").join(' '));
   QStringList spread;
   for (int h = 0; h < 24; ++h) spread << (h == 2 ? QString("1e16") : QString::number(0.5 + 0.1 * h));
-  deviation[4] = Record(" " + spread.join(' '));
+  deviation[4] = ProfileSetRecord(" " + spread.join(' '));
   prompter().answerFiles({write("load.txt", load.join("\r\n")), write("spread.txt", deviation.join("\r\n"))});
   EXPECT_EQ(ImportLorpaData(s()), 0);
   ASSERT_EQ(prompter().messages().size(), 1);
@@ -142,7 +115,7 @@ TEST_F(ProfileSetTest, AFileTheDatabaseRefusesHalfWayKeepsNothing) {
 
 // Another program that takes the database after the first file stops the import at the second: the
 // first stays stored in its own transaction, the second is refused as held, and the third is not
-// read, so that it is not stored behind a gap once the holder lets go.
+// read, so that it is not stored behind a gap once the holder lets go; the message names it too.
 TEST_F(ProfileSetTest, ADatabaseTakenMeanwhileStopsTheImportAtTheFileItRefuses) {
   const QString text = ProfileSetText("HOUSE", 3, {-10, 0, 10});
   prompter().answerFiles({write("a.txt", text), write("b.txt", text), write("c.txt", text)});
@@ -158,7 +131,8 @@ TEST_F(ProfileSetTest, ADatabaseTakenMeanwhileStopsTheImportAtTheFileItRefuses) 
   EXPECT_TRUE(taken->Taken());
   taken.reset();
   EXPECT_EQ(prompter().messages(),
-            QStringList{"18 rows stored in TOTALLOADDATA from 1 of 3 files.\nFiles not stored:\nb.txt: " + kInUse});
+            QStringList{"18 rows stored in TOTALLOADDATA from 1 of 3 files.\nFiles not stored:\nb.txt: " + kInUse +
+                        "\nc.txt: not read, as the import stopped at b.txt"});
   EXPECT_EQ(count("TOTALLOADDATA"), 18);
 }
 

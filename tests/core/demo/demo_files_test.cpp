@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "demo/demo_mark.h"
 #include "demo/demo_metered.h"
 #include "fixtures.h"
+#include "held_database.h"
 #include "session/database.h"
 #include "session/demo_database.h"
 #include "session/schema.h"
@@ -66,6 +68,14 @@ int Customers(const QString& path) {
   db.openReadOnly(path);
   return db.scalar("SELECT COUNT(*) FROM SINGLECUSTINFO").toInt();
 }
+
+// The demo's three files in a scratch folder.
+struct DemoPaths {
+  TestEnv env;
+  QString main = env.path("kwentra_demo.db");
+  QString metered = session::DemoMeteredDatabasePath(main);
+  QString endUses = session::DemoEndUseMeteredDatabasePath(main);
+};
 
 }  // namespace
 
@@ -182,4 +192,172 @@ TEST(DemoFiles, AMainDatabaseTheDemoWroteUnchangedIsRemadeAndAnyOtherKeepsEveryF
   EXPECT_EQ(Digest(main), mainBefore);
   EXPECT_EQ(Digest(metered), meteredBefore);
   EXPECT_EQ(Digest(endUses), endUsesBefore);
+}
+
+// Files a program has open stay its files: a new demo leaves one that already holds this demo as
+// it is and remakes an earlier demo's in place, through the database engine, so that the program
+// reads the new content and what it stores next is in the file the path names.
+TEST(DemoFiles, FilesAProgramHasOpenStayItsFilesAndTakeTheDemoInPlace) {
+  const DemoPaths d;
+  const QString &main = d.main, &metered = d.metered, &endUses = d.endUses;
+  session::CreateDemoDatabase(main);
+  // The program holding the three files open.
+  session::Connection program[3];
+  const QString paths[3] = {main, metered, endUses};
+  for (int i = 0; i < 3; ++i) program[i].open(paths[i]);
+  // A name each file holds, which the program edits and then sets back.
+  struct Edited {
+    const char* table;
+    const char* column;
+    const char* key;
+    const char* id;
+  };
+  const Edited edits[3] = {{"CASEDATA", "DESCRIPTION", "CASEID", "TWO"},
+                           {"SINGLECUSTINFO", "NAME", "SINGLECUSTID", "TWO"},
+                           {"SINGLECUSTINFO", "NAME", "ENDUSEID", "SPACEHEAT"}};
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier demo's files" : "this demo's files");
+    if (earlier) {
+      // The program's files become an earlier demo's, as that demo wrote them.
+      program[0].exec("DELETE FROM CASEDATA WHERE CASEID = 'YEARS'");
+      program[1].exec(kFirstSix);
+      program[2].exec("DELETE FROM SINGLECUSTINFO WHERE ENDUSEID = 'SPACEHEAT'");
+      for (session::Connection& db : program) demo::MarkAsDemoFile(db);
+    }
+    QByteArray before[3];
+    for (int i = 0; i < 3; ++i) before[i] = Digest(paths[i]);
+    const session::DemoCreation made = session::CreateDemoDatabase(main);
+    ASSERT_EQ(made.Files.size(), 3u);
+    for (const DemoFile& f : made.Files) EXPECT_EQ(f.Done, DemoFile::Fate::Remade);
+    EXPECT_TRUE(made.Told().isEmpty());
+    // The program reads the demo.
+    EXPECT_EQ(program[0].scalar("SELECT COUNT(*) FROM CASEDATA WHERE CASEID = 'YEARS'").toInt(), 1);
+    EXPECT_EQ(program[1].scalar("SELECT COUNT(*) FROM SINGLECUSTINFO").toInt(), 16);
+    EXPECT_EQ(program[2].scalar("SELECT COUNT(*) FROM SINGLECUSTINFO WHERE ENDUSEID = 'SPACEHEAT'").toInt(), 3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(paths[i].toStdString());
+      if (!earlier) {
+        EXPECT_EQ(Digest(paths[i]), before[i]) << "already this demo's: untouched";
+      }
+      EXPECT_EQ(demo::ReadDemoFileMark(paths[i]), demo::DemoFileMark::Unchanged);
+      // What the program stores is in the file its path names, for any other to read.
+      const Edited& e = edits[i];
+      const QString where = QStringLiteral(" WHERE %1 = '%2'").arg(e.key, e.id);
+      const QString set = QStringLiteral("UPDATE %1 SET %2 = ?").arg(e.table, e.column) + where;
+      const QString get = QStringLiteral("SELECT MIN(%2) FROM %1").arg(e.table, e.column) + where;
+      const QVariant was = program[i].scalar(get);
+      EXPECT_NO_THROW(program[i].exec(set, {QStringLiteral("Edited")}));
+      {
+        session::Connection other;
+        other.openReadOnly(paths[i]);
+        EXPECT_EQ(other.scalar(get).toString(), "Edited");
+      }
+      EXPECT_NO_THROW(program[i].exec(set, {was}));
+    }
+  }
+  const QStringList left = QDir(d.env.path(".")).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(left.filter(".making").size() + left.filter("-journal").size(), 0) << left.join(' ').toStdString();
+}
+
+// A file another program holds is kept, said to be in use and nothing more: the main database
+// held whole keeps everything beside it; a metered file held for writing, which the demo would
+// remake, is kept while the others are written.
+TEST(DemoFiles, AFileAnotherProgramHoldsIsKeptAsInUseClaimingNothingOfItsContent) {
+  const DemoPaths d;
+  const QString &main = d.main, &endUses = d.endUses;
+  session::CreateDemoDatabase(main);
+  Exec(endUses, {"DELETE FROM SINGLECUSTINFO WHERE ENDUSEID = 'SPACEHEAT'"});
+  {
+    session::Connection db;
+    db.open(endUses);
+    demo::MarkAsDemoFile(db);
+  }
+  const QByteArray endUsesBefore = Digest(endUses);
+  session::DemoCreation made;
+  {
+    test::FileTaken writing(endUses, test::OtherProgram::Hold::Reserved);
+    ASSERT_TRUE(writing.Taken());
+    made = session::CreateDemoDatabase(main);
+  }
+  EXPECT_TRUE(made.Written());
+  ASSERT_EQ(made.Files.size(), 3u);
+  EXPECT_EQ(made.Files[2].Done, DemoFile::Fate::Kept);
+  EXPECT_EQ(made.Told(), QStringList{"The file " + endUses +
+                                     " is kept: it is in use by another program. To have the demo's own, create the "
+                                     "demo again when the other program has let go of it."});
+  EXPECT_EQ(Digest(endUses), endUsesBefore);
+
+  const QByteArray mainBefore = Digest(main);
+  {
+    test::FileTaken whole(main, test::OtherProgram::Hold::Exclusive);
+    ASSERT_TRUE(whole.Taken());
+    made = session::CreateDemoDatabase(main);
+  }
+  EXPECT_FALSE(made.Written());
+  EXPECT_EQ(made.Told(), QStringList{"The file " + main +
+                                     " is kept: it is in use by another program. The demo is not written, and the "
+                                     "files beside it are left as they are. To create the demo, name another file, "
+                                     "or create it again when the other program has let go of this one."});
+  EXPECT_EQ(Digest(main), mainBefore);
+  EXPECT_EQ(Digest(endUses), endUsesBefore);
+}
+
+// What is no file, or a file that cannot be read, is kept saying so, and nothing is claimed of
+// what it holds; a folder named for the model writes nothing.
+TEST(DemoFiles, APathThatIsNoFileOrCannotBeReadIsKeptSayingWhyAndNothingMore) {
+  const DemoPaths d;
+  const QString &main = d.main, &metered = d.metered, &endUses = d.endUses;
+  ASSERT_TRUE(QDir().mkdir(metered));
+  {
+    QFile damaged(endUses);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("SQLite format 3\0", 16) + QByteArray(2000, 'x'));
+  }
+  const QByteArray damagedBefore = Digest(endUses);
+  session::DemoCreation made = session::CreateDemoDatabase(main);
+  EXPECT_TRUE(made.Written());
+  EXPECT_EQ(made.Told(),
+            (QStringList{"The folder " + metered +
+                             " is kept: it is not a file. To have the demo's own, move it away and create the demo "
+                             "again.",
+                         "The file " + endUses +
+                             " is kept: it cannot be read (file is not a database). To have the demo's own, delete it "
+                             "and create the demo again."}));
+  EXPECT_EQ(Digest(endUses), damagedBefore);
+
+  const QString folder = d.env.path("model.db");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  made = session::CreateDemoDatabase(folder);
+  EXPECT_FALSE(made.Written());
+  EXPECT_EQ(made.Told(), QStringList{"The folder " + folder +
+                                     " is kept: it is not a file. The demo is not written, and the files beside it "
+                                     "are left as they are. To create the demo, name a file."});
+}
+
+// A model named as one of the demo's metered files is refused before anything is written, and a
+// file that cannot be written is named.
+TEST(DemoFiles, AModelNamedAsAMeteredFileIsRefusedAndAFileThatCannotBeWrittenIsNamed) {
+  for (const QString& name : {QStringLiteral("single_demo.db"), QStringLiteral("SingleEnduse_demo.db")}) {
+    SCOPED_TRACE(name.toStdString());
+    TestEnv env;
+    const QString path = env.path(name);
+    const QString what = name.startsWith("single") ? "metered database" : "metered end-use database";
+    try {
+      session::CreateDemoDatabase(path);
+      ADD_FAILURE() << "written";
+    } catch (const session::DemoRefused& e) {
+      EXPECT_EQ(QString::fromStdString(e.what()),
+                "The demo's model cannot be written to " + path + ": the demo writes its " + what +
+                    " there, beside the model. Name another file for the model, such as kwentra_demo.db.");
+    }
+    EXPECT_TRUE(QDir(env.path(".")).entryList(QDir::Files | QDir::Hidden).filter(".db").isEmpty());
+  }
+  TestEnv env;
+  const QString nowhere = env.path("missing/kwentra_demo.db");
+  try {
+    session::CreateDemoDatabase(nowhere);
+    ADD_FAILURE() << "written";
+  } catch (const session::DbError& e) {
+    EXPECT_TRUE(e.description().startsWith("The file " + nowhere + " cannot be written: ")) << e.what();
+  }
 }

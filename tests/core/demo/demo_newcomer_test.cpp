@@ -183,7 +183,7 @@ TEST(DemoForANewcomer, TheSegmentationsCalibratedToTheCasesInfeedRunOnTheirPropo
     for (const int mode : {casesetup::kSegmentEndUses, casesetup::kSegmentCustomerTypes}) {
       SCOPED_TRACE(testing::Message() << (single ? "single customer " : "case ") << mode);
       demo.env.prompter.clearLog();
-      if (single) demo.env.prompter.answerFile(demo.metered).answerDefault();
+      if (single) demo.env.prompter.answerDefault();
       const reports::PeriodDialog ask = [single](reports::ReportPeriod& p) {
         p.Status = reports::kPeriodOk;
         p.UseSingleCustData = single;
@@ -193,6 +193,8 @@ TEST(DemoForANewcomer, TheSegmentationsCalibratedToTheCasesInfeedRunOnTheirPropo
       EXPECT_TRUE(out.Ok);
       EXPECT_EQ(out.Graphs.size(), 1u);
       EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
+      // No file to look for: the metered database the metered-data window opens, the demo's.
+      EXPECT_TRUE(demo.env.prompter.fileRequests.empty());
       if (single) {
         int asked = 0;
         for (const auto& entry : demo.env.prompter.log) {
@@ -207,7 +209,7 @@ TEST(DemoForANewcomer, TheSegmentationsCalibratedToTheCasesInfeedRunOnTheirPropo
   }
   // A customer the metered database does not hold is named.
   demo.env.prompter.clearLog();
-  demo.env.prompter.answerFile(demo.metered).answerText("TW0");
+  demo.env.prompter.answerText("TW0");
   const reports::PeriodDialog ask = [](reports::ReportPeriod& p) {
     p.Status = reports::kPeriodOk;
     p.UseSingleCustData = true;

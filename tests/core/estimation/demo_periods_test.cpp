@@ -168,38 +168,47 @@ TEST(DemoPeriods, EveryDayOfACaseHasTheLoadItHasInTheCaseOfItsYear) {
   }
 }
 
+// The days before the station's first stored day and after its last are a gap like any other: a
+// case reaching up to a week into them runs, one reaching further is refused naming the gap's first
+// day and the days of it the case needs; a case whose lines by annual energy need a whole year the
+// station does not hold is refused for that year.
 TEST(DemoPeriods, ACaseOnDaysWithoutStoredClimateIsRefusedNamingTheStationAndItsFirstDayMissing) {
   Demo demo;
   struct Period {
     QDate start;
     int days;
-    QString message;
+    QString message;  // empty: estimated
   };
+  const QString notStored = "The station holds no temperature for %1 days from that date.";
+  const QString wholeYear =
+      "\nThe annual energy demand of the customer type is that of the whole year %1.\nCustomerid: OFFICE_HV\n";
   // The demo's station holds 2023 to 2025.
   const Period periods[] = {
+      {QDate(2025, 12, 25), 14, {}},
+      {QDate(2023, 1, 1), 2, {}},
+      {QDate(2026, 1, 5), 7,
+       "Missing climatedata for year 2026 CLIMATEID :6910\nMissing temperature data for date: 01.01.2026\n" +
+           notStored.arg(11)},
+      {QDate(2022, 12, 20), 5,
+       "Missing climatedata for year 2022 CLIMATEID :6910\nMissing temperature data for date: 20.12.2022\n" +
+           notStored.arg(12)},
       {QDate(2026, 1, 1), 1,
-       "Missing climatedata for year 2026 CLIMATEID :6910\nMissing temperature data for date: 01.01.2026"},
-      {QDate(2025, 12, 25), 14,
-       "Missing climatedata for year 2026 CLIMATEID :6910\nMissing temperature data for date: 01.01.2026"},
-      {QDate(2022, 12, 30), 2,
-       "Missing climatedata for year 2022 CLIMATEID :6910\nMissing temperature data for date: 30.12.2022"},
+       "Missing climatedata for year 2026 CLIMATEID :6910\nMissing temperature data for date: 01.01.2026\n" +
+           notStored.arg(365) + wholeYear.arg(2026)},
       {QDate(2022, 12, 25), 14,
-       "Missing climatedata for year 2022 CLIMATEID :6910\nMissing temperature data for date: 25.12.2022"},
+       "Missing climatedata for year 2022 CLIMATEID :6910\nMissing temperature data for date: 01.01.2022\n" +
+           notStored.arg(365) + wholeYear.arg(2022)},
   };
   for (const Period& p : periods) {
     for (const int minutes : {60, 15}) {
       SCOPED_TRACE(p.start.toString(Qt::ISODate).toStdString() + " " + std::to_string(minutes));
       demo.env.prompter.clearLog();
       const estimation::EstimationOutcome out = demo.Estimate(p.start, p.days, minutes);
-      EXPECT_EQ(out.Result, estimation::kEstimationStopped);
-      EXPECT_FALSE(out.Estimation.has_value());
-      EXPECT_EQ(demo.env.prompter.messages(), QStringList{p.message});
+      EXPECT_EQ(out.Result, p.message.isEmpty() ? estimation::kEstimationDone : estimation::kEstimationStopped);
+      EXPECT_EQ(out.Estimation.has_value(), p.message.isEmpty());
+      EXPECT_EQ(demo.env.prompter.messages(), p.message.isEmpty() ? QStringList{} : QStringList{p.message});
     }
   }
-  // The first days of the stored climate: the days before them stand for nothing the store holds.
-  demo.env.prompter.clearLog();
-  EXPECT_EQ(demo.Estimate(QDate(2023, 1, 1), 2, 60).Result, estimation::kEstimationDone);
-  EXPECT_TRUE(demo.env.prompter.messages().isEmpty()) << demo.env.prompter.messages().join("\n").toStdString();
 }
 
 // A winter case across New Year, the station's climate stored to 15 January: its lines keep the
@@ -316,6 +325,11 @@ TEST(DemoPeriods, AGapOfUpToAWeekIsFilledWithTheDayBeforeInEveryCase) {
         EXPECT_EQ(month->DailyTemperature(d, k), year->DailyTemperature(at + d, k)) << start.addDays(d).toString().toStdString();
     }
   }
+  // The profile check and the temperature sensitivity read the days of the June case as Calculate
+  // read them.
+  demo.env.prompter.answer(test::Button::Ok);
+  EXPECT_EQ(customertypes::CheckProfiles(demo.s, {"OFFICE_HV", "C2"}), "No missing profiles.");
+  EXPECT_TRUE(customertypes::TemperatureSensitivity(demo.s, {"OFFICE_HV", "C2"}).has_value());
   demo.env.prompter.answer(test::Button::Ok);
   const std::optional<customertypes::TypeCalibration> calibrated =
       customertypes::CalibrateCustomerType(demo.s, {"OFFICE_HV", "C2"});
@@ -365,6 +379,12 @@ TEST(DemoPeriods, ACaseThatNeedsTheDaysOfALongGapIsRefusedNamingItsFirstDayAndLe
       EXPECT_EQ(demo.env.prompter.messages(), p.message.isEmpty() ? QStringList{} : QStringList{p.message});
     }
   }
+  // The profile check of a case in the gap names it as Calculate does, by its own first day.
+  demo.Estimate(QDate(2024, 4, 1), 7);
+  demo.env.prompter.clearLog();
+  demo.env.prompter.answer(test::Button::Ok);
+  EXPECT_FALSE(customertypes::CheckProfiles(demo.s, {"OFFICE_HV", "C2"}).has_value());
+  EXPECT_EQ(demo.env.prompter.messages(), QStringList{months});
 }
 
 // Days without a temperature at the ends of the station's days (−100 on 29 to 31 December 2025,

@@ -283,7 +283,9 @@ TEST(EstimateCaseLoad, StopsWithItsMessageAndNoResult) {
          f.addTemperatures("C2", QDate(1990, 1, 1), {1, 2, 3});
          f.addCustomerLine(3, "HOUSE", "T1", 1, 0, 1, {{"CLIMATEID", "C2"}});
        },
-       -1, "Missing climatedata for year 2005 CLIMATEID :C2"},
+       -1,
+       "Missing climatedata for year 1990 CLIMATEID :C2\nMissing temperature data for date: 1/4/90\nThe station "
+       "holds no temperature for 5478 days from that date."},
       // SHOP gives its annual energy: its customers are found over the whole year 2005.
       {"a line of energy whose year the climate does not hold",
        [](ModelFixture& f) {
@@ -291,8 +293,9 @@ TEST(EstimateCaseLoad, StopsWithItsMessageAndNoResult) {
          f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE > '2005-06-30'");
        },
        -1,
-       "Missing climatedata for year 2005 CLIMATEID :C1\nMissing temperature data for date: 7/1/05\nThe annual "
-       "energy demand of the customer type is that of the whole year 2005.\nCustomerid: SHOP\n"},
+       "Missing climatedata for year 2005 CLIMATEID :C1\nMissing temperature data for date: 7/1/05\nThe station holds "
+       "no temperature for 184 days from that date.\nThe annual energy demand of the customer type is that of the "
+       "whole year 2005.\nCustomerid: SHOP\n"},
       {"missing load curve",
        [](ModelFixture& f) {
          OneLevelTwoLines(f);

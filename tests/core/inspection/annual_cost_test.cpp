@@ -4,6 +4,7 @@
 
 #include "fake_metered_window.h"
 #include "fixtures.h"
+#include "held_database.h"
 #include "metered_fixture.h"
 #include "session/format.h"
 
@@ -170,5 +171,32 @@ TEST(AnnualCost, MessagesThatStopOrWarn) {
     ASSERT_EQ(m.size(), 2);
     EXPECT_EQ(m[0], "The number of days of the tariff period must be 1 or more.");
     EXPECT_TRUE(m[1].contains("24 intervals")) << m[1].toStdString();
+  }
+}
+
+// Another program that takes the metered or the main file while the period is being chosen, and
+// lets go as its message is read or not before the command has ended, leaves no cost sheet: the
+// command stops at the read that failed, with the one message that says so.
+TEST(AnnualCost, AFileTakenWhileThePeriodIsChosenGivesNoCost) {
+  for (const bool metered : {true, false}) {
+    for (const bool toTheMessage : {true, false}) {
+      SCOPED_TRACE(std::string(metered ? "metered" : "main") + (toTheMessage ? ", to the message" : ", throughout"));
+      TariffFixture t;
+      kw::session::Connection& held = metered ? static_cast<kw::session::Connection&>(t.f.db()) : t.f.model.db();
+      t.f.db().exec("PRAGMA busy_timeout = 20");
+      t.f.model.db().exec("PRAGMA busy_timeout = 20");
+      std::unique_ptr<kw::test::FileTaken> taken;
+      if (toTheMessage) t.f.prompter().onMessage = [&](const QString&) { taken.reset(); };
+      t.w->spreadsheet.reset();
+      AnnualCostCommand(*t.w, [&](const TariffPeriodRequest&) -> std::optional<TariffPeriod> {
+        taken = std::make_unique<kw::test::FileTaken>(held.path(), kw::test::OtherProgram::Hold::Exclusive);
+        EXPECT_TRUE(taken->Taken());
+        return TariffPeriod{QDate(2005, 1, 1), 3};
+      });
+      taken.reset();
+      EXPECT_EQ(t.f.prompter().messages(), QStringList{kw::test::kInUse});
+      EXPECT_FALSE(t.w->spreadsheet.has_value());
+      EXPECT_FALSE(t.f.s.Busy.IsBusy());
+    }
   }
 }

@@ -537,8 +537,9 @@ TEST(NordPoolImport, WhatFollowsTheHoursIsToldByTheFilesOrdinaryLines) {
 
 // ABB lines hold 24 cells at positions 26–193 and PVE lines 24 hours in their 29 columns. What
 // follows the day's cells (a status, a total) is not read; only on the day summer time ends is a
-// number there of an hour's size the 25th hour of a meter on local time. On the day summer time
-// begins a blank 24th cell is a cell, read 0: only a line that ends after 23 cells has 23 hours.
+// number there of an hour's size the 25th hour of a meter on local time, and a lone line whose
+// number there is the day's total fits either clock in both. On the day summer time begins a blank
+// 24th cell is a cell, read 0: only a line that ends after 23 cells has 23 hours.
 TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellIsACell) {
   const auto abb = [](const QStringList& cells, const QString& after = {}) {
     QString line = QString("L").leftJustified(20, ' ') + "kWh  ";
@@ -558,8 +559,16 @@ TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellI
   const FileCase cases[] = {
       {"ABB, autumn, a status after the cells", "261025.txt", abb(Numbers(1, 24), "     OK"), abbRead(kAutumn), kAutumn,
        Count(24)},
-      {"ABB, autumn, a number after the cells", "261025.txt", abb(Numbers(1, 24) << "300"), abbRead(kAutumn), kAutumn,
-       Stored(25, 300)},
+      {"ABB, autumn alone, the day's total after the cells",
+       "261025.txt",
+       abb(Numbers(1, 24) << "300"),
+       abbRead(kAutumn),
+       kAutumn,
+       {},
+       "The 25 values given for " + GeneralDate(kAutumn) +
+           ", the day summer time ends, fit either clock: in normal time they are 24 hours and 1 more after them, in "
+           "local time 25 hours; nothing else in the file tells which clock its meter keeps",
+       2},
       {"ABB, autumn, a 25th hour", "261025.txt", abb(Numbers(1, 25)), abbRead(kAutumn), kAutumn, Stored(25)},
 
       {"ABB, an ordinary day, a value after the cells", "070525.txt", abb(Numbers(1, 24) << "25"), abbRead(kMay7),

@@ -177,6 +177,24 @@ TEST(CalcMonthDemand, WinterAndSummerDaysAgainstHandComputedSums) {
   EXPECT_TRUE(w.spreadsheet->endsWith("\r\n"));
 }
 
+// Three customers, the second with a day whose curve is cut short: the table of the three is not
+// shown with that customer's months short of the day; its read's message is the one thing said.
+TEST(CalcMonthDemand, ACustomerWhoseDaysCannotBeReadStopsTheTable) {
+  MeteredFixture f;
+  for (const auto& [id, alias] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"C", 3}}) {
+    f.addCustomer(id, alias);
+    f.addDays(id, alias, QDate(2004, 1, 5), 10, Hours(1));
+  }
+  f.db().exec("UPDATE METEREDDATA SET HVECTOR = substr(HVECTOR, 1, 10) WHERE ALIAS = 2 AND DATO LIKE '2004-01-08%'");
+  FakeMeteredWindow w(f.s, f.db());
+  w.selected = {0, 1, 2};
+  CalcMonthDemand(w);
+  EXPECT_FALSE(w.spreadsheet.has_value());
+  const QStringList told = f.prompter().messages();
+  ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+  EXPECT_TRUE(told[0].startsWith("Error when retrieving data for single customer:B ")) << told[0].toStdString();
+}
+
 TEST(CopyCustomerData, EmptyAnswerCopiesNothing) {
   MeteredFixture f;
   f.addCustomer("SRC", 1);

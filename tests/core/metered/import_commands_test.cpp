@@ -4,6 +4,7 @@
 
 #include "fake_metered_window.h"
 #include "import_fixture.h"
+#include "scoped_environment.h"
 #include "session/dates.h"
 #include "session/format.h"
 
@@ -371,6 +372,37 @@ TEST(ImportCommands, DailyHourFilesOfOneFormAskTheOrderOfTheirDatesOnceOrTakeWha
     for (int h = 0; h < 24; ++h) hours[static_cast<size_t>(h)] = static_cast<float>(h + 1);
     for (int d = 1; d <= days; ++d) EXPECT_EQ(f.values("D1", QDate(2026, 2, d)), hours) << "day " << d;
   }
+}
+
+// Under en_US, hour files written by en_AU, whose short form ("1/2/26" for 1 February) is this
+// machine's own: a week from 1 February, a day of 1 February whose one date tells nothing, and a
+// week from 13 February, whose days above 12 tell the order for every file of the form.
+TEST(ImportCommands, TheOrderOneFileOfTheCommandTellsHoldsForEveryFileOfItsFormThisMachinesToo) {
+  const kw::test::LocaleGuard us(QLocale(QLocale::English, QLocale::UnitedStates));
+  const QLocale au(QLocale::English, QLocale::Australia);
+  ImportFixture f;
+  FakeMeteredWindow w(f.s, f.db());
+  QStringList files;
+  for (const auto& [id, first, days] : {std::tuple{"W1", 1, 7}, {"D1", 1, 1}, {"W2", 13, 7}}) {
+    QStringList lines{QString("DATE\t") + id};
+    for (int d = first; d < first + days; ++d) {
+      const QString date = au.toString(QDate(2026, 2, d), QLocale::ShortFormat);
+      for (int h = 1; h <= 24; ++h) lines << date + QString(" %1:00\t%2").arg(h, 2, 10, QChar('0')).arg(h);
+    }
+    files << f.file(QString(id) + ".txt", ImportFixture::lines(lines));
+  }
+  w.onAsk = Answer(files);
+  for (int k = 0; k < 3; ++k) f.prompter().answer(Button::Yes);  // "Save all changes?"
+  ImportHourFiles(w);
+  EXPECT_EQ(f.prompter().questions(), QStringList(3, "Save all changes?"));
+  std::vector<float> hours(24);
+  for (int h = 0; h < 24; ++h) hours[static_cast<size_t>(h)] = static_cast<float>(h + 1);
+  for (int d = 1; d <= 7; ++d) {
+    EXPECT_EQ(f.values("W1", QDate(2026, 2, d)), hours) << "day " << d;
+    EXPECT_EQ(f.values("W2", QDate(2026, 2, 12 + d)), hours) << "day " << 12 + d;
+  }
+  EXPECT_EQ(f.values("D1", QDate(2026, 2, 1)), hours);
+  EXPECT_EQ(f.rows(), 15);
 }
 
 TEST(ImportCommands, TheCommonInputBoxRefusesAGroupedFactorSayingHowToWriteItAndAsksAgain) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "metered_fixture.h"
+#include "scoped_environment.h"
 
 using namespace kw::metered;
 using kw::test::MeteredFixture;
@@ -13,6 +14,34 @@ TEST(TimeSeries, FactorTextsThatOkRefuses) {
   for (const auto& [text, value] : {std::pair{"1", 1.0}, {"0,5", 0.5}, {"2.5", 2.5}, {"-1", -1.0}}) {
     EXPECT_TRUE(FactorRefusal(text).isEmpty()) << text;
     EXPECT_DOUBLE_EQ(*ReadFactor(text), value);
+  }
+}
+
+TEST(TimeSeries, AFactorThatIsNoNumberIsNamedAndOnlyACommaOrPointGroupingIsAmbiguous) {
+  const QString nbsp(QChar(0x00A0));
+  const QString noNumber =
+      "' cannot be read as a number: write it in digits with at most one decimal mark and no "
+      "separator of thousands, such as 1500 or 1";
+  const struct {
+    QLocale locale;
+    QString text;
+    QString refusal;
+  } cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany), "1 500", "The multiplication factor '1 500" + noNumber + ",5."},
+      {QLocale(QLocale::Finnish, QLocale::Finland), "1" + nbsp + "500",
+       "The multiplication factor '1" + nbsp + "500" + noNumber + ",5."},
+      {QLocale(QLocale::NorwegianBokmal, QLocale::Norway), "1" + nbsp + "500",
+       "The multiplication factor '1" + nbsp + "500" + noNumber + ",5."},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "A", "The multiplication factor 'A" + noNumber + ".5."},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "1,500",
+       "The number '1,500' is ambiguous here, where ',' separates thousands: write 1500 for the whole number or 1.5 "
+       "for the decimal one."},
+      {QLocale(QLocale::German, QLocale::Germany), "0",
+       "Please give the multiplication factor as a number other than 0."},
+  };
+  for (const auto& c : cases) {
+    const kw::test::LocaleGuard scoped(c.locale);
+    EXPECT_EQ(FactorRefusal(c.text), c.refusal) << c.locale.name().toStdString();
   }
 }
 

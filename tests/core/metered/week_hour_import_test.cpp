@@ -346,3 +346,90 @@ TEST(HourFileImport, QuarterHoursStampedAsThisMachineWritesGeneralDatesLandOnThe
     for (int d = 1; d <= 14; ++d) EXPECT_EQ(f.values("C1", QDate(2026, 2, d)), Series(1)) << "day " << d;
   }
 }
+
+// Hour files of one meter whose days are all from 1 to 12, written in another locale's notation of
+// this machine's own form ("1/2/26" is 1 February to en_AU and 2 January to en_US): each day lands
+// where its writer meant, without a question, as the series of its days shows the order. The last
+// hour of a day is stamped 24:00 of that day, so that no date beyond the 12th tells it.
+TEST(HourFileImport, DaysOnlyFromOneToTwelveWrittenByAnotherLocaleInThisMachinesFormLandOnTheirOwnDays) {
+  const QLocale us(QLocale::English, QLocale::UnitedStates), au(QLocale::English, QLocale::Australia);
+  const struct {
+    QLocale writer, reader;
+    int days;
+    int minutes;  // between two lines
+  } cases[] = {{au, us, 7, 15}, {au, us, 12, 60}, {us, au, 3, 60}};
+  for (const auto& c : cases) {
+    const kw::test::LocaleGuard scoped(c.reader);
+    SCOPED_TRACE(c.writer.name().toStdString() + " -> " + c.reader.name().toStdString());
+    QStringList lines{"DATE\tC1"};
+    for (int d = 1; d <= c.days; ++d) {
+      const QString date = c.writer.toString(QDate(2026, 2, d), QLocale::ShortFormat);
+      for (int m = c.minutes; m <= 1440; m += c.minutes)
+        lines << date + QString(" %1:%2\t%3")
+                            .arg(m / 60, 2, 10, QChar('0'))
+                            .arg(m % 60, 2, 10, QChar('0'))
+                            .arg((m - 1) / 60 + 1);
+    }
+    ImportFixture f;
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_TRUE(f.prompter().questions().isEmpty()) << f.prompter().questions().join('\n').toStdString();
+    EXPECT_EQ(f.rows(), c.days);
+    for (int d = 1; d <= c.days; ++d) EXPECT_EQ(f.values("C1", QDate(2026, 2, d)), Series(1)) << "day " << d;
+  }
+}
+
+// Every locale's own general date and time, its word for before or after noon wherever its time
+// form puts it and whatever follows it ("1.2.26 12:15:00 E PARADITES," of sq_AL), reads back in the
+// hour file: two days of quarter hours, a quarter hour of hour h holding h.
+TEST(HourFileImport, EveryLocalesOwnGeneralDatesAndTimesReadBack) {
+  ImportFixture f;
+  // Hundreds of files, each its own transaction: not each waiting for the disk.
+  f.db().exec("PRAGMA synchronous = OFF");
+  const QDateTime start = kw::session::WallClock(QDate(2026, 2, 1));
+  int n = 0;
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const kw::test::LocaleGuard scoped(locale);
+    SCOPED_TRACE(locale.name().toStdString());
+    const QString id = QString("L%1").arg(++n);
+    QStringList lines{"DATE\t" + id};
+    for (int q = 1; q <= 2 * 96; ++q)
+      lines << kw::session::GeneralDate(start.addSecs(q * 900)) + "\t" + QString::number(((q - 1) % 96) / 4 + 1);
+    ASSERT_EQ(f.import(f.file(id + ".txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()),
+              FileOutcome::Stored)
+        << lines[49].toStdString() << "\n"
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.values(id, QDate(2026, 2, 1)), Series(1)) << lines[49].toStdString();
+    EXPECT_EQ(f.values(id, QDate(2026, 2, 2)), Series(1)) << lines[49].toStdString();
+  }
+  EXPECT_TRUE(f.prompter().questions().isEmpty()) << f.prompter().questions().join('\n').toStdString();
+  EXPECT_EQ(f.rows(), 2 * n);
+}
+
+// Under a locale that writes its own dates with a year of two digits first ("yy/MM/dd" of ak_GH),
+// dates written with the same mark but a year of four digits last ("01/02/2026" of en_DK) are dates
+// of another form: their order is asked once, never taken as this machine's, and each day lands
+// where its writer put it.
+TEST(HourFileImport, DatesWithTheirYearLastAreAskedAboutWhereThisMachineWritesItsYearFirst) {
+  QStringList lines{"DATE\tC1"};
+  for (int d = 1; d <= 7; ++d) {
+    for (int q = 1; q <= 96; ++q)
+      lines << QString("%1/02/2026 %2.%3.00\t%4")
+                   .arg(d + q / 96, 2, 10, QChar('0'))
+                   .arg(q % 96 / 4, 2, 10, QChar('0'))
+                   .arg(q % 4 * 15, 2, 10, QChar('0'))
+                   .arg((q - 1) / 4 + 1);
+  }
+  for (const char* reader : {"ak_GH", "eu_ES", "ne_NP"}) {
+    const kw::test::LocaleGuard scoped{QLocale(reader)};
+    SCOPED_TRACE(reader);
+    ImportFixture f;
+    f.prompter().answer(kw::session::Button::Yes);
+    ASSERT_EQ(f.import(f.file("h.txt", ImportFixture::lines(lines)), HourReader(), LocaleDates()), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.prompter().questions().size(), 1);
+    EXPECT_EQ(f.rows(), 7);
+    for (int d = 1; d <= 7; ++d) EXPECT_EQ(f.values("C1", QDate(2026, 2, d)), Series(1)) << "day " << d;
+  }
+}

@@ -65,8 +65,9 @@ void ExpectStored(ImportFixture& f, const QString& id, const std::vector<Expect>
 // A Nord Pool PO file is read whole: its ordinary lines say what follows the hours, and its lines
 // on the change dates which clock its meter keeps. A nearly idle meter in normal time keeps its 24
 // hours on both dates, so does one with its largest hours at 10 and 24, and one whose every line
-// ends with a written 0; a nearly idle meter in local time keeps its 25th hour; a file of one
-// change day whose count fits both clocks is refused naming what each makes of it.
+// ends with a written 0; a nearly idle meter in local time keeps its 25th hour, also in a file of
+// that day alone, as an ABB file of it is read; a file of one change day that fits both clocks (a
+// 25th value that is the total of the 24 before it) is refused naming what each makes of it.
 TEST(WholeFileLayout, NordPoolLinesAreLaidOutByTheFileNeverByAValuesSize) {
   std::vector<float> peaks(24, 0);
   peaks[9] = peaks[23] = 5000;
@@ -95,6 +96,9 @@ TEST(WholeFileLayout, NordPoolLinesAreLaidOutByTheFileNeverByAValuesSize) {
        {{kAutumn, AsStored(Idle(25)), 25}}},
       {"the day summer time ends alone, 25 values",
        {PoLine(kAutumn, Mwh(Idle(25)))},
+       {{kAutumn, AsStored(Idle(25)), 25}}},
+      {"the day summer time ends alone, 24 values and their total",
+       {PoLine(kAutumn, Mwh(Idle(24)) << "0.004")},
        {},
        "The 25 values given for " + GeneralDate(kAutumn) +
            ", the day summer time ends, fit either clock: in normal time they are 24 hours and 1 more after them, "

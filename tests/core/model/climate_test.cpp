@@ -179,28 +179,50 @@ TEST(ReadClimate, ADayWeighsTheSameInEveryPeriodThatHoldsIt) {
 // A line's days outside the station's stored days give no temperature: the read names the first
 // such day. A day missing within them is filled; the days before the first stored day take its
 // temperature.
-TEST(ReadClimateForRow, APeriodOutsideTheStoredDaysNamesItsFirstDayMissing) {
+// The days before a station's first stored day and after its last are a gap like any other,
+// reaching as far as the period needs them: up to a week they are filled (after the last day with
+// its weighted temperature, before the first with the first day's temperature), a longer one
+// refuses the period naming its first day and its length.
+TEST(ReadClimateForRow, DaysBeforeAndAfterTheStoredDaysAreAGapAsLongAsThePeriodNeeds) {
   ModelFixture f;
   AddJanuaryWithoutThe17th(f);
   struct Period {
     QDate start;
     int days;
     QDate firstMissing;  // invalid: read
+    int gapDays;
   };
   const Period periods[] = {
-      {QDate(2005, 2, 1), 1, QDate(2005, 2, 1)},
-      {QDate(2005, 2, 1), 2, QDate(2005, 2, 1)},
-      {QDate(2005, 1, 30), 5, QDate(2005, 2, 1)},
-      {QDate(2004, 12, 30), 5, QDate(2004, 12, 30)},
-      {QDate(2004, 12, 1), 10, QDate(2004, 12, 1)},
-      {QDate(2005, 1, 17), 1, {}},
-      {QDate(2005, 1, 15), 5, {}},
-      {QDate(2005, 1, 1), 31, {}},
+      {QDate(2005, 2, 1), 1, {}, 0},
+      {QDate(2005, 2, 1), 7, {}, 0},
+      {QDate(2005, 1, 30), 5, {}, 0},
+      {QDate(2005, 2, 1), 8, QDate(2005, 2, 1), 8},
+      {QDate(2005, 2, 5), 1, {}, 0},
+      {QDate(2005, 2, 6), 3, QDate(2005, 2, 1), 8},
+      {QDate(2004, 12, 30), 5, {}, 0},
+      {QDate(2004, 12, 25), 7, {}, 0},
+      {QDate(2004, 12, 24), 8, QDate(2004, 12, 24), 8},
+      {QDate(2004, 12, 1), 10, QDate(2004, 12, 1), 31},
+      {QDate(2005, 1, 17), 1, {}, 0},
+      {QDate(2005, 1, 15), 5, {}, 0},
+      {QDate(2005, 1, 1), 31, {}, 0},
   };
+  const float january31 = 0.25f * T(29) + 0.25f * T(30) + 0.5f * T(31);
   for (const Period& p : periods) {
+    SCOPED_TRACE(p.start.toString(Qt::ISODate).toStdString() + " for " + std::to_string(p.days));
     const WeightedClimate c = ReadClimateForRow(f.s, "C1", p.start, p.days);
-    EXPECT_EQ(c.Status, p.firstMissing.isValid() ? -1 : 0) << p.start.toString(Qt::ISODate).toStdString();
-    EXPECT_EQ(c.FirstMissing, p.firstMissing) << p.start.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(c.Status, p.firstMissing.isValid() ? -1 : 0);
+    EXPECT_EQ(c.FirstMissing, p.firstMissing);
+    EXPECT_EQ(c.GapDays, p.gapDays);
+    for (int i = 0; i < p.days && c.Status == 0; ++i) {
+      const QDate d = p.start.addDays(i);
+      const float v = c.Temperatures[static_cast<size_t>(i)];
+      if (d.year() == 2004) {
+        EXPECT_NEAR(v, T(1), 1e-5);
+      } else if (d.month() == 2) {
+        EXPECT_NEAR(v, january31, 1e-5);
+      }
+    }
   }
   // 1 January weighs its own temperature for the two days before it, which the station does not hold.
   EXPECT_NEAR(ReadClimateForRow(f.s, "C1", QDate(2005, 1, 1), 2).Temperatures[0], T(1), 1e-5);
@@ -360,32 +382,43 @@ TEST(ReadClimateForRow, AStationOfOneYearStandsForEveryYearLeapYearsIncluded) {
   ASSERT_EQ(march.Status, 0);
   EXPECT_NEAR(march.Temperatures[0], weighed({2031, 3, 1}), 1e-5);
 
-  // Days the stored year does not hold are named in it, by the gap they lie in: the first half of
-  // the year, from 1 January.
+  // Days the stored year does not hold are named by the gap they lie in, its first day as the
+  // stored year has it and its length in the days of the period's year: the first half of the year,
+  // from 1 January, which a leap year holds a day more of.
   ModelFixture half;
   half.addClimate("AH", "Half a year", "A");
   half.addTemperatures("AH", QDate(2005, 7, 1), Year(184));
-  const WeightedClimate refused = ReadClimateForRow(half.s, "AH", QDate(2024, 6, 25), 14);
-  EXPECT_EQ(refused.Status, -1);
-  EXPECT_EQ(refused.FirstMissing, QDate(2005, 1, 1));
-  EXPECT_EQ(refused.GapDays, 181);
+  for (const auto& [year, days] : {std::pair{2024, 182}, std::pair{2025, 181}}) {
+    const WeightedClimate refused = ReadClimateForRow(half.s, "AH", QDate(year, 6, 25), 14);
+    EXPECT_EQ(refused.Status, -1);
+    EXPECT_EQ(refused.FirstMissing, QDate(2005, 1, 1));
+    EXPECT_EQ(refused.GapDays, days) << year;
+  }
   EXPECT_TRUE(f.prompter().messages().isEmpty());
 }
 
 namespace {
 
+// How the first and last days of a station lack their temperature.
+enum class Lacking { Marked, Empty, NoRow };
+
 // Station C1 holding 2005 (T(k) on day k from 1), weighted 0.5, 0.3, 0.2, its first `startGap` and
-// last `endGap` days stored without a temperature: −100, or an empty value.
+// last `endGap` days without a temperature: stored as −100 or with an empty value, or not stored.
 struct EndsFixture {
   ModelFixture f;
   const QDate stored{2005, 1, 1};
-  EndsFixture(int startGap, int endGap, bool empty) {
+  EndsFixture(int startGap, int endGap, Lacking lacking) {
     f.addClimate("C1");
     f.addTemperatures("C1", stored, Year(365));
     f.setClimateCoeff(0.5f, 0.3f, 0.2f);
-    f.db().exec("UPDATE CLIMATEDATA SET TEMPERATURE = ? WHERE DATE < ? OR DATE > ?",
-                {empty ? QVariant() : QVariant(-100.0), QDate(2005, 1, 1 + startGap).toString(Qt::ISODate),
-                 QDate(2005, 12, 31 - endGap).toString(Qt::ISODate)});
+    const QVariantList ends{QDate(2005, 1, 1 + startGap).toString(Qt::ISODate),
+                            QDate(2005, 12, 31 - endGap).toString(Qt::ISODate)};
+    if (lacking == Lacking::NoRow) {
+      f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE < ? OR DATE > ?", ends);
+    } else {
+      f.db().exec("UPDATE CLIMATEDATA SET TEMPERATURE = ? WHERE DATE < ? OR DATE > ?",
+                  {lacking == Lacking::Empty ? QVariant() : QVariant(-100.0), ends[0], ends[1]});
+    }
   }
   float Raw(const QDate& d) const { return T(static_cast<int>(stored.daysTo(d)) + 1); }
   float Weighed(const QDate& d) const { return 0.2f * Raw(d.addDays(-2)) + 0.3f * Raw(d.addDays(-1)) + 0.5f * Raw(d); }
@@ -393,36 +426,43 @@ struct EndsFixture {
 
 }  // namespace
 
-// Days without a temperature at the start or the end of a station's stored days are a gap like any
-// other: up to a week, they are filled — each day at the end with the weighted temperature of the
-// day before, each day at the start with that of the first measured day, which weighs itself for
-// the days before it — the same in every period that holds them, and they count in the period's
-// mean and lowest value; a longer one refuses every period that holds its days, naming its first
-// day and its whole length. Days after the stored ones are still no days of the station.
+// Days without a temperature at the start or the end of a station's days are a gap like any
+// other, whether stored without one or not stored: up to a week, they are filled — each day at the
+// end with the weighted temperature of the day before, each day at the start with that of the
+// first measured day, which weighs itself for the days before it — the same in every period that
+// holds them, and they count in the period's mean and lowest value; a longer one refuses every
+// period that holds its days, naming its first day and its whole length. Days stored without a
+// temperature are a gap to the first and last days stored; the days not stored, as far as the
+// period needs them.
 TEST(ReadClimateForRow, MissingDaysAtTheEndsOfTheStoredDaysAreAGapLikeAnyOther) {
   struct Period {
     QDate start;
     int days;
   };
   const Period periods[] = {{QDate(2005, 1, 1), 365}, {QDate(2005, 12, 1), 31}, {QDate(2005, 12, 29), 3},
-                            {QDate(2005, 12, 24), 8}, {QDate(2005, 1, 1), 3},   {QDate(2005, 1, 2), 9},
-                            {QDate(2005, 3, 1), 31}};
+                            {QDate(2005, 12, 24), 8}, {QDate(2005, 12, 24), 3}, {QDate(2005, 1, 1), 3},
+                            {QDate(2005, 1, 2), 9},   {QDate(2005, 3, 1), 31},  {QDate(2005, 12, 30), 3}};
   for (const int gap : {3, 8}) {
-    for (const bool empty : {false, true}) {
-      SCOPED_TRACE(testing::Message() << gap << " days " << (empty ? "empty" : "of -100"));
-      EndsFixture e(gap, gap, empty);
+    for (const Lacking lacking : {Lacking::Marked, Lacking::Empty, Lacking::NoRow}) {
+      SCOPED_TRACE(testing::Message() << gap << " days " << static_cast<int>(lacking));
+      EndsFixture e(gap, gap, lacking);
+      const bool stored = lacking != Lacking::NoRow;
       const QDate endGap = QDate(2005, 12, 31).addDays(1 - gap);
       const QDate firstMeasured = QDate(2005, 1, 1).addDays(gap);
       for (const Period& p : periods) {
         SCOPED_TRACE(p.start.toString(Qt::ISODate).toStdString() + " for " + std::to_string(p.days));
         const WeightedClimate c = ReadClimateForRow(e.f.s, "C1", p.start, p.days);
         const QDate last = p.start.addDays(p.days - 1);
-        const bool atEnd = last >= endGap;
-        const bool atStart = p.start < firstMeasured;
-        if (gap > kShortGapDays && (atEnd || atStart)) {
+        // The gap at the start from the first stored day or the period's first, at the end to the
+        // last stored day or the period's last.
+        const QDate gapStart = stored ? QDate(2005, 1, 1) : p.start;
+        const QDate gapEnd = stored ? std::max(QDate(2005, 12, 31), last) : last;
+        const qint64 atStart = p.start < firstMeasured ? gapStart.daysTo(firstMeasured) : 0;
+        const qint64 atEnd = last >= endGap ? endGap.daysTo(gapEnd) + 1 : 0;
+        if (std::max(atStart, atEnd) > kShortGapDays) {
           EXPECT_EQ(c.Status, -1);
-          EXPECT_EQ(c.FirstMissing, atStart ? QDate(2005, 1, 1) : endGap);
-          EXPECT_EQ(c.GapDays, gap);
+          EXPECT_EQ(c.FirstMissing, atStart > kShortGapDays ? gapStart : endGap);
+          EXPECT_EQ(c.GapDays, atStart > kShortGapDays ? atStart : atEnd);
           continue;
         }
         ASSERT_EQ(c.Status, 0);
@@ -444,11 +484,6 @@ TEST(ReadClimateForRow, MissingDaysAtTheEndsOfTheStoredDaysAreAGapLikeAnyOther) 
         EXPECT_NEAR(c.Mean, sum / p.days, 1e-5);
         EXPECT_EQ(c.Lowest, *std::min_element(c.Temperatures.begin(), c.Temperatures.end()));
       }
-      // The days after the station's last stored day are none of its days.
-      const WeightedClimate after = ReadClimateForRow(e.f.s, "C1", QDate(2005, 12, 30), 3);
-      EXPECT_EQ(after.Status, -1);
-      EXPECT_EQ(after.FirstMissing, gap > kShortGapDays ? endGap : QDate(2006, 1, 1));
-      EXPECT_EQ(after.GapDays, gap > kShortGapDays ? gap : 0);
       EXPECT_TRUE(e.f.prompter().messages().isEmpty());
     }
   }
@@ -476,6 +511,7 @@ TEST(ReadClimateForRow, AStationOfOneYearWrapsRoundItsGaps) {
   station("AE", {2005, 12, 30}, {2005, 12, 31});
   station("AS", {2005, 1, 1}, {2005, 1, 3});
   station("AL", {2005, 8, 1}, {2005, 10, 31});
+  station("AF", {2005, 2, 25}, {2005, 3, 3});  // a week of the common year, eight days of a leap year
 
   struct Period {
     QDate start;
@@ -511,6 +547,15 @@ TEST(ReadClimateForRow, AStationOfOneYearWrapsRoundItsGaps) {
     EXPECT_EQ(c.FirstMissing, QDate(2005, 8, 1));
     EXPECT_EQ(c.GapDays, 92);
   }
+  // Across 29 February: a common year's case fills the week, a leap year's lacks eight days.
+  const WeightedClimate common = ReadClimateForRow(f.s, "AF", QDate(2025, 2, 1), 59);
+  ASSERT_EQ(common.Status, 0);
+  EXPECT_NEAR(common.Temperatures[30], weighed({2005, 2, 24}), 1e-5);  // 3 March
+  const WeightedClimate leap = ReadClimateForRow(f.s, "AF", QDate(2024, 2, 1), 60);
+  EXPECT_EQ(leap.Status, -1);
+  EXPECT_EQ(leap.FirstMissing, QDate(2005, 2, 25));
+  EXPECT_EQ(leap.GapDays, 8);
+
   const WeightedClimate november = ReadClimateForRow(f.s, "AL", QDate(2025, 11, 1), 7);
   ASSERT_EQ(november.Status, 0);
   EXPECT_NEAR(november.Temperatures[0], raw({2005, 11, 1}), 1e-5);

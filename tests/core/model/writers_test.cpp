@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "../session/session_fixture.h"
+#include "held_database.h"
 #include "model/analysis_settings.h"
 #include "model/metered_data.h"
 #include "model/metered_load.h"
@@ -181,6 +182,20 @@ TEST(AnalysisSettings, DefaultsCountryKeyAndTheDateKeptWhole) {
   ASSERT_TRUE(SaveProfileAnalysisSettings(f.s, "HOUSE", "T1", "HEATER", false, a));
   EXPECT_EQ(ReadProfileAnalysisSettings(f.s, "HOUSE", "", "HEATER", false).QualityCheck, 3);
   EXPECT_EQ(f.db().scalar("SELECT COUNTRYID FROM ENDUSENAME WHERE ENDUSEID = 'HEATER'").toString(), "NO");
+}
+
+// A recipe that cannot be read, as while another program holds the file whole, is no recipe of
+// defaults: the failure reaches the caller.
+TEST(AnalysisSettings, ARecipeThatCannotBeReadIsAFailure) {
+  ModelFixture f;
+  f.addTotalloadName("HOUSE", "T1", {{"ABA", 2}, {"NoOfDays", 365}});
+  const kw::test::OtherProgram other(f.db(), 20, kw::test::OtherProgram::Hold::Exclusive);
+  try {
+    const StoredAnalysisSettings a = ReadProfileAnalysisSettings(f.s, "HOUSE", "T1", "", true);
+    ADD_FAILURE() << "read as ABA " << a.ABA << ", NOOFDAYS " << a.NoOfDays;
+  } catch (const kw::session::DbError& e) {
+    EXPECT_TRUE(kw::session::InUseByAnotherProgram(e)) << e.what();
+  }
 }
 
 TEST(ProfileCopies, CurvesScaledLinksAndEndUseRows) {

@@ -142,7 +142,6 @@ TEST_F(ClimateImports, TheWriterStoresWhatUpdateClimateDataStores) {
 TEST_F(ClimateImports, HourlyImportAsksBeforeItStores) {
   QByteArray text = "DATE\tCLIMATEID\tTEMPERATURE\r\n";
   for (int h = 0; h < 24; ++h) text += QString("2006-01-05 %1\tH1\t%2\r\n").arg(h, 2, 10, QChar('0')).arg(h).toUtf8();
-  text += "2006-01-06 00\tH1\t99\r\n";  // closes the day
   const QString path = Write("hours.txt", text);
   prompter().answerFile(path).answer(Button::No);
   EXPECT_FALSE(ImportHourClimateData(f.s, "C1"));
@@ -152,7 +151,7 @@ TEST_F(ClimateImports, HourlyImportAsksBeforeItStores) {
 
   prompter().answerFile(path).answer(Button::Yes);
   EXPECT_TRUE(ImportHourClimateData(f.s, "C1"));
-  EXPECT_EQ(prompter().messages().last(), "25 records are read from file");
+  EXPECT_EQ(prompter().messages().last(), "24 records are read from file");
   EXPECT_EQ(Days(), kStored + QStringList{"H1 2006-01-05=11.5"});
   EXPECT_EQ(prompter().fileRequests.back().title, "Import Climate data");
 }

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -121,38 +122,55 @@ QString HourLines(const QDate& first, int days, bool fromOne, const QString& lab
 TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
   const QDate first(2006, 1, 30);
   // Hour h of day k holds 50 k + h: the mean of hours 0..23 of day k is 50 k + 11.5, of hours
-  // 1..24 50 k + 12.5. A day is written once the next date's hour-0 line closes it.
+  // 1..24 50 k + 12.5. The first and the last day of a file are days like any other: stored when
+  // they hold their hours, as the mean of those they hold when lacking up to six, else named only.
   const QString next = "2006-02-02 00\t150\r\n";                        // the first hour of a fourth day
   const QString noon = "2006-02-01 01\t101\r\n2006-02-01 12\t112\r\n";  // a third day cut at noon
   struct Case {
     const char* file;
     QString text;
     QStringList days;
-    int lines;  // the hour lines read, all of them counted whatever days they give
+    int lines;        // the hour lines read, all of them counted whatever days they give
+    int stored = 0;   // days stored lacking hours
+    int leftOut = 0;  // days left out for lacking more than six
   };
   const Case cases[] = {
-      // Three days of hours 0..23: the last is closed by nothing.
-      {"0-23, three days", HourLines(first, 3, false), {"S 2006-01-30=11.5", "S 2006-01-31=61.5"}, 72},
-      // ... and the fourth day's first hour, which closes the third and is no day of its own.
+      {"0-23, three days",
+       HourLines(first, 3, false),
+       {"S 2006-01-30=11.5", "S 2006-01-31=61.5", "S 2006-02-01=111.5"},
+       72},
+      // ... and the fourth day's first hour, a day of one hour.
       {"0-23, three days and the next hour 0",
        HourLines(first, 3, false) + next,
        {"S 2006-01-30=11.5", "S 2006-01-31=61.5", "S 2006-02-01=111.5"},
-       73},
-      // Begins at 7 on the first day and ends at noon on the third: only the second is whole.
+       73,
+       0,
+       1},
+      // Begins at 6 on the first day (the mean of hours 6..23) and ends at noon on the third.
       {"0-23, begun and ended within a day",
-       HourLines(first, 2, false).remove(QRegularExpression("2006-01-30 0[0-6]\t\\d+\r\n")) + "2006-02-01 00\t100\r\n" +
+       HourLines(first, 2, false).remove(QRegularExpression("2006-01-30 0[0-5]\t\\d+\r\n")) + "2006-02-01 00\t100\r\n" +
            noon,
-       {"S 2006-01-31=61.5"},
-       44},
-      // Hours 1..24: each day's hour 24 is the next date's hour 0, which closes it.
+       {"S 2006-01-30=14.5", "S 2006-01-31=61.5"},
+       45,
+       1,
+       1},
+      // Hours 1..24: each day's hour 24 is the next date's hour 0.
       {"1-24, three days",
        HourLines(first, 3, true, "date\tTemperature"),
        {"S 2006-01-30=12.5", "S 2006-01-31=62.5", "S 2006-02-01=112.5"},
        72},
+      // ... without its first line: the first day is the mean of its hours 2..24.
+      {"1-24, three days without the first line",
+       HourLines(first, 3, true).remove(QRegularExpression("2006-01-30 01\t1\r\n")),
+       {"S 2006-01-30=13", "S 2006-01-31=62.5", "S 2006-02-01=112.5"},
+       71,
+       1},
       {"1-24, two days and a third cut at noon",
        HourLines(first, 2, true) + noon,
        {"S 2006-01-30=12.5", "S 2006-01-31=62.5"},
-       50},
+       50,
+       0,
+       1},
       // Hours 1..24 written as 1 to 24 of the day itself.
       {"1-24, hour 24 as written",
        HourLines(first, 1, true).replace("2006-01-31 00\t24", "2006-01-30 24\t24"),
@@ -160,14 +178,17 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
        24},
   };
   for (const Case& c : cases) {
-    const ClimateReading r = ReadHourlyClimateFile(c.text, "S");
+    const HourlyClimateReading r = ReadHourlyClimateFile(c.text, "S");
     ASSERT_TRUE(r.ok()) << c.file << ": " << Fault(r).toStdString();
     EXPECT_EQ(Days(r), c.days) << c.file;
     EXPECT_EQ(r.lines, c.lines) << c.file;
+    EXPECT_EQ(r.lacking.stored, c.stored) << c.file;
+    EXPECT_EQ(r.lacking.leftOut, c.leftOut) << c.file;
   }
 
-  // Stations of a CLIMATEID column, dates with other separators and an empty value (0); each
-  // station's day is closed by its own next hour 0. A: 1 and 2 by turns; B: -4, empty, then -2.
+  // Stations of a CLIMATEID column, dates with other separators and an empty value (no measured
+  // value); each station's next hour 0 is a day of one hour. A: 1 and 2 by turns; B: -4, empty,
+  // then -2 (the mean of 23 hours).
   QString stations = "climateid\tDATE\tTEMPERATURE\r\n";
   for (int h = 0; h < 24; ++h) {
     const QString hour = QString("\t2006.01.01.%1\t").arg(h, 2, 10, QChar('0'));
@@ -175,8 +196,10 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
     stations += "B" + hour + (h == 0 ? "-4" : h == 1 ? "" : "-2") + "\r\n";
   }
   stations += "A\t2006.01.02.00\t50\r\nC\t2006.01.01.00\t7\r\nB\t2006.01.02.00\t50\r\n";
-  const ClimateReading r = ReadHourlyClimateFile(stations, "S");
-  EXPECT_EQ(Days(r), QStringList({"A 2006-01-01=1.5", "B 2006-01-01=-2"}));
+  const HourlyClimateReading r = ReadHourlyClimateFile(stations, "S");
+  EXPECT_EQ(Days(r), QStringList({"A 2006-01-01=1.5", "B 2006-01-01=" + QString::number(-48.0f / 23)}));
+  EXPECT_EQ(r.lacking.stored, 1);
+  EXPECT_EQ(r.lacking.leftOut, 3);
 
   EXPECT_EQ(Fault(ReadHourlyClimateFile(u"DATE\tVALUE\r\n2006-01-01 00\t1\r\n", "S")),
             "1: Invalid Field in file: VALUE");
@@ -195,6 +218,75 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
   }
 }
 
+// Whether hours are numbered 0 to 23 or 1 to 24 (hour 24 written as hour 0 of the next date) is
+// told by the whole file, never by its first line alone: an hour 24, the numbering in which the
+// lines fill whole days (a day missing within the file, the hour the clock skips on the day summer
+// time begins), then the first and last lines. A file that tells neither is read 0 to 23, and the
+// note says so. Hour h of day k holds 50 k + h, as in HourLines.
+TEST(HourlyClimateFile, TheNumberingOfTheHoursIsToldByTheWholeFile) {
+  const QDate first(2006, 1, 30);
+  const auto without = [](QString text, const QString& pattern) {
+    return text.remove(QRegularExpression("(" + pattern + ")\t\\d+\r\n"));
+  };
+  const QString numbered0to23 = "S 2006-01-30=12|S 2006-01-31=61.5|S 2006-02-01=111.5";
+  struct Case {
+    const char* file;
+    QString text;
+    bool fromOne;
+    bool told;
+    QString days;  // "|"-separated
+  };
+  const Case cases[] = {
+      // Hour 0 of the first day missing: its first line is hour 1, its last the third day's hour 23.
+      {"0-23 without the first line", without(HourLines(first, 3, false), "2006-01-30 00"), false, false,
+       numbered0to23},
+      // ... and no line of the second day: the gap ends and begins whole days only numbered 0 to 23.
+      {"0-23 without the first line and a day", without(HourLines(first, 3, false), "2006-01-(30 00|31 \\d\\d)"), false,
+       true, "S 2006-01-30=12|S 2006-02-01=111.5"},
+      // Hours 1..24 without the first and the last line, and no line of the second day.
+      {"1-24 without the first and last lines and a day",
+       without(HourLines(first, 3, true), "2006-01-30 01|2006-01-31 (0[1-9]|[12]\\d)|2006-02-01 00|2006-02-02 00"),
+       true, true, "S 2006-01-30=13|S 2006-02-01=112"},
+      // A first line of hour 0 and a last line of hour 0 alone on its date: either numbering fills
+      // as many days, and the file is read 0 to 23.
+      {"hour 0 at both ends", "DATE\tTEMPERATURE\r\n2006-01-30 00\t0\r\n" + HourLines(first, 3, true).mid(18), false,
+       false, "S 2006-01-30=11.5|S 2006-01-31=60.4167|S 2006-02-01=110.417"},
+  };
+  for (const Case& c : cases) {
+    const HourlyClimateReading r = ReadHourlyClimateFile(c.text, "S");
+    ASSERT_TRUE(r.ok()) << c.file << ": " << Fault(r).toStdString();
+    EXPECT_EQ(r.fromOne, c.fromOne) << c.file;
+    EXPECT_EQ(r.numberingTold, c.told) << c.file;
+    EXPECT_EQ(Days(r).join('|'), c.days) << c.file;
+    EXPECT_EQ(HourlyImportNote(r).endsWith(
+                  "The file does not tell whether its hours are numbered 0 to 23 or 1 to 24 (hour 24 written as hour "
+                  "0 of the next date): they are read as 0 to 23, hour 0 the first hour of its date."),
+              !c.told)
+        << c.file;
+  }
+
+  // A station logging local time, from the second hour of 25 March 2006 to the hour before the last
+  // of 27 March: the day summer time begins lacks the clock's 02:00–03:00, which the file names
+  // hour 2 numbered 0 to 23, hour 3 numbered 1 to 24. Each day holds 5 an hour.
+  for (const bool fromOne : {false, true}) {
+    QString text = "DATE\tTEMPERATURE\r\n";
+    for (QDate d(2006, 3, 25); d <= QDate(2006, 3, 27); d = d.addDays(1)) {
+      for (int h = 0; h < 24; ++h) {
+        if ((d == QDate(2006, 3, 25) && h == 0) || (d == QDate(2006, 3, 27) && h == 23) ||
+            (d == QDate(2006, 3, 26) && h == 2))
+          continue;
+        const int n = fromOne ? h + 1 : h;
+        text += d.addDays(n / 24).toString("yyyy-MM-dd") + QString(" %1\t5\r\n").arg(n % 24, 2, 10, QChar('0'));
+      }
+    }
+    const HourlyClimateReading r = ReadHourlyClimateFile(text, "S");
+    EXPECT_EQ(r.fromOne, fromOne);
+    EXPECT_TRUE(r.numberingTold) << fromOne;
+    EXPECT_EQ(Days(r), QStringList({"S 2006-03-25=5", "S 2006-03-26=5", "S 2006-03-27=5"})) << fromOne;
+    EXPECT_EQ(r.lacking.stored, 2) << fromOne;
+  }
+}
+
 // A spreadsheet saves a stamp of its h:mm format with a one-digit hour ("2006-01-15 7:00"): the
 // digit before the ":" is the hour, and such a file gives the days of its two-digit twin. A digit
 // before any other mark is still no hour.
@@ -206,7 +298,7 @@ TEST(HourlyClimateFile, AnHourOfOneDigitBeforeItsTimeIsThatHour) {
   const ClimateReading r = ReadHourlyClimateFile(spreadsheet, "S");
   ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
   EXPECT_EQ(Days(r), Days(ReadHourlyClimateFile(twoDigits, "S")));
-  EXPECT_EQ(Days(r), QStringList({"S 2006-01-30=11.5", "S 2006-01-31=61.5"}));
+  EXPECT_EQ(Days(r), QStringList({"S 2006-01-30=11.5", "S 2006-01-31=61.5", "S 2006-02-01=111.5"}));
   EXPECT_EQ(r.lines, 72);
   for (const QString stamp : {"2006-01-15 7-00", "2006-01-15 7x", "2006-01-15 :7"}) {
     EXPECT_EQ(Fault(ReadHourlyClimateFile("DATE\tTEMPERATURE\r\n2006-01-15 04\t1\r\n" + stamp + "\t1\r\n", "S")),
@@ -215,9 +307,11 @@ TEST(HourlyClimateFile, AnHourOfOneDigitBeforeItsTimeIsThatHour) {
   }
 }
 
-// Worked by hand: a day of the hours 0, 1, … 23 has the mean 11.5, of twice that 23; 23 hours of
-// 10 and one of -100 (missing) give 10, not 130 / 24 = 5.42; hours 1 to 23 give 12, the hours but
-// 13 give 263 / 23 = 11.4348. Each file is read numbered 0 to 23 and 1 to 24: both give the same days.
+// Worked by hand: a day of the hours 0, 1, … 23 has the mean 11.5, of twice that 23; hours 1 to
+// 23 give 12, the hours but 13 give 263 / 23 = 11.4348, hours 6 to 23 give 14.5. An hour marked
+// missing (-100) is an hour lacking like one without a line: 23 hours of 10 and one of -100 give
+// 10, not 130 / 24 = 5.42; a day lacking seven night hours, or holding one hour alone, is left out.
+// Each file is read numbered 0 to 23 and 1 to 24: both give the same days.
 TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
   const float none = NAN;
   std::vector<float> rise(24), twice(24), tens(24, 10), marks(24, -100);
@@ -225,53 +319,68 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
     rise[static_cast<size_t>(h)] = static_cast<float>(h);
     twice[static_cast<size_t>(h)] = 2.0f * static_cast<float>(h);
   }
-  const auto changed = [](std::vector<float> day, int slot, float v) {
-    day[static_cast<size_t>(slot)] = v;
+  const auto changed = [](std::vector<float> day, int from, int to, float v) {
+    for (int h = from; h <= to; ++h) day[static_cast<size_t>(h)] = v;
     return day;
   };
   struct Case {
     const char* file;
     std::vector<std::vector<float>> days;  // from 30 March 2006
-    bool closed;
     QStringList read;
-    int lines;        // the hour lines read numbered 0 to 23 (the closing hour 0 is a line of its own)
-    int lacking = 0;  // days stored lacking an hour
+    int stored = 0;   // days stored lacking hours
+    int leftOut = 0;  // days left out for lacking more than six
   };
   const Case cases[] = {
-      {"a missing day", {rise, {}, twice}, true, {"S 2006-03-30=11.5", "S 2006-04-01=23"}, 49},
+      {"a missing day", {rise, {}, twice}, {"S 2006-03-30=11.5", "S 2006-04-01=23"}},
       // A day lacking an hour within the file is the mean of the hours it holds.
       {"a day without its first hour",
-       {rise, changed(rise, 0, none), twice},
-       true,
+       {rise, changed(rise, 0, 0, none), twice},
        {"S 2006-03-30=11.5", "S 2006-03-31=12", "S 2006-04-01=23"},
-       72,
        1},
       {"a day without one hour",
-       {rise, changed(rise, 13, none), twice},
-       true,
+       {rise, changed(rise, 13, 13, none), twice},
        {"S 2006-03-30=11.5", "S 2006-03-31=11.4348", "S 2006-04-01=23"},
-       72,
        1},
-      // The last hour of the first day and the first hour of the third are marked missing.
+      // The last hour of the first day and the first hour of the third are marked missing, and
+      // every hour of the second.
       {"hours marked missing",
-       {changed(tens, 23, -100), marks, changed(rise, 0, -100)},
-       true,
-       {"S 2006-03-30=10", "S 2006-03-31=-100", "S 2006-04-01=12"},
-       73},
-      {"the last day not closed", {rise, twice}, false, {"S 2006-03-30=11.5"}, 48},
+       {changed(tens, 23, 23, -100), marks, changed(rise, 0, 0, -100)},
+       {"S 2006-03-30=10", "S 2006-04-01=12"},
+       2,
+       1},
+      // Six night hours marked missing, and seven; a day of one measured hour.
+      {"night hours marked missing",
+       {changed(rise, 0, 5, -100), changed(tens, 0, 6, -100), changed(marks, 12, 12, 5)},
+       {"S 2006-03-30=14.5"},
+       1,
+       2},
   };
   for (const Case& c : cases) {
     for (const bool fromOne : {false, true}) {
       SCOPED_TRACE(std::string(c.file) + (fromOne ? ", 1-24" : ", 0-23"));
       const HourlyClimateReading r =
-          ReadHourlyClimateFile(kw::test::HourlyClimateText(QDate(2006, 3, 30), c.days, fromOne, c.closed), "S");
+          ReadHourlyClimateFile(kw::test::HourlyClimateText(QDate(2006, 3, 30), c.days, fromOne), "S");
       ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+      EXPECT_EQ(r.fromOne, fromOne);
       EXPECT_EQ(Days(r), c.read);
-      EXPECT_EQ(r.lacking.stored, c.lacking);
-      EXPECT_EQ(r.lacking.leftOut, 0);
-      // Numbered 1 to 24 the last day's hour 24 is the closing hour 0, and an unclosed file leaves it out.
-      EXPECT_EQ(r.lines, c.lines - (fromOne ? 1 : 0));
+      EXPECT_EQ(r.lacking.stored, c.stored);
+      EXPECT_EQ(r.lacking.leftOut, c.leftOut);
+      int lines = 0;
+      for (const std::vector<float>& day : c.days)
+        lines += static_cast<int>(std::count_if(day.begin(), day.end(), [](float v) { return !std::isnan(v); }));
+      EXPECT_EQ(r.lines, lines);
     }
+  }
+
+  // Empty values are hours without a measured value: a day of 20 degrees with four of them is 20,
+  // and named, where they were read as 0 degrees (16.67).
+  for (const bool fromOne : {false, true}) {
+    QString text =
+        kw::test::HourlyClimateText(QDate(2006, 3, 30), {changed(std::vector<float>(24, 20), 8, 11, 77)}, fromOne);
+    text.replace("\t77\r\n", "\t\r\n");
+    const HourlyClimateReading r = ReadHourlyClimateFile(text, "S");
+    EXPECT_EQ(Days(r), QStringList{"S 2006-03-30=20"}) << fromOne;
+    EXPECT_EQ(r.lacking.stored, 1) << fromOne;
   }
 }
 
@@ -311,7 +420,7 @@ TEST(HourlyClimateFile, AYearLackingHoursHereAndThereStoresEveryDayItMeasures) {
       expected << "S " + d.toString(Qt::ISODate) + "=" + means.value(d, "11.5");
     }
     EXPECT_EQ(Days(r), expected);
-    EXPECT_EQ(LackingHoursNote(r), "Days lacking up to 6 hours: 4, the first " +
+    EXPECT_EQ(HourlyImportNote(r), "Days lacking up to 6 hours: 4, the first " +
                                        kw::session::GeneralDate(QDate(2025, 3, 5)) +
                                        "; each is stored as the mean of the hours it holds.\n"
                                        "Days lacking more than 6 hours: 1, the first " +
@@ -546,37 +655,37 @@ TEST(ClimateSheet, TakesTheStationRuleExcelAndTextDatesAndNamesABadRow) {
   const std::vector<std::array<ExcelCell, 3>> rows = {
       {number(18700), date({2006, 1, 1}), number(-3.4)},
       {number(9870), number(38719), text("2,5")},    // serial date 38719: 2 January 2006
-      {text("ABC"), text("1/3/2006"), ExcelCell{}},  // a date in the user's format; empty is 0
+      {text("ABC"), text("1/3/2006"), ExcelCell{}},  // a date in the user's format; empty: no day
       {text("18700"), date({2006, 1, 4}), number(1)},
+      {text("ABC"), date({2006, 1, 5}), text("  ")},  // blanks: no day either
   };
   for (size_t k = 0; k < rows.size(); ++k)
     for (int c = 0; c < 3; ++c) sheet.SetCell(static_cast<int>(k) + 2, c + 1, rows[k][static_cast<size_t>(c)]);
-  sheet.SetCell(7, 1, text("AFTER THE EMPTY ROW"));
+  sheet.SetCell(8, 1, text("AFTER THE EMPTY ROW"));
   ClimateReading r = LesExcelTempdata(sheet);
-  EXPECT_EQ(Days(r),
-            QStringList({"1870 2006-01-01=-3.4", "9870 2006-01-02=2.5", "ABC 2006-01-03=0", "1870 2006-01-04=1"}));
-  EXPECT_EQ(r.days.Stations(), QStringList({"1870", "9870", "ABC"}));
+  EXPECT_EQ(Days(r), QStringList({"1870 2006-01-01=-3.4", "9870 2006-01-02=2.5", "1870 2006-01-04=1"}));
+  EXPECT_EQ(r.days.Stations(), QStringList({"1870", "9870"}));
 
   // A row with a station but no date is no day.
-  sheet.SetCell(6, 1, text("XYZ"));
-  sheet.SetCell(6, 3, number(2));
+  sheet.SetCell(7, 1, text("XYZ"));
+  sheet.SetCell(7, 3, number(2));
   r = LesExcelTempdata(sheet);
   ASSERT_TRUE(r.fault);
-  EXPECT_EQ(r.fault->line, 6);
+  EXPECT_EQ(r.fault->line, 7);
   EXPECT_EQ(r.fault->message,
-            "error reading climate data from excel file: Row 6: the date cell B6 is empty.\nData: XYZ\t\t2\n All "
+            "error reading climate data from excel file: Row 7: the date cell B7 is empty.\nData: XYZ\t\t2\n All "
             "updates from the import are canceled.");
-  sheet.SetCell(6, 2, text("someday"));
+  sheet.SetCell(7, 2, text("someday"));
   EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
-            "error reading climate data from excel file: Row 6: B6 holds no date.");
-  sheet.SetCell(6, 2, date({2006, 1, 5}));
-  sheet.SetCell(6, 3, text("mild"));
+            "error reading climate data from excel file: Row 7: B7 holds no date.");
+  sheet.SetCell(7, 2, date({2006, 1, 5}));
+  sheet.SetCell(7, 3, text("mild"));
   EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
-            "error reading climate data from excel file: Row 6: C6 holds no number.");
-  sheet.SetCell(6, 1, text("TOOLONGID"));
-  sheet.SetCell(6, 3, number(2));
+            "error reading climate data from excel file: Row 7: C7 holds no number.");
+  sheet.SetCell(7, 1, text("TOOLONGID"));
+  sheet.SetCell(7, 3, number(2));
   EXPECT_EQ(LesExcelTempdata(sheet).fault->message.section('\n', 0, 0),
-            "error reading climate data from excel file: Row 6: A6 holds a station id that is too long.");
+            "error reading climate data from excel file: Row 7: A7 holds a station id that is too long.");
 }
 
 TEST(ClimateReaders, EveryReaderHoldsItsTemperaturesToTheRuleOfTemperature) {

@@ -231,6 +231,36 @@ TEST(AverageYear, AStationWithoutDaysOrAnAnswerWithoutAYearWritesNothing) {
   EXPECT_TRUE(f.prompter().allAnswered());
 }
 
+// A year written with a mark the locale groups thousands with is refused as ambiguous, as every box
+// refuses a grouped number; with another mark it is no whole year. Neither is cut into the year 2.
+TEST(AverageYear, AGroupedYearIsRefusedAndNeverReadAsAnother) {
+  const QString general = "Give the series' name and its year, a whole number from 1 to 9999, as C2-average,2005.";
+  const struct {
+    QLocale locale;
+    const char* answer;
+    QString refusal;
+  } cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), "AVG,2,000",
+       "The number '2,000' is ambiguous here, where ',' separates thousands: write 2000 for the whole number or 2 for "
+       "the decimal one."},
+      {QLocale(QLocale::German, QLocale::Germany), "AVG,2.000",
+       "The number '2.000' is ambiguous here, where '.' separates thousands: write 2000 for the whole number or 2 for "
+       "the decimal one."},
+      {QLocale(QLocale::Finnish, QLocale::Finland), "AVG,2.000", general},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "AVG,2.5", general},
+  };
+  for (const auto& c : cases) {
+    const LocaleScope scoped(c.locale);
+    SCOPED_TRACE(c.locale.name().toStdString() + " " + c.answer);
+    ModelFixture f;
+    f.addTemperatures("C2", QDate(2005, 1, 1), {1.0f});
+    f.prompter().answerText(c.answer).cancel();
+    EXPECT_TRUE(EstimateAverage(f.s, "C2").seriesId.isEmpty());
+    EXPECT_EQ(f.prompter().messages(), QStringList{c.refusal});
+    EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM CLIMATEDATA WHERE CLIMATEID = 'AVG'").toInt(), 0);
+  }
+}
+
 TEST(MonthAverage, OnePointPerMonthWithStoredDaysTheMeanOfThoseDays) {
   std::vector<float> january(31), february(28);
   for (int k = 0; k < 31; ++k) january[static_cast<size_t>(k)] = static_cast<float>(k + 1);  // mean 16

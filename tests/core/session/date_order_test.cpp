@@ -136,6 +136,72 @@ TEST(DateOrder, LinesThatDisagreeAreRefusedAndAnUntoldOrderIsNeverTakenSilently)
   EXPECT_TRUE(quiet.questions().isEmpty());
 }
 
+// The days of a meter, all from 1 to 12, as every Qt locale writes them: a week of quarter hours
+// stamped with its general date, and twelve days in its table text. Read by every locale, each is
+// read on the day its writer meant or refused, never on another day: the series of the days tells
+// the order of what is written in the reader's own form (a year of two digits written first too),
+// the user who knows the file is asked once about dates of another form, and what this machine wrote
+// itself reads back whole without a question. Dates that are no series keep this machine's order.
+TEST(DateOrder, TheSeriesOfAMetersDaysFromOneToTwelveTellsTheirOrderBetweenEveryPairOfLocales) {
+  const QDateTime start = WallClock(QDate(2026, 2, 1));
+  QList<QDateTime> quarters, days;
+  for (int d = 0; d < 7; ++d) quarters << start.addDays(d).addSecs(900) << start.addDays(d).addSecs(13 * 3600 + 2700);
+  quarters << start.addDays(7);
+  for (int d = 0; d < 12; ++d) days << start.addDays(d);
+  struct Written {
+    QStringList lines;
+    const QList<QDateTime>* times;
+    bool dayFirst;  // as its writer orders day and month, the answer of the user who knows the file
+  };
+  const auto write = [&](const QLocale& locale) {
+    const LocaleGuard scoped(locale);
+    Written q{{}, &quarters, DayFirst(locale)}, t{{}, &days, DayFirst(locale)};
+    for (const QDateTime& time : quarters) q.lines << GeneralDate(time);
+    for (const QDateTime& time : days) t.lines << LocaleDateText(time);
+    return std::array<Written, 2>{q, t};
+  };
+  const QList<QLocale> locales =
+      QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  // Locales that write alike are one writer.
+  std::vector<std::pair<QString, Written>> writers;
+  QSet<QString> written;
+  for (const QLocale& locale : locales) {
+    for (const Written& w : write(locale)) {
+      if (!written.contains(w.lines.join('|'))) {
+        written.insert(w.lines.join('|'));
+        writers.emplace_back(locale.name(), w);
+      }
+    }
+  }
+  for (const QLocale& reader : locales) {
+    const LocaleGuard scoped(reader);
+    QSet<QString> own;
+    for (const Written& w : write(reader)) own.insert(w.lines.join('|'));
+    for (const auto& [writer, w] : writers) {
+      SCOPED_TRACE(writer.toStdString() + " -> " + reader.name().toStdString() + ": " + w.lines[0].toStdString());
+      DateOrderScan scan(DateSeries::Days);
+      for (qsizetype i = 0; i < w.lines.size(); ++i) scan.Add(w.lines[i], i + 1);
+      ScriptedPrompter p;
+      p.answer(w.dayFirst ? Button::Yes : Button::No);
+      const DateOrderDecision order = DecideDateOrder(scan, p);
+      const bool itself = own.contains(w.lines.join('|'));
+      ASSERT_EQ(p.questions().size(), (itself || !scan.ForeignUndecided()) ? 0 : 1);
+      ASSERT_TRUE(order.refusal.isEmpty());
+      for (const qsizetype i : {qsizetype{0}, qsizetype{1}, w.lines.size() - 1}) {
+        const std::optional<QDateTime> read = LocaleDate(w.lines[i], MeasuredDates(order.order));
+        if (read || itself) {
+          ASSERT_EQ(read, w.times->at(i)) << w.lines[i].toStdString();
+        }
+      }
+    }
+  }
+  // The same dates as end dates of a register, which need not follow each other: this machine's order.
+  const LocaleGuard us(QLocale(QLocale::English, QLocale::UnitedStates));
+  DateOrderScan apart;
+  for (int d = 1; d <= 7; ++d) apart.Add(QString("%1/2/26").arg(d), d);
+  EXPECT_EQ(CheckDateOrder(apart).order, DateOrder::Machine);
+}
+
 TEST(TypedNumber, AGroupedNumberIsRefusedSayingHowToWriteItWhereTheLocaleGroupsSo) {
   const struct {
     QLocale locale;
@@ -328,6 +394,32 @@ TEST(DateOrder, OneQuestionForAllFilesOfACommandOfOneFormWhoseDatesNothingTells)
               "The order of day and month in the dates of the file cannot be told.");
   }
   EXPECT_EQ(quiet.questions().size(), 1);
+}
+
+// A day above 12 in one file of a command tells the order of every file of the command written in
+// that form, this machine's own included ("02/01/2026" under en_GB), before the series of another
+// file's days; a file's own dates come first.
+TEST(DateOrder, WhatOneFileOfACommandTellsHoldsForThisMachinesOwnFormToo) {
+  const LocaleGuard gb(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  const auto scanOf = [](const QStringList& lines) {
+    DateOrderScan scan(DateSeries::Days);
+    for (qsizetype i = 0; i < lines.size(); ++i) scan.Add(lines[i], i + 1);
+    return scan;
+  };
+  DateOrderAnswers answers;
+  answers.Learn(scanOf({"2/13/2026 01:00"}));
+  answers.Learn(scanOf({"01/02/2026 01:00", "02/02/2026 01:00"}));  // its series: day first
+  ScriptedPrompter quiet;
+  EXPECT_EQ(answers.Decide(scanOf({"02/01/2026 01:00", "02/01/2026 02:00"}), quiet).order, DateOrder::MonthFirst);
+  EXPECT_EQ(answers.Decide(scanOf({"01/02/2026 01:00", "02/02/2026 01:00"}), quiet).order, DateOrder::Machine);
+  EXPECT_EQ(answers.Decide(scanOf({"14/02/2026 01:00"}), quiet).order, DateOrder::DayFirst);
+  EXPECT_TRUE(quiet.questions().isEmpty());
+  // Where the command's files written alike tell nothing but the series of one in this machine's
+  // form, that holds.
+  DateOrderAnswers bySeries;
+  bySeries.Learn(scanOf({"01/02/2026", "01/03/2026"}));
+  EXPECT_EQ(bySeries.Decide(scanOf({"02/01/2026 01:00"}), quiet).order, DateOrder::MonthFirst);
+  EXPECT_TRUE(quiet.questions().isEmpty());
 }
 
 TEST(LocaleDate, MeasuredDataIsNeverInTheFutureWhileTypedDatesAndProposalsTakeTheNearestCentury) {

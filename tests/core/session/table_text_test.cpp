@@ -463,6 +463,41 @@ TEST(TableText, APasteOfAnotherLocaleStoresItsOwnDaysOrIsRefused) {
   }
 }
 
+// Climate days copied on an en_AU machine, whose dates ("1/2/2026" for 1 February) are written as
+// this one (en_US) writes its own, land on their own days without a question: the station's days
+// follow each other in their own order and lie a month apart in this machine's.
+TEST(TableText, AStationsDaysPastedFromALocaleThatWritesThemAlikeLandOnTheirOwnDays) {
+  Fixture f;
+  QString text;
+  {
+    const kw::test::LocaleGuard au(QLocale(QLocale::English, QLocale::Australia));
+    for (int d = 1; d <= 3; ++d) f.addClimateDay("A", QString("2026-02-0%1").arg(d), d);
+    text = ExportTableToText(f.s, "CLIMATEDATA", f.db, Where().eq("CLIMATEID", "A"));
+    f.db.exec("DELETE FROM CLIMATEDATA");
+  }
+  ASSERT_TRUE(text.contains("\t1/2/2026\t")) << text.toStdString();
+  EXPECT_TRUE(ImportToTable(f.s, "CLIMATEDATA", true, text).committed)
+      << f.env.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"), (QStringList{"A|2026-02-01|1", "A|2026-02-02|2", "A|2026-02-03|3"}));
+  EXPECT_TRUE(f.env.prompter.questions().isEmpty());
+}
+
+// A locale whose short date carries a word after its numbers ("15.01.61 г." of bg_BG): its own
+// paste, whose day above 12 tells the order it writes, reads as it stands.
+TEST(TableText, AStationsDaysPastedInThisMachinesShortDateWithItsWordLandOnTheirOwnDays) {
+  const kw::test::LocaleGuard bg(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+  Fixture f;
+  QString text = "CLIMATEID\tDATE\tTEMPERATURE\r\n";
+  for (const QDate& d : {QDate(1961, 1, 15), QDate(1961, 2, 3), QDate(2025, 3, 4)})
+    text += "A\t" + QLocale().toString(d, QLocale::ShortFormat) + "\t-3,5\r\n";
+  ASSERT_TRUE(text.contains("15.01.61")) << text.toStdString();
+  EXPECT_TRUE(ImportToTable(f.s, "CLIMATEDATA", true, text).committed)
+      << f.env.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(f.rows("CLIMATEDATA", "DATE"),
+            (QStringList{"A|1961-01-15|-3.5", "A|1961-02-03|-3.5", "A|2025-03-04|-3.5"}));
+  EXPECT_TRUE(f.env.prompter.questions().isEmpty());
+}
+
 TEST(TableText, PastedTwoDigitYearsOfMeasuredDaysAreNeverInTheFutureOthersTakeTheNearestCentury) {
   Fixture f;
   // A climate series pasted with the dates of this machine's short date (month first, two digits).

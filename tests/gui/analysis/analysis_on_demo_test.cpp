@@ -11,6 +11,7 @@
 #include <map>
 
 #include "analysis/analyse_dialog.h"
+#include "demo/demo_mark.h"
 #include "estimation/estimation_driver.h"
 #include "gui/analysis/analysis_host.h"
 #include "gui/analysis/frm_analyse_scust.h"
@@ -19,6 +20,8 @@
 #include "gui/enduses/enduse_host.h"
 #include "gui/enduses/frm_enduse_type.h"
 #include "gui/mainwindow/frm_main.h"
+#include "gui/metered/frm_single_cust.h"
+#include "gui/metered/metered_host.h"
 #include "session/demo_database.h"
 #include "session/hvector.h"
 #include "window_list.h"
@@ -216,6 +219,48 @@ TEST_F(AnalysisOnDemo, EndUsesAnalyseFindsTheDemosMeteredEndUses) {
   const Change c = ChangeOf(before, DailyEnergies(db(), "ENDUSEDATA", "ENDUSEID", "HOUSE_EH", "SPACEHEAT"));
   EXPECT_LT(c.mean, 0.04) << c.where.toStdString();
   EXPECT_LT(c.winter, 0.03) << c.where.toStdString();
+}
+
+// Opening an analysis and leaving it by Exit, a customer type's and an end use's, stores each
+// recipe as the demo wrote it, so that the next start finds the demo unchanged; and the end uses'
+// file never becomes the metered database of the settings: Edit metered load opens the demo's
+// metered customers.
+TEST_F(AnalysisOnDemo, ExitInEitherModeLeavesTheDemoAsWrittenAndTheMeteredDatabaseOfTheSettings) {
+  ASSERT_TRUE(o.started);
+  const QString main = o.session.MainDbPath;
+  const QString metered = session::DemoMeteredDatabasePath(main);
+  const QString endUses = session::DemoEndUseMeteredDatabasePath(main);
+  o.frame.mainWindow()->Command2->click();
+  auto* types = gui::customertypes::CustomerTypeHost::Of(o.frame).CustomerTypes();
+  ASSERT_NE(types, nullptr);
+  int house = 0;
+  while (house < types->TDBGrid1->RowCount() && types->TDBGrid1->Value(house, "CUSTOMERID").toString() != "HOUSE_EH")
+    ++house;
+  ASSERT_LT(house, types->TDBGrid1->RowCount());
+  types->ButtonClick(gui::customertypes::FrmCustomerType::kAnalyse, house);
+  ASSERT_NE(AnalysisHost::Of(o.frame).Window(), nullptr);
+  AnalysisHost::Of(o.frame).Window()->Command1->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(o.session.MeteredLoadDbPath, metered);
+
+  types->ButtonClick(gui::customertypes::FrmCustomerType::kEndUses, house);
+  gui::enduses::FrmEnduseType* uses = gui::enduses::EndUseHost::Of(o.frame).EndUseTypes();
+  ASSERT_NE(uses, nullptr);
+  uses->ButtonClick(gui::enduses::FrmEnduseType::kAnalyse, 0);
+  FrmAnalyseSCust* w = AnalysisHost::Of(o.frame).Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->LdbMeteredLoad, endUses);
+  w->Command1->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(o.session.MeteredLoadDbPath, metered);
+  EXPECT_EQ(o.session.EndUseMeteredLoadDbPath, endUses);
+
+  gui::metered::FrmSingleCust* customers = gui::metered::MeteredHost::Of(o.frame).ShowSingleCust(o.session);
+  ASSERT_NE(customers, nullptr);
+  EXPECT_EQ(customers->Database().Path, metered);
+  EXPECT_EQ(customers->TDBGrid1->RowCount(), 16);
+  for (const QString& path : {main, metered, endUses})
+    EXPECT_EQ(demo::ReadDemoFileMark(path), demo::DemoFileMark::Unchanged) << path.toStdString();
 }
 
 }  // namespace

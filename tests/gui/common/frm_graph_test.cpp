@@ -1062,8 +1062,100 @@ TEST_F(FrmGraphTest, PaperAndCopyLayTheGraphOutForTheSheetWhateverTheWindowsShap
   }
 }
 
+// A pie's slice labels stand whole with their shares in a window of any shape and on every paper:
+// a label longer than the room beside the pie stands on lines of its own.
+TEST_F(FrmGraphTest, PieLabelsStandWholeWithTheirSharesAtEveryShapeAndOnPaper) {
+  GraphRequest dayNight = Request(1, 2, kGraphPie);
+  dayNight.GraphTitle = "Energy demand during day-time and night-time";
+  dayNight.GraphSeriesNames = {"Energy demand during day-time", "Energy demand during night-time"};
+  dayNight.GraphValues(1, 1) = 60.8;
+  dayNight.GraphValues(1, 2) = 39.2;
+  GraphRequest longName = Request(1, 3, kGraphPie);
+  longName.GraphTitle = "Energy by customer type";
+  longName.GraphSeriesNames = {"Kommunale administrasjonsbygg og skoler under 1 MW, Storfjord N.", "Households",
+                               "Shops"};
+  for (const GraphRequest& request : {dayNight, longName}) {
+    QStringList wanted;
+    double total = 0;
+    for (int i = 1; i <= request.GraphValues.series(); ++i) total += request.GraphValues(1, i);
+    for (int i = 1; i <= request.GraphValues.series(); ++i)
+      wanted << PieLabelText(request.GraphSeriesNames.at(i - 1), request.GraphValues(1, i), total);
+    for (const QSize size : {QSize(), QSize(1, 1), QSize(604, 972), QSize(1600, 1)}) {
+      SCOPED_TRACE(request.GraphTitle.toStdString() + " at " + std::to_string(size.width()) + "x" +
+                   std::to_string(size.height()));
+      FrmGraph g(env.session, request);
+      Shown(g);
+      if (size.isValid()) g.resize(size);
+      for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+      QStringList shown;
+      const QRectF chart = QRectF(QPointF(), g.chart()->size()).adjusted(-1, -1, 1, 1);
+      for (const ChartText& t : ChartTexts(g)) {
+        shown << QString(t.text).replace(QChar::LineSeparator, ' ').replace('\n', ' ').simplified();
+        EXPECT_TRUE(chart.contains(t.rect)) << t.text.toStdString();
+      }
+      for (const QString& label : wanted)
+        EXPECT_TRUE(shown.contains(label)) << label.toStdString() << " in " << shown.join(" | ").toStdString();
+      for (const Paper& paper : kPapers) {
+        SCOPED_TRACE(paper.name);
+        const QString printed = TextsOf(PrintOn(g, paper).texts).join(' ').simplified();
+        for (const QString& label : wanted) EXPECT_TRUE(printed.contains(label)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains("...") || printed.contains(QChar(0x2026))) << printed.toStdString();
+      }
+    }
+  }
+}
+
+// A window made narrow and high: the names of the series leave the plot the labels of its X axis
+// that standing beside it would cost (they stand below it), and the graph prints with the labels
+// it prints from its design size.
+TEST_F(FrmGraphTest, ANarrowHighWindowKeepsTheAxisLabelsOnScreenAndOnPaper) {
+  const auto hours = [](int series, const QString& name) {
+    GraphRequest r = Request(24, series);
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int h = 0; h < 24; ++h) r.GraphXLabels << start.addSecs(3600 * h).toString("yyyy-MM-dd HH:mm:ss");
+    for (int i = 1; i <= series; ++i) r.GraphSeriesNames[i - 1] = name.arg(i);
+    return r;
+  };
+  const auto labelsOnScreen = [](const FrmGraph& g) {
+    auto* axis = qobject_cast<QCategoryAxis*>(g.chart()->axes(Qt::Horizontal).value(0));
+    return axis ? axis->categoriesLabels().size() : 0;
+  };
+  // The labels of the X axis that a page holds.
+  const auto labelsPrinted = [](FrmGraph& g, const Paper& paper) {
+    QStringList labels;
+    for (int j = 1; j <= g.plot().PointCount; ++j) labels << GraphTimeLabel(*g.plot().TimeAxis, g.plot().PointCount, j);
+    QStringList printed;
+    for (QString text : TextsOf(PrintOn(g, paper).texts))
+      if (labels.contains(text.remove(QChar(0x200B)).trimmed())) printed << text;
+    return printed;
+  };
+  const QSize narrow(604, 972);
+  for (const GraphRequest& request : {hours(30, "Customer type %1, tariff H1"), hours(2, "Load %1")}) {
+    SCOPED_TRACE(request.GraphSeriesNames.size());
+    FrmGraph design(env.session, request);
+    Shown(design);
+    FrmGraph g(env.session, request);
+    Shown(g);
+    g.resize(narrow);
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    GraphRequest alone = request;
+    alone.GraphValues = GraphValueArray(24, 1);
+    for (int j = 1; j <= 24; ++j) alone.GraphValues(j, 1) = request.GraphValues(j, 1);
+    FrmGraph one(env.session, alone);
+    Shown(one);
+    one.resize(narrow);
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    EXPECT_GE(labelsOnScreen(g), std::min<qsizetype>(labelsOnScreen(one), 3));
+    for (const Paper& paper : kPapers) {
+      SCOPED_TRACE(paper.name);
+      EXPECT_EQ(labelsPrinted(g, paper).join(" | ").toStdString(),
+                labelsPrinted(design, paper).join(" | ").toStdString());
+    }
+  }
+}
+
 // A series whose values differ only in their last digits is drawn flat; one that varies, however
-// little its values are, fills the plot as before.
+// little its values are or its variation beside its size, fills the plot as before.
 TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
   struct Case {
     const char* name;
@@ -1075,7 +1167,9 @@ TEST_F(FrmGraphTest, ValuesThatDifferOnlyInTheirLastDigitsAreDrawnFlat) {
                         {"last digits", 0.947997, 0.948003, true},
                         {"large, last digits", 125000.01, 125000.02, true},
                         {"small but varying", 0.0012, 0.0031, false},
-                        {"a tenth", 0.9, 1.0, false}};
+                        {"a tenth", 0.9, 1.0, false},
+                        {"a million, a ten-thousandth of it", 999950, 1000050, false},
+                        {"100 000 plus or minus 5", 99995, 100005, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GraphRequest r = Request(24, 1);

@@ -265,6 +265,51 @@ TEST_F(ReanalysisTest, AFileTakenDuringTheRunLeavesEveryTypeAsItWas) {
   EXPECT_TRUE(StoredB("CT").empty());
 }
 
+// A type whose recipe finds no metered day makes no profile, and its recipe stays as stored: a
+// recipe is stored only with the profile it made.
+TEST_F(ReanalysisTest, ATypeThatMakesNoProfileKeepsItsRecipe) {
+  f.addTotalloadName("CT5", "H1", {{"ABA", 1}, {"NoOfDays", 2}, {"Date", "2030-01-03"}, {"Calendar", "CAL"}});
+  FrmCustomerType* w = Open();
+  for (int r = 0; r < w->TDBGrid1->RowCount(); ++r) {
+    if (w->TDBGrid1->Value(r, "CUSTOMERID").toString() == "CT5") w->TDBGrid1->SelectRows({r});
+  }
+  const auto before = Contents(f.db().path());
+  w->MnuAnalyseSelectedCT->trigger();
+  const QStringList told = f.prompter().messages();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].startsWith("No profile is stored for the customer type CT5/H1: ")) << told[0].toStdString();
+  EXPECT_EQ(Changed(before, Contents(f.db().path())), "");
+}
+
+// Another program that takes the main file for a moment after the first type's last customer, as
+// the second type's recipe is read, stops the run there: no recipe of defaults is analysed, nothing
+// of the first type is stored, and one message says so.
+TEST_F(ReanalysisTest, AMainFileTakenForAMomentBetweenTypesStopsTheRunStoringNothing) {
+  FrmCustomerType* w = Open();
+  w->TDBGrid1->SelectRows({0, 1, 2});
+  const auto before = Contents(f.db().path());
+  f.db().exec("PRAGMA busy_timeout = 20");
+  std::unique_ptr<FileTaken> taken;
+  int shown = 0;
+  // CT's run shows its start and its two customers; the file is let go at whatever shows next.
+  f.prompter().onProgress = [&](const PromptRecord&) {
+    if (++shown == 3) {
+      taken = std::make_unique<FileTaken>(f.db().path(), OtherProgram::Hold::Exclusive);
+      EXPECT_TRUE(taken->Taken());
+    } else {
+      taken.reset();
+    }
+  };
+  f.prompter().onMessage = [&](const QString&) { taken.reset(); };
+  w->MnuAnalyseSelectedCT->trigger();
+  f.prompter().onProgress = nullptr;
+  f.prompter().onMessage = nullptr;
+  taken.reset();
+  EXPECT_EQ(f.prompter().messages(),
+            QStringList{kInUse + "\nThe re-analysis stopped at the customer type CT3/H1: nothing is stored."});
+  EXPECT_EQ(Changed(before, Contents(f.db().path())), "");
+}
+
 TEST_F(ReanalysisTest, TheAnalyseButtonOpensTheAnalysisWindowOnTheTypesDatabase) {
   FrmCustomerType* w = Open();
   emit w->TDBGrid1->ButtonClick(FrmCustomerType::kAnalyse, 0);

@@ -5,10 +5,13 @@
 #include <QClipboard>
 #include <QDate>
 #include <QMdiSubWindow>
+#include <memory>
 
 #include "customertypes_windows.h"
 #include "gui/mainwindow/frm_main.h"
 #include "gui/session/form_helpers.h"
+#include "held_database.h"
+#include "profile_set_files.h"
 #include "session/demo_database.h"
 #include "session/file_dialogs.h"
 
@@ -161,6 +164,40 @@ TEST_F(FrmCustomerTypeTest, CommandsWaitWhileAnImportRuns) {
   EXPECT_TRUE(sawDisabled);
   EXPECT_TRUE(w->menuBar->isEnabled());
   EXPECT_TRUE(w->Command3->isEnabled());
+}
+
+// Another program that takes the database after the first of three profile-set files, held or let
+// go as the import's message is read, leaves that message the one thing said: the window lists the
+// types again quietly, or, where the file is still held, keeps its list.
+TEST_F(FrmCustomerTypeTest, AProfileSetImportStoppedByAHoldSaysOneThing) {
+  for (const bool toTheMessage : {true, false}) {
+    SCOPED_TRACE(toTheMessage ? "let go at the message" : "held to the end");
+    FrmCustomerType* w = OpenCustomerTypes();
+    QStringList paths;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+      paths << f.env.path(name);
+      session::WriteTextFile(paths.back(), ProfileSetText(QString("SET_") + name[0], 2, {-10, 10}));
+    }
+    db().exec("PRAGMA busy_timeout = 20");
+    prompter().clearLog();
+    prompter().answerFiles(paths);
+    std::unique_ptr<FileTaken> taken;
+    int yields = 0;
+    prompter().onYield = [&] {
+      if (++yields == 2) taken = std::make_unique<FileTaken>(db().path(), OtherProgram::Hold::Exclusive);
+    };
+    if (toTheMessage) prompter().onMessage = [&](const QString&) { taken.reset(); };
+    w->MnuImportLorpaData->trigger();
+    prompter().onYield = nullptr;
+    prompter().onMessage = nullptr;
+    taken.reset();
+    EXPECT_EQ(prompter().messages(),
+              QStringList{"18 rows stored in TOTALLOADDATA from 1 of 3 files.\nFiles not stored:\nb.txt: " + kInUse +
+                          "\nc.txt: not read, as the import stopped at b.txt"});
+    db().exec("PRAGMA busy_timeout = 5000");
+    db().exec("DELETE FROM TOTALLOADDATA WHERE CUSTOMERID LIKE 'SET_%'");
+    db().exec("DELETE FROM TOTALLOADNAME WHERE CUSTOMERID LIKE 'SET_%'");
+  }
 }
 
 // A customer type id may hold "/": each export proposes a file name, never a folder named by the

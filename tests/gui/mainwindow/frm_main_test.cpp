@@ -334,7 +334,8 @@ TEST(MainWindow, CalculateOnTheDemoDatabaseOpensTheReportSelectionWindow) {
 
 // A case of one day of the demo, quarter-hourly, calculated and read in the "Input data" report:
 // the lines given by annual energy have the customers of the case of the year, and the head says
-// that the energies found them; a case reaching past the stored climate is refused by its day.
+// that the energies found them; a case reaching more than a week past the stored climate is refused
+// by its day.
 TEST(MainWindow, CalculateOnADayOfTheDemoGivesTheCustomersOfItsYear) {
   Running r(true);
   kw::session::Connection& db = r.env.session.MainConnection;
@@ -372,11 +373,13 @@ TEST(MainWindow, CalculateOnADayOfTheDemoGivesTheCustomersOfItsYear) {
   EXPECT_TRUE(dayText.contains("Number of simulation days:   1 days. "));
   EXPECT_TRUE(dayText.contains("User input of number of customer are used without altering"));
 
-  setPeriod(12, 25, 14);
+  // Eight days past the station's last day: more than a week's gap to fill.
+  setPeriod(12, 26, 14);
   r.main().Command10->click();
   EXPECT_EQ(r.env.prompter.messages(),
             QStringList{"Missing climatedata for year 2026 CLIMATEID :6910\nMissing temperature data for date: " +
-                        kw::session::Format(QDate(2026, 1, 1), r.env.session.ShortDateFormat)});
+                        kw::session::Format(QDate(2026, 1, 1), r.env.session.ShortDateFormat) +
+                        "\nThe station holds no temperature for 8 days from that date."});
 }
 
 // The demo case from 20 December 2025 for 22 days, the climate stored to 15 January 2026,

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QTableView>
 
 #include "excel_files.h"
 #include "gui/metered/frm_single_cust.h"
 #include "gui/metered/metered_host.h"
 #include "inspection/inspection_common.h"
 #include "session/format.h"
+#include "session/settings.h"
 #include "window_list.h"
 
 namespace kw::test {
@@ -32,6 +35,25 @@ class SingleCustOnDemo : public ::testing::Test {
 
   Opened o;
 };
+
+// The texts that tell the customers apart stand whole at the window's design size, the place where
+// a meter stands among them ("Transformer station 132/22 kV").
+TEST_F(SingleCustOnDemo, TheColumnsThatTellCustomersApartStandWhole) {
+  ASSERT_TRUE(o.started);
+  FrmSingleCust* w = Open();
+  gui::session::DataGrid& g = *w->TDBGrid1;
+  QTableView* view = g.view();
+  const QFontMetrics fm(view->font());
+  const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  for (const QString column : {"SINGLECUSTID", "NAME", "ADRESS"}) {
+    const int c = g.ColumnIndex(column);
+    ASSERT_GE(c, 0) << column.toStdString();
+    for (int row = 0; row < g.RowCount(); ++row) {
+      const QString text = view->model()->index(row, c).data(Qt::DisplayRole).toString();
+      EXPECT_LE(fm.horizontalAdvance(text), view->columnWidth(c) - margins) << text.toStdString();
+    }
+  }
+}
 
 // Every day row examined shows its customer and date in Text1, which is hidden again before the
 // count is told; the period's bounds are not examined.
@@ -91,6 +113,26 @@ TEST_F(SingleCustOnDemo, ImportFromExcelShowsTheCustomerAndItsDaysOfAYear) {
                         "WHERE i.SINGLECUSTID = 'XL42'")
                 .toInt(),
             3);
+}
+
+// Quality per week proposes the year of the demo's metered days, 2025, whatever today is, and the
+// proposal accepted measures those weeks without a word.
+TEST_F(SingleCustOnDemo, QualityPerWeekProposesTheYearItsDatabaseHoldsAndMeasuresItAsProposed) {
+  ASSERT_TRUE(o.started);
+  FrmSingleCust* w = Open();
+  ASSERT_GE(w->TDBGrid1->RowCount(), 1);
+  w->TDBGrid1->SelectRows({0});
+  ASSERT_GT(QDate::currentDate(), QDate(2025, 12, 31)) << "a clock after the demo's year";
+  // The user's short date as the program's locale writes and reads it.
+  o.session.ShortDateFormat = session::ShortDatePicture(QLocale());
+  prompter().answerDefault();
+  w->MnuQualityPerCustomer->trigger();
+  QString proposed = "(not asked)";
+  for (const PromptRecord& r : prompter().log) {
+    if (r.title == "Status of database imports") proposed = r.defaultText;
+  }
+  EXPECT_EQ(proposed, Short(QDate(2025, 1, 1)) + "," + Short(QDate(2025, 12, 31)) + ",Y");
+  EXPECT_TRUE(prompter().messages().isEmpty()) << prompter().messages().join("\n").toStdString();
 }
 
 }  // namespace

@@ -378,16 +378,14 @@ TEST_F(ClimateWindow, HourlyImportStoresWholeDaysOnly) {
     QString told;
   };
   const Case cases[] = {
-      // Whole days and the next day's first hour, which is no day of its own.
-      {"whole days",
-       fourth + fifth + "2005-01-06 00\t40\r\n",
-       {"-1", "-2", "-3", "1.5", "23"},
-       "49 records are read from file"},
-      // Cut at noon of 5 January: 4 January alone is whole.
+      {"whole days", fourth + fifth, {"-1", "-2", "-3", "1.5", "23"}, "48 records are read from file"},
+      // Cut at noon of 5 January: 4 January alone is whole, and 5 January, lacking eleven hours, is
+      // named.
       {"cut at noon",
        fourth + fifth.left(fifth.indexOf("2005-01-05 13")),
        {"-1", "-2", "-3", "1.5"},
-       "37 records are read from file"},
+       "37 records are read from file\nDays lacking more than 6 hours: 1, the first " +
+           kw::session::GeneralDate(QDate(2005, 1, 5)) + "; they are not stored."},
   };
   for (const Case& c : cases) {
     f.db().exec("DELETE FROM CLIMATEDATA WHERE DATE > '2005-01-03'");
@@ -402,10 +400,9 @@ TEST_F(ClimateWindow, HourlyImportStoresWholeDaysOnly) {
 }
 
 // 4 to 9 January 2005 by hand: 4 January the hours 0, 1, … 23 (mean 11.5); 5 January missing;
-// 6 January 23 hours of 10 and one of -100 (10, not 5.4); 7 January missing too (a day lacking
-// one hour within the file refuses it, naming the line); 8 January every hour -100 (stored as
-// -100); 9 January twice 4 January (23).
-// The same hours numbered 0 to 23 and 1 to 24 store the same days.
+// 6 January 23 hours of 10 and one of -100 (10, not 5.4, and named as lacking an hour); 7 January
+// missing too; 8 January every hour -100 (no measured hour: not stored, and named); 9 January
+// twice 4 January (23). The same hours numbered 0 to 23 and 1 to 24 store the same days.
 TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
   FrmClimate* w = Open();  // the day grid shows 6911: -1, -2 and -3 on 1 to 3 January 2005
   std::vector<float> rise(24), twice(24), tens(24, 10), marks(24, -100);
@@ -422,12 +419,16 @@ TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
     prompter().answerFile(WriteFile("hours.txt", text)).answer(Button::Yes);
     w->MnuImportHour->trigger();
     EXPECT_EQ(prompter().messages(),
-              QStringList({fromOne ? "96 records are read from file" : "97 records are read from file",
+              QStringList({"96 records are read from file\nDays lacking up to 6 hours: 1, the first " +
+                               kw::session::GeneralDate(QDate(2005, 1, 6)) +
+                               "; each is stored as the mean of the hours it holds.\nDays lacking more than 6 hours: "
+                               "1, the first " +
+                               kw::session::GeneralDate(QDate(2005, 1, 8)) + "; they are not stored.",
                            "Climate data read from file. New station names must be added "
                            "manually"}));
-    EXPECT_EQ(Column(*w->TDBGrid2, "DATE"), QStringList({"2005-01-01", "2005-01-02", "2005-01-03", "2005-01-04",
-                                                         "2005-01-06", "2005-01-08", "2005-01-09"}));
-    EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3", "11.5", "10", "-100", "23"}));
+    EXPECT_EQ(Column(*w->TDBGrid2, "DATE"),
+              QStringList({"2005-01-01", "2005-01-02", "2005-01-03", "2005-01-04", "2005-01-06", "2005-01-09"}));
+    EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3", "11.5", "10", "23"}));
   }
 }
 

@@ -78,5 +78,42 @@ TEST_F(PrintedGrids, TheCalendarPrintsEveryMonth) {
     EXPECT_TRUE(printed.contains(caption)) << caption;
 }
 
+// Names of up to fifty characters, typed into every calendar grid that names its rows, show
+// whole on screen and print whole, as do the ids that tell seasons and day types apart.
+TEST_F(PrintedGrids, TheCalendarShowsAndPrintsEveryNameWhole) {
+  const QString season = "Long winter season of the inland stations, Nordby";
+  const QString daytype = "Working day of the schools and offices, Nordby 2";
+  f.addDaytype("SCHOOLWORKDAY_LONG", true, daytype);
+  f.addSeason("WINTER_INLAND_LONG", true);
+  f.db().exec("UPDATE SEASONDEF SET NAME = ?", {season});
+  f.addSeasonPeriod(1, "WINTER_INLAND_LONG", "January of the long winter of the inland stations");
+  const QStringList holidays = {
+      "Constitution day and the national day of festivity", "Ascension day, moved with the Easter of the year",
+      "The day of the local council's yearly main meeting", "Weekday allocation of the schools' working days"};
+  AddRow(f.db(), "FHOLIDAY",
+         {{"COUNTRYID", "NO"}, {"MONTH", 5}, {"DAY", 17}, {"DAYTYPEID", "SCHOOLWORKDAY_LONG"}, {"NAME", holidays[0]}});
+  AddRow(f.db(), "DHOLIDAY",
+         {{"COUNTRYID", "NO"}, {"DAYINTERVAL", 39}, {"DAYTYPEID", "SCHOOLWORKDAY_LONG"}, {"NAME", holidays[1]}});
+  AddRow(f.db(), "XHOLIDAY",
+         {{"COUNTRYID", "NO"}, {"DATE", "2025-06-02"}, {"DAYTYPEID", "SCHOOLWORKDAY_LONG"}, {"NAME", holidays[2]}});
+  AddRow(f.db(), "DAYTYPE",
+         {{"COUNTRYID", "NO"}, {"DAYNO", 1}, {"DAYTYPEID", "SCHOOLWORKDAY_LONG"}, {"NAME", holidays[3]}});
+  gui::reference::FrmCalendar* w = windows().ShowCalendar(f.s);
+  ASSERT_NE(w, nullptr);
+  int named = 0;
+  for (const gui::session::DataGrid* grid : w->findChildren<gui::session::DataGrid*>()) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    for (const char* field : {"NAME", "SEASONID", "DAYTYPEID", "CALID"}) {
+      if (grid->ColumnIndex(field) < 0) continue;
+      named += QString(field) == "NAME";
+      ExpectWhole(*grid, field);
+    }
+  }
+  EXPECT_EQ(named, 7);
+  const QStringList printed = Printed(*w);
+  for (const QString& text : holidays + QStringList{season, daytype, "WINTER_INLAND_LONG", "SCHOOLWORKDAY_LONG"})
+    EXPECT_TRUE(printed.contains(text)) << text.toStdString();
+}
+
 }  // namespace
 }  // namespace kw::test

@@ -79,6 +79,9 @@ struct Writer {
   std::function<void(Opened&)> prepare = {};
   // How the command frames the refusal's message, where it says more (where it stopped).
   std::function<QString(const QString&)> framed = {};
+  // A file held whole stops the command before anything it frames: it reads the file first, for
+  // the period it proposes.
+  bool readsFirst = false;
 };
 
 void PrintTo(const Writer& w, std::ostream* out) { *out << w.name; }
@@ -329,7 +332,12 @@ const std::vector<Writer>& Writers() {
        [](Opened& o) { o.session.MainConnection.exec("DELETE FROM CLIMATE WHERE CLIMATEID = '6910'"); }},
       {"AnalysisSettingsOnExit",
        "analysis",
-       [](Opened& o, QWidget*) { ShowHouseholdAnalysis(o)->Command1->click(); },
+       [](Opened& o, QWidget*) {
+         // A selection changed in the window, which Exit stores with the recipe.
+         gui::analysis::FrmAnalyseSCust* w = ShowHouseholdAnalysis(o);
+         w->ApplySavedFilter("BuildingType = 'HOUSE_NH'");
+         w->Command1->click();
+       },
        {},
        false,
        true},
@@ -344,7 +352,8 @@ const std::vector<Writer>& Writers() {
        true,
        true,
        {},
-       [](const QString& m) { return "Mark estimated Days stopped at the customer H1001: " + m; }},
+       [](const QString& m) { return "Mark estimated Days stopped at the customer H1001: " + m; },
+       true},
       {"ShiftHours", "single-customers",
        [](Opened& o, QWidget* w) {
          Grid(w).SelectRows({0, 1});
@@ -451,13 +460,14 @@ struct WriterScene {
     writer.change(o, window);
     QApplication::processEvents();
   }
-  // The change was refused with `message` (as its command frames it): nothing stored, and the
-  // window shows what is stored.
-  void ExpectRefused(const QString& message) {
+  // The change was refused with `message` (as its command frames it, unless `framed` is false):
+  // nothing stored, and the window shows what is stored.
+  void ExpectRefused(const QString& message, bool framed = true) {
     QApplication::processEvents();
     ScriptedPrompter& p = o.env.prompter;
-    EXPECT_EQ(Lines(p.messages()),
-              message.isEmpty() || !writer.framed ? message.toStdString() : writer.framed(message).toStdString())
+    EXPECT_EQ(Lines(p.messages()), message.isEmpty() || !writer.framed || !framed
+                                       ? message.toStdString()
+                                       : writer.framed(message).toStdString())
         << Told();
     EXPECT_EQ(Changed(stored, Contents(path)), "");
     if (writer.shown) {
@@ -508,7 +518,7 @@ TEST_P(ChangesWhileHeld, AnotherProgramHoldingTheFileWholeGivesTheOneInUseMessag
     OtherProgram other(*scene.db, 20, OtherProgram::Hold::Exclusive);
     scene.Change();
   }
-  scene.ExpectRefused(kInUse);
+  scene.ExpectRefused(kInUse, !scene.writer.readsFirst);
   scene.ExpectStoredOnceFree();
 }
 

@@ -338,3 +338,37 @@ TEST_F(DataGridTest, ColumnsThatTellRowsApartStayWholeAfterEveryReadAndEdit) {
     EXPECT_TRUE(shown);
   }
 }
+
+// A column that tells rows apart stands whole again when the rows are read again after what it
+// shows changed without its values: narrowed by the user, a format or a list that shows longer
+// texts, a larger font.
+TEST_F(DataGridTest, ColumnsThatTellRowsApartStandWholeWhenWhatTheyShowChanges) {
+  grid.resize(600, 300);
+  grid.show();
+  grid.SetWholeTextColumns({"NAME"});
+  const int name = grid.ColumnIndex("NAME");
+  const std::function<void()> changes[] = {
+      [&] { grid.view()->setColumnWidth(name, 20); },
+      [&] { grid.SetColumnFormat(name, [](const QVariant& v) { return v.toString() + " — målestasjon, nedlagt"; }); },
+      [&] {
+        grid.SetColumnList(name, {ListItem{"Oslo", {"Kommunal administrasjonsbygning, Storgata 112, bygg A og B"}}},
+                           true);
+      },
+      [&] {
+        QFont font = grid.view()->font();
+        font.setPointSizeF(font.pointSizeF() * 2);
+        grid.view()->setFont(font);
+      },
+  };
+  const char* what[] = {"narrowed", "a longer format", "a translating list", "a larger font"};
+  const int margin = grid.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.view()) + 1;
+  for (size_t k = 0; k < std::size(changes); ++k) {
+    SCOPED_TRACE(what[k]);
+    changes[k]();
+    ASSERT_TRUE(grid.Rebind());
+    const QFontMetricsF metrics(grid.view()->font());
+    for (int row = 0; row < grid.RowCount(); ++row)
+      EXPECT_LE(metrics.horizontalAdvance(grid.Text(row, name)) + 2 * margin, grid.ColumnWidth(name))
+          << grid.Text(row, name).toStdString();
+  }
+}

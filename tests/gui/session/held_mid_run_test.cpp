@@ -8,9 +8,11 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 #include <functional>
@@ -85,6 +87,17 @@ QString AnalysedCustomer(QWidget* w, int row) {
   return session::TextOf(Analysis(w)->TDBGrid2->Value(row, "SINGLECUSTID"));
 }
 
+// The re-analysis of the households with electric heating in the customer-type window. The type's
+// recipe names no database: the run's is the one the user opened last.
+void ReanalyseHouseholds(Opened& o, QWidget* w, const QString&, const std::function<void()>&) {
+  o.session.MeteredLoadDbPath = session::DemoMeteredDatabasePath(o.session.MainConnection.path());
+  auto* types = As<gui::customertypes::FrmCustomerType>(w);
+  for (int r = 0; r < types->TDBGrid1->RowCount(); ++r) {
+    if (types->TDBGrid1->Value(r, "CUSTOMERID").toString() == "HOUSE_EH") types->TDBGrid1->SelectRows({r});
+  }
+  types->MnuAnalyseSelectedCT->trigger();
+}
+
 enum class Files { Main, Metered, Both };
 
 struct MidRunCommand {
@@ -143,20 +156,13 @@ const std::vector<MidRunCommand>& Commands() {
        2, Files::Metered, false,
        [](Opened&, QWidget* w) { return Stopped("The analysis of differences", AnalysedCustomer(w, 1)); }},
       // ---- The customer types
-      {"Reanalysis", "customer-types",
-       [](Opened& o, QWidget* w, const QString&, const Hold&) {
-         // The type's recipe names no database: the run's is the one the user opened last.
-         o.session.MeteredLoadDbPath = session::DemoMeteredDatabasePath(o.session.MainConnection.path());
-         auto* types = As<gui::customertypes::FrmCustomerType>(w);
-         for (int r = 0; r < types->TDBGrid1->RowCount(); ++r) {
-           if (types->TDBGrid1->Value(r, "CUSTOMERID").toString() == "HOUSE_EH") types->TDBGrid1->SelectRows({r});
-         }
-         types->MnuAnalyseSelectedCT->trigger();
-       },
+      {"Reanalysis", "customer-types", ReanalyseHouseholds,
        // Taken as the run starts, so that the customer it stops at does not hang on which customers
        // the recipe's period passes over (the customer-type window's tests take the file mid-run).
        1, Files::Metered, false,
        [](Opened&, QWidget*) { return Stopped("The analysis of the customer type HOUSE_EH/H1", "H1001"); }},
+      // The run stops at its first read of the main file, whose reader says the file is in use.
+      {"ReanalysisMainTaken", "customer-types", ReanalyseHouseholds, 1, Files::Main},
       {"CustomerTypeCopy", "customer-types",
        [](Opened& o, QWidget* w, const QString&, const Hold&) {
          auto* types = As<gui::customertypes::FrmCustomerType>(w);
@@ -558,6 +564,189 @@ TEST(HeldMainFile, MeteredCommandsThatReadNothingOfItRunAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HeldMidRun, ::testing::ValuesIn(Commands()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Holds of any length, taken at any event
+
+// How long the other program holds the files it takes at an event of the command.
+enum class Lasting {
+  Moment,        // it lets go at the next event
+  ToTheMessage,  // it lets go while the program's next message is shown, as its user reads it
+};
+
+// What the files, the windows and the written file stood at, the scratch folder written "<folder>"
+// wherever it shows, so that runs in folders of their own compare.
+struct Standing {
+  std::map<QString, QByteArray> main;
+  std::map<QString, QByteArray> metered;
+  bool wroteFile = false;
+  int windows = 0;  // windows beyond those open before
+  bool operator==(const Standing&) const = default;
+};
+
+// What one run of a command left.
+struct Outcome {
+  QStringList messages;
+  Standing end;
+  bool unchanged = true;  // both database files byte for byte as before
+  int events = 0;         // window events the command let run: progress, yields, its boxes and dialogs
+  // Without a hold: where things stood while each message was shown.
+  std::vector<Standing> atMessage;
+};
+
+std::string Told(const QStringList& messages) { return messages.isEmpty() ? std::string("nothing") : Lines(messages); }
+
+// Every connection the program has open gives up on a held file soon, as it would wait for any.
+void WaitBriefly() {
+  for (const QString& name : QSqlDatabase::connectionNames()) {
+    if (name.startsWith("program taking the file")) continue;
+    const QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isOpen()) QSqlQuery(db).exec("PRAGMA busy_timeout = 20");
+  }
+}
+
+// The program on a new demo database with the command's window open, for runs of one command.
+class Program {
+ public:
+  explicit Program(const MidRunCommand& command) : command_(command) {}
+
+  // Runs the command; another program takes its files at event `holdAt` (none when 0) for as long as
+  // `lasting` says. A run that left the files as they were leaves the program for the next run.
+  Outcome Run(int holdAt, Lasting lasting) {
+    if (!o_) Open();
+    Outcome out;
+    if (!window_) return out;
+    ScriptedPrompter& p = o_->env.prompter;
+    p.clearAnswers();
+    p.clearLog();
+    const QByteArray mainBytes = Bytes(mainPath_);
+    const QByteArray meteredBytes = Bytes(meteredPath_);
+    const int windowsBefore = static_cast<int>(o_->frame.findChildren<QWidget*>().size());
+    const auto standing = [&] {
+      return Standing{Contents(mainPath_, folder_), Contents(meteredPath_, folder_), QFile::exists(file_),
+                      static_cast<int>(o_->frame.findChildren<QWidget*>().size()) - windowsBefore};
+    };
+    WaitBriefly();
+    std::vector<std::unique_ptr<FileTaken>> held;
+    const auto event = [&](bool message) {
+      ++out.events;
+      WaitBriefly();
+      if (message && holdAt == 0) out.atMessage.push_back(standing());
+      if (!held.empty()) {
+        if (lasting == Lasting::Moment || message) held.clear();
+        return;
+      }
+      if (out.events != holdAt) return;
+      for (const QString& path : {mainPath_, meteredPath_}) {
+        if ((path == mainPath_ && command_.files == Files::Metered) ||
+            (path == meteredPath_ && command_.files == Files::Main))
+          continue;
+        held.push_back(std::make_unique<FileTaken>(path, command_.hold));
+        // Where the program's own transaction keeps a whole hold out, the other program reads.
+        if (!held.back()->Taken()) held.back() = std::make_unique<FileTaken>(path, OtherProgram::Hold::Reading);
+      }
+    };
+    p.onYield = [&] { event(false); };
+    p.onProgress = [&](const PromptRecord&) { event(false); };
+    p.whileOpen = [&](const QString&) { event(p.log.back().kind == PromptRecord::Kind::Message); };
+    // The windows' own dialogs are events too: the parameter dialog of the analysis window.
+    if (auto* analysis = Analysis(window_))
+      analysis->AskParameters = [&](analysis::AnalyseDialogValues& v) {
+        event(false);
+        ask_(v);
+      };
+    command_.run(*o_, window_, file_, [&] { event(false); });
+    QApplication::processEvents();
+    p.onYield = nullptr;
+    p.onProgress = nullptr;
+    p.whileOpen = nullptr;
+    if (auto* analysis = Analysis(window_)) analysis->AskParameters = ask_;
+    held.clear();
+
+    for (const QString& m : p.messages()) out.messages << QString(m).replace(folder_, "<folder>");
+    out.end = standing();
+    out.unchanged = Bytes(mainPath_) == mainBytes && Bytes(meteredPath_) == meteredBytes;
+    if (!out.unchanged || out.end.wroteFile || out.end.windows != 0) o_.reset();
+    return out;
+  }
+
+ private:
+  void Open() {
+    o_ = std::make_unique<Opened>(DefaultScreenFontSize());
+    EXPECT_TRUE(o_->started);
+    window_ = QLatin1String(command_.window) == QLatin1String(kHouseholds)
+                  ? ShowHouseholdAnalysis(*o_)
+                  : OpenProgramWindow(*o_, QLatin1String(command_.window));
+    if (!window_) {
+      ADD_FAILURE() << "the window did not open";
+      return;
+    }
+    if (auto* analysis = Analysis(window_)) ask_ = analysis->AskParameters;
+    if (command_.prepare) command_.prepare(*o_, window_);
+    QApplication::processEvents();
+    mainPath_ = o_->session.MainConnection.path();
+    meteredPath_ = session::DemoMeteredDatabasePath(mainPath_);
+    folder_ = QFileInfo(mainPath_).absolutePath();
+    file_ = o_->env.path("written.txt");
+  }
+
+  const MidRunCommand& command_;
+  std::unique_ptr<Opened> o_;
+  QWidget* window_ = nullptr;
+  std::function<void(analysis::AnalyseDialogValues&)> ask_;
+  QString mainPath_, meteredPath_, folder_, file_;
+};
+
+// The events at which to take the files: every one of a command that lets few run; of one that
+// lets many run (a loop over every day), the first and last ones, where its reads and writes begin
+// and end, and a spread between them.
+std::vector<int> EventsToHold(int events) {
+  constexpr int kEnds = 12, kBetween = 12;
+  const int step = events > 2 * kEnds ? (events - 2 * kEnds) / kBetween + 1 : 1;
+  std::vector<int> at;
+  for (int n = 1; n <= events; ++n) {
+    if (n <= kEnds || n > events - kEnds || (n - kEnds) % step == 0) at.push_back(n);
+  }
+  return at;
+}
+
+class HeldAnyLength : public ::testing::TestWithParam<MidRunCommand> {};
+
+// Another program takes the files at any event the command lets run, and lets go at the next event
+// or when the command's next message is shown. The command stops there, says the one thing (that
+// the file is in use, and where it stopped) and leaves both files byte for byte as they were; or
+// the hold came between its reads and writes and it gives its whole result, as a run without the
+// hold does; or the hold came after a step it has told of (an import whose station table is then
+// updated, a copy whose list is then read again): that step stands as told, and the step the hold
+// refused says the one thing.
+TEST_P(HeldAnyLength, StopsSayingOneThingOrGivesItsWholeResult) {
+  const MidRunCommand& command = GetParam();
+  Program program(command);
+  const Outcome free = program.Run(0, Lasting::Moment);
+  ASSERT_GT(free.events, 0);
+  for (const int n : EventsToHold(free.events)) {
+    for (const Lasting lasting : {Lasting::Moment, Lasting::ToTheMessage}) {
+      const Outcome held = program.Run(n, lasting);
+      const bool whole = held.messages == free.messages && held.end == free.end;
+      const qsizetype told = held.messages.size() - 1;
+      const bool refused = told >= 0 && held.messages.back().contains(kInUse) && told <= free.messages.size() &&
+                           held.messages.first(told) == free.messages.first(told) &&
+                           (told == 0 ? held.unchanged && !held.end.wroteFile && held.end.windows == 0
+                                      : held.end == free.atMessage[static_cast<std::size_t>(told - 1)]);
+      EXPECT_TRUE(whole || refused) << "held from event " << n << " of " << free.events
+                                    << (lasting == Lasting::Moment ? " to the next" : " to the message") << "\ntold:\n"
+                                    << Told(held.messages) << "\nwithout the hold:\n"
+                                    << Told(free.messages) << "\nchanged: main "
+                                    << Changed(free.end.main, held.end.main) << "; metered "
+                                    << Changed(free.end.metered, held.end.metered) << "; files "
+                                    << (held.unchanged ? "as before" : "changed") << "; windows " << held.end.windows
+                                    << " (" << free.end.windows << ")"
+                                    << (held.end.wroteFile ? "; a file written" : "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HeldAnyLength, ::testing::ValuesIn(Commands()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
