@@ -330,7 +330,8 @@ double KnownUnit(const ImportDay& d, std::span<const float> values) {
 session::PackedCurve Packed(const ImportDay& d, std::span<const float> values, int intervals) {
   try {
     const std::span<const float> day = values.first(static_cast<std::size_t>(intervals));
-    return session::EncodeHVector(day, session::ValuesKnown::ToUnit(KnownUnit(d, day)));
+    const auto unit = [&] { return KnownUnit(d, day); };
+    return session::EncodeHVector(day, session::ValuesKnown::ToUnitOf(unit));
   } catch (const session::ValueNotHeld& e) {
     throw DayNotHeldRefusal(d, e);
   }
@@ -470,13 +471,14 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   const ClockChange laid = changeHourGiven || d.clockChange != ClockChange::None ? d.clockChange : storedMark;
   RowStatement& u = q_->update;
   // The file's values are known as it wrote them, the hours kept as far as the stored day held them.
-  const double unit =
-      std::min(KnownUnit(d, std::span<const float>(d.values).first(static_cast<std::size_t>(f))),
-               session::StoredUnit(std::span<const float>(stored).first(static_cast<std::size_t>(storedCount)),
-                                   storedHigh, storedLow));
+  const auto unit = [&] {
+    return std::min(KnownUnit(d, std::span<const float>(d.values).first(static_cast<std::size_t>(f))),
+                    session::StoredUnit(std::span<const float>(stored).first(static_cast<std::size_t>(storedCount)),
+                                        storedHigh, storedLow));
+  };
   session::PackedCurve packed;
   try {
-    packed = session::EncodeHVector(target, session::ValuesKnown::ToUnit(unit));
+    packed = session::EncodeHVector(target, session::ValuesKnown::ToUnitOf(unit));
   } catch (const session::ValueNotHeld& e) {
     // Values of the stored day, which the file does not give, that the others cannot be held beside
     // (a day stored before such days were refused) are named as stored.

@@ -16,6 +16,8 @@ namespace kw::session {
 namespace {
 
 constexpr double kCodeSpan = 65534;
+// The span of the whole units 0 … 65535 a 16-bit count holds.
+constexpr double kWholeUnitSpan = 65535;
 constexpr double kFlatZero = 0.0001;
 
 // The linear map code = value × a + b of a curve. A flat curve encodes with a = 0, b = 1 and
@@ -123,6 +125,8 @@ std::optional<Misread> FirstMisread(std::span<const float> values, const PackedC
   // off by more than kHeldShare of itself (none can be off by more of the values it stands among).
   double furthest = 0;
   bool offItsSize = false;
+  // The span of the day's readings (missing markers aside).
+  float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int code = codeAt(i);
     const float v = values[i];
@@ -134,6 +138,10 @@ std::optional<Misread> FirstMisread(std::span<const float> values, const PackedC
     if (std::fabs(back[i] - meant) > ArithmeticRoom(meant)) return Misread{i, back[i]};
     const double off = std::fabs(static_cast<double>(back[i]) - v);
     if (off > Rounding(step, v)) return Misread{i, back[i]};
+    if (v != kPackedMissing) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
     if (v != kPackedMissing && off > ArithmeticRoom(v)) {
       furthest = std::max(furthest, off);
       offItsSize = offItsSize || off > kHeldShare * std::fabs(static_cast<double>(v));
@@ -141,6 +149,15 @@ std::optional<Misread> FirstMisread(std::span<const float> values, const PackedC
   }
   // Most days end here: every value reads back within a hundredth of itself.
   if (!offItsSize || !known.Judged()) return std::nullopt;
+  // A day whose readings span no more than the whole units 0 … 65535 is counted by the codes at
+  // about one whole unit each: every value reads back within half a unit of what was written (a few
+  // thousandths more where missing markers widen the packed span). That is the rounding the store
+  // has always given every such day, a meter's 65535 beside its ordinary hours of about 1 kWh among
+  // them: their hours are rounded, not mistaken for another reading. An error code of a million or
+  // more counts them at 15 units and more a code, flattening them onto each other (1e6 and 65535
+  // flatten hours of 1 kWh alike in relative terms, so the step's size in whole units, not a ratio,
+  // tells the two apart): such days are judged by their last digits.
+  if (static_cast<double>(high) - low <= kWholeUnitSpan) return std::nullopt;
   const double unit = known.Unit(values);
   const double units = kHeldUnits * unit;
   if (furthest <= units) return std::nullopt;
@@ -154,10 +171,22 @@ std::optional<Misread> FirstMisread(std::span<const float> values, const PackedC
               off(i) > kHeldShare * SpreadAmong(sorted, v, span / 4);
   }
   if (!refused) return std::nullopt;
-  // The value named lost is the first that does not read back as given to its last digit.
+  // The value named lost is the first that does not read back as given to its last digit, one far
+  // from the day's largest value by size where any is: beside several codes, each the mean of one
+  // and finer values (hours of quarter hours), flattened onto each other too, the day names the
+  // codes and an ordinary value lost beside them, not the other way round.
+  const auto lost = [&](std::size_t i) {
+    return values[i] != kPackedMissing && off(i) > std::max(unit / 2, ArithmeticRoom(values[i]));
+  };
+  float largest = 0;
+  for (const float v : values) {
+    if (v != kPackedMissing && std::fabs(v) > std::fabs(largest)) largest = v;
+  }
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values[i] != kPackedMissing && off(i) > std::max(unit / 2, ArithmeticRoom(values[i])))
-      return Misread{i, back[i]};
+    if (lost(i) && std::fabs(static_cast<double>(values[i]) - largest) >= span / 4) return Misread{i, back[i]};
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (lost(i)) return Misread{i, back[i]};
   }
   return std::nullopt;
 }

@@ -47,12 +47,13 @@ struct PackedCurve {
 //   spread of the values it stands among (those a quarter of the day's span or less apart, chained;
 //   its own size where that is more): read back as another written value, or flattened onto its
 //   neighbours. A meter's error code 9999999 or 1e6 beside hours of 3.5 … 26.5 would read them back
-//   as 3.5, 18.76 and 34.02; beside a missing hour as 52.59. A day whose values stay within a few
-//   units of their last digit is rounded as any day of its span, however its values lie: a pump's
-//   standby hours of 0.003 … 0.005 beside its hours of 100 (read back within 0.00076), a solar
-//   park's night of 2 … 4 Wh beside its day of -300 kWh/h, a standby meter's thousandths beside its
-//   hour of 300 kWh; so is a day whose other values each keep their place among their own (hours of
-//   up to 50000 beside one of 5e6, read back within 38).
+//   as 3.5, 18.76 and 34.02; beside a missing hour as 52.59. A day whose readings span no more than
+//   65535, counted by the codes at about one whole unit each, is never judged so: its values read
+//   back within half a unit, as they always have (hours of about 1 kWh beside a meter's 65535). A day whose values stay
+//   within a few units of their last digit is rounded as any day of its span, however its values lie: a pump's standby
+//   hours of 0.003 … 0.005 beside its hours of 100 (read back within 0.00076), a solar park's night of 2 … 4 Wh beside
+//   its day of -300 kWh/h, a standby meter's thousandths beside its hour of 300 kWh; so is a day whose other values
+//   each keep their place among their own (hours of up to 50000 beside one of 5e6, read back within 38).
 // `intervals` (from 1) and `values` name the values that the others cannot be held beside: those
 // that lie far from the value lost (a quarter of the day's span and more), in interval order;
 // `interval` and `value` the largest of them by size. `misreadInterval` … `readBack` name the first
@@ -127,15 +128,31 @@ class ValuesKnown {
   // Values known to `unit`: a day of typed values beside stored ones takes the finer of WrittenUnit
   // and StoredUnit.
   static ValuesKnown ToUnit(double unit) { return ValuesKnown(unit); }
+  // Values known to the unit `unitOf()` returns, asked for only where a day's packing rounds a value
+  // by more than a hundredth of it: most days never come near that, so a reader need not work out
+  // the last digit of every day it stores. `unitOf` must outlive the packing.
+  template <class F>
+  static ValuesKnown ToUnitOf(const F& unitOf) {
+    ValuesKnown k(kAsked);
+    k.of_ = &unitOf;
+    k.ask_ = [](const void* f) { return static_cast<double>((*static_cast<const F*>(f))()); };
+    return k;
+  }
   // Values the program computes: judged by the store's arithmetic and the missing marker alone.
   static ValuesKnown Computed() { return ValuesKnown(0); }
 
   bool Judged() const { return unit_ != 0; }
-  double Unit(std::span<const float> values) const { return unit_ < 0 ? WrittenUnit(values) : unit_; }
+  double Unit(std::span<const float> values) const {
+    if (unit_ == kAsked) return ask_(of_);
+    return unit_ < 0 ? WrittenUnit(values) : unit_;
+  }
 
  private:
+  static constexpr double kAsked = -2;
   explicit ValuesKnown(double unit) : unit_(unit) {}
   double unit_;
+  const void* of_ = nullptr;
+  double (*ask_)(const void*) = nullptr;
 };
 
 // Why a day cannot be packed (as ValueNotHeld says), or nothing when it can: the check EncodeHVector

@@ -136,6 +136,15 @@ int LineOf(const DayFile& file, int hour) {
   return file.thirdHourLine;  // a line gives the whole day
 }
 
+// The day 5 January 2005 as the file's import stores it (to 7 decimals); nothing where it is not
+// stored.
+std::vector<float> StoredDay(const DayFile& file) {
+  ImportFixture f;
+  const FileOutcome outcome = f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read);
+  EXPECT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
+  return outcome == FileOutcome::Stored ? f.values(file.id, kDay, 7) : std::vector<float>();
+}
+
 }  // namespace
 
 // Several spikes in a day are refused as one is, in every reader, naming each as the file writes it
@@ -265,10 +274,7 @@ TEST(SpikeDays, DaysOfWideSpanMetersAreStoredInEveryReader) {
   for (const QStringList& hours : {pump, standby, solar}) {
     for (const DayFile& file : DayFiles(hours)) {
       SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
-      ImportFixture f;
-      ASSERT_EQ(f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read), FileOutcome::Stored)
-          << f.messages().join('\n').toStdString();
-      const std::vector<float> stored = f.values(file.id, kDay, 7);
+      const std::vector<float> stored = StoredDay(file);
       ASSERT_EQ(stored.size(), 24u);
       const double scale = file.name == "po.txt" ? 1000 : 1;
       double low = 0, high = 0;
@@ -285,29 +291,72 @@ TEST(SpikeDays, DaysOfWideSpanMetersAreStoredInEveryReader) {
   }
 }
 
-// An hour file of quarter hours: one quarter of 99999999 leaves its hour a mean of 2.5e7, beside which
-// the others would read back as 3.5; refused naming the quarter's own line, as the file writes it.
-TEST(SpikeDays, AQuarterHourOfAnHourFileIsNamedAtItsOwnLine) {
-  QStringList lines{"DATE\tH1"};
-  for (int h = 1; h <= 24; ++h) {
-    for (int q = 1; q <= 4; ++q) {
-      const QDateTime end = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(((h - 1) * 4 + q) * 900);
-      lines << end.toString("yyyy-MM-dd HH:mm") + "\t" + (h == 8 && q == 2 ? "99999999" : QString::number(2.5 + h));
+// An ordinary meter's hours of about 1 kWh, written to the thousandth, beside a value of 65535 (one
+// hour or seven) store in every reader of kWh, each hour within half a kWh as the store has always
+// rounded a day of that span. (A Nord Pool file writes MWh: its 65535 is 65535000 kWh.)
+TEST(SpikeDays, HoursOfAboutOneKwhBeside65535AreStoredInEveryReader) {
+  for (const int coded : {1, 7}) {
+    QStringList hours;
+    for (int h = 0; h < 24; ++h) hours << QString::number(0.7 + 0.104 * h, 'f', 3);
+    for (int h = 0; h < coded; ++h) hours[coded == 1 ? 17 : h] = "65535";
+    for (const DayFile& file : DayFiles(hours)) {
+      if (file.name == "po.txt") continue;
+      SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
+      const std::vector<float> stored = StoredDay(file);
+      ASSERT_EQ(stored.size(), 24u);
+      for (int h = 0; h < 24; ++h) EXPECT_NEAR(stored[static_cast<size_t>(h)], hours[h].toDouble(), 0.501) << h;
     }
   }
-  lines << "2005-01-06 00:15\t1";
-  ImportFixture f;
-  EXPECT_EQ(f.import(f.file("quarters.txt", ImportFixture::lines(lines)),
-                     [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }),
-            FileOutcome::Failed);
-  ASSERT_EQ(f.messages().size(), 1);
-  const QString m = f.messages()[0];
-  EXPECT_TRUE(m.startsWith("The value 99999999 of customer H1 on " + kw::session::GeneralDate(kDay) +
-                           ", interval 8, cannot be stored beside the day's other values: with it, the value 4.5 of "
-                           "interval 2 (line 6) would read back as 3.5"))
-      << m.toStdString();
-  EXPECT_TRUE(m.contains("\n Lineno :31 Line: 2005-01-05 07:30\t99999999")) << m.toStdString();
-  EXPECT_EQ(f.rows(), 0);
+}
+
+// An hour file of quarter hours: one quarter of 99999999 leaves its hour a mean of 2.5e7, beside which
+// the others would read back as 3.5; refused naming the quarter's own line, as the file writes it.
+// Quarters of -1e6 in hours 1–7 leave seven hours that are flattened onto each other as well as the
+// others: the codes are named, each at its line, and an ordinary hour lost beside them.
+TEST(SpikeDays, AQuarterHourOfAnHourFileIsNamedAtItsOwnLine) {
+  struct Case {
+    const char* code;
+    std::vector<int> hours;  // whose second quarter (one hour) or first quarter (several) holds it
+    QString named;
+    int line;
+  };
+  const QString date = kw::session::GeneralDate(kDay);
+  const Case cases[] = {
+      {"99999999",
+       {8},
+       "The value 99999999 of customer H1 on " + date +
+           ", interval 8, cannot be stored beside the day's other values: with it, the value 4.5 of interval 2 (line "
+           "6) would read back as 3.5",
+       31},
+      {"-1000000",
+       {1, 2, 3, 4, 5, 6, 7},
+       "The values -1000000 of customer H1 on " + date +
+           ", intervals 1, 2, 3, 4, 5, 6 and 7 (lines 2, 6, 10, 14, 18, 22 and 26), cannot be stored beside the "
+           "day's other values: with them, the value ",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    QStringList lines{"DATE\tH1"};
+    for (int h = 1; h <= 24; ++h) {
+      const bool coded = std::find(c.hours.begin(), c.hours.end(), h) != c.hours.end();
+      for (int q = 1; q <= 4; ++q) {
+        const QDateTime end = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(((h - 1) * 4 + q) * 900);
+        const bool code = coded && q == (c.hours.size() == 1 ? 2 : 1);
+        lines << end.toString("yyyy-MM-dd HH:mm") + "\t" + (code ? QString(c.code) : QString::number(2.5 + h));
+      }
+    }
+    lines << "2005-01-06 00:15\t1";
+    ImportFixture f;
+    EXPECT_EQ(f.import(f.file("quarters.txt", ImportFixture::lines(lines)),
+                       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }),
+              FileOutcome::Failed);
+    ASSERT_EQ(f.messages().size(), 1);
+    const QString m = f.messages()[0];
+    EXPECT_TRUE(m.startsWith(c.named)) << m.toStdString();
+    EXPECT_TRUE(m.contains(QString("\n Lineno :%1 Line: ").arg(c.line) + lines[c.line - 1])) << m.toStdString();
+    EXPECT_EQ(f.rows(), 0);
+  }
 }
 
 // A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is

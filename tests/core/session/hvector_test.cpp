@@ -409,3 +409,52 @@ TEST(HVector, AValueIsKnownToItsLastDigit) {
   const PackedCurve ordinary = EncodeHVector(day);
   EXPECT_DOUBLE_EQ(StoredUnit(*DecodeHVector(ordinary), ordinary.hmax, ordinary.hmin), 0.1);
 }
+
+// An ordinary meter's hours of about 1 kWh, written to the thousandth, beside values of other sizes.
+// A day whose readings span no more than 65535 is rounded by at most about half a unit, as the
+// store has always rounded such days: 65535 beside the hours (each read back within half a kWh) is
+// stored, one hour or seven, and so is -1. An error code of a million and more flattens the same
+// hours by 15 units and more a code: refused, one or seven of them, or beside missing hours.
+TEST(HVector, HoursOfAboutOneKwhStoreBeside65535ButNotBesideAnErrorCode) {
+  std::vector<float> day(24);
+  for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = static_cast<float>(0.7 + 0.104 * h);
+  const auto with = [&](float value, int hours, bool missing = false) {
+    std::vector<float> v = day;
+    for (int h = 0; h < hours; ++h) v[static_cast<std::size_t>(hours == 1 ? 17 : h)] = value;
+    if (missing)
+      for (int h = 21; h < 24; ++h) v[static_cast<std::size_t>(h)] = -100;
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"one 65535", with(65535, 1), true},
+      {"seven of 65535", with(65535, 7), true},
+      {"-1", with(-1, 1), true},
+      {"65535 and missing hours", with(65535, 1, true), true},
+      {"one 9999999", with(9999999, 1), false},
+      {"one 1e6", with(1e6f, 1), false},
+      {"one 1e7", with(1e7f, 1), false},
+      {"one -1e6", with(-1e6f, 1), false},
+      {"one 99999999", with(99999999, 1), false},
+      {"seven of 9999999", with(9999999, 7), false},
+      {"seven of 1e6", with(1e6f, 7), false},
+      {"seven of -1e6", with(-1e6f, 7), false},
+      {"seven of 99999999", with(99999999, 7), false},
+      {"1e6 and missing hours", with(1e6f, 1, true), false},
+      {"9999999 and missing hours", with(9999999, 1, true), false},
+      {"99999999 and missing hours", with(99999999, 1, true), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ValueNotHeld> e = DayNotHeld(c.values);
+    EXPECT_EQ(!e.has_value(), c.stored) << (e ? e->what() : "stored");
+    if (!c.stored) continue;
+    const PackedCurve packed = EncodeHVector(c.values);
+    const std::vector<float> back = *DecodeHVector(packed);
+    for (std::size_t h = 0; h < back.size(); ++h) EXPECT_NEAR(back[h], c.values[h], 0.502) << h;
+  }
+}
