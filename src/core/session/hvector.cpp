@@ -111,9 +111,23 @@ double SpreadAmong(std::span<const float> sorted, float v, double reach) {
   return std::max(static_cast<double>(sorted[high]) - sorted[low], std::fabs(static_cast<double>(v)));
 }
 
+// Whether a packed day is one whose values each read back within half a code step, which most days
+// are, so that nothing need be decoded to judge it: its span is one never judged by last digits
+// (kWholeUnitSpan), nothing of it lies within a step of the missing marker, and its values are small
+// enough that packing and reading back in double precision err by far less than the store's zero
+// (a float day's span is at least 2^-24 of its size, so a code's offset stays below 2^40 and its
+// error below a thousandth of a code; 1e9 × 2^-53 is a thousandth of the store's zero).
+bool PlainlyRounded(const PackedCurve& curve) {
+  const double high = curve.hmax, low = curve.hmin, span = high - low;
+  const double reach = span / kCodeSpan + 0.001;
+  return span <= kWholeUnitSpan && std::max(std::fabs(high), std::fabs(low)) <= 1e9 &&
+         (low > kPackedMissing + reach || high < kPackedMissing - reach);
+}
+
 // The first value of a packed day that reads back as another value than the one given (ValueNotHeld),
 // or nothing.
 std::optional<Misread> FirstMisread(std::span<const float> values, const PackedCurve& curve, ValuesKnown known) {
+  if (PlainlyRounded(curve)) return std::nullopt;
   const bool flatZero = IsFlatZero(curve.hmax, curve.hmin);
   const Scale s = DecodeScale(curve.hmax, curve.hmin);
   const double span = static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin);
