@@ -339,6 +339,14 @@ session::PackedCurve Packed(const ImportDay& d, std::span<const float> values, i
 
 }  // namespace
 
+std::optional<ValueRefused> UnstorableDay(const ImportDay& d) {
+  const std::span<const float> day = std::span<const float>(d.values).first(static_cast<std::size_t>(d.intervals));
+  const auto unit = [&] { return KnownUnit(d, day); };
+  if (const std::optional<session::ValueNotHeld> e = session::DayNotHeld(day, session::ValuesKnown::ToUnitOf(unit)))
+    return DayNotHeldRefusal(d, *e);
+  return std::nullopt;
+}
+
 bool DayWriter::Store(const ImportDay& d, bool overwrite) {
   if (showDay_) showDay_(d);
   // Each date is checked once per file.

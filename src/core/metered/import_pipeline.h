@@ -107,6 +107,11 @@ QString NotHeldText(const session::ValueNotHeld& e, const QString& whose, const 
 // `lostStored`, the value lost is one the day kept as stored.
 ValueRefused DayNotHeldRefusal(const ImportDay& d, const session::ValueNotHeld& e, bool lostStored = false);
 
+// Why a whole day that a reader leaves unstored (a day of no use) could not have been stored either:
+// its values judged as DayWriter::Store judges them, so that a meter's error code that makes the
+// day's sum negative is refused as it is beside any other sum; nothing where they could be stored.
+std::optional<ValueRefused> UnstorableDay(const ImportDay& d);
+
 // A failure that has been shown to the user already (a model row that could not be written): the
 // import is rolled back without a second message.
 struct AlreadyReported {};

@@ -859,9 +859,15 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path, const session::DateReading& dates) {
   QList<QDate> leftOut;
-  // The days closed by a midnight row, with that row: each held where it was put, as a day with its
-  // notes is large (a vector would copy every day it holds each time it grows).
-  std::deque<std::pair<ImportDay, int>> closed;
+  // The days closed by a midnight row, with that row and whether they are of use (their sum is more
+  // than 0; the others are not stored): each held where it was put, as a day with its notes is large
+  // (a vector would copy every day it holds each time it grows).
+  struct Closed {
+    ImportDay day;
+    int row;
+    bool used;
+  };
+  std::deque<Closed> closed;
   ImportDay d;
   d.noted.Call("row");
   d.customerId = customerId;
@@ -1008,19 +1014,22 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         d.values[kChangeHour] = 0;
         d.clockChange = ClockChange::SkipsAnHour;
       }
-      if (sum > 0) {
-        d.CarryValues();
-        closed.push_back({d, row});
-      }
+      d.CarryValues();
+      closed.push_back({d, row, sum > 0});
       open = false;
     }
   }
   if (open) leftOut << d.day;
   // A day told left out is not stored, also where rows of it were closed by a midnight row apart
   // from the others.
-  for (const auto& [day, row] : closed) {
+  for (const auto& [day, row, used] : closed) {
     if (leftOut.contains(day.day)) continue;
     try {
+      // A day of no use is not stored, but one that holds what no day can is refused all the same.
+      if (!used) {
+        if (const std::optional<ValueRefused> refused = UnstorableDay(day)) throw *refused;
+        continue;
+      }
       w.Store(day);
     } catch (const ValueRefused& e) {
       // The value as the sheet holds it, at its own row.

@@ -360,9 +360,10 @@ TEST(SpikeDays, AQuarterHourOfAnHourFileIsNamedAtItsOwnLine) {
 }
 
 // A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is
-// named, with the cell as the sheet holds it.
+// named, with the cell as the sheet holds it. A day of -1e6 beside its hours sums below 0, which the
+// sheet does not store, but it is refused, not passed over in silence.
 TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
-  for (const double spike : {99999999.0, 9999999.0, 1e6}) {
+  for (const double spike : {99999999.0, 9999999.0, 1e6, -1e6}) {
     for (const bool missingHour : {false, true}) {
       SCOPED_TRACE(testing::Message() << spike << (missingHour ? " and a missing hour" : " and every hour"));
       ImportFixture f;
