@@ -900,6 +900,18 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
                        QStringLiteral(" Column: ") + column +
                        QStringLiteral("\n Please correct the error. \n All updates from the import are canceled."));
   };
+  // A day refused for a value it cannot hold beside the others: at that value's own row, as the
+  // sheet holds it, else at the day's row `row`.
+  const auto notHeld = [&](const ValueRefused& e, int row) {
+    if (e.origin.line > 0) return cellError(static_cast<int>(e.origin.line), QStringLiteral("B"), e.what_());
+    return cellError(row, QStringLiteral("A"), e.what_());
+  };
+  // A day left out for want of its midnight row is told, not stored; one that holds what no day can
+  // is refused all the same.
+  const auto leaveOut = [&](int row) {
+    if (const std::optional<ValueRefused> refused = UnstorableDay(d)) throw notHeld(*refused, row);
+    leftOut << d.day;
+  };
   QHash<QDate, std::pair<int, float>> midnightRows;  // the row that closed each day, and its value
   const int lastRow = std::max(sheet.LastRow(), 10);
   for (int row = 10; row <= lastRow + 1; ++row) {
@@ -945,7 +957,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     const int hour = t->time().hour();
     if (hour != 0) {
       // An hour of a day whose midnight row never came: that day is left out.
-      if (open && t->date() != d.day) leftOut << d.day;
+      if (open && t->date() != d.day) leaveOut(row);
       if (!open || t->date() != d.day) {
         openDay(t->date());
         open = true;
@@ -1002,7 +1014,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       }
       midnightRows.insert(day, {row, value});
       if (!open || d.day != day) {
-        if (open) leftOut << d.day;
+        if (open) leaveOut(row);
         openDay(day);
       }
       d.values[23] = value;
@@ -1019,7 +1031,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       open = false;
     }
   }
-  if (open) leftOut << d.day;
+  if (open) leaveOut(lastRow);
   // A day told left out is not stored, also where rows of it were closed by a midnight row apart
   // from the others.
   for (const auto& [day, row, used] : closed) {
@@ -1032,9 +1044,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       }
       w.Store(day);
     } catch (const ValueRefused& e) {
-      // The value as the sheet holds it, at its own row.
-      if (e.origin.line > 0) throw cellError(static_cast<int>(e.origin.line), QStringLiteral("B"), e.what_());
-      throw cellError(row, QStringLiteral("A"), e.what_());
+      throw notHeld(e, row);
     } catch (const DayRefused& e) {
       throw cellError(row, QStringLiteral("A"), e.what_());
     }

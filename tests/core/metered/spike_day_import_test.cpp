@@ -360,12 +360,14 @@ TEST(SpikeDays, AQuarterHourOfAnHourFileIsNamedAtItsOwnLine) {
 }
 
 // A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is
-// named, with the cell as the sheet holds it. A day of -1e6 beside its hours sums below 0, which the
-// sheet does not store, but it is refused, not passed over in silence.
+// named, with the cell as the sheet holds it. A day of -1e6 beside its hours sums below 0, and a day
+// without its midnight row is left out: neither is stored, but such a day is refused, not passed
+// over in silence or told left out.
 TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
   for (const double spike : {99999999.0, 9999999.0, 1e6, -1e6}) {
-    for (const bool missingHour : {false, true}) {
-      SCOPED_TRACE(testing::Message() << spike << (missingHour ? " and a missing hour" : " and every hour"));
+    for (const QString gap : {"every hour", "a missing hour", "no midnight row"}) {
+      SCOPED_TRACE(testing::Message() << spike << " and " << gap.toStdString());
+      const bool missingHour = gap == "a missing hour";
       ImportFixture f;
       kw::common::ExcelRange sheet;
       for (int h = 1; h <= 24; ++h) {
@@ -374,6 +376,7 @@ TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
         a.dateTime = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(h * 3600);
         b.type = kw::common::ExcelCellType::Number;
         b.number = h == 3 ? spike : 2.5 + h;
+        if (h == 24 && gap == "no midnight row") break;
         sheet.SetCell(9 + h, 1, a);
         if (!(missingHour && h == 10)) sheet.SetCell(9 + h, 2, b);
       }
