@@ -49,11 +49,12 @@ struct PackedCurve {
 //   neighbours. A meter's error code 9999999 or 1e6 beside hours of 3.5 … 26.5 would read them back
 //   as 3.5, 18.76 and 34.02; beside a missing hour as 52.59. A day whose readings span no more than
 //   65535, counted by the codes at about one whole unit each, is never judged so: its values read
-//   back within half a unit, as they always have (hours of about 1 kWh beside a meter's 65535). A day whose values stay
-//   within a few units of their last digit is rounded as any day of its span, however its values lie: a pump's standby
-//   hours of 0.003 … 0.005 beside its hours of 100 (read back within 0.00076), a solar park's night of 2 … 4 Wh beside
-//   its day of -300 kWh/h, a standby meter's thousandths beside its hour of 300 kWh; so is a day whose other values
-//   each keep their place among their own (hours of up to 50000 beside one of 5e6, read back within 38).
+//   back within half a unit, as they always have (hours of about 1 kWh beside a meter's 65535). A
+//   day whose values stay within a few units of their last digit is rounded as any day of its span,
+//   however its values lie: a pump's standby hours of 0.003 … 0.005 beside its hours of 100 (read
+//   back within 0.00076), a solar park's night of 2 … 4 Wh beside its day of -300 kWh/h, a standby
+//   meter's thousandths beside its hour of 300 kWh; so is a day whose other values each keep their
+//   place among their own (hours of up to 50000 beside one of 5e6, read back within 38).
 // `intervals` (from 1) and `values` name the values that the others cannot be held beside: those
 // that lie far from the value lost (a quarter of the day's span and more), in interval order;
 // `interval` and `value` the largest of them by size. `misreadInterval` … `readBack` name the first
@@ -128,9 +129,10 @@ class ValuesKnown {
   // Values known to `unit`: a day of typed values beside stored ones takes the finer of WrittenUnit
   // and StoredUnit.
   static ValuesKnown ToUnit(double unit) { return ValuesKnown(unit); }
-  // Values known to the unit `unitOf()` returns, asked for only where a day's packing rounds a value
-  // by more than a hundredth of it: most days never come near that, so a reader need not work out
-  // the last digit of every day it stores. `unitOf` must outlive the packing.
+  // Values known to the unit `unitOf()` returns, asked for only where a day is judged by its last
+  // digits (a span beyond 65535, a value rounded by more than a hundredth of itself): most days never
+  // come near that, so a reader need not work out the last digit of every day it stores. `unitOf`
+  // must outlive the packing.
   template <class F>
   static ValuesKnown ToUnitOf(const F& unitOf) {
     ValuesKnown k(kAsked);
