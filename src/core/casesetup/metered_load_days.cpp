@@ -166,7 +166,8 @@ std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const session::CurrentC
   // (A day the packing refuses otherwise, of no values or too many, is told by the store.)
   const bool packable = !values.empty() && values.size() <= static_cast<std::size_t>(session::MaxHVectorIntervals) &&
                         std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
-  if (const std::optional<session::ValueNotHeld> e = packable ? session::DayNotHeld(values) : std::nullopt) {
+  if (const std::optional<session::ValueNotHeld> e =
+          packable ? session::DayNotHeld(values, session::ValuesKnown::AsWritten()) : std::nullopt) {
     session::NotHeldNames names;
     names.places = IntervalCaptions(intervals);
     const auto typed = [&](int interval) {
@@ -175,7 +176,8 @@ std::optional<MeteredDayKey> StoreMeteredDay(Session& s, const session::CurrentC
     for (const int i : e->intervals) names.named << typed(i);
     names.lost = typed(e->misreadInterval);
     s.prompter().message(
-        session::NotHeldText(*e, QStringLiteral("case %1 on %2").arg(key.CaseId, MeteredDateText(key.Date)), names) +
+        session::NotHeldText(*e, QStringLiteral("case %1 on %2").arg(key.CaseId, session::GeneralDate(key.Date)),
+                             names) +
         QStringLiteral(". The day is kept as stored."));
     return std::nullopt;
   }

@@ -379,7 +379,7 @@ MeteredLoadImport ImportMeteredLoadText(Session& s, const QString& text, bool pa
       const std::span<const float> values(day.Values.data(), static_cast<size_t>(day.Count));
       // A day the packing cannot hold beside its other values is refused at its line.
       try {
-        writer.Store(day.CountryId, day.CaseId, day.Date, values, true, day.Laid);
+        writer.Store(day.CountryId, day.CaseId, day.Date, values, true, day.Laid, session::ValuesKnown::AsWritten());
       } catch (const session::ValueNotHeld& e) {
         const QString whose =
             QStringLiteral("case %1 on %2").arg(session::TrimBlanks(day.CaseId), session::GeneralDate(day.Date));

@@ -81,6 +81,7 @@ struct NameRow {
   double multiple = 0;
   double energy = 0;
   session::StoredAnalysisSettings settings{};
+  std::vector<int> unset;  // fields left unset (empty, where the program reads them unset otherwise than as 0)
 };
 
 // Converts a field into the row; the kind of value expected when the text is none.
@@ -90,17 +91,25 @@ std::optional<QString> ReadField(int field, const QString& value, const session:
     const auto n = session::LocaleNumber(value);
     if (!n) return QStringLiteral("a number");
     // The columns the customer-type window shows hold to its rules (MULTIPLE at least 0).
-    if (!session::ValueHolds(kTable, QLatin1String(kColumns[field]), session::NumberText(*n)))
+    if (!session::ValueHolds(kTable, QLatin1String(kColumns[field]), session::NumberText(*n), session::ValueFrom::File))
       return QStringLiteral("a value the customer-type window takes for it");
     (field == Multiple ? row.multiple : row.energy) = *n;
     return std::nullopt;
   }
   if (IsWholeField(field)) {
+    const QString column = QLatin1String(kColumns[field]);
     int whole = 0;
-    if (!value.isEmpty()) {
+    if (value.isEmpty()) {
+      // What the export writes for a value left unset (a type never analysed): unset again where the
+      // program reads it unset otherwise than as 0 (the recipe), else the 0 it always stored.
+      if (session::EmptyStaysEmpty(kTable, column)) row.unset.push_back(field);
+    } else {
       const auto n = session::LocaleNumber(value);
       if (!n || std::abs(*n) > std::numeric_limits<int>::max()) return QStringLiteral("a whole number");
       whole = RoundHalfEven(*n);
+      // The window's rules hold as stored (ABA below 3, NOOFDAYS from 1, no negative NOOFCUSTOMERS).
+      if (!session::ValueHolds(kTable, column, QString::number(whole), session::ValueFrom::File))
+        return QStringLiteral("a value the customer-type window takes for it");
     }
     switch (field) {
       case QualityCheck:
@@ -119,6 +128,8 @@ std::optional<QString> ReadField(int field, const QString& value, const session:
   }
   if (IsYesNoField(field)) {
     bool yes = false;
+    // Left unset, as a type never analysed is exported.
+    if (value.isEmpty() && session::EmptyStaysEmpty(kTable, QLatin1String(kColumns[field]))) row.unset.push_back(field);
     if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
       yes = true;
     } else if (!value.isEmpty() && value.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0) {
@@ -230,6 +241,12 @@ NameImport ImportTotalLoadName(Session& s, bool fromClipboard, bool overwrite, c
             settings.Calendar = row.text[Calendar];
             session::UpdateTotalLoadName(s, country, row.text[Customer], row.text[Tariff], added, row.text[Class],
                                          row.text[Name], settings, row.multiple, row.energy);
+            for (const int f : row.unset) {
+              s.MainConnection.exec(QStringLiteral("UPDATE TOTALLOADNAME SET ") +
+                                        session::QuoteIdent(QLatin1String(kColumns[f])) + QStringLiteral(" = NULL") +
+                                        key.sql(),
+                                    key.values());
+            }
           }
         } catch (const session::DbError& e) {
           // A change the database refuses now is no fault of the line.

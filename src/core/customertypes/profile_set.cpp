@@ -93,7 +93,7 @@ struct Written {
 // value of that hour is computed from, that is largest.
 void CheckPlane(const std::array<float, kHours>& plane, const char* name,
                 const std::function<std::vector<Written>(int hour)>& sources) {
-  const std::optional<session::ValueNotHeld> e = session::DayNotHeld(plane);
+  const std::optional<session::ValueNotHeld> e = session::DayNotHeld(plane, session::ValuesKnown::AsWritten());
   if (!e) return;
   QStringList records, texts, hours;
   for (const int hour : e->intervals) {

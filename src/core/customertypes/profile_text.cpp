@@ -115,7 +115,8 @@ class ProfileReader {
 
 bool ProfileReader::TypeAccepted(const QString& type) {
   if (acceptedTypes_.contains(type)) return true;
-  if (!session::validfield(s_, s_.MainConnection, QStringLiteral("CTYPE"), type, table_.Name)) return false;
+  if (!session::validfield(s_, s_.MainConnection, QStringLiteral("CTYPE"), type, table_.Name, session::ValueFrom::File))
+    return false;
   acceptedTypes_.insert(type);
   return true;
 }

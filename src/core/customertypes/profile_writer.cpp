@@ -43,7 +43,7 @@ ProfileRowWriter::ProfileRowWriter(session::Connection& db, const ProfileTable& 
 }
 
 int ProfileRowWriter::Save(const ProfileKeys& keys, std::span<const float> values, bool overwrite) {
-  const session::PackedCurve c = session::EncodeHVector(values);
+  const session::PackedCurve c = session::EncodeHVector(values, session::ValuesKnown::AsWritten());
   for (int k = 0; k < ProfileKeys::Count; ++k) find_.bindValue(k, KeyText(keys[k]));
   Run(find_);
   const bool found = find_.next();

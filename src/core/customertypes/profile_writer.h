@@ -16,8 +16,9 @@ class ProfileRowWriter {
   // Prepares the statements for `table` on `db`. Throws DbError.
   ProfileRowWriter(session::Connection& db, const ProfileTable& table);
 
-  // Stores 1 … 96 values under the keys; returns model::kRowInserted, kRowOverwritten or
-  // kRowKept. Throws DbError (std::invalid_argument for a curve that cannot be packed).
+  // Stores 1 … 96 values, as a text or a grid writes them, under the keys; returns
+  // model::kRowInserted, kRowOverwritten or kRowKept. Throws DbError (std::invalid_argument for a
+  // curve that cannot be packed, session::ValueNotHeld for values it cannot hold beside each other).
   int Save(const ProfileKeys& keys, std::span<const float> values, bool overwrite);
 
  private:

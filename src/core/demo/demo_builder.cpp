@@ -30,7 +30,7 @@ const QVariant kNull{};
 Row Curve(const DayCurve& values, double scale) {
   std::vector<float> v;
   for (double x : values) v.push_back(static_cast<float>(x * scale));
-  const session::PackedCurve c = session::EncodeHVector(v);
+  const session::PackedCurve c = session::EncodeHVector(v, session::ValuesKnown::Computed());
   return {{"INTERVALS", c.intervals}, {"HMAX", c.hmax}, {"HMIN", c.hmin}, {"HVECTOR", c.codes}};
 }
 

@@ -74,7 +74,7 @@ Row RegisterRow(const QString& id, int alias, const QString& name, const QString
 }
 
 void InsertDay(Connection& db, int alias, const QDate& day, const std::vector<float>& values, bool estimated) {
-  const session::PackedCurve curve = session::EncodeHVector(values);
+  const session::PackedCurve curve = session::EncodeHVector(values, session::ValuesKnown::Computed());
   Insert(db, QStringLiteral("METEREDDATA"),
          {{"DATO", session::SqlDate(day)},
           {"ALIAS", alias},

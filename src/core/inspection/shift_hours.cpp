@@ -1,6 +1,7 @@
 #include "inspection/shift_hours.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 
 #include "inspection/inspection_common.h"
@@ -50,6 +51,7 @@ std::vector<DatedHours> ReadHourlyDays(const session::Connection& db, const QStr
                     QStringLiteral(" holds no curve of 24 hourly values; nothing of this customer was shifted."));
     }
     if (marks) d.Laid = metered::MarkOfRow(q, 1, 5);
+    d.Unit = session::StoredUnit(d.Values, q.value(1).toFloat(), q.value(2).toFloat());
     days.push_back(d);
   }
   return days;
@@ -93,7 +95,7 @@ std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days) {
     // Laid out again as the day was stored: the hour repeated holds both passes, the hour skipped 0.
     if (days[i].Laid == metered::ClockChange::RepeatsAnHour) metered::FoldRepeatedHour(shifted.values, 1);
     if (days[i].Laid == metered::ClockChange::SkipsAnHour) metered::FillSkippedHour(shifted.values, 1);
-    DatedHours d{days[i].Day, {}, days[i].Laid};
+    DatedHours d{days[i].Day, {}, days[i].Laid, nextStored ? std::min(days[i].Unit, days[i + 1].Unit) : days[i].Unit};
     std::copy_n(shifted.values.begin(), 24, d.Values.begin());
     out.push_back(d);
   }
@@ -110,8 +112,8 @@ int ShiftCustomerHours(Session& s, session::Connection& db, const QString& singl
     std::optional<session::TransactionScope> own;
     if (!db.inTransaction()) own.emplace(db, kTaskShift);
     for (const DatedHours& d : shifted) {
-      if (model::Update_metereddata(s, db, d.Day, id, d.Values, true, alias, false, d.Laid) ==
-          model::kDayError)
+      if (model::Update_metereddata(s, db, d.Day, id, d.Values, true, alias, false, d.Laid,
+                                    session::ValuesKnown::ToUnit(d.Unit)) == model::kDayError)
         throw StoreFailed{};
       s.prompter().yield();
     }

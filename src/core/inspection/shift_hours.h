@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <array>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -20,13 +21,17 @@ struct DatedHours {
   HourlyDay Values{};
   // The change of the clock the day is stored laid out for (its mark, metered/clock_mark.h).
   metered::ClockChange Laid = metered::ClockChange::None;
+  // How finely its values are known: as far as the stored days they come from held them
+  // (session::StoredUnit); infinity where nothing tells.
+  double Unit = std::numeric_limits<double>::infinity();
 };
 
 // The days shifted one hour earlier (input in date order): hour h of a day takes hour h + 1, hour
 // 24 takes hour 1 of the next day. A day followed by no stored next day (the last one, or the one
 // before a gap) keeps its own hour 24. Each result carries the date and the mark of the day it was
-// built from. A marked day is shifted in the hours its meter measured (25 or 23) and laid out again
-// as before, so that the hour its clock repeats or skips keeps its place and its meaning.
+// built from, and the finer unit of the days its values come from. A marked day is shifted in the
+// hours its meter measured (25 or 23) and laid out again as before, so that the hour its clock
+// repeats or skips keeps its place and its meaning.
 std::vector<DatedHours> ShiftOneHour(std::span<const DatedHours> days);
 
 // Shifts the days of one customer from `start` on (stored unestimated), inside the transaction the

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "metered/import_source.h"
 #include "model/metered_data.h"
 #include "session/dates.h"
 #include "session/format.h"
 #include "session/report_text.h"
+#include "session/table_rows.h"
 #include "session/text.h"
 
 namespace kw::metered {
@@ -46,6 +48,27 @@ CustomerPeriod ReadCustomerPeriod(Session& s, const MeteredDatabase& db, const S
   p.values.assign(static_cast<size_t>(p.days) * static_cast<size_t>(n), fill);
   model::ReadMeteredDays(s, db, p.values, c.SingleCustId, c.Alias, info.FirstDate, info.LastDate, fill, 0, false, read);
   return p;
+}
+
+// How finely the values of an edited day are known: the value typed as typed, the others as far as
+// the stored day held them (its HMAX and HMIN read again; a day not stored yet holds them as given).
+session::ValuesKnown EditedDayKnown(const MeteredDatabase& db, const ShownCustomer& c, const QDate& day,
+                                    const std::vector<float>& values, int typedInterval) {
+  const auto [where, key] = DayKey(db, c);
+  QSqlQuery q = db.query(QStringLiteral("SELECT HMAX, HMIN FROM METEREDDATA WHERE ") + where +
+                             QStringLiteral(" AND DATO >= ? AND DATO < ? LIMIT 1"),
+                         {key, session::DayKeyValue(day), session::DayKeyValue(day.addDays(1))});
+  const bool typed = typedInterval >= 0 && typedInterval < static_cast<int>(values.size());
+  if (!q.next()) return session::ValuesKnown::AsWritten();
+  std::vector<float> kept = values;
+  double unit = std::numeric_limits<double>::infinity();
+  if (typed) {
+    const float one[] = {values[static_cast<std::size_t>(typedInterval)]};
+    unit = session::WrittenUnit(one);
+    kept[static_cast<std::size_t>(typedInterval)] = session::kPackedMissing;
+  }
+  return session::ValuesKnown::ToUnit(
+      std::min(unit, session::StoredUnit(kept, q.value(0).toFloat(), q.value(1).toFloat())));
 }
 
 }  // namespace
@@ -116,7 +139,9 @@ DaySave SaveEditedDay(Session& s, MeteredDatabase& db, const ShownCustomer& cust
   // A day the packing refuses otherwise (no values, one that is no number) is told by the store.
   const bool packable = n > 0 && n <= session::MaxHVectorIntervals &&
                         std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
-  if (const std::optional<session::ValueNotHeld> e = packable ? session::DayNotHeld(values) : std::nullopt) {
+  const session::ValuesKnown known =
+      packable ? EditedDayKnown(db, customer, day, values, typedInterval) : session::ValuesKnown::Computed();
+  if (const std::optional<session::ValueNotHeld> e = packable ? session::DayNotHeld(values, known) : std::nullopt) {
     // The value typed is named as typed, the others as the day holds them.
     session::NotHeldNames names;
     names.places = IntervalCaptions(n);
@@ -136,7 +161,8 @@ DaySave SaveEditedDay(Session& s, MeteredDatabase& db, const ShownCustomer& cust
                        Buttons::YesNo, {}, Button::No) != Button::Yes)
     return DaySave::Kept;
   const int alias = db.UsesAlias ? customer.Alias : -1;
-  const int status = model::Update_metereddata(s, db, day, customer.SingleCustId, values, true, alias, false);
+  const int status =
+      model::Update_metereddata(s, db, day, customer.SingleCustId, values, true, alias, false, std::nullopt, known);
   s.DbStatus = status;
   return status == model::kDayError ? DaySave::Failed : DaySave::Saved;
 }

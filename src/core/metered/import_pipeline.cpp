@@ -69,8 +69,11 @@ void CheckDay(const ImportDay& d) {
 namespace {
 
 // The notes that name the values `values` (as stored): each takes the first note of the same value
-// not taken yet; a value no note holds (one the day takes from several of the file's) has none.
-std::vector<const NotedValue*> NotesOf(std::span<const NotedValue> notes, std::span<const float> values) {
+// not taken yet; a value no note holds (one the day takes from several of the file's) has none, or
+// with `makers` the largest note of its sign not smaller than it, which makes it what it is (a
+// quarter hour of 99999999 of an hour's mean of 2.5e7).
+std::vector<const NotedValue*> NotesOf(std::span<const NotedValue> notes, std::span<const float> values,
+                                       bool makers = false) {
   std::vector<const NotedValue*> out;
   std::vector<bool> taken(notes.size(), false);
   for (const float v : values) {
@@ -79,6 +82,17 @@ std::vector<const NotedValue*> NotesOf(std::span<const NotedValue> notes, std::s
       if (taken[k] || notes[k].value != v) continue;
       taken[k] = true;
       found = &notes[k];
+    }
+    for (std::size_t k = 0; makers && !found && k < notes.size(); ++k) {
+      const float n = notes[k].value;
+      if (taken[k] || (n < 0) != (v < 0) || std::fabs(n) < std::fabs(v)) continue;
+      std::size_t largest = k;
+      for (std::size_t j = k + 1; j < notes.size(); ++j) {
+        if (!taken[j] && (notes[j].value < 0) == (v < 0) && std::fabs(notes[j].value) > std::fabs(notes[largest].value))
+          largest = j;
+      }
+      taken[largest] = true;
+      found = &notes[largest];
     }
     out.push_back(found);
   }
@@ -94,7 +108,7 @@ QString LineWhere(const DayNotes& notes, qint64 line) {
 QString NotHeldText(const session::ValueNotHeld& e, const QString& whose, const DayNotes& notes, const QString& what,
                     const QString& part, ValueOrigin* first, const std::optional<QString>& lostAs) {
   session::NotHeldNames names;
-  const std::vector<const NotedValue*> named = NotesOf(notes.All(), e.values);
+  const std::vector<const NotedValue*> named = NotesOf(notes.All(), e.values, true);
   qint64 firstLine = 0;
   for (const NotedValue* n : named) {
     names.named << (n ? n->origin.Written() : QString());
@@ -301,17 +315,37 @@ int DayWriter::BindRow(RowStatement& q, const session::PackedCurve& c, bool esti
 
 namespace {
 
+// The unit of the last digit a day's values are known to (ImportDay::unit).
+double KnownUnit(const ImportDay& d, std::span<const float> values) {
+  if (d.unit > 0) return d.unit;
+  std::array<float, DayNotes::kMostNotes> noted;
+  std::size_t n = 0;
+  for (const NotedValue& v : d.noted.All()) noted[n++] = v.value;
+  const double unit = session::WrittenUnit(std::span<const float>(noted.data(), n));
+  return std::isfinite(unit) ? unit : session::WrittenUnit(values);
+}
+
 // A day that the packing cannot hold is refused naming its value, where the day noted it as the
-// file writes it.
+// file writes it; its values are judged as the file wrote them.
 session::PackedCurve Packed(const ImportDay& d, std::span<const float> values, int intervals) {
   try {
-    return session::EncodeHVector(values.first(static_cast<std::size_t>(intervals)));
+    const std::span<const float> day = values.first(static_cast<std::size_t>(intervals));
+    const auto unit = [&] { return KnownUnit(d, day); };
+    return session::EncodeHVector(day, session::ValuesKnown::ToUnitOf(unit));
   } catch (const session::ValueNotHeld& e) {
     throw DayNotHeldRefusal(d, e);
   }
 }
 
 }  // namespace
+
+std::optional<ValueRefused> UnstorableDay(const ImportDay& d) {
+  const std::span<const float> day = std::span<const float>(d.values).first(static_cast<std::size_t>(d.intervals));
+  const auto unit = [&] { return KnownUnit(d, day); };
+  if (const std::optional<session::ValueNotHeld> e = session::DayNotHeld(day, session::ValuesKnown::ToUnitOf(unit)))
+    return DayNotHeldRefusal(d, *e);
+  return std::nullopt;
+}
 
 bool DayWriter::Store(const ImportDay& d, bool overwrite) {
   if (showDay_) showDay_(d);
@@ -373,6 +407,7 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   // The day as stored; only part days read it, so a file of whole days reads nothing.
   std::array<float, session::MaxHVectorIntervals> stored{};
   int storedCount = 0;
+  float storedHigh = 0, storedLow = 0;
   bool storedEstimated = false;
   ClockChange storedMark = ClockChange::None;
   std::optional<QSqlQuery>& q = q_->stored;
@@ -396,9 +431,11 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
     storedEstimated = q->value(4).toInt() != 0;
     if (marks_) storedMark = MarkOfRow(*q, 0, 5);
     const QByteArray codes = q->value(2).toByteArray();
+    storedHigh = q->value(0).toFloat();
+    storedLow = q->value(1).toFloat();
     // A stored curve that cannot be read has no hours to keep: the file's day replaces it.
     if (!session::DecodeHVectorInto(
-            q->value(0).toFloat(), q->value(1).toFloat(),
+            storedHigh, storedLow,
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(codes.constData()),
                                           static_cast<std::size_t>(codes.size())),
             storedCount, stored))
@@ -441,9 +478,15 @@ bool DayWriter::StorePart(const ImportDay& d, const Known& k, bool overwrite) {
   // value is left. The clock's mark is that of whichever gave the hour it concerns.
   const ClockChange laid = changeHourGiven || d.clockChange != ClockChange::None ? d.clockChange : storedMark;
   RowStatement& u = q_->update;
+  // The file's values are known as it wrote them, the hours kept as far as the stored day held them.
+  const auto unit = [&] {
+    return std::min(KnownUnit(d, std::span<const float>(d.values).first(static_cast<std::size_t>(f))),
+                    session::StoredUnit(std::span<const float>(stored).first(static_cast<std::size_t>(storedCount)),
+                                        storedHigh, storedLow));
+  };
   session::PackedCurve packed;
   try {
-    packed = session::EncodeHVector(target);
+    packed = session::EncodeHVector(target, session::ValuesKnown::ToUnitOf(unit));
   } catch (const session::ValueNotHeld& e) {
     // Values of the stored day, which the file does not give, that the others cannot be held beside
     // (a day stored before such days were refused) are named as stored.

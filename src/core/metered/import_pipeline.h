@@ -54,6 +54,11 @@ struct ImportDay {
   // Where the day's values were read: a reader notes each value it puts into the day, from a fresh
   // day on (noted.Clear()); a day without notes is refused at the line it is stored at.
   DayNotes noted;
+  // The unit of the last digit the file's values make of the day's (a current's digit × 0.23), for
+  // a reader whose values are products of the file's by a factor that is no power of ten; 0: the
+  // values are known to the last digit of those noted (an hour's mean of quarter hours to that of
+  // its quarters), or without notes of the day's own.
+  double unit = 0;
   void Note(float value, qint64 line, std::string_view written) { noted.Note(value, line, written); }
 
   // Marks as given the intervals that hold a value (all but -100).
@@ -101,6 +106,11 @@ QString NotHeldText(const session::ValueNotHeld& e, const QString& whose, const 
 // The refusal of a day whose packing cannot hold its values (`e`), named by the day's notes; with
 // `lostStored`, the value lost is one the day kept as stored.
 ValueRefused DayNotHeldRefusal(const ImportDay& d, const session::ValueNotHeld& e, bool lostStored = false);
+
+// Why a whole day that a reader leaves unstored (a day of no use) could not have been stored either:
+// its values judged as DayWriter::Store judges them, so that a meter's error code that makes the
+// day's sum negative is refused as it is beside any other sum; nothing where they could be stored.
+std::optional<ValueRefused> UnstorableDay(const ImportDay& d);
 
 // A failure that has been shown to the user already (a model row that could not be written): the
 // import is rolled back without a second message.

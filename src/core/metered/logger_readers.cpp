@@ -267,23 +267,43 @@ float StoredHour(float v, double factor) {
   return v == kMissingValue ? v : v < 0 ? 0.0f : static_cast<float>(v * factor);
 }
 
+// The unit of the last digit of currents as a line writes them (session::WrittenUnit): the finest
+// of them.
+double CurrentUnit(std::initializer_list<double> currents) {
+  std::array<float, 3> c{};
+  std::size_t n = 0;
+  for (const double v : currents) c[n++] = static_cast<float>(v);
+  return session::WrittenUnit(std::span<const float>(c.data(), n));
+}
+double CurrentUnit(const std::array<double, 3>& currents) {
+  return CurrentUnit({currents[0], currents[1], currents[2]});
+}
+
+// Nothing known yet of the last digits of a channel's currents.
+std::array<double, kLoggerChannels> Unknown() { return {kNoUnit, kNoUnit, kNoUnit}; }
+
 // The days of a file as they are read, each checked once its records are read: a day whose hours
 // a stored day cannot hold beside each other (session::ValueNotHeld) is refused at the line of its
 // largest current, never stored with its other hours lost.
 class DaysRead {
  public:
-  DaysRead(const LoggerFile& f, const QString& logger, double factor) : f_(f), logger_(logger), factor_(factor) {}
+  DaysRead(LoggerFile& f, const QString& logger, double factor) : f_(f), logger_(logger), factor_(factor) {}
 
-  // A channel's value of the line read, `written` the current as the line holds it. The day before
-  // is checked when the records reach a later one.
-  void Note(const TextSource& source, const QDate& day, int channel, double value, std::string_view written) {
+  // A channel's value of the line read, `written` the current as the line holds it, `unit` the unit
+  // of the value its current's last digit makes (kWh). The day before is checked when the records
+  // reach a later one.
+  void Note(const TextSource& source, const QDate& day, int channel, double value, std::string_view written,
+            double unit) {
     if (day != open_) {
       Check(source);
       open_ = day;
       for (DayNotes& n : noted_) n.Clear();
+      units_ = Unknown();
     }
-    noted_[static_cast<std::size_t>(channel)].Note(StoredHour(static_cast<float>(value), factor_), source.LineNo(),
-                                                   written);
+    const auto c = static_cast<std::size_t>(channel);
+    noted_[c].Note(StoredHour(static_cast<float>(value), factor_), source.LineNo(), written);
+    units_[c] = std::min(units_[c], unit);
+    f_.units[c] = std::min(f_.units[c], unit);
   }
 
   // Checks the day read last (at the end of the file).
@@ -299,7 +319,10 @@ class DaysRead {
       }
       // A day without current is not stored.
       if (sum <= 0) continue;
-      const std::optional<session::ValueNotHeld> e = session::DayNotHeld(hours);
+      // The hours are known to the last digit of the currents they are made of, not of their products.
+      const double unit = units_[c] * factor_;
+      const std::optional<session::ValueNotHeld> e = session::DayNotHeld(
+          hours, std::isfinite(unit) ? session::ValuesKnown::ToUnit(unit) : session::ValuesKnown::AsWritten());
       if (!e) continue;
       ValueOrigin origin;
       const QString what = NotHeldText(*e, CustomerDay(LoggerCustomerId(f_, static_cast<int>(c) + 1), open_), noted_[c],
@@ -311,24 +334,25 @@ class DaysRead {
   }
 
  private:
-  const LoggerFile& f_;
+  LoggerFile& f_;
   QString logger_;
   double factor_;
   QDate open_;
   std::array<DayNotes, kLoggerChannels> noted_;
+  std::array<double, kLoggerChannels> units_ = Unknown();
 };
 
 // Puts a channel's value of the line read into its hour; refuses the line when the hour, times the
 // factor the days are stored with, would be beyond what a stored day holds.
 void PutRead(HourlyRecords& records, DaysRead& days, const QString& logger, const TextSource& source, const QDate& day,
-             int hour, int channel, bool again, double value, double factor, std::string_view written) {
+             int hour, int channel, bool again, double value, double factor, std::string_view written, double unit) {
   const float held = records.Put(day, hour, channel, again, static_cast<float>(value));
   if (!StorableValue(held, factor)) {
     throw ReadingError(logger, source,
                        QStringLiteral("Invalid current: %1 A makes the hour's value beyond what a metered day holds")
                            .arg(QString::fromUtf8(written.data(), static_cast<qsizetype>(written.size()))));
   }
-  days.Note(source, day, channel, value, written);
+  days.Note(source, day, channel, value, written, unit);
 }
 
 // The separator of a HOBO export: a tab, else the one of ",", ";" that cuts the title line into
@@ -531,7 +555,8 @@ LoggerFile ReadHOBO(const QString& path, StampOrder order) {
       bool again = false;
       if (records.Place(*stamped, day, hour, again)) {
         const double v = *current * kKilowattPerAmpere;
-        PutRead(records, read, QStringLiteral("HOBO"), source, day, hour, 0, again, v, 1, cells[vc]);
+        PutRead(records, read, QStringLiteral("HOBO"), source, day, hour, 0, again, v, 1, cells[vc],
+                CurrentUnit({*current}) * kKilowattPerAmpere);
         f.totals[0] += v;
       }
     }
@@ -635,10 +660,15 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
       };
       for (int channel = 0; channel < kLoggerChannels; ++channel) {
         double v = 0;
+        // The unit the currents' last digits make of the value (the finest of the three where they
+        // make it together).
+        double unit = CurrentUnit(currents) * kKilowattPerAmpere;
         if (coupling == Coupling::Single) {
           v = currents[static_cast<std::size_t>(channel)] * kKilowattPerAmpere;
+          unit = CurrentUnit({currents[static_cast<std::size_t>(channel)]}) * kKilowattPerAmpere;
         } else if (channel == 0 && coupling == Coupling::ThreePhase) {
           v = (currents[0] + currents[1] + currents[2]) * kKilowattPerAmpere * std::sqrt(3.0);
+          unit *= std::sqrt(3.0);
         } else if (channel == 0) {
           if (currents[0] > 0 && currents[1] > 0 && currents[2] > 0) {
             v = std::max({currents[0], currents[1], currents[2]}) * kKilowattPerAmpere;
@@ -653,7 +683,7 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
         } else {
           continue;
         }
-        PutRead(records, read, logger, source, day, hour, channel, again, v, factor, writtenOf(channel));
+        PutRead(records, read, logger, source, day, hour, channel, again, v, factor, writtenOf(channel), unit);
         f.totals[static_cast<std::size_t>(channel)] += v;
       }
     }
@@ -710,6 +740,7 @@ std::vector<ImportDay> LoggerChannelDays(const LoggerFile& f, int channel, doubl
       }
       d.values[h] = v;
     }
+    d.unit = f.units[static_cast<std::size_t>(channel - 1)] * factor;
     // Hours without a record keep what a stored day holds.
     d.CarryValues();
     if (sum > 0) out.push_back(d);

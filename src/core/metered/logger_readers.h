@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <limits>
 #include <map>
 
 #include "metered/import_pipeline.h"
@@ -16,6 +17,7 @@
 namespace kw::metered {
 
 inline constexpr int kLoggerChannels = 3;
+inline constexpr double kNoUnit = std::numeric_limits<double>::infinity();
 
 struct LoggerFile {
   QString serialNo;
@@ -29,6 +31,9 @@ struct LoggerFile {
   // the first, or the hour skipped made 0.
   std::map<QDate, ClockChange> clockChanges;
   std::array<double, kLoggerChannels> totals{};  // kWh of all values read, negative ones included
+  // The unit of the last digit the currents read make of each channel's values (kWh): the finest;
+  // infinity where no current but 0 was read.
+  std::array<double, kLoggerChannels> units{kNoUnit, kNoUnit, kNoUnit};
   int DaysSpanned() const {
     return days.empty() ? 0 : static_cast<int>(days.begin()->first.daysTo(days.rbegin()->first)) + 1;
   }

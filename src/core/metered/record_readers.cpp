@@ -859,9 +859,15 @@ FileSummary ReadTeeFile(const QString& path, int intervalsPerDay, DayWriter& w, 
 QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& customerId, DayWriter& w,
                                ImportProgress& progress, const QString& path, const session::DateReading& dates) {
   QList<QDate> leftOut;
-  // The days closed by a midnight row, with that row: each held where it was put, as a day with its
-  // notes is large (a vector would copy every day it holds each time it grows).
-  std::deque<std::pair<ImportDay, int>> closed;
+  // The days closed by a midnight row, with that row and whether they are of use (their sum is more
+  // than 0; the others are not stored): each held where it was put, as a day with its notes is large
+  // (a vector would copy every day it holds each time it grows).
+  struct Closed {
+    ImportDay day;
+    int row;
+    bool used;
+  };
+  std::deque<Closed> closed;
   ImportDay d;
   d.noted.Call("row");
   d.customerId = customerId;
@@ -893,6 +899,18 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     return ImportError(what + QStringLiteral(" in file: ") + path + QStringLiteral("\n Row :") + QString::number(row) +
                        QStringLiteral(" Column: ") + column +
                        QStringLiteral("\n Please correct the error. \n All updates from the import are canceled."));
+  };
+  // A day refused for a value it cannot hold beside the others: at that value's own row, as the
+  // sheet holds it, else at the day's row `row`.
+  const auto notHeld = [&](const ValueRefused& e, int row) {
+    if (e.origin.line > 0) return cellError(static_cast<int>(e.origin.line), QStringLiteral("B"), e.what_());
+    return cellError(row, QStringLiteral("A"), e.what_());
+  };
+  // A day left out for want of its midnight row is told, not stored; one that holds what no day can
+  // is refused all the same.
+  const auto leaveOut = [&](int row) {
+    if (const std::optional<ValueRefused> refused = UnstorableDay(d)) throw notHeld(*refused, row);
+    leftOut << d.day;
   };
   QHash<QDate, std::pair<int, float>> midnightRows;  // the row that closed each day, and its value
   const int lastRow = std::max(sheet.LastRow(), 10);
@@ -939,7 +957,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
     const int hour = t->time().hour();
     if (hour != 0) {
       // An hour of a day whose midnight row never came: that day is left out.
-      if (open && t->date() != d.day) leftOut << d.day;
+      if (open && t->date() != d.day) leaveOut(row);
       if (!open || t->date() != d.day) {
         openDay(t->date());
         open = true;
@@ -996,7 +1014,7 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
       }
       midnightRows.insert(day, {row, value});
       if (!open || d.day != day) {
-        if (open) leftOut << d.day;
+        if (open) leaveOut(row);
         openDay(day);
       }
       d.values[23] = value;
@@ -1008,24 +1026,25 @@ QList<QDate> ReadCustomerSheet(const common::ExcelRange& sheet, const QString& c
         d.values[kChangeHour] = 0;
         d.clockChange = ClockChange::SkipsAnHour;
       }
-      if (sum > 0) {
-        d.CarryValues();
-        closed.push_back({d, row});
-      }
+      d.CarryValues();
+      closed.push_back({d, row, sum > 0});
       open = false;
     }
   }
-  if (open) leftOut << d.day;
+  if (open) leaveOut(lastRow);
   // A day told left out is not stored, also where rows of it were closed by a midnight row apart
   // from the others.
-  for (const auto& [day, row] : closed) {
+  for (const auto& [day, row, used] : closed) {
     if (leftOut.contains(day.day)) continue;
     try {
+      // A day of no use is not stored, but one that holds what no day can is refused all the same.
+      if (!used) {
+        if (const std::optional<ValueRefused> refused = UnstorableDay(day)) throw *refused;
+        continue;
+      }
       w.Store(day);
     } catch (const ValueRefused& e) {
-      // The value as the sheet holds it, at its own row.
-      if (e.origin.line > 0) throw cellError(static_cast<int>(e.origin.line), QStringLiteral("B"), e.what_());
-      throw cellError(row, QStringLiteral("A"), e.what_());
+      throw notHeld(e, row);
     } catch (const DayRefused& e) {
       throw cellError(row, QStringLiteral("A"), e.what_());
     }

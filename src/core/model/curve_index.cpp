@@ -55,8 +55,8 @@ std::vector<float> DecodeStoredCurve(const QSqlQuery& q, int first, const QStrin
 
 session::RowWrite WriteCurveRow(session::Connection& db, const QString& table, const session::Where& search,
                                 const session::ColumnValues& keys, std::span<const float> values, bool overwrite,
-                                const session::ColumnValues& extra) {
-  const session::PackedCurve c = session::EncodeHVector(values);
+                                const session::ColumnValues& extra, session::ValuesKnown known) {
+  const session::PackedCurve c = session::EncodeHVector(values, known);
   const session::ColumnValues curve = session::Joined({{QStringLiteral("HMAX"), c.hmax},
                                                        {QStringLiteral("HMIN"), c.hmin},
                                                        {QStringLiteral("HVECTOR"), c.codes},

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "session/database.h"
+#include "session/hvector.h"
 #include "session/row_reader.h"
 #include "session/table_rows.h"
 #include "session/text.h"
@@ -40,12 +41,14 @@ std::vector<float> DecodeStoredCurve(const QSqlQuery& q, int first, const QStrin
 int DecodeStoredCurve(const session::RowReader& q, int first, std::span<float> out, const QString& table,
                       int nameColumn);
 
-// Packs `values` (1 … 96) and writes them into the row that `search` finds: inserted with the
-// `keys` columns when missing, overwritten when `overwrite` is set, else kept; the `extra` columns
-// go with the curve. Throws DbError, or std::invalid_argument for a curve's length.
+// Packs `values` (1 … 96, known as `known` says) and writes them into the row that `search` finds:
+// inserted with the `keys` columns when missing, overwritten when `overwrite` is set, else kept; the
+// `extra` columns go with the curve. Throws DbError, or std::invalid_argument for a curve's length
+// (session::ValueNotHeld for values the packing cannot hold).
 session::RowWrite WriteCurveRow(session::Connection& db, const QString& table, const session::Where& search,
                                 const session::ColumnValues& keys, std::span<const float> values, bool overwrite,
-                                const session::ColumnValues& extra = {});
+                                const session::ColumnValues& extra = {},
+                                session::ValuesKnown known = session::ValuesKnown::Computed());
 
 // The values of one key column: each distinct value (compared as a NOCASE column compares, on its
 // UTF-8 bytes) gets a small code, the first spelling read kept for messages.

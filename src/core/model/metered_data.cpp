@@ -318,7 +318,8 @@ namespace {
 // `laid` (the table given the mark's column where a marked day needs it); without one, a stored
 // day keeps the mark it held for its curve, now for the values written. Throws.
 session::RowWrite WriteDay(Connection& db, const QDate& day, const QString& keyId, std::span<const float> values,
-                           bool overwrite, int alias, bool estimated, std::optional<metered::ClockChange> laid) {
+                           bool overwrite, int alias, bool estimated, std::optional<metered::ClockChange> laid,
+                           session::ValuesKnown known) {
   const QVariant dato = session::DayKeyValue(day);
   const bool byAlias = alias >= 0;
   const QString keyColumn = byAlias ? QStringLiteral("ALIAS") : QStringLiteral("SINGLECUSTID");
@@ -337,19 +338,19 @@ session::RowWrite WriteDay(Connection& db, const QDate& day, const QString& keyI
   session::ColumnValues more{{QStringLiteral("ESTIMATED"), estimated}};
   if (laid && *laid != metered::ClockChange::None) metered::EnsureClockMarks(db, table);
   if (laid && metered::KeepsClockMarks(db, table))
-    more.push_back({metered::kLocalHoursColumn, metered::StoredMark(*laid, session::EncodeHVector(values))});
+    more.push_back({metered::kLocalHoursColumn, metered::StoredMark(*laid, session::EncodeHVector(values, known))});
   return WriteCurveRow(db, table, search, {{QStringLiteral("DATO"), dato}, {keyColumn, keyValue}}, values, overwrite,
-                       more);
+                       more, known);
 }
 
 }  // namespace
 
 int Update_metereddata(Session& s, Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated,
-                       std::optional<metered::ClockChange> laid) {
+                       std::optional<metered::ClockChange> laid, session::ValuesKnown known) {
   try {
     const QString keyId = alias >= 0 ? Key(customerId) : session::RegisterSpelling(db, customerId);
-    const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated, laid);
+    const session::RowWrite w = WriteDay(db, day, keyId, values, overwrite, alias, estimated, laid, known);
     return w == session::RowWrite::Kept ? kDayKept : kDayWritten;
   } catch (const session::ValueNotHeld& e) {
     // A day whose values cannot be held beside each other names its customer and date.
@@ -461,7 +462,8 @@ int CopySingleCustData(Session& s, MeteredDatabase& db, const QString& sourceId,
                       DecodeStoredCurve(q, 1, QStringLiteral("METEREDDATA ") + Text(q, 0)),
                       marks ? metered::MarkOfRow(q, 1, 5) : metered::ClockChange::None});
     }
-    for (const Day& d : days) WriteDay(db, d.date, target, d.values, true, targetAlias, false, d.laid);
+    for (const Day& d : days)
+      WriteDay(db, d.date, target, d.values, true, targetAlias, false, d.laid, session::ValuesKnown::Computed());
     if (transaction) transaction->Commit();
     s.DbStatus = kDayWritten;
     return static_cast<int>(days.size());

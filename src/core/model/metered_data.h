@@ -11,6 +11,7 @@
 
 #include "metered/local_days.h"
 #include "session/database.h"
+#include "session/hvector.h"
 #include "session/session.h"
 
 namespace kw::model {
@@ -131,10 +132,12 @@ inline constexpr int kDayError = -1;
 // "Error in Update_metereddata: " with the error's number (a database engine's failure has one),
 // a blank and the description, and stores nothing (kDayError). `laid` is the change of the clock
 // the day is laid out for, stored as its mark (the column added where a marked day needs it);
-// without it a stored day keeps the mark it held for its curve.
+// without it a stored day keeps the mark it held for its curve. `known` says how finely the values
+// are known (values read back from stored days as far as those held them).
 int Update_metereddata(session::Session& s, session::Connection& db, const QDate& day, const QString& customerId,
                        std::span<const float> values, bool overwrite, int alias, bool estimated,
-                       std::optional<metered::ClockChange> laid = std::nullopt);
+                       std::optional<metered::ClockChange> laid = std::nullopt,
+                       session::ValuesKnown known = session::ValuesKnown::Computed());
 
 // Sets ESTIMATED of the day of an ALIAS: kDayWritten, kDayNotFound, or kDayError after a message
 // holding the description.

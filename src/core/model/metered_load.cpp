@@ -96,9 +96,10 @@ int MeteredLoadWriter::Save(const QString& countryId, const QString& caseId, con
 }
 
 int MeteredLoadWriter::Store(const QString& countryId, const QString& caseId, const QDate& day,
-                             std::span<const float> values, bool overwrite, std::optional<metered::ClockChange> laid) {
+                             std::span<const float> values, bool overwrite, std::optional<metered::ClockChange> laid,
+                             session::ValuesKnown known) {
   const QVariant date = session::DayKeyValue(day);
-  const session::PackedCurve c = session::EncodeHVector(values);
+  const session::PackedCurve c = session::EncodeHVector(values, known);
   // A day laid out for a change of the clock is stored with its mark: a table made before the mark
   // gets its column first, within the caller's transaction.
   if (laid && *laid != metered::ClockChange::None && !(statements_ && statements_->marks)) {

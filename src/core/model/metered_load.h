@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "metered/local_days.h"
+#include "session/hvector.h"
 #include "session/session.h"
 
 namespace kw::model {
@@ -46,9 +47,11 @@ class MeteredLoadWriter {
   int Save(const QString& countryId, const QString& caseId, const QDate& day, std::span<const float> values,
            bool overwrite, std::optional<metered::ClockChange> laid = std::nullopt);
   // The same for a command that stores all its days or none: a failure throws (DbError, or
-  // std::invalid_argument for values that cannot be packed) instead of being told.
+  // std::invalid_argument for values that cannot be packed) instead of being told. `known` says how
+  // finely the values are known (values read from a text as it writes them).
   int Store(const QString& countryId, const QString& caseId, const QDate& day, std::span<const float> values,
-            bool overwrite, std::optional<metered::ClockChange> laid = std::nullopt);
+            bool overwrite, std::optional<metered::ClockChange> laid = std::nullopt,
+            session::ValuesKnown known = session::ValuesKnown::Computed());
 
  private:
   struct Statements;

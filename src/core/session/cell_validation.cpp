@@ -118,8 +118,11 @@ const QHash<QString, Rule>& Rules() {
     // with hold (EnergyHolds).
     set({"CUSTOMERALLOCATION.ENERGY"}, Numeric(-kMostLineEnergy, kMostLineEnergy, true, true));
     // A customer type copied with a negative factor (a producer made of a consumer) has its known
-    // energy and its end uses' units turned over: rows the copy writes read back.
-    set({"TOTALLOADNAME.ENERGY", "CUSTENDUSE.MULTIPLE"}, Numeric());
+    // energy and its end uses' units turned over, and the end-use window takes an end use's
+    // negative energy: rows the copy and the window write read back.
+    set({"TOTALLOADNAME.ENERGY", "CUSTENDUSE.MULTIPLE", "CUSTENDUSE.ENERGY"}, Numeric());
+    // A new customer type counts no analysed customers until its analysis runs.
+    set({"TOTALLOADNAME.NOOFCUSTOMERS"}, Numeric(0));
     // A customer type may be given an end use, or be given to one, before either is defined.
     set({"TARIFF.TARIFFID"}, Of(Rule::Kind::NotStar));
     set({"CUSTENDUSE.ENDUSEID"}, Fits("ENDUSENAME", "ENDUSEID"));
@@ -149,16 +152,16 @@ const ColumnDef* SchemaColumn(const QString& table, const QString& column) {
   return nullptr;
 }
 
-// Whether the values judged come from a file (RowFault of a table text): files keep the reading of
-// their numbers, while what the user types is refused where a grouped number is ambiguous.
-thread_local bool tFileValues = false;
-
-bool Ambiguous(const QString& value) { return !tFileValues && AmbiguousTypedNumber(value).has_value(); }
+// Files keep the reading of their numbers, while what the user types is refused where a grouped
+// number is ambiguous.
+bool Ambiguous(const QString& value, ValueFrom from) {
+  return from == ValueFrom::Typed && AmbiguousTypedNumber(value).has_value();
+}
 
 // The rule of a column's type: a whole number or a number within what the type holds, a date, a
 // yes or no, a text no longer than the column; an empty entry leaves the cell empty.
-bool ValidForType(const ColumnDef& column, const QString& value) {
-  if (IsNumberType(column.type) && Ambiguous(value)) return false;
+bool ValidForType(const ColumnDef& column, const QString& value, ValueFrom from) {
+  if (IsNumberType(column.type) && Ambiguous(value, from)) return false;
   try {
     BoundTable::ValueFromText(ColumnInfo{column.name, column.type, column.size, false}, value);
   } catch (const DbError&) {
@@ -168,8 +171,8 @@ bool ValidForType(const ColumnDef& column, const QString& value) {
 }
 
 // The rule of the hour and interval columns: empty, or a number a stored day curve holds (a float).
-bool EmptyOrNumber(const QString& value) {
-  return value.isEmpty() || (LocaleSingle(value).has_value() && !Ambiguous(value));
+bool EmptyOrNumber(const QString& value, ValueFrom from) {
+  return value.isEmpty() || (LocaleSingle(value).has_value() && !Ambiguous(value, from));
 }
 
 bool InBounds(double v, const Rule& rule) {
@@ -178,8 +181,8 @@ bool InBounds(double v, const Rule& rule) {
   return true;
 }
 
-bool NumericInBounds(const QString& value, const Rule& rule) {
-  const auto v = Ambiguous(value) ? std::nullopt : LocaleNumber(value);
+bool NumericInBounds(const QString& value, const Rule& rule, ValueFrom from) {
+  const auto v = Ambiguous(value, from) ? std::nullopt : LocaleNumber(value);
   return v && InBounds(*v, rule);
 }
 
@@ -243,24 +246,21 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
                                   const std::vector<ColumnInfo>& columns, const QStringList& cells) {
   // The rules are those of the model's tables; a table the schema does not hold has no window.
   if (!FindTableDef(table)) return std::nullopt;
-  // The row is a file's (or a pasted table text's): its numbers keep the reading files give them.
-  struct FileValues {
-    bool was = tFileValues;
-    FileValues() { tFileValues = true; }
-    ~FileValues() { tFileValues = was; }
-  } const fileValues;
+  // A case's window fills in every number a case needs; elsewhere an empty cell is one the program
+  // leaves unset.
+  const bool numbersFilled = table.compare(QLatin1String("CASEDATA"), Qt::CaseInsensitive) == 0;
   for (qsizetype i = 0; i < cells.size() && i < static_cast<qsizetype>(columns.size()); ++i) {
     const ColumnInfo& c = columns[static_cast<std::size_t>(i)];
     const QString& value = cells[i];
     const Rule* rule = RuleOf(table, c.name);
     if (rule && rule->kind == Rule::Kind::Reference) continue;
-    // An empty cell outside the key is judged only where the window needs a number there, by the 0
-    // it stores: refused where 0 is (CONFIDENCE, INTEGRATIONPERIOD), stored as ever where 0 is a
-    // value of the column (an energy, as a Null one is exported empty). Elsewhere (a date or text the
-    // program itself leaves empty) it stores Null.
+    // An empty cell outside the key is a value the program left unset, and taken; a case's, where its
+    // window needs a number, is judged by the 0 it stores: refused where 0 is (CONFIDENCE,
+    // INTEGRATIONPERIOD), stored as ever where 0 is a value of the column (a spot price).
     if (value.isEmpty() && !c.isKey) {
       const bool needsNumber = rule && (rule->kind == Rule::Kind::Numeric || rule->kind == Rule::Kind::ToNumber);
-      if (needsNumber && !validfield(s, db, c.name, QStringLiteral("0"), table)) return i;
+      if (numbersFilled && needsNumber && !validfield(s, db, c.name, QStringLiteral("0"), table, ValueFrom::File))
+        return i;
       continue;
     }
     // A line number is the program's own: the connection tools number a case's first line 0 and
@@ -273,7 +273,7 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
     // and left alone where it does not, so that a database's own columns raise no message.
     if (!rule && !LocaleNumber(c.name) && !c.name.startsWith(QLatin1String("H-")) && !SchemaColumn(table, c.name))
       continue;
-    if (!validfield(s, db, c.name, value, table)) return i;
+    if (!validfield(s, db, c.name, value, table, ValueFrom::File)) return i;
   }
   return std::nullopt;
 }
@@ -281,14 +281,14 @@ std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& tab
 namespace {
 
 // The verdict of a rule that asks nothing of the database; nothing for a key reference.
-std::optional<bool> ValueRule(const Rule& rule, const QString& value) {
+std::optional<bool> ValueRule(const Rule& rule, const QString& value, ValueFrom from) {
   switch (rule.kind) {
     case Rule::Kind::Numeric:
-      return NumericInBounds(value, rule);
+      return NumericInBounds(value, rule, from);
     case Rule::Kind::ToNumber:
-      return !Ambiguous(value) && InBounds(ToNumber(value), rule);
+      return !Ambiguous(value, from) && InBounds(ToNumber(value), rule);
     case Rule::Kind::EmptyOrToNumber:
-      return value.isEmpty() || (!Ambiguous(value) && InBounds(ToNumber(value), rule));
+      return value.isEmpty() || (!Ambiguous(value, from) && InBounds(ToNumber(value), rule));
     case Rule::Kind::Codes:
       return rule.codes.contains(value, Qt::CaseInsensitive);
     case Rule::Kind::Date:
@@ -305,27 +305,51 @@ std::optional<bool> ValueRule(const Rule& rule, const QString& value) {
 
 }  // namespace
 
+namespace {
+
+// Whether the program reads the column left unset otherwise than as 0: the recipe of a type's or
+// an end use's analysis (read as the analysis's defaults: the quality check and climate correction
+// on, ABA and NOOFDAYS 1, the customers as the caller holds them) and a type's multiple (read as 1;
+// a type a profile import adds has none).
+bool UnsetIsNoZero(const QString& table, const QString& column) {
+  static const QStringList recipe = {QStringLiteral("QUALITYCHECK"), QStringLiteral("NORMALISE"),
+                                     QStringLiteral("ABA"),          QStringLiteral("NOOFDAYS"),
+                                     QStringLiteral("CLIMATECORR"),  QStringLiteral("NOOFCUSTOMERS")};
+  const bool type = table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) == 0;
+  const bool endUse = table.compare(QLatin1String("ENDUSENAME"), Qt::CaseInsensitive) == 0;
+  return ((type || endUse) && recipe.contains(column, Qt::CaseInsensitive)) ||
+         (type && column.compare(QLatin1String("MULTIPLE"), Qt::CaseInsensitive) == 0);
+}
+
+}  // namespace
+
 bool EmptyStaysEmpty(const QString& table, const QString& column) {
-  if (const Rule* rule = RuleOf(table, column)) return rule->kind == Rule::Kind::EmptyOrToNumber;
+  if (UnsetIsNoZero(table, column)) return true;
+  if (const Rule* rule = RuleOf(table, column)) {
+    if (rule->kind == Rule::Kind::EmptyOrToNumber) return true;
+    const bool number = rule->kind == Rule::Kind::Numeric || rule->kind == Rule::Kind::ToNumber;
+    return number && !ValueRule(*rule, QStringLiteral("0"), ValueFrom::File).value_or(true);
+  }
   return LocaleNumber(column).has_value();
 }
 
-bool ValueHolds(const QString& table, const QString& column, const QString& value) {
+bool ValueHolds(const QString& table, const QString& column, const QString& value, ValueFrom from) {
   const Rule* rule = RuleOf(table, column);
-  return !rule || ValueRule(*rule, value).value_or(true);
+  return !rule || ValueRule(*rule, value, from).value_or(true);
 }
 
-bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table) {
+bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table,
+                ValueFrom from) {
   const Rule* found = RuleOf(table, column);
   if (!found) {
-    if (LocaleNumber(column)) return EmptyOrNumber(value);
+    if (LocaleNumber(column)) return EmptyOrNumber(value, from);
     if (column.startsWith(QLatin1String("H-"))) return true;
-    if (const ColumnDef* def = SchemaColumn(table, column)) return ValidForType(*def, value);
+    if (const ColumnDef* def = SchemaColumn(table, column)) return ValidForType(*def, value, from);
     s.prompter().message(QStringLiteral("Error in validfield , no code for field: ") + column);
     return true;
   }
   const Rule& rule = *found;
-  if (const std::optional<bool> verdict = ValueRule(rule, value)) return *verdict;
+  if (const std::optional<bool> verdict = ValueRule(rule, value, from)) return *verdict;
   // A key reference.
   if (rule.starAllowed && value == QLatin1String("*")) return true;
   if (rule.blankAllowed && TrimBlanks(value).isEmpty()) return true;
@@ -342,7 +366,7 @@ CellVerdict ValidateGridCell(Session& s, Connection& db, const QString& table, c
 
 CellVerdict ValidateNumberCell(const QString& newText) {
   if (const auto ambiguous = AmbiguousTypedNumber(newText)) return CellVerdict::Refused(*ambiguous);
-  return EmptyOrNumber(newText) ? CellVerdict::Accepted() : CellVerdict::Refused(kInvalidCellMessage);
+  return EmptyOrNumber(newText, ValueFrom::Typed) ? CellVerdict::Accepted() : CellVerdict::Refused(kInvalidCellMessage);
 }
 
 CellValidator ModelCellValidator(Session& s) {

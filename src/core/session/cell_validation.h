@@ -16,6 +16,11 @@ namespace kw::session {
 
 class Session;
 
+// Where a value judged comes from: typed into a grid, a box or a prompt, where a grouped number is
+// ambiguous and refused; or read from a file, a pasted text or a stored row, whose numbers keep the
+// reading files give them.
+enum class ValueFrom { Typed, File };
+
 // True when `value` is valid for the column (its name compared without regard to letter case).
 // `table` is the table being edited or imported into ("" when there is none); a rule given for
 // that table's column holds there over the column's own rule (ENERGY of CUSTOMERALLOCATION,
@@ -26,29 +31,37 @@ class Session;
 // (of `table`'s column of that name, else of the first table that has one). A name that no table
 // holds shows "Error in validfield , no code for field: " and the name, and the value is valid.
 // A key lookup that finds the database held by another program throws DatabaseInUse: it says
-// nothing of the value.
-bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table);
+// nothing of the value. `from` tells how its numbers read.
+bool validfield(Session& s, Connection& db, const QString& column, const QString& value, const QString& table,
+                ValueFrom from = ValueFrom::Typed);
 
 // Whether `value` holds to the rule of the column `column` of `table` (as validfield), for a reader
 // that checks a value before it has a row to store; a key reference, and a column without a rule of
 // its own, count as held here (the row's writer judges them).
-bool ValueHolds(const QString& table, const QString& column, const QString& value);
+bool ValueHolds(const QString& table, const QString& column, const QString& value, ValueFrom from = ValueFrom::Typed);
 
-// Whether the window keeps an empty cell of the column empty: its rule takes empty text as a value
-// of its own (RESISTANCECOEFF; the hour and interval columns), so a door stores it as Null, not 0.
+// Whether an empty cell of the column stores Null rather than 0: where its rule takes empty text as a
+// value of its own (RESISTANCECOEFF; the hour and interval columns), where 0 is no value of the
+// column (its rule refuses it, as a reactive price above 0), and where the program reads the column
+// unset otherwise than as 0 (an analysis's recipe, read as the analysis's defaults; a type's
+// MULTIPLE, read as 1) — the program exports a value it left unset (a type never analysed, a price
+// not given) as an empty cell, which so reads back unset. Elsewhere an empty number or yes/no cell is
+// the 0 it always stored.
 bool EmptyStaysEmpty(const QString& table, const QString& column);
 
 // The first cell of a row of `table` (its `columns`, the cells' texts in the same order) that the
 // rules of the table refuse: each cell is held to the rule its window holds it to when it is typed
-// or pasted (validfield, with the table), whatever door the row comes in by — a table text, a paste,
-// a calendar file. Key references are left to the door: a file may name rows that it or a later
-// command brings (a new database's countries, the grid a case names, the customer types of profile
-// planes before Update keys). An empty cell, which stores 0 where the window needs a number,
-// is refused where the window refuses 0 (CONFIDENCE, INTEGRATIONPERIOD) and taken where 0 is a value
-// of the column (an energy) or the window needs no number (a DESCRIPTION, a date the program leaves
-// empty, an hour of a profile, a number column without a rule). A column without a rule of its own or of
-// the schema (a column a database keeps beside the schema's) is not judged either, nor a table the schema does not
-// hold. Nothing when every cell holds.
+// or pasted (validfield, with the table, its numbers read as a file's), whatever door the row comes
+// in by — a table text, a paste, a calendar file. Key references are left to the door: a file may
+// name rows that it or a later command brings (a new database's countries, the grid a case names,
+// the customer types of profile planes before Update keys). An empty cell outside the key is what
+// the program writes for a value it left unset (a type never analysed, an end use's recipe, a
+// central-network row without reactive prices): it is taken, and stores as EmptyStaysEmpty says.
+// A case's row is the exception, whose window fills in every number a case needs: there an empty
+// number cell is the 0 it stores and refused where the window refuses 0 (CONFIDENCE,
+// INTEGRATIONPERIOD, NCL, the case's period). A column without a rule of its own or of the schema
+// (a column a database keeps beside the schema's) is not judged either, nor a table the schema does
+// not hold. Nothing when every cell holds.
 std::optional<qsizetype> RowFault(Session& s, Connection& db, const QString& table,
                                   const std::vector<ColumnInfo>& columns, const QStringList& cells);
 

@@ -16,6 +16,8 @@ namespace kw::session {
 namespace {
 
 constexpr double kCodeSpan = 65534;
+// The span of the whole units 0 … 65535 a 16-bit count holds.
+constexpr double kWholeUnitSpan = 65535;
 constexpr double kFlatZero = 0.0001;
 
 // The linear map code = value × a + b of a curve. A flat curve encodes with a = 0, b = 1 and
@@ -66,74 +68,139 @@ double Rounding(double step, float v) {
   return step * (0.5 + 0x1p-8) + std::max(kFlatZero, std::fabs(static_cast<double>(v)) * 0x1p-22);
 }
 
-// Values of a day that differ beyond the store's zero.
-bool Differ(double a, double b) { return std::fabs(a - b) > kFlatZero; }
-
-// A value of the day flattened onto others (see ValueNotHeld), or nothing: the measured values packed
-// into code `code` differ, each is smaller than kFlattenedShare of a step, and every other measured
-// value reads back a quarter of the span or more away. The one named is the first value read back
-// as another.
-std::optional<Misread> Flattened(std::span<const float> values, std::span<const float> back, const PackedCurve& curve,
-                                 const auto& codeAt, int code) {
-  const double span = static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin);
-  const double small = span / kCodeSpan * kFlattenedShare;
-  double low = std::numeric_limits<double>::infinity(), high = -low, level = 0;
-  std::optional<Misread> first;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values[i] == kPackedMissing || codeAt(i) != code) continue;
-    if (std::fabs(static_cast<double>(values[i])) >= small) return std::nullopt;
-    low = std::min(low, static_cast<double>(values[i]));
-    high = std::max(high, static_cast<double>(values[i]));
-    level = back[i];
-    if (!first && Differ(back[i], values[i]) &&
-        std::fabs(static_cast<double>(back[i]) - values[i]) > ArithmeticRoom(values[i]))
-      first = Misread{i, back[i]};
-  }
-  if (!first || !Differ(low, high)) return std::nullopt;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values[i] == kPackedMissing || codeAt(i) == code) continue;
-    if (std::fabs(static_cast<double>(back[i]) - level) < span / 4) return std::nullopt;
-  }
-  return first;
+// Whether a value reads back as the missing marker, or within the store's zero of it, while it is
+// not one.
+bool ReadsMissing(float v, float back) {
+  return std::fabs(static_cast<double>(back) - kPackedMissing) <= kFlatZero &&
+         std::fabs(static_cast<double>(v) - kPackedMissing) > kFlatZero;
 }
 
-// The first value of a packed day that reads back as a value a user would notice (ValueNotHeld), or
-// nothing.
-std::optional<Misread> FirstMisread(std::span<const float> values, const PackedCurve& curve) {
+// The unit of the last digit of `v` within `room` of it: the coarsest power of ten that rounds it
+// within the room, looked for from its leading digit over the nine digits a float holds; infinity
+// for 0 (and for what is no number).
+double DigitUnit(float v, double room) {
+  const double a = std::fabs(static_cast<double>(v));
+  if (a == 0 || !std::isfinite(a)) return std::numeric_limits<double>::infinity();
+  const int lead = static_cast<int>(std::floor(std::log10(a)));
+  // Half the float's own spacing: what a text that reads back as it may differ by.
+  const double within = std::max(room, a * 0x1p-24);
+  double unit = std::pow(10.0, lead);
+  for (int digits = 1; digits <= 9; ++digits, unit /= 10) {
+    if (std::fabs(std::nearbyint(a / unit) * unit - a) <= within) return unit;
+  }
+  return unit;
+}
+
+// The values of a day, measured values only, in order of size.
+std::span<const float> SortedMeasured(std::span<const float> values, std::array<float, MaxHVectorIntervals>& out) {
+  std::size_t n = 0;
+  for (const float v : values) {
+    if (v != kPackedMissing) out[n++] = v;
+  }
+  std::sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+  return {out.data(), n};
+}
+
+// The spread of the values `v` stands among: the measured values joined to it by steps of at most
+// `reach` each (`sorted` in order of size); the size of `v` itself where that is more.
+double SpreadAmong(std::span<const float> sorted, float v, double reach) {
+  auto at = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
+  std::size_t low = at, high = at;
+  while (low > 0 && static_cast<double>(sorted[low]) - sorted[low - 1] <= reach) --low;
+  while (high + 1 < sorted.size() && static_cast<double>(sorted[high + 1]) - sorted[high] <= reach) ++high;
+  return std::max(static_cast<double>(sorted[high]) - sorted[low], std::fabs(static_cast<double>(v)));
+}
+
+// Whether a packed day is one whose values each read back within half a code step, which most days
+// are, so that nothing need be decoded to judge it: its span is one never judged by last digits
+// (kWholeUnitSpan), nothing of it lies within a step of the missing marker, and its values are small
+// enough that packing and reading back in double precision err by far less than the store's zero
+// (a float day's span is at least 2^-24 of its size, so a code's offset stays below 2^40 and its
+// error below a thousandth of a code; 1e9 × 2^-53 is a thousandth of the store's zero).
+bool PlainlyRounded(const PackedCurve& curve) {
+  const double high = curve.hmax, low = curve.hmin, span = high - low;
+  const double reach = span / kCodeSpan + 0.001;
+  return span <= kWholeUnitSpan && std::max(std::fabs(high), std::fabs(low)) <= 1e9 &&
+         (low > kPackedMissing + reach || high < kPackedMissing - reach);
+}
+
+// The first value of a packed day that reads back as another value than the one given (ValueNotHeld),
+// or nothing.
+std::optional<Misread> FirstMisread(std::span<const float> values, const PackedCurve& curve, ValuesKnown known) {
+  if (PlainlyRounded(curve)) return std::nullopt;
   const bool flatZero = IsFlatZero(curve.hmax, curve.hmin);
   const Scale s = DecodeScale(curve.hmax, curve.hmin);
-  const double step = (static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin)) / kCodeSpan;
+  const double span = static_cast<double>(curve.hmax) - static_cast<double>(curve.hmin);
+  const double step = span / kCodeSpan;
   const auto* codes = reinterpret_cast<const unsigned char*>(curve.codes.constData());
   const auto codeAt = [codes](std::size_t i) { return codes[2 * i] * 256 + codes[2 * i + 1]; };
   std::array<float, MaxHVectorIntervals> back;
-  // A code holding a measured value too small for the step that reads back as another value: values
-  // packed into it may be flattened.
-  std::optional<int> lostCode;
+  // The furthest a value reads back from it beyond the arithmetic, and whether any value reads back
+  // off by more than kHeldShare of itself (none can be off by more of the values it stands among).
+  double furthest = 0;
+  bool offItsSize = false;
+  // The span of the day's readings (missing markers aside).
+  float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int code = codeAt(i);
     const float v = values[i];
     back[i] = flatZero ? 0.0f : DecodeAt(codes[2 * i], codes[2 * i + 1], s);
     // A reading never becomes the missing marker.
-    if (back[i] == kPackedMissing && v != kPackedMissing) return Misread{i, back[i]};
+    if (ReadsMissing(v, back[i])) return Misread{i, back[i]};
     const double meant = code <= 32768 ? static_cast<double>(curve.hmin) + (code - 1) * step
                                        : static_cast<double>(curve.hmax) - (65535 - code) * step;
     if (std::fabs(back[i] - meant) > ArithmeticRoom(meant)) return Misread{i, back[i]};
     const double off = std::fabs(static_cast<double>(back[i]) - v);
     if (off > Rounding(step, v)) return Misread{i, back[i]};
-    if (!lostCode && v != kPackedMissing && off > ArithmeticRoom(v) && Differ(back[i], v) &&
-        std::fabs(static_cast<double>(v)) < step * kFlattenedShare)
-      lostCode = code;
+    if (v != kPackedMissing) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    if (v != kPackedMissing && off > ArithmeticRoom(v)) {
+      furthest = std::max(furthest, off);
+      offItsSize = offItsSize || off > kHeldShare * std::fabs(static_cast<double>(v));
+    }
   }
-  if (!lostCode) return std::nullopt;
-  // Rare: only a day whose span is millions of times some of its values gets here.
-  const std::span<const float> read(back.data(), values.size());
+  // Most days end here: every value reads back within a hundredth of itself.
+  if (!offItsSize || !known.Judged()) return std::nullopt;
+  // A day whose readings span no more than the whole units 0 … 65535 is counted by the codes at
+  // about one whole unit each: every value reads back within half a unit of what was written (a few
+  // thousandths more where missing markers widen the packed span). That is the rounding the store
+  // has always given every such day, a meter's 65535 beside its ordinary hours of about 1 kWh among
+  // them: their hours are rounded, not mistaken for another reading. An error code of a million or
+  // more counts them at 15 units and more a code, flattening them onto each other (1e6 and 65535
+  // flatten hours of 1 kWh alike in relative terms, so the step's size in whole units, not a ratio,
+  // tells the two apart): such days are judged by their last digits.
+  if (static_cast<double>(high) - low <= kWholeUnitSpan) return std::nullopt;
+  const double unit = known.Unit(values);
+  const double units = kHeldUnits * unit;
+  if (furthest <= units) return std::nullopt;
+  std::array<float, MaxHVectorIntervals> buffer;
+  const std::span<const float> sorted = SortedMeasured(values, buffer);
+  const auto off = [&](std::size_t i) { return std::fabs(static_cast<double>(back[i]) - values[i]); };
+  bool refused = false;
+  for (std::size_t i = 0; i < values.size() && !refused; ++i) {
+    const float v = values[i];
+    refused = v != kPackedMissing && off(i) > units + ArithmeticRoom(v) &&
+              off(i) > kHeldShare * SpreadAmong(sorted, v, span / 4);
+  }
+  if (!refused) return std::nullopt;
+  // The value named lost is the first that does not read back as given to its last digit, one far
+  // from the day's largest value by size where any is: beside several codes, each the mean of one
+  // and finer values (hours of quarter hours), flattened onto each other too, the day names the
+  // codes and an ordinary value lost beside them, not the other way round.
+  const auto lost = [&](std::size_t i) {
+    return values[i] != kPackedMissing && off(i) > std::max(unit / 2, ArithmeticRoom(values[i]));
+  };
+  float largest = 0;
+  for (const float v : values) {
+    if (v != kPackedMissing && std::fabs(v) > std::fabs(largest)) largest = v;
+  }
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const int code = codeAt(i);
-    if (values[i] == kPackedMissing || std::fabs(static_cast<double>(values[i])) >= step * kFlattenedShare) continue;
-    bool judged = false;
-    for (std::size_t j = 0; j < i && !judged; ++j) judged = values[j] != kPackedMissing && codeAt(j) == code;
-    if (judged) continue;
-    if (const std::optional<Misread> m = Flattened(values, read, curve, codeAt, code)) return m;
+    if (lost(i) && std::fabs(static_cast<double>(values[i]) - largest) >= span / 4) return Misread{i, back[i]};
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (lost(i)) return Misread{i, back[i]};
   }
   return std::nullopt;
 }
@@ -182,8 +249,8 @@ PackedCurve Pack(std::span<const float> values) {
   return curve;
 }
 
-std::optional<ValueNotHeld> NotHeld(std::span<const float> values, const PackedCurve& curve) {
-  const std::optional<Misread> misread = FirstMisread(values, curve);
+std::optional<ValueNotHeld> NotHeld(std::span<const float> values, const PackedCurve& curve, ValuesKnown known) {
+  const std::optional<Misread> misread = FirstMisread(values, curve, known);
   if (!misread) return std::nullopt;
   std::vector<int> intervals;
   std::vector<float> named;
@@ -250,8 +317,7 @@ QString RefusalText(const std::vector<int>& intervals, const QStringList& writte
                          lostWhere.isEmpty() ? QString() : QStringLiteral(" (") + lostWhere + QStringLiteral(")"),
                          asWritten ? QStringLiteral(", stored as ") + stored + QLatin1Char(',') : QString(),
                          GeneralNumber(readBack),
-                         readBack == kPackedMissing && misread != kPackedMissing ? QStringLiteral(", a missing value")
-                                                                                 : QString());
+                         ReadsMissing(misread, readBack) ? QStringLiteral(", a missing value") : QString());
 }
 
 QString Refusal(const std::vector<int>& intervals, const std::vector<float>& values, int misreadInterval, float misread,
@@ -289,7 +355,7 @@ QString ValueNotHeld::MisreadText(int misreadInterval, float misread, float read
       .arg(GeneralNumber(misread))
       .arg(misreadInterval)
       .arg(GeneralNumber(readBack))
-      .arg(readBack == kPackedMissing && misread != kPackedMissing ? QStringLiteral(", a missing value") : QString());
+      .arg(ReadsMissing(misread, readBack) ? QStringLiteral(", a missing value") : QString());
 }
 
 QString ListedOnce(const QStringList& items) {
@@ -310,11 +376,30 @@ QString NotHeldText(const ValueNotHeld& e, const QString& whose, const NotHeldNa
                      e.readBack, whose, part, what, names.places);
 }
 
-std::optional<ValueNotHeld> DayNotHeld(std::span<const float> values) { return NotHeld(values, Pack(values)); }
+double WrittenUnit(std::span<const float> values) {
+  double unit = std::numeric_limits<double>::infinity();
+  for (const float v : values) {
+    if (v != kPackedMissing) unit = std::min(unit, DigitUnit(v, 0));
+  }
+  return unit;
+}
 
-PackedCurve EncodeHVector(std::span<const float> values) {
+double StoredUnit(std::span<const float> values, float hmax, float hmin) {
+  const double halfStep = (static_cast<double>(hmax) - static_cast<double>(hmin)) / kCodeSpan / 2;
+  double unit = std::numeric_limits<double>::infinity();
+  for (const float v : values) {
+    if (v != kPackedMissing) unit = std::min(unit, DigitUnit(v, halfStep));
+  }
+  return unit;
+}
+
+std::optional<ValueNotHeld> DayNotHeld(std::span<const float> values, ValuesKnown known) {
+  return NotHeld(values, Pack(values), known);
+}
+
+PackedCurve EncodeHVector(std::span<const float> values, ValuesKnown known) {
   PackedCurve curve = Pack(values);
-  if (std::optional<ValueNotHeld> refused = NotHeld(values, curve)) throw *refused;
+  if (std::optional<ValueNotHeld> refused = NotHeld(values, curve, known)) throw *refused;
   return curve;
 }
 

@@ -35,24 +35,26 @@ struct PackedCurve {
   int intervals = 0;  // INTERVALS
 };
 
-// A day whose packing would turn a measured value into another value a user would notice. Packing
-// rounds every value by up to half a code step, (HMAX − HMIN) / 65534: that is the store's rounding
-// of any day of that span, and a day whose values read back within it is stored, however its values
-// lie (a pump's standby hours of thousandths beside its hours of a hundred, a solar park's night
-// beside its day). A day is refused where, packed:
-// - a value other than the missing marker -100 reads back as -100, which every reader takes for a
-//   missing value;
+// A day whose packing would turn a value into another value than the one given. Packing rounds every
+// value by up to half a code step, (HMAX − HMIN) / 65534: that is the store's rounding of any day of
+// that span. A day is refused where, packed:
+// - a value other than the missing marker -100 reads back as -100 (or within the store's zero of
+//   it), which every reader takes for a missing value;
 // - a value reads back further off than that rounding, or than the arithmetic of single precision
 //   allows (1e20 beside 3.5 … 26.5; 3e38 beside missing markers);
-// - values are flattened onto each other: values that differ read back as one value (as 0, or as the
-//   smallest of them), each of them less than kFlattenedShare of a code step in size, while every
-//   other value of the day lies at least a quarter of its span away. Such values are not rounded:
-//   the store keeps nothing of them beside the far values, which exceed each of them more than a
-//   million times (a meter's error code 99999999 in one hour or seven beside hours of 10.5 … 26.5,
-//   which would all read back as 10.5; two hours typed 1e16 beside hours of 0, 5 and 7.25, which
-//   would read back as 0). A day whose small values keep a value of their own beside the far ones,
-//   or whose far values are less than that, is rounded as any day of its span (a solar park's night
-//   of 2 … 4 Wh read back as 4 Wh beside its day of -300 kWh/h).
+// - where the day's values are given as written (ValuesKnown), a value reads back off by more than
+//   kHeldUnits units of the last digit they were written to and by more than kHeldShare of the
+//   spread of the values it stands among (those a quarter of the day's span or less apart, chained;
+//   its own size where that is more): read back as another written value, or flattened onto its
+//   neighbours. A meter's error code 9999999 or 1e6 beside hours of 3.5 … 26.5 would read them back
+//   as 3.5, 18.76 and 34.02; beside a missing hour as 52.59. A day whose readings span no more than
+//   65535, counted by the codes at about one whole unit each, is never judged so: its values read
+//   back within half a unit, as they always have (hours of about 1 kWh beside a meter's 65535). A
+//   day whose values stay within a few units of their last digit is rounded as any day of its span,
+//   however its values lie: a pump's standby hours of 0.003 … 0.005 beside its hours of 100 (read
+//   back within 0.00076), a solar park's night of 2 … 4 Wh beside its day of -300 kWh/h, a standby
+//   meter's thousandths beside its hour of 300 kWh; so is a day whose other values each keep their
+//   place among their own (hours of up to 50000 beside one of 5e6, read back within 38).
 // `intervals` (from 1) and `values` name the values that the others cannot be held beside: those
 // that lie far from the value lost (a quarter of the day's span and more), in interval order;
 // `interval` and `value` the largest of them by size. `misreadInterval` … `readBack` name the first
@@ -95,24 +97,74 @@ QString NotHeldText(const ValueNotHeld& e, const QString& whose, const NotHeldNa
 // Items joined as a sentence lists them: "a", "a and b", "a, b and c"; items all alike as one.
 QString ListedOnce(const QStringList& items);
 
-// The size, in code steps, below which values flattened onto each other beside far values are lost
-// to the packing rather than rounded by it: a value 1/16 of a step is a millionth (1 / 16 / 65534)
-// of the day's span, far below what the meters of the widest span write (a pump's standby of 3 Wh
-// beside 100 kWh, a solar park's 2 Wh beside 300 kWh/h, a standby meter's 1 Wh beside 300 kWh).
-inline constexpr double kFlattenedShare = 1.0 / 16;
+// How far a value given as written may read back from it: kHeldUnits units of the last digit the
+// day's values were written to (the widest days real meters write are rounded by up to 10 units: a
+// logger's night currents of hundredths of an ampere beside a solar park's day of 1300 A, known to
+// 0.00023 kWh/h and rounded by 0.0023; a standby meter's thousandths beside an hour of 350 kWh by
+// 2.7), or kHeldShare of the spread of the values it stands among, whichever is more. A meter's error
+// code flattens the hours beside it by far more: 1e6 beside hours of 3.5 … 26.5 by 76 units.
+inline constexpr double kHeldUnits = 12;
+inline constexpr double kHeldShare = 0.01;
 
 // The missing marker of the metered days: a value no reading has, which a value packed beside it
 // must never read back as.
 inline constexpr float kPackedMissing = -100;
 
+// The unit of the last digit of the values of a day as written: the finest unit of the shortest
+// decimal texts that read back as them (0.001 for 0.004, 0.1 for 26.5, 1 for 99999999); missing
+// markers and zeros tell nothing. Infinity for a day of nothing else.
+double WrittenUnit(std::span<const float> values);
+// The same of values read back from a stored curve of HMAX `hmax` and HMIN `hmin`, each known to
+// within half a code step of it: the coarsest unit that rounds it within that (0.001 for 0.0045259
+// of a curve of 0.003 … 100; 0.1 for 4.49998 of one of 3.5 … 26.5).
+double StoredUnit(std::span<const float> values, float hmax, float hmin);
+
+// How finely the values of a day are known, which tells how far packing may round them
+// (ValueNotHeld).
+class ValuesKnown {
+ public:
+  // Values as a file writes them or a user types them: known to the last digit of their shortest
+  // texts (WrittenUnit).
+  static ValuesKnown AsWritten() { return ValuesKnown(-1); }
+  // Values known to `unit`: a day of typed values beside stored ones takes the finer of WrittenUnit
+  // and StoredUnit.
+  static ValuesKnown ToUnit(double unit) { return ValuesKnown(unit); }
+  // Values known to the unit `unitOf()` returns, asked for only where a day is judged by its last
+  // digits (a span beyond 65535, a value rounded by more than a hundredth of itself): most days never
+  // come near that, so a reader need not work out the last digit of every day it stores. `unitOf`
+  // must outlive the packing.
+  template <class F>
+  static ValuesKnown ToUnitOf(const F& unitOf) {
+    ValuesKnown k(kAsked);
+    k.of_ = &unitOf;
+    k.ask_ = [](const void* f) { return static_cast<double>((*static_cast<const F*>(f))()); };
+    return k;
+  }
+  // Values the program computes: judged by the store's arithmetic and the missing marker alone.
+  static ValuesKnown Computed() { return ValuesKnown(0); }
+
+  bool Judged() const { return unit_ != 0; }
+  double Unit(std::span<const float> values) const {
+    if (unit_ == kAsked) return ask_(of_);
+    return unit_ < 0 ? WrittenUnit(values) : unit_;
+  }
+
+ private:
+  static constexpr double kAsked = -2;
+  explicit ValuesKnown(double unit) : unit_(unit) {}
+  double unit_;
+  const void* of_ = nullptr;
+  double (*ask_)(const void*) = nullptr;
+};
+
 // Why a day cannot be packed (as ValueNotHeld says), or nothing when it can: the check EncodeHVector
 // makes, for a writer that names the day's place before it packs it. Values 1 … 96, finite.
-std::optional<ValueNotHeld> DayNotHeld(std::span<const float> values);
+std::optional<ValueNotHeld> DayNotHeld(std::span<const float> values, ValuesKnown known = ValuesKnown::AsWritten());
 
-// Packs the values of one day (1 … 96 of them). Throws std::invalid_argument for an empty or
-// longer curve, and for a curve holding NaN or an infinite value; ValueNotHeld for a day whose
-// packing cannot hold a value beside the others.
-PackedCurve EncodeHVector(std::span<const float> values);
+// Packs the values of one day (1 … 96 of them), known as `known` says. Throws std::invalid_argument
+// for an empty or longer curve, and for a curve holding NaN or an infinite value; ValueNotHeld for a
+// day whose packing cannot hold a value beside the others.
+PackedCurve EncodeHVector(std::span<const float> values, ValuesKnown known = ValuesKnown::AsWritten());
 
 // Unpacks all values of a stored curve. Bytes beyond 2 × intervals are ignored. A curve whose
 // interval count lies outside 1 … 96, or whose bytes are fewer than 2 × intervals, is a bad row:

@@ -61,9 +61,8 @@ QString ExportValue(const ColumnInfo& column, const QVariant& value) {
 
 // A cell of an imported line as the column stores it, its dates read as `dates`; throws DbError for
 // a value the column cannot hold. An empty number or yes/no cell stores 0, as a Null one is
-// exported empty, except where its window keeps an empty cell empty (`keepsEmpty`,
-// EmptyStaysEmpty): there it stays Null. (Where the window needs a number, the rules have refused
-// the empty cell.)
+// exported empty, except where an empty cell stays empty (`keepsEmpty`, EmptyStaysEmpty): there it
+// stays Null.
 QVariant ImportValue(const ColumnInfo& column, const QString& text, const DateReading& dates, bool keepsEmpty = false) {
   if (text.isEmpty() && keepsEmpty && !column.isKey && column.type != ColumnType::Text &&
       column.type != ColumnType::Memo)
@@ -219,7 +218,8 @@ std::optional<std::pair<QString, QString>> CaseRowFault(Session& s, Connection& 
   QStringList values;
   for (int i = 0; i < kPeriod.size(); ++i) {
     values << (IsNull(q.value(i)) ? QString() : q.value(i).toString());
-    if (labels.contains(kPeriod[i]) && !validfield(s, db, kPeriod[i], values.last(), QStringLiteral("CASEDATA")))
+    if (labels.contains(kPeriod[i]) &&
+        !validfield(s, db, kPeriod[i], values.last(), QStringLiteral("CASEDATA"), ValueFrom::File))
       return {{kPeriod[i], values.last()}};
   }
   const int year = values[0].isEmpty() ? QDate::currentDate().year() : values[0].toInt();

@@ -8,6 +8,7 @@
 #include "casesetup/test_profile.h"
 #include "model_fixture.h"
 #include "session/current_case.h"
+#include "session/format.h"
 
 using namespace kw::casesetup;
 using kw::session::Button;
@@ -37,6 +38,15 @@ class MeteredLoadDaysTest : public ::testing::Test {
       out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
                  .join(' ');
     return out;
+  }
+  // An hourly estimation of the case over `days` days from `first`, without load yet.
+  kw::estimation::EstimationResult Estimated(const QDate& first, int days) const {
+    kw::estimation::EstimationResult r;
+    r.Case = s.Case;
+    r.Case.IntervalsPerDay = 24;
+    r.Case.IntegrationMinutes = 60;
+    r.SetPeriod(first, days);
+    return r;
   }
   // A grid row with its values to three decimals (packing keeps about five digits of a day's range).
   QStringList row(int r) const { return Rounded(cells.Row(r)); }
@@ -169,11 +179,7 @@ TEST_F(MeteredLoadDaysTest, AFailedWriteLeavesTheTableAsItWas) {
 }
 
 TEST_F(MeteredLoadDaysTest, TheTestProfileIsTheEstimatedDaysInMegawatts) {
-  kw::estimation::EstimationResult r;
-  r.Case = s.Case;
-  r.Case.IntervalsPerDay = 24;
-  r.Case.IntegrationMinutes = 60;
-  r.SetPeriod(QDate(2024, 2, 28), 3);
+  kw::estimation::EstimationResult r = Estimated(QDate(2024, 2, 28), 3);
   for (int j = 0; j < 3 * 24; ++j) r.InfeedLoadPerInterval.push_back(1e6f * static_cast<float>(j % 24 + 1));
   storeDay("NO", QDate(2024, 1, 1), Hours());
   EXPECT_EQ(WriteTestProfile(s, r), 3);
@@ -182,6 +188,20 @@ TEST_F(MeteredLoadDaysTest, TheTestProfileIsTheEstimatedDaysInMegawatts) {
       << "exactly the estimated days from the case's start; other days untouched";
   FillMeteredLoadCells(s, cells, keys);
   EXPECT_EQ(row(2).mid(2, 4), (QStringList{"2/29/2024", "1.000", "2.000", "3.000"}));
+}
+
+// An estimated day the store cannot hold is refused naming the case and the day, as every refusal
+// of a day names them; nothing of the profile is stored.
+TEST_F(MeteredLoadDaysTest, ATestProfileDayTheStoreCannotHoldIsNamedWithItsDate) {
+  kw::estimation::EstimationResult r = Estimated(QDate(2024, 2, 28), 2);
+  for (int j = 0; j < 2 * 24; ++j) r.InfeedLoadPerInterval.push_back(j == 24 + 4 ? 1e26f : 3.5e6f + 1e6f * (j % 24));
+  EXPECT_EQ(WriteTestProfile(s, r), 0);
+  ASSERT_EQ(env.prompter.messages().size(), 1);
+  EXPECT_TRUE(env.prompter.messages()[0].startsWith("The value 1E+20 of case " + s.Case.CurrentCaseId + " on " +
+                                                    kw::session::GeneralDate(QDate(2024, 2, 29)) +
+                                                    ", interval 5, cannot be stored beside the day's other values"))
+      << env.prompter.messages()[0].toStdString();
+  EXPECT_TRUE(stored().isEmpty());
 }
 
 TEST(CalibratedSegmentation, TheDurationGraphSortsEachSeriesFromItsLargestValue) {
@@ -216,8 +236,18 @@ TEST_F(MeteredLoadDaysTest, ValuesTheDayCannotHoldAreRefusedNamingTheCaseTheDayA
   for (int h = 0; h < 24; ++h) edited[3 + h] = h < 3 ? "1e8" : QString::number(10.5 + h);
   EXPECT_FALSE(StoreMeteredDay(s, keys[0], edited).has_value());
   EXPECT_EQ(env.prompter.messages(),
-            QStringList{"The values 1e8 of case TWO on 3/1/2025, H-01/1, H-02/1 and H-03/1, cannot be stored beside "
+            QStringList{"The values 1e8 of case TWO on " + kw::session::GeneralDate(QDate(2025, 3, 1)) +
+                        ", H-01/1, H-02/1 and H-03/1, cannot be stored beside "
                         "the day's other values: with them, the value 14.5 of H-05/1 would read back as 13.5. The day "
                         "is kept as stored."});
+  EXPECT_EQ(stored(), before);
+  // A meter's error code in one hour flattens the others as well.
+  env.prompter.clearLog();
+  for (int h = 0; h < 24; ++h) edited[3 + h] = h == 2 ? "9999999" : QString::number(3.5 + h);
+  EXPECT_FALSE(StoreMeteredDay(s, keys[0], edited).has_value());
+  EXPECT_EQ(env.prompter.messages(),
+            QStringList{"The value 9999999 of case TWO on " + kw::session::GeneralDate(QDate(2025, 3, 1)) +
+                        ", H-03/1, cannot be stored beside the day's other values: with it, the value 4.5 of H-02/1 "
+                        "would read back as 3.5. The day is kept as stored."});
   EXPECT_EQ(stored(), before);
 }

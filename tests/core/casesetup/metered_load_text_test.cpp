@@ -214,6 +214,27 @@ TEST_F(MeteredLoadTextTest, ADayThePackingCannotHoldIsRefusedAtItsLine) {
   EXPECT_FALSE(s.MainConnection.inTransaction());
 }
 
+// A meter's error code beside the day's hours (9999999 or 1e6 beside 1.5 … 24.5, which would read
+// them back as 1.5 and flattened onto it) is refused at its line as well.
+TEST_F(MeteredLoadTextTest, AnErrorCodeBesideTheHoursIsRefusedAtItsLine) {
+  for (const QString code : {"9999999", "1e6"}) {
+    SCOPED_TRACE(code.toStdString());
+    env.prompter.clearLog();
+    QString day = "NO\tTWO\t1/3/2025\t24";
+    for (int i = 1; i <= 24; ++i) day += i == 5 ? "\t" + code : "\t" + QString::number(i) + ".5";
+    EXPECT_FALSE(ImportMeteredLoadText(s, Text(24) + day + "\r\n").Ok);
+    ASSERT_EQ(env.prompter.messages().size(), 1);
+    const QString message = env.prompter.messages().front();
+    EXPECT_TRUE(message.startsWith("An error occurred, :The value " + code + " of case TWO on " +
+                                   kw::session::GeneralDate(QDate(2025, 1, 3)) +
+                                   ", interval 5, cannot be stored beside the day's other values: with it, the value "
+                                   "2.5 of interval 2 would read back as 1.5"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("\n Lineno :2 Line: " + day)) << message.toStdString();
+    EXPECT_TRUE(storedDays().isEmpty());
+  }
+}
+
 TEST_F(MeteredLoadTextTest, NoToSaveEmptyClipboardAndEmptyLabelLine) {
   storeDay("TWO", QDate(2025, 1, 2), Ramp(24, 1));
   const QStringList before = storedDays();

@@ -125,6 +125,37 @@ TEST_F(NameTextTest, AFieldThatCannotBeReadStopsAndKeepsNothing) {
   EXPECT_EQ(rows(kColumns), before);
 }
 
+// A type never analysed, exported and imported again, keeps its recipe unset (read as the analysis's
+// defaults, never as 0); a recipe the customer-type window refuses is refused naming its field.
+TEST_F(NameTextTest, ATypeNeverAnalysedReadsBackUnsetAndTheWindowsRulesHold) {
+  const QString recipe =
+      "SELECT QualityCheck, Normalise, ABA, NoOfDays, ClimateCorr, Date, NoOfCustomers FROM TOTALLOADNAME WHERE "
+      "CUSTOMERID = 'C2'";
+  const QStringList unset = rows(recipe);
+  ASSERT_EQ(unset, QStringList{"||||||"});
+  pickFile("c2.txt", TotalLoadNameText(s(), "NO", {{"C2", "T2"}}));
+  prompter().answer(Button::Yes);
+  EXPECT_TRUE(ImportTotalLoadName(s(), false, true).Result);
+  EXPECT_EQ(prompter().messages(), QStringList{"1 records are updated in TOTALLOADNAME"});
+  EXPECT_EQ(rows(recipe), unset);
+
+  const QStringList before = rows(kColumns);
+  for (const auto& [line, field] :
+       std::vector<std::pair<QString, QString>>{{"NO\tC7\tT1\t7\t30\t12", "ABA holds \"7\""},
+                                                {"NO\tC7\tT1\t1\t0\t12", "NOOFDAYS holds \"0\""},
+                                                {"NO\tC7\tT1\t1\t30\t-3", "NOOFCUSTOMERS holds \"-3\""}}) {
+    SCOPED_TRACE(field.toStdString());
+    prompter().clearLog();
+    pickFile("bad.txt", "COUNTRYID\tCUSTOMERID\tTARIFFID\tABA\tNOOFDAYS\tNOOFCUSTOMERS\r\n" + line + "\r\n");
+    EXPECT_FALSE(ImportTotalLoadName(s(), false, true).Result);
+    EXPECT_EQ(prompter().messages(),
+              QStringList{"An error occurred, :The field " + field +
+                          ", which is not a value the customer-type window takes for it.\n Lineno :1 Line: " + line +
+                          "\n Please correct the error. \n All updates from the import are canceled."});
+    EXPECT_EQ(rows(kColumns), before);
+  }
+}
+
 // A label line of four columns: class from the id, no multiple or energy, no recipe.
 TEST_F(NameTextTest, ColumnsTheTextLacksGetEmptyValues) {
   pickFile("n.txt", "COUNTRYID\tCUSTOMERID\tTARIFFID\tNAME\r\nNO\tHOUSE1\tT1\t\r\n");

@@ -191,3 +191,38 @@ TEST(SaveEditedDay, AValueTheDayCannotHoldBesideItsOthersIsRefusedAndTheDayKept)
     EXPECT_EQ(Stored(f, kDay), before);
   }
 }
+
+// A meter's error code typed into one hour of a day of 3.5 … 26.5 is refused as 99999999 is, the day
+// kept; correcting a standby hour of a pump's day as stored (0.004 read back as 0.0045259 beside its
+// hours of 100) stores it, each value within the rounding of a day of that span.
+TEST(SaveEditedDay, AnErrorCodeIsRefusedAndAWideDayAsStoredIsCorrected) {
+  for (const QString typed : {"9999999", "1e6", "-1e6"}) {
+    SCOPED_TRACE(typed.toStdString());
+    MeteredFixture f(true);
+    f.addCustomer("C", 1);
+    std::vector<float> day(24);
+    for (int h = 0; h < 24; ++h) day[static_cast<size_t>(h)] = 3.5f + static_cast<float>(h);
+    f.addDays("C", 1, kDay, 1, day);
+    const std::vector<float> before = Stored(f, kDay);
+    std::vector<float> edited = before;
+    edited[2] = typed.toFloat();
+    EXPECT_EQ(SaveEditedDay(f.s, f.db(), {"C", 1}, kDay, 24, edited, 2, typed), DaySave::Failed);
+    ASSERT_EQ(f.prompter().messages().size(), 1);
+    EXPECT_TRUE(f.prompter().messages()[0].startsWith("The value " + typed + " of customer C on " +
+                                                      kw::session::GeneralDate(kDay) + ", 03/1, cannot be stored"))
+        << f.prompter().messages()[0].toStdString();
+    EXPECT_EQ(Stored(f, kDay), before);
+  }
+  MeteredFixture f(true);
+  f.addCustomer("C", 1);
+  std::vector<float> pump(24, 0.004f);
+  pump[0] = 0.003f;
+  pump[6] = pump[7] = 100;
+  f.addDays("C", 1, kDay, 1, pump);
+  std::vector<float> edited = Stored(f, kDay);
+  edited[3] = 0.005f;
+  EXPECT_EQ(SaveEditedDay(f.s, f.db(), {"C", 1}, kDay, 24, edited, 3, "0.005"), DaySave::Saved)
+      << f.prompter().messages().join('\n').toStdString();
+  const std::vector<float> stored = Stored(f, kDay);
+  for (size_t h = 0; h < 24; ++h) EXPECT_NEAR(stored[h], edited[h], (100 - 0.003) / 65534 * 0.51) << h;
+}

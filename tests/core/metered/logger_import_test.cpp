@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "import_fixture.h"
@@ -8,6 +10,7 @@
 #include "scoped_environment.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/hvector.h"
 
 using namespace kw::metered;
 using kw::test::ImportFixture;
@@ -189,36 +192,112 @@ TEST(LoggerImport, ACurrentItsDayCannotHoldIsRefusedAtItsRecord) {
       {"HOBO", {"Date\tCurrent"}, "MM/dd/yy HH:mm", "\t", [](const QString& path) { return ReadHOBO(path); }},
   };
   const QDate day(2004, 3, 9);
+  // A meter's error codes too: 9999999 A or 1e6 A beside hours of 10 … 34 A would read them back
+  // as one current.
   for (const auto& logger : loggers) {
-    for (const QString other : {"10", "0"}) {
-      SCOPED_TRACE(testing::Message() << logger.name << " beside " << other.toStdString());
-      ImportFixture f;
-      QStringList lines = logger.head;
-      for (int h = 0; h <= 24; ++h) {
-        const QString current = h == 5 ? "434782609" : other == "0" ? other : QString::number(10 + h);
-        lines << kw::session::WallClock(day, QTime(0, 0)).addSecs(h * 3600).toString(logger.pattern) +
-                     logger.separator + current + (QString(logger.separator) == ";" ? ";1;1" : "");
-      }
-      const QString path = f.file("4711.asc", ImportFixture::lines(lines));
-      const int spikeLine = static_cast<int>(logger.head.size()) + 6;
-      if (other == "0") {
-        EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][5], 434782609 * 0.23f);
-        continue;
-      }
-      try {
-        logger.read(path);
-        ADD_FAILURE() << "read";
-      } catch (const ImportError& e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QString("Error when reading from %1: The current 434782609 of customer %2-1/"
-                    "2004-03-9 on %3, hour 6, cannot be stored beside the day's other "
-                    "values: with it, ")
-                .arg(logger.name, logger.name == QString("HOBO") ? "HOBO" : "4711", kw::session::GeneralDate(day))))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QString("\n Lineno :%1 Line: %2").arg(spikeLine).arg(lines[spikeLine - 1])))
-            << e.message().toStdString();
+    for (const QString other : {"10", "10.5", "0"}) {
+      for (const QString spike : {"434782609", "9999999", "1000000"}) {
+        // Beside currents of whole amperes 1e6 A rounds the hours by 7.6 units of their last digit,
+        // as the store rounds a logger's night beside its day; beside currents of tenths (below) by
+        // 76.
+        if (other == "10" && spike == "1000000") continue;
+        SCOPED_TRACE(testing::Message() << logger.name << " beside " << other.toStdString() << " "
+                                        << spike.toStdString());
+        ImportFixture f;
+        QStringList lines = logger.head;
+        for (int h = 0; h <= 24; ++h) {
+          const QString current = h == 5 ? spike : other == "0" ? other : QString::number(other.toDouble() + h);
+          lines << kw::session::WallClock(day, QTime(0, 0)).addSecs(h * 3600).toString(logger.pattern) +
+                       logger.separator + current + (QString(logger.separator) == ";" ? ";1;1" : "");
+        }
+        const QString path = f.file("4711.asc", ImportFixture::lines(lines));
+        const int spikeLine = static_cast<int>(logger.head.size()) + 6;
+        if (other == "0") {
+          EXPECT_FLOAT_EQ(logger.read(path).days.at(day)[0][5], spike.toFloat() * 0.23f);
+          continue;
+        }
+        try {
+          logger.read(path);
+          ADD_FAILURE() << "read";
+        } catch (const ImportError& e) {
+          EXPECT_TRUE(e.message().startsWith(QString("Error when reading from %1: The current %4 of customer %2-1/"
+                                                     "2004-03-9 on %3, hour 6, cannot be stored beside the day's other "
+                                                     "values: with it, ")
+                                                 .arg(logger.name, logger.name == QString("HOBO") ? "HOBO" : "4711",
+                                                      kw::session::GeneralDate(day), spike)))
+              << e.message().toStdString();
+          EXPECT_TRUE(e.message().contains(QString("\n Lineno :%1 Line: %2").arg(spikeLine).arg(lines[spikeLine - 1])))
+              << e.message().toStdString();
+        }
       }
     }
+  }
+}
+
+// Loggers on wide-span meters: a pump's standby currents of hundredths of an ampere beside its two
+// hours of 434.783 A, a solar park's night currents beside its day of up to 1300 A. Each hour is
+// known to the thousandth of an ampere its current is written to (0.00023 kWh/h), not to the digits
+// of its product by 0.23: the day is read, and the store takes it as every day of its span, each
+// hour within half a code step.
+TEST(LoggerImport, WideSpanMetersAreStoredFromEveryLogger) {
+  const QDate day(2004, 3, 9);
+  const auto pump = [](int h) { return h == 7 || h == 8 ? QString("434.783") : QString("0.0%1").arg(13 + h % 10); };
+  const auto solar = [](int h) {
+    return h >= 9 && h < 16 ? QString::number(1300 - 90 * std::abs(h - 12), 'f', 3) : QString("0.0%1").arg(9 + h % 9);
+  };
+  const struct {
+    const char* pattern;
+    const char* head;
+    const char* separator;
+    const char* tail;
+    std::function<LoggerFile(const QString&)> read;
+  } loggers[] = {
+      {"yyyy-MM-dd HH:mm", "Time;I1;I2;I3", ";", ";0;0",
+       [](const QString& path) { return ReadSmartReader(path, Coupling::Single, 1); }},
+      {"MM/dd/yy HH:mm", "Date\tCurrent", "\t", "", [](const QString& path) { return ReadHOBO(path); }},
+  };
+  for (const auto& logger : loggers) {
+    for (const auto& current : {std::function<QString(int)>(pump), std::function<QString(int)>(solar)}) {
+      ImportFixture f;
+      QStringList lines{logger.head};
+      if (QString(logger.separator) == ";") lines.prepend("SmartReader export");
+      for (int h = 0; h <= 24; ++h)
+        lines << kw::session::WallClock(day, QTime(0, 0)).addSecs(h * 3600).toString(logger.pattern) +
+                     logger.separator + current(h % 24) + logger.tail;
+      SCOPED_TRACE(lines.join(' ').toStdString());
+      const LoggerFile read = logger.read(f.file("4711.asc", ImportFixture::lines(lines)));
+      ASSERT_EQ(read.days.count(day), 1u);
+      for (const ImportDay& d : LoggerChannelDays(read, 1, 1)) {
+        const std::vector<float> back = *kw::session::DecodeHVector(kw::session::EncodeHVector(
+            std::span<const float>(d.values).first(24), kw::session::ValuesKnown::ToUnit(d.unit)));
+        const auto [low, high] = std::minmax_element(d.values.begin(), d.values.begin() + 24);
+        for (size_t h = 0; h < 24; ++h) EXPECT_NEAR(back[h], d.values[h], (*high - *low) / 65534 * 0.51) << h;
+      }
+    }
+  }
+}
+
+// A HOBO export of 1 A currents with one hour of 1e17 A and its last four hours unrecorded: beside
+// the missing hours every measured hour would read back as missing. Refused at the spike's record.
+TEST(LoggerImport, ASpikeBesideHoursTheLoggerLeftUnrecordedIsRefusedAtItsRecord) {
+  ImportFixture f;
+  const QDate day(2004, 3, 9);
+  QStringList lines{"Date\tCurrent"};
+  for (int h = 0; h < 20; ++h)
+    lines << kw::session::WallClock(day, QTime(h, 0)).toString("MM/dd/yy HH:mm") + "\t" + (h == 5 ? "1e17" : "1");
+  lines << kw::session::WallClock(day.addDays(1), QTime(0, 0)).toString("MM/dd/yy HH:mm") + "\t1";
+  try {
+    ReadHOBO(f.file("4712.asc", ImportFixture::lines(lines)));
+    ADD_FAILURE() << "read";
+  } catch (const ImportError& e) {
+    EXPECT_TRUE(e.message().startsWith(
+        "Error when reading from HOBO: The current 1e17 of customer HOBO-1/2004-03-9 on " +
+        kw::session::GeneralDate(day) +
+        ", hour 6, cannot be stored beside the day's "
+        "other values: with it, the current 1 of hour 1 (line 2), stored as 0.23, would read back as -100, a "
+        "missing value in file: "))
+        << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("\n Lineno :7 Line: " + lines[6])) << e.message().toStdString();
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "import_fixture.h"
@@ -134,6 +136,15 @@ int LineOf(const DayFile& file, int hour) {
   return file.thirdHourLine;  // a line gives the whole day
 }
 
+// The day 5 January 2005 as the file's import stores it (to 7 decimals); nothing where it is not
+// stored.
+std::vector<float> StoredDay(const DayFile& file) {
+  ImportFixture f;
+  const FileOutcome outcome = f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read);
+  EXPECT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
+  return outcome == FileOutcome::Stored ? f.values(file.id, kDay, 7) : std::vector<float>();
+}
+
 }  // namespace
 
 // Several spikes in a day are refused as one is, in every reader, naming each as the file writes it
@@ -187,11 +198,12 @@ TEST(SpikeDays, EveryReaderRefusesSeveralSpikesNamingEachLine) {
   }
 }
 
-// Every reader of days: a spike of 1e8 to 1e20 beside hours of tens, with or without a missing
-// hour, refuses the file naming the spike's own line, the value as the file writes it and its
-// date; nothing of the file is stored. Beside a missing hour the hours would read back missing.
+// Every reader of days: a meter's error code of 9999999 or ±1e6 to 1e20 beside hours of tens, with
+// or without a missing hour, refuses the file naming the spike's own line, the value as the file
+// writes it and its date; nothing of the file is stored. Beside a missing hour the hours would read
+// back missing, or (beside the smaller codes) flattened onto one value.
 TEST(SpikeDays, EveryReaderRefusesASpikeItsDayCannotHoldNamingItsLineValueAndDate) {
-  for (const QString spike : {"99999999", "1e8", "1e16", "1.5E+20", "-1e12"}) {
+  for (const QString spike : {"99999999", "1e8", "1e16", "1.5E+20", "-1e12", "9999999", "1e6", "1e7", "-1e6"}) {
     for (const bool missingHour : {false, true}) {
       for (const DayFile& file : DayFiles(Hours(spike, missingHour))) {
         SCOPED_TRACE(QString("%1 %2%3").arg(file.name, spike, missingHour ? " and a missing hour" : "").toStdString());
@@ -205,7 +217,7 @@ TEST(SpikeDays, EveryReaderRefusesASpikeItsDayCannotHoldNamingItsLineValueAndDat
             << m.toStdString();
         EXPECT_TRUE(m.contains(QString("\n Lineno :%1 Line: ").arg(file.thirdHourLine))) << m.toStdString();
         // Beside the missing hour the others would read back missing (1e20 reads them back lower still).
-        if (missingHour && !spike.startsWith('-') && spike != "1.5E+20") {
+        if (missingHour && !spike.startsWith('-') && spike != "1.5E+20" && spike.toDouble() >= 1e8) {
           EXPECT_TRUE(m.contains(" would read back as -100, a missing value in file: ")) << m.toStdString();
         }
         EXPECT_EQ(f.rows(), 0);
@@ -215,11 +227,12 @@ TEST(SpikeDays, EveryReaderRefusesASpikeItsDayCannotHoldNamingItsLineValueAndDat
 }
 
 // Days as meters write them store in every reader: hours of tens with a missing hour, an hour of a
-// thousand times the others, a spike beside hours of 0 only (each reads back as written).
+// thousand times the others, a spike beside hours of 0 only, hours beside 65535 (each reads back as
+// written).
 TEST(SpikeDays, OrdinaryDaysAndASpikeBesideZerosAreStoredAsWritten) {
   QStringList zeros(24, "0");
   zeros[2] = "1e8";
-  for (const QStringList& hours : {Hours("12.0", true), Hours("9876.5"), zeros}) {
+  for (const QStringList& hours : {Hours("12.0", true), Hours("9876.5"), zeros, Hours("65535"), Hours("65535", true)}) {
     for (const DayFile& file : DayFiles(hours)) {
       SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
       ImportFixture f;
@@ -261,10 +274,7 @@ TEST(SpikeDays, DaysOfWideSpanMetersAreStoredInEveryReader) {
   for (const QStringList& hours : {pump, standby, solar}) {
     for (const DayFile& file : DayFiles(hours)) {
       SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
-      ImportFixture f;
-      ASSERT_EQ(f.import(f.file(file.name, ImportFixture::lines(file.lines)), file.read), FileOutcome::Stored)
-          << f.messages().join('\n').toStdString();
-      const std::vector<float> stored = f.values(file.id, kDay, 7);
+      const std::vector<float> stored = StoredDay(file);
       ASSERT_EQ(stored.size(), 24u);
       const double scale = file.name == "po.txt" ? 1000 : 1;
       double low = 0, high = 0;
@@ -281,30 +291,142 @@ TEST(SpikeDays, DaysOfWideSpanMetersAreStoredInEveryReader) {
   }
 }
 
-// A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is
-// named, with the cell as the sheet holds it.
-TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
-  for (const bool missingHour : {false, true}) {
-    SCOPED_TRACE(missingHour ? "a missing hour" : "every hour");
-    ImportFixture f;
-    kw::common::ExcelRange sheet;
-    for (int h = 1; h <= 24; ++h) {
-      kw::common::ExcelCell a, b;
-      a.type = kw::common::ExcelCellType::DateTime;
-      a.dateTime = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(h * 3600);
-      b.type = kw::common::ExcelCellType::Number;
-      b.number = h == 3 ? 99999999 : 2.5 + h;
-      sheet.SetCell(9 + h, 1, a);
-      if (!(missingHour && h == 10)) sheet.SetCell(9 + h, 2, b);
+// An ordinary meter's hours of about 1 kWh, written to the thousandth, beside a value of 65535 (one
+// hour or seven) store in every reader of kWh, each hour within half a kWh as the store has always
+// rounded a day of that span. (A Nord Pool file writes MWh: its 65535 is 65535000 kWh.)
+TEST(SpikeDays, HoursOfAboutOneKwhBeside65535AreStoredInEveryReader) {
+  for (const int coded : {1, 7}) {
+    QStringList hours;
+    for (int h = 0; h < 24; ++h) hours << QString::number(0.7 + 0.104 * h, 'f', 3);
+    for (int h = 0; h < coded; ++h) hours[coded == 1 ? 17 : h] = "65535";
+    for (const DayFile& file : DayFiles(hours)) {
+      if (file.name == "po.txt") continue;
+      SCOPED_TRACE(QString("%1 %2").arg(file.name, hours.join(' ')).toStdString());
+      const std::vector<float> stored = StoredDay(file);
+      ASSERT_EQ(stored.size(), 24u);
+      for (int h = 0; h < 24; ++h) EXPECT_NEAR(stored[static_cast<size_t>(h)], hours[h].toDouble(), 0.501) << h;
     }
-    EXPECT_EQ(ImportFile(f.s, f.db(), "L.xlsx", {},
-                         [&](DayWriter& w, ImportProgress& p) { ReadCustomerSheet(sheet, "L", w, p, "L.xlsx"); }),
+  }
+}
+
+// An hour file of quarter hours: one quarter of 99999999 leaves its hour a mean of 2.5e7, beside which
+// the others would read back as 3.5; refused naming the quarter's own line, as the file writes it.
+// Quarters of -1e6 in hours 1–7 leave seven hours that are flattened onto each other as well as the
+// others: the codes are named, each at its line, and an ordinary hour lost beside them.
+TEST(SpikeDays, AQuarterHourOfAnHourFileIsNamedAtItsOwnLine) {
+  struct Case {
+    const char* code;
+    std::vector<int> hours;  // whose second quarter (one hour) or first quarter (several) holds it
+    QString named;
+    int line;
+  };
+  const QString date = kw::session::GeneralDate(kDay);
+  const Case cases[] = {
+      {"99999999",
+       {8},
+       "The value 99999999 of customer H1 on " + date +
+           ", interval 8, cannot be stored beside the day's other values: with it, the value 4.5 of interval 2 (line "
+           "6) would read back as 3.5",
+       31},
+      {"-1000000",
+       {1, 2, 3, 4, 5, 6, 7},
+       "The values -1000000 of customer H1 on " + date +
+           ", intervals 1, 2, 3, 4, 5, 6 and 7 (lines 2, 6, 10, 14, 18, 22 and 26), cannot be stored beside the "
+           "day's other values: with them, the value ",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    QStringList lines{"DATE\tH1"};
+    for (int h = 1; h <= 24; ++h) {
+      const bool coded = std::find(c.hours.begin(), c.hours.end(), h) != c.hours.end();
+      for (int q = 1; q <= 4; ++q) {
+        const QDateTime end = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(((h - 1) * 4 + q) * 900);
+        const bool code = coded && q == (c.hours.size() == 1 ? 2 : 1);
+        lines << end.toString("yyyy-MM-dd HH:mm") + "\t" + (code ? QString(c.code) : QString::number(2.5 + h));
+      }
+    }
+    lines << "2005-01-06 00:15\t1";
+    ImportFixture f;
+    EXPECT_EQ(f.import(f.file("quarters.txt", ImportFixture::lines(lines)),
+                       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }),
               FileOutcome::Failed);
     ASSERT_EQ(f.messages().size(), 1);
-    EXPECT_TRUE(f.messages()[0].startsWith("The value 99999999 of customer L on " + kw::session::GeneralDate(kDay) +
-                                           ", interval 3, cannot be stored beside the day's other values"))
-        << f.messages()[0].toStdString();
-    EXPECT_TRUE(f.messages()[0].contains(" in file: L.xlsx\n Row :12 Column: B")) << f.messages()[0].toStdString();
+    const QString m = f.messages()[0];
+    EXPECT_TRUE(m.startsWith(c.named)) << m.toStdString();
+    EXPECT_TRUE(m.contains(QString("\n Lineno :%1 Line: ").arg(c.line) + lines[c.line - 1])) << m.toStdString();
     EXPECT_EQ(f.rows(), 0);
+  }
+}
+
+// A customer workbook: the hour rows of a day, closed by its midnight row; the spike's own row is
+// named, with the cell as the sheet holds it. A day of -1e6 beside its hours sums below 0, and a day
+// without its midnight row is left out: neither is stored, but such a day is refused, not passed
+// over in silence or told left out.
+TEST(SpikeDays, AWorkbookNamesTheRowOfTheValueItsDayCannotHold) {
+  for (const double spike : {99999999.0, 9999999.0, 1e6, -1e6}) {
+    for (const QString gap : {"every hour", "a missing hour", "no midnight row"}) {
+      SCOPED_TRACE(testing::Message() << spike << " and " << gap.toStdString());
+      const bool missingHour = gap == "a missing hour";
+      ImportFixture f;
+      kw::common::ExcelRange sheet;
+      for (int h = 1; h <= 24; ++h) {
+        kw::common::ExcelCell a, b;
+        a.type = kw::common::ExcelCellType::DateTime;
+        a.dateTime = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(h * 3600);
+        b.type = kw::common::ExcelCellType::Number;
+        b.number = h == 3 ? spike : 2.5 + h;
+        if (h == 24 && gap == "no midnight row") break;
+        sheet.SetCell(9 + h, 1, a);
+        if (!(missingHour && h == 10)) sheet.SetCell(9 + h, 2, b);
+      }
+      EXPECT_EQ(ImportFile(f.s, f.db(), "L.xlsx", {},
+                           [&](DayWriter& w, ImportProgress& p) { ReadCustomerSheet(sheet, "L", w, p, "L.xlsx"); }),
+                FileOutcome::Failed);
+      ASSERT_EQ(f.messages().size(), 1);
+      kw::common::ExcelCell written;
+      written.type = kw::common::ExcelCellType::Number;
+      written.number = spike;
+      EXPECT_TRUE(f.messages()[0].startsWith("The value " + written.Text() + " of customer L on " +
+                                             kw::session::GeneralDate(kDay) +
+                                             ", interval 3, cannot be stored beside the day's other values"))
+          << f.messages()[0].toStdString();
+      EXPECT_TRUE(f.messages()[0].contains(" in file: L.xlsx\n Row :12 Column: B")) << f.messages()[0].toStdString();
+      EXPECT_EQ(f.rows(), 0);
+    }
+  }
+}
+
+// An hour file of quarter hours of wide-span meters: each hour is the mean of its quarters, known to
+// the thousandths its quarters are written to (not to the finer digits of the mean), and stores as
+// every day of its span, each hour within half a code step.
+TEST(SpikeDays, WideSpanMetersInQuarterHoursAreStored) {
+  const auto pump = [](int h, int q) {
+    return h == 7 || h == 8 ? QString("100") : QString("0.00%1").arg(3 + (h + q) % 3);
+  };
+  const auto solar = [](int h, int q) {
+    return h >= 10 && h < 15 ? QString::number(-200 - 10 * h - q, 'f', 1) : QString("0.00%1").arg(2 + (h * q) % 3);
+  };
+  for (const auto& quarter : {std::function<QString(int, int)>(pump), std::function<QString(int, int)>(solar)}) {
+    QStringList lines{"DATE\tH1"};
+    std::vector<double> hours(24, 0);
+    for (int h = 1; h <= 24; ++h) {
+      for (int q = 1; q <= 4; ++q) {
+        const QDateTime end = kw::session::WallClock(kDay, QTime(0, 0)).addSecs(((h - 1) * 4 + q) * 900);
+        lines << end.toString("yyyy-MM-dd HH:mm") + "\t" + quarter(h, q);
+        hours[static_cast<size_t>(h - 1)] += quarter(h, q).toDouble() / 4;
+      }
+    }
+    lines << "2005-01-06 00:15\t1";
+    SCOPED_TRACE(lines.mid(1, 12).join(' ').toStdString());
+    ImportFixture f;
+    ASSERT_EQ(f.import(f.file("quarters.txt", ImportFixture::lines(lines)),
+                       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadHourFile(s, 1, w, p); }),
+              FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    const std::vector<float> stored = f.values("H1", kDay, 7);
+    ASSERT_EQ(stored.size(), 24u);
+    const auto [low, high] = std::minmax_element(hours.begin(), hours.end());
+    for (size_t h = 0; h < 24; ++h) EXPECT_NEAR(stored[h], hours[h], (*high - *low) / 65534 * 0.51) << h;
   }
 }

@@ -113,8 +113,7 @@ TEST(HVector, NonFiniteValuesAreRefusedBeforeAnythingIsPacked) {
 // a value would read back further off than the storage's own rounding (1e20 beside 3.5 … 26.5:
 // each read back as 3.56; the missing marker beside it as a value). The day is refused naming the
 // value at the far end of its span, and nothing is packed. Days of ordinary values, with missing
-// markers, noise of a spreadsheet, or a value whose code step rounds the others within half a step
-// (1e6 beside 3.5 … 26.5, rounded by up to 7.6 as every day of that span is), pack as ever.
+// markers, or noise of a spreadsheet pack as ever.
 TEST(HVector, AValueThatCannotBeHeldBesideTheDaysOthersIsRefusedNamingIt) {
   std::vector<float> day(24);
   for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = 3.5f + static_cast<float>(h);
@@ -150,14 +149,12 @@ TEST(HVector, AValueThatCannotBeHeldBesideTheDaysOthersIsRefusedNamingIt) {
     EXPECT_NE(e.readBack, 3.5f);
   }
 
-  std::vector<float> noise(24, 0.0f), missing = day, small = day, wide = day;
+  std::vector<float> noise(24, 0.0f), missing = day, small = day;
   noise[3] = 2.7755576e-17f;
   noise[9] = 5.3f;
   missing[2] = -100;
   for (float& v : small) v *= 1e-30f;
-  wide[4] = 1e6f;
-  for (const std::vector<float>& ordinary :
-       {day, noise, missing, small, wide, std::vector<float>{0.00005f, 0.00005f}}) {
+  for (const std::vector<float>& ordinary : {day, noise, missing, small, std::vector<float>{0.00005f, 0.00005f}}) {
     const PackedCurve c = EncodeHVector(ordinary);
     EXPECT_EQ(DecodeHVector(c)->size(), ordinary.size());
   }
@@ -333,4 +330,131 @@ TEST(HVector, SeveralSpikesAreRefusedNamingEachLikeOne) {
   EXPECT_EQ(both->intervals, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(both->interval, 1);
   EXPECT_EQ(both->value, 99999999.0f);
+}
+
+// A meter's error code beside ordinary hours, one or several, with or without a missing hour, is
+// refused naming each code and the first hour that would not read back as written: beside 9999999
+// every hour of 3.5 … 26.5 would read back as 3.5; beside 1e6 as 3.5, 18.76 and 34.02; beside a
+// missing hour as 52.59; beside 1e17 and missing hours as the missing marker. A quarter-hour line of
+// 99999999 leaves its hour a mean of 2.5e7. 65535 beside them reads each back as written.
+TEST(HVector, OrdinaryHoursBesideAMetersErrorCodeAreRefusedNamingItAndTheHourLost) {
+  std::vector<float> day(24);
+  for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = 3.5f + static_cast<float>(h);
+  const auto with = [&](std::vector<float> v, std::initializer_list<int> hours, float value) {
+    for (const int h : hours) v[static_cast<std::size_t>(h - 1)] = value;
+    return v;
+  };
+  std::vector<float> hobo(24, 0.23f);
+  hobo[5] = 2.3e16f;
+  for (int h = 20; h < 24; ++h) hobo[static_cast<std::size_t>(h)] = -100;
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    std::vector<int> named;  // intervals
+    int lost;                // interval
+    float readBack;
+  };
+  const Case cases[] = {
+      {"9999999", with(day, {3}, 9999999), {3}, 2, 3.5f},
+      {"1e6", with(day, {3}, 1e6f), {3}, 2, 3.5f},
+      {"1e7", with(day, {3}, 1e7f), {3}, 2, 3.5f},
+      {"-1e6", with(day, {3}, -1e6f), {3}, 1, -4.02f},
+      {"99999999", with(day, {3}, 99999999), {3}, 2, 3.5f},
+      {"1e6 in hour 24", with(day, {24}, 1e6f), {24}, 2, 3.5f},
+      {"9999999 and a missing hour", with(with(day, {3}, 9999999), {10}, -100), {3}, 1, 52.59f},
+      {"hours 1-7 of 1e7", with(day, {1, 2, 3, 4, 5, 6, 7}, 1e7f), {1, 2, 3, 4, 5, 6, 7}, 9, 10.5f},
+      {"hours 1-7 of 5e6", with(day, {1, 2, 3, 4, 5, 6, 7}, 5e6f), {1, 2, 3, 4, 5, 6, 7}, 9, 10.5f},
+      {"a quarter hour of 99999999", with(day, {8}, (99999999.0f + 3 * 10.5f) / 4), {8}, 2, 3.5f},
+      {"1e17 beside missing hours", hobo, {6}, 1, -100.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ValueNotHeld> e = DayNotHeld(c.values);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->intervals, c.named);
+    EXPECT_EQ(e->misreadInterval, c.lost);
+    EXPECT_NEAR(e->readBack, c.readBack, 0.01);
+    EXPECT_THROW(EncodeHVector(c.values), ValueNotHeld);
+  }
+  // Read back as missing, and named so.
+  const std::optional<ValueNotHeld> e = DayNotHeld(hobo);
+  EXPECT_TRUE(QString(e->what()).endsWith("would read back as -100, a missing value")) << e->what();
+  // The computed curves of the program are judged by the store's arithmetic alone.
+  EXPECT_FALSE(DayNotHeld(with(day, {3}, 9999999), ValuesKnown::Computed()).has_value());
+
+  // Beside a missing hour, within the store's rounding of a day of that span (half a step, 0.5).
+  for (const bool missingHour : {false, true}) {
+    const std::vector<float> v = with(with(day, {3}, 65535), {10}, missingHour ? -100 : 12.5f);
+    ASSERT_FALSE(DayNotHeld(v).has_value()) << missingHour;
+    const std::vector<float> back = *DecodeHVector(EncodeHVector(v));
+    for (std::size_t h = 0; h < 24; ++h) EXPECT_NEAR(back[h], v[h], missingHour ? 0.501 : 0.05) << h;
+  }
+}
+
+// A value is known to the last digit it is written to, or a stored one to the last digit its day's
+// rounding leaves it: a day typed into beside stored hours is judged by both.
+TEST(HVector, AValueIsKnownToItsLastDigit) {
+  const struct {
+    std::vector<float> values;
+    double written;
+  } cases[] = {{{0.004f, 100, -100}, 0.001}, {{26.5f, 3.5f}, 0.1},    {{99999999.0f}, 1e8},
+               {{0, -100}, INFINITY},        {{1234.5678f, 2}, 1e-4}, {{-300, 0.002f}, 0.001}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(WrittenUnit(c.values), c.written) << c.values[0];
+  // A pump's day as stored: 0.004 reads back as 0.0045259, known to the thousandth.
+  const std::vector<float> pump = {0.003f, 0.004f, 0.005f, 100};
+  const PackedCurve c = EncodeHVector(pump);
+  EXPECT_DOUBLE_EQ(StoredUnit(*DecodeHVector(c), c.hmax, c.hmin), 0.001);
+  std::vector<float> day(24);
+  for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = 3.5f + static_cast<float>(h);
+  const PackedCurve ordinary = EncodeHVector(day);
+  EXPECT_DOUBLE_EQ(StoredUnit(*DecodeHVector(ordinary), ordinary.hmax, ordinary.hmin), 0.1);
+}
+
+// An ordinary meter's hours of about 1 kWh, written to the thousandth, beside values of other sizes.
+// A day whose readings span no more than 65535 is rounded by at most about half a unit, as the
+// store has always rounded such days: 65535 beside the hours (each read back within half a kWh) is
+// stored, one hour or seven, and so is -1. An error code of a million and more flattens the same
+// hours by 15 units and more a code: refused, one or seven of them, or beside missing hours.
+TEST(HVector, HoursOfAboutOneKwhStoreBeside65535ButNotBesideAnErrorCode) {
+  std::vector<float> day(24);
+  for (int h = 0; h < 24; ++h) day[static_cast<std::size_t>(h)] = static_cast<float>(0.7 + 0.104 * h);
+  const auto with = [&](float value, int hours, bool missing = false) {
+    std::vector<float> v = day;
+    for (int h = 0; h < hours; ++h) v[static_cast<std::size_t>(hours == 1 ? 17 : h)] = value;
+    if (missing)
+      for (int h = 21; h < 24; ++h) v[static_cast<std::size_t>(h)] = -100;
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"one 65535", with(65535, 1), true},
+      {"seven of 65535", with(65535, 7), true},
+      {"-1", with(-1, 1), true},
+      {"65535 and missing hours", with(65535, 1, true), true},
+      {"one 9999999", with(9999999, 1), false},
+      {"one 1e6", with(1e6f, 1), false},
+      {"one 1e7", with(1e7f, 1), false},
+      {"one -1e6", with(-1e6f, 1), false},
+      {"one 99999999", with(99999999, 1), false},
+      {"seven of 9999999", with(9999999, 7), false},
+      {"seven of 1e6", with(1e6f, 7), false},
+      {"seven of -1e6", with(-1e6f, 7), false},
+      {"seven of 99999999", with(99999999, 7), false},
+      {"1e6 and missing hours", with(1e6f, 1, true), false},
+      {"9999999 and missing hours", with(9999999, 1, true), false},
+      {"99999999 and missing hours", with(99999999, 1, true), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ValueNotHeld> e = DayNotHeld(c.values);
+    EXPECT_EQ(!e.has_value(), c.stored) << (e ? e->what() : "stored");
+    if (!c.stored) continue;
+    const PackedCurve packed = EncodeHVector(c.values);
+    const std::vector<float> back = *DecodeHVector(packed);
+    for (std::size_t h = 0; h < back.size(); ++h) EXPECT_NEAR(back[h], c.values[h], 0.502) << h;
+  }
 }

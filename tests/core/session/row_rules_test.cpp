@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include "customertypes/customer_type_rows.h"
+#include "enduses/custenduse.h"
 #include "excel_files.h"
 #include "fixtures.h"
 #include "model_fixture.h"
@@ -56,15 +58,12 @@ const std::vector<RowCase>& Cases() {
        "SERVICECOST", "-5"},
       {"TOTALLOADNAME", "COUNTRYID\tCUSTOMERID\tTARIFFID\tENERGY\tMULTIPLE", "NO\tH\tT\t-5\t0", "NO\tH\tT\t-5\t-1",
        "MULTIPLE", "-1"},
-      {"CUSTENDUSE", "CUSTOMERID\tENDUSEID\tMULTIPLE\tENERGY", "H\tLIGHT\t-1.5\t0", "H\tLIGHT\t-1.5\t-1", "ENERGY",
-       "-1"},
       {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tENERGY", "NO\tTEST\t3\t-1e29", "NO\tTEST\t3\t1e30", "ENERGY",
        "1e30"},
       // An empty number cell, which would store 0, is refused where the window refuses 0.
       {"CASEDATA", "COUNTRYID\tCASEID\tCONFIDENCE", "NO\tNEW\t95", "NO\tNEW\t", "CONFIDENCE", ""},
       {"CASEDATA", "COUNTRYID\tCASEID\tINTEGRATIONPERIOD", "NO\tNEW\t60", "NO\tNEW\t", "INTEGRATIONPERIOD", ""},
       {"CASEDATA", "COUNTRYID\tCASEID\tNCL", "NO\tNEW\t1", "NO\tNEW\t", "NCL", ""},
-      {"CENTRALNETWORK", "COUNTRYID\tCASEID\tCOSPHI\tENERGYPRICEPR", "NO\tTEST\t0.9\t0", "NO\tTEST\t\t0", "COSPHI", ""},
       {"ENDUSENAME", "COUNTRYID\tCUSTOMERID\tENDUSEID\tOWNERSHIPLEVEL", "NO\tH\tLIGHT\t0.5", "NO\tH\tLIGHT\t-0.5",
        "OWNERSHIPLEVEL", "-0.5"},
       {"DAYTYPE", "COUNTRYID\tDAYNO\tDAYTYPEID", "NO\t31\tWORKDAY", "NO\t32\tWORKDAY", "DAYNO", "32"},
@@ -142,6 +141,60 @@ TEST(RowRules, EveryTableOfTheDemoReadsBackWhole) {
                                          "COUNTRYID\tCASEID\tLINENO\tNUMBER\r\nNO\tTWO\t0\t3\r\nNO\tTWO\t150\t3\r\n")
                   .committed)
       << env.prompter.messages().join('\n').toStdString();
+}
+
+// Every row the program writes reads back through every door, its unset values unset again: a
+// customer type never analysed (its recipe and multiple unset, read as 1), a new type as the
+// customer-type window fills it in (no customers analysed), an end use's name row as the end-use
+// window stores it, an end use of negative energy, a central-network row typed without reactive
+// prices.
+TEST(RowRules, EveryRowTheProgramWritesReadsBackThroughEveryDoor) {
+  ModelFixture f;
+  f.addStandardCalendar();
+  kw::session::Connection& db = f.db();
+  f.addTotalloadName("NEVER", "T", {{"ENERGY", 0}});
+  QVariantMap fresh{{"COUNTRYID", "NO"}, {"CUSTOMERID", "NEW"}, {"TARIFFID", "T"}};
+  kw::customertypes::FillCustomerTypeRow(f.s, f.s.Case, fresh, {});
+  QStringList columns, marks;
+  QVariantList values;
+  for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+    columns << it.key();
+    marks << "?";
+    values << it.value();
+  }
+  db.exec("INSERT INTO TOTALLOADNAME (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
+  kw::enduses::StoreEndUseName(f.s, "NO", "NEVER", "LIGHT", "Lighting", "LIGHTS");
+  db.exec("INSERT INTO CUSTENDUSE (ENDUSEID, CUSTOMERID, MULTIPLE, ENERGY) VALUES ('LIGHT', 'NEVER', 1, -5)");
+  db.exec(
+      "INSERT INTO CENTRALNETWORK (COUNTRYID, CASEID, POWERPRICEPR, ENERGYPRICEPR) VALUES ('NO', 'TEST', 250, 0.3)");
+  // What each row holds, as the program reads it.
+  const QString held =
+      "SELECT (SELECT GROUP_CONCAT(CUSTOMERID || ':' || IFNULL(MULTIPLE, '-') || ',' || IFNULL(NoOfDays, '-') || ',' "
+      "|| IFNULL(NoOfCustomers, '-') || ',' || IFNULL(ABA, '-'), ' ') FROM (SELECT * FROM TOTALLOADNAME ORDER BY "
+      "CUSTOMERID)) || ' | ' "
+      "|| (SELECT IFNULL(NoOfDays, '-') || ',' || IFNULL(Calendar, '-') FROM ENDUSENAME) || ' | ' "
+      "|| (SELECT ENERGY FROM CUSTENDUSE) || ' | ' "
+      "|| (SELECT POWERPRICEPR || ',' || IFNULL(ReactivePowerPrice, '-') || ',' || IFNULL(COSPHI, '-') FROM "
+      "CENTRALNETWORK)";
+  const QString before = db.scalar(held).toString();
+  ASSERT_EQ(before.toStdString(), "NEVER:-,-,-,- NEW:1.0,1,0,1 | -,1 season | -5.0 | 250.0,-,-");
+  for (const QString table : {"TOTALLOADNAME", "ENDUSENAME", "CUSTENDUSE", "CENTRALNETWORK"}) {
+    const QString text = kw::session::ExportTableToText(f.s, table, db, kw::session::Where());
+    for (const int door : {0, 1, 2}) {
+      SCOPED_TRACE(QString("%1 door %2").arg(table).arg(door).toStdString());
+      f.prompter().clearLog();
+      f.prompter().answer(Button::Yes);
+      if (door == 2) {
+        kw::reference::ImportCalendarText(f.s, "TableName: " + table + "\r\n" + text, "NO");
+      } else {
+        EXPECT_TRUE(kw::session::ImportToTable(f.s, table, door == 0, text).committed)
+            << f.prompter().messages().join('\n').toStdString();
+      }
+      EXPECT_FALSE(f.prompter().messages().join('\n').contains("Invalid"))
+          << f.prompter().messages().join('\n').toStdString();
+      EXPECT_EQ(db.scalar(held).toString().toStdString(), before.toStdString());
+    }
+  }
 }
 
 // An empty cell the window takes is taken: one its rule takes as a value of its own stays empty

@@ -110,6 +110,22 @@ const std::vector<CopyPaste>& Windows() {
        [](Opened& o) {
          Exec(o, "UPDATE TOTALLOADNAME SET MULTIPLE = 1.52287352, ENERGY = NULL WHERE CUSTOMERID = 'HOUSE_EH'");
        }},
+      // Types as the program writes them: one never analysed (its recipe and multiple unset), one the
+      // window itself makes (no customers analysed yet).
+      {"customer-types",
+       {"TOTALLOADNAME"},
+       {yes},
+       " records are updated in TOTALLOADNAME",
+       [](Opened& o) {
+         Exec(o,
+              "INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID, TOTALLOADCLASSID, NAME) SELECT COUNTRYID, "
+              "'NEVER', TARIFFID, TOTALLOADCLASSID, 'N' FROM TOTALLOADNAME WHERE CUSTOMERID = 'HOUSE_EH'");
+         Exec(o,
+              "INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID, TOTALLOADCLASSID, MULTIPLE, ENERGY, "
+              "QUALITYCHECK, NORMALISE, ABA, NOOFDAYS, CLIMATECORR, DATE, NOOFCUSTOMERS, SQLSTMT) SELECT COUNTRYID, "
+              "'NEW', TARIFFID, TOTALLOADCLASSID, 1, 0, 1, 0, 1, 1, 1, '2025-01-06', 0, ' ' FROM TOTALLOADNAME WHERE "
+              "CUSTOMERID = 'HOUSE_EH'");
+       }},
       {"profile-editor",
        {"TOTALLOADDATA"},
        {yes, yes, Button::Cancel},
