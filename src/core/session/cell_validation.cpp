@@ -309,16 +309,20 @@ namespace {
 
 // Whether the program reads the column left unset otherwise than as 0: the recipe of a type's or
 // an end use's analysis (read as the analysis's defaults: the quality check and climate correction
-// on, ABA and NOOFDAYS 1, the customers as the caller holds them) and a type's multiple (read as 1;
-// a type a profile import adds has none).
+// on, ABA and NOOFDAYS 1, the customers as the caller holds them), a type's multiple (read as 1;
+// a type a profile import adds has none) and its known energy (none known: the calibration refuses
+// it, where an energy of 0 is calibrated to), and a metered day's clock mark (a day stored as
+// measured has none).
 bool UnsetIsNoZero(const QString& table, const QString& column) {
   static const QStringList recipe = {QStringLiteral("QUALITYCHECK"), QStringLiteral("NORMALISE"),
                                      QStringLiteral("ABA"),          QStringLiteral("NOOFDAYS"),
                                      QStringLiteral("CLIMATECORR"),  QStringLiteral("NOOFCUSTOMERS")};
+  static const QStringList typeOnly = {QStringLiteral("MULTIPLE"), QStringLiteral("ENERGY")};
   const bool type = table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) == 0;
   const bool endUse = table.compare(QLatin1String("ENDUSENAME"), Qt::CaseInsensitive) == 0;
   return ((type || endUse) && recipe.contains(column, Qt::CaseInsensitive)) ||
-         (type && column.compare(QLatin1String("MULTIPLE"), Qt::CaseInsensitive) == 0);
+         (type && typeOnly.contains(column, Qt::CaseInsensitive)) ||
+         column.compare(QLatin1String("LOCALHOURS"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
