@@ -373,8 +373,28 @@ CellVerdict ValidateNumberCell(const QString& newText) {
   return EmptyOrNumber(newText, ValueFrom::Typed) ? CellVerdict::Accepted() : CellVerdict::Refused(kInvalidCellMessage);
 }
 
+namespace {
+
+// Whether a pasted cell is the class the program gives a customer type stored without one: the
+// first four characters of the type's id, which a profile import stores with no class row of that
+// name. A copy of such a row pastes back; a class typed is held to the classes there are.
+bool TypesOwnClass(const CellEdit& edit) {
+  if (!edit.pastedRow || edit.table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) != 0 ||
+      edit.field.compare(QLatin1String("TOTALLOADCLASSID"), Qt::CaseInsensitive) != 0)
+    return false;
+  for (auto it = edit.pastedRow->cbegin(); it != edit.pastedRow->cend(); ++it) {
+    if (it.key().compare(QLatin1String("CUSTOMERID"), Qt::CaseInsensitive) != 0) continue;
+    const QString customer = TrimBlanks(it.value().toString());
+    return !customer.isEmpty() && TrimBlanks(edit.newText) == customer.left(4);
+  }
+  return false;
+}
+
+}  // namespace
+
 CellValidator ModelCellValidator(Session& s) {
   return [&s](const CellEdit& edit) {
+    if (TypesOwnClass(edit)) return CellVerdict::Accepted();
     return ValidateGridCell(s, s.MainConnection, edit.table, edit.field, edit.newText);
   };
 }

@@ -15,6 +15,7 @@
 
 #include "gui/session/data_grid.h"
 #include "model/metered_load.h"
+#include "session/model_writers.h"
 #include "session/schema_upkeep.h"
 #include "session/text.h"
 #include "window_list.h"
@@ -129,7 +130,8 @@ const std::vector<CopyPaste>& Windows() {
        }},
       // Types as the program writes them: one never analysed (its recipe and multiple unset), one the
       // window itself makes (no customers analysed yet), one analysed from a metered database whose
-      // path is longer than the column is wide (the analysis stores it whole).
+      // path is longer than the column is wide (the analysis stores it whole), one a profile import
+      // adds (its class the first four characters of its id, which no class row names).
       {"customer-types",
        {"TOTALLOADNAME"},
        {yes},
@@ -145,6 +147,10 @@ const std::vector<CopyPaste>& Windows() {
               "CUSTOMERID = 'HOUSE_EH'");
          Exec(o, "UPDATE TOTALLOADNAME SET DATABASE = '/home/a user/" + QString(100, 'x') +
                      "/single_demo.db' WHERE CUSTOMERID = 'HOUSE_EH'");
+         int added = 0;
+         QString classId, name;
+         session::AddTotalLoadName(o.session, "NO", "NEWTYPE", "H4", added, classId, name, {}, {}, {});
+         ASSERT_EQ(classId, "NEWT");
        }},
       {"profile-editor",
        {"TOTALLOADDATA"},
