@@ -327,6 +327,13 @@ bool UnsetIsNoZero(const QString& table, const QString& column) {
 
 }  // namespace
 
+bool EmptyTextStaysUnset(const QString& table, const QString& column) {
+  static const QStringList recipe = {QStringLiteral("DATABASE"), QStringLiteral("SQLSTMT"), QStringLiteral("CALENDAR")};
+  const bool analysed = table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) == 0 ||
+                        table.compare(QLatin1String("ENDUSENAME"), Qt::CaseInsensitive) == 0;
+  return analysed && recipe.contains(column, Qt::CaseInsensitive);
+}
+
 bool EmptyStaysEmpty(const QString& table, const QString& column) {
   if (UnsetIsNoZero(table, column)) return true;
   if (const Rule* rule = RuleOf(table, column)) {

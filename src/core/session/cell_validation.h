@@ -49,6 +49,12 @@ bool ValueHolds(const QString& table, const QString& column, const QString& valu
 // number or yes/no cell is the 0 it always stored.
 bool EmptyStaysEmpty(const QString& table, const QString& column);
 
+// Whether an empty cell of a text column stores Null rather than empty text: the texts of an
+// analysis's recipe (the metered database, the selection, the calendar of a type or an end use),
+// which the analysis reads unset as its own defaults (the database and calendar the user has) and
+// empty text as given. Elsewhere an empty text cell is the empty text it always stored.
+bool EmptyTextStaysUnset(const QString& table, const QString& column);
+
 // The first cell of a row of `table` (its `columns`, the cells' texts in the same order) that the
 // rules of the table refuse: each cell is held to the rule its window holds it to when it is typed
 // or pasted (validfield, with the table, its numbers read as a file's), whatever door the row comes
