@@ -329,9 +329,12 @@ bool UnsetIsNoZero(const QString& table, const QString& column) {
 
 bool EmptyTextStaysUnset(const QString& table, const QString& column) {
   static const QStringList recipe = {QStringLiteral("DATABASE"), QStringLiteral("SQLSTMT"), QStringLiteral("CALENDAR")};
-  const bool analysed = table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) == 0 ||
-                        table.compare(QLatin1String("ENDUSENAME"), Qt::CaseInsensitive) == 0;
-  return analysed && recipe.contains(column, Qt::CaseInsensitive);
+  // The market, sector and heating a type imported from market shapes was given; others have none.
+  static const QStringList shapes = {QStringLiteral("MARKETID"), QStringLiteral("SECTID"), QStringLiteral("HEATID")};
+  const bool type = table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) == 0;
+  const bool analysed = type || table.compare(QLatin1String("ENDUSENAME"), Qt::CaseInsensitive) == 0;
+  return (analysed && recipe.contains(column, Qt::CaseInsensitive)) ||
+         (type && shapes.contains(column, Qt::CaseInsensitive));
 }
 
 bool EmptyStaysEmpty(const QString& table, const QString& column) {

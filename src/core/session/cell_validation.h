@@ -52,7 +52,8 @@ bool EmptyStaysEmpty(const QString& table, const QString& column);
 // Whether an empty cell of a text column stores Null rather than empty text: the texts of an
 // analysis's recipe (the metered database, the selection, the calendar of a type or an end use),
 // which the analysis reads unset as its own defaults (the database and calendar the user has) and
-// empty text as given. Elsewhere an empty text cell is the empty text it always stored.
+// empty text as given; and the market, sector and heating of a type, which only a type imported
+// from market shapes has. Elsewhere an empty text cell is the empty text it always stored.
 bool EmptyTextStaysUnset(const QString& table, const QString& column);
 
 // The first cell of a row of `table` (its `columns`, the cells' texts in the same order) that the

@@ -203,7 +203,8 @@ TEST(RowRules, EveryRowTheProgramWritesReadsBackThroughEveryDoor) {
   // What each row holds, as the program reads it.
   const QString held =
       "SELECT (SELECT GROUP_CONCAT(CUSTOMERID || ':' || IFNULL(MULTIPLE, '-') || ',' || IFNULL(NoOfDays, '-') || ',' "
-      "|| IFNULL(NoOfCustomers, '-') || ',' || IFNULL(ABA, '-') || ',' || IFNULL(Calendar, '-'), ' ') FROM (SELECT * "
+      "|| IFNULL(NoOfCustomers, '-') || ',' || IFNULL(ABA, '-') || ',' || IFNULL(Calendar, '-') || ',' || "
+      "IFNULL(MarketID, '-'), ' ') FROM (SELECT * "
       "FROM TOTALLOADNAME ORDER BY "
       "CUSTOMERID)) || ' | ' "
       "|| (SELECT IFNULL(NoOfDays, '-') || ',' || IFNULL(Calendar, '-') FROM ENDUSENAME) || ' | ' "
@@ -211,7 +212,7 @@ TEST(RowRules, EveryRowTheProgramWritesReadsBackThroughEveryDoor) {
       "|| (SELECT POWERPRICEPR || ',' || IFNULL(ReactivePowerPrice, '-') || ',' || IFNULL(COSPHI, '-') FROM "
       "CENTRALNETWORK)";
   const QString before = db.scalar(held).toString();
-  ASSERT_EQ(before.toStdString(), "NEVER:-,-,-,-,- NEW:1.0,1,0,1,CAL | -,1 season | -5.0 | 250.0,-,-");
+  ASSERT_EQ(before.toStdString(), "NEVER:-,-,-,-,-,- NEW:1.0,1,0,1,CAL,- | -,1 season | -5.0 | 250.0,-,-");
   for (const QString table : {"TOTALLOADNAME", "ENDUSENAME", "CUSTENDUSE", "CENTRALNETWORK"}) {
     const QString text = kw::session::ExportTableToText(f.s, table, db, kw::session::Where());
     for (const int door : {0, 1, 2}) {
