@@ -309,19 +309,33 @@ namespace {
 
 // Whether the program reads the column left unset otherwise than as 0: the recipe of a type's or
 // an end use's analysis (read as the analysis's defaults: the quality check and climate correction
-// on, ABA and NOOFDAYS 1, the customers as the caller holds them) and a type's multiple (read as 1;
-// a type a profile import adds has none).
+// on, ABA and NOOFDAYS 1, the customers as the caller holds them), a type's multiple (read as 1;
+// a type a profile import adds has none) and its known energy (none known: the calibration refuses
+// it, where an energy of 0 is calibrated to), and a metered day's clock mark (a day stored as
+// measured has none).
 bool UnsetIsNoZero(const QString& table, const QString& column) {
   static const QStringList recipe = {QStringLiteral("QUALITYCHECK"), QStringLiteral("NORMALISE"),
                                      QStringLiteral("ABA"),          QStringLiteral("NOOFDAYS"),
                                      QStringLiteral("CLIMATECORR"),  QStringLiteral("NOOFCUSTOMERS")};
+  static const QStringList typeOnly = {QStringLiteral("MULTIPLE"), QStringLiteral("ENERGY")};
   const bool type = table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) == 0;
   const bool endUse = table.compare(QLatin1String("ENDUSENAME"), Qt::CaseInsensitive) == 0;
   return ((type || endUse) && recipe.contains(column, Qt::CaseInsensitive)) ||
-         (type && column.compare(QLatin1String("MULTIPLE"), Qt::CaseInsensitive) == 0);
+         (type && typeOnly.contains(column, Qt::CaseInsensitive)) ||
+         column.compare(QLatin1String("LOCALHOURS"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
+
+bool EmptyTextStaysUnset(const QString& table, const QString& column) {
+  static const QStringList recipe = {QStringLiteral("DATABASE"), QStringLiteral("SQLSTMT"), QStringLiteral("CALENDAR")};
+  // The market, sector and heating a type imported from market shapes was given; others have none.
+  static const QStringList shapes = {QStringLiteral("MARKETID"), QStringLiteral("SECTID"), QStringLiteral("HEATID")};
+  const bool type = table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) == 0;
+  const bool analysed = type || table.compare(QLatin1String("ENDUSENAME"), Qt::CaseInsensitive) == 0;
+  return (analysed && recipe.contains(column, Qt::CaseInsensitive)) ||
+         (type && shapes.contains(column, Qt::CaseInsensitive));
+}
 
 bool EmptyStaysEmpty(const QString& table, const QString& column) {
   if (UnsetIsNoZero(table, column)) return true;
@@ -369,8 +383,28 @@ CellVerdict ValidateNumberCell(const QString& newText) {
   return EmptyOrNumber(newText, ValueFrom::Typed) ? CellVerdict::Accepted() : CellVerdict::Refused(kInvalidCellMessage);
 }
 
+namespace {
+
+// Whether a pasted cell is the class the program gives a customer type stored without one: the
+// first four characters of the type's id, which a profile import stores with no class row of that
+// name. A copy of such a row pastes back; a class typed is held to the classes there are.
+bool TypesOwnClass(const CellEdit& edit) {
+  if (!edit.pastedRow || edit.table.compare(QLatin1String("TOTALLOADNAME"), Qt::CaseInsensitive) != 0 ||
+      edit.field.compare(QLatin1String("TOTALLOADCLASSID"), Qt::CaseInsensitive) != 0)
+    return false;
+  for (auto it = edit.pastedRow->cbegin(); it != edit.pastedRow->cend(); ++it) {
+    if (it.key().compare(QLatin1String("CUSTOMERID"), Qt::CaseInsensitive) != 0) continue;
+    const QString customer = TrimBlanks(it.value().toString());
+    return !customer.isEmpty() && TrimBlanks(edit.newText) == customer.left(4);
+  }
+  return false;
+}
+
+}  // namespace
+
 CellValidator ModelCellValidator(Session& s) {
   return [&s](const CellEdit& edit) {
+    if (TypesOwnClass(edit)) return CellVerdict::Accepted();
     return ValidateGridCell(s, s.MainConnection, edit.table, edit.field, edit.newText);
   };
 }

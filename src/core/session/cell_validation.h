@@ -44,10 +44,17 @@ bool ValueHolds(const QString& table, const QString& column, const QString& valu
 // value of its own (RESISTANCECOEFF; the hour and interval columns), where 0 is no value of the
 // column (its rule refuses it, as a reactive price above 0), and where the program reads the column
 // unset otherwise than as 0 (an analysis's recipe, read as the analysis's defaults; a type's
-// MULTIPLE, read as 1) — the program exports a value it left unset (a type never analysed, a price
-// not given) as an empty cell, which so reads back unset. Elsewhere an empty number or yes/no cell is
-// the 0 it always stored.
+// MULTIPLE, read as 1, and ENERGY, no energy known; a metered day's LOCALHOURS) — the program exports a value it left
+// unset (a type never analysed, a price not given) as an empty cell, which so reads back unset. Elsewhere an empty
+// number or yes/no cell is the 0 it always stored.
 bool EmptyStaysEmpty(const QString& table, const QString& column);
+
+// Whether an empty cell of a text column stores Null rather than empty text: the texts of an
+// analysis's recipe (the metered database, the selection, the calendar of a type or an end use),
+// which the analysis reads unset as its own defaults (the database and calendar the user has) and
+// empty text as given; and the market, sector and heating of a type, which only a type imported
+// from market shapes has. Elsewhere an empty text cell is the empty text it always stored.
+bool EmptyTextStaysUnset(const QString& table, const QString& column);
 
 // The first cell of a row of `table` (its `columns`, the cells' texts in the same order) that the
 // rules of the table refuse: each cell is held to the rule its window holds it to when it is typed

@@ -271,6 +271,16 @@ QString BoundTable::EnteredText(const ColumnInfo& column, const QString& text) {
   return column.type == ColumnType::Text ? TrimBlanks(text) : text;
 }
 
+namespace {
+
+// The path of the metered database a profile was analysed from: the analysis stores it whole,
+// however long, so a copy of the row carries it back whole.
+bool HoldsWholeText(const ColumnInfo& column) {
+  return column.name.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& typed) {
   const QString text = EnteredText(column, typed);
   const QString t = TrimBlanks(text);
@@ -301,7 +311,7 @@ QVariant BoundTable::ValueFromText(const ColumnInfo& column, const QString& type
       return *codes;
     }
     case ColumnType::Text:
-      if (column.size > 0 && text.size() > column.size)
+      if (column.size > 0 && text.size() > column.size && !HoldsWholeText(column))
         throw DbError(QStringLiteral("The text is too long for the column %1 (at most %2 characters).")
                           .arg(column.name)
                           .arg(column.size));

@@ -61,12 +61,10 @@ QString ExportValue(const ColumnInfo& column, const QVariant& value) {
 
 // A cell of an imported line as the column stores it, its dates read as `dates`; throws DbError for
 // a value the column cannot hold. An empty number or yes/no cell stores 0, as a Null one is
-// exported empty, except where an empty cell stays empty (`keepsEmpty`, EmptyStaysEmpty): there it
-// stays Null.
+// exported empty, except where an empty cell stays empty (`keepsEmpty`, EmptyStaysEmpty and, of a
+// text, EmptyTextStaysUnset): there it stays Null.
 QVariant ImportValue(const ColumnInfo& column, const QString& text, const DateReading& dates, bool keepsEmpty = false) {
-  if (text.isEmpty() && keepsEmpty && !column.isKey && column.type != ColumnType::Text &&
-      column.type != ColumnType::Memo)
-    return {};
+  if (text.isEmpty() && keepsEmpty && !column.isKey) return {};
   if (IsNumberType(column.type)) {
     if (!text.isEmpty()) return ColumnNumber(column, text);
     return column.type == ColumnType::Single || column.type == ColumnType::Double ? QVariant(0.0) : QVariant(0LL);
@@ -394,8 +392,9 @@ class TableTextImport {
       // A row that names no country is one of the country the rows are imported for.
       const bool noCountry = cells[i].isEmpty() && c.name.compare(kCountry, Qt::CaseInsensitive) == 0;
       if (noCountry) stored[i] = country_;
-      const QVariant v =
-          noCountry ? QVariant(country_) : ImportValue(c, cells[i], dates_, EmptyStaysEmpty(stored_, c.name));
+      const bool text = c.type == ColumnType::Text || c.type == ColumnType::Memo;
+      const bool keepsEmpty = text ? EmptyTextStaysUnset(stored_, c.name) : EmptyStaysEmpty(stored_, c.name);
+      const QVariant v = noCountry ? QVariant(country_) : ImportValue(c, cells[i], dates_, keepsEmpty);
       // A date is judged as read in the order of the text's dates, which its stored form keeps.
       if (c.type == ColumnType::Date && !IsNull(v)) stored[i] = v.toString();
       row.emplace_back(c.name, v);

@@ -119,22 +119,55 @@ TEST(RowRules, EveryDoorRefusesARowItsWindowRefusesAndTakesOneItTakes) {
   }
 }
 
+// A table text with its cells trimmed: an empty text and a blank one read alike.
+std::string Trimmed(const QString& text) {
+  QStringList lines = text.split("\r\n");
+  for (QString& line : lines) {
+    QStringList cells = line.split('\t');
+    for (QString& cell : cells) cell = cell.trimmed();
+    line = cells.join('\t');
+  }
+  return lines.join('\n').toStdString();
+}
+
 // The rows the program stores itself read back through every door: each table of the demo
-// database, exported as table text and imported over itself, is stored whole, and so are the line
-// numbers the connection tools give (0 for a case's first line, past 100 for lines they add).
+// database, exported as table text and imported over itself, is stored whole; imported into the
+// table emptied, it exports the same text again (a type never analysed, a day stored as measured,
+// whose clock mark is unset, among them), while a table without a key is refused whole; and so are
+// the line numbers the connection tools give (0 for a case's first line, past 100 for lines they
+// add).
 TEST(RowRules, EveryTableOfTheDemoReadsBackWhole) {
   kw::test::TestEnv env;
   env.openDemoDatabase();
   kw::session::Session& s = env.session;
+  // A type never analysed: its key, class and name only.
+  s.MainConnection.exec(
+      "INSERT INTO TOTALLOADNAME (COUNTRYID, CUSTOMERID, TARIFFID, TOTALLOADCLASSID, NAME) VALUES ('NO', 'NEVER', "
+      "'H4', 'NEWT', 'Not analysed')");
   for (const kw::session::TableDef& t : kw::session::Schema(kw::session::DatabaseKind::Main)) {
-    if (t.key.empty() || !s.MainConnection.hasTable(t.name)) continue;
+    if (!s.MainConnection.hasTable(t.name)) continue;
     const QString text = kw::session::ExportTableToText(s, t.name, s.MainConnection, kw::session::Where());
     if (text.count("\r\n") < 2) continue;
     SCOPED_TRACE(t.name.toStdString());
     env.prompter.clearLog();
+    if (t.key.empty()) {
+      // Rows without a key cannot be matched: refused, nothing written.
+      EXPECT_FALSE(kw::session::ImportToTable(s, t.name, false, text).committed);
+      EXPECT_EQ(
+          env.prompter.messages().join('\n').toStdString(),
+          ("Error in ImportToTable: The table " + t.name + " has no key to match the imported rows on.").toStdString());
+      EXPECT_EQ(kw::session::ExportTableToText(s, t.name, s.MainConnection, kw::session::Where()), text);
+      continue;
+    }
     env.prompter.answer(Button::Yes);
     EXPECT_TRUE(kw::session::ImportToTable(s, t.name, false, text).committed)
         << env.prompter.messages().join('\n').toStdString();
+    env.prompter.clearLog();
+    s.MainConnection.exec("DELETE FROM " + t.name);
+    EXPECT_TRUE(kw::session::ImportToTable(s, t.name, false, text).committed)
+        << env.prompter.messages().join('\n').toStdString();
+    EXPECT_EQ(Trimmed(kw::session::ExportTableToText(s, t.name, s.MainConnection, kw::session::Where())),
+              Trimmed(text));
   }
   env.prompter.clearLog();
   EXPECT_TRUE(kw::session::ImportToTable(s, "CUSTOMERALLOCATION", true,
@@ -170,14 +203,16 @@ TEST(RowRules, EveryRowTheProgramWritesReadsBackThroughEveryDoor) {
   // What each row holds, as the program reads it.
   const QString held =
       "SELECT (SELECT GROUP_CONCAT(CUSTOMERID || ':' || IFNULL(MULTIPLE, '-') || ',' || IFNULL(NoOfDays, '-') || ',' "
-      "|| IFNULL(NoOfCustomers, '-') || ',' || IFNULL(ABA, '-'), ' ') FROM (SELECT * FROM TOTALLOADNAME ORDER BY "
+      "|| IFNULL(NoOfCustomers, '-') || ',' || IFNULL(ABA, '-') || ',' || IFNULL(Calendar, '-') || ',' || "
+      "IFNULL(MarketID, '-'), ' ') FROM (SELECT * "
+      "FROM TOTALLOADNAME ORDER BY "
       "CUSTOMERID)) || ' | ' "
       "|| (SELECT IFNULL(NoOfDays, '-') || ',' || IFNULL(Calendar, '-') FROM ENDUSENAME) || ' | ' "
       "|| (SELECT ENERGY FROM CUSTENDUSE) || ' | ' "
       "|| (SELECT POWERPRICEPR || ',' || IFNULL(ReactivePowerPrice, '-') || ',' || IFNULL(COSPHI, '-') FROM "
       "CENTRALNETWORK)";
   const QString before = db.scalar(held).toString();
-  ASSERT_EQ(before.toStdString(), "NEVER:-,-,-,- NEW:1.0,1,0,1 | -,1 season | -5.0 | 250.0,-,-");
+  ASSERT_EQ(before.toStdString(), "NEVER:-,-,-,-,-,- NEW:1.0,1,0,1,CAL,- | -,1 season | -5.0 | 250.0,-,-");
   for (const QString table : {"TOTALLOADNAME", "ENDUSENAME", "CUSTENDUSE", "CENTRALNETWORK"}) {
     const QString text = kw::session::ExportTableToText(f.s, table, db, kw::session::Where());
     for (const int door : {0, 1, 2}) {
@@ -200,7 +235,8 @@ TEST(RowRules, EveryRowTheProgramWritesReadsBackThroughEveryDoor) {
 // An empty cell the window takes is taken: one its rule takes as a value of its own stays empty
 // (RESISTANCECOEFF, over a stored 0.5), a text stays empty text, and a number the window fills in
 // for an empty cell is the window's 0 (ENERGYTCORR), as before; so is an empty number cell where 0
-// is a value of the column (a type's energy, a band's lowest temperature).
+// is a value of the column (a band's lowest temperature). A type's energy stays unset, no energy
+// known, as the program exports it: 0 would be a known energy the calibration scales the type to.
 TEST(RowRules, AnEmptyCellTheWindowTakesIsTakenAsTheWindowTakesIt) {
   const struct {
     const char* table;
@@ -212,7 +248,7 @@ TEST(RowRules, AnEmptyCellTheWindowTakesIsTakenAsTheWindowTakesIt) {
       {"CUSTOMERALLOCATION", "COUNTRYID\tCASEID\tLINENO\tENERGYTCORR\tDESCRIPTION", "NO\tTEST\t4\t\t",
        "SELECT ENERGYTCORR || '|' || DESCRIPTION FROM CUSTOMERALLOCATION WHERE LINENO = 4", "0.0|"},
       {"TOTALLOADNAME", "COUNTRYID\tCUSTOMERID\tTARIFFID\tENERGY", "NO\tH\tT\t",
-       "SELECT ENERGY FROM TOTALLOADNAME WHERE CUSTOMERID = 'H'", "0"},
+       "SELECT IFNULL(ENERGY, 'unset') FROM TOTALLOADNAME WHERE CUSTOMERID = 'H'", "unset"},
       {"TEMPBAND", "COUNTRYID\tCALID\tTEMPBANDID\tSEASONID\tTLOW", "NO\tCAL\tB1\t*\t",
        "SELECT TLOW FROM TEMPBAND WHERE TEMPBANDID = 'B1'", "0"},
   };

@@ -15,6 +15,7 @@
 
 #include "gui/session/data_grid.h"
 #include "model/metered_load.h"
+#include "session/model_writers.h"
 #include "session/schema_upkeep.h"
 #include "session/text.h"
 #include "window_list.h"
@@ -31,6 +32,23 @@ struct CopyPaste {
   QString outcome;                            // the start of the paste's first message; empty: no message
   std::function<void(Opened&)> prepare = {};  // before the window opens
 };
+
+// Changes a text column of the rows the window's grids show, after the copy, so that a paste that
+// stores nothing shows: the first text column of the table, no key or id, wide enough for the mark.
+void ChangeAfterCopy(Opened& o, QWidget* window, const QStringList& tables) {
+  for (gui::session::DataGrid* grid : window->findChildren<gui::session::DataGrid*>()) {
+    const session::BoundTable* shown = grid->IsBound() ? grid->Table() : nullptr;
+    if (!shown || !tables.contains(shown->table(), Qt::CaseInsensitive)) continue;
+    for (const session::ColumnInfo& c : shown->tableColumns()) {
+      if (c.isKey || c.type != ColumnType::Text || c.size < 24 || c.name.endsWith(QLatin1String("ID"))) continue;
+      const session::Where& rows = shown->source().where;
+      o.session.MainConnection.exec(
+          QStringLiteral("UPDATE %1 SET %2 = 'changed after the copy'").arg(shown->table(), c.name) + rows.sql(),
+          rows.values());
+      break;
+    }
+  }
+}
 
 // A stored value as a table text carries it: a text trimmed, a number at its column's precision.
 // An empty cell carries no difference between Null, blanks and (for a number) 0, and the table
@@ -111,7 +129,9 @@ const std::vector<CopyPaste>& Windows() {
          Exec(o, "UPDATE TOTALLOADNAME SET MULTIPLE = 1.52287352, ENERGY = NULL WHERE CUSTOMERID = 'HOUSE_EH'");
        }},
       // Types as the program writes them: one never analysed (its recipe and multiple unset), one the
-      // window itself makes (no customers analysed yet).
+      // window itself makes (no customers analysed yet), one analysed from a metered database whose
+      // path is longer than the column is wide (the analysis stores it whole), one a profile import
+      // adds (its class the first four characters of its id, which no class row names).
       {"customer-types",
        {"TOTALLOADNAME"},
        {yes},
@@ -125,6 +145,12 @@ const std::vector<CopyPaste>& Windows() {
               "QUALITYCHECK, NORMALISE, ABA, NOOFDAYS, CLIMATECORR, DATE, NOOFCUSTOMERS, SQLSTMT) SELECT COUNTRYID, "
               "'NEW', TARIFFID, TOTALLOADCLASSID, 1, 0, 1, 0, 1, 1, 1, '2025-01-06', 0, ' ' FROM TOTALLOADNAME WHERE "
               "CUSTOMERID = 'HOUSE_EH'");
+         Exec(o, "UPDATE TOTALLOADNAME SET DATABASE = '/home/a user/" + QString(100, 'x') +
+                     "/single_demo.db' WHERE CUSTOMERID = 'HOUSE_EH'");
+         int added = 0;
+         QString classId, name;
+         session::AddTotalLoadName(o.session, "NO", "NEWTYPE", "H4", added, classId, name, {}, {}, {});
+         ASSERT_EQ(classId, "NEWT");
        }},
       {"profile-editor",
        {"TOTALLOADDATA"},
@@ -203,6 +229,7 @@ TEST(CopyPasteOnDemo, AWindowsCopyPastesBackAsTheSameValues) {
     o.env.prompter.clearLog();
     copy->trigger();
     ASSERT_TRUE(o.env.prompter.log.empty()) << Lines(o.env.prompter.texts());
+    if (c.outcome.contains(QLatin1String("records are updated"))) ChangeAfterCopy(o, window, c.tables);
     for (const Button b : c.answers) o.env.prompter.answer(b);
     paste->trigger();
     QApplication::processEvents();
