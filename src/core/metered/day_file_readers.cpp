@@ -1026,6 +1026,22 @@ QStringList ReadHourLabels(TextSource& source) {
 
 }  // namespace
 
+void RefuseUnreadableHourFile(const QString& path) {
+  TextSource source(path);
+  ReadHourLabels(source);
+  while (source.Next()) {
+    std::string_view rest = source.Line();
+    if (TrimSpace(rest).empty()) return;
+    const std::string_view first = TrimSpace(NextCell(rest, '\t'));
+    if (first.empty()) return;
+    const QString text = source.Text(first);
+    for (const session::DateOrder order : {session::DateOrder::Machine, session::DateOrder::DayFirst,
+                                           session::DateOrder::MonthFirst, session::DateOrder::YearFirst})
+      if (ReadStamp(text, session::MeasuredDates(order))) return;
+    throw source.LineError(QStringLiteral("Unreadable time stamp: %1").arg(text));
+  }
+}
+
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, HourFileClocks* clocks) {
   const QStringList labels = ReadHourLabels(source);
   const QString labelLine = source.LineText();

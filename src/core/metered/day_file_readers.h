@@ -97,6 +97,11 @@ class PveDelivery {
 // on the day it ends by the clock an earlier file of its customers told. Returns the number of
 // data lines read.
 using HourFileClocks = QHash<QString, bool>;
+// Refuses an hour file whose labels, or first time stamp, its reader would refuse in any order of
+// day and month ("Unreadable time stamp: …" naming the line): no answer about the order could
+// make it readable.
+void RefuseUnreadableHourFile(const QString& path);
+
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
                     HourFileClocks* clocks = nullptr);
 

@@ -187,6 +187,7 @@ void ImportHourFiles(MeteredWindow& w) {
   options.localeDates = true;
   CommandDateOrders dateOrders(*files);
   options.dateOrders = &dateOrders;
+  options.refuseUnreadable = RefuseUnreadableHourFile;
   options.showDay = [&w](const ImportDay& d) { w.SetText1(QStringLiteral("Date: ") + session::GeneralDate(d.day)); };
   // The clock each file's day summer time begins tells of its customers, for the files after it.
   HourFileClocks clocks;
@@ -348,10 +349,8 @@ void ImportGs2Files(MeteredWindow& w) {
       }
       // Also a file of nothing but such series says which they were.
       if (!reading.skipped.isEmpty()) {
-        s.prompter().message(
-            QStringLiteral("These time series of the file %1 are not stored:\n")
-                .arg(path) +
-            reading.skipped.join(QLatin1Char('\n')));
+        s.prompter().message(QStringLiteral("These time series of the file %1 are not stored:\n").arg(path) +
+                             reading.skipped.join(QLatin1Char('\n')));
       }
       return outcome;
     });

@@ -659,6 +659,7 @@ FileOutcome ImportTextFile(session::Session& s, session::MeteredDatabase& db, co
     // a day above 12 on any line decides how every line is read.
     session::DateOrder order = session::DateOrder::Machine;
     if (options.localeDates) {
+      if (options.refuseUnreadable) options.refuseUnreadable(path);
       CommandDateOrders alone({}, uncheckedLines);
       order = (options.dateOrders ? *options.dateOrders : alone).OfFile(s.prompter(), path);
     }

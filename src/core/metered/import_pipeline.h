@@ -246,6 +246,9 @@ struct FileImportOptions {
   // date layout leave it off.
   bool localeDates = false;
   CommandDateOrders* dateOrders = nullptr;
+  // Refuses the file, as its reader would, where no order of day and month could read it, before
+  // the user is asked the order of its dates: an answer would change nothing.
+  std::function<void(const QString& path)> refuseUnreadable;
 };
 
 // What became of a file: stored; not saved (No to "Save all changes?"); read through without a

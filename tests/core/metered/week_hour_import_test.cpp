@@ -273,7 +273,8 @@ TEST(HourFileImport, TheFileTellsTheOrderOfItsDatesOrTheUserDoesNeverTheMachineS
   // (en_US, month first): no day above 12 tells the order.
   QStringList lines{"DATE\tC1"};
   for (int d = 1; d <= 3; ++d) {
-    for (int h = 1; h <= 24; ++h) lines << QString("%1.02.2026 %2:00\t%3").arg(d, 2, 10, QChar('0')).arg(h, 2, 10, QChar('0')).arg(h);
+    for (int h = 1; h <= 24; ++h)
+      lines << QString("%1.02.2026 %2:00\t%3").arg(d, 2, 10, QChar('0')).arg(h, 2, 10, QChar('0')).arg(h);
   }
   {
     SCOPED_TRACE("the user says day first");
@@ -320,6 +321,28 @@ TEST(HourFileImport, TheFileTellsTheOrderOfItsDatesOrTheUserDoesNeverTheMachineS
         "The dates of line 74 put the day and the month in the other order than the dates before it."))
         << f.messages().join('\n').toStdString();
   }
+}
+
+TEST(HourFileImport, AFileNoOrderOfItsDatesCouldReadIsRefusedWithoutAskingTheOrder) {
+  // Days 1 to 3 in digits this machine reads, with another locale's word after the time.
+  QStringList lines{"DATE\tC1"};
+  for (int d = 1; d <= 3; ++d) {
+    for (int h = 1; h <= 12; ++h)
+      lines << QString("%1.02.2026 %2:00 %3\t%4").arg(d, 2, 10, QChar('0')).arg(h).arg(QChar(0x635)).arg(h);
+  }
+  ImportFixture f;
+  FileImportOptions options = LocaleDates();
+  options.refuseUnreadable = RefuseUnreadableHourFile;
+  const QString path = f.file("h.txt", ImportFixture::lines(lines));
+  EXPECT_EQ(f.import(path, HourReader(), options), FileOutcome::Failed);
+  EXPECT_TRUE(f.prompter().questions().isEmpty()) << f.prompter().questions().join('\n').toStdString();
+  EXPECT_EQ(f.rows(), 0);
+  EXPECT_TRUE(f.messages().join('\n').startsWith("Unreadable time stamp: 01.02.2026 1:00 " + QString(QChar(0x635)) +
+                                                 " in file: " + path + "\n Lineno :2 Line: "))
+      << f.messages().join('\n').toStdString();
+  // A file it reads in some order is left to the question, as before.
+  lines[1].replace(QString(" ") + QChar(0x635), QString());
+  EXPECT_NO_THROW(RefuseUnreadableHourFile(f.file("fine.txt", ImportFixture::lines(lines))));
 }
 
 TEST(HourFileImport, QuarterHoursStampedAsThisMachineWritesGeneralDatesLandOnTheirOwnDaysWithoutAQuestion) {
