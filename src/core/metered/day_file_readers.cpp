@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -1028,17 +1029,25 @@ QStringList ReadHourLabels(TextSource& source) {
 
 void RefuseUnreadableHourFile(const QString& path) {
   TextSource source(path);
-  ReadHourLabels(source);
-  while (source.Next()) {
-    std::string_view rest = source.Line();
-    if (TrimSpace(rest).empty()) return;
-    const std::string_view first = TrimSpace(NextCell(rest, '\t'));
-    if (first.empty()) return;
-    const QString text = source.Text(first);
-    for (const session::DateOrder order : {session::DateOrder::Machine, session::DateOrder::DayFirst,
-                                           session::DateOrder::MonthFirst, session::DateOrder::YearFirst})
-      if (ReadStamp(text, session::MeasuredDates(order))) return;
+  const QStringList labels = ReadHourLabels(source);
+  if (!source.Next()) return;
+  std::string_view rest = source.Line();
+  if (TrimSpace(rest).empty()) return;
+  const std::string_view first = TrimSpace(NextCell(rest, '\t'));
+  if (first.empty()) return;
+  const QString text = source.Text(first);
+  const std::array orders{session::DateOrder::Machine, session::DateOrder::DayFirst, session::DateOrder::MonthFirst,
+                          session::DateOrder::YearFirst};
+  if (std::none_of(orders.begin(), orders.end(), [&](session::DateOrder order) {
+        return ReadStamp(text, session::MeasuredDates(order)).has_value();
+      }))
     throw source.LineError(QStringLiteral("Unreadable time stamp: %1").arg(text));
+  // Its values are read as the reader reads them, whatever the order.
+  for (int c = 1; c < labels.size() && !rest.empty(); ++c) {
+    const std::string_view cell = TrimSpace(NextCell(rest, '\t'));
+    if (labels[c] == QLatin1String("DATE") || cell.empty()) continue;
+    if (!ParseNumber(cell) && !session::LocaleNumber(source.Text(cell)))
+      throw source.LineError(QStringLiteral("Invalid value for %1: %2").arg(labels[c], source.Text(cell)));
   }
 }
 

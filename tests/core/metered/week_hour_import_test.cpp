@@ -340,9 +340,18 @@ TEST(HourFileImport, AFileNoOrderOfItsDatesCouldReadIsRefusedWithoutAskingTheOrd
   EXPECT_TRUE(f.messages().join('\n').startsWith("Unreadable time stamp: 01.02.2026 1:00 " + QString(QChar(0x635)) +
                                                  " in file: " + path + "\n Lineno :2 Line: "))
       << f.messages().join('\n').toStdString();
-  // A file it reads in some order is left to the question, as before.
+  // A file it reads in some order is left to the question, as before; a value in a notation this
+  // machine does not write is refused at its line as the stamp is.
   lines[1].replace(QString(" ") + QChar(0x635), QString());
   EXPECT_NO_THROW(RefuseUnreadableHourFile(f.file("fine.txt", ImportFixture::lines(lines))));
+  lines[1].replace("\t1", QString("\t1") + QChar(0x66B) + "5");
+  const QString value = f.file("value.txt", ImportFixture::lines(lines));
+  try {
+    RefuseUnreadableHourFile(value);
+    ADD_FAILURE() << "a value no reader here reads was let through";
+  } catch (const ImportError& e) {
+    EXPECT_TRUE(e.message().startsWith("Invalid value for C1: 1" + QString(QChar(0x66B)) + "5")) << e.what();
+  }
 }
 
 TEST(HourFileImport, QuarterHoursStampedAsThisMachineWritesGeneralDatesLandOnTheirOwnDaysWithoutAQuestion) {
