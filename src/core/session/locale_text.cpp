@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -492,6 +493,29 @@ HalfWord FindHalfWord(const QLocale& locale, const QString& time) {
   return best;
 }
 
+// Whether a text holds a word some locale writes for before or after noon ("ص", "E PARADITES"):
+// its letters, or those of one of its words, are the letters of such a word.
+bool HoldsHalfDayWord(QStringView text) {
+  static const QSet<QString> halves = [] {
+    QSet<QString> out;
+    for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+      for (const QString& w : {l.amText(), l.pmText()})
+        if (const QString letters = LettersOf(w); !letters.isEmpty()) out.insert(letters);
+    return out;
+  }();
+  if (halves.contains(LettersOf(text))) return true;
+  QString word;
+  for (const QChar c : text) {
+    if (IsWordChar(c)) {
+      word += c.toLower();
+    } else if (c != QLatin1Char('.') && !word.isEmpty()) {
+      if (halves.contains(word)) return true;
+      word.clear();
+    }
+  }
+  return !word.isEmpty() && halves.contains(word);
+}
+
 }  // namespace
 
 std::optional<ClockTime> ReadClock(const QString& text, RestAfterSeconds rest) {
@@ -549,6 +573,10 @@ std::optional<ClockTime> ReadClock(const QString& text, RestAfterSeconds rest) {
   if (!(parts == 3 && rest == RestAfterSeconds::Passed)) {
     for (; k < n; ++k)
       if (!IsBlank(time[k]) && time[k] != QLatin1Char(',')) return std::nullopt;
+  } else if (half == 0 && HoldsHalfDayWord(QStringView(time).mid(k))) {
+    // Whatever follows the seconds is passed over, but never another locale's word for before or
+    // after noon: the hour would be read twelve hours off, and two times of a day taken for one.
+    return std::nullopt;
   }
   if (half > 0) {
     if (clock.hour < 1 || clock.hour > 12) return std::nullopt;
@@ -609,8 +637,10 @@ int TwoDigitYear(int twoDigits, TwoDigitYears years) {
 int NearestCenturyYear(int twoDigits) {
   const int today = ThisYear();
   int year = today - today % 100 + twoDigits;
-  if (year - today > 50) year -= 100;
-  else if (today - year > 50) year += 100;
+  if (year - today > 50)
+    year -= 100;
+  else if (today - year > 50)
+    year += 100;
   return year;
 }
 
@@ -633,13 +663,15 @@ std::optional<QString> AmbiguousTypedNumber(const QString& text) {
   if (digits.isEmpty() || digits.size() > 3 || after.size() != 3 || !allDigits(digits) || !allDigits(after))
     return std::nullopt;
   const QString sign = minus ? t.left(1) : QString();
-  const QString mark = locale.decimalPoint() == group ? (group == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","))
-                                                       : locale.decimalPoint();
+  const QString mark = locale.decimalPoint() == group
+                           ? (group == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","))
+                           : locale.decimalPoint();
   QString decimals = after;
   while (decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
   const QString decimal = decimals.isEmpty() ? sign + digits : sign + digits + mark + decimals;
-  return QStringLiteral("The number '%1' is ambiguous here, where '%2' separates thousands: write %3 for the whole "
-                        "number or %4 for the decimal one.")
+  return QStringLiteral(
+             "The number '%1' is ambiguous here, where '%2' separates thousands: write %3 for the whole "
+             "number or %4 for the decimal one.")
       .arg(t, group, sign + digits + after, decimal);
 }
 
@@ -939,8 +971,9 @@ DateOrderDecision CheckDateOrder(const DateOrderScan& scan, bool* undecided) {
   }
   if (scan.DisagreeingLine() > 0) {
     d.line = scan.DisagreeingLine();
-    d.refusal = QStringLiteral("The dates of line %1 put the day and the month in the other order than the dates "
-                               "before it.")
+    d.refusal = QStringLiteral(
+                    "The dates of line %1 put the day and the month in the other order than the dates "
+                    "before it.")
                     .arg(d.line);
     return d;
   }

@@ -340,6 +340,15 @@ TEST(HourFileImport, AFileNoOrderOfItsDatesCouldReadIsRefusedWithoutAskingTheOrd
   EXPECT_TRUE(f.messages().join('\n').startsWith("Unreadable time stamp: 01.02.2026 1:00 " + QString(QChar(0x635)) +
                                                  " in file: " + path + "\n Lineno :2 Line: "))
       << f.messages().join('\n').toStdString();
+  // Whatever follows a time's seconds is passed over, but not another locale's word for before or
+  // after noon: the morning's and the afternoon's quarter hours would be taken for one.
+  for (const QString& word : {QString(QChar(0x635)), QString(QChar(0x645)), QStringLiteral("E PARADITES,")}) {
+    SCOPED_TRACE(word.toStdString());
+    const QString half = f.file("half.txt", ImportFixture::lines({"DATE\tC1", "01.02.2026 12:15:00 " + word + "\t1"}));
+    EXPECT_THROW(RefuseUnreadableHourFile(half), ImportError);
+  }
+  EXPECT_NO_THROW(
+      RefuseUnreadableHourFile(f.file("utc.txt", ImportFixture::lines({"DATE\tC1", "2026-02-01 12:15:00 UTC\t1"}))));
   // A file it reads in some order is left to the question, as before; a value in a notation this
   // machine does not write is refused at its line as the stamp is.
   lines[1].replace(QString(" ") + QChar(0x635), QString());
