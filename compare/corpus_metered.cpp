@@ -230,6 +230,7 @@ void WriteMetered(Writer& w) {
   }
   WriteMeteredFaults(w);
   WriteMeteredImports(w);
+  WriteMeteredAxes(w);
 }
 
 }  // namespace kw::compare::corpus_detail

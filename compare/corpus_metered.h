@@ -87,5 +87,17 @@ MeterDay WithCodes(MeterDay d, const std::vector<int>& at, double code, int perH
 
 void WriteMeteredFaults(Writer& w);
 void WriteMeteredImports(Writer& w);
+// The axes beside the meters of every kind: whole-kWh, small and pump meters beside codes,
+// loggers beside currents no logger reads, plants and large solar parks, one meter's files of one
+// import on the change days, totals, statuses and flags odd only on a change day.
+void WriteMeteredAxes(Writer& w);
+// A day of its meter's own values beside `value` (at `at`, in any year), a code the store cannot
+// keep with them at their resolution: the truth becomes "stored right, or refused naming the
+// value", never stored flattened.
+void AsStoredRightOrRefused(Truth& t, const std::vector<MeterDay>& held, Clock clock, const Reading& r, const QDate& at,
+                            double value);
+// The days of the meters of those axes: whole, fives, small, plant, park (see the writer).
+std::vector<MeterDay> AxisDays(const QString& kind, Clock clock, const QDate& first, const QDate& last,
+                               std::uint32_t seed, int perHour = 1);
 
 }  // namespace kw::compare::corpus_detail

@@ -34,6 +34,10 @@ const std::vector<Code>& Codes() {
 // Error codes are never readings; 65535 and -1 are values a meter may measure.
 bool IsError(double v) { return std::fabs(v) >= 1e6; }
 
+// A value a meter may measure, but one the store cannot keep beside an ordinary meter's hours at
+// their resolution: such a day is stored right or refused naming it, never stored flattened.
+bool Unkept(double v) { return !IsError(v) && std::fabs(v) >= 1000; }
+
 // A meter's days with a code at random hours of one day (one hour, or seven), or beside missing
 // hours.
 std::vector<MeterDay> CodedDays(const std::vector<MeterDay>& days, const QDate& at, double code, int hours,
@@ -84,14 +88,26 @@ void WriteMeteredFaults(Writer& w) {
       const QString slug = code.name + '-' + v.name;
       const std::uint32_t s = seed ^ TextHash(slug);
       const std::vector<MeterDay> d = CodedDays(days, coded, code.value, v.hours, v.besideMissing, s, 1, false);
+      // The day beside a value the store cannot keep with its hours, as the reader holds it (a
+      // logger's current times 0.23).
+      const auto amendUnkept = [&](Truth& t, const std::vector<MeterDay>& held, Clock clock, const Reading& r) {
+        if (!Unkept(code.value)) return;
+        for (const MeterDay& m : held) {
+          if (m.day.month() != coded.month() || m.day.day() != coded.day()) continue;
+          const double value = *std::max_element(m.values.begin(), m.values.end(),
+                                                 [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+          AsStoredRightOrRefused(t, held, clock, r, coded, value);
+        }
+      };
       const auto add = [&](const QString& layout, const QString& command, const Written& f, const Reading& r,
                            const std::vector<MeterDay>& held, const QStringList& answers = {}) {
         const QString about =
             QStringLiteral("an ordinary meter's fortnight in the %1 layout with %2 at %3 of 10 January%4")
                 .arg(layout, Num(code.value), v.hours == 1 ? QStringLiteral("one hour") : QStringLiteral("hours 1–7"),
                      v.besideMissing ? QStringLiteral(", hours 22–24 missing") : QString());
-        w.add({"metered", QStringLiteral("codes/%1/%2").arg(layout, slug), command, {}, answers, about}, f.files,
-              MeteredTruth(held, Clock::Normal, f.lines, r));
+        Truth t = MeteredTruth(held, Clock::Normal, f.lines, r);
+        amendUnkept(t, held, Clock::Normal, r);
+        w.add({"metered", QStringLiteral("codes/%1/%2").arg(layout, slug), command, {}, answers, about}, f.files, t);
       };
       add("dayformat", "ImportDayFormatFiles", DayFormat(d, 24, false), kDayFormat, d);
       add("po", "ImportNordPoolFiles", NordPool(d, ""), kPo, d, {"M1,C1,H4"});
@@ -147,7 +163,11 @@ void WriteMeteredFaults(Writer& w) {
                {},
                {},
                QStringLiteral("an ordinary meter's fortnight in the gs2 layout with %1").arg(Num(code.value))},
-              g.files, MeteredTruth(LocalDaysOf(d, 1), Clock::Local, g.lines, kGs2));
+              g.files, [&] {
+                Truth t = MeteredTruth(LocalDaysOf(d, 1), Clock::Local, g.lines, kGs2);
+                amendUnkept(t, LocalDaysOf(d, 1), Clock::Local, kGs2);
+                return t;
+              }());
       }
       if (code.loggers) {
         // A logger writes the code as its current.
@@ -165,6 +185,7 @@ void WriteMeteredFaults(Writer& w) {
         QDir().mkpath(w.root + "/metered/codes/excel/" + slug);
         if (w.options->writeWorkbook(w.root + '/' + rel, WorkbookRows(d), 10)) {
           Truth t = MeteredTruth(d, Clock::Normal, {}, kWorkbook);
+          amendUnkept(t, d, Clock::Normal, kWorkbook);
           w.addReading(
               {"metered",
                "codes/excel/" + slug,

@@ -40,7 +40,9 @@ bool ChangeDay(const QDate& d) { return d == SpringDay(d.year()) || d == AutumnD
 // What a PO or PVE line gives after its hours, by variant: nothing, the day's total, a written 0, a
 // column kept for the 25th hour (empty, or 0) before the total, a status on some lines, a flag (0
 // on most lines, 1 on one), totals on some lines only, a total that differs from the hours on one
-// day, the spring line's total wrong.
+// day, the spring line's total wrong; a total on every line but the autumn day's written 0 or far
+// off its hours; a flag of 0 on every line but 1 on the autumn or the spring day; "after:T": the
+// text T.
 QStringList After(const MeterDay& d, int n, const QString& variant, const QString& total, double scale, int hours) {
   QStringList f;
   const auto pad25 = [&](const QString& cell) {
@@ -70,6 +72,15 @@ QStringList After(const MeterDay& d, int n, const QString& variant, const QStrin
   } else if (variant == "badtotal") {
     // One day's total a unit of the file off its hours.
     f << (n == 6 ? Num(Sum(d.values) * scale + 1) : total);
+  } else if (variant == "autumntotal0" || variant == "autumntotaloff") {
+    const bool autumn = d.day == AutumnDay(d.day.year());
+    f << (!autumn ? total : variant == "autumntotal0" ? QStringLiteral("0") : Num(Sum(d.values) * scale * 10 + 1));
+  } else if (variant == "autumnflag") {
+    f << (d.day == AutumnDay(d.day.year()) ? "1" : "0");
+  } else if (variant == "springflag") {
+    f << (d.day == SpringDay(d.day.year()) ? "1" : "0");
+  } else if (variant.startsWith("after:")) {
+    f << variant.mid(6);
   } else if (variant == "springbadtotal") {
     // Totals on some lines; the spring line's total does not add up.
     if (d.day == SpringDay(d.day.year())) {
@@ -116,8 +127,9 @@ Written Pve(const Meters& meters, const QString& variant, const QString& name) {
         cells << total;
       } else if (variant == "col25") {
         for (int h = static_cast<int>(d.values.size()); h < 25; ++h) cells << QString();
-      } else if (variant == "col25zero") {
+      } else if (variant == "col25zero" || variant == "col25zerototal") {
         for (int h = static_cast<int>(d.values.size()); h < 25; ++h) cells << "0";
+        if (variant == "col25zerototal") cells << total;
       } else {
         cells += After(d, static_cast<int>(n), variant, total, 1, static_cast<int>(d.values.size()));
       }

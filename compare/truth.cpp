@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "corpus.h"
@@ -202,6 +203,15 @@ bool RefusedInOtherNotation(Checker& k, bool storedNothing, const QStringList& t
   return true;
 }
 
+// How far a day's stored values may lie from the day claims where a "within" claim says (a day
+// whose own values the store's rounding of its span, widened by a value that is no reading of its
+// meter, would flatten); else no nearer than the store's rounding.
+double ClaimedWithin(const Truth& truth, const QString& date) {
+  for (const QStringList& claim : truth.all(QStringLiteral("within")))
+    if (claim.value(0) == date) return claim.value(1).toDouble();
+  return std::numeric_limits<double>::infinity();
+}
+
 void CheckMeteredDays(Checker& k) {
   const QString expect = k.truth.first(QStringLiteral("expect"));
   QStringList others;
@@ -272,7 +282,8 @@ void CheckMeteredDays(Checker& k) {
     std::vector<double> packed = want;
     for (double& v : packed)
       if (std::isnan(v)) v = kMissingMark;
-    const double tolerance = StoreRounding(packed) + writtenUnit / 2 * 1.0001;
+    const double tolerance =
+        std::min(StoreRounding(packed) + writtenUnit / 2 * 1.0001, ClaimedWithin(k.truth, date));
     QStringList wrong;
     for (std::size_t i = 0; i < want.size(); ++i) {
       const double g = got.values[i];

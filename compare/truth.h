@@ -22,6 +22,9 @@
 //                                 file alone: no day of that date stored, and a refusal names one
 //                                 of the alternatives (one claim for each thing to name)
 //   blank   missing | zero        what an empty cell of the file is stored as (missing: -100)
+//   within  DATE T                the values of that day lie within T of the day claims, where the
+//                                 store's rounding of its span would allow more (a value that is
+//                                 no reading of the meter beside its own)
 //   written-unit U                the file went through a text that writes its values to U (an
 //                                 export's picture of one decimal: 0.1): each value may also be off
 //                                 by half of U
