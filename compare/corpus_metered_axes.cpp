@@ -49,7 +49,9 @@ void AsStoredRightOrRefused(Truth& t, const std::vector<MeterDay>& held, Clock c
 //   small:  hours of 0.7 … 3.1 kWh, written to the Wh (a logger's currents in A alike)
 //   plant:  idle hours of 0.5 … 5 kWh and, on most days, a run of hours at 50 000 … 300 000 kWh
 //   park:   a solar park giving 1 000 … 300 000 kWh an hour by day, drawing 0.5 … 5 kWh by night
-// Every value fits a cell of 7 characters.
+//   parkclouds: a solar park under passing clouds, each hour by day 1 000 … 300 000 kWh at random,
+//           written to the tenth of a kWh
+// Every value fits a cell of 7 characters, but a parkclouds' hour by day.
 std::vector<MeterDay> AxisDays(const QString& kind, Clock clock, const QDate& first, const QDate& last,
                                std::uint32_t seed, int perHour) {
   std::mt19937 rng(seed ^ TextHash(kind) ^ (clock == Clock::Local ? 0x2545f491u : 0u));
@@ -76,12 +78,14 @@ std::vector<MeterDay> AxisDays(const QString& kind, Clock clock, const QDate& fi
           const bool running = (h - runFrom + 24) % 24 < runHours;
           const double size = 50000 + 250000 * unit(rng);
           v = running ? Round(size, size < 100000 ? 1 : 0) : Round(0.5 + 4.5 * unit(rng), 2);
-        } else if (kind == "park") {
+        } else if (kind == "park" || kind == "parkclouds") {
           const int rise = IsSummer(d) ? 5 : 8, set = IsSummer(d) ? 21 : 16;
           if (h >= rise && h < set) {
             const double x = (h + 0.5 - rise) / (set - rise);
-            const double size = 1000 + 299000 * std::sin(M_PI * x) * cloud * (0.9 + 0.1 * unit(rng));
-            v = -Round(size, size < 10000 ? 1 : 0);
+            const double size = kind == "parkclouds"
+                                    ? 1000 + 299000 * std::pow(unit(rng), 2)
+                                    : 1000 + 299000 * std::sin(M_PI * x) * cloud * (0.9 + 0.1 * unit(rng));
+            v = -Round(size, size < 10000 || kind == "parkclouds" ? 1 : 0);
           } else {
             v = Round(0.5 + 4.5 * unit(rng), 2);
           }
@@ -156,7 +160,11 @@ void EveryReader(Writer& w, const Delivery& m, const Amend& amend) {
   const std::vector<MeterDay> days = m.days(m.first, m.last);
   const auto add = [&](const QString& reader, const QString& command, const Written& f, const Truth& t,
                        const QStringList& answers = {}) {
-    w.add({"metered", "axes/" + reader + '/' + m.name, command, {}, answers,
+    w.add({"metered",
+           "axes/" + reader + '/' + m.name,
+           command,
+           {},
+           answers,
            QStringLiteral("%1, %2 layout").arg(m.about, reader)},
           f.files, t);
   };
@@ -220,7 +228,11 @@ void EveryReader(Writer& w, const Delivery& m, const Amend& amend) {
     const QString folder = "metered/axes/excel/" + m.name;
     QDir().mkpath(w.root + '/' + folder);
     if (w.options->writeWorkbook(w.root + '/' + folder + "/M1.xlsx", WorkbookRows(days), 10)) {
-      w.addReading({"metered", "axes/excel/" + m.name, "ImportExcelFiles", {folder + "/M1.xlsx"}, {},
+      w.addReading({"metered",
+                    "axes/excel/" + m.name,
+                    "ImportExcelFiles",
+                    {folder + "/M1.xlsx"},
+                    {},
                     m.about + ", customer workbook"},
                    truth(days, m.clock, Written{}, kWorkbook));
     }
@@ -254,11 +266,19 @@ void WriteRanges(Writer& w) {
       {"9999999", 9999999}, {"1e6", 1e6}, {"1e7", 1e7}, {"minus1e6", -1e6}, {"99999999", 99999999}};
   for (const Code& c : codes) {
     const auto days = [base = meter("whole", "axes-whole"), c, at, seed = w.seedOf("axes-whole-" + c.name)](
-                          const QDate& from, const QDate& to) { return WithValueAt(base(from, to), at, c.value, true, seed); };
+                          const QDate& from, const QDate& to) {
+      return WithValueAt(base(from, to), at, c.value, true, seed);
+    };
     EveryReader(w,
                 {"whole/" + c.name,
-                 QStringLiteral("a meter of whole kWh (1 … 11) with %1 at one hour of 10 January").arg(Num(c.value)), days,
-                 first, last, Clock::Normal, Num(c.value).size() <= 7, true, {}},
+                 QStringLiteral("a meter of whole kWh (1 … 11) with %1 at one hour of 10 January").arg(Num(c.value)),
+                 days,
+                 first,
+                 last,
+                 Clock::Normal,
+                 Num(c.value).size() <= 7,
+                 true,
+                 {}},
                 NameTheDate);
   }
   {
@@ -272,8 +292,15 @@ void WriteRanges(Writer& w) {
       return d;
     };
     EveryReader(w,
-                {"fives/99999999", "days of 0 but one hour of 5 kWh, and beside it 99999999 on 10 January", days, first,
-                 last, Clock::Normal, false, true, {}},
+                {"fives/99999999",
+                 "days of 0 but one hour of 5 kWh, and beside it 99999999 on 10 January",
+                 days,
+                 first,
+                 last,
+                 Clock::Normal,
+                 false,
+                 true,
+                 {}},
                 NameTheDate);
   }
   // Codes up to 65535 beside hours of 0.7 … 3.1 kWh, beside such hours and one export hour of
@@ -297,21 +324,30 @@ void WriteRanges(Writer& w) {
     };
     const QString hours = o.kind == "pump" ? QStringLiteral("a pump's hours of 100 kWh and of a few Wh")
                                            : QStringLiteral("hours of 0.7 … 3.1 kWh");
-    EveryReader(w,
-                {o.name,
-                 QStringLiteral("%1 beside %2 at one hour of 10 January%3")
-                     .arg(hours, Num(o.value), o.exportHour != 0 ? QStringLiteral(" and an export hour of -0.5")
-                                                                 : QString()),
-                 days, first, last, Clock::Normal, true, true, at},
-                StoredRightOrRefused(at, o.value));
+    EveryReader(
+        w,
+        {o.name,
+         QStringLiteral("%1 beside %2 at one hour of 10 January%3")
+             .arg(hours, Num(o.value), o.exportHour != 0 ? QStringLiteral(" and an export hour of -0.5") : QString()),
+         days, first, last, Clock::Normal, true, true, at},
+        StoredRightOrRefused(at, o.value));
   }
   // Codes beyond beside hours of 0.7 … 3.1 kWh: refused naming line, value and date.
   for (const Code& c : std::vector<Code>{{"99999", 99999}, {"250000", 250000}}) {
     const auto days = [base = meter("small", "axes-small"), c, at, seed = w.seedOf("axes-small-" + c.name)](
-                          const QDate& from, const QDate& to) { return WithValueAt(base(from, to), at, c.value, true, seed); };
+                          const QDate& from, const QDate& to) {
+      return WithValueAt(base(from, to), at, c.value, true, seed);
+    };
     EveryReader(w,
-                {"small/" + c.name, QStringLiteral("hours of 0.7 … 3.1 kWh beside %1 at one hour of 10 January").arg(c.name),
-                 days, first, last, Clock::Normal, true, true, {}},
+                {"small/" + c.name,
+                 QStringLiteral("hours of 0.7 … 3.1 kWh beside %1 at one hour of 10 January").arg(c.name),
+                 days,
+                 first,
+                 last,
+                 Clock::Normal,
+                 true,
+                 true,
+                 {}},
                 NameTheDate);
   }
   // Loggers' currents of 0.7 … 3.1 A beside a current no logger reads, and an hour file's quarter
@@ -322,8 +358,10 @@ void WriteRanges(Writer& w) {
     for (MeterDay& d : currents)
       for (double& v : d.values) v *= 0.23;
     currents = WithValueAt(currents, at, c.value * 0.23, true, w.seedOf("axes-logger-" + c.name));
-    const MeterDay& coded = *std::find_if(currents.begin(), currents.end(), [](const MeterDay& d) { return !d.codes.empty(); });
-    const QString about = QStringLiteral("a logger's currents of 0.7 … 3.1 A beside %1 A on 10 January").arg(Num(c.value));
+    const MeterDay& coded =
+        *std::find_if(currents.begin(), currents.end(), [](const MeterDay& d) { return !d.codes.empty(); });
+    const QString about =
+        QStringLiteral("a logger's currents of 0.7 … 3.1 A beside %1 A on 10 January").arg(Num(c.value));
     for (const bool hobo : {false, true}) {
       Written f = hobo ? Hobo(currents, QStringLiteral("MM/dd/yy HH:mm")) : SmartReader(currents, false);
       // A logger writes a negative current as it reads it.
@@ -335,8 +373,12 @@ void WriteRanges(Writer& w) {
       }
       Truth t = MeteredTruth(currents, Clock::Normal, f.lines, Logger(1));
       NameTheDate(t, currents, Clock::Normal, Logger(1));
-      w.add({"metered", QStringLiteral("axes/%1/logger-%2").arg(hobo ? "hobo" : "smartreader", c.name),
-             hobo ? "ImportHoboFiles" : "ImportSmartReaderFiles", {}, {}, about},
+      w.add({"metered",
+             QStringLiteral("axes/%1/logger-%2").arg(hobo ? "hobo" : "smartreader", c.name),
+             hobo ? "ImportHoboFiles" : "ImportSmartReaderFiles",
+             {},
+             {},
+             about},
             f.files, t);
     }
     if (c.value > 0) {
@@ -346,27 +388,39 @@ void WriteRanges(Writer& w) {
       f.files = {{"h.txt", HourFile(quarters, 4, false, IsoStamp, ".", &f.lines)}};
       Truth t = MeteredTruth(quarters, Clock::Normal, f.lines, Quarters(4));
       NameTheDate(t, quarters, Clock::Normal, Quarters(4));
-      w.add({"metered", "axes/hourfile-quarters/small-" + c.name, "ImportHourFiles", {}, {},
-             QStringLiteral("quarter hours of 0.7 … 3.1 kWh with one quarter-hour line of %1 on 10 January").arg(c.name)},
-            f.files, t);
+      w.add(
+          {"metered",
+           "axes/hourfile-quarters/small-" + c.name,
+           "ImportHourFiles",
+           {},
+           {},
+           QStringLiteral("quarter hours of 0.7 … 3.1 kWh with one quarter-hour line of %1 on 10 January").arg(c.name)},
+          f.files, t);
     }
   }
   // Plants and large solar parks, a year of days on either clock: every day stored.
-  for (const QString kind : {"plant", "park"}) {
+  for (const QString kind : {"plant", "park", "parkclouds"}) {
     for (const Clock clock : {Clock::Normal, Clock::Local}) {
-      const auto days = [kind, clock, seed = w.seedOf(QStringLiteral("axes-") + kind)](const QDate& from,
-                                                                                         const QDate& to) {
-        return AxisDays(kind, clock, from, to, seed);
-      };
+      const auto days = [kind, clock, seed = w.seedOf(QStringLiteral("axes-") + kind)](
+                            const QDate& from, const QDate& to) { return AxisDays(kind, clock, from, to, seed); };
       EveryReader(w,
                   {QString(kind) + '-' + ClockName(clock),
                    QString(kind) == QLatin1String("plant")
                        ? QStringLiteral("a plant of 50 000 … 300 000 kWh an hour beside idle hours of 0.5 … 5 kWh, a "
                                         "year on %1 time")
                              .arg(ClockName(clock))
-                       : QStringLiteral("a solar park of -1 000 … -300 000 kWh an hour by day, a year on %1 time")
-                             .arg(ClockName(clock)),
-                   days, QDate(kYear, 1, 1), QDate(kYear, 12, 31), clock, true, QString(kind) == QLatin1String("plant"), {}},
+                       : QStringLiteral("a solar park of -1 000 … -300 000 kWh an hour by day%1, a year on %2 time")
+                             .arg(QString(kind) == QLatin1String("park")
+                                      ? QString()
+                                      : QStringLiteral(" under passing clouds, written to the tenth"),
+                                  ClockName(clock)),
+                   days,
+                   QDate(kYear, 1, 1),
+                   QDate(kYear, 12, 31),
+                   clock,
+                   QString(kind) != QLatin1String("parkclouds"),
+                   QString(kind) == QLatin1String("plant"),
+                   {}},
                   [](Truth&, const std::vector<MeterDay>&, Clock, const Reading&) {});
     }
   }
@@ -404,7 +458,9 @@ void WriteClocks(Writer& w) {
   const std::vector<MeterDay> normal = year("ordinary", Clock::Normal, "axes-clock-normal");
   const std::vector<MeterDay> local = year("ordinary", Clock::Local, "axes-clock-local");
   const QDate spring = SpringDay(kYear), autumn = AutumnDay(kYear);
-  const auto week = [](const std::vector<MeterDay>& days, const QDate& last) { return Between(days, last.addDays(-6), last); };
+  const auto week = [](const std::vector<MeterDay>& days, const QDate& last) {
+    return Between(days, last.addDays(-6), last);
+  };
   const auto add = [&](const QString& name, const QString& command, const Written& f, const Truth& t,
                        const QString& about, const QStringList& answers = {}) {
     w.add({"metered", "axes/" + name, command, {}, answers, about}, f.files, t);
@@ -419,13 +475,15 @@ void WriteClocks(Writer& w) {
   // 24 hours tell normal time, and the autumn day's 24 hours and a 0 after them are no 25 hours.
   for (const bool springFirst : {true, false}) {
     const QString order = springFirst ? QStringLiteral("w13-w43") : QStringLiteral("w43-w13");
-    const QString about =
-        QStringLiteral("a normal meter's weeks 13 and 43 as two %1 files of one import (week %2 first), each line's "
-                       "cell after its 24 hours 0");
+    const QString about = QStringLiteral(
+        "a normal meter's weeks 13 and 43 as two %1 files of one import (week %2 first), each line's "
+        "cell after its 24 hours 0");
     const auto inOrder = [&](const Written& a, const Written& b, const QString& ext) {
-      return springFirst ? Together({{"w13." + ext, a}, {"w43." + ext, b}}) : Together({{"w43." + ext, b}, {"w13." + ext, a}});
+      return springFirst ? Together({{"w13." + ext, a}, {"w43." + ext, b}})
+                         : Together({{"w43." + ext, b}, {"w13." + ext, a}});
     };
-    const Written d = inOrder(DayFormat(week(normal, spring), 25, true), DayFormat(week(normal, autumn), 25, true), "txt");
+    const Written d =
+        inOrder(DayFormat(week(normal, spring), 25, true), DayFormat(week(normal, autumn), 25, true), "txt");
     add("files/dayformat-" + order, "ImportDayFormatFiles", d, stored(both, Clock::Normal, d, kDayFormat),
         about.arg("day-format", springFirst ? "13" : "43"));
     const auto tresan = [](const std::vector<MeterDay>& days) {
@@ -436,8 +494,7 @@ void WriteClocks(Writer& w) {
     const Written t = inOrder(tresan(week(normal, spring)), tresan(week(normal, autumn)), "csv");
     add("files/tresan-" + order, "ImportTresanFiles", t, stored(both, Clock::Normal, t, kBlankZero),
         about.arg("Tresan", springFirst ? "13" : "43"), {kMwh});
-    const Written p =
-        inOrder(Pve(week(normal, spring), "col25zero"), Pve(week(normal, autumn), "col25zero"), "pve");
+    const Written p = inOrder(Pve(week(normal, spring), "col25zero"), Pve(week(normal, autumn), "col25zero"), "pve");
     add("files/pve-" + order, "ImportPveFiles", p, stored(both, Clock::Normal, p, kBlankZero),
         about.arg("PVE", springFirst ? "13" : "43"), {kMwh});
     // Hour files, the autumn week's first.
@@ -455,6 +512,28 @@ void WriteClocks(Writer& w) {
             QStringLiteral("a %1 meter's weeks 13 and 43 as two hour files of one import (week %2 first)")
                 .arg(ClockName(clock), springFirst ? "13" : "43"));
     }
+  }
+  // A local meter whose hour gone through twice on 26 October reads alike both times: its week 43
+  // and week 13 as two hour files or two star-record files of one import, the autumn week's first.
+  // Its spring day tells local time, and the two lines of 03:00 (records of 02:00) are two hours.
+  {
+    std::vector<MeterDay> days = week(local, autumn);
+    days.back().values[3] = days.back().values[2];
+    const std::vector<MeterDay> march = week(local, spring);
+    std::vector<MeterDay> held = march;
+    held.insert(held.end(), days.begin(), days.end());
+    Written a, b;
+    a.files = {{"h13.txt", HourFile(march, 1, false, IsoStamp, ".", &a.lines)}};
+    b.files = {{"h43.txt", HourFile(days, 1, false, IsoStamp, ".", &b.lines)}};
+    const Written h = Together({{"", b}, {"", a}});
+    add("files/hourfile-local-w43-w13-alike", "ImportHourFiles", h, stored(held, Clock::Local, h, kAsWritten),
+        "a local meter's weeks 43 and 13 as two hour files of one import (week 43 first), the hour gone through twice "
+        "alike both times");
+    const Written s = Together({{"s43.txt", StarRecords(days, false)}, {"s13.txt", StarRecords(march, false)}});
+    add("files/star-local-w43-w13-alike", "ImportStarRecordFiles", s, stored(held, Clock::Local, s, kAsWritten),
+        "a local meter's weeks 43 and 13 as two star-record files of one import (week 43 first), the hour gone "
+        "through twice alike both times",
+        {kMwh});
   }
   // A normal meter's star records of the same weeks, the autumn day's record of 02:00 given again
   // spelt otherwise: in one file, and as two files of one import.
@@ -496,17 +575,17 @@ void WriteClocks(Writer& w) {
       };
       const QString ext = hobo ? QStringLiteral("txt") : QStringLiteral("asc");
       const Written m = write(march), j = write(june);
-      const Truth t =
-          MeteredTruth({{serial + "-1/2025-03-20", LocalDaysOf(march, 1), Clock::Local},
-                        {serial + "-1/2025-06-1", LocalDaysOf(june, 1), Clock::Local}},
-                       {}, Logger(1));
+      const Truth t = MeteredTruth({{serial + "-1/2025-03-20", LocalDaysOf(march, 1), Clock::Local},
+                                    {serial + "-1/2025-06-1", LocalDaysOf(june, 1), Clock::Local}},
+                                   {}, Logger(1));
       for (const bool marchFirst : {true, false}) {
         const Written f = marchFirst ? Together({{"march." + ext, m}, {"june." + ext, j}})
                                      : Together({{"june." + ext, j}, {"march." + ext, m}});
         add(QStringLiteral("files/%1-march-june%2").arg(hobo ? "hobo" : "smartreader", marchFirst ? "" : "-june-first"),
             hobo ? "ImportHoboFiles" : "ImportSmartReaderFiles", f, t,
-            QStringLiteral("a logger on normal time: its file of 20 March … 10 April and its file of June in one import "
-                           "(%1 first)")
+            QStringLiteral(
+                "a logger on normal time: its file of 20 March … 10 April and its file of June in one import "
+                "(%1 first)")
                 .arg(marchFirst ? "March" : "June"));
       }
     }
@@ -539,8 +618,9 @@ void WriteClocks(Writer& w) {
         if (name != autumn.toString("ddMMyy") + ".txt") continue;
         QStringList lines = QString::fromUtf8(bytes).split(kCrLf);
         lines[1].chop(7);
-        lines[1] += (zero ? QStringLiteral("0") : Num(Round(Sum(Between(october, autumn, autumn).front().values) * 10, 1)))
-                        .rightJustified(7, ' ');
+        lines[1] +=
+            (zero ? QStringLiteral("0") : Num(Round(Sum(Between(october, autumn, autumn).front().values) * 10, 1)))
+                .rightJustified(7, ' ');
         bytes = lines.join(kCrLf).toUtf8();
       }
       add(QStringLiteral("totals/abb-autumntotal%1").arg(zero ? "0" : "off"), "ImportAbbFiles", f,
@@ -554,7 +634,7 @@ void WriteClocks(Writer& w) {
   // normal day and its status, or 25 local hours; nothing tells which.
   {
     const std::vector<MeterDay> lone{Literal(autumn, 24)};
-    for (const QString status : {"0", "9"}) {
+    for (const QString status : {"0", "1", "9"}) {
       const Written po = NordPool(lone, "after:" + QString(status));
       add(QStringLiteral("lone/po-autumn-status%1").arg(status), "ImportNordPoolFiles", po,
           EitherClock("a lone autumn line of 24 hours and a status", LineOf(po, autumn)),
@@ -574,7 +654,8 @@ void WriteClocks(Writer& w) {
         EitherClock("a lone autumn line of 24 hours and a 0", LineOf(t, autumn)),
         "a one-line Tresan file of 26 October: hours of 1 … 24 kWh, 0 in column 25 and the total", {kMwh});
   }
-  // A fortnight of lines of 1 … 24 kWh and their total 300, two of them "1 … 23, 276": an hour short.
+  // A fortnight of lines of 1 … 24 kWh and their total 300, two of them "1 … 23, 276": an hour short
+  // (a refusal names either, as a reader stops at the first).
   {
     std::vector<MeterDay> days;
     const QDate a(kYear, 1, 9), b(kYear, 1, 15);
@@ -584,17 +665,18 @@ void WriteClocks(Writer& w) {
         "a fortnight of hours of 1 … 24 kWh and their total 300 in a %1, 9 and 15 January of 1 … 23 and 276");
     const Written pve = Pve(days, "total");
     add("short/pve-total", "ImportPveFiles", pve,
-        Refusal("two lines an hour short", {{LineOf(pve, a)}, {LineOf(pve, b)}}), about.arg("PVE file"), {kMwh});
+        Refusal("two lines an hour short", {{LineOf(pve, a), LineOf(pve, b)}}), about.arg("PVE file"), {kMwh});
     const Written po = NordPool(days, "total");
     add("short/po-total", "ImportNordPoolFiles", po,
-        Refusal("two lines an hour short", {{LineOf(po, a)}, {LineOf(po, b)}}), about.arg("PO file"), kPoAnswers);
+        Refusal("two lines an hour short", {{LineOf(po, a), LineOf(po, b)}}), about.arg("PO file"), kPoAnswers);
     const Written abb = AbbFiles(days, true);
     std::vector<MeterDay> whole;
     for (const MeterDay& d : days)
       if (d.values.size() == 24) whole.push_back(d);
     Truth t = MeteredTruth(whole, Clock::Normal, abb.lines, kBlankZero);
     for (const QDate& d : {a, b}) {
-      t.add({QStringLiteral("refused-day"), d.toString(Qt::ISODate), (QStringList{d.toString("ddMMyy")} + DateNames(d)).join('|')});
+      t.add({QStringLiteral("refused-day"), d.toString(Qt::ISODate),
+             (QStringList{d.toString("ddMMyy")} + DateNames(d)).join('|')});
       t.add({QStringLiteral("refused-day"), d.toString(Qt::ISODate), LineOf(abb, d)});
     }
     add("short/abb-total", "ImportAbbFiles", abb, t, about.arg("ABB import of a file a day"));
@@ -605,8 +687,9 @@ void WriteClocks(Writer& w) {
     // The eighth line, which carries its total.
     const QDate cut = days[7].day;
     days[7].values.pop_back();
-    const QString about = QStringLiteral("a normal meter's three weeks in a %1 file with totals on some lines, 13 "
-                                         "January's line 23 hours and their total");
+    const QString about = QStringLiteral(
+        "a normal meter's three weeks in a %1 file with totals on some lines, 13 "
+        "January's line 23 hours and their total");
     const Written po = NordPool(days, "sometotals");
     add("short/po-sometotals", "ImportNordPoolFiles", po, Refusal("a line an hour short", {{LineOf(po, cut)}}),
         about.arg("PO"), kPoAnswers);
@@ -615,22 +698,30 @@ void WriteClocks(Writer& w) {
         about.arg("PVE"), {kMwh});
   }
   // A local solar park whose spring line keeps the skipped hour's field, empty, in the layouts of a
-  // cell for the 25th hour and a total.
-  {
-    const std::vector<MeterDay> park =
-        MeterDays(QStringLiteral("solar"), Clock::Local, QDate(kYear, 1, 1), QDate(kYear, 12, 31), w.seedOf("axes-park"));
+  // cell for the 25th hour and a total; its nights drawing a few Wh, or 0 (so that its autumn 25th
+  // hour is 0, as the cell kept for it elsewhere).
+  for (const bool zeroNights : {false, true}) {
+    std::vector<MeterDay> park = MeterDays(QStringLiteral("solar"), Clock::Local, QDate(kYear, 1, 1),
+                                           QDate(kYear, 12, 31), w.seedOf("axes-park"));
+    if (zeroNights)
+      for (MeterDay& d : park)
+        for (double& v : d.values)
+          if (v > 0) v = 0;
     std::vector<MeterDay> written = park;
     for (MeterDay& d : written)
       if (d.day == spring) d.values.insert(d.values.begin() + 2, kMissing);
     for (const auto& [po, pve, layout] :
          {std::tuple{"col25", "col25total", "24;;total"}, std::tuple{"col25zero", "col25zerototal", "24;0;total"}}) {
-      const QString about = QStringLiteral(
-          "a local solar park's year in the %1 layout %2, the spring line's skipped hour an empty field");
+      const QString about =
+          QStringLiteral(
+              "a local solar park's year%1 in the %2 layout %3, the spring line's skipped hour an empty field")
+              .arg(zeroNights ? QStringLiteral(", its nights 0,") : QString());
+      const QString nights = zeroNights ? QStringLiteral("-zero-nights") : QString();
       const Written p = NordPool(written, po);
-      add(QStringLiteral("clock/po-%1-spring-field").arg(po), "ImportNordPoolFiles", p,
+      add(QStringLiteral("clock/po-%1-spring-field%2").arg(po, nights), "ImportNordPoolFiles", p,
           stored(park, Clock::Local, p, kPo), about.arg("PO", layout), kPoAnswers);
       const Written v = Pve(written, pve);
-      add(QStringLiteral("clock/pve-%1-spring-field").arg(pve), "ImportPveFiles", v,
+      add(QStringLiteral("clock/pve-%1-spring-field%2").arg(pve, nights), "ImportPveFiles", v,
           stored(park, Clock::Local, v, kBlankZero), about.arg("PVE", layout), {kMwh});
     }
   }
@@ -659,17 +750,28 @@ void WriteClocks(Writer& w) {
         "a local meter's spring week in PO with decimal commas and totals, the spring line's hour 3 empty and its "
         "total 297 beside hours of 308,5",
         kPoAnswers);
+    const Written lone = One(QStringLiteral("po.sdv"), Lines({lines.front(), lines.back()}), {});
+    add("clock/po-lone-spring-empty-hour-3-badtotal", "ImportNordPoolFiles", lone,
+        stored({days.back()}, Clock::Local, lone, kPo),
+        "a one-line PO file of 30 March with decimal commas, hour 3 empty and the total 297 beside hours of 308,5",
+        kPoAnswers);
   }
-  // A local meter's autumn week whose 26 October line has 25 hours, the 25th 7 kWh.
-  {
+  // A local meter's autumn week whose 26 October line has 25 hours, the 25th 7 kWh; its hours of
+  // about 1 kWh, or each line's hours 1 … 24 kWh.
+  for (const bool literal : {false, true}) {
     std::vector<MeterDay> days = week(local, autumn);
+    if (literal)
+      for (MeterDay& d : days) d = Literal(d.day, static_cast<int>(d.values.size()));
     days.back().values.back() = 7;
+    const QString kind = literal ? QStringLiteral("-literal") : QString();
     const Written pve = Pve(days, "");
-    add("clock/pve-w43-25th-hour-7", "ImportPveFiles", pve, stored(days, Clock::Local, pve, kBlankZero),
-        "a local meter's week 43 as a PVE file, 26 October's 25th hour 7 kWh", {kMwh});
+    const QString about = QStringLiteral("a local meter's week 43 as a %2 file, 26 October's 25th hour 7 kWh%1")
+                              .arg(literal ? QStringLiteral(", the others 1 … 24 kWh") : QString());
+    add("clock/pve-w43-25th-hour-7" + kind, "ImportPveFiles", pve, stored(days, Clock::Local, pve, kBlankZero),
+        about.arg("PVE"), {kMwh});
     const Written po = NordPool(days, "");
-    add("clock/po-w43-25th-hour-7", "ImportNordPoolFiles", po, stored(days, Clock::Local, po, kPo),
-        "a local meter's week 43 as a PO file, 26 October's 25th hour 7 kWh", kPoAnswers);
+    add("clock/po-w43-25th-hour-7" + kind, "ImportNordPoolFiles", po, stored(days, Clock::Local, po, kPo),
+        about.arg("PO"), kPoAnswers);
   }
   // A local meter's week 13 whose spring line holds 23 hours and a blank 24th, no day after it: a
   // local day, or a normal one whose last hour is blank.
@@ -677,7 +779,8 @@ void WriteClocks(Writer& w) {
     const std::vector<MeterDay> days = week(local, spring);
     std::vector<MeterDay> blank = days;
     blank.back().values.push_back(kMissing);
-    const QString about = QStringLiteral("a local meter's week 13 as a %1 file, the spring line 23 hours and a blank 24th");
+    const QString about =
+        QStringLiteral("a local meter's week 13 as a %1 file, the spring line 23 hours and a blank 24th");
     const Written d = DayFormat(days, 24, false);
     add("clock/dayformat-spring-23-blank", "ImportDayFormatFiles", d,
         EitherClock("a last line of 23 hours and a blank", LineOf(d, spring)), about.arg("day-format"));

@@ -282,8 +282,7 @@ void CheckMeteredDays(Checker& k) {
     std::vector<double> packed = want;
     for (double& v : packed)
       if (std::isnan(v)) v = kMissingMark;
-    const double tolerance =
-        std::min(StoreRounding(packed) + writtenUnit / 2 * 1.0001, ClaimedWithin(k.truth, date));
+    const double tolerance = std::min(StoreRounding(packed) + writtenUnit / 2 * 1.0001, ClaimedWithin(k.truth, date));
     QStringList wrong;
     for (std::size_t i = 0; i < want.size(); ++i) {
       const double g = got.values[i];

@@ -43,7 +43,8 @@ QStringList Groups(const std::vector<TruthBreak>& breaks) {
 TEST(CorpusAxes, MetersAreOfTheirKindAndFitASevenCharacterCell) {
   const QDate first(2025, 1, 1), last(2025, 12, 31);
   const auto whole = Values(AxisDays("whole", Clock::Normal, first, last, 7));
-  EXPECT_TRUE(std::all_of(whole.begin(), whole.end(), [](double v) { return v == std::round(v) && v >= 1 && v <= 11; }));
+  EXPECT_TRUE(
+      std::all_of(whole.begin(), whole.end(), [](double v) { return v == std::round(v) && v >= 1 && v <= 11; }));
   EXPECT_EQ(*std::max_element(whole.begin(), whole.end()), 11);
   const auto small = Values(AxisDays("small", Clock::Normal, first, last, 7));
   EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](double v) { return v >= 0.7 && v <= 3.1; }));
@@ -71,7 +72,8 @@ TEST(CorpusAxes, MetersAreOfTheirKindAndFitASevenCharacterCell) {
     EXPECT_EQ(plant[SpringDay(2025).dayOfYear() - 1].values.size(), clock == Clock::Local ? 23u : 24u);
     EXPECT_EQ(park[AutumnDay(2025).dayOfYear() - 1].values.size(), clock == Clock::Local ? 25u : 24u);
   }
-  EXPECT_EQ(Values(AxisDays("plant", Clock::Local, first, last, 7)), Values(AxisDays("plant", Clock::Local, first, last, 7)));
+  EXPECT_EQ(Values(AxisDays("plant", Clock::Local, first, last, 7)),
+            Values(AxisDays("plant", Clock::Local, first, last, 7)));
 }
 
 TEST(CorpusAxes, EachInputSaysWhatItsMeterMeasuredOrWhereItMustBeRefused) {
@@ -108,8 +110,8 @@ TEST(CorpusAxes, EachInputSaysWhatItsMeterMeasuredOrWhereItMustBeRefused) {
   EXPECT_FALSE(truths.count("axes/abb/whole/1e7")) << "a value wider than a cell";
   // Beside 65535 the day is stored right or refused naming 65535: within half a Wh, however wide
   // its span; beside a pump's 100 kWh within the store's rounding of the pump's own span.
-  for (const QString name : {"axes/dayformat/small/65535", "axes/abb/small/65535", "axes/smartreader/logger-99999",
-                             "axes/pump/65535"}) {
+  for (const QString name :
+       {"axes/dayformat/small/65535", "axes/abb/small/65535", "axes/smartreader/logger-99999", "axes/pump/65535"}) {
     SCOPED_TRACE(name.toStdString());
     if (name.startsWith("axes/pump")) {
       const Truth& t = truths.at("axes/po/pump/65535");
@@ -154,10 +156,11 @@ TEST(CorpusAxes, EachInputSaysWhatItsMeterMeasuredOrWhereItMustBeRefused) {
   }
   // A line that fits either clock is refused naming it and both readings; a line an hour short
   // naming it.
-  EXPECT_EQ(names("axes/lone/dayformat-autumn-0"), (QStringList{"line:2", "normal time", "local time"}));
-  EXPECT_EQ(names("axes/lone/pve-autumn-status9"), (QStringList{"line:1", "normal time", "local time"}));
-  EXPECT_EQ(names("axes/short/pve-total"), (QStringList{"line:4", "line:10"}));
-  EXPECT_EQ(names("axes/short/po-sometotals"), QStringList{"line:9"});
+  const auto named = [&](const QString& name) { return names(name).join(", ").toStdString(); };
+  EXPECT_EQ(named("axes/lone/dayformat-autumn-0"), "line:2, normal time, local time");
+  EXPECT_EQ(named("axes/lone/pve-autumn-status9"), "line:1, normal time, local time");
+  EXPECT_EQ(named("axes/short/pve-total"), "line:4|line:10");
+  EXPECT_EQ(named("axes/short/po-sometotals"), "line:9");
   // Where the delivery tells the clock, its days are stored as measured.
   EXPECT_EQ(truths.at("axes/files/dayformat-w43-w13").first("expect"), "stored");
   EXPECT_EQ(truths.at("axes/totals/po-autumnflag").first("expect"), "stored");
@@ -173,7 +176,8 @@ TEST(CorpusAxes, ADayFlattenedBesideACodeBreaksTheTruth) {
   const QString reg = QStringLiteral("SINGLECUSTINFO SINGLECUSTID=M1 : ALIAS=1 NAME=M1");
   Truth t = ParseTruth("expect\tstored\nblank\tmissing\nday\t*\t2025-01-10\t1.117 2.5 65535\n");
   const Reading r;
-  AsStoredRightOrRefused(t, {{QDate(2025, 1, 10), {1.117, 2.5, 65535}, {}}}, Clock::Normal, r, QDate(2025, 1, 10), 65535);
+  AsStoredRightOrRefused(t, {{QDate(2025, 1, 10), {1.117, 2.5, 65535}, {}}}, Clock::Normal, r, QDate(2025, 1, 10),
+                         65535);
   const struct {
     const char* what;
     QStringList stored;
