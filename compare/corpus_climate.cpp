@@ -173,6 +173,17 @@ std::vector<HourLine> StationHours(const QDate& first, const QDate& last, bool f
 void WriteStationFiles(Writer& w) {
   for (const bool fromOne : {false, true}) {
     const QString numbered = fromOne ? QStringLiteral("1-24") : QStringLiteral("0-23");
+    // What the station holds of lines read in the file's own numbering.
+    const auto stored = [fromOne](const std::vector<HourLine>& lines, bool local, const QSet<QDate>& marked = {}) {
+      Truth t;
+      t.add({QStringLiteral("expect"), QStringLiteral("stored")});
+      AddHourLinesTruth(t, lines, fromOne, local, marked);
+      return t;
+    };
+    const auto add = [&](const QString& name, const QString& about,
+                         const std::vector<std::pair<QString, QByteArray>>& files, const Truth& t) {
+      w.add({"climate", name + '/' + numbered, "ImportHourClimate", {}, {}, about.arg(numbered)}, files, t);
+    };
     std::mt19937 rng(w.seedOf(QStringLiteral("station files ") + numbered));
     // June from hours, 10 June at 25 °C all day; then June corrected: 10 June not measured
     // (-100 every hour) and 11 June a degree warmer.
@@ -189,18 +200,11 @@ void WriteStationFiles(Writer& w) {
           if (d == tenth) return kMissing;
           return d == eleventh ? Round(june.at({d, h}) + 1, 1) : june.at({d, h});
         });
-    Truth t;
-    t.add({QStringLiteral("expect"), QStringLiteral("stored")});
-    AddHourLinesTruth(t, corrected, fromOne, false);
-    w.add({"climate",
-           QStringLiteral("hourly-corrected-june/%1").arg(numbered),
-           "ImportHourClimate",
-           {},
-           {},
-           QStringLiteral("June from hours (%1), 10 June at 25 °C, then a corrected June imported over it whose "
-                          "10 June is -100 every hour and 11 June a degree warmer")
-               .arg(numbered)},
-          {{"june.txt", HourLinesText(older)}, {"june-corrected.txt", HourLinesText(corrected)}}, t);
+    add(QStringLiteral("hourly-corrected-june"),
+        QStringLiteral("June from hours (%1), 10 June at 25 °C, then a corrected June imported over it whose 10 June "
+                       "is -100 every hour and 11 June a degree warmer"),
+        {{"june.txt", HourLinesText(older)}, {"june-corrected.txt", HourLinesText(corrected)}},
+        stored(corrected, false));
 
     // December whose first two and last two days the station did not measure.
     const QSet<QDate> unmeasured{QDate(kYear, 12, 1), QDate(kYear, 12, 2), QDate(kYear, 12, 30), QDate(kYear, 12, 31)};
@@ -208,18 +212,10 @@ void WriteStationFiles(Writer& w) {
         StationHours(QDate(kYear, 12, 1), QDate(kYear, 12, 31), fromOne, false, [&](const QDate& d, int h) {
           return unmeasured.contains(d) ? kMissing : HourTemperature(-2 - d.day() * 0.1, h, rng);
         });
-    Truth ends;
-    ends.add({QStringLiteral("expect"), QStringLiteral("stored")});
-    AddHourLinesTruth(ends, december, fromOne, false, unmeasured);
-    w.add({"climate",
-           QStringLiteral("hourly-ends-minus100/%1").arg(numbered),
-           "ImportHourClimate",
-           {},
-           {},
-           QStringLiteral("December from hours (%1) whose first two and last two days are -100 every hour: the "
-                          "station's rows begin and end with them")
-               .arg(numbered)},
-          {{"hours.txt", HourLinesText(december)}}, ends);
+    add(QStringLiteral("hourly-ends-minus100"),
+        QStringLiteral("December from hours (%1) whose first two and last two days are -100 every hour: the "
+                       "station's rows begin and end with them"),
+        {{"hours.txt", HourLinesText(december)}}, stored(december, false, unmeasured));
 
     // A month of local time through the day the clock goes back (its hour 2 twice) and through
     // the day it goes forward (no hour 2), without the line of the last hour.
@@ -230,20 +226,13 @@ void WriteStationFiles(Writer& w) {
         return HourTemperature(change == QLatin1String("autumn") ? 12 - d.day() * 0.3 : d.day() * 0.3 - 4, h, rng);
       });
       local.pop_back();
-      Truth l;
-      l.add({QStringLiteral("expect"), QStringLiteral("stored")});
-      AddHourLinesTruth(l, local, fromOne, true);
-      w.add({"climate",
-             QStringLiteral("hourly-local-%1-unclosed/%2").arg(change, numbered),
-             "ImportHourClimate",
-             {},
-             {},
-             QStringLiteral("%1–%2 of local time from hours (%3) without the line of the last hour, the clock "
-                            "%4 on %5")
-                 .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate), numbered,
-                      change == QLatin1String("autumn") ? "going through hour 2 twice" : "skipping hour 2",
-                      (change == QLatin1String("autumn") ? AutumnDay(kYear) : SpringDay(kYear)).toString(Qt::ISODate))},
-            {{"hours.txt", HourLinesText(local)}}, l);
+      const QDate day = change == QLatin1String("autumn") ? AutumnDay(kYear) : SpringDay(kYear);
+      add(QStringLiteral("hourly-local-%1-unclosed").arg(change),
+          QStringLiteral("%1–%2 of local time from hours (%3) without the line of the last hour, the clock %4 on %5")
+              .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate), QStringLiteral("%1"),
+                   change == QLatin1String("autumn") ? "going through hour 2 twice" : "skipping hour 2",
+                   day.toString(Qt::ISODate)),
+          {{"hours.txt", HourLinesText(local)}}, stored(local, true));
     }
 
     // 1–3 March, days far apart in warmth, without the first and the last hour: the lines fit
@@ -265,15 +254,10 @@ void WriteStationFiles(Writer& w) {
                      readFromOne ? QStringLiteral("1 to 24|1–24|1-24") : QStringLiteral("0 to 23|0–23|0-23")});
       for (const QStringList& claim : reading.claims) m.add(QStringList{QStringLiteral("reading"), name} + claim);
     }
-    w.add({"climate",
-           QStringLiteral("hourly-ends-lacking/%1").arg(numbered),
-           "ImportHourClimate",
-           {},
-           {},
-           QStringLiteral("1–3 March from hours (%1) without the first and the last hour, days 5 °C apart: read so, "
-                          "or read in the other numbering with a note that says which")
-               .arg(numbered)},
-          {{"hours.txt", HourLinesText(march)}}, m);
+    add(QStringLiteral("hourly-ends-lacking"),
+        QStringLiteral("1–3 March from hours (%1) without the first and the last hour, days 5 °C apart: read so, or "
+                       "read in the other numbering with a note that says which"),
+        {{"hours.txt", HourLinesText(march)}}, m);
   }
 }
 

@@ -108,14 +108,19 @@ bool InReadersNotation(const QString& text, const QLocale& reader) {
   return std::all_of(words.begin(), words.end(), [&](const QString& w) { return ownWords.contains(w); });
 }
 
+// A truth of an input that may be stored as it says, or refused naming one of `names`.
+void MayBeRefused(Truth& t, const QString& why, const QString& names) {
+  for (QStringList& claim : t.claims)
+    if (claim.value(0) == QLatin1String("expect"))
+      claim = QStringList{QStringLiteral("expect"), QStringLiteral("stored-or-refused"), why};
+  t.add({QStringLiteral("names"), names});
+}
+
 // The truth of a reading in a notation its reader may not know.
 void AllowRefusalInOtherNotation(Truth& t, const QString& written, const QLocale& reader) {
   if (InReadersNotation(written, reader)) return;
-  for (QStringList& claim : t.claims)
-    if (claim.value(0) == QLatin1String("expect"))
-      claim = QStringList{QStringLiteral("expect"), QStringLiteral("stored-or-refused"),
-                          QStringLiteral("written in a notation the reader's locale does not write")};
-  t.add({QStringLiteral("names"), QStringLiteral("line:\\d+")});
+  MayBeRefused(t, QStringLiteral("written in a notation the reader's locale does not write"),
+               QStringLiteral("line:\\d+"));
 }
 
 }  // namespace
@@ -518,11 +523,8 @@ void WriteCommandOrders(Writer& w) {
         const std::vector<MeterDay> twelve =
             DaysOn(Dates(QDate(2026, 2, 1), QDate(2026, 2, 12)), w.seed ^ 18u, perHour);
         Truth t = HourFileTruth(twelve, false, perHour);
-        for (QStringList& claim : t.claims)
-          if (claim.value(0) == QLatin1String("expect"))
-            claim = QStringList{QStringLiteral("expect"), QStringLiteral("stored-or-refused"),
-                                QStringLiteral("twelve days written by another locale")};
-        t.add({QStringLiteral("names"), QStringLiteral("line:\\d+|day and month")});
+        MayBeRefused(t, QStringLiteral("twelve days written by another locale"),
+                     QStringLiteral("line:\\d+|day and month"));
         const QString what = perHour == 1 ? QStringLiteral("hours") : QStringLiteral("quarters");
         w.add({"locale",
                QStringLiteral("hourfile-twelve-days-%1-%2/%3/read-%4").arg(what, form, writerName, readerName),
