@@ -1,11 +1,15 @@
-// The corpus's climate family: station years with gaps of every kind.
+// The corpus's climate family: station years with gaps of every kind, corrected files imported over
+// older ones, stations whose ends were not measured, and files whose numbering of hours they do not
+// prove.
 
 #include <QLocale>
 #include <QTextStream>
 #include <functional>
+#include <map>
 #include <random>
+#include <tuple>
 
-#include "corpus_internal.h"
+#include "corpus_axes.h"
 
 namespace kw::compare::corpus_detail {
 
@@ -72,7 +76,190 @@ QByteArray DailyClimate(const QDate& first, const QDate& last, const std::functi
   return Lines(lines);
 }
 
+// ---- Hour lines of a station as a file writes them
+
+// The line of the clock hour `hour` of `day`: numbered 0–23 as it is; numbered 1–24 one more, the
+// last hour of a day written as hour 0 of the next date.
+HourLine Labelled(const QDate& day, int hour, double t, bool fromOne) {
+  if (!fromOne) return {day, hour, t};
+  return hour == 23 ? HourLine{day.addDays(1), 0, t} : HourLine{day, hour + 1, t};
+}
+
+QByteArray HourLinesText(const std::vector<HourLine>& lines) {
+  QStringList text{"DATE\tCLIMATEID\tTEMPERATURE"};
+  for (const HourLine& l : lines)
+    text << QStringLiteral("%1 %2\tC1\t%3")
+                .arg(l.date.toString(Qt::ISODate))
+                .arg(l.label, 2, 10, QChar('0'))
+                .arg(std::isnan(l.t) ? QStringLiteral("-100") : Num(l.t));
+  return Lines(text);
+}
+
 }  // namespace
+
+// What a station holds of lines read in a numbering: each day the lines fall on is the mean of its
+// measured hours (both passes of an hour a clock of local time goes through twice); a day lacking
+// more than 6 of the hours its clock has (23 on the day a clock of local time skips one) is not
+// stored whole enough; a day of lines without any measured hour holds no temperature, stored so
+// where `marked` holds it (the station's rows end there), else stored so or not stored.
+void AddHourLinesTruth(Truth& t, const std::vector<HourLine>& lines, bool fromOne, bool local,
+                       const QSet<QDate>& marked) {
+  std::map<QDate, std::vector<double>> measured;
+  std::map<QDate, QSet<int>> hours;
+  for (const HourLine& l : lines) {
+    QDate day = l.date;
+    int hour = l.label;
+    if (fromOne) {
+      if (hour == 0) {
+        day = day.addDays(-1);
+        hour = 23;
+      } else {
+        --hour;
+      }
+    }
+    measured[day];
+    if (std::isnan(l.t)) continue;
+    measured[day].push_back(l.t);
+    hours[day].insert(hour);
+  }
+  for (const auto& [day, values] : measured) {
+    const QString date = day.toString(Qt::ISODate);
+    const int held = static_cast<int>(hours[day].size());
+    const int lacking = (local && day == SpringDay(day.year()) ? 23 : 24) - held;
+    if (held == 0) {
+      t.add({QStringLiteral("climate-missing"), QStringLiteral("C1"), date,
+             marked.contains(day) ? QStringLiteral("marked") : QStringLiteral("either")});
+    } else if (lacking > 6) {
+      t.add({QStringLiteral("climate-lacking"), date, QStringLiteral("%1 hours lacking").arg(lacking)});
+    } else {
+      double sum = 0;
+      for (const double v : values) sum += v;
+      t.add({QStringLiteral("climate"), QStringLiteral("C1"), date,
+             QString::number(sum / static_cast<double>(values.size()), 'g', 10)});
+    }
+  }
+}
+
+namespace {
+
+// A station's hour on a day whose mean is `level`: a swing through the day and a little noise.
+double HourTemperature(double level, int hour, std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(-0.3, 0.3);
+  return Round(level + 3 * std::sin(2 * M_PI * (hour - 9) / 24.0) + unit(rng), 1);
+}
+
+// The lines of the clock hours of [first, last] in a numbering, the temperature each gets: NaN
+// (written -100) where the station did not measure. On a clock of local time the day summer time
+// begins has no hour 2 and the day it ends has it twice (the second pass `again` warmer).
+std::vector<HourLine> StationHours(const QDate& first, const QDate& last, bool fromOne, bool local,
+                                   const std::function<double(const QDate&, int)>& temperature, double again = 0.4) {
+  std::vector<HourLine> lines;
+  for (QDate d = first; d <= last; d = d.addDays(1)) {
+    for (int h = 0; h < 24; ++h) {
+      if (local && h == 2 && d == SpringDay(d.year())) continue;
+      const double t = temperature(d, h);
+      lines.push_back(Labelled(d, h, t, fromOne));
+      if (local && h == 2 && d == AutumnDay(d.year())) lines.push_back(Labelled(d, h, Round(t + again, 1), fromOne));
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Station files beside the years: a corrected file imported over an older one, a station whose
+// ends are days it did not measure, a month of local time without its closing line, and files
+// lacking their first and last hour, which fit either numbering.
+void WriteStationFiles(Writer& w) {
+  for (const bool fromOne : {false, true}) {
+    const QString numbered = fromOne ? QStringLiteral("1-24") : QStringLiteral("0-23");
+    // What the station holds of lines read in the file's own numbering.
+    const auto stored = [fromOne](const std::vector<HourLine>& lines, bool local, const QSet<QDate>& marked = {}) {
+      Truth t;
+      t.add({QStringLiteral("expect"), QStringLiteral("stored")});
+      AddHourLinesTruth(t, lines, fromOne, local, marked);
+      return t;
+    };
+    const auto add = [&](const QString& name, const QString& about,
+                         const std::vector<std::pair<QString, QByteArray>>& files, const Truth& t) {
+      w.add({"climate", name + '/' + numbered, "ImportHourClimate", {}, {}, about.arg(numbered)}, files, t);
+    };
+    std::mt19937 rng(w.seedOf(QStringLiteral("station files ") + numbered));
+    // June from hours, 10 June at 25 °C all day; then June corrected: 10 June not measured
+    // (-100 every hour) and 11 June a degree warmer.
+    std::map<std::pair<QDate, int>, double> june;
+    for (QDate d(kYear, 6, 1); d <= QDate(kYear, 6, 30); d = d.addDays(1))
+      for (int h = 0; h < 24; ++h) june[{d, h}] = HourTemperature(15 + d.day() * 0.2, h, rng);
+    const QDate tenth(kYear, 6, 10), eleventh(kYear, 6, 11);
+    const std::vector<HourLine> older =
+        StationHours(QDate(kYear, 6, 1), QDate(kYear, 6, 30), fromOne, false, [&](const QDate& d, int h) {
+          return d == tenth ? 25.0 : june.at({d, h});
+        });
+    const std::vector<HourLine> corrected =
+        StationHours(QDate(kYear, 6, 1), QDate(kYear, 6, 30), fromOne, false, [&](const QDate& d, int h) {
+          if (d == tenth) return kMissing;
+          return d == eleventh ? Round(june.at({d, h}) + 1, 1) : june.at({d, h});
+        });
+    add(QStringLiteral("hourly-corrected-june"),
+        QStringLiteral("June from hours (%1), 10 June at 25 °C, then a corrected June imported over it whose 10 June "
+                       "is -100 every hour and 11 June a degree warmer"),
+        {{"june.txt", HourLinesText(older)}, {"june-corrected.txt", HourLinesText(corrected)}},
+        stored(corrected, false));
+
+    // December whose first two and last two days the station did not measure.
+    const QSet<QDate> unmeasured{QDate(kYear, 12, 1), QDate(kYear, 12, 2), QDate(kYear, 12, 30), QDate(kYear, 12, 31)};
+    const std::vector<HourLine> december =
+        StationHours(QDate(kYear, 12, 1), QDate(kYear, 12, 31), fromOne, false, [&](const QDate& d, int h) {
+          return unmeasured.contains(d) ? kMissing : HourTemperature(-2 - d.day() * 0.1, h, rng);
+        });
+    add(QStringLiteral("hourly-ends-minus100"),
+        QStringLiteral("December from hours (%1) whose first two and last two days are -100 every hour: the "
+                       "station's rows begin and end with them"),
+        {{"hours.txt", HourLinesText(december)}}, stored(december, false, unmeasured));
+
+    // A month of local time through the day the clock goes back (its hour 2 twice) and through
+    // the day it goes forward (no hour 2), without the line of the last hour.
+    for (const auto& [change, first, last] :
+         {std::tuple{QStringLiteral("autumn"), QDate(kYear, 10, 21), QDate(kYear, 10, 31)},
+          std::tuple{QStringLiteral("spring"), QDate(kYear, 3, 24), QDate(kYear, 3, 31)}}) {
+      std::vector<HourLine> local = StationHours(first, last, fromOne, true, [&](const QDate& d, int h) {
+        return HourTemperature(change == QLatin1String("autumn") ? 12 - d.day() * 0.3 : d.day() * 0.3 - 4, h, rng);
+      });
+      local.pop_back();
+      const QDate day = change == QLatin1String("autumn") ? AutumnDay(kYear) : SpringDay(kYear);
+      add(QStringLiteral("hourly-local-%1-unclosed").arg(change),
+          QStringLiteral("%1–%2 of local time from hours (%3) without the line of the last hour, the clock %4 on %5")
+              .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate), QStringLiteral("%1"),
+                   change == QLatin1String("autumn") ? "going through hour 2 twice" : "skipping hour 2",
+                   day.toString(Qt::ISODate)),
+          {{"hours.txt", HourLinesText(local)}}, stored(local, true));
+    }
+
+    // 1–3 March, days far apart in warmth, without the first and the last hour: the lines fit
+    // either numbering equally. Read in its own, or in the other with a note saying so.
+    const double levels[] = {-4, 1, 6};
+    std::vector<HourLine> march =
+        StationHours(QDate(kYear, 3, 1), QDate(kYear, 3, 3), fromOne, false,
+                     [&](const QDate& d, int h) { return HourTemperature(levels[d.day() - 1], h, rng); });
+    march.erase(march.begin());
+    march.pop_back();
+    Truth m;
+    m.add({QStringLiteral("expect"), QStringLiteral("stored")});
+    for (const bool readFromOne : {fromOne, !fromOne}) {
+      Truth reading;
+      AddHourLinesTruth(reading, march, readFromOne, false);
+      const QString name = readFromOne ? QStringLiteral("1-24") : QStringLiteral("0-23");
+      if (readFromOne != fromOne)
+        reading.add({QStringLiteral("told"),
+                     readFromOne ? QStringLiteral("1 to 24|1–24|1-24") : QStringLiteral("0 to 23|0–23|0-23")});
+      for (const QStringList& claim : reading.claims) m.add(QStringList{QStringLiteral("reading"), name} + claim);
+    }
+    add(QStringLiteral("hourly-ends-lacking"),
+        QStringLiteral("1–3 March from hours (%1) without the first and the last hour, days 5 °C apart: read so, or "
+                       "read in the other numbering with a note that says which"),
+        {{"hours.txt", HourLinesText(march)}}, m);
+  }
+}
 
 void WriteClimate(Writer& w) {
   const QDate first(kYear, 1, 1), last(kYear, 12, 31);
@@ -183,6 +370,7 @@ void WriteClimate(Writer& w) {
     }
     WriteTruth(w.root, QStringLiteral("climate"), "daily-" + g.name + "/calculate", c);
   }
+  WriteStationFiles(w);
 }
 
 }  // namespace kw::compare::corpus_detail

@@ -148,7 +148,7 @@ std::map<std::pair<QString, QString>, StoredDay> StoredDays(const CaseText& c, Q
     const auto cols = DumpedColumns(line);
     QString who;
     const auto alias = cols.find(QStringLiteral("ALIAS"));
-    if (alias != cols.end() && alias->second != QLatin1String("∅") && aliases.count(alias->second))
+    if (alias != cols.end() && alias->second != QStringLiteral("∅") && aliases.count(alias->second))
       who = aliases.at(alias->second);
     if (who.isEmpty() && cols.count(QStringLiteral("SINGLECUSTID"))) who = cols.at(QStringLiteral("SINGLECUSTID"));
     if (who.isEmpty() && cols.count(QStringLiteral("CUSTOMERID"))) who = cols.at(QStringLiteral("CUSTOMERID"));
@@ -266,7 +266,10 @@ void CheckMeteredDays(Checker& k) {
     const std::vector<double> want = ParseValues(claim.value(2), &ok);
     const auto it = stored.find({who, date});
     if (it == stored.end()) {
-      (NamesDate(told, QDate::fromString(date, Qt::ISODate)) ? leftOutNamed : leftOut) << who + ' ' + date;
+      const bool named = NamesDate(told, QDate::fromString(date, Qt::ISODate));
+      // A day the input holds only in part may be left out where a message names it.
+      if (named && k.truth.has(QStringLiteral("partial-day"), date)) continue;
+      (named ? leftOutNamed : leftOut) << who + ' ' + date;
       continue;
     }
     const StoredDay& got = it->second;
@@ -349,6 +352,9 @@ void CheckMeteredDays(Checker& k) {
 
 // ---- Climate days
 
+// A stored temperature that is none: empty, or the store's missing mark.
+bool NoTemperature(double t) { return std::isnan(t) || t == kMissingMark; }
+
 void CheckClimate(Checker& k) {
   const QStringList told = Told(k.outcome);
   std::map<QPair<QString, QString>, double> stored;
@@ -358,7 +364,7 @@ void CheckClimate(Checker& k) {
     const QString station = cols.count(QStringLiteral("CLIMATEID")) ? cols.at(QStringLiteral("CLIMATEID")) : QString();
     const QString date = cols.count(QStringLiteral("DATE")) ? cols.at(QStringLiteral("DATE")).left(10) : QString();
     const QString t = cols.count(QStringLiteral("TEMPERATURE")) ? cols.at(QStringLiteral("TEMPERATURE")) : QString();
-    stored[{station, date}] = t == QLatin1String("∅") ? std::nan("") : t.toDouble();
+    stored[{station, date}] = t == QStringLiteral("∅") ? std::nan("") : t.toDouble();
   }
   if (RefusedInOtherNotation(k, stored.empty(), told)) return;
   const double tolerance = k.truth.first(QStringLiteral("tolerance")).isEmpty()
@@ -389,17 +395,32 @@ void CheckClimate(Checker& k) {
   }
   for (const QStringList& c : k.truth.all(QStringLiteral("climate-lacking"))) {
     const QDate d = QDate::fromString(c.value(0), Qt::ISODate);
-    bool any = false;
+    bool any = false, marked = false;
     for (const auto& [key, t] : stored) {
       if (key.second != c.value(0)) continue;
-      any = true;
+      // Stored without a temperature (the missing mark): no day stored, and none left out.
+      any = any || !NoTemperature(t);
+      marked = marked || NoTemperature(t);
       known.insert(key);
     }
+    if (marked && !any) continue;
     if (any) {
       notWhole << c.value(0) + QStringLiteral(" (") + c.value(1) + ')';
     } else if (!NamesDate(told, d)) {
       unnamed << c.value(0) + QStringLiteral(" (") + c.value(1) + ')';
     }
+  }
+  // A day the station did not measure: stored without a temperature, or (where the claim allows)
+  // not stored; never with one.
+  QStringList measured, unmarked;
+  for (const QStringList& c : k.truth.all(QStringLiteral("climate-missing"))) {
+    const auto it = find(c.value(0), c.value(1));
+    if (it == stored.end()) {
+      if (c.value(2) == QLatin1String("marked")) unmarked << c.value(1);
+      continue;
+    }
+    known.insert(it->first);
+    if (!NoTemperature(it->second)) measured << QStringLiteral("%1: %2").arg(c.value(1), Number(it->second));
   }
   QStringList extra;
   for (const auto& [key, t] : stored)
@@ -415,6 +436,8 @@ void CheckClimate(Checker& k) {
   fail("a day stored that lacks too many hours", notWhole);
   fail("a day left out without a word", unnamed);
   fail("a day stored that the input does not hold", extra);
+  fail("a day the station did not measure stored with a temperature", measured);
+  fail("a day the station did not measure not stored as a day without a temperature", unmarked);
 }
 
 // ---- Calculations: "figures" hold the peak of a calculation that succeeded.
@@ -642,6 +665,35 @@ void CheckResultAfterFailure(Checker& k) {
            QStringList{QStringLiteral("told:")} + k.toldLines() + figures.mid(0, 4));
 }
 
+// ---- Figures: "NAME : value" lines of the "figures" section, each matching its claim's pattern.
+
+void CheckFigures(Checker& k) {
+  const QStringList figures = Section(k.outcome, QStringLiteral("figures"));
+  QStringList otherwise;
+  for (const QStringList& claim : k.truth.all(QStringLiteral("figure"))) {
+    const QString name = claim.value(0);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(claim.value(1)));
+    QString got = QStringLiteral("(not shown)");
+    for (const QString& line : figures)
+      if (line.startsWith(name + kSeparator)) got = line.mid(name.size() + kSeparator.size());
+    if (!pattern.match(got).hasMatch())
+      otherwise << QStringLiteral("%1: %2 ⇒ %3").arg(name, claim.value(1), Cut(got, 300));
+  }
+  if (!otherwise.isEmpty()) k.fail(QStringLiteral("a figure otherwise than the input holds"), otherwise);
+}
+
+// A message names what the truth says must be told, whatever was stored.
+void CheckTold(Checker& k) {
+  for (const QStringList& claim : k.truth.all(QStringLiteral("told"))) {
+    if (Names(Told(k.outcome), claim.value(0).split('|'))) continue;
+    k.fail(
+        QStringLiteral("a reading the input does not prove taken without a word"),
+        QStringList{QStringLiteral("no message names any of: ") + claim.value(0).split('|').join(QStringLiteral(", ")),
+                    QStringLiteral("told:")} +
+            k.toldLines());
+  }
+}
+
 }  // namespace
 
 std::vector<QStringList> Truth::all(const QString& keyword) const {
@@ -722,10 +774,44 @@ double StoreRounding(const std::vector<double>& day) {
 }
 
 std::vector<TruthBreak> CheckCase(const Truth& truth, const CaseText& outcome, const QString& input) {
+  // An input of several readings: its outcome must hold to one of them, the claims of each beside
+  // those all share; where it holds to none, the breaks of the readings it comes nearest.
+  std::vector<QString> readings;
+  for (const QStringList& claim : truth.all(QStringLiteral("reading")))
+    if (std::find(readings.begin(), readings.end(), claim.value(0)) == readings.end())
+      readings.push_back(claim.value(0));
+  if (!readings.empty()) {
+    std::vector<TruthBreak> nearest;
+    std::size_t fewest = 0;
+    for (const QString& reading : readings) {
+      Truth one;
+      for (const QStringList& claim : truth.claims) {
+        if (claim.value(0) != QLatin1String("reading")) {
+          one.add(claim);
+        } else if (claim.value(1) == reading) {
+          one.add(claim.mid(2));
+        }
+      }
+      std::vector<TruthBreak> breaks = CheckCase(one, outcome, input);
+      if (breaks.empty()) return {};
+      for (TruthBreak& b : breaks)
+        b.detail.prepend(QStringLiteral("(as %2, the nearest of the %1 readings the input allows)")
+                             .arg(readings.size())
+                             .arg(reading));
+      if (nearest.empty() || breaks.size() < fewest) {
+        fewest = breaks.size();
+        nearest = std::move(breaks);
+      } else if (breaks.size() == fewest) {
+        for (TruthBreak& b : breaks) nearest.push_back(std::move(b));
+      }
+    }
+    return nearest;
+  }
   Checker k{truth, outcome, input, {}};
   const QString expect = truth.first(QStringLiteral("expect"));
-  const bool climate =
-      !truth.all(QStringLiteral("climate")).empty() || !truth.all(QStringLiteral("climate-lacking")).empty();
+  const bool climate = !truth.all(QStringLiteral("climate")).empty() ||
+                       !truth.all(QStringLiteral("climate-lacking")).empty() ||
+                       !truth.all(QStringLiteral("climate-missing")).empty();
   if (expect == QLatin1String("calculated")) {
     CheckCalculated(k);
   } else if (expect == QLatin1String("refused") &&
@@ -744,6 +830,8 @@ std::vector<TruthBreak> CheckCase(const Truth& truth, const CaseText& outcome, c
   if (truth.has(QStringLiteral("check"), QStringLiteral("spread"))) CheckSpread(k);
   if (truth.has(QStringLiteral("check"), QStringLiteral("result-after-failure"))) CheckResultAfterFailure(k);
   if (!truth.first(QStringLiteral("questions")).isEmpty()) CheckQuestions(k);
+  if (!truth.all(QStringLiteral("figure")).empty()) CheckFigures(k);
+  if (!truth.all(QStringLiteral("told")).empty()) CheckTold(k);
   return k.breaks;
 }
 

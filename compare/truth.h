@@ -31,7 +31,19 @@
 //   day     CUSTOMER DATE v1 v2 …  a metered day as stored: its 24 hours (a local day's repeated hour
 //                                 summed, its skipped hour 0), "-" for a missing value
 //   climate STATION DATE MEAN     a day's temperature as it must be stored (the mean of its hours)
-//   climate-lacking DATE TEXT     a day the input does not hold whole enough: not stored, or named
+//   climate-lacking DATE TEXT     a day the input does not hold whole enough: not stored, stored
+//                                 without a temperature, or named
+//   climate-missing STATION DATE marked|either
+//                                 a day the station did not measure (every hour -100 or empty):
+//                                 stored without a temperature (marked), or also not stored
+//                                 (either); never with a temperature
+//   partial-day DATE              a day the input holds only in part: stored as its day claim says,
+//                                 or left out where a message names it
+//   figure  NAME PATTERN          the figures line "NAME : value" shows a value the pattern matches
+//                                 whole (a regular expression)
+//   told    alternative|…         a message names one of these, whatever was stored
+//   reading NAME CLAIM…           a claim of one reading of an input that allows several: the outcome
+//                                 must hold to the claims of one reading beside the claims all share
 //   questions none | once         the user is never asked, or at most once
 //   check   holds | texts | spread | result-after-failure
 //       holds:  every hold the driver took left the files as before with one message, or gave the

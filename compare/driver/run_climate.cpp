@@ -1,5 +1,6 @@
-// Climate files through the climate window's imports; a daily station year also under the demo's
-// case, which must find every day it needs or be refused naming the gap.
+// Climate files through the climate window's imports (the files of one case one after another into
+// one database); a daily station year also under the demo's case, which must find every day it
+// needs or be refused naming the gap.
 
 #include <QFile>
 #include <QSqlQuery>
@@ -13,17 +14,21 @@ namespace kw::compare {
 
 namespace {
 
+// Each file of the case imported in turn into one database (a corrected file over an older one),
+// then what the station holds.
 void RunHourly(const RunContext& ctx, const CorpusCase& c) {
   Outcome o(c.family, c.name, c.about);
   test::ModelFixture m;
   AnsweringPrompter prompter;
   m.s.setPrompter(prompter);
-  prompter.files = {ctx.file(c.files.value(0))};
   StepClock t;
-  try {
-    reference::ImportHourClimateData(m.s, QStringLiteral("C1"));
-  } catch (const std::exception& e) {
-    prompter.log << Thrown(e);
+  for (const QString& file : c.files) {
+    prompter.files = {ctx.file(file)};
+    try {
+      reference::ImportHourClimateData(m.s, QStringLiteral("C1"));
+    } catch (const std::exception& e) {
+      prompter.log << Thrown(e);
+    }
   }
   o.time(QStringLiteral("import"), t.lap());
   o.add(QStringLiteral("messages"), prompter.log);
