@@ -90,7 +90,11 @@ void WriteTables(Writer& w, const CorpusOptions& o) {
           edited.add({QStringLiteral("table"), table});
           edited.add(QStringList{QStringLiteral("text-head")} + head);
           edited.add(QStringList{QStringLiteral("text-line"), QStringLiteral("2")} + changed);
-          edited.add({QStringLiteral("names"), QStringLiteral("line:2|line:1|") + head[c].trimmed()});
+          // Its line: the file's second, the text's first of rows.
+          edited.add({QStringLiteral("names"), QStringLiteral("line:2|line:1")});
+          // A row that names no country is one of the country the text was written of.
+          const qsizetype country = head.indexOf(QStringLiteral("COUNTRYID"));
+          if (country >= 0) edited.add({QStringLiteral("empty-is"), QStringLiteral("COUNTRYID"), row.value(country)});
         }
         w.add({"tables",
                QString("%1/%2-%3").arg(table, head[c], what),

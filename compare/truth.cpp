@@ -641,29 +641,46 @@ void CheckUnchangedRows(Checker& k) {
       order << column;
     }
   };
+  const auto compare = [&](const DumpedRow& a, const DumpedRow& b, const QString& key) {
+    std::vector<QString> names;
+    for (const auto& [name, cell] : a.cells) names.push_back(name);
+    for (const auto& [name, cell] : b.cells)
+      if (!a.cells.count(name)) names.push_back(name);
+    const bool curve = unit > 0 && HoldsCurve(a.cells) && HoldsCurve(b.cells);
+    for (const QString& name : names) {
+      if (name == QLatin1String("values") || (curve && CurveColumn(name))) continue;
+      const QString x = a.cells.count(name) ? a.cells.at(name) : QStringLiteral("(none)");
+      const QString y = b.cells.count(name) ? b.cells.at(name) : QStringLiteral("(none)");
+      if (x != y) change(a.table + '.' + name, key, Shown(x) + QStringLiteral(" ⇒ ") + Shown(y));
+    }
+    if (curve) {
+      const QString differ = CurvesDiffer(a, b, unit);
+      if (!differ.isEmpty()) change(a.table + QStringLiteral(" values"), key, differ);
+    }
+  };
+  std::map<QString, std::vector<const DumpedRow*>> leftBefore, leftAfter;
   for (const auto& [key, rows] : changes.byKey) {
     const auto& [before, after] = rows;
     const std::size_t paired = std::min(before.size(), after.size());
-    for (std::size_t i = 0; i < paired; ++i) {
-      const DumpedRow &a = before[i], &b = after[i];
-      std::vector<QString> names;
-      for (const auto& [name, cell] : a.cells) names.push_back(name);
-      for (const auto& [name, cell] : b.cells)
-        if (!a.cells.count(name)) names.push_back(name);
-      const bool curve = unit > 0 && HoldsCurve(a.cells) && HoldsCurve(b.cells);
-      for (const QString& name : names) {
-        if (name == QLatin1String("values") || (curve && CurveColumn(name))) continue;
-        const QString x = a.cells.count(name) ? a.cells.at(name) : QStringLiteral("(none)");
-        const QString y = b.cells.count(name) ? b.cells.at(name) : QStringLiteral("(none)");
-        if (x != y) change(a.table + '.' + name, key, Shown(x) + QStringLiteral(" ⇒ ") + Shown(y));
-      }
-      if (curve) {
-        const QString differ = CurvesDiffer(a, b, unit);
-        if (!differ.isEmpty()) change(a.table + QStringLiteral(" values"), key, differ);
+    for (std::size_t i = 0; i < paired; ++i) compare(before[i], after[i], key);
+    for (std::size_t i = paired; i < before.size(); ++i) leftBefore[before[i].table].push_back(&before[i]);
+    for (std::size_t i = paired; i < after.size(); ++i) leftAfter[after[i].table].push_back(&after[i]);
+  }
+  // Rows under keys of their own: those of one table paired in key order (a day read back on
+  // another date shows as its date before and after).
+  for (const auto& [table, rows] : leftBefore) {
+    const auto& others = leftAfter[table];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i < others.size()) {
+        compare(*rows[i], *others[i], rows[i]->key);
+      } else {
+        gone << Cut(rows[i]->key, 160);
       }
     }
-    for (std::size_t i = paired; i < before.size(); ++i) gone << Cut(key, 160);
-    for (std::size_t i = paired; i < after.size(); ++i) added << Cut(key, 160);
+  }
+  for (const auto& [table, rows] : leftAfter) {
+    const std::size_t paired = leftBefore.count(table) ? leftBefore.at(table).size() : 0;
+    for (std::size_t i = paired; i < rows.size(); ++i) added << Cut(rows[i]->key, 160);
   }
   if (columns.empty() && gone.isEmpty() && added.isEmpty()) return;
   const QStringList told = Told(k.outcome);
@@ -681,6 +698,7 @@ void CheckUnchangedRows(Checker& k) {
                   .arg(columns[column].rows == 1 ? "" : "s", columns[column].example);
   if (!gone.isEmpty()) detail << QStringLiteral("%1 rows gone, such as %2").arg(gone.size()).arg(gone.first());
   if (!added.isEmpty()) detail << QStringLiteral("%1 rows added, such as %2").arg(added.size()).arg(added.first());
+  if (!told.isEmpty()) detail << QStringLiteral("told:") << k.toldLines();
   k.fail(QStringLiteral("rows the program wrote changed by reading them back"), detail);
 }
 
@@ -753,6 +771,10 @@ CellReading ReadCell(const QString& written, CellKind kind) {
       const QString word = cell.toLower();
       if (word == QLatin1String("true") || word == QLatin1String("yes")) return {CellReading::Values, {"1"}, {}};
       if (word == QLatin1String("false") || word == QLatin1String("no")) return {CellReading::Values, {"0"}, {}};
+      // A number is yes when it is not 0: "1,000" is yes whichever way it is read.
+      static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3},\\d{3}$"));
+      if (grouped.match(cell).hasMatch() && QString(cell).replace(',', '.').toDouble() != 0)
+        return {CellReading::Values, {"1"}, {}};
       CellReading n = NumberReading(cell);
       if (n.is == CellReading::Values) n.values = {n.values.front().toDouble() != 0 ? "1" : "0"};
       return n;
@@ -767,11 +789,14 @@ CellReading ReadCell(const QString& written, CellKind kind) {
 }
 
 // Whether a stored cell holds what the cell of the text reads as.
-bool StoredAsRead(const QString& stored, const CellReading& r, CellKind kind, const Declared& d) {
+bool StoredAsRead(const QString& stored, const CellReading& r, CellKind kind, const Declared& d,
+                  const QString& emptyIs = {}) {
   if (r.is == CellReading::Empty) {
-    // Unset, or what the column declares for a value not given; an empty text may stay empty text.
+    // Unset, or what the column declares for a value not given (or the text's layout does); an
+    // empty text may stay empty text, an empty yes/no is no.
     return stored == QLatin1String("∅") || (d.fallback != QLatin1String("∅") && stored == d.fallback) ||
-           (kind == CellKind::Text && stored.isEmpty());
+           (kind == CellKind::Text && stored.isEmpty()) || (kind == CellKind::YesNo && stored == QLatin1String("0")) ||
+           (!emptyIs.isEmpty() && stored == emptyIs);
   }
   for (const QString& v : r.values) {
     switch (kind) {
@@ -821,6 +846,10 @@ void CheckAsWritten(Checker& k) {
     return;
   }
   const TableColumns& columns = t->second;
+  // What an empty cell of a column stands for in the text's layout (a row without its country is
+  // one of the country the text was written of).
+  std::map<QString, QString> emptyIs;
+  for (const QStringList& claim : k.truth.all(QStringLiteral("empty-is"))) emptyIs[claim.value(0)] = claim.value(1);
   std::vector<std::pair<QString, CellReading>> cells;
   QStringList mustRefuse;
   for (int i = 0; i < head.size(); ++i) {
@@ -847,24 +876,34 @@ void CheckAsWritten(Checker& k) {
     for (const auto& [name, reading] : cells) {
       const QString stored = r.cells.count(name) ? r.cells.at(name) : QStringLiteral("(none)");
       const Declared& d = columns.declared.at(name);
-      if (!StoredAsRead(stored, reading, KindOf(d.type), d))
+      if (!StoredAsRead(stored, reading, KindOf(d.type), d, emptyIs[name]))
         wrong << QStringLiteral("%1: %2 ⇒ %3")
                      .arg(name, Shown(line.value(static_cast<int>(head.indexOf(name)))), Shown(stored));
     }
     return wrong;
   };
   const QStringList told = Told(k.outcome);
-  const auto refused = [&]() {
+  std::vector<QStringList> names;
+  for (const QStringList& n : k.truth.all(QStringLiteral("names"))) names.push_back(n.value(0).split('|'));
+  const bool named = !names.empty() && std::all_of(names.begin(), names.end(), [&](const QStringList& alternatives) {
+    return Names(told, alternatives);
+  });
+  // Nothing changed: a refusal names the line; anything else leaves the row as it stands.
+  const auto refused = [&](const QString& group, QStringList detail) {
+    if (named) return;
     if (told.isEmpty()) {
       k.fail(QStringLiteral("nothing stored and nothing told"),
              QStringList{QStringLiteral("the text's line 2 neither stored as written nor refused")});
       return;
     }
-    CheckNamed(k, told, QStringLiteral("a cell of line 2 the column cannot hold as written"));
+    for (const DumpedRow& r : candidates) detail << QStringLiteral("stands: ") + Cut(r.key, 160) + ' ' + mismatches(r).join("; ");
+    detail << QStringLiteral("told:") << k.toldLines();
+    k.fail(group, detail);
   };
   if (!mustRefuse.isEmpty()) {
     if (added.empty()) {
-      refused();
+      refused(QStringLiteral("not refused naming its line though the text cannot be read as written"),
+              QStringList{QStringLiteral("the text holds:")} + mustRefuse);
       return;
     }
     QStringList detail = QStringList{QStringLiteral("the text holds:")} + mustRefuse;
@@ -897,7 +936,7 @@ void CheckAsWritten(Checker& k) {
            QStringList{QStringLiteral("%1 rows, such as:").arg(others.size())} + others.mid(0, 4));
     return;
   }
-  refused();
+  refused(QStringLiteral("neither stored as written nor refused naming its line"), {});
 }
 
 // ---- Holds: "hold <how> : files=<f> result=<r> told=<n>", beside "before" and "whole".

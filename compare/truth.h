@@ -27,6 +27,9 @@
 //                 column's default), or the text is refused naming its line (names) and nothing
 //                 changes; a cell that is no value of its column, or reads two ways ("1,000"),
 //                 must be refused. The rows stored under the text's key are "text rows"
+//   empty-is COLUMN VALUE         an empty cell of an as-written text's column that stands for a value
+//                                 in the text's layout (a row without its country: the country the
+//                                 text was written of)
 //   table   TABLE                 the table an as-written text goes into
 //   text-head C1 C2 …             the header of that text; text-line N c1 c2 …: its line N
 //   names   alternative|alternative|…   a refusal names one of these (a line, a value, a date)

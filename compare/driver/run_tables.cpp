@@ -77,6 +77,8 @@ QStringList TextRows(session::Connection& db, const QString& table, const QStrin
       const auto key = keys.find(head[c].trimmed().toUpper());
       if (key == keys.end()) continue;
       const QString cell = cells.value(c).trimmed();
+      // An empty key stands for what the text's layout gives it (a row's country): any.
+      if (cell.isEmpty()) continue;
       if (key->second.second.contains(QLatin1String("DATE"))) {
         const QStringList dates = DateReadings(cell);
         QStringList marks;
@@ -120,11 +122,13 @@ void RunCalendar(const RunContext& ctx, const CorpusCase& c) {
   d.s.Case.CurrentCaseId = QStringLiteral("TWO");
   QFile in(ctx.file(c.files.value(0)));
   in.open(QIODevice::ReadOnly);
-  const QString text = QString::fromUtf8(in.readAll());
+  QString text = QString::fromUtf8(in.readAll());
   const auto before = DumpTables(d.s.MainConnection, reference::kCalendarTables);
   const bool asis = c.name.endsWith(QLatin1String("/asis"));
   try {
     session::ReadCurrentCase(d.s);
+    // The program's own file of the rows this database holds.
+    if (asis) text = reference::CalendarFileText(d.s, QStringLiteral("NO"));
     // The file as exported reads back into tables without the country's rows.
     if (asis) EmptyCountry(d.s.MainConnection, reference::kCalendarTables, QStringLiteral("NO"));
     reference::ImportCalendarText(d.s, text, QStringLiteral("NO"));
@@ -230,9 +234,14 @@ void RunCopyPaste(const RunContext& ctx, const CorpusCase& c) {
     while (info.next())
       if (info.value(5).toInt() > 0) keys << info.value(1).toString().toUpper();
   }
+  // Else the first number column the grid shows that is no key, one more than it was.
+  QString number;
   for (const session::ColumnInfo& col : bound->columns()) {
-    if (col.isKey || keys.contains(col.name.toUpper()) || col.type != session::ColumnType::Text || col.size < 24)
-      continue;
+    if (col.isKey || keys.contains(col.name.toUpper())) continue;
+    const bool numeric = col.type == session::ColumnType::Single || col.type == session::ColumnType::Double ||
+                         col.type == session::ColumnType::Long || col.type == session::ColumnType::Integer;
+    if (numeric && number.isEmpty()) number = col.name;
+    if (col.type != session::ColumnType::Text || col.size < 24) continue;
     changed = col.name;
     break;
   }
@@ -248,10 +257,16 @@ void RunCopyPaste(const RunContext& ctx, const CorpusCase& c) {
     // Only the rows the window shows (its case, its grid): the others were never copied. A window
     // without Paste takes nothing back: its rows stay as they are.
     const session::Where& shown = bound->source().where;
-    if (!changed.isEmpty() && paste)
+    if (!changed.isEmpty() && paste) {
       db.exec(QStringLiteral("UPDATE %1 SET %2 = 'changed before the paste'%3")
                   .arg(session::QuoteIdent(table), session::QuoteIdent(changed), shown.sql()),
               shown.values());
+    } else if (!number.isEmpty() && paste) {
+      changed = number;
+      db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1%3")
+                  .arg(session::QuoteIdent(table), session::QuoteIdent(number), shown.sql()),
+              shown.values());
+    }
     if (paste) {
       paste->trigger();
     } else {
@@ -415,10 +430,13 @@ void RunTables(const RunContext& ctx) {
     Outcome o(c.family, c.name, c.about);
     QFile in(ctx.file(c.files.value(0)));
     in.open(QIODevice::ReadOnly);
-    const QString text = QString::fromUtf8(in.readAll());
+    const bool asis = c.name.endsWith(QLatin1String("/asis"));
+    // The program's own text reads back the rows this database holds: exported here, so that it
+    // holds them as they are (the demo's copy names its own files, not those the corpus was
+    // written beside).
+    const QString text = asis ? ExportLikeTheCorpus(d->s, table) : QString::fromUtf8(in.readAll());
     const QStringList before = DumpTable(d->s.MainConnection, table);
     d->prompter.log.clear();
-    const bool asis = c.name.endsWith(QLatin1String("/asis"));
     try {
       // A text as the program exported it reads back into the table without those rows.
       if (asis) EmptyCountry(d->s.MainConnection, {table}, d->s.Case.CurrentCountryId);
