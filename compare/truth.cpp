@@ -1238,7 +1238,8 @@ bool StoredSomething(const CaseText& c) {
 std::optional<TruthBreak> RefusedNowThatWasStored(const Truth& truth, const CaseText& before, const CaseText& now,
                                                   const QString& input) {
   if (StoredSomething(now) || Told(now).isEmpty() || !StoredSomething(before)) return std::nullopt;
-  if (!CheckCase(truth, before, input).empty()) return std::nullopt;
+  // A refusal the truth itself breaks on is named already.
+  if (!CheckCase(truth, before, input).empty() || !CheckCase(truth, now, input).empty()) return std::nullopt;
   QStringList detail{QStringLiteral("the build before stored it with no break of the truth; now told:")};
   for (const QString& line : Told(now)) detail << Cut(line, 400);
   Limit(detail, 12);
