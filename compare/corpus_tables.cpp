@@ -49,8 +49,13 @@ void WriteOwnTexts(Writer& w) {
     for (const Own& t : texts) {
       Truth truth = UnchangedRows();
       if (t.unit > 0) truth.add({QStringLiteral("written-unit"), QString::number(t.unit)});
-      w.add({"tables", "own/" + t.name + '/' + locale, t.command, {}, {},
-             t.about + ", written and read back under " + locale, locale},
+      w.add({"tables",
+             "own/" + t.name + '/' + locale,
+             t.command,
+             {},
+             {},
+             t.about + ", written and read back under " + locale,
+             locale},
             {}, truth);
     }
   }

@@ -52,7 +52,8 @@ Unpacked Unpack(double hmaxStored, double hminStored, const QByteArray& codes, i
   QStringList odd;
   u.values.reserve(static_cast<std::size_t>(intervals));
   for (int i = 0; i < intervals; ++i) {
-    const int code = static_cast<unsigned char>(codes.at(2 * i)) * 256 + static_cast<unsigned char>(codes.at(2 * i + 1));
+    const int code =
+        static_cast<unsigned char>(codes.at(2 * i)) * 256 + static_cast<unsigned char>(codes.at(2 * i + 1));
     lowest = std::min(lowest, code);
     highest = std::max(highest, code);
     if (code == 0 || (flat && code != kLowestCode)) odd << QStringLiteral("%1 at interval %2").arg(code).arg(i + 1);
@@ -83,8 +84,9 @@ Unpacked UnpackCells(const std::map<QString, QString>& cells) {
   const double hmax = CellNumber(cells, "HMAX"), hmin = CellNumber(cells, "HMIN");
   const double intervals = CellNumber(cells, "INTERVALS");
   const QString hex = cells.at(QStringLiteral("HVECTOR"));
-  const bool hexadecimal =
-      hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](QChar c) { return std::isxdigit(c.unicode() < 128 ? c.unicode() : 0); });
+  const bool hexadecimal = hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](QChar c) {
+                             return std::isxdigit(c.unicode() < 128 ? c.unicode() : 0);
+                           });
   if (std::isnan(hmax) || std::isnan(hmin) || std::isnan(intervals) || !hexadecimal)
     return {{}, QStringLiteral("HMAX, HMIN, INTERVALS or HVECTOR unset or no number")};
   return Unpack(hmax, hmin, QByteArray::fromHex(hex.toLatin1()), static_cast<int>(intervals));

@@ -726,15 +726,21 @@ struct CellReading {
   QString why;
 };
 
+// A number of three digits after its comma: grouped thousands, or a decimal comma.
+bool Grouped(const QString& cell) {
+  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3},\\d{3}$"));
+  return grouped.match(cell).hasMatch();
+}
+
 CellReading NumberReading(const QString& cell) {
   static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
   static const QRegularExpression comma(QStringLiteral("^[+-]?\\d*,\\d+$"));
-  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3},\\d{3}$"));
   if (plain.match(cell).hasMatch()) return {CellReading::Values, {cell}, {}};
-  if (grouped.match(cell).hasMatch())
+  if (Grouped(cell))
     return {CellReading::Refuse,
             {},
-            QStringLiteral("\"%1\" reads as %2 or as %3").arg(cell, QString(cell).remove(','), QString(cell).replace(',', '.'))};
+            QStringLiteral("\"%1\" reads as %2 or as %3")
+                .arg(cell, QString(cell).remove(','), QString(cell).replace(',', '.'))};
   if (comma.match(cell).hasMatch()) return {CellReading::Values, {QString(cell).replace(',', '.')}, {}};
   return {CellReading::Refuse, {}, QStringLiteral("\"%1\" is no number").arg(cell)};
 }
@@ -772,9 +778,7 @@ CellReading ReadCell(const QString& written, CellKind kind) {
       if (word == QLatin1String("true") || word == QLatin1String("yes")) return {CellReading::Values, {"1"}, {}};
       if (word == QLatin1String("false") || word == QLatin1String("no")) return {CellReading::Values, {"0"}, {}};
       // A number is yes when it is not 0: "1,000" is yes whichever way it is read.
-      static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3},\\d{3}$"));
-      if (grouped.match(cell).hasMatch() && QString(cell).replace(',', '.').toDouble() != 0)
-        return {CellReading::Values, {"1"}, {}};
+      if (Grouped(cell) && QString(cell).replace(',', '.').toDouble() != 0) return {CellReading::Values, {"1"}, {}};
       CellReading n = NumberReading(cell);
       if (n.is == CellReading::Values) n.values = {n.values.front().toDouble() != 0 ? "1" : "0"};
       return n;
@@ -865,7 +869,8 @@ void CheckAsWritten(Checker& k) {
   }
   // The rows stored under the text's key, and those the import changed.
   std::vector<DumpedRow> candidates;
-  for (const QString& row : Section(k.outcome, QStringLiteral("text rows"))) candidates.push_back(ParseRow(row, tables));
+  for (const QString& row : Section(k.outcome, QStringLiteral("text rows")))
+    candidates.push_back(ParseRow(row, tables));
   const RowChanges changes = ChangesOf(k.outcome, tables);
   std::vector<const DumpedRow*> added;
   for (const auto& [key, rows] : changes.byKey)
@@ -896,7 +901,8 @@ void CheckAsWritten(Checker& k) {
              QStringList{QStringLiteral("the text's line 2 neither stored as written nor refused")});
       return;
     }
-    for (const DumpedRow& r : candidates) detail << QStringLiteral("stands: ") + Cut(r.key, 160) + ' ' + mismatches(r).join("; ");
+    for (const DumpedRow& r : candidates)
+      detail << QStringLiteral("stands: ") + Cut(r.key, 160) + ' ' + mismatches(r).join("; ");
     detail << QStringLiteral("told:") << k.toldLines();
     k.fail(group, detail);
   };
@@ -908,7 +914,8 @@ void CheckAsWritten(Checker& k) {
     }
     QStringList detail = QStringList{QStringLiteral("the text holds:")} + mustRefuse;
     detail << QStringLiteral("stored:");
-    for (const DumpedRow* r : added) detail << QStringLiteral("  ") + Cut(r->key, 160) + ' ' + mismatches(*r).join("; ");
+    for (const DumpedRow* r : added)
+      detail << QStringLiteral("  ") + Cut(r->key, 160) + ' ' + mismatches(*r).join("; ");
     k.fail(QStringLiteral("stored though the text cannot be read as written"), detail);
     return;
   }

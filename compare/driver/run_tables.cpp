@@ -311,22 +311,25 @@ void KeepOnlyDays(session::Session& s, const QString& table, const QStringList& 
     where << QStringLiteral("CASEID = ?");
     values << s.Case.CurrentCaseId;
   }
-  const QString condition = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  const QString condition =
+      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
   QStringList quoted;
   for (const QString& c : columns) quoted << session::QuoteIdent(c);
   QSqlQuery first = db.query(
-      QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(quoted.join(','), session::QuoteIdent(table), condition), values);
+      QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(quoted.join(','), session::QuoteIdent(table), condition),
+      values);
   QVariantList row;
   if (first.next()) {
     for (int i = 0; i < columns.size(); ++i) row << first.value(i);
   } else {
-    const QVariant dayType = db.scalar(QStringLiteral("SELECT DAYTYPEID FROM DAYTYPEDEF WHERE COUNTRYID = ? ORDER BY DAYTYPEID"),
-                                       {s.Case.CurrentCountryId});
+    const QVariant dayType =
+        db.scalar(QStringLiteral("SELECT DAYTYPEID FROM DAYTYPEDEF WHERE COUNTRYID = ? ORDER BY DAYTYPEID"),
+                  {s.Case.CurrentCountryId});
     for (const QString& c : columns) {
       row << (c.compare(QLatin1String("COUNTRYID"), Qt::CaseInsensitive) == 0   ? QVariant(s.Case.CurrentCountryId)
               : c.compare(QLatin1String("DAYTYPEID"), Qt::CaseInsensitive) == 0 ? dayType
-              : c.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0      ? QVariant(QStringLiteral("A special day"))
-                                                                                : QVariant());
+              : c.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0 ? QVariant(QStringLiteral("A special day"))
+                                                                           : QVariant());
     }
   }
   db.exec(QStringLiteral("DELETE FROM %1%2").arg(session::QuoteIdent(table), condition), values);
@@ -370,7 +373,8 @@ void RunOwnExport(const RunContext& ctx, const CorpusCase& c) {
       d.prompter.saveAs = path;
       gui::session::SaveTextFile(d.prompter, casesetup::ExportMeteredLoad(d.s), casesetup::kMeteredLoadFileName, true);
       QFile written(path);
-      if (written.open(QIODevice::ReadOnly)) o.add(QStringLiteral("written"), Cells(QString::fromUtf8(written.readAll())));
+      if (written.open(QIODevice::ReadOnly))
+        o.add(QStringLiteral("written"), Cells(QString::fromUtf8(written.readAll())));
       db.exec(QStringLiteral("DELETE FROM METEREDLOAD WHERE COUNTRYID = ? AND CASEID = ?"),
               {d.s.Case.CurrentCountryId, d.s.Case.CurrentCaseId});
       d.prompter.files = {path};

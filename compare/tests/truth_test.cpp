@@ -14,6 +14,7 @@
 #include "corpus_metered.h"
 #include "driver.h"
 #include "packing.h"
+#include "session/demo_database.h"
 
 using namespace kw::compare;
 using namespace kw::compare::corpus_detail;
@@ -32,7 +33,8 @@ CaseText Read(const std::map<QString, QStringList>& sections) {
 
 // A stored day as the driver dumps it: its packed bytes, and the values a reader of them shows.
 QString DumpedDay(const QString& date, const Packed& p, int intervals, const QString& shown) {
-  return QStringLiteral("METEREDDATA ALIAS=1 DATO=%1 : SINGLECUSTID=∅ HMAX=%2 HMIN=%3 HVECTOR=%4 INTERVALS=%5 values=%6")
+  return QStringLiteral(
+             "METEREDDATA ALIAS=1 DATO=%1 : SINGLECUSTID=∅ HMAX=%2 HMIN=%3 HVECTOR=%4 INTERVALS=%5 values=%6")
       .arg(date, QString::number(p.hmax, 'g', 9), QString::number(p.hmin, 'g', 9), QString::fromLatin1(p.codes.toHex()))
       .arg(intervals)
       .arg(shown);
@@ -268,7 +270,12 @@ TEST(Packing, ReadsTheStoredBytesByItsFormula) {
       {"a flat curve with another code", 2.5, 2.5, "00010002", 2, {2.5, 5}, true},
       {"code 0", 10, 0, "0000ffff0001", 3, {-10.0 / 65534, 10, 0}, true},
       {"no value at HMIN's code", 10, 0, "0100ffff", 2, {255 * 10.0 / 65534, 10}, true},
-      {"bytes swapped in packer and unpacker", 10, 0, "0100ffff0080", 3, {255 * 10.0 / 65534, 10, 127 * 10.0 / 65534},
+      {"bytes swapped in packer and unpacker",
+       10,
+       0,
+       "0100ffff0080",
+       3,
+       {255 * 10.0 / 65534, 10, 127 * 10.0 / 65534},
        true},
       {"a value's bytes short", 10, 0, "0001ff", 2, {}, true},
       {"more bytes than values", 10, 0, "0001ffff0000", 2, {0, 10}, true},
@@ -294,25 +301,26 @@ TEST(TruthCheck, AStoredDayIsJudgedByItsBytesNotByWhatTheProgramReadsBack) {
       "metered/x");
   EXPECT_EQ(Groups(breaks),
             (QStringList{"a value stored otherwise than written", "a day stored in bytes the packing never writes"}));
-  for (const TruthBreak& b : breaks) EXPECT_TRUE(b.detail.join('\n').contains("2025-01-01")) << b.detail.join('\n').toStdString();
+  for (const TruthBreak& b : breaks)
+    EXPECT_TRUE(b.detail.join('\n').contains("2025-01-01")) << b.detail.join('\n').toStdString();
   // A day whose bytes are short of its count cannot be read, whatever the program shows of it.
   Packed shorter = Pack({1, 2, 3});
   shorter.codes.chop(2);
-  EXPECT_EQ(Groups(CheckCase(t,
-                             Read({{"stored",
-                                    {kRegister, Day("2025-01-01", "0 10 5"), DumpedDay("2025-01-02", shorter, 3, "1 2 3")}}}),
-                             "metered/x")),
-            (QStringList{"a day stored as a row that cannot be read", "a day stored in bytes the packing never writes"}));
+  EXPECT_EQ(
+      Groups(CheckCase(
+          t, Read({{"stored", {kRegister, Day("2025-01-01", "0 10 5"), DumpedDay("2025-01-02", shorter, 3, "1 2 3")}}}),
+          "metered/x")),
+      (QStringList{"a day stored as a row that cannot be read", "a day stored in bytes the packing never writes"}));
 }
 
 namespace {
 
 // The declared columns of a small table, as the driver writes them.
 const QStringList kDeclared{
-    "T ID : type=VARCHAR(20) notnull=1 pk=1 default=∅", "T NAME : type=VARCHAR(50) notnull=0 pk=0 default=∅",
-    "T ENERGY : type=DOUBLE notnull=0 pk=0 default=∅",  "T FIXED : type=BOOLEAN notnull=0 pk=0 default=0",
-    "T DAY : type=DATE notnull=0 pk=0 default=∅",       "T HMAX : type=FLOAT notnull=0 pk=0 default=∅",
-    "T HMIN : type=FLOAT notnull=0 pk=0 default=∅",      "T HVECTOR : type=BLOB(192) notnull=0 pk=0 default=∅",
+    "T ID : type=VARCHAR(20) notnull=1 pk=1 default=∅",    "T NAME : type=VARCHAR(50) notnull=0 pk=0 default=∅",
+    "T ENERGY : type=DOUBLE notnull=0 pk=0 default=∅",     "T FIXED : type=BOOLEAN notnull=0 pk=0 default=0",
+    "T DAY : type=DATE notnull=0 pk=0 default=∅",          "T HMAX : type=FLOAT notnull=0 pk=0 default=∅",
+    "T HMIN : type=FLOAT notnull=0 pk=0 default=∅",        "T HVECTOR : type=BLOB(192) notnull=0 pk=0 default=∅",
     "T INTERVALS : type=SMALLINT notnull=0 pk=0 default=∅"};
 
 QString Row(const QString& id, const QString& name, const QString& energy, const QString& day = "2025-01-05",
@@ -330,7 +338,8 @@ QString Row(const QString& id, const QString& name, const QString& energy, const
 // apart from the empty text; a curve through a text of three decimals within half of the last.
 TEST(TruthCheck, RowsTheProgramWroteReadBackUnchangedCellByCell) {
   const Truth t = UnchangedRows();
-  const auto groups = [&](const QStringList& stored, const QStringList& told = {}, const Truth& truth = UnchangedRows()) {
+  const auto groups = [&](const QStringList& stored, const QStringList& told = {},
+                          const Truth& truth = UnchangedRows()) {
     return Groups(CheckCase(truth, Read({{"columns", kDeclared}, {"stored", stored}, {"messages", told}}), "tables/x"));
   };
   const QString changed = QStringLiteral("rows the program wrote changed by reading them back");
@@ -347,7 +356,9 @@ TEST(TruthCheck, RowsTheProgramWroteReadBackUnchangedCellByCell) {
   EXPECT_EQ(groups({"was " + Row("A", "∅", "1"), "now " + Row("A", "", "1")}), QStringList{changed})
       << "unset read back as the empty text";
   const auto moved =
-      CheckCase(t, Read({{"columns", kDeclared}, {"stored", {"was " + Row("A", "n", "1"), "now " + Row("B", "n", "1", "2025-05-01")}}}),
+      CheckCase(t,
+                Read({{"columns", kDeclared},
+                      {"stored", {"was " + Row("A", "n", "1"), "now " + Row("B", "n", "1", "2025-05-01")}}}),
                 "tables/x");
   ASSERT_EQ(Groups(moved), QStringList{changed});
   EXPECT_TRUE(moved[0].detail.join('\n').contains("T.DAY in 1 row, such as T ID=A: 2025-01-05 ⇒ 2025-05-01"));
@@ -356,13 +367,16 @@ TEST(TruthCheck, RowsTheProgramWroteReadBackUnchangedCellByCell) {
   // Through a text that writes a curve's values to 0.001: within half of it, no further.
   Truth unit = UnchangedRows();
   unit.add({"written-unit", "0.001"});
-  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}), "now " + Row("A", "n", "1", "2025-01-05", {1.234, 2, 3})},
+  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}),
+                    "now " + Row("A", "n", "1", "2025-01-05", {1.234, 2, 3})},
                    {}, unit),
             QStringList());
-  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}), "now " + Row("A", "n", "1", "2025-01-05", {1.236, 2, 3})},
+  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}),
+                    "now " + Row("A", "n", "1", "2025-01-05", {1.236, 2, 3})},
                    {}, unit),
             QStringList{changed});
-  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}), "now " + Row("A", "n", "1", "2025-01-05", {1.234, 2, 3})}),
+  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}),
+                    "now " + Row("A", "n", "1", "2025-01-05", {1.234, 2, 3})}),
             QStringList{changed})
       << "without a unit, the bytes as they were";
 }
@@ -401,18 +415,36 @@ TEST(TruthCheck, AnEditedTableTextIsStoredAsItHoldsOrRefusedNamingItsLine) {
       {"an empty text empty or unset", truth("", "7", "False", "1/5/2025"), {Row("A", "", "7")}, {}, {}},
       {"a date either way", truth("n", "7", "False", "5/1/2025"), {Row("A", "n", "7")}, {}, {}},
       {"a date on another day", truth("n", "7", "False", "5/1/2025"), {Row("A", "n", "7", "2025-05-02")}, {}, {stored}},
-      {"a grouped number stored", truth("n", "1,000", "False", "1/5/2025"), {Row("A", "n", "1")}, {},
+      {"a grouped number stored",
+       truth("n", "1,000", "False", "1/5/2025"),
+       {Row("A", "n", "1")},
+       {},
        {"stored though the text cannot be read as written"}},
       {"a grouped number refused", truth("n", "1,000", "False", "1/5/2025"), {}, {refusedLine}, {}},
-      {"a grouped number, nothing changed and no line named", truth("n", "1,000", "False", "1/5/2025"), {},
+      {"a grouped number, nothing changed and no line named",
+       truth("n", "1,000", "False", "1/5/2025"),
+       {},
        {"message: 1 records are updated in T"},
        {"not refused naming its line though the text cannot be read as written"}},
-      {"no number refused without its line", truth("n", "x?", "False", "1/5/2025"), {}, {"message: Invalid value"},
+      {"no number refused without its line",
+       truth("n", "x?", "False", "1/5/2025"),
+       {},
+       {"message: Invalid value"},
        {"not refused naming its line though the text cannot be read as written"}},
-      {"a yes of 1,000 either way", truth("n", "7", "1,000", "1/5/2025"), {Row("A", "n", "7").replace("FIXED=0", "FIXED=1")},
-       {}, {}},
-      {"nothing stored, nothing told", truth("n", "8", "False", "1/5/2025"), {}, {}, {"nothing stored and nothing told"}},
-      {"another row changed", truth("n", "-5", "False", "1/5/2025"), {Row("A", "n", "-5"), Row("B", "m", "1")}, {},
+      {"a yes of 1,000 either way",
+       truth("n", "7", "1,000", "1/5/2025"),
+       {Row("A", "n", "7").replace("FIXED=0", "FIXED=1")},
+       {},
+       {}},
+      {"nothing stored, nothing told",
+       truth("n", "8", "False", "1/5/2025"),
+       {},
+       {},
+       {"nothing stored and nothing told"}},
+      {"another row changed",
+       truth("n", "-5", "False", "1/5/2025"),
+       {Row("A", "n", "-5"), Row("B", "m", "1")},
+       {},
        {"a row changed that the text does not hold"}},
   };
   for (const auto& c : cases) {
@@ -437,8 +469,8 @@ TEST(TruthCheck, AnEditedTableTextIsStoredAsItHoldsOrRefusedNamingItsLine) {
 TEST(TruthCheck, AFileStoredRightBeforeAndRefusedNowBreaks) {
   QTemporaryDir dir;
   const QString corpus = dir.filePath("corpus"), before = dir.filePath("before"), now = dir.filePath("now");
-  const Truth t = ParseTruth(
-      "expect\tstored-or-refused\tanother locale's notation\nnames\tline:\\d+\nday\t*\t2025-01-01\t1 2 3\n");
+  const Truth t =
+      ParseTruth("expect\tstored-or-refused\tanother locale's notation\nnames\tline:\\d+\nday\t*\t2025-01-01\t1 2 3\n");
   const auto outcome = [](const QString& run, const QString& name, const QStringList& stored, const QStringList& told) {
     Outcome o("locale", name, "a file in another notation");
     o.add("stored", stored);
@@ -447,7 +479,8 @@ TEST(TruthCheck, AFileStoredRightBeforeAndRefusedNowBreaks) {
   };
   const QStringList right{kRegister, Day("2025-01-01", "1 2 3")}, wrong{kRegister, Day("2025-01-01", "1 2 4")};
   const QString refusal = QStringLiteral("message: Unreadable time stamp on line 3");
-  for (const char* name : {"refused-now", "refused-both", "wrong-before", "stored-both"}) WriteTruth(corpus, "locale", name, t);
+  for (const char* name : {"refused-now", "refused-both", "wrong-before", "stored-both"})
+    WriteTruth(corpus, "locale", name, t);
   outcome(before, "refused-now", right, {});
   outcome(now, "refused-now", {}, {refusal});
   outcome(before, "refused-both", {}, {refusal});
@@ -548,4 +581,56 @@ TEST(CompareDriver, RunsASmallCorpusThroughTheRealReaders) {
   ASSERT_EQ(check.breaks.size(), 1u) << TruthReportText(check, "run").toStdString();
   EXPECT_EQ(check.breaks[0].input, "metered/wrong");
   EXPECT_EQ(check.breaks[0].group, "a value stored otherwise than written");
+}
+
+// The tables family through the program's own table import: its own text read back leaves every
+// row as it was; an edited text's row is judged by the declared columns the driver writes; its
+// own text of special days in three years reads back on their days. A truth that gives a cell
+// otherwise than the text holds is found as that break.
+TEST(CompareDriver, ReadsTableTextsBackAndJudgesTheStoredRowsCellByCell) {
+  QTemporaryDir dir;
+  const QString corpus = dir.filePath("corpus"), run = dir.filePath("run");
+  QDir().mkpath(corpus);
+  kw::session::CreateDemoDatabase(corpus + "/demo.db");
+  const QString edited = QStringLiteral("COUNTRYID\tGRIDID\tLEVELID\tANNUALCOST\r\nNO\tSTANDARD\t1\t12345\r\n");
+  QDir().mkpath(corpus + "/tables");
+  QFile text(corpus + "/tables/t.txt");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(edited.toUtf8());
+  text.close();
+  const auto asWritten = [](const QString& cost) {
+    Truth t;
+    t.add({"expect", "as-written"});
+    t.add({"table", "VOLTAGELEVEL"});
+    t.add({"text-head", "COUNTRYID", "GRIDID", "LEVELID", "ANNUALCOST"});
+    t.add({"text-line", "2", "NO", "STANDARD", "1", cost});
+    t.add({"names", "line:2|line:1"});
+    return t;
+  };
+  const std::vector<std::pair<CorpusCase, Truth>> cases{
+      {{"tables", "VOLTAGELEVEL/asis", "ImportTableText:VOLTAGELEVEL", {}, {}, "as exported"}, UnchangedRows()},
+      {{"tables", "VOLTAGELEVEL/right", "ImportTableText:VOLTAGELEVEL", {"tables/t.txt"}, {}, "edited"},
+       asWritten("12345")},
+      {{"tables", "VOLTAGELEVEL/wrong", "ImportTableText:VOLTAGELEVEL", {"tables/t.txt"}, {}, "edited"},
+       asWritten("12346")},
+      {{"tables", "own/XHOLIDAY", "OwnExport:XHOLIDAY:2023-01-05,2024-01-05,2025-01-05", {}, {}, "special days"},
+       UnchangedRows()},
+  };
+  RunContext ctx;
+  ctx.corpus = corpus;
+  ctx.out = run;
+  ctx.scratch = dir.filePath("scratch");
+  QDir().mkpath(ctx.scratch);
+  for (const auto& [c, truth] : cases) {
+    ctx.cases.push_back(c);
+    WriteTruth(corpus, c.family, c.name, truth);
+  }
+  RunTables(ctx);
+  const TruthCheck check = CheckRun(corpus, run);
+  EXPECT_EQ(check.checked, 4);
+  ASSERT_EQ(check.breaks.size(), 1u) << TruthReportText(check, "run").toStdString();
+  EXPECT_EQ(check.breaks[0].input, "tables/VOLTAGELEVEL/wrong");
+  EXPECT_EQ(check.breaks[0].group, "a cell stored otherwise than the text writes it");
+  EXPECT_TRUE(check.breaks[0].detail.join('\n').contains("ANNUALCOST: 12346 ⇒ 12345"))
+      << check.breaks[0].detail.join('\n').toStdString();
 }
