@@ -1,4 +1,5 @@
-// The corpus's tables family: each table of the demo as the program exports it, and spoilt.
+// The corpus's tables family: each table of the demo as the program exports it, and spoilt; and the
+// program's own texts of days that do not follow each other under every locale.
 
 #include <QLocale>
 #include <QTextStream>
@@ -10,9 +11,6 @@
 namespace kw::compare::corpus_detail {
 
 namespace {
-
-// ---- Table texts: each table of the demo as the program exports it, and with an empty, a bad and
-// an extreme cell in each column of its first row.
 
 // The locales the program's own texts are written and read back under: those the files of the
 // locale family are read under.
@@ -62,6 +60,9 @@ void WriteOwnTexts(Writer& w) {
 }
 
 }  // namespace
+
+// ---- Table texts: each table of the demo as the program exports it, and with an empty, a bad, an
+// extreme or a grouped cell in each column of its first row.
 
 void WriteTables(Writer& w, const CorpusOptions& o) {
   if (!o.tableText || o.demoDatabase.isEmpty()) return;

@@ -94,7 +94,8 @@ QStringList TextRows(session::Connection& db, const QString& table, const QStrin
         values << cell;
       }
     }
-    if (!where.isEmpty()) out += DumpTable(db, table, where.join(QStringLiteral(" AND ")), values);
+    // A line whose every key is empty may stand for any row.
+    out += where.isEmpty() ? DumpTable(db, table) : DumpTable(db, table, where.join(QStringLiteral(" AND ")), values);
   }
   out.removeDuplicates();
   return out;
