@@ -48,6 +48,16 @@ QString Day(const QString& date, const QString& values) {
 }
 const QString kRegister = QStringLiteral("SINGLECUSTINFO SINGLECUSTID=M1 : ALIAS=1 NAME=M1 of the town");
 
+// A run of the corpus folder into the run folder, with a scratch folder of its own.
+RunContext RunIn(const QTemporaryDir& dir, const QString& corpus, const QString& run) {
+  RunContext ctx;
+  ctx.corpus = corpus;
+  ctx.out = run;
+  ctx.scratch = dir.filePath("scratch");
+  QDir().mkpath(ctx.scratch);
+  return ctx;
+}
+
 QStringList Groups(const std::vector<TruthBreak>& breaks) {
   QStringList g;
   for (const TruthBreak& b : breaks) g << b.group;
@@ -569,11 +579,7 @@ TEST(CompareDriver, RunsASmallCorpusThroughTheRealReaders) {
         {"metered", name, "ImportDayFormatFiles", {rel}, {}, "a pump's fortnight through the autumn change"});
     WriteTruth(corpus, "metered", name, truth);
   }
-  RunContext ctx;
-  ctx.corpus = corpus;
-  ctx.out = run;
-  ctx.scratch = dir.filePath("scratch");
-  QDir().mkpath(ctx.scratch);
+  RunContext ctx = RunIn(dir, corpus, run);
   ctx.cases = cases;
   RunMetered(ctx);
   const TruthCheck check = CheckRun(corpus, run);
@@ -616,11 +622,7 @@ TEST(CompareDriver, ReadsTableTextsBackAndJudgesTheStoredRowsCellByCell) {
       {{"tables", "own/XHOLIDAY", "OwnExport:XHOLIDAY:2023-01-05,2024-01-05,2025-01-05", {}, {}, "special days"},
        UnchangedRows()},
   };
-  RunContext ctx;
-  ctx.corpus = corpus;
-  ctx.out = run;
-  ctx.scratch = dir.filePath("scratch");
-  QDir().mkpath(ctx.scratch);
+  RunContext ctx = RunIn(dir, corpus, run);
   for (const auto& [c, truth] : cases) {
     ctx.cases.push_back(c);
     WriteTruth(corpus, c.family, c.name, truth);
