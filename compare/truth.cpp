@@ -14,6 +14,7 @@
 #include <map>
 
 #include "corpus.h"
+#include "packing.h"
 
 namespace kw::compare {
 
@@ -110,6 +111,7 @@ struct Checker {
 struct StoredDay {
   std::vector<double> values;
   bool bad = false;
+  QString packing;  // what of its bytes the packing never writes
 };
 
 std::vector<double> ParseValues(const QString& text, bool* ok) {
@@ -159,15 +161,13 @@ std::map<std::pair<QString, QString>, StoredDay> StoredDays(const CaseText& c, Q
         break;
       }
     }
+    // The values its stored bytes stand for, by the packing's own formula: not the values the
+    // program (or the dump) read back, which a fault of its packer and unpacker alike would keep.
+    const Unpacked unpacked = UnpackCells(cols);
     StoredDay d;
-    bool ok = true;
-    const auto values = cols.find(QStringLiteral("values"));
-    if (values == cols.end() || values->second == QLatin1String("(bad row)")) {
-      d.bad = true;
-    } else {
-      d.values = ParseValues(values->second, &ok);
-      d.bad = !ok;
-    }
+    d.values = unpacked.values;
+    d.bad = !unpacked.readable();
+    d.packing = unpacked.fault;
     days[{who, date}] = d;
   }
   return days;
@@ -257,7 +257,7 @@ void CheckMeteredDays(Checker& k) {
     return;
   }
   QSet<QPair<QString, QString>> held;
-  QStringList leftOut, leftOutNamed, otherwise, resolution, badRows;
+  QStringList leftOut, leftOutNamed, otherwise, resolution, badRows, packing;
   int daysOtherwise = 0;
   for (const QStringList& claim : truthDays) {
     const QString who = claim.value(0), date = claim.value(1);
@@ -324,6 +324,11 @@ void CheckMeteredDays(Checker& k) {
            QStringList{QStringLiteral("%1 days, such as:").arg(daysOtherwise)} + otherwise);
   if (!resolution.isEmpty()) k.fail(QStringLiteral("a day stored at another resolution than written"), resolution);
   if (!badRows.isEmpty()) k.fail(QStringLiteral("a day stored as a row that cannot be read"), badRows);
+  for (const auto& [key, d] : stored)
+    if (!d.packing.isEmpty()) packing << QStringLiteral("%1 %2: %3").arg(key.first, key.second, d.packing);
+  if (!packing.isEmpty())
+    k.fail(QStringLiteral("a day stored in bytes the packing never writes"),
+           QStringList{QStringLiteral("%1 days, such as:").arg(packing.size())} + packing.mid(0, 8));
   // A file of its own refused among files stored (a command reads each of its files alone): its
   // day is stored by none, and the refusal names it.
   std::map<QString, std::vector<QStringList>> refusedDays;
@@ -502,12 +507,476 @@ void CheckReadback(Checker& k) {
   k.fail(QStringLiteral("rows the program wrote read back otherwise"), detail);
 }
 
-void CheckUnchanged(Checker& k) {
-  const QStringList stored = Section(k.outcome, QStringLiteral("stored"));
-  if (stored.isEmpty()) return;
+// ---- Stored rows, cell by cell: "was ROW" and "now ROW" in "stored" (the rows an input took away
+// or changed, and those it added or changed), ROW as the driver dumps a row; "columns" declares
+// each table's columns ("TABLE COLUMN : type=… notnull=… pk=… default=…").
+
+struct Declared {
+  QString type;
+  bool notNull = false;
+  int pk = 0;
+  QString fallback;  // the declared default, without its quotes; ∅ when none
+};
+
+struct TableColumns {
+  std::vector<QString> order;  // as the dump writes them: the key by its order, the others, "values"
+  int keys = 0;
+  std::map<QString, Declared> declared;
+};
+
+std::map<QString, TableColumns> ColumnsOf(const CaseText& c) {
+  std::map<QString, std::vector<std::pair<QString, Declared>>> listed;
+  static const QRegularExpression re(
+      QStringLiteral("^(\\S+) (\\S+) : type=(.*) notnull=(\\d+) pk=(\\d+) default=(.*)$"));
+  for (const QString& line : Section(c, QStringLiteral("columns"))) {
+    const auto m = re.match(line);
+    if (!m.hasMatch()) continue;
+    Declared d{m.captured(3), m.captured(4) != QLatin1String("0"), m.captured(5).toInt(), m.captured(6)};
+    if (d.fallback.size() >= 2 && d.fallback.startsWith('\'') && d.fallback.endsWith('\''))
+      d.fallback = d.fallback.mid(1, d.fallback.size() - 2);
+    listed[m.captured(1)].push_back({m.captured(2), d});
+  }
+  std::map<QString, TableColumns> tables;
+  for (auto& [table, columns] : listed) {
+    TableColumns& t = tables[table];
+    std::vector<std::pair<int, QString>> keys;
+    std::vector<QString> others;
+    for (const auto& [name, d] : columns) {
+      t.declared[name] = d;
+      if (d.pk > 0) {
+        keys.emplace_back(d.pk, name);
+      } else {
+        others.push_back(name);
+      }
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const auto& [i, name] : keys) t.order.push_back(name);
+    t.keys = static_cast<int>(keys.size());
+    t.order.insert(t.order.end(), others.begin(), others.end());
+    if (t.declared.count(QStringLiteral("HVECTOR")) && t.declared.count(QStringLiteral("HMAX")) &&
+        t.declared.count(QStringLiteral("HMIN")) && t.declared.count(QStringLiteral("INTERVALS")))
+      t.order.push_back(QStringLiteral("values"));
+  }
+  return tables;
+}
+
+struct DumpedRow {
+  QString table;
+  QString key;  // the line up to its " : "
+  std::map<QString, QString> cells;
+};
+
+DumpedRow ParseRow(const QString& line, const std::map<QString, TableColumns>& tables) {
+  DumpedRow r;
+  r.table = line.section(' ', 0, 0);
+  const qsizetype colon = line.indexOf(kSeparator);
+  r.key = colon < 0 ? line : line.left(colon);
+  const auto t = tables.find(r.table);
+  if (t != tables.end() && !t->second.order.empty()) {
+    // Column by column in the order the dump writes them, so that a text holding " NAME=" stays one
+    // cell.
+    const std::vector<QString>& order = t->second.order;
+    const int keys = t->second.keys;
+    qsizetype p = r.table.size() + 1;
+    if (keys == 0) p += kSeparator.size() - 1;
+    bool whole = true;
+    for (std::size_t i = 0; i < order.size() && whole; ++i) {
+      if (line.mid(p, order[i].size() + 1) != order[i] + '=') {
+        whole = false;
+        break;
+      }
+      const qsizetype from = p + order[i].size() + 1;
+      qsizetype to = line.size();
+      if (i + 1 < order.size()) {
+        const QString before = static_cast<int>(i) + 1 == keys ? kSeparator : QStringLiteral(" ");
+        to = line.indexOf(before + order[i + 1] + '=', from);
+        if (to < 0) {
+          whole = false;
+          break;
+        }
+        p = to + before.size();
+      } else if (static_cast<int>(i) + 1 == keys && line.endsWith(kSeparator)) {
+        to = line.size() - kSeparator.size();
+      }
+      r.cells[order[i]] = line.mid(from, to - from);
+    }
+    if (whole) return r;
+  }
+  r.cells = DumpedCells(line);
+  return r;
+}
+
+// A cell as a difference shows it: unset as ∅, the empty text and blanks around a text in quotes.
+QString Shown(const QString& cell) {
+  if (cell.isEmpty() || cell.trimmed() != cell) return '\'' + cell + '\'';
+  return Cut(cell, 48);
+}
+
+// The rows an input changed ("was"/"now" lines), by table and key.
+struct RowChanges {
+  std::map<QString, std::pair<std::vector<DumpedRow>, std::vector<DumpedRow>>> byKey;
+  bool empty() const { return byKey.empty(); }
+};
+
+RowChanges ChangesOf(const CaseText& c, const std::map<QString, TableColumns>& tables) {
+  RowChanges changes;
+  for (const QString& line : Section(c, QStringLiteral("stored"))) {
+    const bool was = line.startsWith(QLatin1String("was "));
+    if (!was && !line.startsWith(QLatin1String("now "))) continue;
+    DumpedRow row = ParseRow(line.mid(4), tables);
+    auto& pair = changes.byKey[row.key];
+    (was ? pair.first : pair.second).push_back(std::move(row));
+  }
+  return changes;
+}
+
+// Whether the values two stored curves stand for agree within `unit`, a value's last digit in the
+// text they went through, and the store's rounding; else where they first differ.
+QString CurvesDiffer(const DumpedRow& a, const DumpedRow& b, double unit) {
+  const Unpacked x = UnpackCells(a.cells), y = UnpackCells(b.cells);
+  if (!x.readable() || !y.readable())
+    return !x.readable() && !y.readable() ? QString() : QStringLiteral("a curve that cannot be read");
+  if (x.values.size() != y.values.size())
+    return QStringLiteral("%1 values ⇒ %2").arg(x.values.size()).arg(y.values.size());
+  const double tolerance = StoreRounding(x.values) + StoreRounding(y.values) + unit / 2 * 1.0001;
+  for (std::size_t i = 0; i < x.values.size(); ++i) {
+    if (std::fabs(x.values[i] - y.values[i]) > tolerance)
+      return QStringLiteral("interval %1: %2 ⇒ %3 (within %4)")
+          .arg(i + 1)
+          .arg(Number(x.values[i]), Number(y.values[i]), Number(tolerance));
+  }
+  return {};
+}
+
+bool CurveColumn(const QString& column) {
+  return column == QLatin1String("HMAX") || column == QLatin1String("HMIN") || column == QLatin1String("HVECTOR") ||
+         column == QLatin1String("INTERVALS") || column == QLatin1String("values");
+}
+
+// Every row the input read back must be stored as it was, cell by cell: an unset cell is no empty
+// text, a number keeps its digits. Where the rows went through a text that writes the values of a
+// packed curve to a unit (`written-unit`), the curve's values are compared within half of it.
+void CheckUnchangedRows(Checker& k) {
+  const auto tables = ColumnsOf(k.outcome);
+  const RowChanges changes = ChangesOf(k.outcome, tables);
+  if (changes.empty()) return;
+  const double unit = k.truth.first(QStringLiteral("written-unit")).toDouble();
+  struct Column {
+    int rows = 0;
+    QString example;
+  };
+  std::map<QString, Column> columns;
+  QStringList order, gone, added;
+  const auto change = [&](const QString& column, const QString& key, const QString& what) {
+    Column& c = columns[column];
+    if (c.rows++ == 0) {
+      c.example = key + QStringLiteral(": ") + what;
+      order << column;
+    }
+  };
+  const auto compare = [&](const DumpedRow& a, const DumpedRow& b, const QString& key) {
+    std::vector<QString> names;
+    for (const auto& [name, cell] : a.cells) names.push_back(name);
+    for (const auto& [name, cell] : b.cells)
+      if (!a.cells.count(name)) names.push_back(name);
+    const bool curve = unit > 0 && HoldsCurve(a.cells) && HoldsCurve(b.cells);
+    for (const QString& name : names) {
+      if (name == QLatin1String("values") || (curve && CurveColumn(name))) continue;
+      const QString x = a.cells.count(name) ? a.cells.at(name) : QStringLiteral("(none)");
+      const QString y = b.cells.count(name) ? b.cells.at(name) : QStringLiteral("(none)");
+      if (x != y) change(a.table + '.' + name, key, Shown(x) + QStringLiteral(" ⇒ ") + Shown(y));
+    }
+    if (curve) {
+      const QString differ = CurvesDiffer(a, b, unit);
+      if (!differ.isEmpty()) change(a.table + QStringLiteral(" values"), key, differ);
+    }
+  };
+  std::map<QString, std::vector<const DumpedRow*>> leftBefore, leftAfter;
+  for (const auto& [key, rows] : changes.byKey) {
+    const auto& [before, after] = rows;
+    const std::size_t paired = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < paired; ++i) compare(before[i], after[i], key);
+    for (std::size_t i = paired; i < before.size(); ++i) leftBefore[before[i].table].push_back(&before[i]);
+    for (std::size_t i = paired; i < after.size(); ++i) leftAfter[after[i].table].push_back(&after[i]);
+  }
+  // Rows under keys of their own: those of one table paired in key order (a day read back on
+  // another date shows as its date before and after).
+  for (const auto& [table, rows] : leftBefore) {
+    const auto& others = leftAfter[table];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i < others.size()) {
+        compare(*rows[i], *others[i], rows[i]->key);
+      } else {
+        gone << Cut(rows[i]->key, 160);
+      }
+    }
+  }
+  for (const auto& [table, rows] : leftAfter) {
+    const std::size_t paired = leftBefore.count(table) ? leftBefore.at(table).size() : 0;
+    for (std::size_t i = paired; i < rows.size(); ++i) added << Cut(rows[i]->key, 160);
+  }
+  if (columns.empty() && gone.isEmpty() && added.isEmpty()) return;
+  const QStringList told = Told(k.outcome);
+  if (columns.empty() && added.isEmpty() && !told.isEmpty()) {
+    k.fail(QStringLiteral("rows the program wrote refused on reading back"),
+           QStringList{QStringLiteral("%1 rows not read back, such as:").arg(gone.size())} + gone.mid(0, 3) +
+               QStringList{QStringLiteral("told:")} + k.toldLines());
+    return;
+  }
   QStringList detail;
-  for (const QString& r : stored) detail << Cut(r);
-  k.fail(QStringLiteral("a text the program wrote of its own rows changed them"), detail);
+  for (const QString& column : order)
+    detail << QStringLiteral("%1 in %2 row%3, such as %4")
+                  .arg(column)
+                  .arg(columns[column].rows)
+                  .arg(columns[column].rows == 1 ? "" : "s", columns[column].example);
+  if (!gone.isEmpty()) detail << QStringLiteral("%1 rows gone, such as %2").arg(gone.size()).arg(gone.first());
+  if (!added.isEmpty()) detail << QStringLiteral("%1 rows added, such as %2").arg(added.size()).arg(added.first());
+  if (!told.isEmpty()) detail << QStringLiteral("told:") << k.toldLines();
+  k.fail(QStringLiteral("rows the program wrote changed by reading them back"), detail);
+}
+
+// ---- A table text's cells as a column declared so stores them, read without the program's code.
+
+enum class CellKind { Text, Number, YesNo, Date, Curve };
+
+CellKind KindOf(const QString& declared) {
+  const QString t = declared.toUpper();
+  if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")) ||
+      t.contains(QLatin1String("MEMO")))
+    return CellKind::Text;
+  if (t.isEmpty() || t.startsWith(QLatin1String("BLOB"))) return CellKind::Curve;
+  if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("BIT") || t == QLatin1String("YESNO"))
+    return CellKind::YesNo;
+  if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME"))) return CellKind::Date;
+  return CellKind::Number;
+}
+
+// What a cell holds: nothing, one value (or several readings, each a value), or no value the
+// column can hold / two readings nothing tells apart (then it must be refused).
+struct CellReading {
+  enum { Empty, Values, Refuse } is = Empty;
+  QStringList values;  // numbers as text, dates as ISO text, hexadecimal in lower case, texts
+  QString why;
+};
+
+// A number of three digits after its comma: grouped thousands, or a decimal comma.
+bool Grouped(const QString& cell) {
+  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3},\\d{3}$"));
+  return grouped.match(cell).hasMatch();
+}
+
+CellReading NumberReading(const QString& cell) {
+  static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  static const QRegularExpression comma(QStringLiteral("^[+-]?\\d*,\\d+$"));
+  if (plain.match(cell).hasMatch()) return {CellReading::Values, {cell}, {}};
+  if (Grouped(cell))
+    return {CellReading::Refuse,
+            {},
+            QStringLiteral("\"%1\" reads as %2 or as %3")
+                .arg(cell, QString(cell).remove(','), QString(cell).replace(',', '.'))};
+  if (comma.match(cell).hasMatch()) return {CellReading::Values, {QString(cell).replace(',', '.')}, {}};
+  return {CellReading::Refuse, {}, QStringLiteral("\"%1\" is no number").arg(cell)};
+}
+
+// A date of three numbers, the year of four digits first or last, a time after it or not: each
+// order of day and month it can be read in.
+CellReading DateReading(const QString& cell) {
+  static const QRegularExpression yearFirst(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T].*)?$"));
+  static const QRegularExpression yearLast(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})(?: .*)?$"));
+  QStringList dates;
+  if (const auto m = yearFirst.match(cell); m.hasMatch()) {
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (d.isValid()) dates << d.toString(Qt::ISODate);
+  } else if (const auto l = yearLast.match(cell); l.hasMatch()) {
+    const int a = l.captured(1).toInt(), b = l.captured(2).toInt(), y = l.captured(3).toInt();
+    for (const QDate& d : {QDate(y, a, b), QDate(y, b, a)})
+      if (d.isValid() && !dates.contains(d.toString(Qt::ISODate))) dates << d.toString(Qt::ISODate);
+  }
+  if (dates.isEmpty()) return {CellReading::Refuse, {}, QStringLiteral("\"%1\" is no date").arg(cell)};
+  return {CellReading::Values, dates, {}};
+}
+
+CellReading ReadCell(const QString& written, CellKind kind) {
+  const QString cell = written.trimmed();
+  if (cell.isEmpty()) return {};
+  switch (kind) {
+    case CellKind::Text:
+      return {CellReading::Values, {cell}, {}};
+    case CellKind::Number:
+      return NumberReading(cell);
+    case CellKind::Date:
+      return DateReading(cell);
+    case CellKind::YesNo: {
+      const QString word = cell.toLower();
+      if (word == QLatin1String("true") || word == QLatin1String("yes")) return {CellReading::Values, {"1"}, {}};
+      if (word == QLatin1String("false") || word == QLatin1String("no")) return {CellReading::Values, {"0"}, {}};
+      // A number is yes when it is not 0: "1,000" is yes whichever way it is read.
+      if (Grouped(cell) && QString(cell).replace(',', '.').toDouble() != 0) return {CellReading::Values, {"1"}, {}};
+      CellReading n = NumberReading(cell);
+      if (n.is == CellReading::Values) n.values = {n.values.front().toDouble() != 0 ? "1" : "0"};
+      return n;
+    }
+    case CellKind::Curve: {
+      static const QRegularExpression hex(QStringLiteral("^([0-9A-Fa-f]{4})+$"));
+      if (hex.match(cell).hasMatch()) return {CellReading::Values, {cell.toLower()}, {}};
+      return {CellReading::Refuse, {}, QStringLiteral("\"%1\" is no packed curve").arg(cell)};
+    }
+  }
+  return {};
+}
+
+// Whether a stored cell holds what the cell of the text reads as.
+bool StoredAsRead(const QString& stored, const CellReading& r, CellKind kind, const Declared& d,
+                  const QString& emptyIs = {}) {
+  if (r.is == CellReading::Empty) {
+    // Unset, or what the column declares for a value not given (or the text's layout does); an
+    // empty text may stay empty text, an empty yes/no is no.
+    return stored == QLatin1String("∅") || (d.fallback != QLatin1String("∅") && stored == d.fallback) ||
+           (kind == CellKind::Text && stored.isEmpty()) || (kind == CellKind::YesNo && stored == QLatin1String("0")) ||
+           (!emptyIs.isEmpty() && stored == emptyIs);
+  }
+  for (const QString& v : r.values) {
+    switch (kind) {
+      case CellKind::Text:
+        if (stored == v) return true;
+        break;
+      case CellKind::Date:
+        if (stored.left(10) == v) return true;
+        break;
+      case CellKind::Curve:
+        if (stored.toLower() == v) return true;
+        break;
+      case CellKind::YesNo: {
+        bool ok = false;
+        const double x = stored.toDouble(&ok);
+        if (ok && (x != 0) == (v == QLatin1String("1"))) return true;
+        break;
+      }
+      case CellKind::Number: {
+        bool ok = false;
+        const double x = stored.toDouble(&ok), want = v.toDouble();
+        // A single-precision column keeps seven digits of the number.
+        if (ok && std::fabs(x - want) <= 1.2e-7 * std::max(std::fabs(x), std::fabs(want))) return true;
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+// A table text of the program's layout that another hand wrote or edited: its row is stored as it
+// holds it, each cell read as its column's declaration says, or the text is refused naming its
+// line, and nothing changes. A cell that is no value the column can hold, or reads two ways
+// nothing tells apart, must be refused.
+void CheckAsWritten(Checker& k) {
+  const auto tables = ColumnsOf(k.outcome);
+  const QString table = k.truth.first(QStringLiteral("table"));
+  const QStringList head = k.truth.all(QStringLiteral("text-head")).empty()
+                               ? QStringList()
+                               : k.truth.all(QStringLiteral("text-head")).front();
+  const QStringList line = k.truth.all(QStringLiteral("text-line")).empty()
+                               ? QStringList()
+                               : k.truth.all(QStringLiteral("text-line")).front().mid(1);
+  const auto t = tables.find(table);
+  if (t == tables.end()) {
+    k.fail(QStringLiteral("a table's columns not told"), {QStringLiteral("no declaration of ") + table});
+    return;
+  }
+  const TableColumns& columns = t->second;
+  // What an empty cell of a column stands for in the text's layout (a row without its country is
+  // one of the country the text was written of).
+  std::map<QString, QString> emptyIs;
+  for (const QStringList& claim : k.truth.all(QStringLiteral("empty-is"))) emptyIs[claim.value(0)] = claim.value(1);
+  std::vector<std::pair<QString, CellReading>> cells;
+  QStringList mustRefuse;
+  for (int i = 0; i < head.size(); ++i) {
+    const QString name = head[i].trimmed();
+    const auto d = columns.declared.find(name);
+    if (d == columns.declared.end()) {
+      mustRefuse << QStringLiteral("%1 is no column of %2").arg(name, table);
+      continue;
+    }
+    CellReading r = ReadCell(line.value(i), KindOf(d->second.type));
+    if (r.is == CellReading::Refuse) mustRefuse << name + QStringLiteral(": ") + r.why;
+    cells.emplace_back(name, r);
+  }
+  // The rows stored under the text's key, and those the import changed.
+  std::vector<DumpedRow> candidates;
+  for (const QString& row : Section(k.outcome, QStringLiteral("text rows")))
+    candidates.push_back(ParseRow(row, tables));
+  const RowChanges changes = ChangesOf(k.outcome, tables);
+  std::vector<const DumpedRow*> added;
+  for (const auto& [key, rows] : changes.byKey)
+    for (const DumpedRow& r : rows.second) added.push_back(&r);
+  for (const DumpedRow* r : added) candidates.push_back(*r);
+  const auto mismatches = [&](const DumpedRow& r) {
+    QStringList wrong;
+    for (const auto& [name, reading] : cells) {
+      const QString stored = r.cells.count(name) ? r.cells.at(name) : QStringLiteral("(none)");
+      const Declared& d = columns.declared.at(name);
+      if (!StoredAsRead(stored, reading, KindOf(d.type), d, emptyIs[name]))
+        wrong << QStringLiteral("%1: %2 ⇒ %3")
+                     .arg(name, Shown(line.value(static_cast<int>(head.indexOf(name)))), Shown(stored));
+    }
+    return wrong;
+  };
+  const QStringList told = Told(k.outcome);
+  std::vector<QStringList> names;
+  for (const QStringList& n : k.truth.all(QStringLiteral("names"))) names.push_back(n.value(0).split('|'));
+  const bool named = !names.empty() && std::all_of(names.begin(), names.end(), [&](const QStringList& alternatives) {
+    return Names(told, alternatives);
+  });
+  // Nothing changed: a refusal names the line; anything else leaves the row as it stands.
+  const auto refused = [&](const QString& group, QStringList detail) {
+    if (named) return;
+    if (told.isEmpty()) {
+      k.fail(QStringLiteral("nothing stored and nothing told"),
+             QStringList{QStringLiteral("the text's line 2 neither stored as written nor refused")});
+      return;
+    }
+    for (const DumpedRow& r : candidates)
+      detail << QStringLiteral("stands: ") + Cut(r.key, 160) + ' ' + mismatches(r).join("; ");
+    detail << QStringLiteral("told:") << k.toldLines();
+    k.fail(group, detail);
+  };
+  if (!mustRefuse.isEmpty()) {
+    if (added.empty()) {
+      refused(QStringLiteral("not refused naming its line though the text cannot be read as written"),
+              QStringList{QStringLiteral("the text holds:")} + mustRefuse);
+      return;
+    }
+    QStringList detail = QStringList{QStringLiteral("the text holds:")} + mustRefuse;
+    detail << QStringLiteral("stored:");
+    for (const DumpedRow* r : added)
+      detail << QStringLiteral("  ") + Cut(r->key, 160) + ' ' + mismatches(*r).join("; ");
+    k.fail(QStringLiteral("stored though the text cannot be read as written"), detail);
+    return;
+  }
+  const DumpedRow* right = nullptr;
+  for (const DumpedRow& r : candidates)
+    if (!right && mismatches(r).isEmpty()) right = &r;
+  // Only the text's row may change.
+  QStringList others;
+  for (const auto& [key, rows] : changes.byKey)
+    if (!right || key != right->key) others << Cut(key, 160);
+  if (right) {
+    if (!others.isEmpty())
+      k.fail(QStringLiteral("a row changed that the text does not hold"),
+             QStringList{QStringLiteral("%1 rows, such as:").arg(others.size())} + others.mid(0, 4));
+    return;
+  }
+  if (!added.empty()) {
+    QStringList detail;
+    for (const DumpedRow* r : added) detail << Cut(r->key, 160) << QStringLiteral("  ") + mismatches(*r).join("; ");
+    k.fail(QStringLiteral("a cell stored otherwise than the text writes it"), detail);
+    return;
+  }
+  if (!changes.empty()) {
+    k.fail(QStringLiteral("a row changed that the text does not hold"),
+           QStringList{QStringLiteral("%1 rows, such as:").arg(others.size())} + others.mid(0, 4));
+    return;
+  }
+  refused(QStringLiteral("neither stored as written nor refused naming its line"), {});
 }
 
 // ---- Holds: "hold <how> : files=<f> result=<r> told=<n>", beside "before" and "whole".
@@ -715,6 +1184,13 @@ bool Truth::has(const QString& keyword, const QString& field) const {
   return false;
 }
 
+Truth UnchangedRows() {
+  Truth t;
+  t.add({QStringLiteral("expect"), QStringLiteral("unchanged")});
+  t.add({QStringLiteral("questions"), QStringLiteral("none"), QStringLiteral("first")});
+  return t;
+}
+
 QString TruthText(const Truth& truth) {
   QString t;
   for (const QStringList& c : truth.claims) t += c.join('\t') + '\n';
@@ -744,7 +1220,7 @@ std::optional<Truth> ReadTruth(const QString& corpus, const QString& family, con
   return ParseTruth(QString::fromUtf8(f.readAll()));
 }
 
-std::map<QString, QString> DumpedColumns(const QString& line) {
+std::map<QString, QString> DumpedCells(const QString& line) {
   std::map<QString, QString> cols;
   static const QRegularExpression key(QStringLiteral("(?:^| )([A-Za-z_][A-Za-z0-9_]*)="));
   std::vector<std::pair<QString, std::pair<qsizetype, qsizetype>>> at;  // name, value start, key start
@@ -759,10 +1235,18 @@ std::map<QString, QString> DumpedColumns(const QString& line) {
     QString value = line.mid(start, end - start);
     if (value.endsWith(kSeparator)) value.chop(kSeparator.size());
     if (value.endsWith(QStringLiteral(" :"))) value.chop(2);
-    cols[at[i].first] = value.trimmed();
+    cols[at[i].first] = value;
   }
   return cols;
 }
+
+std::map<QString, QString> DumpedColumns(const QString& line) {
+  std::map<QString, QString> cols = DumpedCells(line);
+  for (auto& [name, value] : cols) value = value.trimmed();
+  return cols;
+}
+
+QStringList DateReadings(const QString& cell) { return DateReading(cell.trimmed()).values; }
 
 double StoreRounding(const std::vector<double>& day) {
   if (day.empty()) return 0;
@@ -824,7 +1308,8 @@ std::vector<TruthBreak> CheckCase(const Truth& truth, const CaseText& outcome, c
     CheckMeteredDays(k);
   }
   if (expect == QLatin1String("readback")) CheckReadback(k);
-  if (expect == QLatin1String("unchanged")) CheckUnchanged(k);
+  if (expect == QLatin1String("unchanged")) CheckUnchangedRows(k);
+  if (expect == QLatin1String("as-written")) CheckAsWritten(k);
   if (truth.has(QStringLiteral("check"), QStringLiteral("holds"))) CheckHolds(k);
   if (truth.has(QStringLiteral("check"), QStringLiteral("texts"))) CheckTexts(k);
   if (truth.has(QStringLiteral("check"), QStringLiteral("spread"))) CheckSpread(k);
@@ -841,7 +1326,32 @@ int TruthCheck::inputsBroken() const {
   return static_cast<int>(inputs.size());
 }
 
-TruthCheck CheckRun(const QString& corpus, const QString& run) {
+namespace {
+
+// Whether an outcome stored days or rows: metered days, climate days, or rows a table text added or
+// changed.
+bool StoredSomething(const CaseText& c) {
+  for (const QString& line : Section(c, QStringLiteral("stored")))
+    if (line.startsWith(QLatin1String("METEREDDATA ")) || line.startsWith(QLatin1String("METEREDLOAD ")) ||
+        line.startsWith(QLatin1String("CLIMATEDATA ")) || line.startsWith(QLatin1String("now ")))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<TruthBreak> RefusedNowThatWasStored(const Truth& truth, const CaseText& before, const CaseText& now,
+                                                  const QString& input) {
+  if (StoredSomething(now) || Told(now).isEmpty() || !StoredSomething(before)) return std::nullopt;
+  // A refusal the truth itself breaks on is named already.
+  if (!CheckCase(truth, before, input).empty() || !CheckCase(truth, now, input).empty()) return std::nullopt;
+  QStringList detail{QStringLiteral("the build before stored it with no break of the truth; now told:")};
+  for (const QString& line : Told(now)) detail << Cut(line, 400);
+  Limit(detail, 12);
+  return TruthBreak{QStringLiteral("stored right before, refused now"), input, now.about, detail};
+}
+
+TruthCheck CheckRun(const QString& corpus, const QString& run, const QString& before) {
   TruthCheck check;
   QSet<QString> withTruth;
   QDirIterator it(corpus + QStringLiteral("/truth"), {QStringLiteral("*.txt")}, QDir::Files,
@@ -868,7 +1378,15 @@ TruthCheck CheckRun(const QString& corpus, const QString& run) {
       continue;
     }
     ++check.checked;
-    for (TruthBreak& b : CheckCase(truth, ReadCaseText(outcomePath), rel)) check.breaks.push_back(std::move(b));
+    const CaseText outcome = ReadCaseText(outcomePath);
+    for (TruthBreak& b : CheckCase(truth, outcome, rel)) check.breaks.push_back(std::move(b));
+    // A refusal passes only where the input cannot be read as written: one the build before stored
+    // right is told.
+    const QString beforePath = before + '/' + rel + QStringLiteral(".txt");
+    if (!before.isEmpty() && QFile::exists(beforePath)) {
+      if (auto b = RefusedNowThatWasStored(truth, ReadCaseText(beforePath), outcome, rel))
+        check.breaks.push_back(std::move(*b));
+    }
   }
   QDirIterator outcomes(run, {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
   const QDir runRoot(run);
@@ -903,6 +1421,20 @@ QString TruthReportText(const TruthCheck& check, const QString& label, int detai
              .arg(check.unchecked)
              .arg(check.breaks.size())
              .arg(check.inputsBroken());
+  // The breaks by kind, whatever their family.
+  std::map<QString, std::pair<int, QSet<QString>>> kinds;
+  for (const TruthBreak& b : check.breaks) {
+    auto& [count, inputs] = kinds[b.group];
+    ++count;
+    inputs.insert(b.input);
+  }
+  for (const auto& [kind, n] : kinds)
+    out += QStringLiteral("  %1: %2 break%3 in %4 input%5\n")
+               .arg(kind)
+               .arg(n.first)
+               .arg(n.first == 1 ? "" : "s")
+               .arg(n.second.size())
+               .arg(n.second.size() == 1 ? "" : "s");
   return out;
 }
 

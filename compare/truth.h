@@ -8,7 +8,7 @@
 // sections the driver wrote, see outcome.h) and lists every claim the outcome breaks.
 //
 // Claims:
-//   expect  stored | refused [why] | readback | unchanged
+//   expect  stored | refused [why] | stored-or-refused | readback | unchanged | as-written
 //       stored:   the input holds nothing wrong and its values must be stored as the day claims say
 //       refused:  the input holds a fault: nothing may be stored, and a message must name it (names)
 //       stored-or-refused: written in a notation the reader's locale does not write (another
@@ -16,7 +16,22 @@
 //                 nothing that tells them apart: stored as the day claims say, or nothing stored
 //                 and a message naming it (names); never stored otherwise
 //       readback: the rows the driver wrote as "written" must be "read back" alike
-//       unchanged: the import must change no stored row (a text the program wrote of its own rows)
+//       unchanged: reading back what the program wrote of its own rows (a table text, the calendar
+//                 file, a window's Copy then Paste, the metered-load file) leaves every stored row
+//                 as it was, cell by cell, an unset cell (∅) apart from the empty text: the
+//                 "stored" section's "was"/"now" rows (those taken away or changed, and those
+//                 added or changed) must be none
+//       as-written: a table text another hand wrote or edited ("text-head", "text-line"): its row
+//                 is stored as it holds it, each cell read as its column is declared ("columns":
+//                 text as written, trimmed; a number as that number; an empty cell unset or the
+//                 column's default), or the text is refused naming its line (names) and nothing
+//                 changes; a cell that is no value of its column, or reads two ways ("1,000"),
+//                 must be refused. The rows stored under the text's key are "text rows"
+//   empty-is COLUMN VALUE         an empty cell of an as-written text's column that stands for a value
+//                                 in the text's layout (a row without its country: the country the
+//                                 text was written of)
+//   table   TABLE                 the table an as-written text goes into
+//   text-head C1 C2 …             the header of that text; text-line N c1 c2 …: its line N
 //   names   alternative|alternative|…   a refusal names one of these (a line, a value, a date)
 //   refused-day DATE alternative|…  a day whose own file holds a fault, in a command that reads each
 //                                 file alone: no day of that date stored, and a refusal names one
@@ -27,9 +42,12 @@
 //                                 no reading of the meter beside its own)
 //   written-unit U                the file went through a text that writes its values to U (an
 //                                 export's picture of one decimal: 0.1): each value may also be off
-//                                 by half of U
+//                                 by half of U (of rows read back unchanged: the values of their
+//                                 packed curves, which are compared in place of their bytes)
 //   day     CUSTOMER DATE v1 v2 …  a metered day as stored: its 24 hours (a local day's repeated hour
-//                                 summed, its skipped hour 0), "-" for a missing value
+//                                 summed, its skipped hour 0), "-" for a missing value; the stored
+//                                 values are those its bytes stand for by the packing's own formula
+//                                 (packing.h), and bytes the packing never writes break
 //   climate STATION DATE MEAN     a day's temperature as it must be stored (the mean of its hours)
 //   climate-lacking DATE TEXT     a day the input does not hold whole enough: not stored, stored
 //                                 without a temperature, or named
@@ -74,6 +92,9 @@ struct Truth {
 };
 
 QString TruthText(const Truth& truth);
+// The truth of a text the program wrote of its own rows, read back on the machine that wrote it:
+// every row as it was, and no question about the order of its dates.
+Truth UnchangedRows();
 Truth ParseTruth(const QString& text);
 
 // Where the truth of a case lies in the corpus folder.
@@ -101,16 +122,25 @@ struct TruthCheck {
 };
 
 // Every outcome of the run against the truth of its input in the corpus. An input with a truth but
-// no outcome breaks ("not run").
-TruthCheck CheckRun(const QString& corpus, const QString& run);
+// no outcome breaks ("not run"). With the run of a build before (`before`), an input that build
+// stored with no break and this run refuses breaks as well ("stored right before, refused now").
+TruthCheck CheckRun(const QString& corpus, const QString& run, const QString& before = {});
+// That break of one input: its outcome in the build before and now.
+std::optional<TruthBreak> RefusedNowThatWasStored(const Truth& truth, const CaseText& before, const CaseText& now,
+                                                  const QString& input);
 
 // The breaks grouped, each naming its input, and a line of counts.
 QString TruthReportText(const TruthCheck& check, const QString& label, int detailLines = 8);
 
 // ---- Exposed for the tool's tests
 
-// A line of a dumped table ("TABLE K=v … : C=v …") as its columns.
+// A line of a dumped table ("TABLE K=v … : C=v …") as its columns, each trimmed.
 std::map<QString, QString> DumpedColumns(const QString& line);
+// The same, each cell as it stands.
+std::map<QString, QString> DumpedCells(const QString& line);
+// The ISO dates a date cell of a table text may be read as: one, or two where day and month may
+// stand either way; none where it is no date.
+QStringList DateReadings(const QString& cell);
 // How far a stored value may lie from the value written: half a code step of the day's span as the
 // store packs it, and what single precision keeps of the largest value.
 double StoreRounding(const std::vector<double>& day);

@@ -5,8 +5,9 @@
 # of the window list on screen and on paper. Each input carries what it holds, and the outcome of
 # the new build is checked against it: the report lists first every truth break (a value stored
 # otherwise, a day stored the input does not hold, a day it holds neither stored nor named, a file
-# refused that holds nothing wrong, …), grouped, each naming its input; then every difference
-# between the builds, and the time of each step old beside new.
+# refused that holds nothing wrong, a row read back otherwise than it was, a file OLD stored right
+# and NEW refuses, …), grouped, each naming its input; then every difference between the builds,
+# and the time of each step old beside new.
 #
 # Usage: scripts/compare-builds.sh OLD NEW [--families a,b,...] [--seed N] [--jobs N]
 #        scripts/compare-builds.sh --check NEW [--families a,b,...] [--seed N] [--jobs N]
@@ -23,7 +24,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ $# -lt 2 ]; then
-  sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+  sed -n '2,23p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 check_only=0

@@ -118,10 +118,17 @@ QStringList GraphLines(const common::GraphRequest& g, const QString& prefix);
 
 // Every row of the tables of a database file (all its tables when none are named), a line each as
 // "TABLE key-columns : other columns", blobs in hexadecimal, packed day curves also as the values
-// they unpack to. Read through a connection of its own.
+// their bytes stand for (unpacked by the comparison's own reading, packing.h). Read through a
+// connection of its own.
 QStringList DumpDatabase(const QString& path, const QStringList& tables = {});
-// The same of one table of an open connection.
-QStringList DumpTable(session::Connection& db, const QString& table);
+// The same of one table of an open connection; of its rows that a condition selects, when given
+// (bound values).
+QStringList DumpTable(session::Connection& db, const QString& table, const QString& where = {},
+                      const QVariantList& values = {});
+// The table's columns as declared (PRAGMA table_info), a line each as "TABLE NAME : type=…
+// notnull=0|1 pk=0|n default=…" (default ∅ when none), by which the check reads the dumped rows
+// and a table text's cells.
+QStringList DeclaredColumns(session::Connection& db, const QString& table);
 
 // The processor time of a step in milliseconds (this process, all its threads): what the step
 // costs, which the load of other programs on the machine hardly changes, unlike the wall clock.

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "driver.h"
-#include "session/hvector.h"
+#include "packing.h"
 
 namespace kw::compare {
 
@@ -117,7 +117,7 @@ void AnsweringPrompter::LetEventsRun() {
   if (onYield) onYield();
 }
 
-QStringList DumpTable(session::Connection& db, const QString& table) {
+QStringList DumpTable(session::Connection& db, const QString& table, const QString& where, const QVariantList& values) {
   QStringList out;
   // The key columns first, in the order the primary key names them.
   QStringList keys, others;
@@ -140,14 +140,15 @@ QStringList DumpTable(session::Connection& db, const QString& table) {
   QStringList quoted;
   for (const QString& c : columns) quoted << session::QuoteIdent(c);
   const QString order = (keys.isEmpty() ? quoted : quoted.mid(0, keys.size())).join(',');
-  QSqlQuery q = db.query(
-      QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(quoted.join(','), session::QuoteIdent(table), order));
-  const int hmax = static_cast<int>(columns.indexOf(QStringLiteral("HMAX")));
-  const int hmin = static_cast<int>(columns.indexOf(QStringLiteral("HMIN")));
-  const int codes = static_cast<int>(columns.indexOf(QStringLiteral("HVECTOR")));
-  const int intervals = static_cast<int>(columns.indexOf(QStringLiteral("INTERVALS")));
+  QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                             .arg(quoted.join(','), session::QuoteIdent(table),
+                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order),
+                         values);
+  const bool curve = columns.contains(QStringLiteral("HMAX")) && columns.contains(QStringLiteral("HMIN")) &&
+                     columns.contains(QStringLiteral("HVECTOR")) && columns.contains(QStringLiteral("INTERVALS"));
   while (q.next()) {
     QStringList key, rest;
+    std::map<QString, QString> cells;
     for (int i = 0; i < columns.size(); ++i) {
       const QVariant v = q.value(i);
       QString cell = v.isNull()                            ? QStringLiteral("∅")
@@ -156,17 +157,27 @@ QStringList DumpTable(session::Connection& db, const QString& table) {
       // The mark of a day's clock: its hours, as every release reads them.
       if (columns[i] == QLatin1String("LOCALHOURS") && !v.isNull()) cell = QString::number(v.toLongLong() % 100);
       (i < keys.size() ? key : rest) << columns[i] + '=' + cell;
+      cells[columns[i]] = cell;
     }
-    if (hmax >= 0 && hmin >= 0 && codes >= 0 && intervals >= 0) {
-      const auto values = session::DecodeHVector(q.value(hmax).toFloat(), q.value(hmin).toFloat(),
-                                                 q.value(codes).toByteArray(), q.value(intervals).toInt());
+    if (curve) {
+      // The values the stored bytes stand for, unpacked by the comparison's own reading of them.
+      const Unpacked values = UnpackCells(cells);
       QStringList shown;
-      if (values) {
-        for (const float x : *values) shown << QString::number(x, 'g', 7);
-      }
-      rest << QStringLiteral("values=") + (values ? shown.join(' ') : QStringLiteral("(bad row)"));
+      for (const double x : values.values) shown << QString::number(static_cast<float>(x), 'g', 7);
+      rest << QStringLiteral("values=") + (values.readable() ? shown.join(' ') : QStringLiteral("(bad row)"));
     }
     out << table + ' ' + key.join(' ') + QStringLiteral(" : ") + rest.join(' ');
+  }
+  return out;
+}
+
+QStringList DeclaredColumns(session::Connection& db, const QString& table) {
+  QStringList out;
+  QSqlQuery info = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(session::QuoteIdent(table)));
+  while (info.next()) {
+    out << QStringLiteral("%1 %2 : type=%3 notnull=%4 pk=%5 default=%6")
+               .arg(table, info.value(1).toString(), info.value(2).toString(), info.value(3).toString(),
+                    info.value(5).toString(), info.value(4).isNull() ? QStringLiteral("∅") : info.value(4).toString());
   }
   return out;
 }

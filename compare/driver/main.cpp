@@ -9,11 +9,13 @@
 //       one job of run-all
 //   kwentra_compare diff OLD-RUN NEW-RUN [--old-label A] [--new-label B] [--corpus DIR]
 //       prints the differences between two runs; with the corpus, first every break of the truth
-//       of its inputs in the new run (and the count of the old run's)
+//       of its inputs in the new run (an input the old build stored right and the new one refuses
+//       among them), and the count of the old run's
 //   kwentra_compare slower-inputs OLD-RUN NEW-RUN
 //       prints the inputs of the steps whose times differ, a line each (to run again)
-//   kwentra_compare check --corpus DIR --run RUN [--label A]
-//       prints every break of the truth of the corpus's inputs in one run
+//   kwentra_compare check --corpus DIR --run RUN [--label A] [--before OLD-RUN]
+//       prints every break of the truth of the corpus's inputs in one run; with the run of an older
+//       build, also every input that build stored right and this one refuses
 //
 // Windows run on Qt's offscreen platform; nothing the user has (settings, recent files) is read or
 // changed.
@@ -183,7 +185,7 @@ int Corpus(const QStringList& args) {
          {},
          {},
          QStringLiteral("the table text of TOTALLOADNAME with a type never analysed, exported and imported again")});
-    WriteTruth(out, QStringLiteral("tables"), QStringLiteral("TOTALLOADNAME/never-analysed"), readback);
+    WriteTruth(out, QStringLiteral("tables"), QStringLiteral("TOTALLOADNAME/never-analysed"), UnchangedRows());
     for (const QString window :
          {"customer-types", "enduse-types", "central-network", "voltage-level", "customer-connection",
           "case-definition", "temperature-bands", "classification", "climate-coefficients"}) {
@@ -196,7 +198,7 @@ int Corpus(const QStringList& args) {
            {},
            QStringLiteral("the rows of the window \"%1\" copied by its own Copy and pasted back by its Paste")
                .arg(window)});
-      WriteTruth(out, QStringLiteral("tables"), name, readback);
+      WriteTruth(out, QStringLiteral("tables"), name, UnchangedRows());
     }
   }
   // Long commands while another program takes a file at each of their events.
@@ -427,7 +429,8 @@ int Diff(const QStringList& args) {
   QString summary;
   if (!corpus.isEmpty()) {
     // What is true first: the new build's breaks, then what changed.
-    const TruthCheck now = CheckRun(corpus, newRun), before = CheckRun(corpus, oldRun);
+    // An input the old build stored right and the new one refuses is a break of the new.
+    const TruthCheck now = CheckRun(corpus, newRun, oldRun), before = CheckRun(corpus, oldRun);
     Out() << TruthReportText(now, newLabel) << "\n";
     summary = QStringLiteral("truth: %1 breaks in %2 inputs (the old build: %3 in %4), of %5 inputs checked")
                   .arg(now.breaks.size())
@@ -460,7 +463,8 @@ int Check(const QStringList& args) {
     Err() << "check: --corpus DIR and --run DIR are needed\n";
     return 2;
   }
-  const TruthCheck check = CheckRun(corpus, run);
+  const QString before = Option(args, QStringLiteral("--before"));
+  const TruthCheck check = CheckRun(corpus, run, before.isEmpty() ? QString() : QDir(before).absolutePath());
   Out() << TruthReportText(check, Option(args, QStringLiteral("--label"), run));
   return 0;
 }

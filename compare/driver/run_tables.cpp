@@ -1,11 +1,15 @@
 // Table texts of every table of the demo through the table import (the grids' Paste and the File >
-// Import of table text), as exported and with an empty, bad, extreme or grouped cell.
+// Import of table text), as exported and with an empty, bad, extreme or grouped cell; the program's
+// own texts of days that do not follow each other, written and read back under each locale; each
+// window's Copy then Paste. The rows a text changed are written as "was"/"now" rows, beside the
+// tables' declared columns, so that the check judges them cell by cell.
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QSqlQuery>
 
+#include "casesetup/metered_load_text.h"
 #include "driver.h"
 #include "gui/session/data_grid.h"
 #include "gui/session/form_helpers.h"
@@ -13,6 +17,7 @@
 #include "session/current_case.h"
 #include "session/grid_table.h"
 #include "session/table_text.h"
+#include "truth.h"
 #include "window_list.h"
 
 namespace kw::compare {
@@ -24,6 +29,76 @@ QStringList Cells(const QString& text) {
   QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   for (QString& l : lines) l.remove('\r');
   return lines;
+}
+
+// The rows a step took away or changed ("was …") and those it added or changed ("now …").
+QStringList Changes(const QStringList& before, const QStringList& after) {
+  const QSet<QString> was(before.begin(), before.end()), now(after.begin(), after.end());
+  QStringList out;
+  for (const QString& row : before)
+    if (!now.contains(row)) out << QStringLiteral("was ") + row;
+  for (const QString& row : after)
+    if (!was.contains(row)) out << QStringLiteral("now ") + row;
+  return out;
+}
+
+std::map<QString, QStringList> DumpTables(session::Connection& db, const QStringList& tables) {
+  std::map<QString, QStringList> rows;
+  for (const QString& t : tables) rows[t] = DumpTable(db, t);
+  return rows;
+}
+
+// What a step changed in the tables, and their declared columns.
+void AddChanges(Outcome& o, session::Connection& db, const std::map<QString, QStringList>& before) {
+  for (const auto& [table, rows] : before) {
+    o.add(QStringLiteral("columns"), DeclaredColumns(db, table));
+    o.add(QStringLiteral("stored"), Changes(rows, DumpTable(db, table)));
+  }
+}
+
+// The rows the table holds under the keys of a text's lines (a date key under each reading of it).
+QStringList TextRows(session::Connection& db, const QString& table, const QString& text) {
+  const QStringList lines = Cells(text);
+  if (lines.size() < 2) return {};
+  std::map<QString, std::pair<QString, QString>> keys;  // upper-case name: name, declared type
+  {
+    QSqlQuery info = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(session::QuoteIdent(table)));
+    while (info.next())
+      if (info.value(5).toInt() > 0)
+        keys[info.value(1).toString().toUpper()] = {info.value(1).toString(), info.value(2).toString().toUpper()};
+  }
+  const QStringList head = lines[0].split('\t');
+  QStringList out;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QStringList cells = lines[i].split('\t');
+    QStringList where;
+    QVariantList values;
+    for (qsizetype c = 0; c < head.size(); ++c) {
+      const auto key = keys.find(head[c].trimmed().toUpper());
+      if (key == keys.end()) continue;
+      const QString cell = cells.value(c).trimmed();
+      // An empty key stands for what the text's layout gives it (a row's country): any.
+      if (cell.isEmpty()) continue;
+      if (key->second.second.contains(QLatin1String("DATE"))) {
+        const QStringList dates = DateReadings(cell);
+        QStringList marks;
+        for (const QString& d : dates) {
+          marks << QStringLiteral("?");
+          values << d;
+        }
+        where << (dates.isEmpty() ? QStringLiteral("0")
+                                  : QStringLiteral("substr(%1, 1, 10) IN (%2)")
+                                        .arg(session::QuoteIdent(key->second.first), marks.join(',')));
+      } else {
+        where << session::QuoteIdent(key->second.first) + QStringLiteral(" = ?");
+        values << cell;
+      }
+    }
+    // A line whose every key is empty may stand for any row.
+    out += where.isEmpty() ? DumpTable(db, table) : DumpTable(db, table, where.join(QStringLiteral(" AND ")), values);
+  }
+  out.removeDuplicates();
+  return out;
 }
 
 // Deletes the rows of `country` from the tables that have a COUNTRYID, every row from the others.
@@ -48,12 +123,13 @@ void RunCalendar(const RunContext& ctx, const CorpusCase& c) {
   d.s.Case.CurrentCaseId = QStringLiteral("TWO");
   QFile in(ctx.file(c.files.value(0)));
   in.open(QIODevice::ReadOnly);
-  const QString text = QString::fromUtf8(in.readAll());
-  std::map<QString, QStringList> before;
-  for (const QString& t : reference::kCalendarTables) before[t] = DumpTable(d.s.MainConnection, t);
+  QString text = QString::fromUtf8(in.readAll());
+  const auto before = DumpTables(d.s.MainConnection, reference::kCalendarTables);
   const bool asis = c.name.endsWith(QLatin1String("/asis"));
   try {
     session::ReadCurrentCase(d.s);
+    // The program's own file of the rows this database holds.
+    if (asis) text = reference::CalendarFileText(d.s, QStringLiteral("NO"));
     // The file as exported reads back into tables without the country's rows.
     if (asis) EmptyCountry(d.s.MainConnection, reference::kCalendarTables, QStringLiteral("NO"));
     reference::ImportCalendarText(d.s, text, QStringLiteral("NO"));
@@ -65,13 +141,7 @@ void RunCalendar(const RunContext& ctx, const CorpusCase& c) {
     d.prompter.log << Thrown(e);
   }
   o.add(QStringLiteral("messages"), d.prompter.log);
-  for (const QString& t : reference::kCalendarTables) {
-    const QStringList after = DumpTable(d.s.MainConnection, t);
-    for (const QString& row : before[t])
-      if (!after.contains(row)) o.add(QStringLiteral("stored"), QStringLiteral("was ") + row);
-    for (const QString& row : after)
-      if (!before[t].contains(row)) o.add(QStringLiteral("stored"), QStringLiteral("now ") + row);
-  }
+  AddChanges(o, d.s.MainConnection, before);
   ctx.write(o);
 }
 
@@ -100,9 +170,11 @@ void RunNeverAnalysed(const RunContext& ctx, const CorpusCase& c) {
   DemoSession d(ctx.corpus + QStringLiteral("/demo.db"));
   d.s.Case.CurrentCaseId = QStringLiteral("TWO");
   const QString table = c.command.section(':', 1);
+  std::map<QString, QStringList> before;
   try {
     session::ReadCurrentCase(d.s);
     AddNeverAnalysed(d.s.MainConnection, d.s.Case.CurrentCountryId);
+    before = DumpTables(d.s.MainConnection, {table});
     const QString text = ExportLikeTheCorpus(d.s, table);
     EmptyCountry(d.s.MainConnection, {table}, d.s.Case.CurrentCountryId);
     session::ImportToTable(d.s, table, true, text);
@@ -112,6 +184,7 @@ void RunNeverAnalysed(const RunContext& ctx, const CorpusCase& c) {
     d.prompter.log << Thrown(e);
   }
   o.add(QStringLiteral("messages"), d.prompter.log);
+  AddChanges(o, d.s.MainConnection, before);
   ctx.write(o);
 }
 
@@ -162,9 +235,14 @@ void RunCopyPaste(const RunContext& ctx, const CorpusCase& c) {
     while (info.next())
       if (info.value(5).toInt() > 0) keys << info.value(1).toString().toUpper();
   }
+  // Else the first number column the grid shows that is no key, one more than it was.
+  QString number;
   for (const session::ColumnInfo& col : bound->columns()) {
-    if (col.isKey || keys.contains(col.name.toUpper()) || col.type != session::ColumnType::Text || col.size < 24)
-      continue;
+    if (col.isKey || keys.contains(col.name.toUpper())) continue;
+    const bool numeric = col.type == session::ColumnType::Single || col.type == session::ColumnType::Double ||
+                         col.type == session::ColumnType::Long || col.type == session::ColumnType::Integer;
+    if (numeric && number.isEmpty()) number = col.name;
+    if (col.type != session::ColumnType::Text || col.size < 24) continue;
     changed = col.name;
     break;
   }
@@ -180,10 +258,16 @@ void RunCopyPaste(const RunContext& ctx, const CorpusCase& c) {
     // Only the rows the window shows (its case, its grid): the others were never copied. A window
     // without Paste takes nothing back: its rows stay as they are.
     const session::Where& shown = bound->source().where;
-    if (!changed.isEmpty() && paste)
+    if (!changed.isEmpty() && paste) {
       db.exec(QStringLiteral("UPDATE %1 SET %2 = 'changed before the paste'%3")
                   .arg(session::QuoteIdent(table), session::QuoteIdent(changed), shown.sql()),
               shown.values());
+    } else if (!number.isEmpty() && paste) {
+      changed = number;
+      db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1%3")
+                  .arg(session::QuoteIdent(table), session::QuoteIdent(number), shown.sql()),
+              shown.values());
+    }
     if (paste) {
       paste->trigger();
     } else {
@@ -201,6 +285,114 @@ void RunCopyPaste(const RunContext& ctx, const CorpusCase& c) {
   o.add(QStringLiteral("messages"), prompter.log);
   o.add(QStringLiteral("written"), before);
   o.add(QStringLiteral("read back"), DumpTable(db, table));
+  AddChanges(o, db, {{table, before}});
+  ctx.write(o);
+}
+
+// ---- The program's own texts of days that do not follow each other, written and read back under
+// the case's locale: "OwnExport:TABLE:DATE,DATE,…", "OwnCalendar:DATE,…" (special days of the
+// calendar file) and "OwnMeteredLoadFile:DATE,…" (the case's metered load through its file).
+
+QStringList DatesOf(const QString& command) { return command.section(':', -1).split(',', Qt::SkipEmptyParts); }
+
+// Leaves the table's rows of the current country (and case, where it has cases) on `dates` only,
+// each a copy of one of its rows with that date in DATE: every row of a table without countries.
+// A table without such a row (the demo's special days) gets rows of a day type of the country.
+void KeepOnlyDays(session::Session& s, const QString& table, const QStringList& dates) {
+  session::Connection& db = s.MainConnection;
+  QStringList columns, where;
+  QVariantList values;
+  for (const session::ColumnInfo& col : db.columns(table)) columns << col.name;
+  const auto has = [&](const char* name) { return columns.contains(QLatin1String(name), Qt::CaseInsensitive); };
+  if (has("COUNTRYID")) {
+    where << QStringLiteral("COUNTRYID = ?");
+    values << s.Case.CurrentCountryId;
+  }
+  if (has("CASEID")) {
+    where << QStringLiteral("CASEID = ?");
+    values << s.Case.CurrentCaseId;
+  }
+  const QString condition =
+      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  QStringList quoted;
+  for (const QString& c : columns) quoted << session::QuoteIdent(c);
+  QSqlQuery first = db.query(
+      QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(quoted.join(','), session::QuoteIdent(table), condition),
+      values);
+  QVariantList row;
+  if (first.next()) {
+    for (int i = 0; i < columns.size(); ++i) row << first.value(i);
+  } else {
+    const QVariant dayType =
+        db.scalar(QStringLiteral("SELECT DAYTYPEID FROM DAYTYPEDEF WHERE COUNTRYID = ? ORDER BY DAYTYPEID"),
+                  {s.Case.CurrentCountryId});
+    for (const QString& c : columns) {
+      row << (c.compare(QLatin1String("COUNTRYID"), Qt::CaseInsensitive) == 0   ? QVariant(s.Case.CurrentCountryId)
+              : c.compare(QLatin1String("DAYTYPEID"), Qt::CaseInsensitive) == 0 ? dayType
+              : c.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0 ? QVariant(QStringLiteral("A special day"))
+                                                                           : QVariant());
+    }
+  }
+  db.exec(QStringLiteral("DELETE FROM %1%2").arg(session::QuoteIdent(table), condition), values);
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  const auto date = columns.indexOf(QStringLiteral("DATE"));
+  for (const QString& day : dates) {
+    row[date] = day;
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(session::QuoteIdent(table), quoted.join(','), marks.join(',')),
+            row);
+  }
+}
+
+void RunOwnExport(const RunContext& ctx, const CorpusCase& c) {
+  Outcome o(c.family, c.name, c.about);
+  DemoSession d(ctx.corpus + QStringLiteral("/demo.db"));
+  d.s.Case.CurrentCaseId = QStringLiteral("TWO");
+  const QString table = c.command.section(':', 1, 1);
+  session::Connection& db = d.s.MainConnection;
+  std::map<QString, QStringList> before;
+  try {
+    session::ReadCurrentCase(d.s);
+    if (c.command.startsWith(QLatin1String("OwnCalendar:"))) {
+      // Special days of the calendar file, beside the country's other calendar rows.
+      const QString country = QStringLiteral("NO");
+      const QString current = d.s.Case.CurrentCountryId;
+      d.s.Case.CurrentCountryId = country;
+      KeepOnlyDays(d.s, QStringLiteral("XHOLIDAY"), DatesOf(c.command));
+      d.s.Case.CurrentCountryId = current;
+      before = DumpTables(db, reference::kCalendarTables);
+      const QString text = reference::CalendarFileText(d.s, country);
+      o.add(QStringLiteral("written"), Cells(text));
+      EmptyCountry(db, reference::kCalendarTables, country);
+      reference::ImportCalendarText(d.s, text, country);
+    } else if (c.command.startsWith(QLatin1String("OwnMeteredLoadFile:"))) {
+      // The calibration window's Export to file, then its Import from file of that file.
+      KeepOnlyDays(d.s, QStringLiteral("METEREDLOAD"), DatesOf(c.command));
+      before = DumpTables(db, {QStringLiteral("METEREDLOAD")});
+      const QString path = d.env.path(casesetup::kMeteredLoadFileName);
+      d.prompter.saveAs = path;
+      gui::session::SaveTextFile(d.prompter, casesetup::ExportMeteredLoad(d.s), casesetup::kMeteredLoadFileName, true);
+      QFile written(path);
+      if (written.open(QIODevice::ReadOnly))
+        o.add(QStringLiteral("written"), Cells(QString::fromUtf8(written.readAll())));
+      db.exec(QStringLiteral("DELETE FROM METEREDLOAD WHERE COUNTRYID = ? AND CASEID = ?"),
+              {d.s.Case.CurrentCountryId, d.s.Case.CurrentCaseId});
+      d.prompter.files = {path};
+      casesetup::ImportMeteredLoad(d.s, false);
+    } else {
+      KeepOnlyDays(d.s, table, DatesOf(c.command));
+      before = DumpTables(db, {table});
+      const QString text = ExportLikeTheCorpus(d.s, table);
+      o.add(QStringLiteral("written"), Cells(text));
+      EmptyCountry(db, {table}, d.s.Case.CurrentCountryId);
+      session::ImportToTable(d.s, table, true, text);
+    }
+  } catch (const std::exception& e) {
+    d.prompter.log << Thrown(e);
+  }
+  o.add(QStringLiteral("messages"), d.prompter.log);
+  AddChanges(o, db, before);
   ctx.write(o);
 }
 
@@ -225,6 +417,10 @@ void RunTables(const RunContext& ctx) {
       RunCopyPaste(ctx, c);
       continue;
     }
+    if (c.command.startsWith(QLatin1String("Own"))) {
+      RunOwnExport(ctx, c);
+      continue;
+    }
     const QString t = c.command.section(':', 1);
     if (t != table || !d) {
       table = t;
@@ -239,10 +435,13 @@ void RunTables(const RunContext& ctx) {
     Outcome o(c.family, c.name, c.about);
     QFile in(ctx.file(c.files.value(0)));
     in.open(QIODevice::ReadOnly);
-    const QString text = QString::fromUtf8(in.readAll());
+    const bool asis = c.name.endsWith(QLatin1String("/asis"));
+    // The program's own text reads back the rows this database holds: exported here, so that it
+    // holds them as they are (the demo's copy names its own files, not those the corpus was
+    // written beside).
+    const QString text = asis ? ExportLikeTheCorpus(d->s, table) : QString::fromUtf8(in.readAll());
     const QStringList before = DumpTable(d->s.MainConnection, table);
     d->prompter.log.clear();
-    const bool asis = c.name.endsWith(QLatin1String("/asis"));
     try {
       // A text as the program exported it reads back into the table without those rows.
       if (asis) EmptyCountry(d->s.MainConnection, {table}, d->s.Case.CurrentCountryId);
@@ -255,13 +454,12 @@ void RunTables(const RunContext& ctx) {
       d->prompter.log << Thrown(e);
     }
     o.add(QStringLiteral("messages"), d->prompter.log);
-    // What the import changed: the rows no longer there and those new or altered.
+    // What the import changed: the rows no longer there and those new or altered; of a text of one
+    // row, the rows stored under its key as well.
     const QStringList after = DumpTable(d->s.MainConnection, table);
-    QStringList changed;
-    for (const QString& row : before)
-      if (!after.contains(row)) changed << QStringLiteral("was ") + row;
-    for (const QString& row : after)
-      if (!before.contains(row)) changed << QStringLiteral("now ") + row;
+    const QStringList changed = Changes(before, after);
+    o.add(QStringLiteral("columns"), DeclaredColumns(d->s.MainConnection, table));
+    if (!asis) o.add(QStringLiteral("text rows"), TextRows(d->s.MainConnection, table, text));
     o.add(QStringLiteral("stored"), changed);
     ctx.write(o);
     if (!changed.isEmpty()) {

@@ -13,6 +13,8 @@
 
 #include "corpus_metered.h"
 #include "driver.h"
+#include "packing.h"
+#include "session/demo_database.h"
 
 using namespace kw::compare;
 using namespace kw::compare::corpus_detail;
@@ -29,10 +31,32 @@ CaseText Read(const std::map<QString, QStringList>& sections) {
   return c;
 }
 
+// A stored day as the driver dumps it: its packed bytes, and the values a reader of them shows.
+QString DumpedDay(const QString& date, const Packed& p, int intervals, const QString& shown) {
+  return QStringLiteral(
+             "METEREDDATA ALIAS=1 DATO=%1 : SINGLECUSTID=∅ HMAX=%2 HMIN=%3 HVECTOR=%4 INTERVALS=%5 values=%6")
+      .arg(date, QString::number(p.hmax, 'g', 9), QString::number(p.hmin, 'g', 9), QString::fromLatin1(p.codes.toHex()))
+      .arg(intervals)
+      .arg(shown);
+}
+
+// A day stored with these values, packed as the packing packs them.
 QString Day(const QString& date, const QString& values) {
-  return QStringLiteral("METEREDDATA ALIAS=1 DATO=%1 : SINGLECUSTID=∅ INTERVALS=3 values=%2").arg(date, values);
+  std::vector<double> v;
+  for (const QString& t : values.split(' ')) v.push_back(t.toDouble());
+  return DumpedDay(date, Pack(v), static_cast<int>(v.size()), values);
 }
 const QString kRegister = QStringLiteral("SINGLECUSTINFO SINGLECUSTID=M1 : ALIAS=1 NAME=M1 of the town");
+
+// A run of the corpus folder into the run folder, with a scratch folder of its own.
+RunContext RunIn(const QTemporaryDir& dir, const QString& corpus, const QString& run) {
+  RunContext ctx;
+  ctx.corpus = corpus;
+  ctx.out = run;
+  ctx.scratch = dir.filePath("scratch");
+  QDir().mkpath(ctx.scratch);
+  return ctx;
+}
 
 QStringList Groups(const std::vector<TruthBreak>& breaks) {
   QStringList g;
@@ -233,6 +257,257 @@ TEST(TruthCheck, AFileThisMachineWroteIsNeverAskedAbout) {
   EXPECT_EQ(Groups(CheckCase(once, Read({{"messages", {order, order}}}), "l")), QStringList{"asked more than once"});
 }
 
+// The packing read from the stored bytes by its own formula: the Part's examples, and bytes the
+// packing never writes named.
+TEST(Packing, ReadsTheStoredBytesByItsFormula) {
+  const Packed p = Pack({0, 10, 5});
+  EXPECT_EQ(p.hmax, 10.0f);
+  EXPECT_EQ(p.hmin, 0.0f);
+  EXPECT_EQ(p.codes, QByteArray::fromHex("0001ffff8000"));
+  const Unpacked u = Unpack(10, 0, p.codes, 3);
+  EXPECT_EQ(u.values, (std::vector<double>{0, 10, 5}));
+  EXPECT_TRUE(u.fault.isEmpty()) << u.fault.toStdString();
+  const struct {
+    const char* what;
+    double hmax, hmin;
+    const char* hex;
+    int intervals;
+    std::vector<double> values;
+    bool fault;
+  } cases[] = {
+      {"a flat curve", 2.5, 2.5, "00010001", 2, {2.5, 2.5}, false},
+      {"a flat curve of zeros", 0.00005, 0.00005, "00010001", 2, {0, 0}, false},
+      {"a flat curve with another code", 2.5, 2.5, "00010002", 2, {2.5, 5}, true},
+      {"code 0", 10, 0, "0000ffff0001", 3, {-10.0 / 65534, 10, 0}, true},
+      {"no value at HMIN's code", 10, 0, "0100ffff", 2, {255 * 10.0 / 65534, 10}, true},
+      {"bytes swapped in packer and unpacker",
+       10,
+       0,
+       "0100ffff0080",
+       3,
+       {255 * 10.0 / 65534, 10, 127 * 10.0 / 65534},
+       true},
+      {"a value's bytes short", 10, 0, "0001ff", 2, {}, true},
+      {"more bytes than values", 10, 0, "0001ffff0000", 2, {0, 10}, true},
+      {"no interval", 10, 0, "", 0, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Unpacked got = Unpack(c.hmax, c.hmin, QByteArray::fromHex(c.hex), c.intervals);
+    ASSERT_EQ(got.values.size(), c.values.size());
+    for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(got.values[i], c.values[i], 1e-6);
+    EXPECT_EQ(!got.fault.isEmpty(), c.fault) << got.fault.toStdString();
+  }
+}
+
+// A fault the program's packer and unpacker share (both swap a code's two bytes) reads back right
+// through the program: the check reads the bytes, and names the day.
+TEST(TruthCheck, AStoredDayIsJudgedByItsBytesNotByWhatTheProgramReadsBack) {
+  const Truth t = ParseTruth("expect\tstored\nday\t*\t2025-01-01\t0 10 5\nday\t*\t2025-01-02\t1 2 3\n");
+  Packed swapped = Pack({0, 10, 5});
+  for (qsizetype i = 0; i + 1 < swapped.codes.size(); i += 2) std::swap(swapped.codes[i], swapped.codes[i + 1]);
+  const auto breaks = CheckCase(
+      t, Read({{"stored", {kRegister, DumpedDay("2025-01-01", swapped, 3, "0 10 5"), Day("2025-01-02", "1 2 3")}}}),
+      "metered/x");
+  EXPECT_EQ(Groups(breaks),
+            (QStringList{"a value stored otherwise than written", "a day stored in bytes the packing never writes"}));
+  for (const TruthBreak& b : breaks)
+    EXPECT_TRUE(b.detail.join('\n').contains("2025-01-01")) << b.detail.join('\n').toStdString();
+  // A day whose bytes are short of its count cannot be read, whatever the program shows of it.
+  Packed shorter = Pack({1, 2, 3});
+  shorter.codes.chop(2);
+  EXPECT_EQ(
+      Groups(CheckCase(
+          t, Read({{"stored", {kRegister, Day("2025-01-01", "0 10 5"), DumpedDay("2025-01-02", shorter, 3, "1 2 3")}}}),
+          "metered/x")),
+      (QStringList{"a day stored as a row that cannot be read", "a day stored in bytes the packing never writes"}));
+}
+
+namespace {
+
+// The declared columns of a small table, as the driver writes them.
+const QStringList kDeclared{
+    "T ID : type=VARCHAR(20) notnull=1 pk=1 default=∅",    "T NAME : type=VARCHAR(50) notnull=0 pk=0 default=∅",
+    "T ENERGY : type=DOUBLE notnull=0 pk=0 default=∅",     "T FIXED : type=BOOLEAN notnull=0 pk=0 default=0",
+    "T DAY : type=DATE notnull=0 pk=0 default=∅",          "T HMAX : type=FLOAT notnull=0 pk=0 default=∅",
+    "T HMIN : type=FLOAT notnull=0 pk=0 default=∅",        "T HVECTOR : type=BLOB(192) notnull=0 pk=0 default=∅",
+    "T INTERVALS : type=SMALLINT notnull=0 pk=0 default=∅"};
+
+QString Row(const QString& id, const QString& name, const QString& energy, const QString& day = "2025-01-05",
+            const std::vector<double>& curve = {1, 2, 3}) {
+  const Packed p = Pack(curve);
+  return QStringLiteral("T ID=%1 : NAME=%2 ENERGY=%3 FIXED=0 DAY=%4 HMAX=%5 HMIN=%6 HVECTOR=%7 INTERVALS=%8 values=…")
+      .arg(id, name, energy, day, QString::number(p.hmax, 'g', 9), QString::number(p.hmin, 'g', 9),
+           QString::fromLatin1(p.codes.toHex()))
+      .arg(curve.size());
+}
+
+}  // namespace
+
+// Rows the program wrote, read back into the same database: every cell as it was, an unset cell
+// apart from the empty text; a curve through a text of three decimals within half of the last.
+TEST(TruthCheck, RowsTheProgramWroteReadBackUnchangedCellByCell) {
+  const Truth t = UnchangedRows();
+  const auto groups = [&](const QStringList& stored, const QStringList& told = {},
+                          const Truth& truth = UnchangedRows()) {
+    return Groups(CheckCase(truth, Read({{"columns", kDeclared}, {"stored", stored}, {"messages", told}}), "tables/x"));
+  };
+  const QString changed = QStringLiteral("rows the program wrote changed by reading them back");
+  const QString before = Row("A", "a text holding NAME=x", "∅");
+  EXPECT_EQ(groups({}), QStringList());
+  // One table's empty cells exported as 0.
+  const auto zero = CheckCase(
+      t, Read({{"columns", kDeclared}, {"stored", {"was " + before, "now " + Row("A", "a text holding NAME=x", "0")}}}),
+      "tables/x");
+  ASSERT_EQ(Groups(zero), QStringList{changed});
+  EXPECT_TRUE(zero[0].detail.join('\n').contains("T.ENERGY in 1 row, such as T ID=A: ∅ ⇒ 0"))
+      << zero[0].detail.join('\n').toStdString();
+  EXPECT_EQ(groups({"was " + before, "now " + Row("A", "", "∅")}), QStringList{changed}) << "a text read back empty";
+  EXPECT_EQ(groups({"was " + Row("A", "∅", "1"), "now " + Row("A", "", "1")}), QStringList{changed})
+      << "unset read back as the empty text";
+  const auto moved =
+      CheckCase(t,
+                Read({{"columns", kDeclared},
+                      {"stored", {"was " + Row("A", "n", "1"), "now " + Row("B", "n", "1", "2025-05-01")}}}),
+                "tables/x");
+  ASSERT_EQ(Groups(moved), QStringList{changed});
+  EXPECT_TRUE(moved[0].detail.join('\n').contains("T.DAY in 1 row, such as T ID=A: 2025-01-05 ⇒ 2025-05-01"));
+  EXPECT_EQ(groups({"was " + before}, {"message: Invalid value, line 2"}),
+            QStringList{"rows the program wrote refused on reading back"});
+  // Through a text that writes a curve's values to 0.001: within half of it, no further.
+  Truth unit = UnchangedRows();
+  unit.add({"written-unit", "0.001"});
+  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}),
+                    "now " + Row("A", "n", "1", "2025-01-05", {1.234, 2, 3})},
+                   {}, unit),
+            QStringList());
+  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}),
+                    "now " + Row("A", "n", "1", "2025-01-05", {1.236, 2, 3})},
+                   {}, unit),
+            QStringList{changed});
+  EXPECT_EQ(groups({"was " + Row("A", "n", "1", "2025-01-05", {1.2344, 2, 3}),
+                    "now " + Row("A", "n", "1", "2025-01-05", {1.234, 2, 3})}),
+            QStringList{changed})
+      << "without a unit, the bytes as they were";
+}
+
+// A table text another hand wrote or edited: its row stored as it holds it, each cell read as its
+// column is declared, or refused naming its line; what reads two ways or is no value must be refused.
+TEST(TruthCheck, AnEditedTableTextIsStoredAsItHoldsOrRefusedNamingItsLine) {
+  const Packed curve = Pack({1, 2, 3});
+  const QString hex = QString::fromLatin1(curve.codes.toHex()).toUpper();
+  const auto truth = [&](const QString& name, const QString& energy, const QString& fixed, const QString& day) {
+    Truth t;
+    t.add({"expect", "as-written"});
+    t.add({"table", "T"});
+    t.add({"text-head", "ID", "NAME", "ENERGY", "FIXED", "DAY", "HMAX", "HMIN", "HVECTOR", "INTERVALS"});
+    t.add({"text-line", "2", "A", name, energy, fixed, day, "3", "1", hex, "3"});
+    t.add({"names", "line:2|line:1"});
+    return t;
+  };
+  const QString before = Row("A", "n", "7");
+  const QString refusedLine = QStringLiteral("message: Invalid Value of Column in file: \n Lineno: 1\n Value: x?");
+  const QString stored = QStringLiteral("a cell stored otherwise than the text writes it");
+  const struct {
+    const char* what;
+    Truth truth;
+    QStringList changed;  // the rows stored after
+    QStringList told;
+    QStringList groups;
+  } cases[] = {
+      {"a negative number stored", truth("n", "-5", "False", "1/5/2025"), {Row("A", "n", "-5")}, {}, {}},
+      {"a number stored otherwise", truth("n", "-5", "False", "1/5/2025"), {Row("A", "n", "5")}, {}, {stored}},
+      {"an empty number unset", truth("n", "", "False", "1/5/2025"), {Row("A", "n", "∅")}, {}, {}},
+      {"an empty number stored as 0", truth("n", "", "False", "1/5/2025"), {Row("A", "n", "0")}, {}, {stored}},
+      {"an empty number refused naming the line", truth("n", "", "False", "1/5/2025"), {}, {refusedLine}, {}},
+      {"a text as written", truth(" x? ", "7", "False", "1/5/2025"), {Row("A", "x?", "7")}, {}, {}},
+      {"a text cut", truth("x?", "7", "False", "1/5/2025"), {Row("A", "x", "7")}, {}, {stored}},
+      {"an empty text empty or unset", truth("", "7", "False", "1/5/2025"), {Row("A", "", "7")}, {}, {}},
+      {"a date either way", truth("n", "7", "False", "5/1/2025"), {Row("A", "n", "7")}, {}, {}},
+      {"a date on another day", truth("n", "7", "False", "5/1/2025"), {Row("A", "n", "7", "2025-05-02")}, {}, {stored}},
+      {"a grouped number stored",
+       truth("n", "1,000", "False", "1/5/2025"),
+       {Row("A", "n", "1")},
+       {},
+       {"stored though the text cannot be read as written"}},
+      {"a grouped number refused", truth("n", "1,000", "False", "1/5/2025"), {}, {refusedLine}, {}},
+      {"a grouped number, nothing changed and no line named",
+       truth("n", "1,000", "False", "1/5/2025"),
+       {},
+       {"message: 1 records are updated in T"},
+       {"not refused naming its line though the text cannot be read as written"}},
+      {"no number refused without its line",
+       truth("n", "x?", "False", "1/5/2025"),
+       {},
+       {"message: Invalid value"},
+       {"not refused naming its line though the text cannot be read as written"}},
+      {"a yes of 1,000 either way",
+       truth("n", "7", "1,000", "1/5/2025"),
+       {Row("A", "n", "7").replace("FIXED=0", "FIXED=1")},
+       {},
+       {}},
+      {"nothing stored, nothing told",
+       truth("n", "8", "False", "1/5/2025"),
+       {},
+       {},
+       {"nothing stored and nothing told"}},
+      {"another row changed",
+       truth("n", "-5", "False", "1/5/2025"),
+       {Row("A", "n", "-5"), Row("B", "m", "1")},
+       {},
+       {"a row changed that the text does not hold"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList lines;
+    for (const QString& row : c.changed) {
+      if (row.startsWith("T ID=A ")) lines << "was " + before;
+      lines << "now " + row;
+    }
+    EXPECT_EQ(Groups(CheckCase(c.truth,
+                               Read({{"columns", kDeclared},
+                                     {"text rows", c.changed.isEmpty() ? QStringList{before} : c.changed.mid(0, 1)},
+                                     {"stored", lines},
+                                     {"messages", c.told}}),
+                               "tables/x")),
+              c.groups);
+  }
+}
+
+// A refusal passes only where the input cannot be read as written: a file the build before stored
+// right and this build refuses is a break, in the check of a run beside the run before.
+TEST(TruthCheck, AFileStoredRightBeforeAndRefusedNowBreaks) {
+  QTemporaryDir dir;
+  const QString corpus = dir.filePath("corpus"), before = dir.filePath("before"), now = dir.filePath("now");
+  const Truth t =
+      ParseTruth("expect\tstored-or-refused\tanother locale's notation\nnames\tline:\\d+\nday\t*\t2025-01-01\t1 2 3\n");
+  const auto outcome = [](const QString& run, const QString& name, const QStringList& stored, const QStringList& told) {
+    Outcome o("locale", name, "a file in another notation");
+    o.add("stored", stored);
+    o.add("messages", told);
+    o.write(run, {});
+  };
+  const QStringList right{kRegister, Day("2025-01-01", "1 2 3")}, wrong{kRegister, Day("2025-01-01", "1 2 4")};
+  const QString refusal = QStringLiteral("message: Unreadable time stamp on line 3");
+  for (const char* name : {"refused-now", "refused-both", "wrong-before", "stored-both"})
+    WriteTruth(corpus, "locale", name, t);
+  outcome(before, "refused-now", right, {});
+  outcome(now, "refused-now", {}, {refusal});
+  outcome(before, "refused-both", {}, {refusal});
+  outcome(now, "refused-both", {}, {refusal});
+  outcome(before, "wrong-before", wrong, {});
+  outcome(now, "wrong-before", {}, {refusal});
+  outcome(before, "stored-both", right, {});
+  outcome(now, "stored-both", right, {});
+  EXPECT_TRUE(CheckRun(corpus, now).breaks.empty()) << "each refusal alone names its line";
+  const TruthCheck check = CheckRun(corpus, now, before);
+  ASSERT_EQ(check.breaks.size(), 1u) << TruthReportText(check, "now").toStdString();
+  EXPECT_EQ(check.breaks[0].group, "stored right before, refused now");
+  EXPECT_EQ(check.breaks[0].input, "locale/refused-now");
+  // The summary gives the breaks by kind.
+  EXPECT_TRUE(TruthReportText(check, "now").contains("  stored right before, refused now: 1 break in 1 input\n"));
+}
+
 // What the corpus says a file holds is the meter's day as the store keeps it: a local day's hour
 // gone through twice summed, the hour skipped 0; a series of normal time laid out in local days;
 // a day of an error code refused naming its line and the code.
@@ -304,11 +579,7 @@ TEST(CompareDriver, RunsASmallCorpusThroughTheRealReaders) {
         {"metered", name, "ImportDayFormatFiles", {rel}, {}, "a pump's fortnight through the autumn change"});
     WriteTruth(corpus, "metered", name, truth);
   }
-  RunContext ctx;
-  ctx.corpus = corpus;
-  ctx.out = run;
-  ctx.scratch = dir.filePath("scratch");
-  QDir().mkpath(ctx.scratch);
+  RunContext ctx = RunIn(dir, corpus, run);
   ctx.cases = cases;
   RunMetered(ctx);
   const TruthCheck check = CheckRun(corpus, run);
@@ -316,4 +587,52 @@ TEST(CompareDriver, RunsASmallCorpusThroughTheRealReaders) {
   ASSERT_EQ(check.breaks.size(), 1u) << TruthReportText(check, "run").toStdString();
   EXPECT_EQ(check.breaks[0].input, "metered/wrong");
   EXPECT_EQ(check.breaks[0].group, "a value stored otherwise than written");
+}
+
+// The tables family through the program's own table import: its own text read back leaves every
+// row as it was; an edited text's row is judged by the declared columns the driver writes; its
+// own text of special days in three years reads back on their days. A truth that gives a cell
+// otherwise than the text holds is found as that break.
+TEST(CompareDriver, ReadsTableTextsBackAndJudgesTheStoredRowsCellByCell) {
+  QTemporaryDir dir;
+  const QString corpus = dir.filePath("corpus"), run = dir.filePath("run");
+  QDir().mkpath(corpus);
+  kw::session::CreateDemoDatabase(corpus + "/demo.db");
+  const QString edited = QStringLiteral("COUNTRYID\tGRIDID\tLEVELID\tANNUALCOST\r\nNO\tSTANDARD\t1\t12345\r\n");
+  QDir().mkpath(corpus + "/tables");
+  QFile text(corpus + "/tables/t.txt");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(edited.toUtf8());
+  text.close();
+  const auto asWritten = [](const QString& cost) {
+    Truth t;
+    t.add({"expect", "as-written"});
+    t.add({"table", "VOLTAGELEVEL"});
+    t.add({"text-head", "COUNTRYID", "GRIDID", "LEVELID", "ANNUALCOST"});
+    t.add({"text-line", "2", "NO", "STANDARD", "1", cost});
+    t.add({"names", "line:2|line:1"});
+    return t;
+  };
+  const std::vector<std::pair<CorpusCase, Truth>> cases{
+      {{"tables", "VOLTAGELEVEL/asis", "ImportTableText:VOLTAGELEVEL", {}, {}, "as exported"}, UnchangedRows()},
+      {{"tables", "VOLTAGELEVEL/right", "ImportTableText:VOLTAGELEVEL", {"tables/t.txt"}, {}, "edited"},
+       asWritten("12345")},
+      {{"tables", "VOLTAGELEVEL/wrong", "ImportTableText:VOLTAGELEVEL", {"tables/t.txt"}, {}, "edited"},
+       asWritten("12346")},
+      {{"tables", "own/XHOLIDAY", "OwnExport:XHOLIDAY:2023-01-05,2024-01-05,2025-01-05", {}, {}, "special days"},
+       UnchangedRows()},
+  };
+  RunContext ctx = RunIn(dir, corpus, run);
+  for (const auto& [c, truth] : cases) {
+    ctx.cases.push_back(c);
+    WriteTruth(corpus, c.family, c.name, truth);
+  }
+  RunTables(ctx);
+  const TruthCheck check = CheckRun(corpus, run);
+  EXPECT_EQ(check.checked, 4);
+  ASSERT_EQ(check.breaks.size(), 1u) << TruthReportText(check, "run").toStdString();
+  EXPECT_EQ(check.breaks[0].input, "tables/VOLTAGELEVEL/wrong");
+  EXPECT_EQ(check.breaks[0].group, "a cell stored otherwise than the text writes it");
+  EXPECT_TRUE(check.breaks[0].detail.join('\n').contains("ANNUALCOST: 12346 ⇒ 12345"))
+      << check.breaks[0].detail.join('\n').toStdString();
 }
