@@ -15,10 +15,12 @@
 #include "corpus_axes.h"
 #include "corpus_metered.h"
 #include "driver.h"
+#include "dumped_rows.h"
 #include "truth.h"
 
 using namespace kw::compare;
 using namespace kw::compare::corpus_detail;
+using namespace kw::compare::test_rows;
 
 namespace {
 
@@ -33,11 +35,6 @@ CaseText Ran(const QStringList& stored, const QStringList& told = {}, const QStr
   }
   return c;
 }
-
-QString Day(const QString& date, const QString& values) {
-  return QStringLiteral("METEREDDATA ALIAS=1 DATO=%1 : SINGLECUSTID=∅ INTERVALS=3 values=%2").arg(date, values);
-}
-const QString kRegister = QStringLiteral("SINGLECUSTINFO SINGLECUSTID=M1 : ALIAS=1 NAME=M1");
 
 QString Climate(const QString& date, const QString& t) {
   return QStringLiteral("CLIMATEDATA CLIMATEID=C1 DATE=%1 : TEMPERATURE=%2").arg(date, t);

@@ -10,10 +10,12 @@
 #include <cmath>
 
 #include "corpus_metered.h"
+#include "dumped_rows.h"
 #include "truth.h"
 
 using namespace kw::compare;
 using namespace kw::compare::corpus_detail;
+using namespace kw::compare::test_rows;
 
 namespace {
 
@@ -172,8 +174,6 @@ TEST(CorpusAxes, EachInputSaysWhatItsMeterMeasuredOrWhereItMustBeRefused) {
 // A day flattened beside a code the store cannot keep with it lies within the store's rounding of
 // its span, yet not where its meter's own values are: the claim "within" tells it.
 TEST(CorpusAxes, ADayFlattenedBesideACodeBreaksTheTruth) {
-  const QString row = QStringLiteral("METEREDDATA ALIAS=1 DATO=2025-01-10 : SINGLECUSTID=∅ INTERVALS=3 values=%1");
-  const QString reg = QStringLiteral("SINGLECUSTINFO SINGLECUSTID=M1 : ALIAS=1 NAME=M1");
   Truth t = ParseTruth("expect\tstored\nblank\tmissing\nday\t*\t2025-01-10\t1.117 2.5 65535\n");
   const Reading r;
   AsStoredRightOrRefused(t, {{QDate(2025, 1, 10), {1.117, 2.5, 65535}, {}}}, Clock::Normal, r, QDate(2025, 1, 10),
@@ -184,8 +184,13 @@ TEST(CorpusAxes, ADayFlattenedBesideACodeBreaksTheTruth) {
     QStringList told;
     QStringList groups;
   } cases[] = {
-      {"stored right", {reg, row.arg("1.117 2.5 65535")}, {}, {}},
-      {"flattened", {reg, row.arg("0.7 2.5 65535")}, {}, {"a value stored otherwise than written"}},
+      // The packing keeps a day at half a code step of its span: beside 65535 that is half a kWh, so
+      // such a day can only be refused, however the store rounds it.
+      {"packed as the store packs it",
+       {kRegister, Day("2025-01-10", "1.117 2.5 65535")},
+       {},
+       {"a value stored otherwise than written"}},
+      {"flattened", {kRegister, Day("2025-01-10", "0.7 2.5 65535")}, {}, {"a value stored otherwise than written"}},
       {"refused naming the code", {}, {"message: The value 65535 of customer M1 on 1/10/2025 cannot be stored"}, {}},
       {"refused naming nothing", {}, {"message: Refused"}, {"refused without naming where the fault stands"}},
   };

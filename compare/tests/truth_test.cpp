@@ -13,11 +13,13 @@
 
 #include "corpus_metered.h"
 #include "driver.h"
+#include "dumped_rows.h"
 #include "packing.h"
 #include "session/demo_database.h"
 
 using namespace kw::compare;
 using namespace kw::compare::corpus_detail;
+using namespace kw::compare::test_rows;
 
 namespace {
 
@@ -30,23 +32,6 @@ CaseText Read(const std::map<QString, QStringList>& sections) {
   }
   return c;
 }
-
-// A stored day as the driver dumps it: its packed bytes, and the values a reader of them shows.
-QString DumpedDay(const QString& date, const Packed& p, int intervals, const QString& shown) {
-  return QStringLiteral(
-             "METEREDDATA ALIAS=1 DATO=%1 : SINGLECUSTID=∅ HMAX=%2 HMIN=%3 HVECTOR=%4 INTERVALS=%5 values=%6")
-      .arg(date, QString::number(p.hmax, 'g', 9), QString::number(p.hmin, 'g', 9), QString::fromLatin1(p.codes.toHex()))
-      .arg(intervals)
-      .arg(shown);
-}
-
-// A day stored with these values, packed as the packing packs them.
-QString Day(const QString& date, const QString& values) {
-  std::vector<double> v;
-  for (const QString& t : values.split(' ')) v.push_back(t.toDouble());
-  return DumpedDay(date, Pack(v), static_cast<int>(v.size()), values);
-}
-const QString kRegister = QStringLiteral("SINGLECUSTINFO SINGLECUSTID=M1 : ALIAS=1 NAME=M1 of the town");
 
 // A run of the corpus folder into the run folder, with a scratch folder of its own.
 RunContext RunIn(const QTemporaryDir& dir, const QString& corpus, const QString& run) {
