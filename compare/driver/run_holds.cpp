@@ -8,6 +8,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -19,6 +21,10 @@
 #include "driver.h"
 #include "estimation/estimation_driver.h"
 #include "fake_metered_window.h"
+#include "gui/analysis/analysis_host.h"
+#include "gui/analysis/frm_analyse_scust.h"
+#include "gui/common/frm_graph.h"
+#include "gui/session/frm_startup.h"
 #include "inspection/annual_cost.h"
 #include "inspection/sum_curve.h"
 #include "metered/customer_commands.h"
@@ -281,6 +287,76 @@ QString WriteClimateFile(const QString& folder) {
   return path;
 }
 
+// The analysis window of the households with electric heating on the demo copy, opened as the
+// customer-type window opens it; its parameter dialog is a dialog of the run, answered with the two
+// weeks from 6 January 2025. `use` gives its commands; then, where `leave`, the run leaves it by
+// Exit, the other program's chance to take the file counted as an event. The result is what the
+// run showed: its graphs' titles, and what `use` gives.
+QString RunAnalysisWindow(DemoSession& d, Events& e, bool leave,
+                          const std::function<QString(gui::analysis::FrmAnalyseSCust&)>& use) {
+  session::ReadCurrentCase(d.s);
+  d.s.Selection.CurrentCustomerId = QStringLiteral("HOUSE_EH");
+  d.s.Selection.CurrentTariffId = QStringLiteral("H1");
+  gui::session::FrmStartup frame(d.s);
+  const QPointer<gui::analysis::FrmAnalyseSCust> w =
+      new gui::analysis::FrmAnalyseSCust(d.s, gui::analysis::AnalysisHost::Of(frame));
+  w->AnalyseCustomerData = true;
+  w->LdbMeteredLoad = d.s.MeteredLoadDbPath;
+  w->Load();
+  frame.AddChild(w);
+  w->AskParameters = [&e](analysis::AnalyseDialogValues& v) {
+    e.dialog();
+    AcceptTwoWeeks(v);
+  };
+  QStringList shown{use(*w)};
+  if (leave) {
+    e.tick();
+    w->Command1->click();
+    // A window left open: its Exit stopped.
+    if (gui::session::FrmStartup::IsOpen(w)) shown.clear();
+  }
+  for (const gui::common::FrmGraph* g : frame.findChildren<gui::common::FrmGraph*>()) shown << g->windowTitle();
+  shown.removeAll(QString());
+  shown.sort();
+  return shown.isEmpty() ? QStringLiteral("none") : Lines(shown);
+}
+
+// The analysis window's filter cell of `field` typed as a user types it; the selection it gives,
+// or nothing where the window kept the one before.
+QString TypeFilter(gui::analysis::FrmAnalyseSCust& w, const QString& field, const QString& text) {
+  const QString before = w.Settings().SqlStmt;
+  auto* cell = w.TDBGrid2->findChild<QLineEdit*>(QStringLiteral("FilterCell%1").arg(w.TDBGrid2->ColumnIndex(field)));
+  if (!cell) return QStringLiteral("no filter cell ") + field;
+  cell->setText(text);
+  emit cell->textEdited(text);
+  if (w.Settings().SqlStmt == before) return {};
+  return w.Settings().SqlStmt + QStringLiteral(" : %1 customers").arg(w.TDBGrid2->RowCount());
+}
+
+// The analysis of the households in the window, left by Exit.
+QString AnalyseInWindow(DemoSession& d, Events& e) {
+  return RunAnalysisWindow(d, e, true, [](gui::analysis::FrmAnalyseSCust& w) {
+    w.Command5->click();
+    return QString();
+  });
+}
+
+// Find Total Demand of the window's customers.
+QString TotalDemandInWindow(DemoSession& d, Events& e) {
+  return RunAnalysisWindow(d, e, false, [](gui::analysis::FrmAnalyseSCust& w) {
+    w.Command7->click();
+    return QString();
+  });
+}
+
+// The window's selection changed by its filter; with `leave`, stored by Exit.
+QString FilterInWindow(DemoSession& d, Events& e, bool leave) {
+  return RunAnalysisWindow(d, e, leave, [&e](gui::analysis::FrmAnalyseSCust& w) {
+    e.tick();
+    return TypeFilter(w, QStringLiteral("BuildingType"), QStringLiteral("Flat"));
+  });
+}
+
 const std::vector<HoldCase>& HoldCases() {
   static const std::vector<HoldCase> cases{
       {"reanalysis", "main", Reanalyse},
@@ -351,6 +427,13 @@ const std::vector<HoldCase>& HoldCases() {
          metered::ImportDayFormatFiles(w);
          return QStringLiteral("none");
        }},
+      // The analysis window: its analysis with its dialog and Exit, its Find Total Demand, its
+      // filter, and Exit storing the selection the filter changed.
+      {"analysis-window", "main", AnalyseInWindow},
+      {"analysis-window-metered", "metered", AnalyseInWindow},
+      {"analysis-totaldemand", "metered", TotalDemandInWindow},
+      {"analysis-filter", "metered", [](DemoSession& d, Events& e) { return FilterInWindow(d, e, false); }},
+      {"analysis-exit", "main", [](DemoSession& d, Events& e) { return FilterInWindow(d, e, true); }},
       {"import-climate", "main",
        [](DemoSession& d, Events&) {
          d.prompter.files = {WriteClimateFile(d.env.path(QString()))};

@@ -14,12 +14,9 @@ namespace {
 
 QString Typed(const CustomerTypeKey& type) { return type.CustomerId + QStringLiteral("-") + type.TariffId; }
 
-// The recipe of a type; an empty DATABASE gives `database`.
-session::StoredAnalysisSettings RecipeOf(session::Session& s, const CustomerTypeKey& type, const QString& database) {
-  session::StoredAnalysisSettings recipe =
-      model::ReadProfileAnalysisSettings(s, type.CustomerId, type.TariffId, QString(), true, database, 0);
-  if (session::TrimBlanks(recipe.Database).isEmpty()) recipe.Database = database;
-  return recipe;
+// The recipe of a type, its DATABASE as stored.
+session::StoredAnalysisSettings RecipeOf(session::Session& s, const CustomerTypeKey& type) {
+  return model::ReadProfileAnalysisSettings(s, type.CustomerId, type.TariffId, QString(), true, QString(), 0);
 }
 
 // Puts back what the run borrowed from the session.
@@ -38,7 +35,7 @@ class SessionKeeper {
 }  // namespace
 
 QString RecipeDatabase(session::Session& s, const CustomerTypeKey& type, const QString& current) {
-  return RecipeOf(s, type, current).Database;
+  return model::RecipeDatabasePath(s, RecipeOf(s, type).Database, current);
 }
 
 an::AnalysisPeriod ReanalysisPeriod(const session::StoredAnalysisSettings& recipe, const QDate& today) {
@@ -106,7 +103,7 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
     s.Case.CurrentCalendarId = caseCalendar;
     session::StoredAnalysisSettings recipe;
     try {
-      recipe = RecipeOf(s, type, startDatabase);
+      recipe = RecipeOf(s, type);
     } catch (const session::DbError& e) {
       // A recipe that cannot be read is not analysed as one of defaults, and the types before it
       // are not stored without it.
@@ -122,7 +119,7 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
                            QString::number(recipe.ABA) + QStringLiteral(" is not 0, 1 or 2."));
       continue;
     }
-    QString path = recipe.Database;
+    QString path = model::RecipeDatabasePath(s, recipe.Database, startDatabase);
     const an::MeteredOpening opened = an::OpenAnalysisDatabase(s, path, metered, false);
     // A database that cannot be opened ends the run there; one another program holds, whole.
     if (opened.InUse) return;
@@ -149,7 +146,7 @@ void ReanalyseCustomerTypes(session::Session& s, const std::vector<CustomerTypeK
     // both as they were.
     if (out.Status == an::kAnalysisDone && !out.Profile.empty()) {
       recipe.NoOfCustomers = out.NoOfCustomers;
-      recipe.Database = path;
+      recipe.Database = model::RecipeDatabaseText(s, recipe.Database, path);
       analysed.push_back({type, std::move(r), std::move(out), std::move(recipe)});
     }
     status(QStringLiteral("Analyse performed for: ") + Typed(type));

@@ -15,7 +15,8 @@ namespace kw::demo {
 struct DemoModel;
 
 // The metered databases that the demo's analysis recipes name: the customer types' and the end
-// uses'. An empty path names none (" ", the recipe then takes the metered database the user has).
+// uses', as a recipe's DATABASE names them ("./single_demo.db": the file beside the model). An empty
+// path names none (" ", the recipe then takes the metered database the user has).
 struct DemoRecipeDatabases {
   QString metered;
   QString endUses;

@@ -1,6 +1,7 @@
 #include "metered/import_commands.h"
 
 #include <QFileInfo>
+#include <exception>
 
 #include "common/excel_workbook.h"
 #include "metered/customer_commands.h"
@@ -94,19 +95,49 @@ QString SummaryLine(const FileSummary& f) {
 enum class AfterFailure { NextFile, Stop };
 
 // Imports the chosen files one after the other through `one`, going on or stopping after a file
-// that failed or was not saved as `after` says. Then, whatever happened, the window's customer
-// list is read again; and a selection of several files that was not stored whole ends with a
-// message naming the files stored and those not (the ones not reached after a stop included).
+// that failed or was not saved as `after` says. A file refused because another program holds the
+// database stops the import there, whatever `after` says: the files after it would be refused
+// alike, or stored once the hold ends, leaving a gap in what the user chose. Then the window's
+// customer list is read again; and a selection of several files that was not stored whole ends
+// with a message naming the files stored and those not (the ones not reached after a stop
+// included), which also says what the hold refused: one message for the command.
 void ImportEach(MeteredWindow& w, const QStringList& files, AfterFailure after,
                 const std::function<FileOutcome(const QString&)>& one) {
+  session::Prompter& p = w.MeteredSession().prompter();
+  const session::Prompter::Action action(p);
   QStringList stored;
   QStringList notStored;
+  QString held;    // what was said of the file the hold refused
+  QString heldAt;  // that file
   qsizetype next = 0;
   try {
     while (next < files.size()) {
       const QString& path = files[next++];
-      const FileOutcome outcome = one(path);
-      (outcome == FileOutcome::Stored ? stored : notStored) << QFileInfo(path).fileName();
+      FileOutcome outcome = FileOutcome::Failed;
+      QStringList kept;
+      std::exception_ptr failure;
+      {
+        const session::Prompter::InUseKept keeping(p);
+        try {
+          outcome = one(path);
+        } catch (const session::ProgramEnding&) {
+          throw;
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        kept = keeping.Kept();
+      }
+      if (failure) {
+        for (const QString& text : kept) p.message(text);
+        std::rethrow_exception(failure);
+      }
+      const QString name = QFileInfo(path).fileName();
+      (outcome == FileOutcome::Stored ? stored : notStored) << name;
+      if (!kept.isEmpty()) {
+        held = kept.join(QLatin1Char('\n'));
+        heldAt = name;
+        break;
+      }
       if (after == AfterFailure::Stop && (outcome == FileOutcome::Failed || outcome == FileOutcome::NotSaved)) break;
     }
   } catch (const session::ProgramEnding&) {
@@ -119,13 +150,24 @@ void ImportEach(MeteredWindow& w, const QStringList& files, AfterFailure after,
     }
     throw;
   }
-  for (; next < files.size(); ++next) notStored << QFileInfo(files[next]).fileName();
+  for (; next < files.size(); ++next) {
+    notStored << QFileInfo(files[next]).fileName() +
+                     (heldAt.isEmpty() ? QString() : QStringLiteral(": not read, as the import stopped at ") + heldAt);
+  }
+  QString text;
+  if (files.size() > 1 && !notStored.isEmpty()) {
+    text = QStringLiteral("%1 of %2 files were stored.").arg(stored.size()).arg(files.size());
+    if (!stored.isEmpty()) text += QStringLiteral("\nStored:\n") + stored.join(QLatin1Char('\n'));
+    text += QStringLiteral("\nNot stored:\n") + notStored.join(QLatin1Char('\n'));
+  }
+  if (!held.isEmpty()) {
+    // Told before the list is read again, which the hold may refuse alike.
+    p.message(text.isEmpty() ? held : held + QLatin1Char('\n') + text);
+    w.Requery();
+    return;
+  }
   w.Requery();
-  if (files.size() < 2 || notStored.isEmpty()) return;
-  QString text = QStringLiteral("%1 of %2 files were stored.").arg(stored.size()).arg(files.size());
-  if (!stored.isEmpty()) text += QStringLiteral("\nStored:\n") + stored.join(QLatin1Char('\n'));
-  text += QStringLiteral("\nNot stored:\n") + notStored.join(QLatin1Char('\n'));
-  w.MeteredSession().prompter().message(text);
+  if (!text.isEmpty()) p.message(text);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "model/analysis_settings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "model/reader_support.h"
 #include "session/dates.h"
 #include "session/table_rows.h"
@@ -14,6 +17,8 @@ namespace {
 
 const char* const kTotalLoadName = "TOTALLOADNAME";
 const char* const kEnduseName = "ENDUSENAME";
+// A DATABASE that names a file beside the main database begins so.
+const QString kBesideMain = QStringLiteral("./");
 
 // The row's table and key columns.
 struct SettingsRow {
@@ -39,7 +44,8 @@ SettingsRow RowOf(Session& s, const QString& customerId, const QString& tariffId
 
 StoredAnalysisSettings ReadProfileAnalysisSettings(Session& s, const QString& customerId, const QString& tariffId,
                                                    const QString& enduseId, bool analyseCustomerData,
-                                                   const QString& database, int noOfCustomers) {
+                                                   const QString& database, int noOfCustomers,
+                                                   const QString& countryId) {
   const bool endUse = !Key(enduseId).isEmpty() && !analyseCustomerData;
   StoredAnalysisSettings a;
   a.QualityCheck = endUse ? 0 : 1;
@@ -52,7 +58,7 @@ StoredAnalysisSettings ReadProfileAnalysisSettings(Session& s, const QString& cu
   a.NoOfCustomers = noOfCustomers;
   a.Calendar = endUse ? QStringLiteral("1 season") : s.Case.CurrentCalendarId;
   // A read that fails is no empty recipe: the failure goes to the caller, which stops.
-  const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, endUse);
+  const SettingsRow row = RowOf(s, customerId, tariffId, enduseId, endUse, countryId);
   const Where where = WhereOf(row.key);
   QSqlQuery q = s.MainConnection.query(
       QStringLiteral("SELECT SQLSTMT, QualityCheck, Normalise, ABA, NoOfDays, ClimateCorr, \"Date\", DATABASE, "
@@ -71,6 +77,24 @@ StoredAnalysisSettings ReadProfileAnalysisSettings(Session& s, const QString& cu
   if (!IsNull(q, 8)) a.NoOfCustomers = RoundHalfEven(Number(q, 8));
   if (!IsNull(q, 9)) a.Calendar = Text(q, 9);
   return a;
+}
+
+QString RecipeDatabasePath(const Session& s, const QString& stored, const QString& none) {
+  if (session::TrimBlanks(stored).isEmpty()) return none;
+  if (!stored.startsWith(kBesideMain) || !s.MainConnection.isOpen()) return stored;
+  return QFileInfo(s.MainConnection.path()).absoluteDir().filePath(stored.mid(kBesideMain.size()));
+}
+
+QString RecipeDatabaseText(const Session& s, const QString& stored, const QString& opened) {
+  if (session::TrimBlanks(stored).isEmpty()) return opened;
+  const auto file = [&s](const QString& path) {
+    return QDir::cleanPath(QFileInfo(s.ResolveDbPath(path)).absoluteFilePath());
+  };
+  return file(RecipeDatabasePath(s, stored, {})) == file(opened) ? stored : opened;
+}
+
+bool SameRecipe(StoredAnalysisSettings a, StoredAnalysisSettings b) {
+  return session::AnalysisColumns(a) == session::AnalysisColumns(b);
 }
 
 bool SaveProfileAnalysisSettings(Session& s, const QString& customerId, const QString& tariffId,

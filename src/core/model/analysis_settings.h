@@ -17,12 +17,23 @@ using session::StoredAnalysisSettings;
 // or a missing row, give the defaults: SQLSTMT "", quality check 1 (end use 0), no normalising,
 // period 1 "after the date" (end use 2 "all data"), 1 day, climate correction on, today, and the
 // current calendar (end use "1 season"); DATABASE and NoOfCustomers then give `database` and
-// `noOfCustomers`. A read that fails throws DbError: its caller stops, no recipe standing in for the
-// one stored.
+// `noOfCustomers`. The row is the one of `countryId` (empty: the current country). A read that fails
+// throws DbError: its caller stops, no recipe standing in for the one stored.
 StoredAnalysisSettings ReadProfileAnalysisSettings(session::Session& s, const QString& customerId,
                                                    const QString& tariffId, const QString& enduseId,
                                                    bool analyseCustomerData, const QString& database = {},
-                                                   int noOfCustomers = 0);
+                                                   int noOfCustomers = 0, const QString& countryId = {});
+
+// The metered database a recipe's DATABASE names, to be opened: "./" and a file name name the file
+// of that name beside the open main database, so that recipes that name the files of their own
+// folder (the demo's) still do in a copy of the folder; a blank DATABASE names none, and `none` is
+// taken; any other text is the path it gives.
+QString RecipeDatabasePath(const session::Session& s, const QString& stored, const QString& none);
+// What a recipe keeps in DATABASE for the metered database `opened`: its text as stored where that
+// names the same file (a file named beside the main database stays named so), else `opened`.
+QString RecipeDatabaseText(const session::Session& s, const QString& stored, const QString& opened);
+// Whether two recipes store the same values.
+bool SameRecipe(StoredAnalysisSettings a, StoredAnalysisSettings b);
 
 // Stores the settings into the customer type's row (`analyseCustomerData`) or the end use's row
 // of `countryId` (empty: the current country), adding a row with the key when there is none. An

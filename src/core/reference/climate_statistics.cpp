@@ -201,6 +201,9 @@ AverageOutcome EstimateAverage(Session& s, const QString& climateId) {
   try {
     const std::vector<std::optional<float>> mean = AverageYear(ReadClimateDays(db, climateId));
     const QDate january1(year, 1, 1);
+    // The series' station row is stored with its days, in their transaction: its name is asked
+    // before either is written.
+    const std::optional<QString> name = session::MissingClimateName(s, seriesId);
     db.beginTransaction();
     began = true;
     for (size_t n = 0; n < mean.size(); ++n) {
@@ -212,11 +215,10 @@ AverageOutcome EstimateAverage(Session& s, const QString& climateId) {
         return out;
       }
     }
+    int added = 0;
+    if (name) session::AddClimateNamed(s, seriesId, *name, added);
     db.commit();
     began = false;
-    int added = 0;
-    QString name;
-    session::AddClimateIfMissing(s, seriesId, added, name);
   } catch (const std::exception& e) {
     if (began) {
       db.rollback();

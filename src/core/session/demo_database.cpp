@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlQuery>
 #include <csignal>
 #include <optional>
@@ -22,6 +23,9 @@ namespace kw::session {
 namespace {
 
 using demo::DemoFileMark;
+
+// How long a run waits for another that writes the demo into the same folder.
+constexpr int kOtherRunWaitMs = 30000;
 using demo::DemoFileState;
 
 // What the demo puts in one table of a file, for the words on a file kept: the ids of `column`.
@@ -175,6 +179,18 @@ bool SameFile(const QString& a, const QString& b) {
   return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// Removes what a run killed outright left of the files it was making in place of `paths`: each
+// one's files being made and their journals. Called while no other run can be making them.
+void RemoveLeftovers(const QStringList& paths) {
+  for (const QString& path : paths) {
+    const QFileInfo target(path);
+    QDir folder = target.absoluteDir();
+    const QStringList made =
+        folder.entryList({target.fileName() + QStringLiteral(".making*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : made) QFile::remove(folder.filePath(name));
+  }
+}
+
 // A free name beside `path` for the file being made.
 QString MakingPath(const QString& path) {
   QString candidate = path + QStringLiteral(".making");
@@ -308,6 +324,20 @@ Written WriteFiles(std::vector<Planned>& plan, std::set<QString>& held) {
   if (taken) return Written::ReadAgain;
 
   const StopsHeld stops;
+  // One run at a time writes the demo's files into a folder (a run that finds another at work waits
+  // for it), and one that holds the folder removes what a run killed outright left of the files it
+  // was making. A folder where no lock can be made is one where nothing can be written: a file to
+  // be written is refused by its name.
+  QLockFile lock(DemoMeteredDatabasePath(plan.front().file.Path) + QStringLiteral(".lock"));
+  lock.setStaleLockTime(0);
+  if (lock.tryLock(kOtherRunWaitMs)) {
+    QStringList paths;
+    for (const Planned& p : plan) paths << p.file.Path;
+    RemoveLeftovers(paths);
+  } else if (lock.error() == QLockFile::LockFailedError) {
+    throw DbError(QStringLiteral("Another run is writing the demo into the folder of ") + plan.front().file.Path +
+                  QStringLiteral(": nothing is written. Create the demo again when it has ended."));
+  }
   Connection remake(QStringLiteral("demo-remake"));
   bool open = false;  // the transaction of the files remade
   std::vector<QString> placed;
@@ -462,7 +492,10 @@ DemoCreation CreateDemoDatabase(const QString& path) {
   Connection builtMain(QStringLiteral("demo-main")), builtMetered(QStringLiteral("demo-metered")),
       builtEndUses(QStringLiteral("demo-enduses"));
   for (Connection* c : {&builtMain, &builtMetered, &builtEndUses}) c->openMemory();
-  demo::BuildDemoDatabase(builtMain, model, {metered, endUses});
+  // The recipes name the metered files as the ones beside the model, which a copy of the folder
+  // keeps true.
+  const auto beside = [](const QString& file) { return QStringLiteral("./") + QFileInfo(file).fileName(); };
+  demo::BuildDemoDatabase(builtMain, model, {beside(metered), beside(endUses)});
   demo::BuildDemoMeteredDatabase(builtMetered, model);
   demo::BuildDemoEndUseMeteredDatabase(builtEndUses, model);
   // What each holds, read where a file an earlier demo wrote may hold it already.

@@ -41,17 +41,20 @@ struct DemoCreation {
 // at `path` — calendar, climate, grid, customer types with profiles, end uses and the cases "TWO"
 // and "YEARS" — and beside it the demo's metered single-customer database
 // (DemoMeteredDatabasePath) and its metered end-use database (DemoEndUseMeteredDatabasePath),
-// which the analysis recipes name. Each file is written where there is none and remade where an
-// earlier demo wrote it and nothing has changed since (by the demo's mark, demo/demo_mark.h): in
-// place, through the database engine, never by putting another file in its place, so that a
-// program that has it open goes on working on it; one that already holds what this demo writes is
-// left untouched. Any other file is kept, with words that say why and, where its content was read,
-// what the demo then lacks: one another program holds, one the user changed or wrote, a folder.
-// A main database kept keeps the files beside it too: nothing is written. The content is made in
-// memory and the files are written at the end, a stop then waiting until they are whole, so that
-// nothing half made is ever left. Throws DemoRefused for a `path` that names one of the files
-// beside the model, DbError naming the file when a file cannot be written, and
-// kw::demo::DemoError when the description is faulty; a failure leaves every file as it was.
+// which the analysis recipes name as the files beside the model, wherever the folder is copied.
+// Each file is written where there is none and remade where an earlier demo wrote it and nothing
+// has changed since (by the demo's mark, demo/demo_mark.h): in place, through the database engine,
+// never by putting another file in its place, so that a program that has it open goes on working
+// on it; one that already holds what this demo writes is left untouched. Any other file is kept,
+// with words that say why and, where its content was read, what the demo then lacks: one another
+// program holds, one the user changed or wrote, a folder. A main database kept keeps the files
+// beside it too: nothing is written. The content is made in memory and the files are written at
+// the end, a stop then waiting until they are whole, so that nothing half made is ever left; what
+// a run killed outright left of a file it was making (the file and its journal) is removed by the
+// next run, which waits while another run writes into the folder. Throws DemoRefused for a `path`
+// that names one of the files beside the model, DbError naming the file when a file cannot be
+// written, and kw::demo::DemoError when the description is faulty; a failure leaves every file as
+// it was.
 DemoCreation CreateDemoDatabase(const QString& path);
 
 // The demo's metered database that belongs to the demo main database at `path`: "single_demo.db"

@@ -86,19 +86,39 @@ QString BandLimitsRefusal(const QString& bandId) {
          QStringLiteral(": no band can be stored with it.");
 }
 
-void AddClimateIfMissing(Session& s, const QString& climateId, int& added, QString& stationName) {
-  const QString id = TrimBlanks(climateId);
-  const Where search = Where().eq(QStringLiteral("CLIMATEID"), id);
-  if (RowExists(s.MainConnection, QStringLiteral("CLIMATE"), search)) return;
-  if (stationName.isEmpty()) {
-    // A cancelled box gives an empty name, stored as empty text.
-    stationName = s.prompter()
-                      .input(QStringLiteral("Please give name for climateId ") + climateId, {}, climateId)
-                      .value_or(QStringLiteral(""));
-  }
+namespace {
+
+bool ClimateStored(Session& s, const QString& climateId) {
+  return RowExists(s.MainConnection, QStringLiteral("CLIMATE"),
+                   Where().eq(QStringLiteral("CLIMATEID"), TrimBlanks(climateId)));
+}
+
+}  // namespace
+
+std::optional<QString> MissingClimateName(Session& s, const QString& climateId) {
+  if (ClimateStored(s, climateId)) return std::nullopt;
+  // A cancelled box gives an empty name, stored as empty text.
+  return s.prompter()
+      .input(QStringLiteral("Please give name for climateId ") + climateId, {}, climateId)
+      .value_or(QStringLiteral(""));
+}
+
+void AddClimateNamed(Session& s, const QString& climateId, const QString& stationName, int& added) {
+  if (ClimateStored(s, climateId)) return;
   InsertRow(s.MainConnection, QStringLiteral("CLIMATE"),
-            {{QStringLiteral("CLIMATEID"), id}, {QStringLiteral("NAME"), stationName}, {QStringLiteral("TYPE"), " "}});
+            {{QStringLiteral("CLIMATEID"), TrimBlanks(climateId)},
+             {QStringLiteral("NAME"), stationName},
+             {QStringLiteral("TYPE"), " "}});
   ++added;
+}
+
+void AddClimateIfMissing(Session& s, const QString& climateId, int& added, QString& stationName) {
+  if (stationName.isEmpty()) {
+    const std::optional<QString> asked = MissingClimateName(s, climateId);
+    if (!asked) return;
+    stationName = *asked;
+  }
+  AddClimateNamed(s, climateId, stationName, added);
 }
 
 bool UpdateCustEndUse(Session& s, const QString& endUseId, const QString& customerId, double multiple, double energy,

@@ -50,6 +50,11 @@ struct VoltageLevelValues {
 // CLIMATE: adds a station (TYPE one blank). An empty station name is asked for with "Please give
 // name for climateId " and the id (a cancelled box stores an empty name). Existing: left alone.
 void AddClimateIfMissing(Session& s, const QString& climateId, int& added, QString& stationName);
+// The two halves of it, for a command that stores a new station's row with its days in one
+// transaction and asks nothing while the transaction is open: the name of a station that has no
+// row, asked as above (nothing for a station that has one); then the row with that name.
+std::optional<QString> MissingClimateName(Session& s, const QString& climateId);
+void AddClimateNamed(Session& s, const QString& climateId, const QString& stationName, int& added);
 
 // CUSTENDUSE: adds the link, or overwrites MULTIPLE and ENERGY of an existing one when `replace`
 // is set. True when a row was written.

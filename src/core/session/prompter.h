@@ -78,6 +78,10 @@ class Prompter {
   // rest of the action.
   void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) {
     if (text.startsWith(kDatabaseInUse)) ++inUseMessages_;
+    if (kept_ && text.contains(kDatabaseInUse)) {
+      kept_->append(text);
+      return;
+    }
     if (actions_ > 0 && text.contains(kDatabaseInUse)) {
       if (inUseTold_ && text == kDatabaseInUse) return;
       inUseTold_ = true;
@@ -101,6 +105,22 @@ class Prompter {
 
    private:
     Prompter& p_;
+  };
+  // While it lasts, a message that another program holds the database is kept back rather than
+  // shown, for work that stops there to tell it once with what else it has to say (a command of
+  // several files: the files not stored).
+  class InUseKept {
+   public:
+    explicit InUseKept(Prompter& p) : p_(p), outer_(p.kept_) { p_.kept_ = &texts_; }
+    ~InUseKept() { p_.kept_ = outer_; }
+    InUseKept(const InUseKept&) = delete;
+    InUseKept& operator=(const InUseKept&) = delete;
+    const QStringList& Kept() const { return texts_; }
+
+   private:
+    Prompter& p_;
+    QStringList* outer_;
+    QStringList texts_;
   };
   // A question; returns the button pressed (the default button when the box is dismissed).
   Button ask(const QString& text, Buttons buttons, const QString& title = {}, Button defaultButton = Button::None,
@@ -155,6 +175,7 @@ class Prompter {
  private:
   int actions_ = 0;
   bool inUseTold_ = false;
+  QStringList* kept_ = nullptr;
   int inUseMessages_ = 0;
 };
 

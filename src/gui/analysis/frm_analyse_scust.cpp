@@ -176,6 +176,7 @@ bool FrmAnalyseSCust::BindGrid() {
   // The register is shown in the grid's group view, with its filter bar.
   TDBGrid2->SetGroupView(true, QStringLiteral("customers"));
   TDBGrid2->SetFilterBarVisible(true);
+  shownFilter_.clear();
   return true;
 }
 
@@ -258,19 +259,29 @@ void FrmAnalyseSCust::ApplySavedFilter(const QString& stored) {
 void FrmAnalyseSCust::FilterChange() {
   if (!TDBGrid2->Table()) return;
   std::vector<an::SelectionCell> cells;
+  QStringList texts;
   for (int c = 0; c < TDBGrid2->ColumnCount(); ++c) {
+    texts << TDBGrid2->FilterText(c);
     const QString field = TDBGrid2->DataField(c);
-    if (!field.isEmpty()) cells.push_back({field, TDBGrid2->FilterText(c)});
+    if (!field.isEmpty()) cells.push_back({field, texts.back()});
   }
+  // Customers that cannot be read are no selection: the grid, its filter and the recipe's
+  // selection stay as they were, and the failure is told once.
+  const auto keepShown = [this] {
+    for (int c = 0; c < TDBGrid2->ColumnCount(); ++c) TDBGrid2->SetFilterText(c, shownFilter_.value(c));
+  };
   try {
-    TDBGrid2->Table()->select(an::SelectionWhere(cells));
-    TDBGrid2->Rebind();
-    settings_.SqlStmt = an::BuildFilterText(cells);
+    if (!TDBGrid2->RebindThrough(an::SelectionWhere(cells))) {
+      keepShown();
+      return;
+    }
   } catch (const session::DbError& e) {
     session_.prompter().message(kw::session::FailureText(e, session::kProgramTitle + QStringLiteral(":\n") + e.description()));
-    TDBGrid2->ClearGridFilter();
-    settings_.SqlStmt.clear();
+    keepShown();
+    return;
   }
+  shownFilter_ = texts;
+  settings_.SqlStmt = an::BuildFilterText(cells);
 }
 
 an::AnalyseDialogValues& FrmAnalyseSCust::PrepareDialog() {
@@ -279,19 +290,23 @@ an::AnalyseDialogValues& FrmAnalyseSCust::PrepareDialog() {
   return v;
 }
 
-bool FrmAnalyseSCust::ProfileStillStored(const QString& notDone) {
+FrmAnalyseSCust::ProfileCheck FrmAnalyseSCust::ProfileStillStored(const QString& notDone) {
   // An end use without its link when the window opened gets its name row with the recipe, as the
   // end-use window gives a new link its name row.
-  if (!storedAtLoad_ && !profile_.CustomerMode) return true;
+  if (!storedAtLoad_ && !profile_.CustomerMode) return ProfileCheck::Stored;
   try {
-    if (an::ProfileStored(session_, profile_)) return true;
+    if (an::ProfileStored(session_, profile_)) return ProfileCheck::Stored;
   } catch (const session::DbError& e) {
     session_.prompter().message(session::FailureText(e, e.description()));
-    return false;
+    return ProfileCheck::Unread;
   }
   session_.prompter().message(storedAtLoad_ ? an::ProfileGoneMessage(profile_, notDone)
                                             : an::ProfileNotStoredMessage(profile_, notDone));
-  return false;
+  return ProfileCheck::Gone;
+}
+
+QString FrmAnalyseSCust::DatabaseText() const {
+  return model::RecipeDatabaseText(session_, settings_.Database, LdbMeteredLoad);
 }
 
 bool FrmAnalyseSCust::SaveSettings() {
@@ -309,10 +324,23 @@ bool FrmAnalyseSCust::SaveSettings() {
   return true;
 }
 
+bool FrmAnalyseSCust::StoreChangedSettings() {
+  try {
+    const session::StoredAnalysisSettings stored =
+        model::ReadProfileAnalysisSettings(session_, profile_.CustomerId, profile_.TariffId, profile_.EndUseId,
+                                           profile_.CustomerMode, {}, 0, profile_.CountryId);
+    if (model::SameRecipe(stored, settings_)) return true;
+  } catch (const session::DbError& e) {
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
+    return false;
+  }
+  return SaveSettings();
+}
+
 void FrmAnalyseSCust::Analysis() {
   if (!loaded_ || session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
   // The analysis stores the profile and the recipe of the type the window names, in its country.
-  if (!ProfileStillStored(kAnalysisNotRun)) return;
+  if (ProfileStillStored(kAnalysisNotRun) != ProfileCheck::Stored) return;
   if (const std::optional<QString> other = an::OtherCountryMessage(session_, profile_)) {
     session_.prompter().message(*other);
     return;
@@ -328,29 +356,37 @@ void FrmAnalyseSCust::Analysis() {
   v.UsesCalendar = true;
   AskParameters(v);
   if (v.Status == an::kDialogCancelled) return;
-  an::TakeDialogAnswers(v, settings_);
+  // The answers make this run's recipe, which the window keeps only with the profile it makes.
+  session::StoredAnalysisSettings recipe = settings_;
+  an::TakeDialogAnswers(v, recipe);
   const an::AnalysisPeriod period =
       an::PeriodOf(an::AbaOf(v), v.SelectedDate, v.NumberOfDays, QDate::currentDate(), an::PeriodUse::Analysis);
-  settings_.ABA = period.ABA;
-  settings_.Date = period.Date;
-  settings_.Calendar = v.Calendar;
+  recipe.ABA = period.ABA;
+  recipe.Date = period.Date;
+  recipe.Calendar = v.Calendar;
+  recipe.Database = DatabaseText();
   session_.Case.CurrentCalendarId = v.Calendar;
 
-  an::AnalysisRequest r = an::RecipeRequest(settings_, period, profile_);
+  an::AnalysisRequest r = an::RecipeRequest(recipe, period, profile_);
   r.ShowData = Check1->isChecked();
   r.ShowSeasonId = showSeasonId_;
   r.ShowDaytypeId = showDaytypeId_;
   r.ShowResults = true;
-  settings_.Database = LdbMeteredLoad;
   // The recipe goes with the profile it makes, in its transaction: a run that makes none (said
   // why), that a read stops or whose store the database refuses stores neither.
-  r.Recipe = settings_;
+  r.Recipe = recipe;
   an::AnalysisOutcome out;
   {
     session::BusyCursor busy;
     out = an::AnalyseMeteredLoad(session_, metered_, r);
   }
-  settings_.NoOfCustomers = out.NoOfCustomers;
+  if (out.Status == an::kAnalysisDone && !r.ShowData) {
+    settings_ = recipe;
+    settings_.NoOfCustomers = out.NoOfCustomers;
+  } else {
+    // No profile made, no recipe: the window's stays, its calendar with it.
+    session_.Case.CurrentCalendarId = settings_.Calendar;
+  }
   for (common::GraphRequest& g : out.Graphs) common::FrmGraph::Show(session_, std::move(g), &host_.Frame());
   if (out.ShowReport) common::SpreadsheetHost::Of(host_.Frame()).ShowTable(session_, out.ReportText);
 }
@@ -365,8 +401,13 @@ void FrmAnalyseSCust::RestoreCalendar() {
 
 void FrmAnalyseSCust::ExitWindow() {
   if (loaded_) {
-    settings_.Database = LdbMeteredLoad;
-    if (ProfileStillStored(kSettingsNotStored)) SaveSettings();
+    if (openedOn_.MainStillOpen(session_)) {
+      settings_.Database = DatabaseText();
+      // A recipe that could not be read or stored (said) leaves the window open, to be left again.
+      const ProfileCheck check = ProfileStillStored(kSettingsNotStored);
+      if (check == ProfileCheck::Unread) return;
+      if (check == ProfileCheck::Stored && !StoreChangedSettings()) return;
+    }
     // The file stays the one of its kind: an end-use file never becomes the metered-data window's.
     (profile_.CustomerMode ? session_.MeteredLoadDbPath : session_.EndUseMeteredLoadDbPath) = LdbMeteredLoad;
   }
@@ -393,7 +434,8 @@ void FrmAnalyseSCust::closeEvent(QCloseEvent* event) {
 
 void FrmAnalyseSCust::ChangeDatabase() {
   // The change is stored in the recipe: refused before the database is left.
-  if (loaded_ && (!openedOn_.MainStillOpen(session_) || !ProfileStillStored(kSettingsNotStored))) return;
+  if (loaded_ && (!openedOn_.MainStillOpen(session_) || ProfileStillStored(kSettingsNotStored) != ProfileCheck::Stored))
+    return;
   if (session_.prompter().ask(kChangeQuestion + LdbMeteredLoad, session::Buttons::OkCancel,
                               QStringLiteral("Select new single load database")) != session::Button::Ok)
     return;
@@ -432,7 +474,7 @@ void FrmAnalyseSCust::ChangeDatabase() {
     // The selection applies to the new register as it did to the old one.
     ApplySavedFilter(settings_.SqlStmt);
     if (loaded_) {
-      settings_.Database = LdbMeteredLoad;
+      settings_.Database = DatabaseText();
       SaveSettings();
     }
   } catch (const std::exception&) {
@@ -481,25 +523,19 @@ void FrmAnalyseSCust::SingleCustomers() {
 
 void FrmAnalyseSCust::FindTotalDemand() {
   if (!loaded_ || session_.Busy.IsBusy() || !openedOn_.MainStillOpen(session_)) return;
-  if (!ProfileStillStored(kSettingsNotStored)) return;
+  // The sum's period and options are its own: the recipe stays the one of the stored profile.
   an::AnalyseDialogValues& v = PrepareDialog();
   v.UsesCalendar = false;
   AskParameters(v);
   if (v.Status == an::kDialogCancelled) return;
-  an::TakeDialogAnswers(v, settings_);
   const an::AnalysisPeriod period =
       an::PeriodOf(an::AbaOf(v), v.SelectedDate, v.NumberOfDays, QDate::currentDate(), an::PeriodUse::TotalDemand);
-  settings_.Date = v.SelectedDate;
-  settings_.Database = LdbMeteredLoad;
   an::TotalDemand sum;
   {
     session::BusyCursor busy;
     sum = an::FindTotalDemand(session_, metered_, settings_.SqlStmt, period.First, period.Last);
   }
   if (!sum.Ok) return;
-  // The settings are stored with a sum made: a sum that stopped (said) stores nothing, and one
-  // whose settings the database refuses (said) shows nothing.
-  if (!SaveSettings()) return;
   session_.prompter().message(sum.Message);
   common::FrmGraph::Show(session_, std::move(sum.Graph), &host_.Frame());
 }

@@ -114,14 +114,20 @@ class FrmAnalyseSCust : public QWidget {
   void ShowTexts();
   bool BindGrid();
   void FillLists();
-  // Before a command stores the recipe or an analysis: false, having said so and that `notDone`,
-  // when the profile the window was opened for is no longer stored (deleted or renamed since), or
-  // a customer type was never stored in the country the window analyses: a recipe is written over
-  // a stored type only.
-  bool ProfileStillStored(const QString& notDone);
+  // Before a command stores the recipe or an analysis: whether the profile the window was opened
+  // for is still stored. Gone (said, with `notDone`) when it was deleted or renamed since, or a
+  // customer type was never stored in the country the window analyses: a recipe is written over a
+  // stored type only. Unread (said) when the main database could not be read.
+  enum class ProfileCheck { Stored, Gone, Unread };
+  ProfileCheck ProfileStillStored(const QString& notDone);
   // Stores the recipe; false when this window's database is no longer open or the database refuses
   // the change (said).
   bool SaveSettings();
+  // Exit's store: the recipe as the window holds it, where it is not stored so already. False when
+  // the stored recipe could not be read or the store was refused (said).
+  bool StoreChangedSettings();
+  // The recipe's DATABASE for the metered database the window has open.
+  QString DatabaseText() const;
   void RestoreCalendar();
   // The dialog's values filled from the recipe, as Analysis and Find Total Demand show them.
   kw::analysis::AnalyseDialogValues& PrepareDialog();
@@ -141,6 +147,9 @@ class FrmAnalyseSCust : public QWidget {
   session::CurrentCase caseAtLoad_;
   QString showSeasonId_;
   QString showDaytypeId_;
+  // The filter cells whose selection the grid shows and the recipe holds, column by column: a
+  // filter whose customers cannot be read goes back to them.
+  QStringList shownFilter_;
   // The main database the window was opened on: its commands write there or nowhere.
   kw::session::OpenedDatabase openedOn_;
 };

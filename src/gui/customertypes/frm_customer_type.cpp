@@ -545,11 +545,13 @@ void FrmCustomerType::Copy() {
 
 void FrmCustomerType::ImportLorpaData() {
   if (!openedOn_.MainStillOpen(session_)) return;
+  int rows = 0;
   {
     const session::BusyCursor busy;
-    kw::customertypes::ImportLorpaData(session_);
+    rows = kw::customertypes::ImportLorpaData(session_);
   }
-  TDBGrid1->Rebind();
+  // An import that stored nothing (its one message said why) has nothing new to show.
+  if (rows > 0) TDBGrid1->Rebind();
 }
 
 }  // namespace kw::gui::customertypes

@@ -334,12 +334,15 @@ void FrmEnduseType::ShowEndUseProfileGraph(int row) {
 
 void FrmEnduseType::AnalyseMeteredLoad(int row) {
   if (!SelectRow(row)) return;
-  // The end use's recipe may name a metered database of its own; the analysis window gets it for
-  // this analysis, and the session's metered database stays the one the user chose.
+  // The end use's recipe may name a metered database of its own; one that names none is analysed
+  // on the end uses' metered database the settings keep (the one an end-use analysis was last left
+  // on), never on the customers'. The session's metered database stays the one the user chose.
   const QString path =
-      model::ReadProfileAnalysisSettings(session_, session_.Selection.CurrentCustomerId, tariffId_,
-                                         session_.Selection.CurrentEndUseId, false, session_.MeteredLoadDbPath)
-          .Database;
+      model::RecipeDatabasePath(session_,
+                                model::ReadProfileAnalysisSettings(session_, session_.Selection.CurrentCustomerId,
+                                                                   tariffId_, session_.Selection.CurrentEndUseId, false)
+                                    .Database,
+                                session_.EndUseMeteredLoadDbPath);
   if (!TDBGrid1->CommitPendingRow()) return;
   analysis::AnalysisHost::Of(host_.Frame()).ShowAnalysis(session_, false, path);
 }

@@ -143,6 +143,10 @@ void FrmSCustMeteredLoad::Load() {
     });
     ApplyNumberFormat();
     curves_.Load(db_, shown_);
+  } catch (const session::DbError& e) {
+    // Days that could not be read are no days: said, and the window is not shown.
+    session_.prompter().message(kw::session::FailureText(e, e.description()));
+    readFailed_ = true;
   } catch (const std::exception&) {
     // Loading goes on without the step; the window shows what it could read.
   }

@@ -32,8 +32,10 @@ class FrmSCustMeteredLoad : public QWidget {
   FrmSCustMeteredLoad(session::Session& session, session::MeteredDatabase& db, session::FrmStartup* frame,
                       QWidget* parent = nullptr);
 
-  // The window's load: the customer selected in the session becomes the one it lists.
+  // The window's load: the customer selected in the session becomes the one it lists. Days that
+  // cannot be read are told (ReadFailed), never shown as none.
   void Load();
+  bool ReadFailed() const { return readFailed_; }
   const kw::metered::ShownCustomer& Shown() const { return shown_; }
   // The grid column of interval c (from 0).
   int IntervalColumn(int c) const { return firstInterval_ + c; }
@@ -88,6 +90,7 @@ class FrmSCustMeteredLoad : public QWidget {
   int intervals_ = 0;
   int firstInterval_ = 2;
   int dateColumn_ = 1;
+  bool readFailed_ = false;
 };
 
 }  // namespace kw::gui::metered

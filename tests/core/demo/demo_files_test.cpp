@@ -2,10 +2,13 @@
 // remade, by the mark the demo writes into its files; any other file is kept as it is, and the
 // set-up says which, why and what of the demo it lacks.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <functional>
 
 #include "demo/demo_builder.h"
@@ -360,4 +363,36 @@ TEST(DemoFiles, AModelNamedAsAMeteredFileIsRefusedAndAFileThatCannotBeWrittenIsN
   } catch (const session::DbError& e) {
     EXPECT_TRUE(e.description().startsWith("The file " + nowhere + " cannot be written: ")) << e.what();
   }
+}
+
+// A run killed outright (a kill no program can hold back) while it made the demo's files leaves
+// what it was making beside them, its journal and its hold on the folder: the next run removes
+// them, and writes the demo whole.
+TEST(DemoFiles, WhatARunKilledWhileMakingItsFilesLeftIsRemovedByTheNextRun) {
+  DemoPaths p;
+  const QStringList left{p.main + ".making", p.main + ".making-journal", p.metered + ".making2", p.endUses + ".making"};
+  const pid_t killed = fork();
+  if (killed == 0) {
+    // The killed run: it holds the folder, and has begun its files.
+    QLockFile lock(p.metered + ".lock");
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock()) _exit(2);
+    for (const QString& path : left) {
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly) || file.write("half made") <= 0) _exit(3);
+    }
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(QFile::exists(p.metered + ".lock"));
+
+  const session::DemoCreation made = session::CreateDemoDatabase(p.main);
+  EXPECT_TRUE(made.Written());
+  EXPECT_TRUE(made.Told().isEmpty()) << made.Told().join("\n").toStdString();
+  for (const QString& path : left + QStringList{p.metered + ".lock"})
+    EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+  for (const QString& path : {p.main, p.metered, p.endUses})
+    EXPECT_EQ(demo::ReadDemoFileMark(path), demo::DemoFileMark::Unchanged) << path.toStdString();
 }

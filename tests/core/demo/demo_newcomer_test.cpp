@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,10 @@
 #include "casesetup/customer_connection.h"
 #include "casesetup/household_statistics.h"
 #include "casesetup/yearly_energies.h"
+#include "customertypes/reanalysis.h"
 #include "estimation/estimation_driver.h"
 #include "fixtures.h"
+#include "model/analysis_settings.h"
 #include "reports/report_frame.h"
 #include "session/current_case.h"
 #include "session/demo_database.h"
@@ -61,7 +64,8 @@ TEST(DemoForANewcomer, EachProfileRecipeSelectsTheMeteredCustomersOfItsProfile) 
     ++types;
     const QString type = q.value(0).toString();
     SCOPED_TRACE(type.toStdString());
-    EXPECT_EQ(q.value(3).toString(), demo.metered) << "the demo's metered database, which Analyse opens at once";
+    EXPECT_EQ(model::RecipeDatabasePath(demo.s, q.value(3).toString(), {}), demo.metered)
+        << "the demo's metered database, which Analyse opens at once";
     const QStringList chosen =
         demo.Column(metered, "SELECT SINGLECUSTID FROM SINGLECUSTINFO WHERE " + q.value(2).toString());
     if (chosen.isEmpty()) {
@@ -97,12 +101,49 @@ TEST(DemoForANewcomer, EachProfileRecipeSelectsTheMeteredCustomersOfItsProfile) 
   while (u.next()) {
     ++uses;
     SCOPED_TRACE(u.value(0).toString().toStdString());
-    EXPECT_EQ(u.value(2).toString(), demo.endUses);
+    EXPECT_EQ(model::RecipeDatabasePath(demo.s, u.value(2).toString(), {}), demo.endUses);
     const QStringList chosen =
         demo.Column(endUses, "SELECT ENDUSEID FROM SINGLECUSTINFO WHERE " + u.value(1).toString());
     EXPECT_EQ(chosen, QStringList(3, u.value(0).toString()));
   }
   EXPECT_EQ(uses, 4);
+}
+
+// The demo's folder copied elsewhere, the first one still there: every analysis recipe of the copy
+// names the metered files beside the copy, never the first folder's, for the customer-type window,
+// the end-use window and the re-analysis alike.
+TEST(DemoForANewcomer, ACopyOfTheFolderAnalysesTheFilesBesideIt) {
+  TestEnv first, copy;
+  const QString made = first.path("kwentra_demo.db");
+  session::CreateDemoDatabase(made);
+  const QString main = copy.path("kwentra_demo.db");
+  for (const QString& file :
+       {made, session::DemoMeteredDatabasePath(made), session::DemoEndUseMeteredDatabasePath(made)})
+    ASSERT_TRUE(QFile::copy(file, copy.path(QFileInfo(file).fileName())));
+  session::Session& s = copy.session;
+  s.MainConnection.open(main);
+  s.Case.CurrentCaseId = "TWO";
+  ASSERT_NE(session::ReadCurrentCase(s), session::kCaseFailed);
+  const QString metered = session::DemoMeteredDatabasePath(main);
+  EXPECT_EQ(customertypes::RecipeDatabase(s, {"HOUSE_EH", "H1"}, "elsewhere.db"), metered);
+  QSqlQuery u = s.MainConnection.query("SELECT CUSTOMERID, ENDUSEID FROM ENDUSENAME");
+  int uses = 0;
+  while (u.next()) {
+    ++uses;
+    const QString stored =
+        model::ReadProfileAnalysisSettings(s, u.value(0).toString(), "H1", u.value(1).toString(), false).Database;
+    EXPECT_EQ(model::RecipeDatabasePath(s, stored, "elsewhere.db"), session::DemoEndUseMeteredDatabasePath(main));
+  }
+  EXPECT_EQ(uses, 4);
+
+  // A re-analysis of the copy reads the copy's customers and keeps its recipe naming them so.
+  const QString recipe = "SELECT DATABASE FROM TOTALLOADNAME WHERE CUSTOMERID = 'HOUSE_EH'";
+  const QString before = s.MainConnection.scalar(recipe).toString();
+  ASSERT_TRUE(QFile::remove(session::DemoMeteredDatabasePath(made)));
+  customertypes::ReanalyseCustomerTypes(s, {{"HOUSE_EH", "H1"}}, [](const QString&) {});
+  EXPECT_TRUE(copy.prompter.fileRequests.empty()) << "asked for a metered database";
+  EXPECT_TRUE(copy.prompter.messages().isEmpty()) << copy.prompter.messages().join("\n").toStdString();
+  EXPECT_EQ(s.MainConnection.scalar(recipe).toString(), before);
 }
 
 TEST(DemoForANewcomer, TheCaseHasItsInfeedMeteredOnEveryDayAsItsModelGivesIt) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <memory>
+
 #include "fake_metered_window.h"
+#include "held_database.h"
 #include "import_fixture.h"
 #include "scoped_environment.h"
 #include "session/dates.h"
@@ -300,15 +304,101 @@ TEST(ImportCommands, ADatabaseErrorFailsTheFileByNameThenTheSelectionGoesOnOrSto
       const QStringList m = f.messages();
       ASSERT_FALSE(m.isEmpty());
       EXPECT_TRUE(m[0].contains(a) && m[0].contains(c.reason)) << m[0].toStdString();
-      // The day-format import goes on with the next file, the hour-file import stops.
-      EXPECT_EQ(m.last(), hourFiles ? "0 of 2 files were stored.\nNot stored:\na.txt\nb.txt"
-                                    : "1 of 2 files were stored.\nStored:\nb.txt\nNot stored:\na.txt");
-      EXPECT_EQ(m.size(), 2);
+      // The day-format import goes on with the next file, the hour-file import stops; a file the
+      // other program's hold refused stops either, which its one message says with the files it
+      // did not store.
+      const bool held = !*c.setup;
+      const bool next = !hourFiles && !held;
+      EXPECT_TRUE(m.last().endsWith(held   ? "0 of 2 files were stored.\nNot stored:\na.txt\nb.txt: not read, as the "
+                                             "import stopped at a.txt"
+                                    : next ? "1 of 2 files were stored.\nStored:\nb.txt\nNot stored:\na.txt"
+                                           : "0 of 2 files were stored.\nNot stored:\na.txt\nb.txt"))
+          << m.last().toStdString();
+      EXPECT_EQ(m.size(), held ? 1 : 2);
       EXPECT_EQ(kw::test::RegisterValue(f.db(), "A", "NAME"), "") << "nothing of the failed file stays";
-      EXPECT_EQ(f.day("B", QDate(2005, 1, 2)).found, !hourFiles);
+      EXPECT_EQ(f.day("B", QDate(2005, 1, 2)).found, next);
       EXPECT_EQ(w.requeries, requeries + 1) << "the customer list is read again";
       EXPECT_FALSE(f.db().inTransaction());
     }
+  }
+}
+
+// Another program takes the database while the second of three files is read: each command stops
+// there, keeps the first file stored and says one thing, naming what the hold refused and every
+// file it did not store.
+TEST(ImportCommands, AHoldAtTheSecondOfThreeFilesStopsTheCommandWithOneMessage) {
+  const struct {
+    const char* name;
+    std::function<QStringList(ImportFixture&)> files;  // a, b and c
+    std::function<void(ImportFixture&, FakeMeteredWindow&, const QStringList&)> run;
+  } commands[] = {
+      {"day format",
+       [](ImportFixture& f) {
+         return QStringList{DayFile(f, "a.txt", {"A"}), DayFile(f, "b.txt", {"B"}), DayFile(f, "c.txt", {"C"})};
+       },
+       [](ImportFixture&, FakeMeteredWindow& w, const QStringList& files) {
+         w.onAsk = Answer(files);
+         ImportDayFormatFiles(w);
+       }},
+      {"Nord Pool",
+       [](ImportFixture& f) {
+         QStringList files;
+         for (const int day : {1, 2, 3}) {
+           files << f.file(
+               QString("%1.sdv").arg(QChar('a' + day - 1)),
+               ImportFixture::lines({QString("FB;PO;2005;1;%1;SE;SEK;").arg(day) + kw::test::HourValues(1, ";")}));
+         }
+         return files;
+       },
+       [](ImportFixture& f, FakeMeteredWindow& w, const QStringList& files) {
+         f.prompter().answerText("PO1,1870,H9").answerFiles(files);
+         ImportNordPoolFiles(w);
+       }},
+      {"ABB",
+       [](ImportFixture& f) {
+         QString line = QString("M1").leftJustified(20, ' ') + "kWh  ";
+         for (int h = 0; h < 24; ++h) line += QString::number(h + 1).rightJustified(7, ' ');
+         QStringList files;
+         for (const char* day : {"150304", "160304", "170304"})
+           files << f.file(QString(day) + ".txt", ImportFixture::lines({line}));
+         return files;
+       },
+       [](ImportFixture& f, FakeMeteredWindow& w, const QStringList& files) {
+         f.prompter().answerFiles(files);
+         ImportAbbFiles(w);
+       }},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    ImportFixture f;
+    FakeMeteredWindow w(f.s, f.db());
+    const QStringList files = c.files(f);
+    QStringList names;
+    for (const QString& file : files) names << QFileInfo(file).fileName();
+    f.db().exec("PRAGMA busy_timeout = 20");
+    std::unique_ptr<kw::test::FileTaken> taken;
+    // Taken as the second file is read (read only, where the import's own transaction keeps a
+    // whole hold out), let go while the message is read.
+    f.prompter().onProgress = [&](const kw::test::PromptRecord& r) {
+      if (taken || !r.text.endsWith(names[1])) return;
+      taken = std::make_unique<kw::test::FileTaken>(f.db().path(), kw::test::OtherProgram::Hold::Exclusive);
+      if (!taken->Taken())
+        taken = std::make_unique<kw::test::FileTaken>(f.db().path(), kw::test::OtherProgram::Hold::Reading);
+    };
+    f.prompter().onMessage = [&](const QString&) { taken.reset(); };
+    const int rows = f.rows();
+    c.run(f, w, files);
+    f.prompter().onProgress = nullptr;
+    f.prompter().onMessage = nullptr;
+    ASSERT_EQ(f.messages().size(), 1) << f.messages().join("\n").toStdString();
+    const QString m = f.messages()[0];
+    EXPECT_TRUE(m.startsWith("The database is in use by another program; try again later.\nNothing of the file " +
+                             files[1] + " is stored."))
+        << m.toStdString();
+    EXPECT_TRUE(m.endsWith("1 of 3 files were stored.\nStored:\n" + names[0] + "\nNot stored:\n" + names[1] + "\n" +
+                           names[2] + ": not read, as the import stopped at " + names[1]))
+        << m.toStdString();
+    EXPECT_EQ(f.rows() - rows, 1) << "the first file's day stays stored, the others' are not";
   }
 }
 

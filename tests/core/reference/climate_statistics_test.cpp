@@ -6,7 +6,9 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "held_database.h"
 #include "model_fixture.h"
 
 using namespace kw::reference;
@@ -210,6 +212,28 @@ TEST(AverageYear, TheCommandStoresTheSeriesUnderTheGivenNameAndYear) {
   while (q.next()) rows << q.value(0).toString() + "=" + QString::number(q.value(1).toDouble());
   EXPECT_EQ(rows, QStringList({"1961-01-01=2", "1961-01-02=2", "1961-01-03=5"}));
   EXPECT_EQ(f.db().scalar("SELECT NAME FROM CLIMATE WHERE CLIMATEID = '6910-ave'").toString(), "Oslo average");
+}
+
+// Another program takes the main file while the new series' station name is asked: the series is
+// stored with its station row or not at all, and the command says the one thing.
+TEST(AverageYear, AStationNameAskedWhileTheFileIsTakenStoresNeitherDaysNorRow) {
+  ModelFixture f;
+  f.addTemperatures("6910", QDate(1961, 1, 1), {1.0f, 2.0f, 3.0f});
+  f.db().exec("PRAGMA busy_timeout = 20");
+  std::unique_ptr<kw::test::FileTaken> taken;
+  f.prompter().whileOpen = [&](const QString& text) {
+    if (text.startsWith("Please give name for climateId"))
+      taken = std::make_unique<kw::test::FileTaken>(f.db().path(), kw::test::OtherProgram::Hold::Exclusive);
+  };
+  f.prompter().onMessage = [&](const QString&) { taken.reset(); };
+  f.prompter().answerText("NEWS,1961").answerText("New station");
+  EstimateAverage(f.s, "6910");
+  f.prompter().whileOpen = nullptr;
+  f.prompter().onMessage = nullptr;
+  taken.reset();
+  EXPECT_EQ(f.prompter().messages(), QStringList{"The database is in use by another program; try again later."});
+  EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM CLIMATEDATA WHERE CLIMATEID = 'NEWS'").toInt(), 0);
+  EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM CLIMATE WHERE CLIMATEID = 'NEWS'").toInt(), 0);
 }
 
 // An answer without a year ("2O05", a letter O for a zero) is told and asked again, until it reads

@@ -32,12 +32,15 @@ const QString kRecipe = QStringLiteral(
     "FROM %1 WHERE CUSTOMERID = ? AND %2 = ?");
 
 // Types CT/H1 (all metered customers) and CT3/H1 (its own selection, period and count), both on
-// the fixture's metered database; CT's end uses HEAT (no recipe) and LAMP (a recipe of its own).
+// the fixture's metered database, which is also the end uses' of the settings; CT's end uses HEAT
+// (no recipe) and LAMP (a recipe of its own).
 class AnalysisWindowProfile : public ::testing::Test {
  protected:
   AnalysisWindowProfile() {
     f.metered().close();
     f.s.MeteredLoadDbPath = f.meteredPath;
+    // An end use whose recipe names no metered database is analysed on the end uses' one.
+    f.s.EndUseMeteredLoadDbPath = f.meteredPath;
     const QVariantMap own{{"SQLSTMT", "(TARIFFID = 'H1')"},
                           {"ABA", 0},
                           {"NoOfDays", 2},

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include "gui/analysis/analysis_host.h"
 #include "gui/common/frm_spreadsheet.h"
 #include "gui/session/frm_startup.h"
+#include "held_database.h"
 #include "session/dates.h"
 
 using namespace kw::gui::analysis;
@@ -216,19 +218,99 @@ TEST_F(FrmAnalyseSCustTest, ShortDayCurvesStopTheLoadAndNoRecipeIsStored) {
   EXPECT_FALSE(Recipe("SQLSTMT").isValid());
 }
 
+// Find Total Demand sums the selection over the period of its dialog, which is its own: the recipe
+// of the stored profile keeps its days and date, in the window and at Exit.
 TEST_F(FrmAnalyseSCustTest, FindTotalDemandSumsTheSelectionAndKeepsTheSavedDate) {
   // A recipe is stored over a stored type only.
-  f.addTotalloadName("CT", "H1");
+  f.addTotalloadName("CT", "H1", {{"Date", "2005-01-05"}, {"NoOfDays", 2}, {"ABA", 0}});
   FrmAnalyseSCust* w = Open();
   TypeFilter(w, "TARIFFID", "H1 ");
   Answer(w, AnalysisFixture::First, 3);
   w->FindTotalDemand();
   EXPECT_EQ(f.prompter().messages().last(), "Sum curve for 2 customers produced.");
   EXPECT_TRUE(OpenWindows().contains("Graph :Total metered load for 2 customers."));
-  EXPECT_EQ(kw::session::DateFromSql(Recipe("\"Date\"")), AnalysisFixture::First);
-  EXPECT_EQ(Recipe("NOOFDAYS").toInt(), 3);
-  EXPECT_EQ(w->Settings().Date, AnalysisFixture::First);
-  EXPECT_EQ(w->Settings().NoOfDays, 3);
+  EXPECT_EQ(w->Settings().Date, QDate(2005, 1, 5));
+  EXPECT_EQ(w->Settings().NoOfDays, 2);
+  w->ExitWindow();
+  EXPECT_EQ(kw::session::DateFromSql(Recipe("\"Date\"")), QDate(2005, 1, 5));
+  EXPECT_EQ(Recipe("NOOFDAYS").toInt(), 2);
+  EXPECT_EQ(Recipe("ABA").toInt(), 0);
+  EXPECT_EQ(Recipe("SQLSTMT").toString(), "TARIFFID = 'H1'");
+}
+
+// Another program takes a file while an analysis's dialog is answered, or while its filter reads
+// the customers: the command says the one thing, the window keeps the recipe and selection it had
+// (the grid, its filter cells, the rows it shows), and Exit leaves the stored recipe as it was.
+TEST_F(FrmAnalyseSCustTest, AStoppedCommandLeavesTheRecipeAsItWasAtExitToo) {
+  f.addTotalloadName("CT", "H1",
+                     {{"SQLSTMT", "TARIFFID = 'H1'"},
+                      {"Date", "2005-01-05"},
+                      {"NoOfDays", 2},
+                      {"ABA", 0},
+                      {"DATABASE", f.meteredPath}});
+  const QString recipe =
+      "SELECT SQLSTMT, QUALITYCHECK, ABA, NOOFDAYS, \"Date\", NOOFCUSTOMERS, CALENDAR, DATABASE "
+      "FROM TOTALLOADNAME WHERE CUSTOMERID = 'CT'";
+  const auto stored = [&] {
+    QSqlQuery q = f.db().query(recipe);
+    QStringList values;
+    while (q.next())
+      for (int c = 0; c < 8; ++c) values << q.value(c).toString();
+    return values.join('|');
+  };
+  const QString before = stored();
+  for (const char* held : {"main file in the dialog", "metered file at the filter"}) {
+    SCOPED_TRACE(held);
+    const bool main = QString::fromLatin1(held).startsWith("main");
+    FrmAnalyseSCust* w = Open();
+    ASSERT_TRUE(w->Loaded());
+    f.db().exec("PRAGMA busy_timeout = 20");
+    QSqlQuery(w->Database().database()).exec("PRAGMA busy_timeout = 20");
+    const int rows = w->TDBGrid2->RowCount();
+    const int tariff = w->TDBGrid2->ColumnIndex("TARIFFID");
+    f.prompter().clearLog();
+    std::unique_ptr<kw::test::FileTaken> taken;
+    const auto take = [&] {
+      taken = std::make_unique<kw::test::FileTaken>(main ? f.db().path() : f.meteredPath,
+                                                    kw::test::OtherProgram::Hold::Exclusive);
+      ASSERT_TRUE(taken->Taken());
+    };
+    // The other program lets go while its in-use message is read.
+    f.prompter().onMessage = [&](const QString&) { taken.reset(); };
+    if (main) {
+      Answer(w, AnalysisFixture::First, 6);
+      const auto given = w->AskParameters;
+      w->AskParameters = [&](kw::analysis::AnalyseDialogValues& v) {
+        take();
+        given(v);
+      };
+      f.prompter().answerText("2");
+      w->Command5->click();
+    } else {
+      take();
+      TypeFilter(w, "TARIFFID", "H9 ");
+    }
+    f.prompter().onMessage = nullptr;
+    taken.reset();
+    EXPECT_EQ(f.prompter().messages(), QStringList{"The database is in use by another program; try again later."});
+    EXPECT_EQ(w->TDBGrid2->FilterText(tariff), "H1 ");
+    EXPECT_EQ(w->TDBGrid2->RowCount(), rows);
+    EXPECT_EQ(w->Settings().SqlStmt, "TARIFFID = 'H1'");
+    EXPECT_EQ(w->Settings().NoOfDays, 2);
+    EXPECT_EQ(w->Settings().Date, QDate(2005, 1, 5));
+    const QByteArray file = [&] {
+      QFile main(f.db().path());
+      return main.open(QIODevice::ReadOnly) ? main.readAll() : QByteArray();
+    }();
+    f.prompter().clearAnswers();
+    w->Command1->click();
+    EXPECT_EQ(stored(), before);
+    QFile after(f.db().path());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == file) << "Exit wrote the recipe it found";
+    EXPECT_TRUE(OpenWindows().filter("Single customer database").isEmpty());
+    f.db().exec("PRAGMA busy_timeout = 5000");
+  }
 }
 
 TEST_F(FrmAnalyseSCustTest, AnalyseDifferencesShowsItsReport) {

@@ -200,6 +200,25 @@ TEST_F(FrmCustomerTypeTest, AProfileSetImportStoppedByAHoldSaysOneThing) {
   }
 }
 
+// A profile-set file refused for what it holds, while another program holds the main file whole,
+// says that one thing: an import that stored nothing reads no rows again to show.
+TEST_F(FrmCustomerTypeTest, ARefusedProfileSetFileWhileTheFileIsHeldSaysOneThing) {
+  FrmCustomerType* w = OpenCustomerTypes();
+  const QString bad = f.env.path("bad.txt");
+  session::WriteTextFile(bad, "\r\n");
+  db().exec("PRAGMA busy_timeout = 20");
+  prompter().clearLog();
+  prompter().answerFiles({bad});
+  {
+    const FileTaken taken(db().path(), OtherProgram::Hold::Exclusive);
+    ASSERT_TRUE(taken.Taken());
+    w->MnuImportLorpaData->trigger();
+  }
+  EXPECT_EQ(prompter().messages(), QStringList{"0 rows stored in TOTALLOADDATA from 0 of 1 files.\nFiles not "
+                                               "stored:\nbad.txt: Record 1 holds no customer type id."});
+  db().exec("PRAGMA busy_timeout = 5000");
+}
+
 // A customer type id may hold "/": each export proposes a file name, never a folder named by the
 // id, so that the two files of the window's Export are proposed side by side under names of their own.
 TEST_F(FrmCustomerTypeTest, ExportsProposeNamesNotFoldersForAnIdHoldingASlash) {

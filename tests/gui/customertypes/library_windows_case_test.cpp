@@ -51,6 +51,8 @@ class LibraryWindows : public ::testing::Test {
   LibraryWindows() {
     f.metered().close();
     f.s.MeteredLoadDbPath = f.meteredPath;
+    // The end uses' metered database too: HEAT's recipe names none.
+    f.s.EndUseMeteredLoadDbPath = f.meteredPath;
     for (const char* plane : {"A", "B", "S"}) AddRow(f.db(), "DATATYPE", {{"DATATYPEID", plane}, {"NAME", plane}});
     f.addTotalloadName("CT", "H1", {{"DATABASE", f.meteredPath}, {"Calendar", "CAL"}, {"NAME", "Norsk"}});
     f.addProfile("CT", "H1", "WD", "WINTER", "*", "B", Ramp(24, 1, 1));

@@ -298,12 +298,15 @@ TEST_F(EndUsesOnDemo, CalibrationAndTheGridShowsTheStoredValues) {
 }
 
 // "Analyse" opens the analysis window in end-use mode on the end use's own metered database when
-// its recipe names one, else on the session's; the session's metered database stays as it was.
+// its recipe names one, else on the end uses' metered database of the settings; the session's
+// metered database stays as it was.
 TEST_F(EndUsesOnDemo, AnalyseHandsTheEndUsesDatabaseToTheAnalysisWindow) {
   FrmEnduseType* w = OpenHouseholdEndUses();
   ASSERT_NE(w, nullptr);
   const QString sessionPath = session::DemoMeteredDatabasePath(o.session.MainDbPath);
   o.session.MeteredLoadDbPath = sessionPath;
+  const QString endUsesPath = session::DemoEndUseMeteredDatabasePath(o.session.MainDbPath);
+  o.session.EndUseMeteredLoadDbPath = endUsesPath;
   QTemporaryDir dir;
   const QString ownPath = dir.filePath("enduse_metered.db");
   ASSERT_TRUE(QFile::copy(sessionPath, ownPath));
@@ -315,7 +318,7 @@ TEST_F(EndUsesOnDemo, AnalyseHandsTheEndUsesDatabaseToTheAnalysisWindow) {
     int row;
     QString path;
   };
-  for (const Case& c : {Case{0, ownPath}, Case{1, sessionPath}}) {
+  for (const Case& c : {Case{0, ownPath}, Case{1, endUsesPath}}) {
     SCOPED_TRACE(c.row);
     auto& analysis = gui::analysis::AnalysisHost::Of(o.frame);
     if (analysis.Window()) analysis.Window()->MenuExit();
@@ -327,6 +330,40 @@ TEST_F(EndUsesOnDemo, AnalyseHandsTheEndUsesDatabaseToTheAnalysisWindow) {
     EXPECT_EQ(o.session.Selection.CurrentEndUseId, w->TDBGrid1->Value(c.row, "ENDUSEID").toString());
     EXPECT_EQ(o.session.MeteredLoadDbPath, sessionPath);
   }
+}
+
+// An end use without a metered database of its own (a new end use's recipe names none) is analysed
+// on the end uses' metered database an end-use analysis was last left on with Exit, never on the
+// customers'; leaving the analysis keeps it for the next one, and the customers' stays theirs.
+TEST_F(EndUsesOnDemo, AnEndUseWithoutAFileOfItsOwnIsAnalysedOnTheEndUsesFileLeftLast) {
+  FrmEnduseType* w = OpenHouseholdEndUses();
+  ASSERT_NE(w, nullptr);
+  const QString customersPath = session::DemoMeteredDatabasePath(o.session.MainDbPath);
+  o.session.MeteredLoadDbPath = customersPath;
+  o.session.EndUseMeteredLoadDbPath = QStringLiteral("SingleEnduse*.db");
+  QTemporaryDir dir;
+  const QString own = dir.filePath("SingleEnduse_own.db");
+  ASSERT_TRUE(QFile::copy(session::DemoEndUseMeteredDatabasePath(o.session.MainDbPath), own));
+  const QString first = w->TDBGrid1->Value(0, "ENDUSEID").toString();
+  db().exec("UPDATE ENDUSENAME SET DATABASE = ? WHERE CUSTOMERID = 'HOUSE_EH' AND ENDUSEID = ?", {own, first});
+  db().exec("UPDATE ENDUSENAME SET DATABASE = NULL WHERE CUSTOMERID = 'HOUSE_EH' AND ENDUSEID <> ?", {first});
+  auto& analysis = gui::analysis::AnalysisHost::Of(o.frame);
+  w->ButtonClick(FrmEnduseType::kAnalyse, 0);
+  ASSERT_NE(analysis.Window(), nullptr);
+  ASSERT_TRUE(analysis.Window()->Loaded());
+  analysis.Window()->Command1->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(analysis.Window(), nullptr);
+  EXPECT_EQ(o.session.EndUseMeteredLoadDbPath, own);
+
+  prompter().clearLog();
+  w->ButtonClick(FrmEnduseType::kAnalyse, 1);
+  gui::analysis::FrmAnalyseSCust* a = analysis.Window();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->LdbMeteredLoad, own);
+  EXPECT_EQ(a->Database().path(), own);
+  EXPECT_TRUE(prompter().fileRequests.empty()) << "asked for a database";
+  EXPECT_EQ(o.session.MeteredLoadDbPath, customersPath);
 }
 
 // The profile editor opens maximised, with room for the day's interval columns, and scaled to the

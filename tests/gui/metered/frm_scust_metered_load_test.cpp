@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <numeric>
 
 #include "gui/common/frm_spreadsheet.h"
+#include "held_database.h"
 #include "import_fixture.h"
 #include "metered_program.h"
 #include "session/cell_validation.h"
@@ -389,4 +391,28 @@ TEST(FrmSCustMeteredLoad, ReadsAndWritesOnlyTheFileItWasOpenedOn) {
     typed += 1;
   }
   EXPECT_EQ(StoredIn(other, kJan1), theirs);
+}
+
+// Days that cannot be read, the metered file held whole by another program, are told once and
+// shown in no window, rather than as a customer without days; once the file is free they show.
+TEST(FrmSCustMeteredLoad, DaysThatCannotBeReadAreToldAndShownInNoWindow) {
+  MeteredProgram p = Program(true, 60);
+  FrmSingleCust& w = p.open();
+  for (int r = 0; r < w.TDBGrid1->RowCount(); ++r) {
+    if (w.TDBGrid1->Text(r, w.TDBGrid1->ColumnIndex("SINGLECUSTID")) == "C") w.TDBGrid1->SetCurrentCell(r, 0);
+  }
+  QSqlQuery(p.meteredDb().database()).exec("PRAGMA busy_timeout = 20");
+  p.prompter.clearLog();
+  {
+    const kw::test::FileTaken taken(p.metered, kw::test::OtherProgram::Hold::Exclusive);
+    ASSERT_TRUE(taken.Taken());
+    w.Command2->click();
+  }
+  EXPECT_EQ(p.prompter.messages(), QStringList{kw::test::kInUse});
+  EXPECT_EQ(p.host().MeteredLoad(), nullptr) << "a window of no days";
+  p.prompter.clearLog();
+  w.Command2->click();
+  ASSERT_NE(p.host().MeteredLoad(), nullptr);
+  EXPECT_EQ(p.host().MeteredLoad()->TDBGrid1->RowCount(), 2);
+  EXPECT_TRUE(p.prompter.messages().isEmpty());
 }

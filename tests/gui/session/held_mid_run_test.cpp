@@ -148,9 +148,6 @@ const std::vector<MidRunCommand>& Commands() {
        [](Opened&, QWidget* w, const QString&, const Hold&) { Analysis(w)->Command7->click(); }, 2,
        Files::Metered, false,
        [](Opened&, QWidget* w) { return Stopped("The total demand", AnalysedCustomer(w, 1)); }},
-      {"FindTotalDemandMainTaken", kHouseholds,
-       [](Opened&, QWidget* w, const QString&, const Hold&) { Analysis(w)->Command7->click(); }, 2,
-       Files::Main},
       {"AnalyseDifferences", kHouseholds,
        [](Opened&, QWidget* w, const QString&, const Hold&) { Analysis(w)->CmdDifferanseAnalyse->click(); },
        2, Files::Metered, false,
@@ -493,6 +490,30 @@ TEST(HeldMainFile, TheSumCurveDrawsTheCurve) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Lines(p.messages()), "Sum curve for 1 customers produced.");
   EXPECT_EQ(static_cast<int>(o.frame.findChildren<gui::common::FrmGraph*>().size()), windowsBefore + 1);
+}
+
+// Find Total Demand of the analysis window reads the metered database alone and stores nothing: with
+// the main file held whole by another program it draws the sum of the selected customers.
+TEST(HeldMainFile, FindTotalDemandDrawsTheSum) {
+  Opened o(DefaultScreenFontSize());
+  ASSERT_TRUE(o.started);
+  gui::analysis::FrmAnalyseSCust* w = ShowHouseholdAnalysis(o);
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  ScriptedPrompter& p = o.env.prompter;
+  p.clearLog();
+  const QString mainPath = o.session.MainConnection.path();
+  const auto before = Contents(mainPath);
+  const auto graphs = o.frame.findChildren<gui::common::FrmGraph*>().size();
+  {
+    const FileTaken taken(mainPath, OtherProgram::Hold::Exclusive);
+    ASSERT_TRUE(taken.Taken());
+    w->Command7->click();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(Lines(p.messages()), "Sum curve for 3 customers produced.");
+  EXPECT_EQ(o.frame.findChildren<gui::common::FrmGraph*>().size(), graphs + 1);
+  EXPECT_EQ(Changed(before, Contents(mainPath)), "");
 }
 
 // The other commands of the metered-data window that read the metered database alone run as ever
