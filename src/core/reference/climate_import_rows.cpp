@@ -1,6 +1,5 @@
 #include "reference/climate_import_rows.h"
 
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -86,19 +85,25 @@ int ImportedDays::Rows() const {
 }
 
 QString DaysWithoutTemperatureNote(const ImportedDays& days) {
-  QSet<QPair<int, qint64>> marked;
+  const std::vector<ImportedDay>& all = days.Days();
+  const auto isMarked = [](const ImportedDay& d) { return d.temperature == kMissingDayTemperature; };
+  if (std::none_of(all.begin(), all.end(), isMarked)) return {};
+  // A day given again overwrites what the file gave for it before, as it does in the table.
+  QHash<QPair<int, qint64>, const ImportedDay*> last;
+  for (const ImportedDay& d : all) last.insert(qMakePair(d.station, d.day), &d);
+  int count = 0;
   const ImportedDay* first = nullptr;
-  for (const ImportedDay& d : days.Days()) {
-    if (d.temperature != kMissingDayTemperature) continue;
-    marked.insert(qMakePair(d.station, d.day));
-    if (!first || d.day < first->day) first = &d;
+  for (const ImportedDay* d : std::as_const(last)) {
+    if (!isMarked(*d)) continue;
+    ++count;
+    if (!first || d->day < first->day) first = d;
   }
   if (!first) return {};
   const bool stations = days.Stations().size() > 1;
   return QStringLiteral(
              "Days without a measured temperature: %1, the first %2; they are stored as days without a "
              "temperature (-100).")
-      .arg(marked.size())
+      .arg(count)
       .arg(session::GeneralDate(QDate::fromJulianDay(first->day)) +
            (stations ? QStringLiteral(" (station ") + days.Stations()[first->station] + QStringLiteral(")")
                      : QString()));

@@ -123,12 +123,11 @@ class TextLines {
 
 // Stores the days in CLIMATEDATA as UpdateClimateData does — the temperature with one decimal (no
 // value for NaN), a stored station and date overwritten — through one statement prepared once, in
-// one transaction
-// on the main database. With `registerStations` every station of the days that CLIMATE lacks is added
-// in the same transaction (AddClimateIfMissing, which asks for its name). The rows stored (a day
-// given twice counted once), or nullopt after telling why nothing was stored. A change the
-// database refuses is told alone, or with `source` (ImportedFile), the file the days were read
-// from, of which nothing is stored.
+// one transaction on the main database. With `registerStations` every station of the days that
+// CLIMATE lacks is added in the same transaction (AddClimateIfMissing, which asks for its name). The
+// rows stored (a day given twice counted once), or nullopt after telling why nothing was stored. A
+// change the database refuses is told alone, or with `source` (ImportedFile), the file the days were
+// read from, of which nothing is stored.
 std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations = false,
                                     const QString& source = {});
 
