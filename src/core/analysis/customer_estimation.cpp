@@ -27,6 +27,9 @@ const QString kCaption = QStringLiteral("Analysis of single customers");
 
 enum class Variant { Normalised, Alias, Plain };
 
+// A day's temperature in a listing: empty for a day without one, never the missing mark.
+QString TemperatureCell(float t) { return t == Missing ? QString() : GeneralNumber(t); }
+
 void AppendLine(session::ReportText& report, const QStringList& fields) {
   report.AppendReportText(fields.join(kTab));
   report.AppendReportText(CrLf);
@@ -295,7 +298,7 @@ class Run {
                          d.LoadTypeSeasonId[lt],
                          d.LoadTypeDaytypeId[lt],
                          d.LoadTypeTempBandId[lt],
-                         GeneralNumber(period_.Temperatures[static_cast<std::size_t>(day)])};
+                         TemperatureCell(period_.Temperatures[static_cast<std::size_t>(day)])};
       for (const float v : period_.Day(day)) fields << (metered::IsNoValue(v) ? QString() : GeneralNumber(v));
       AppendLine(report_, fields);
     }

@@ -82,23 +82,21 @@ struct NormalPeriod {
 // Reads and classifies the normal period of a climate; nothing after a message.
 std::optional<NormalPeriod> ReadNormalPeriod(Session& s, const EstimationResult& r, estimation::DayCalendar& calendar,
                                              const QString& climateId) {
+  // Whole years only: a year stored in part would count as a whole one in the mean.
   const estimation::ClimateDataYears stored = estimation::GetClimateDataYears(s, climateId, kNormalPeriodYearsBack);
-  if (stored.Years <= 0) {
+  if (stored.FirstDay == session::ZeroDate) {
     s.prompter().message(kMissingClimate + climateId);
     return std::nullopt;
   }
-  // A first year that is stored only in part would count as a whole year in the mean.
-  QDate first = stored.FirstDay;
-  if (first.month() != 1 || first.day() != 1) first = QDate(first.year() + 1, 1, 1);
-  const int years = stored.LastDay.year() - first.year() + 1;
-  if (years < 1) {
+  if (stored.Years < 1) {
     s.prompter().message(QStringLiteral("No whole year of climate data for a normal period, CLIMATEID :") + climateId);
     return std::nullopt;
   }
+  const QDate first = stored.FirstDay;
   const auto days = static_cast<int>(first.daysTo(stored.LastDay) + 1);
   const std::optional<ClassifiedDays> read = ReadClassifiedDays(s, calendar, climateId, first, days, first.year());
   if (!read) return std::nullopt;
-  return NormalPeriod{climateId, years, SummariseLoadTypeDays(r, *read)};
+  return NormalPeriod{climateId, stored.Years, SummariseLoadTypeDays(r, *read)};
 }
 
 // The graph of one value per year and series.

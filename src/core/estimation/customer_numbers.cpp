@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "estimation/engine_support.h"
+#include "model/climate.h"
 #include "session/dates.h"
 #include "session/format.h"
+#include "session/text.h"
 
 namespace kw::estimation {
 
@@ -211,18 +213,30 @@ int CalculateNumberOfCustomersForRow(Session& s, EstimationResult& r, int row, s
 ClimateDataYears GetClimateDataYears(Session& s, const QString& climateId, int yearsBack) {
   ClimateDataYears out;
   out.FirstDay = out.LastDay = session::ZeroDate;
-  QSqlQuery q = s.MainConnection.query(
-      QStringLiteral("SELECT MIN(DATE), MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {climateId.trimmed()});
+  const QString id = climateId.trimmed();
+  QSqlQuery q =
+      s.MainConnection.query(QStringLiteral("SELECT MIN(DATE), MAX(DATE) FROM CLIMATEDATA WHERE CLIMATEID = ?"), {id});
   if (!q.next()) return out;
-  QDate first = session::DateFromSql(q.value(0));
-  QDate last = session::DateFromSql(q.value(1));
+  const QDate first = session::DateFromSql(q.value(0));
+  const QDate last = session::DateFromSql(q.value(1));
   if (first == session::ZeroDate || last == session::ZeroDate) return out;
-  if (last.month() != 12 || last.day() != 31) last = QDate(last.year() - 1, 12, 31);
-  const QDate back = last.addYears(-yearsBack);
-  if (back > first) first = QDate(back.year(), 1, 1);
-  out.FirstDay = first;
-  out.LastDay = last;
-  out.Years = std::max(last.year() - first.year() + 1, 0);
+  // The days a line reads run from the station's first row to its last, a measured day or one
+  // marked missing alike, and a gap of up to a week beyond either is filled: a year is whole where
+  // its 1 January and its 31 December lie no further out.
+  const QDate lastReach = last.addDays(model::kShortGapDays);
+  int lastYear = lastReach.month() == 12 && lastReach.day() == 31 ? lastReach.year() : lastReach.year() - 1;
+  const QDate firstReach = first.addDays(-model::kShortGapDays);
+  int firstYear = firstReach.month() == 1 && firstReach.day() == 1 ? firstReach.year() : firstReach.year() + 1;
+  // A TYPE "A" station's first stored year stands for every year, round which its days wrap.
+  const QVariant type = s.MainConnection.scalar(QStringLiteral("SELECT TYPE FROM CLIMATE WHERE CLIMATEID = ?"), {id});
+  if (type.isValid() && session::TrimBlanks(type.toString()).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
+    firstYear = std::min(firstYear, first.year());
+    lastYear = std::max(lastYear, first.year());
+  }
+  firstYear = std::max(firstYear, lastYear - yearsBack);
+  out.FirstDay = QDate(firstYear, 1, 1);
+  out.LastDay = QDate(lastYear, 12, 31);
+  out.Years = std::max(lastYear - firstYear + 1, 0);
   return out;
 }
 

@@ -41,10 +41,13 @@ int CalculateNumberOfCustomers(session::Session& s, EstimationResult& r);
 int CalculateNumberOfCustomersForRow(session::Session& s, EstimationResult& r, int row, std::span<const int> loadTypes,
                                      std::span<const float> temps, const QDate& start, int days);
 
-// The years of a climate station for a normal period: from its first stored day to its last
-// stored 31 December (the last stored day moved to 31 December of the year before when it is not
-// one), and from 1 January `yearsBack` years before that end when the store reaches further back.
-// Years 0 and zero dates when the station has no data. Throws session::DbError.
+// The whole calendar years of a climate station for a normal period, as a customer line reads its
+// days (a station's days run from its first row to its last, measured or marked missing alike, and
+// a gap of up to a week beyond either end is filled as any short gap): from the first 1 January to
+// the last 31 December that lie within its rows or such a gap, and from 1 January `yearsBack` years
+// before that end when the rows reach further back. A TYPE "A" station's first stored year, which
+// stands for every year, is whole. Years 0 and zero dates when the station has no row; Years 0 or
+// less, with the dates, when it has no whole year. Throws session::DbError.
 struct ClimateDataYears {
   int Years = 0;
   QDate FirstDay;

@@ -3,8 +3,21 @@
 #include "model/climate.h"
 #include "session/busy.h"
 #include "session/format.h"
+#include "session/text.h"
 
 namespace kw::inspection {
+
+namespace {
+
+constexpr float kMissingTemperature = -100;
+
+// A customer without a climate station (no id, or "?") reads zeros for its days.
+bool NoClimateStation(const QString& climateId) {
+  const QString id = session::TrimBlanks(climateId);
+  return id.isEmpty() || id == QLatin1String("?");
+}
+
+}  // namespace
 
 CustomerPeak PeakOf(const MeteredSeries& series) {
   CustomerPeak p;
@@ -54,7 +67,7 @@ InspectionOutput PeakDaysOutput(const session::Session& s, const std::vector<Cus
         g.GraphValues(k, static_cast<int>(i) + 1) = p.Day[static_cast<size_t>(k - 1)] / u.DisplayEnergyDivisor;
       cells << ShortDate(s, p.Read.PeakDate) << QString::number(p.Read.PeakHour)
             << session::Format(p.Read.PeakValue / u.DisplayPowerDivisor, QStringLiteral("###########"))
-            << session::Format(p.Temperature, QStringLiteral("##.#"));
+            << (p.Temperature ? session::Format(*p.Temperature, QStringLiteral("##.#")) : QString());
     } else {
       // No value above 0: no peak to date, and the curve stays 0.
       cells << QString() << QString() << QString() << QString();
@@ -79,12 +92,17 @@ std::optional<InspectionOutput> PeakDays(metered::MeteredWindow& w) {
     if (p.HasPeak()) {
       model::ClimateSeries t;
       try {
-        t = model::ReadStationDays(s, series.Info.ClimateId, p.Read.PeakDate, p.Read.PeakDate, -100, QString());
+        t = model::ReadStationDays(s, series.Info.ClimateId, p.Read.PeakDate, p.Read.PeakDate, kMissingTemperature,
+                                   QString());
       } catch (const session::DbError& e) {
         s.prompter().message(session::FailureText(e, e.description()));
         return std::nullopt;
       }
-      p.Temperature = t.Temperatures.empty() ? 0.0f : t.Temperatures.front();
+      // No station, or none stored for the day (no row, the missing mark or a cleared value): no
+      // temperature, never 0 °C or the mark itself.
+      if (!NoClimateStation(series.Info.ClimateId) && !t.Temperatures.empty() &&
+          t.Temperatures.front() != kMissingTemperature)
+        p.Temperature = t.Temperatures.front();
     }
     peaks.push_back(std::move(p));
     s.prompter().yield();

@@ -1,6 +1,7 @@
 #include "reference/climate_days.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 #include "session/dates.h"
 #include "session/locale_text.h"
@@ -111,14 +112,25 @@ QString DayText(const QDate& date) { return session::LocaleDateText(session::Wal
 
 QString ClimateTipText(const QString& climateId, const ClimateDays& days) {
   if (days.empty()) return {};
+  // A run of days without a measured temperature — no row, or a row marked missing — between the
+  // station's first and last rows is a missing period.
   QString gaps;
-  for (size_t k = 1; k < days.size(); ++k) {
-    if (days.day[k] - days.day[k - 1] <= 1) continue;
-    gaps += QStringLiteral("Start date of missing period: ") + DayText(QDate::fromJulianDay(days.day[k - 1] + 1)) +
+  std::optional<qint64> gapFrom;
+  qint64 expected = days.day.front();
+  const auto endGap = [&](qint64 last) {
+    gaps += QStringLiteral("Start date of missing period: ") + DayText(QDate::fromJulianDay(*gapFrom)) +
             QLatin1Char('\n');
-    gaps += QStringLiteral("End date of missing period: ") + DayText(QDate::fromJulianDay(days.day[k] - 1)) +
-            QLatin1Char('\n');
+    gaps += QStringLiteral("End date of missing period: ") + DayText(QDate::fromJulianDay(last)) + QLatin1Char('\n');
+    gapFrom.reset();
+  };
+  for (size_t k = 0; k < days.size(); ++k) {
+    if (days.day[k] > expected && !gapFrom) gapFrom = expected;
+    expected = days.day[k] + 1;
+    const bool measured = days.temperature[k] != kMissingDayTemperature;
+    if (measured && gapFrom) endGap(days.day[k] - 1);
+    if (!measured && !gapFrom) gapFrom = days.day[k];
   }
+  if (gapFrom) endGap(days.day.back());
   QString tip = QStringLiteral("Metered period for Climate Id: ") + climateId + QLatin1Char(' ') +
                 DayText(days.date(0)) + QStringLiteral(" to ") + DayText(days.date(days.size() - 1));
   if (!gaps.isEmpty()) tip += QStringLiteral("\n\n*** Missing periods for ") + climateId + QLatin1Char('\n') + gaps;

@@ -66,8 +66,9 @@ inline const QString kNotADate = QStringLiteral("THIS IS NOT A DATE.");
 // A day as the period boxes, the tips and the graph labels show it: the user's short date.
 QString DayText(const QDate& date);
 
-// The tip over a station: its first and last stored day and, below, every missing period between
-// them. Empty when the station has no days.
+// The tip over a station: its first and last stored day, measured or marked missing, and, below,
+// every missing period from the one to the other: days without a row or marked missing. Empty when
+// the station has no days.
 QString ClimateTipText(const QString& climateId, const ClimateDays& days);
 
 // The tips of the stations, each read from the database once and then kept until the station's

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reference/climate_days.h"
 #include "session/dates.h"
+#include "session/format.h"
 #include "session/locale_text.h"
 #include "session/model_writers.h"
 #include "session/number_text.h"
@@ -82,6 +84,31 @@ int ImportedDays::Rows() const {
   return static_cast<int>(std::unique(keys.begin(), keys.end()) - keys.begin());
 }
 
+QString DaysWithoutTemperatureNote(const ImportedDays& days) {
+  const std::vector<ImportedDay>& all = days.Days();
+  const auto isMarked = [](const ImportedDay& d) { return d.temperature == kMissingDayTemperature; };
+  if (std::none_of(all.begin(), all.end(), isMarked)) return {};
+  // A day given again overwrites what the file gave for it before, as it does in the table.
+  QHash<QPair<int, qint64>, const ImportedDay*> last;
+  for (const ImportedDay& d : all) last.insert(qMakePair(d.station, d.day), &d);
+  int count = 0;
+  const ImportedDay* first = nullptr;
+  for (const ImportedDay* d : std::as_const(last)) {
+    if (!isMarked(*d)) continue;
+    ++count;
+    if (!first || d->day < first->day) first = d;
+  }
+  if (!first) return {};
+  const bool stations = days.Stations().size() > 1;
+  return QStringLiteral(
+             "Days without a measured temperature: %1, the first %2; they are stored as days without a "
+             "temperature (-100).")
+      .arg(count)
+      .arg(session::GeneralDate(QDate::fromJulianDay(first->day)) +
+           (stations ? QStringLiteral(" (station ") + days.Stations()[first->station] + QStringLiteral(")")
+                     : QString()));
+}
+
 ImportFault LineFault(const QString& head, int lineNo, const QString& value, const QString& column, QStringView line) {
   return {lineNo, head + QStringLiteral("\n Lineno: ") + QString::number(lineNo) + QStringLiteral("\n Value: ") +
                       value + QStringLiteral("\n Column: ") + column + QStringLiteral("\n Line: ") + line.toString() +
@@ -118,7 +145,11 @@ std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& day
       const QString day = StoredDay(d.day);
       upsert.bind(1, QStringView(ids[d.station]));
       upsert.bind(2, QStringView(day));
-      upsert.bind(3, OneDecimal(d.temperature));
+      if (std::isnan(d.temperature)) {
+        upsert.bindNull(3);
+      } else {
+        upsert.bind(3, OneDecimal(d.temperature));
+      }
       upsert.run();
     }
     written = days.Rows();

@@ -24,7 +24,7 @@ namespace kw::reference {
 struct ImportedDay {
   int station = 0;  // index into ImportedDays::stations
   qint64 day = 0;   // Julian day number
-  float temperature = 0;
+  float temperature = 0;  // NaN: a row that holds no value (a copy of a temperature cleared in the grid)
 };
 
 // The days of a file in file order. A later day of the same station and date overwrites an
@@ -51,6 +51,11 @@ class ImportedDays {
   QHash<QString, int> index_;
   std::vector<ImportedDay> days_;
 };
+
+// The closing note of a day import whose file gives days without a measured temperature (stored
+// as -100): how many, and the first of them (with its station where the file has several). Empty
+// when there are none.
+QString DaysWithoutTemperatureNote(const ImportedDays& days);
 
 // The line of a file (the row of a sheet) that stops an import, and the message naming it.
 struct ImportFault {
@@ -116,13 +121,13 @@ class TextLines {
   QStringView rest_;
 };
 
-// Stores the days in CLIMATEDATA as UpdateClimateData does — the temperature with one decimal, a
-// stored station and date overwritten — through one statement prepared once, in one transaction
-// on the main database. With `registerStations` every station of the days that CLIMATE lacks is added
-// in the same transaction (AddClimateIfMissing, which asks for its name). The rows stored (a day
-// given twice counted once), or nullopt after telling why nothing was stored. A change the
-// database refuses is told alone, or with `source` (ImportedFile), the file the days were read
-// from, of which nothing is stored.
+// Stores the days in CLIMATEDATA as UpdateClimateData does — the temperature with one decimal (no
+// value for NaN), a stored station and date overwritten — through one statement prepared once, in
+// one transaction on the main database. With `registerStations` every station of the days that
+// CLIMATE lacks is added in the same transaction (AddClimateIfMissing, which asks for its name). The
+// rows stored (a day given twice counted once), or nullopt after telling why nothing was stored. A
+// change the database refuses is told alone, or with `source` (ImportedFile), the file the days were
+// read from, of which nothing is stored.
 std::optional<int> StoreClimateDays(session::Session& s, const ImportedDays& days, bool registerStations = false,
                                     const QString& source = {});
 

@@ -30,6 +30,9 @@ FileDialogRequest Dialog(const QString& title, const QString& filter, const QStr
   return request;
 }
 
+// A note put on a line of its own below a closing message; nothing when there is none.
+QString NoteLine(const QString& note) { return note.isEmpty() ? QString() : QStringLiteral("\n") + note; }
+
 // Stores what a reader read, or tells its fault; the rows written, or nullopt when nothing was
 // stored.
 std::optional<int> Store(Session& s, const ClimateReading& reading, bool registerStations = false) {
@@ -79,14 +82,17 @@ bool ImportClimateText(Session& s, const QString& tableName) {
       s, Dialog(QStringLiteral("Import data"), kTextFilter, QStringLiteral("*.TXT"), QStringLiteral("txt")),
       [&](const QString& text) {
         std::optional<int> written;
+        ClimateReading reading;
         {
           const auto progress = s.prompter().progress(caption);
-          written = Store(s, ReadClimateTextFile(text, s.Case.CurrentClimateId, [&](QStringView line, double fraction) {
-                            progress->ShowProgress(caption, line.toString(), fraction);
-                          }));
+          reading = ReadClimateTextFile(text, s.Case.CurrentClimateId, [&](QStringView line, double fraction) {
+            progress->ShowProgress(caption, line.toString(), fraction);
+          });
+          written = Store(s, reading);
         }
         if (!written) return false;
-        s.prompter().message(QString::number(*written) + QStringLiteral(" records are updated in ") + tableName);
+        s.prompter().message(QString::number(*written) + QStringLiteral(" records are updated in ") + tableName +
+                             NoteLine(DaysWithoutTemperatureNote(reading.days)));
         return true;
       });
 }
@@ -106,9 +112,8 @@ bool ImportHourClimateData(Session& s, const QString& climateId) {
           return false;
         }
         if (!Store(s, reading)) return false;
-        const QString lacking = HourlyImportNote(reading);
         p.message(QString::number(reading.lines) + QStringLiteral(" records are read from file") +
-                  (lacking.isEmpty() ? QString() : QStringLiteral("\n") + lacking));
+                  NoteLine(HourlyImportNote(reading)));
         return true;
       });
 }
@@ -120,9 +125,11 @@ bool ImportClimateXml(Session& s) {
                         Dialog(QStringLiteral("Import data"), QStringLiteral("XML files (*.xml)"),
                                QStringLiteral("*.XML"), QStringLiteral("xml")),
                         [&](const QString& text) {
-                          const auto written = Store(s, ReadClimateXmlFile(text));
+                          const ClimateReading reading = ReadClimateXmlFile(text);
+                          const auto written = Store(s, reading);
                           if (!written) return false;
-                          s.prompter().message(QString::number(*written) + QStringLiteral(" records are updated."));
+                          s.prompter().message(QString::number(*written) + QStringLiteral(" records are updated.") +
+                                               NoteLine(DaysWithoutTemperatureNote(reading.days)));
                           return true;
                         });
 }

@@ -11,17 +11,21 @@
 namespace kw::reference {
 
 // File > "Import": a day text file into `tableName` (CLIMATEDATA), then the count " records are
-// updated in " the table. True when the file was stored; the window then adds missing stations.
+// updated in " the table and, where the file gives days without a temperature, how many and the
+// first (DaysWithoutTemperatureNote). True when the file was stored; the window then adds missing
+// stations.
 bool ImportClimateText(session::Session& s, const QString& tableName);
 
 // File > "Import and convert from hour data": an hourly text file stored as the means of its
 // days, after "Save all changes?", then the count of the hours read " records are read from file"
-// and, where days lacked hours, how many were stored and left out and the first of each;
+// and, where days lacked hours, how many were stored as means, as days without a temperature and
+// not at all, and the first of each (HourlyImportNote);
 // `climateId` is the station of files without a CLIMATEID column. True when the days were stored.
 bool ImportHourClimateData(session::Session& s, const QString& climateId);
 
 // File > "Import XML file": one station of a meteorological XML file; says the count " records
-// are updated.". True when the file was stored; the window then adds missing stations.
+// are updated." and the note of days without a temperature. True when the file was stored; the
+// window then adds missing stations.
 bool ImportClimateXml(session::Session& s);
 
 // File > "Import from Excel": the first worksheet of a workbook (.xls or .xlsx), its stations

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "reference/climate_days.h"
 #include "session/dates.h"
 #include "session/locale_text.h"
 #include "session/text.h"
@@ -69,8 +70,10 @@ ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow, c
       return out;
     }
 
-    // A day without a value in C was not measured: it gives no row, as in a day text file.
+    // A day without a value in C was not measured: it is stored as a day without a temperature, as
+    // in a day text file.
     if (c.IsEmpty() || (c.type == ExcelCellType::Text && session::TrimBlanks(c.text).isEmpty())) {
+      out.days.Add(out.days.Station(station), date, kMissingDayTemperature);
       ++out.lines;
       continue;
     }

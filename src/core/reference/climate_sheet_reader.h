@@ -12,8 +12,9 @@ namespace kw::reference {
 // taken as written. The date is a date cell, a serial date number or a text in the user's date
 // format, read as `dates` (the order of day and month all the sheet's dates tell); the temperature
 // a number, or a number as text with "," or "." as decimal mark. A row whose temperature cell is
-// empty gives no day (no temperature was measured). A row whose date or temperature cannot be
-// read stops the reading, naming the row. The fault's line is the row's number.
+// empty gives a day without a temperature (-100: none was measured). A row whose date or
+// temperature cannot be read stops the reading, naming the row. The fault's line is the row's
+// number.
 ClimateReading LesExcelTempdata(const common::ExcelRange& sheet, int firstRow = 2,
                                 const session::DateReading& dates = session::MeasuredDates());
 

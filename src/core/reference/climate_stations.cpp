@@ -1,6 +1,7 @@
 #include "reference/climate_stations.h"
 
 #include <QSqlQuery>
+#include <limits>
 
 #include "reference/climate_days.h"
 #include "reference/climate_import_rows.h"
@@ -120,7 +121,10 @@ bool CopyCLIMATE(Session& s, const QString& source, const QString& target) {
                              {TrimBlanks(source)});
       while (q.next()) {
         const QDate date = session::DateFromSql(q.value(0));
-        if (date != session::ZeroDate) days.Add(station, date, static_cast<float>(q.value(1).toDouble()));
+        // A day whose temperature was cleared holds none in the copy either, never 0 °C.
+        const float t = session::IsNull(q.value(1)) ? std::numeric_limits<float>::quiet_NaN()
+                                                    : static_cast<float>(q.value(1).toDouble());
+        if (date != session::ZeroDate) days.Add(station, date, t);
       }
     }
     // The writer has said why it stored nothing.

@@ -1,10 +1,12 @@
 #include "reference/climate_text_readers.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "metered/local_days.h"
@@ -143,6 +145,9 @@ class ThrottledProgress {
   int shown_ = -1;
 };
 
+// The first and last day (or hour) a station's values reach, before any is known.
+constexpr std::pair<qint64, qint64> kNoReach{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+
 // The lines of a file, those after the first numbered from 1, with the faults that name them.
 class NumberedLines {
  public:
@@ -227,15 +232,16 @@ class HourSums {
   bool empty() const { return groups_.empty(); }
 
   // Tells, once every line has been added, whether the file numbers its hours 1 to 24 (hour 24
-  // written as hour 0 of the next date) or 0 to 23, from the whole file. An hour 24 tells 1 to 24.
-  // Else each numbering puts the lines on calendar days, and the one that leaves those days lacking
-  // fewer hours is the file's: a whole day missing within the file, or a file that begins with a
-  // day's first hour or ends with its last one, fills whole days in its own numbering only, and the
-  // hour the clock skips on the day summer time begins is lacking in the other numbering. Where both
-  // leave as many hours lacking (a file that begins and ends within days, each numbering then
-  // leaving an hour lacking at one end), the numbering in which more of the stations' first and
-  // last lines begin or end a day is taken; where that is even too, 0 to 23, and the file is said
-  // not to tell (`Told`).
+  // written as hour 0 of the next date) or 0 to 23, from what the whole file proves. An hour 24
+  // tells 1 to 24. Else each numbering puts the lines on calendar days, and the one that leaves
+  // those days lacking fewer hours is the file's: a whole day missing within the file, or a file
+  // that begins with a day's first hour or ends with its last one, fills whole days in its own
+  // numbering only; the hour the clock skips on the day summer time begins is lacking in the other
+  // numbering, and the hour it goes through twice on the day summer time ends, given twice with two
+  // values, is an hour given twice in the other numbering, which weighs as much. Where both
+  // numberings leave as many hours lacking, nothing in the file tells: it is read 0 to 23, and the
+  // file is said not to tell (`Told`) — its first and last lines alone prove nothing (a file of
+  // hours 0 to 23 that lacks its first and last hour begins with hour 1 as one of 1 to 24 does).
   void DecideNumbering() {
     told_ = true;
     if (hour24_) {
@@ -248,26 +254,16 @@ class HourSums {
       const Sums* next = Find(g.station, g.day + 1);
       lacking[1] += Lacking(g.day, FromOneSlots(g.hours, next ? next->hours : 0u));
       if ((g.hours & kHour0) && !Find(g.station, g.day - 1)) lacking[1] += Lacking(g.day - 1, kLastSlot);
+      // Hour 2 given again with another value is the change hour numbered 0 to 23; hour 3, numbered
+      // 1 to 24.
+      for (int pass = 0; pass < 2; ++pass) {
+        const auto at = static_cast<size_t>(pass);
+        if ((g.secondAdded & (1u << pass)) && g.second[at] != g.values[at + metered::kChangeHour])
+          ++lacking[pass == 0 ? 1 : 0];
+      }
     }
-    if (lacking[0] != lacking[1]) {
-      fromOne_ = lacking[1] < lacking[0];
-      return;
-    }
-    int ends[2] = {0, 0};
-    for (size_t station = 0; station < firstDay_.size(); ++station) {
-      const int id = static_cast<int>(station);
-      const Sums* firstDay = Find(id, firstDay_[station]);
-      const Sums* lastDay = Find(id, lastDay_[station]);
-      if (firstDay == nullptr || lastDay == nullptr) continue;
-      const unsigned first = firstDay->hours;
-      const unsigned last = lastDay->hours;
-      const int firstHour = std::countr_zero(first);
-      const int lastHour = 31 - std::countl_zero(last);
-      ends[0] += (firstHour == 0 ? 1 : 0) + (lastHour == 23 ? 1 : 0);
-      ends[1] += (firstHour == 1 ? 1 : 0) + (last == kHour0 ? 1 : 0);
-    }
-    fromOne_ = ends[1] > ends[0];
-    told_ = ends[0] != ends[1];
+    fromOne_ = lacking[1] < lacking[0];
+    told_ = lacking[0] != lacking[1];
   }
   bool FromOne() const { return fromOne_; }
   bool Told() const { return told_; }
@@ -306,10 +302,13 @@ class HourSums {
   // days of the file, and of each station, are days like any other. A day holding a measured value
   // for each of its hours is stored as their mean; one lacking up to kMostHoursLacking of them
   // (no line, or a line of -100 or of no value) as the mean of those it holds, and counted in
-  // `lacking`; one lacking more is not stored, and counted there too. On the day summer time
-  // begins, a file of local time has no line of the hour its clock skips (hour 2, or hour 3
-  // numbered 1 to 24): that day is the mean of its 23 hours and lacks none; on the day it ends it
-  // has two lines of that hour, both in its mean.
+  // `lacking`. A day lacking more within the station's lines — the station did not measure it —
+  // is stored as a day without a temperature (-100), so that it replaces whatever was stored for
+  // it before; a day the station's lines begin or end within, lacking more only for the hours the
+  // file does not reach, is not stored (another file may hold it). Both are counted there too. On
+  // the day summer time begins, a file of local time has no line of the hour its clock skips (hour
+  // 2, or hour 3 numbered 1 to 24): that day is the mean of its 23 hours and lacks none; on the day
+  // it ends it has two lines of that hour, both in its mean.
   void MeansInto(ImportedDays& days, DaysLackingHours& lacking) const {
     const auto note = [&](int station, qint64 day, int& count, QDate& first, QString& firstStation) {
       const QDate date = QDate::fromJulianDay(day);
@@ -318,16 +317,32 @@ class HourSums {
         firstStation = days.Stations()[station];
       }
     };
+    // Each station's first and last clock hour with a line, counted from the start of Julian day 0.
+    const qint64 shift = fromOne_ ? -1 : 0;
+    std::vector<std::pair<qint64, qint64>> reach;
+    for (const Sums& g : groups_) {
+      const auto at = static_cast<size_t>(g.station);
+      const qint64 first = g.day * 24 + std::countr_zero(g.hours) + shift;
+      const qint64 last = g.day * 24 + (31 - std::countl_zero(g.hours)) + shift;
+      if (at >= reach.size()) reach.resize(at + 1, kNoReach);
+      reach[at] = {std::min(reach[at].first, first), std::max(reach[at].second, last)};
+    }
     // A day the lines fall on: the clock hours it has lines of, those it holds a measured value
     // for, and their sum.
     const auto take = [&](int station, qint64 day, unsigned lines, unsigned held, double sum, int count) {
       if (lines == 0) return;
-      const int missing = std::popcount(Needed(day) & ~held);
-      if (missing > kMostHoursLacking) {
-        note(station, day, lacking.leftOut, lacking.firstLeftOut, lacking.firstLeftOutStation);
+      const unsigned lacks = Needed(day) & ~held;
+      if (std::popcount(lacks) > kMostHoursLacking) {
+        const auto [first, last] = reach[static_cast<size_t>(station)];
+        if (std::popcount(lacks & Within(day, first, last)) > kMostHoursLacking) {
+          note(station, day, lacking.marked, lacking.firstMarked, lacking.firstMarkedStation);
+          days.Add(station, QDate::fromJulianDay(day), kMissingDayTemperature);
+        } else {
+          note(station, day, lacking.leftOut, lacking.firstLeftOut, lacking.firstLeftOutStation);
+        }
         return;
       }
-      if (missing > 0) note(station, day, lacking.stored, lacking.firstStored, lacking.firstStoredStation);
+      if (lacks != 0) note(station, day, lacking.stored, lacking.firstStored, lacking.firstStoredStation);
       days.Add(station, QDate::fromJulianDay(day), static_cast<float>(sum / count));
     };
     for (const Sums& g : groups_) {
@@ -365,6 +380,13 @@ class HourSums {
   }
   // The clock hours a day lacks of those it has; a day the lines do not fall on lacks none.
   static int Lacking(qint64 day, unsigned lines) { return lines == 0 ? 0 : std::popcount(Needed(day) & ~lines); }
+  // The clock hours of a day from the clock hour `first` to `last` (counted as in MeansInto).
+  static unsigned Within(qint64 day, qint64 first, qint64 last) {
+    const qint64 from = std::max<qint64>(first - day * 24, 0);
+    const qint64 to = std::min<qint64>(last - day * 24, 23);
+    if (from > to) return 0;
+    return ((2u << to) - 1u) & ~((1u << from) - 1u);
+  }
 
   struct Sums {
     int station;
@@ -390,13 +412,6 @@ class HourSums {
     if (it != index_.constEnd()) return groups_[*it];
     index_.insert(key, groups_.size());
     groups_.push_back({station, day});
-    const auto at = static_cast<size_t>(station);
-    if (at >= firstDay_.size()) {
-      firstDay_.resize(at + 1, day);
-      lastDay_.resize(at + 1, day);
-    }
-    firstDay_[at] = std::min(firstDay_[at], day);
-    lastDay_[at] = std::max(lastDay_[at], day);
     return groups_.back();
   }
   const Sums* Find(int station, qint64 day) const {
@@ -410,8 +425,6 @@ class HourSums {
 
   std::vector<Sums> groups_;
   QHash<QPair<int, qint64>, size_t> index_;
-  std::vector<qint64> firstDay_;  // per station, the earliest date with a line
-  std::vector<qint64> lastDay_;   // per station, the latest date with a line
   bool hour24_ = false;
   bool fromOne_ = false;
   bool told_ = true;
@@ -451,17 +464,17 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
     CutFields(in.Line(), fields);
     QDate date;
     float temperature = 0;
-    bool passOver = false;
     bool end = false;
-    for (size_t i = 0; i < roles.size() && !passOver && !end; ++i) {
+    for (size_t i = 0; i < roles.size() && !end; ++i) {
       const QStringView value = FieldAt(fields, i);
       switch (roles[i]) {
         case Role::Station:
           current = value.toString();
           break;
         case Role::Temperature: {
+          // No value: a day the station did not measure.
           if (value.isEmpty() || value == QLatin1String("-")) {
-            passOver = true;
+            temperature = kMissingDayTemperature;
             break;
           }
           const auto t = FieldNumber(value);
@@ -488,7 +501,6 @@ ClimateReading ReadClimateTextFile(QStringView text, const QString& station, con
       }
     }
     if (end) break;
-    if (passOver) continue;
     if (!StorableStation(current)) {
       out.fault = in.Fault(kInvalidStation, current, kClimateId);
       return out;
@@ -638,8 +650,17 @@ QString HourlyImportNote(const HourlyClimateReading& reading) {
                  .arg(kMostHoursLacking)
                  .arg(l.stored)
                  .arg(first(l.firstStored, l.firstStoredStation));
+  if (l.marked > 0)
+    lines << QStringLiteral(
+                 "Days lacking more than %1 hours: %2, the first %3; they are stored as days without a "
+                 "temperature (-100).")
+                 .arg(kMostHoursLacking)
+                 .arg(l.marked)
+                 .arg(first(l.firstMarked, l.firstMarkedStation));
   if (l.leftOut > 0)
-    lines << QStringLiteral("Days lacking more than %1 hours: %2, the first %3; they are not stored.")
+    lines << QStringLiteral(
+                 "Days the file begins or ends within, lacking more than %1 hours: %2, the first %3; they are not "
+                 "stored.")
                  .arg(kMostHoursLacking)
                  .arg(l.leftOut)
                  .arg(first(l.firstLeftOut, l.firstLeftOutStation));
@@ -653,7 +674,10 @@ QString HourlyImportNote(const HourlyClimateReading& reading) {
 namespace {
 
 // What the two monthly layouts share: the heading passed over, blank lines passed over, and the
-// day values of each line written for the dates they fall on.
+// day values of each line written for the dates they fall on. A blank day field between a
+// station's first and last value in the file is a day it did not measure, written as a day
+// without a temperature; blank fields before its first value or after its last are days the file
+// does not reach (a month still under way), and a day the month has not is no day.
 struct MonthRow {
   QString station;
   std::optional<int> year;
@@ -663,6 +687,9 @@ struct MonthRow {
 template <typename RowOf, typename DayField>
 ClimateReading ReadMonthlyRows(QStringView text, RowOf rowOf, DayField dayField) {
   ClimateReading out;
+  std::vector<ImportedDay> read;                 // in file order; NaN for a blank field of a day the month has
+  std::vector<std::pair<qint64, qint64>> reach;  // per station, its first and last day with a value
+  QSet<QPair<int, qint64>> valued;               // the days given a value
   NumberedLines in(text);
   in.First();  // the heading
   while (in.Next(false)) {
@@ -680,7 +707,11 @@ ClimateReading ReadMonthlyRows(QStringView text, RowOf rowOf, DayField dayField)
     const int station = out.days.Station(row.station);
     for (int d = 1; d <= 31; ++d) {
       const QStringView field = TrimmedBlanks(dayField(line, d));
-      if (field.isEmpty()) continue;
+      if (field.isEmpty()) {
+        const QDate date = session::MakeDate(*row.year, *row.month, d);
+        if (date != session::ZeroDate) read.push_back({station, date.toJulianDay(), std::nanf("")});
+        continue;
+      }
       const auto value = FieldNumber(field);
       if (!value || !StorableTemperature(*value)) {
         out.fault = in.Fault(kInvalidValue, field.toString(), DayColumn(d));
@@ -691,8 +722,23 @@ ClimateReading ReadMonthlyRows(QStringView text, RowOf rowOf, DayField dayField)
         out.fault = in.Fault(kInvalidDate, field.toString(), DayColumn(d));
         return out;
       }
-      out.days.Add(station, date, static_cast<float>(*value));
+      const qint64 day = date.toJulianDay();
+      read.push_back({station, day, static_cast<float>(*value)});
+      const auto at = static_cast<size_t>(station);
+      if (at >= reach.size()) reach.resize(at + 1, kNoReach);
+      reach[at] = {std::min(reach[at].first, day), std::max(reach[at].second, day)};
+      valued.insert(qMakePair(station, day));
     }
+  }
+  for (const ImportedDay& d : read) {
+    const bool blank = std::isnan(d.temperature);
+    if (blank) {
+      const auto at = static_cast<size_t>(d.station);
+      if (at >= reach.size() || d.day < reach[at].first || d.day > reach[at].second ||
+          valued.contains(qMakePair(d.station, d.day)))
+        continue;
+    }
+    out.days.Add(d.station, QDate::fromJulianDay(d.day), blank ? kMissingDayTemperature : d.temperature);
   }
   out.lines = in.Number();
   return out;

@@ -3,6 +3,7 @@
 #include <QXmlStreamReader>
 #include <vector>
 
+#include "reference/climate_days.h"
 #include "session/dates.h"
 #include "session/text.h"
 
@@ -110,7 +111,13 @@ ClimateReading ReadClimateXmlFile(const QString& text) {
       out.fault = LineFault(kInvalidDate, day.dateLine, day.date, QStringLiteral("Dato"), LineOf(text, day.dateLine));
       return out;
     }
-    if (!day.value || session::TrimBlanks(*day.value).isEmpty()) continue;
+    // A day without a mean temperature (no TAM, or an empty one) is a day the station did not
+    // measure.
+    if (!day.value || session::TrimBlanks(*day.value).isEmpty()) {
+      out.days.Add(stationIndex, *date, kMissingDayTemperature);
+      ++out.lines;
+      continue;
+    }
     const auto t = FieldNumber(*day.value);
     if (!t || !StorableTemperature(*t)) {
       out.fault =

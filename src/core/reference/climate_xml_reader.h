@@ -11,8 +11,8 @@ namespace kw::reference {
 
 // The days of one station section: the second `Stnr` of a file that has several, else the only
 // one. The station is the first four characters of its id. A day without a `TAM`, or with an
-// empty one, is passed over; a `TAM` value must be a number from -100 to 150. Line numbers are
-// the file's own.
+// empty one, is a day the station did not measure (-100); a `TAM` value must be a number from -100
+// to 150. Line numbers are the file's own.
 ClimateReading ReadClimateXmlFile(const QString& text);
 
 }  // namespace kw::reference

@@ -108,6 +108,7 @@ class RowWriter {
   // until run() returns. Throws DbError.
   void bind(int i, double value) { statement_.bindNumber(i, value); }
   void bind(int i, QStringView text) { statement_.bindTextInPlace(i, text); }
+  void bindNull(int i) { statement_.bindNull(i); }
 
   // Runs the statement with the values bound, then readies it for the next row; returns the rows
   // it changed. Throws DbError.

@@ -172,17 +172,18 @@ QStringList LineCells(const QString& line, qsizetype count) {
   return cells;
 }
 
-// The rules of a TEMPERATURE column: "-" is a missing temperature and skips the line; any other
-// value must be a number from -100 to 150.
+// The rules of a TEMPERATURE column: "-" is a day without a measured temperature, stored as the
+// missing mark -100 so that it replaces a temperature stored before; any other value must be a
+// number from -100 to 150.
 struct Temperature {
-  enum Verdict { Store, Skip, Invalid } verdict = Store;
+  enum Verdict { Store, Invalid } verdict = Store;
   qsizetype index = -1;  // the label of an invalid value
 };
 
-Temperature CheckTemperature(const QStringList& labels, const QStringList& cells) {
+Temperature CheckTemperature(const QStringList& labels, QStringList& cells) {
   for (qsizetype i = 0; i < labels.size(); ++i) {
     if (labels[i] != kTemperature) continue;
-    if (cells[i] == QLatin1String("-")) return {Temperature::Skip};
+    if (cells[i] == QLatin1String("-")) cells[i] = QString::number(kLowestTemperature);
     const auto t = LocaleNumber(cells[i]);
     if (!t || !TemperatureInRule(*t)) return {Temperature::Invalid, i};
   }
@@ -377,9 +378,8 @@ class TableTextImport {
   // Stores one data line; false when the import stopped there.
   bool StoreLine(const QString& line) {
     if (!HeaderMatches()) return false;
-    const QStringList cells = LineCells(line, labels_.size());
+    QStringList cells = LineCells(line, labels_.size());
     const Temperature t = CheckTemperature(labels_, cells);
-    if (t.verdict == Temperature::Skip) return true;
     if (t.verdict == Temperature::Invalid)
       return Stop(InvalidValueMessage(lineNo_ + headerLine_, cells[t.index], labels_[t.index], line));
     if (const qsizetype band = BadBandCell(stored_, labels_, cells); band >= 0)

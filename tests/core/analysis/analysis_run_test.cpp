@@ -13,8 +13,11 @@
 #include "analysis/customer_estimation.h"
 #include "analysis/statistical_addition.h"
 #include "analysis_fixture.h"
+#include "climate_files.h"
 #include "held_database.h"
 #include "model/calendar.h"
+#include "reference/climate_import_rows.h"
+#include "reference/climate_text_readers.h"
 #include "session/format.h"
 #include "session/hvector.h"
 
@@ -193,6 +196,38 @@ TEST(EstExpectedValuesEC, AnalysesOnlySpansThatOverlapThePeriodStrictly) {
     EXPECT_TRUE(run.est.AnalysisOk);
     EXPECT_EQ(run.est.Results.Count(), c.analysed ? 1 : 0);
     EXPECT_EQ(run.report.contains("9\tX\tMissing values\r\n"), !c.analysed) << run.report.toStdString();
+  }
+}
+
+// A station's period is where its rows, measured or marked missing, begin and end: its last two
+// days imported from an hourly file whose hours are all marked missing are days without a
+// temperature, which count among the customer's days but enter no regression. They were left
+// unstored, and A's period was cut short of its peak day (6 days, 440 kWh, 6.5 kW).
+TEST(EstExpectedValuesEC, AStationsDaysImportedWithoutATemperatureStillBoundItsPeriod) {
+  AnalysisFixture f;
+  f.db().exec("DELETE FROM CLIMATEDATA WHERE CLIMATEID = 'C1' AND DATE >= ?",
+              {AnalysisFixture::Day(4).toString(Qt::ISODate)});
+  const kw::reference::HourlyClimateReading hours = kw::reference::ReadHourlyClimateFile(
+      kw::test::HourlyClimateText(AnalysisFixture::Day(4), {std::vector<float>(24, -100), std::vector<float>(24, -100)},
+                                  false),
+      "C1");
+  ASSERT_TRUE(hours.ok());
+  ASSERT_TRUE(kw::reference::StoreClimateDays(f.s, hours.days));
+  const Estimated run = Estimate(f);
+  ASSERT_EQ(run.est.Results.Count(), 2);
+  EXPECT_TRUE(run.report.contains("1\tA\t6\t440\t6.5\t")) << run.report.toStdString();
+
+  // The listing of the days shows a day without a temperature with none, not -100.
+  CustomerEstimationRequest listing;
+  listing.ShowData = true;
+  listing.ShowSeasonId = "*";
+  listing.ShowDaytypeId = "*";
+  const QStringList lines = Estimate(f, listing).report.split("\r\n").filter(QRegularExpression("^A\t"));
+  ASSERT_EQ(lines.size(), 6);
+  for (int d = 0; d < 6; ++d) {
+    const QStringList fields = lines[d].split('\t');
+    EXPECT_EQ(fields.value(1), kw::session::GeneralDate(AnalysisFixture::Day(d)));
+    EXPECT_EQ(fields.value(5).isEmpty(), d >= 4) << fields.value(5).toStdString();
   }
 }
 

@@ -308,6 +308,34 @@ TEST(TemperatureCorrection, AShortGapInTheClimateIsFilledAndALongOneNamedByItsFi
   }
 }
 
+// The normal period reaches as far as a line's days are read: a station's rows, measured or marked
+// missing alike, and a gap of up to a week beyond them, filled as the estimation fills it. Without
+// rows for 30 and 31 December 2004 the period is still 2001–2004 (it was 2001–2003, without a
+// word); a TYPE "A" station of one year (2001 at 3 °C) stands for every year whether it lacks its
+// 31 December or its 1 January, the day filled (it gave "Missing climatedata" and "No whole year of
+// climate data").
+TEST(TemperatureCorrection, TheNormalPeriodReachesAsFarAsALineReadsTheStation) {
+  {
+    World w("N");
+    w.db().exec("DELETE FROM CLIMATEDATA WHERE CLIMATEID = 'C1' AND DATE >= '2004-12-30'");
+    const std::vector<QVariantMap> lines{w.Line(1, 2004, "SHOP", 0, 1000)};
+    ASSERT_TRUE(TemperatureCorrection(w.s, lines).Written) << w.prompter().messages().join("\n").toStdString();
+    EXPECT_TRUE(w.prompter().messages().isEmpty());
+    ExpectNear(w.Stored(1)[2], 1000 * NormalEnergy(kShopB) / 1e9, "2001–2004");
+  }
+  for (const QDate lacking : {QDate(2001, 12, 31), QDate(2001, 1, 1)}) {
+    SCOPED_TRACE(lacking.toString(Qt::ISODate).toStdString());
+    World w("N");
+    w.addClimate("ONE", "One year", "A");
+    w.addTemperatures("ONE", QDate(2001, 1, 1), std::vector<float>(365, 3.0f));
+    w.db().exec("DELETE FROM CLIMATEDATA WHERE CLIMATEID = 'ONE' AND DATE = ?", {lacking.toString(Qt::ISODate)});
+    const std::vector<QVariantMap> lines{w.Line(1, 2004, "SHOP", 0, 1000, "ONE")};
+    ASSERT_TRUE(TemperatureCorrection(w.s, lines).Written) << w.prompter().messages().join("\n").toStdString();
+    EXPECT_TRUE(w.prompter().messages().isEmpty());
+    ExpectNear(w.Stored(1)[2], 1000 * CustomerEnergy(kShopB, 365, 365 * (3 - kTypical)) / 1e9, "one year of 3 °C");
+  }
+}
+
 // A line the correction refuses, after its message, is neither written nor drawn: its own year has
 // no climate data, or its profile cannot deliver its energy. The other lines are written.
 TEST(TemperatureCorrection, ALineItRefusesIsLeftAsStored) {

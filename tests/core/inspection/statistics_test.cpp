@@ -135,6 +135,34 @@ TEST(PeakDays, EarliestOfEqualPeaksWithTemperatureAndEmptyCellsWithoutOne) {
   EXPECT_EQ(g.GraphValues(5, 2), 0);
 }
 
+// A peak on a day without a temperature shows none: its station holds no row for the day, the
+// missing mark, or a value cleared in the climate window, or the customer has no station. It was
+// written "-100." (or 0).
+TEST(PeakDays, APeakOnADayWithoutATemperatureShowsNone) {
+  MeteredFixture f;
+  f.model.addClimate("NOROW");
+  f.model.addTemperatures("NOROW", QDate(2020, 1, 1), {2});
+  f.model.addClimate("MARKED");
+  f.model.addTemperatures("MARKED", QDate(2020, 1, 1), {2, -100});
+  f.model.addClimate("CLEARED");
+  f.model.addTemperatures("CLEARED", QDate(2020, 1, 1), {2, 5});
+  f.model.db().exec("UPDATE CLIMATEDATA SET TEMPERATURE = NULL WHERE CLIMATEID = 'CLEARED' AND DATE = '2020-01-02'");
+  const QStringList ids{"CLEARED", "MARKED", "NONE", "NOROW"};  // in the grid's order
+  std::vector<float> day = Flat(1);
+  day[0] = 9;
+  for (int k = 0; k < ids.size(); ++k) {
+    f.addCustomer(ids[k], k + 1, {{"CLIMATEID", ids[k] == "NONE" ? QString() : ids[k]}});
+    f.addDays(ids[k], k + 1, QDate(2020, 1, 2), 1, day);
+  }
+  FakeMeteredWindow w(f.s, f.db());
+  w.selected = {0, 1, 2, 3};
+  const auto out = PeakDays(w);
+  ASSERT_TRUE(out && out->Table);
+  const QStringList lines = out->Table->split("\r\n").mid(3, 4);
+  for (int k = 0; k < ids.size(); ++k)
+    EXPECT_EQ(lines.value(k), ids[k] + "\t" + ShortDate(f.s, QDate(2020, 1, 2)) + "\t1\t9000\t");
+}
+
 TEST(TemperatureSensitivity, RegressionPerGroupAndBlanksWhereNoLineFits) {
   MeteredFixture f;
   f.model.addClimate("C1");

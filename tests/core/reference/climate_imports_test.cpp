@@ -10,7 +10,9 @@
 #include "excel_files.h"
 #include "model_fixture.h"
 #include "reference/climate_import_rows.h"
+#include "session/format.h"
 #include "session/model_writers.h"
+#include "session/table_text.h"
 
 using namespace kw::reference;
 using kw::test::Button;
@@ -67,10 +69,14 @@ TEST_F(ClimateImports, TextImportStoresOverwritesAndCountsWithoutMovingTheCurren
     EXPECT_TRUE(ImportClimateText(f.s, "CLIMATEDATA"));
   }
   EXPECT_EQ(prompter().fileRequests.front().title, "Import data");
-  EXPECT_EQ(prompter().messages(),
-            QStringList({"2 records are updated in CLIMATEDATA", "2 records are updated in CLIMATEDATA"}));
-  EXPECT_EQ(Days(),
-            QStringList({"6910 2006-01-01=1", "6910 2006-01-02=-5.6", "6910 2006-01-03=3", "NEW 2006-01-01=7"}));
+  // The day without a measured temperature ("-") is stored as one, and the note says so, naming its
+  // station among the file's two.
+  const QString stored = "3 records are updated in CLIMATEDATA\nDays without a measured temperature: 1, the first " +
+                         kw::session::GeneralDate(QDate(2006, 1, 4)) +
+                         " (station 6910); they are stored as days without a temperature (-100).";
+  EXPECT_EQ(prompter().messages(), QStringList({stored, stored}));
+  EXPECT_EQ(Days(), QStringList({"6910 2006-01-01=1", "6910 2006-01-02=-5.6", "6910 2006-01-03=3",
+                                 "6910 2006-01-04=-100", "NEW 2006-01-01=7"}));
   ASSERT_FALSE(prompter().progressLog().empty());
   EXPECT_EQ(prompter().progressLog().front().title, "Import climatedata ");
   EXPECT_EQ(prompter().progressLog().front().text, "6910\t2006-01-02\t-5.55");
@@ -154,6 +160,37 @@ TEST_F(ClimateImports, HourlyImportAsksBeforeItStores) {
   EXPECT_EQ(prompter().messages().last(), "24 records are read from file");
   EXPECT_EQ(Days(), kStored + QStringList{"H1 2006-01-05=11.5"});
   EXPECT_EQ(prompter().fileRequests.back().title, "Import Climate data");
+}
+
+// A corrected file replaces the days it gives without a measured temperature, whichever import
+// reads it: each is stored as a day without a temperature (-100), never leaving the value stored
+// before as if measured, and the closing note says so. Hours of 2 January all marked missing, a
+// day text's "-" for 1 January, a pasted "-" for 3 January.
+TEST_F(ClimateImports, ACorrectedFileReplacesTheDaysTheStationDidNotMeasure) {
+  QByteArray hours = "DATE\tCLIMATEID\tTEMPERATURE\r\n";
+  for (int day = 2; day <= 3; ++day) {
+    for (int h = 0; h < 24; ++h)
+      hours += QString("2006-01-%1 %2\t6910\t%3\r\n").arg(day, 2, 10, QChar('0')).arg(h, 2, 10, QChar('0'))
+                   .arg(day == 2 ? -100 : 7)
+                   .toUtf8();
+  }
+  prompter().answerFile(Write("hours.txt", hours)).answer(Button::Yes);
+  EXPECT_TRUE(ImportHourClimateData(f.s, "C1"));
+  EXPECT_EQ(prompter().messages().last(),
+            "48 records are read from file\nDays lacking more than 6 hours: 1, the first " +
+                kw::session::GeneralDate(QDate(2006, 1, 2)) + "; they are stored as days without a temperature (-100).");
+  EXPECT_EQ(Days(), QStringList({"6910 2006-01-01=1", "6910 2006-01-02=-100", "6910 2006-01-03=7"}));
+
+  prompter().answerFile(Write("days.txt", "CLIMATEID\tDATE\tTEMPERATURE\r\n6910\t2006-01-01\t-\r\n"));
+  EXPECT_TRUE(ImportClimateText(f.s, "CLIMATEDATA"));
+  EXPECT_EQ(prompter().messages().last(),
+            "1 records are updated in CLIMATEDATA\nDays without a measured temperature: 1, the first " +
+                kw::session::GeneralDate(QDate(2006, 1, 1)) + "; they are stored as days without a temperature (-100).");
+
+  prompter().answer(Button::Yes);
+  EXPECT_TRUE(kw::session::ImportToTable(f.s, "CLIMATEDATA", true, "CLIMATEID\tDATE\tTEMPERATURE\r\n6910\t2006-01-03\t-")
+                  .committed);
+  EXPECT_EQ(Days(), QStringList({"6910 2006-01-01=-100", "6910 2006-01-02=-100", "6910 2006-01-03=-100"}));
 }
 
 TEST_F(ClimateImports, XmlImportStoresOneStationOrNothing) {
@@ -315,6 +352,8 @@ TEST_F(ClimateImports, MonthlyRowsInBothLayouts) {
   EXPECT_TRUE(ImportMonthlyClimate(f.s, MonthlyLayout::FixedWidth));
   EXPECT_EQ(prompter().fileRequests[0].title, "Angi fil med klimadata fra NMI");
   EXPECT_EQ(prompter().fileRequests[1].title, "Select file with temperature data");
-  EXPECT_EQ(Days(), QStringList("1870 2006-03-01=4.5") + kStored + QStringList({"M1 2006-03-01=1", "M1 2006-03-03=3"}));
+  // The blank day between two values was not measured.
+  EXPECT_EQ(Days(), QStringList("1870 2006-03-01=4.5") + kStored +
+                        QStringList({"M1 2006-03-01=1", "M1 2006-03-02=-100", "M1 2006-03-03=3"}));
   EXPECT_EQ(prompter().messages(), QStringList());
 }

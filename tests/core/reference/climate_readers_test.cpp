@@ -9,6 +9,7 @@
 #include <map>
 
 #include "climate_files.h"
+#include "metered/local_days.h"
 #include "reference/climate_sheet_reader.h"
 #include "reference/climate_text_readers.h"
 #include "reference/climate_xml_reader.h"
@@ -58,7 +59,7 @@ TEST(ClimateTextFile, ReadsYearFirstDatesOnlyAndNamesTheLineOfAnyOther) {
   }
 }
 
-TEST(ClimateTextFile, PassesOverMissingTemperaturesAndChecksTheRange) {
+TEST(ClimateTextFile, StoresAMissingTemperatureAsADayWithoutOneAndChecksTheRange) {
   const QString ok =
       "CLIMATEID\tDATE\tTEMPERATURE\r\n"
       "6910\t2006-01-01\t-\r\n"
@@ -67,7 +68,9 @@ TEST(ClimateTextFile, PassesOverMissingTemperaturesAndChecksTheRange) {
       "6911\t2006-01-04\t150\r\n"
       "6911\t2006-01-05\t-3,25";  // a decimal comma, no line end
   ClimateReading r = ReadClimateTextFile(ok, "OTHER");
-  EXPECT_EQ(Days(r), QStringList({"6910 2006-01-03=-100", "6911 2006-01-04=150", "6911 2006-01-05=-3.25"}));
+  // "-" and an empty value are days the station did not measure, stored as the mark -100.
+  EXPECT_EQ(Days(r), QStringList({"6910 2006-01-01=-100", "6910 2006-01-02=-100", "6910 2006-01-03=-100",
+                                  "6911 2006-01-04=150", "6911 2006-01-05=-3.25"}));
   EXPECT_EQ(r.lines, 5);
 
   for (const char* value : {"150.1", "-100.5", "warm"}) {
@@ -132,7 +135,8 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
     QStringList days;
     int lines;        // the hour lines read, all of them counted whatever days they give
     int stored = 0;   // days stored lacking hours
-    int leftOut = 0;  // days left out for lacking more than six
+    int leftOut = 0;  // days the file begins or ends within, left out for lacking more than six
+    int marked = 0;   // days lacking more than six within the file, stored without a temperature
   };
   const Case cases[] = {
       {"0-23, three days",
@@ -146,13 +150,15 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
        73,
        0,
        1},
-      // Begins at 6 on the first day (the mean of hours 6..23) and ends at noon on the third.
+      // Begins at 6 on the first day (the mean of hours 6..23) and ends at noon on the third, which
+      // lacks the ten hours from 02:00 to noon: a day the station did not measure.
       {"0-23, begun and ended within a day",
        HourLines(first, 2, false).remove(QRegularExpression("2006-01-30 0[0-5]\t\\d+\r\n")) + "2006-02-01 00\t100\r\n" +
            noon,
-       {"S 2006-01-30=14.5", "S 2006-01-31=61.5"},
+       {"S 2006-01-30=14.5", "S 2006-01-31=61.5", "S 2006-02-01=-100"},
        45,
        1,
+       0,
        1},
       // Hours 1..24: each day's hour 24 is the next date's hour 0.
       {"1-24, three days",
@@ -165,10 +171,13 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
        {"S 2006-01-30=13", "S 2006-01-31=62.5", "S 2006-02-01=112.5"},
        71,
        1},
+      // Nothing tells the numbering (either lacks 22 hours, and a first line of hour 1 proves
+      // nothing): read 0 to 23, the first day lacks its hour 0, the third the hours 2 to 11.
       {"1-24, two days and a third cut at noon",
        HourLines(first, 2, true) + noon,
-       {"S 2006-01-30=12.5", "S 2006-01-31=62.5"},
+       {"S 2006-01-30=12", "S 2006-01-31=" + QString::number((24 + 1426) / 24.0f), "S 2006-02-01=-100"},
        50,
+       1,
        0,
        1},
       // Hours 1..24 written as 1 to 24 of the day itself.
@@ -184,6 +193,7 @@ TEST(HourlyClimateFile, WritesTheMeanOfEveryWholeCalendarDayInEitherNumbering) {
     EXPECT_EQ(r.lines, c.lines) << c.file;
     EXPECT_EQ(r.lacking.stored, c.stored) << c.file;
     EXPECT_EQ(r.lacking.leftOut, c.leftOut) << c.file;
+    EXPECT_EQ(r.lacking.marked, c.marked) << c.file;
   }
 
   // Stations of a CLIMATEID column, dates with other separators and an empty value (no measured
@@ -287,6 +297,65 @@ TEST(HourlyClimateFile, TheNumberingOfTheHoursIsToldByTheWholeFile) {
   }
 }
 
+// The numbering is told by what the file proves, its first and last lines alone proving nothing:
+// the hour the clock goes through twice on the day summer time ends, given twice with two values,
+// is that numbering's hour 02:00–03:00 (hour 2 numbered 0 to 23, hour 3 numbered 1 to 24) and
+// weighs as the hour it skips in spring does; where nothing tells, the file is read 0 to 23 and the
+// note says so. Station logs of local time; each hour of a day holds 10 + its day of the month, the
+// second pass through 02:00–03:00 of 26 October 2025 30.
+TEST(HourlyClimateFile, TheNumberingIsToldByWhatTheFileProves) {
+  const auto log = [](const QDate& first, const QDate& last, bool fromOne, bool dropFirst, bool dropLast) {
+    QStringList lines;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+      for (int c = 0; c < 24; ++c) {
+        const int passes = kw::metered::ClockChangeOn(d) == kw::metered::ClockChange::RepeatsAnHour && c == 2 ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+          const int n = fromOne ? c + 1 : c;
+          lines << d.addDays(n / 24).toString("yyyy-MM-dd") +
+                       QString(" %1	%2").arg(n % 24, 2, 10, QChar('0')).arg(pass == 0 ? 10 + d.day() : 30);
+        }
+      }
+    }
+    if (dropFirst) lines.removeFirst();
+    if (dropLast) lines.removeLast();
+    return "DATE\tTEMPERATURE\r\n" + lines.join("\r\n") + "\r\n";
+  };
+  QStringList october;
+  for (int d = 20; d <= 31; ++d)
+    october << QString("S 2025-10-%1=%2").arg(d).arg(d == 26 ? QString::number(static_cast<float>(24 * 36 + 30) / 25)
+                                                               : QString::number(10 + d));
+  const struct {
+    const char* file;
+    QString text;
+    bool fromOne;
+    bool told;
+    QStringList days;
+  } cases[] = {
+      // Hours 1 to 24 without the closing hour 0 of 1 November: either numbering lacks an hour at
+      // one end, and hour 3 given twice on 26 October tells 1 to 24 (read 0 to 23, it was refused
+      // as the hour 03:00–04:00 given twice). 31 October is the mean of its 23 hours.
+      {"1-24 October without its closing line", log({2025, 10, 20}, {2025, 10, 31}, true, false, true), true, true,
+       october},
+      // Hours 0 to 23 without the first hour: hour 2 given twice tells 0 to 23.
+      {"0-23 October without its first line", log({2025, 10, 20}, {2025, 10, 31}, false, true, false), false, true,
+       october},
+      // Hours 0 to 23 lacking the first and the last hour: its first line, hour 1, proves nothing
+      // (read 1 to 24 every day was an hour late, 1 March 11.04 for 11).
+      {"0-23 March lacking its first and last hours", log({2025, 3, 1}, {2025, 3, 3}, false, true, true), false,
+       false, QStringList{"S 2025-03-01=11", "S 2025-03-02=12", "S 2025-03-03=13"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const HourlyClimateReading r = ReadHourlyClimateFile(c.text, "S");
+    ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+    EXPECT_EQ(r.fromOne, c.fromOne);
+    EXPECT_EQ(r.numberingTold, c.told);
+    EXPECT_EQ(Days(r), c.days);
+    EXPECT_EQ(HourlyImportNote(r).contains("The file does not tell whether its hours are numbered 0 to 23 or 1 to 24"),
+              !c.told);
+  }
+}
+
 // A spreadsheet saves a stamp of its h:mm format with a one-digit hour ("2006-01-15 7:00"): the
 // digit before the ":" is the hour, and such a file gives the days of its two-digit twin. A digit
 // before any other mark is still no hour.
@@ -310,7 +379,8 @@ TEST(HourlyClimateFile, AnHourOfOneDigitBeforeItsTimeIsThatHour) {
 // Worked by hand: a day of the hours 0, 1, … 23 has the mean 11.5, of twice that 23; hours 1 to
 // 23 give 12, the hours but 13 give 263 / 23 = 11.4348, hours 6 to 23 give 14.5. An hour marked
 // missing (-100) is an hour lacking like one without a line: 23 hours of 10 and one of -100 give
-// 10, not 130 / 24 = 5.42; a day lacking seven night hours, or holding one hour alone, is left out.
+// 10, not 130 / 24 = 5.42; a day lacking seven night hours, or holding one hour alone, is a day
+// without a temperature.
 // Each file is read numbered 0 to 23 and 1 to 24: both give the same days.
 TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
   const float none = NAN;
@@ -327,8 +397,8 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
     const char* file;
     std::vector<std::vector<float>> days;  // from 30 March 2006
     QStringList read;
-    int stored = 0;   // days stored lacking hours
-    int leftOut = 0;  // days left out for lacking more than six
+    int stored = 0;  // days stored lacking hours
+    int marked = 0;  // days stored without a temperature for lacking more than six
   };
   const Case cases[] = {
       {"a missing day", {rise, {}, twice}, {"S 2006-03-30=11.5", "S 2006-04-01=23"}},
@@ -342,16 +412,16 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
        {"S 2006-03-30=11.5", "S 2006-03-31=11.4348", "S 2006-04-01=23"},
        1},
       // The last hour of the first day and the first hour of the third are marked missing, and
-      // every hour of the second.
+      // every hour of the second: a day without a temperature.
       {"hours marked missing",
        {changed(tens, 23, 23, -100), marks, changed(rise, 0, 0, -100)},
-       {"S 2006-03-30=10", "S 2006-04-01=12"},
+       {"S 2006-03-30=10", "S 2006-03-31=-100", "S 2006-04-01=12"},
        2,
        1},
       // Six night hours marked missing, and seven; a day of one measured hour.
       {"night hours marked missing",
        {changed(rise, 0, 5, -100), changed(tens, 0, 6, -100), changed(marks, 12, 12, 5)},
-       {"S 2006-03-30=14.5"},
+       {"S 2006-03-30=14.5", "S 2006-03-31=-100", "S 2006-04-01=-100"},
        1,
        2},
   };
@@ -364,7 +434,8 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
       EXPECT_EQ(r.fromOne, fromOne);
       EXPECT_EQ(Days(r), c.read);
       EXPECT_EQ(r.lacking.stored, c.stored);
-      EXPECT_EQ(r.lacking.leftOut, c.leftOut);
+      EXPECT_EQ(r.lacking.marked, c.marked);
+      EXPECT_EQ(r.lacking.leftOut, 0);
       int lines = 0;
       for (const std::vector<float>& day : c.days)
         lines += static_cast<int>(std::count_if(day.begin(), day.end(), [](float v) { return !std::isnan(v); }));
@@ -384,11 +455,44 @@ TEST(HourlyClimateFile, WholeDaysBeforeAndAfterAGapAndMissingHoursLeftOut) {
   }
 }
 
+// A day the station did not measure — more than six hours lacking within its lines, marked -100,
+// left empty or without a line — is stored as a day without a temperature (-100), so that a
+// corrected file replaces what was stored for it; a day the file begins or ends within, lacking
+// more only for the hours it does not reach, is not stored (another file may hold them), nor is a
+// day without a line, of which the file says nothing. A file from noon on 9 June 2025 to 10:00 on
+// 14 June: 10 June marked missing throughout, 11 June lacking the lines of 03:00 to 11:00, 12 June
+// whole, 13 June without a line.
+TEST(HourlyClimateFile, ADayTheStationDidNotMeasureIsStoredWithoutATemperature) {
+  const float none = NAN;
+  std::vector<float> rise(24);
+  for (int h = 0; h < 24; ++h) rise[static_cast<size_t>(h)] = static_cast<float>(h);
+  std::vector<float> noon = rise, lacking = rise, morning = rise;
+  for (int h = 0; h < 12; ++h) noon[static_cast<size_t>(h)] = none;
+  for (int h = 3; h < 11; ++h) lacking[static_cast<size_t>(h)] = none;
+  for (int h = 10; h < 24; ++h) morning[static_cast<size_t>(h)] = none;
+  for (const bool fromOne : {false, true}) {
+    SCOPED_TRACE(fromOne ? "1-24" : "0-23");
+    const HourlyClimateReading r = ReadHourlyClimateFile(
+        kw::test::HourlyClimateText({2025, 6, 9}, {noon, std::vector<float>(24, -100), lacking, rise, {}, morning},
+                                    fromOne),
+        "S");
+    ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+    EXPECT_EQ(r.fromOne, fromOne);
+    EXPECT_EQ(Days(r), QStringList({"S 2025-06-10=-100", "S 2025-06-11=-100", "S 2025-06-12=11.5"}));
+    EXPECT_EQ(HourlyImportNote(r), "Days lacking more than 6 hours: 2, the first " +
+                                       kw::session::GeneralDate(QDate(2025, 6, 10)) +
+                                       "; they are stored as days without a temperature (-100).\n"
+                                       "Days the file begins or ends within, lacking more than 6 hours: 2, the first " +
+                                       kw::session::GeneralDate(QDate(2025, 6, 9)) + "; they are not stored.");
+  }
+}
+
 // A station year whose file lacks hours here and there (the hour 02:00–03:00 of 5 March, the last
 // hour of 10 April, the first of 20 May, six hours of 2 June, seven of 1 June, every hour of 15
 // July) and gives one line twice: every day it measures is stored, a day lacking hours as the mean
-// of those it holds (hour h holds h: 11.5 for a whole day), one lacking more than six is left out,
-// and the note names both counts and the first day of each, in either numbering.
+// of those it holds (hour h holds h: 11.5 for a whole day), one lacking more than six as a day
+// without a temperature, one without a line not at all, and the note names both counts and the
+// first day of each, in either numbering.
 TEST(HourlyClimateFile, AYearLackingHoursHereAndThereStoresEveryDayItMeasures) {
   const QDate first(2025, 1, 1);
   std::vector<float> rise(24);
@@ -416,15 +520,16 @@ TEST(HourlyClimateFile, AYearLackingHoursHereAndThereStoresEveryDayItMeasures) {
     ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
     QStringList expected;
     for (QDate d = first; d.year() == 2025; d = d.addDays(1)) {
-      if (d == QDate(2025, 6, 1) || d == QDate(2025, 7, 15)) continue;
-      expected << "S " + d.toString(Qt::ISODate) + "=" + means.value(d, "11.5");
+      if (d == QDate(2025, 7, 15)) continue;
+      expected << "S " + d.toString(Qt::ISODate) + "=" + (d == QDate(2025, 6, 1) ? "-100" : means.value(d, "11.5"));
     }
     EXPECT_EQ(Days(r), expected);
     EXPECT_EQ(HourlyImportNote(r), "Days lacking up to 6 hours: 4, the first " +
                                        kw::session::GeneralDate(QDate(2025, 3, 5)) +
                                        "; each is stored as the mean of the hours it holds.\n"
                                        "Days lacking more than 6 hours: 1, the first " +
-                                       kw::session::GeneralDate(QDate(2025, 6, 1)) + "; they are not stored.");
+                                       kw::session::GeneralDate(QDate(2025, 6, 1)) +
+                                       "; they are stored as days without a temperature (-100).");
   }
 }
 
@@ -484,7 +589,8 @@ TEST(HourlyClimateFile, TheDaysSummerTimeBeginsAndEndsAreTheMeansOfTheirHours) {
 
 // An hour given twice with another value is refused naming its line, in either numbering, never
 // averaged into its day: only the hour the clock goes through twice on the day summer time ends
-// (29 October 2006) may be, once. The value given before, given again, is read once.
+// (29 October 2006) may be, once, and the numbering in which it is that hour is the file's where
+// nothing else tells. The value given before, given again, is read once.
 TEST(HourlyClimateFile, AnHourGivenTwiceIsReadOnceAndAnotherValueForItRefusedNamingItsLine) {
   const struct {
     QDate day;
@@ -504,7 +610,9 @@ TEST(HourlyClimateFile, AnHourGivenTwiceIsReadOnceAndAnotherValueForItRefusedNam
         const int passes = c.day.month() == 10 && c.clockHour == 2 ? 2 : 1;
         QString text = "DATE\tTEMPERATURE\r\n";
         int line = 0, refused = 0;
-        for (int h = 0; h <= 24; ++h) {
+        // Each file ends with the next date's hour 0: numbered 1 to 24, the day's hour 24, which
+        // tells the numbering; numbered 0 to 23, a closing line.
+        for (int h = 0; h <= (fromOne ? 23 : 24); ++h) {
           // Numbered 1 to 24 a line names the end of its hour; hour 24 is hour 0 of the next date.
           const int n = fromOne ? h + 1 : h;
           const QString stamp =
@@ -516,6 +624,14 @@ TEST(HourlyClimateFile, AnHourGivenTwiceIsReadOnceAndAnotherValueForItRefusedNam
           }
         }
         const ClimateReading r = ReadHourlyClimateFile(text, "S");
+        // Hours numbered 0 to 23 whose hour 3 is given again with another value on the day summer time
+        // ends, and which nothing else tells, prove hours numbered 1 to 24: hour 3 is then 02:00–03:00,
+        // which the clock goes through twice, and the day the mean of its 25 hours.
+        if (!same && !fromOne && c.day.month() == 10 && c.clockHour == 3) {
+          ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
+          EXPECT_EQ(Days(r), QStringList{"S 2006-10-29=" + QString::number((24 * 5 + 7) / 25.0f)});
+          continue;
+        }
         if (same) {
           // Read once: the day of 24 hours (25 where the clock goes through one twice) of 5 degrees.
           ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
@@ -552,7 +668,8 @@ TEST(HourlyClimateFile, AnHourGivenTwiceIsReadOnceAndAnotherValueForItRefusedNam
 }
 
 TEST(MonthlyClimateRows, WriteTheDaysGivenWithinTheRuleOfTemperatureUpToTheLastLine) {
-  // Tab-separated: February 2006 with days 2 and 29 to 31 blank; values at the ends of the rule.
+  // Tab-separated: February 2006 with days 2 and 29 to 31 blank (day 2 between two values a day
+  // not measured, 29 to 31 no days); values at the ends of the rule.
   const auto month = [](const QString& head, const std::map<int, QString>& values) {
     QString row = head;
     for (int d = 1; d <= 31; ++d) row += "\t" + (values.count(d) ? values.at(d) : QString());
@@ -567,15 +684,15 @@ TEST(MonthlyClimateRows, WriteTheDaysGivenWithinTheRuleOfTemperatureUpToTheLastL
   const QString tabs = "heading\r\n" + month("ab12\t2006\t2", february);  // the last line, without a line end
   ClimateReading r = ReadMonthlyClimateTabFile(tabs);
   ASSERT_TRUE(r.ok()) << Fault(r).toStdString();
-  EXPECT_EQ(r.days.size(), 27u);
-  EXPECT_EQ(Days(r).first(), "AB12 2006-02-01=150");
+  EXPECT_EQ(r.days.size(), 28u);
+  EXPECT_EQ(Days(r).mid(0, 2), QStringList({"AB12 2006-02-01=150", "AB12 2006-02-02=-100"}));
   EXPECT_EQ(Days(r).last(), "AB12 2006-02-28=-28");
   february[30] = "5";
   r = ReadMonthlyClimateTabFile(tabs + "\r\n" + month("ab12\t2006\t2", february));
   EXPECT_EQ(Fault(r), "2: Invalid date in file: ") << "a value on 30 February";
 
   // Fixed width: station 18700 in characters 1-5, a tenth of it the id, also of smaller numbers;
-  // day 5 blank, day 6 2.5.
+  // day 5 blank (not measured), day 6 2.5, the days after it blank (the file does not reach them).
   const auto fixed = [](const QString& station, const QString& yearMonth, const QStringList& values) {
     QString line = station.leftJustified(6) + yearMonth;
     line = line.leftJustified(18);
@@ -586,7 +703,8 @@ TEST(MonthlyClimateRows, WriteTheDaysGivenWithinTheRuleOfTemperatureUpToTheLastL
                        fixed(" 9870", "2006 05", {"1"}) + "\n" + fixed("04780", "2006 06", {"2"});
   r = ReadMonthlyClimateFixedFile(file);
   EXPECT_EQ(Days(r), QStringList({"1870 2006-04-01=1", "1870 2006-04-02=-99.9", "1870 2006-04-03=3",
-                                  "1870 2006-04-04=4", "1870 2006-04-06=2.5", "987 2006-05-01=1", "478 2006-06-01=2"}));
+                                  "1870 2006-04-04=4", "1870 2006-04-05=-100", "1870 2006-04-06=2.5",
+                                  "987 2006-05-01=1", "478 2006-06-01=2"}));
   QStringList thirtyOne(31, "1");
   EXPECT_EQ(Fault(ReadMonthlyClimateFixedFile(QString("heading\n") + fixed("18700", "2006 04", thirtyOne))),
             "1: Invalid date in file: ");
@@ -620,11 +738,13 @@ QString Day(const QString& date, const QString& tam) {
 }  // namespace
 
 TEST(ClimateXmlFile, ReadsTheStationSectionEachDayWithItsOwnValue) {
-  // One section: the id cut to four characters; an empty TAM and a day without TAM passed over.
+  // One section: the id cut to four characters; an empty TAM and a day without TAM are days the
+  // station did not measure.
   const QString one = Section("18700", Day("01.02.2006", "-3,4") + Day("02.02.2006", " ") + Day("03.02.2006", {}) +
                                            Day("04.02.2006", "-100") + Day("05.02.2006", "150"));
   ClimateReading r = ReadClimateXmlFile(Xml(one));
-  EXPECT_EQ(Days(r), QStringList({"1870 2006-02-01=-3.4", "1870 2006-02-04=-100", "1870 2006-02-05=150"}));
+  EXPECT_EQ(Days(r), QStringList({"1870 2006-02-01=-3.4", "1870 2006-02-02=-100", "1870 2006-02-03=-100",
+                                  "1870 2006-02-04=-100", "1870 2006-02-05=150"}));
 
   // Several sections: the second is read.
   r = ReadClimateXmlFile(Xml(one + Section("6910", Day("01.03.2006", "1")) + Section("7000", Day("01.04.2006", "2"))));
@@ -655,16 +775,17 @@ TEST(ClimateSheet, TakesTheStationRuleExcelAndTextDatesAndNamesABadRow) {
   const std::vector<std::array<ExcelCell, 3>> rows = {
       {number(18700), date({2006, 1, 1}), number(-3.4)},
       {number(9870), number(38719), text("2,5")},    // serial date 38719: 2 January 2006
-      {text("ABC"), text("1/3/2006"), ExcelCell{}},  // a date in the user's format; empty: no day
+      {text("ABC"), text("1/3/2006"), ExcelCell{}},  // a date in the user's format; empty: not measured
       {text("18700"), date({2006, 1, 4}), number(1)},
-      {text("ABC"), date({2006, 1, 5}), text("  ")},  // blanks: no day either
+      {text("ABC"), date({2006, 1, 5}), text("  ")},  // blanks: not measured either
   };
   for (size_t k = 0; k < rows.size(); ++k)
     for (int c = 0; c < 3; ++c) sheet.SetCell(static_cast<int>(k) + 2, c + 1, rows[k][static_cast<size_t>(c)]);
   sheet.SetCell(8, 1, text("AFTER THE EMPTY ROW"));
   ClimateReading r = LesExcelTempdata(sheet);
-  EXPECT_EQ(Days(r), QStringList({"1870 2006-01-01=-3.4", "9870 2006-01-02=2.5", "1870 2006-01-04=1"}));
-  EXPECT_EQ(r.days.Stations(), QStringList({"1870", "9870"}));
+  EXPECT_EQ(Days(r), QStringList({"1870 2006-01-01=-3.4", "9870 2006-01-02=2.5", "ABC 2006-01-03=-100",
+                                  "1870 2006-01-04=1", "ABC 2006-01-05=-100"}));
+  EXPECT_EQ(r.days.Stations(), QStringList({"1870", "9870", "ABC"}));
 
   // A row with a station but no date is no day.
   sheet.SetCell(7, 1, text("XYZ"));

@@ -65,6 +65,19 @@ TEST(ClimateDays, TheTipGivesTheStoredPeriodAndEveryGap) {
   EXPECT_EQ(tips.Reads(), 4);
 }
 
+// Days marked missing are days without a temperature in the tip too: a missing period, also at
+// the ends of the station's rows, which begin and end its stored period.
+TEST(ClimateDays, TheTipNamesDaysMarkedMissingAsAMissingPeriod) {
+  ModelFixture f;
+  f.addTemperatures("M", QDate(2005, 2, 27), {-100, 1, -100, kNone, -100, 2, -100});
+  ClimateTipCache tips;
+  EXPECT_EQ(tips.Tip(f.db(), "M"),
+            "Metered period for Climate Id: M 2/27/2005 to 3/5/2005\n\n*** Missing periods for M\n"
+            "Start date of missing period: 2/27/2005\nEnd date of missing period: 2/27/2005\n"
+            "Start date of missing period: 3/1/2005\nEnd date of missing period: 3/3/2005\n"
+            "Start date of missing period: 3/5/2005\nEnd date of missing period: 3/5/2005\n");
+}
+
 TEST(ClimateDays, PeriodBoxes) {
   using Fault = PeriodBoxes::Fault;
   struct Case {
@@ -140,6 +153,19 @@ TEST_F(ClimateStations, CopyOverwritesAndCountsAndRefusesAMissingOrTheSameTarget
   CopyStationData(f.s, "A");
   EXPECT_EQ(days("C").size(), 3);
   EXPECT_EQ(stations("C"), 0);
+}
+
+// A day without a temperature stays one in the copy: a value cleared in the day grid (stored empty)
+// is copied empty, not as 0 °C, and the missing mark as the missing mark.
+TEST_F(ClimateStations, ADayWithoutATemperatureIsCopiedWithoutOne) {
+  f.db().exec("UPDATE CLIMATEDATA SET TEMPERATURE = NULL WHERE CLIMATEID = 'A' AND DATE = '2005-01-02'");
+  f.db().exec("UPDATE CLIMATEDATA SET TEMPERATURE = -100 WHERE CLIMATEID = 'A' AND DATE = '2005-01-03'");
+  f.prompter().answerText("A, C");
+  EXPECT_TRUE(CopyStationData(f.s, "A"));
+  QStringList copied;
+  QSqlQuery q = f.db().query("SELECT DATE, TEMPERATURE FROM CLIMATEDATA WHERE CLIMATEID = 'C' ORDER BY DATE");
+  while (q.next()) copied << q.value(0).toString() + "=" + (q.isNull(1) ? "empty" : q.value(1).toString());
+  EXPECT_EQ(copied, QStringList({"2005-01-01=1", "2005-01-02=empty", "2005-01-03=-100"}));
 }
 
 TEST_F(ClimateStations, UpdateAsksTheNamesOfStationsWithoutARow) {

@@ -187,11 +187,11 @@ TEST(TableText, SourcesAndTheEndsOfTheRows) {
        header + "\r\nA\t2004-01-01\t1\r\n\r\nA\t2004-01-02\t2\r\n",
        {"A|2004-01-01|1"},
        {"1 records are updated in CLIMATEDATA"}},
-      {"a missing temperature skips its line",
+      {"a missing temperature is stored as the missing mark",
        true,
        header + "\nA\t2004-01-01\t1\nA\t2004-01-02\t-\n",
-       {"A|2004-01-01|1"},
-       {"1 records are updated in CLIMATEDATA"}},
+       {"A|2004-01-01|1", "A|2004-01-02|-100"},
+       {"2 records are updated in CLIMATEDATA"}},
   };
   for (const Case& c : cases) {
     Fixture f;

@@ -379,12 +379,13 @@ TEST_F(ClimateWindow, HourlyImportStoresWholeDaysOnly) {
   };
   const Case cases[] = {
       {"whole days", fourth + fifth, {"-1", "-2", "-3", "1.5", "23"}, "48 records are read from file"},
-      // Cut at noon of 5 January: 4 January alone is whole, and 5 January, lacking eleven hours, is
-      // named.
+      // Cut at noon of 5 January: 4 January alone is whole, and 5 January, lacking the eleven hours
+      // after the file's end, is named and not stored.
       {"cut at noon",
        fourth + fifth.left(fifth.indexOf("2005-01-05 13")),
        {"-1", "-2", "-3", "1.5"},
-       "37 records are read from file\nDays lacking more than 6 hours: 1, the first " +
+       "37 records are read from file\nDays the file begins or ends within, lacking more than 6 hours: 1, the "
+       "first " +
            kw::session::GeneralDate(QDate(2005, 1, 5)) + "; they are not stored."},
   };
   for (const Case& c : cases) {
@@ -401,8 +402,9 @@ TEST_F(ClimateWindow, HourlyImportStoresWholeDaysOnly) {
 
 // 4 to 9 January 2005 by hand: 4 January the hours 0, 1, … 23 (mean 11.5); 5 January missing;
 // 6 January 23 hours of 10 and one of -100 (10, not 5.4, and named as lacking an hour); 7 January
-// missing too; 8 January every hour -100 (no measured hour: not stored, and named); 9 January
-// twice 4 January (23). The same hours numbered 0 to 23 and 1 to 24 store the same days.
+// missing too; 8 January every hour -100 (no measured hour: a day without a temperature, -100, and
+// named); 9 January twice 4 January (23). The same hours numbered 0 to 23 and 1 to 24 store the same
+// days.
 TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
   FrmClimate* w = Open();  // the day grid shows 6911: -1, -2 and -3 on 1 to 3 January 2005
   std::vector<float> rise(24), twice(24), tens(24, 10), marks(24, -100);
@@ -423,19 +425,20 @@ TEST_F(ClimateWindow, HourlyImportKeepsDaysAroundAGapAndLeavesMissingHoursOut) {
                                kw::session::GeneralDate(QDate(2005, 1, 6)) +
                                "; each is stored as the mean of the hours it holds.\nDays lacking more than 6 hours: "
                                "1, the first " +
-                               kw::session::GeneralDate(QDate(2005, 1, 8)) + "; they are not stored.",
+                               kw::session::GeneralDate(QDate(2005, 1, 8)) +
+                               "; they are stored as days without a temperature (-100).",
                            "Climate data read from file. New station names must be added "
                            "manually"}));
-    EXPECT_EQ(Column(*w->TDBGrid2, "DATE"),
-              QStringList({"2005-01-01", "2005-01-02", "2005-01-03", "2005-01-04", "2005-01-06", "2005-01-09"}));
-    EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3", "11.5", "10", "23"}));
+    EXPECT_EQ(Column(*w->TDBGrid2, "DATE"), QStringList({"2005-01-01", "2005-01-02", "2005-01-03", "2005-01-04",
+                                                         "2005-01-06", "2005-01-08", "2005-01-09"}));
+    EXPECT_EQ(Column(*w->TDBGrid2, "TEMPERATURE"), QStringList({"-1", "-2", "-3", "11.5", "10", "-100", "23"}));
   }
 }
 
 // A station year of hours whose file lacks some here and there (the hour 02:00–03:00 of 5 March,
-// the last hour of 10 April, eight hours of 1 June) stores every day but 1 June, each day lacking
-// hours as the mean of those it holds, and the closing message says which days lacked hours, in
-// either numbering.
+// the last hour of 10 April, eight hours of 1 June) stores every day, each day lacking hours as the
+// mean of those it holds, 1 June as a day without a temperature, and the closing message says which
+// days lacked hours, in either numbering.
 TEST_F(ClimateWindow, AnHourlyYearLackingHoursStoresItsDaysAndSaysWhichLackedThem) {
   FrmClimate* w = Open();
   const QDate first(2025, 1, 1);
@@ -461,12 +464,13 @@ TEST_F(ClimateWindow, AnHourlyYearLackingHoursStoresItsDaysAndSaysWhichLackedThe
                          "Days lacking up to 6 hours: 2, the first " + kw::session::GeneralDate(QDate(2025, 3, 5)) +
                          "; each is stored as the mean of the hours it holds.\n"
                          "Days lacking more than 6 hours: 1, the first " +
-                         kw::session::GeneralDate(QDate(2025, 6, 1)) + "; they are not stored.",
+                         kw::session::GeneralDate(QDate(2025, 6, 1)) +
+                         "; they are stored as days without a temperature (-100).",
                      "Climate data read from file. New station names must be added manually"}));
-    EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM CLIMATEDATA WHERE DATE >= '2025-01-01'").toInt(), 364);
+    EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM CLIMATEDATA WHERE DATE >= '2025-01-01'").toInt(), 365);
     EXPECT_NEAR(f.db().scalar("SELECT TEMPERATURE FROM CLIMATEDATA WHERE DATE = '2025-03-05'").toDouble(), 11.9, 1e-6);
     EXPECT_NEAR(f.db().scalar("SELECT TEMPERATURE FROM CLIMATEDATA WHERE DATE = '2025-04-10'").toDouble(), 11, 1e-6);
-    EXPECT_FALSE(f.db().scalar("SELECT 1 FROM CLIMATEDATA WHERE DATE = '2025-06-01'").isValid());
+    EXPECT_EQ(f.db().scalar("SELECT TEMPERATURE FROM CLIMATEDATA WHERE DATE = '2025-06-01'").toDouble(), -100);
   }
 }
 
