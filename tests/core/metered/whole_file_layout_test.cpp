@@ -144,8 +144,8 @@ TEST(WholeFileLayout, PveAndAbbKeepTheTwentyFifthHourOfANearlyIdleDay) {
     SCOPED_TRACE("PVE, normal time with the day's total");
     ImportFixture f;
     const QString path =
-        f.file("b.pve", ImportFixture::lines({pve(kMay7, Idle(24), {"48"}), pve(kAutumn, Idle(24), {"48"}),
-                                              pve(kSpring, Idle(24), {"48"})}));
+        f.file("b.pve", ImportFixture::lines({pve(kMay7, Idle(24), {"4"}), pve(kAutumn, Idle(24), {"4"}),
+                                              pve(kSpring, Idle(24), {"4"})}));
     ASSERT_EQ(f.import(path, pveRead), FileOutcome::Stored) << f.messages().join('\n').toStdString();
     ExpectStored(f, "L", {{kAutumn, Idle(24)}, {kSpring, Idle(24)}});
   }

@@ -1,0 +1,294 @@
+// A field of a metered line is an hour only where the delivery proves it: a total, a status or a
+// flag is never stored as an hour, a line an hour short is refused whatever its neighbours carry, a
+// total that differs from its hours costs them nothing, and a line that admits two readings with
+// nothing in the delivery to prove one is refused naming both, alike in every reader. The files of
+// one meter or logger in one import are read together: the days after a change, in the same file or
+// in another file of the import, tell the meter's clock.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "day_line_files.h"
+#include "fake_metered_window.h"
+#include "import_fixture.h"
+#include "metered/day_file_readers.h"
+#include "metered/import_commands.h"
+#include "metered/local_days.h"
+#include "metered/logger_readers.h"
+#include "metered/record_readers.h"
+#include "session/dates.h"
+#include "session/format.h"
+
+using namespace kw::metered;
+using kw::session::GeneralDate;
+using kw::test::AsStored;
+using kw::test::ImportFixture;
+using kw::test::IsoWeekDay;
+using kw::test::Mwh;
+using kw::test::PoLine;
+using kw::test::Rising;
+
+namespace {
+
+const QDate kSpring(2025, 3, 30);
+const QDate kAutumn(2025, 10, 26);
+const QDate kMay7(2025, 5, 7);
+
+using Read = std::function<void(TextSource&, DayWriter&, ImportProgress&)>;
+const Read kPo = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadPoFile(s, "M", w, p); };
+const Read kPve = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); };
+const Read kAbb = [](TextSource& s, DayWriter& w, ImportProgress& p) {
+  ReadAbbFile(s, *AbbFileDate(s.Path()), w, p, AbbImportLayout({s.Path()}));
+};
+
+struct Expect {
+  QDate day;
+  std::vector<float> values;
+  int mark = 0;  // LOCALHOURS: 25, 23 or none
+};
+
+void ExpectStored(ImportFixture& f, const std::vector<Expect>& days) {
+  for (const Expect& e : days) {
+    SCOPED_TRACE(e.day.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(f.values("M", e.day), e.values);
+    EXPECT_EQ(f.day("M", e.day).localHours, e.mark);
+  }
+}
+
+// A refusal of the whole file whose message holds `what` and names the line `line`.
+void ExpectRefused(ImportFixture& f, FileOutcome outcome, const QString& what, int line) {
+  EXPECT_EQ(outcome, FileOutcome::Failed);
+  ASSERT_EQ(f.messages().size(), 1);
+  EXPECT_TRUE(f.messages()[0].contains(what)) << f.messages()[0].toStdString();
+  EXPECT_TRUE(f.messages()[0].contains(QString("\n Lineno :%1 Line: ").arg(line))) << f.messages()[0].toStdString();
+  EXPECT_EQ(f.rows(), 0);
+}
+
+QString Sum(const std::vector<float>& hours, double scale = 1) {
+  double sum = 0;
+  for (const float v : hours) sum += v;
+  return QString::number(sum * scale, 'f', scale < 1 ? 3 : 0);
+}
+
+// The line of a meter's day in each layout that gives a day a line: `after` follows the hours.
+QString PoDay(const QDate& day, const std::vector<float>& hours, const QStringList& after = {}) {
+  return PoLine(day, Mwh(hours) + after);
+}
+QString PveDay(const QDate& day, const std::vector<float>& hours, const QStringList& after = {}) {
+  QStringList cells{"", "M", IsoWeekDay(day, ",")};
+  for (const float v : hours) cells << QString::number(v);
+  return (cells + after).join(',');
+}
+QString AbbDay(const std::vector<float>& hours, const QStringList& after = {}) {
+  QString line = QString("M").leftJustified(20, ' ') + "kWh  ";
+  for (const float v : hours) line += QString::number(v).rightJustified(7, ' ');
+  for (const QString& a : after) line += a.rightJustified(7, ' ');
+  return line;
+}
+
+// A file of `lines` in the layout of `po` (else PVE): the lines a PO file numbers from 2.
+QByteArray DayLines(bool po, const QStringList& lines) {
+  return ImportFixture::lines(po ? QStringList{"HD;PO;2025;"} + lines : lines);
+}
+
+}  // namespace
+
+// A line an hour short, its total where its last hour should stand, is refused naming it, whether
+// the meter's other lines give their total every day or on some days only, and whether the reader
+// reads such a line's fields or only counts them; a line without its total among lines that give
+// it on some days keeps its hours.
+TEST(DeliveryReading, ALineAnHourShortIsRefusedWhateverItsNeighboursCarry) {
+  const std::vector<float> shortDay = Rising(23);
+  for (const bool po : {true, false}) {
+    for (const bool everyDay : {true, false}) {
+      SCOPED_TRACE(QString("%1, totals %2").arg(po ? "PO" : "PVE", everyDay ? "every day" : "on some days").toStdString());
+      ImportFixture f;
+      QStringList lines;
+      for (int n = 0; n < 14; ++n) {
+        const QDate d = kMay7.addDays(n);
+        const bool isShort = n == 5 || n == 9;
+        const std::vector<float> h = isShort ? shortDay : Rising(24);
+        QStringList after;
+        if (isShort || everyDay || n % 4 == 0) after << Sum(h, po ? 0.001 : 1);
+        lines << (po ? PoDay(d, h, after) : PveDay(d, h, after));
+      }
+      ExpectRefused(f, f.import(f.file("m.txt", DayLines(po, lines)), po ? kPo : kPve),
+                    "the line is an hour short", po ? 7 : 6);
+    }
+  }
+  {
+    SCOPED_TRACE("an ABB import of a file a day, two of them an hour short");
+    ImportFixture f;
+    kw::test::FakeMeteredWindow w(f.s, f.db());
+    QStringList files;
+    for (int n = 0; n < 14; ++n) {
+      const QDate d = kMay7.addDays(n);
+      const std::vector<float> h = n == 5 || n == 9 ? shortDay : Rising(24);
+      files << f.file(d.toString("ddMMyy") + ".txt", ImportFixture::lines({"ABB", AbbDay(h, {Sum(h)})}));
+    }
+    f.prompter().answerFiles(files);
+    ImportAbbFiles(w);
+    const QStringList told = f.messages();
+    ASSERT_GE(told.size(), 2);
+    for (const int n : {5, 9}) {
+      EXPECT_TRUE(told.filter(kMay7.addDays(n).toString("ddMMyy") + ".txt").join('\n').contains("an hour short"))
+          << told.join('\n').toStdString();
+      EXPECT_FALSE(f.day("M", kMay7.addDays(n)).found);
+    }
+    EXPECT_EQ(f.values("M", kMay7.addDays(4)), Rising(24));
+  }
+}
+
+// Change lines that fit either clock, with nothing in the delivery to tell which, are refused naming
+// what each clock makes of them: a lone autumn line of 24 hours and a status or flag (never stored
+// as a 25th hour), a flag file's autumn line of 25 values, a spring line of 23 hours and a blank
+// 24th with no later day.
+TEST(DeliveryReading, AChangeLineThatFitsEitherClockWithNothingToTellIsRefusedNamingBoth) {
+  const QString autumnEither = "The 25 values given for " + GeneralDate(kAutumn) +
+                               ", the day summer time ends, fit either clock: in normal time they are 24 hours and 1 "
+                               "more after them, in local time 25 hours";
+  const QString springEither =
+      "The 24 values given for " + GeneralDate(kSpring) + ", the day summer time begins, fit either clock";
+  std::vector<float> tenths = Rising(24);
+  for (float& v : tenths) v += 0.1f;
+  // A week of a meter on local time that writes a flag after its hours, up to 26 October.
+  QStringList flagWeek;
+  for (QDate d = kAutumn.addDays(-6); d < kAutumn; d = d.addDays(1))
+    flagWeek << PveDay(d, Rising(24), {d.dayOfWeek() == 3 ? "1" : "0"});
+  const struct {
+    const char* what;
+    QString name;
+    QByteArray text;
+    Read read;
+    QString refusal;
+    int line;
+  } cases[] = {
+      {"PO, 26 October alone: 24 hours and the status 1", "m.sdv",
+       DayLines(true, {PoDay(kAutumn, Rising(24), {"1"})}), kPo, autumnEither, 2},
+      {"PO, the same with the status 9", "m.sdv", DayLines(true, {PoDay(kAutumn, Rising(24), {"9"})}), kPo,
+       autumnEither, 2},
+      {"PVE, hours of a tenth, the status 1", "m.pve", DayLines(false, {PveDay(kAutumn, tenths, {"1"})}), kPve,
+       autumnEither, 1},
+      {"PVE, hours of whole kWh, the status 99", "m.pve", DayLines(false, {PveDay(kAutumn, Rising(24), {"99"})}), kPve,
+       autumnEither, 1},
+      {"ABB, hours of a tenth, the status 1", "261025.txt", ImportFixture::lines({"ABB", AbbDay(tenths, {"1"})}), kAbb,
+       autumnEither, 2},
+      {"PVE, a week of flags and 26 October of 25 hours", "m.pve",
+       DayLines(false, flagWeek + QStringList{PveDay(kAutumn, Rising(25))}), kPve, autumnEither, 7},
+      {"PVE, 30 March alone: 23 hours and a blank 24th", "m.pve",
+       DayLines(false, {PveDay(kSpring, Rising(23), {""})}), kPve, springEither, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportFixture f;
+    ExpectRefused(f, f.import(f.file(c.name, c.text), c.read), c.refusal, c.line);
+  }
+}
+
+// A total that differs from its hours, and a flag raised on the day the clock changes, cost a meter
+// of normal time no hour: its days after the change, in the same file, tell its clock; on the day
+// summer time begins the flag's column holds no hour.
+TEST(DeliveryReading, ATotalOrFlagOnAChangeDayIsNeverStoredAsAnHour) {
+  // What follows the hours of a day (`po`: in MWh).
+  using After = std::function<QStringList(const QDate&, bool)>;
+  const auto total = [](const QDate& d, bool po, const QString& onChange) {
+    return QStringList{ClockChangeOn(d) != ClockChange::None ? onChange : Sum(Rising(24), po ? 0.001 : 1)};
+  };
+  const struct {
+    const char* what;
+    QDate change;
+    After after;
+  } layouts[] = {
+      {"the autumn total written 0", kAutumn, [&](const QDate& d, bool po) { return total(d, po, "0"); }},
+      {"the autumn total far off", kAutumn,
+       [&](const QDate& d, bool po) { return total(d, po, po ? "0.050" : "50"); }},
+      {"a flag raised on 26 October only", kAutumn,
+       [](const QDate& d, bool) { return QStringList{d == kAutumn ? "1" : "0"}; }},
+      {"a flag raised on 30 March only", kSpring,
+       [](const QDate& d, bool) { return QStringList{d == kSpring ? "1" : "0"}; }},
+  };
+  for (const auto& layout : layouts) {
+    for (const bool po : {true, false}) {
+      SCOPED_TRACE(QString("%1, %2").arg(po ? "PO" : "PVE", layout.what).toStdString());
+      ImportFixture f;
+      QStringList lines;
+      for (int n = -2; n <= 7; ++n) {
+        const QDate d = layout.change.addDays(n);
+        lines << (po ? PoDay(d, Rising(24), layout.after(d, po)) : PveDay(d, Rising(24), layout.after(d, po)));
+      }
+      ASSERT_EQ(f.import(f.file("m.txt", DayLines(po, lines)), po ? kPo : kPve), FileOutcome::Stored)
+          << f.messages().join('\n').toStdString();
+      ExpectStored(f, {{layout.change, Rising(24)}, {layout.change.addDays(1), Rising(24)}});
+    }
+  }
+}
+
+// A solar park on local time whose line of the day summer time begins leaves the skipped hour's
+// field empty, in files that keep a column for the 25th hour (empty, or 0) before the day's total:
+// both change days are read on the clock its days tell. A lone spring line whose third hour is left
+// empty and whose total differs from its hours is its 23 hours, each in its column.
+TEST(DeliveryReading, TheSkippedHourLeftEmptyIsReadOnTheMetersClock) {
+  // Nothing at night, the sun from 07:00 to 17:00 of normal time (an hour later by the clock of
+  // local time in summer), as measured on a clock of local time.
+  const auto solar = [](const QDate& day) {
+    const auto sun = [](int normalHour) {
+      return normalHour >= 7 && normalHour < 17 ? static_cast<float>(std::round(40 * std::sin(M_PI * (normalHour + 0.5 - 7) / 10)))
+                                               : 0.0f;
+    };
+    const QDate start = kw::session::SummerTimePeriod(day.year()).start.date();
+    const QDate end = kw::session::SummerTimePeriod(day.year()).end.date();
+    std::vector<float> v;
+    if (day == start) {
+      for (int h = 0; h < 23; ++h) v.push_back(sun(h));
+    } else if (day == end) {
+      for (int h = -1; h < 24; ++h) v.push_back(sun(h));
+    } else {
+      for (int h = 0; h < 24; ++h) v.push_back(sun(day > start && day < end ? h - 1 : h));
+    }
+    return v;
+  };
+  for (const QString col25 : {"", "0"}) {
+    for (const bool po : {true, false}) {
+      SCOPED_TRACE(QString("%1, the 25th column %2").arg(po ? "PO" : "PVE", col25.isEmpty() ? "empty" : "0").toStdString());
+      ImportFixture f;
+      QStringList lines;
+      for (const QDate& change : {kSpring, kAutumn}) {
+        for (int n = -7; n <= 7; ++n) {
+          const QDate d = change.addDays(n);
+          std::vector<float> h = solar(d);
+          QStringList cells = po ? Mwh(h) : QStringList();
+          if (!po)
+            for (const float v : h) cells << QString::number(v);
+          if (d == kSpring) cells.insert(2, QString());  // the skipped hour's field, left empty
+          while (cells.size() < 25) cells << col25;
+          cells << Sum(h, po ? 0.001 : 1);
+          lines << (po ? PoLine(d, cells) : PveDay(d, {}, cells));
+        }
+      }
+      ASSERT_EQ(f.import(f.file("m.txt", DayLines(po, lines)), po ? kPo : kPve), FileOutcome::Stored)
+          << f.messages().join('\n').toStdString();
+      ExpectStored(f, {{kSpring, AsStored(solar(kSpring)), 23},
+                       {kAutumn, AsStored(solar(kAutumn)), 25},
+                       {kAutumn.addDays(1), solar(kAutumn.addDays(1))}});
+    }
+  }
+  {
+    SCOPED_TRACE("PO, 30 March alone, the third hour empty, a total that differs");
+    ImportFixture f;
+    QStringList cells;
+    std::vector<float> measured;
+    for (int h = 1; h <= 24; ++h) {
+      if (h == 3) {
+        cells << QString();
+        continue;
+      }
+      cells << QString::number(h + 0.5).replace('.', ',');
+      measured.push_back(static_cast<float>((h + 0.5) * 1000));
+    }
+    ASSERT_EQ(f.import(f.file("m.sdv", DayLines(true, {PoLine(kSpring, cells << "297")})), kPo), FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    EXPECT_EQ(f.values("M", kSpring, 0), AsStored(measured));
+    EXPECT_EQ(f.day("M", kSpring).localHours, 23);
+  }
+}
