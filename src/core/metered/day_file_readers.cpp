@@ -332,12 +332,16 @@ std::array<float, 24> HoursOfDay(std::array<float, kMaxLineIntervals> values, in
 
 // The clock of each meter of a file whose columns run to a 25th hour, as its lines on the days the
 // clock changes tell it, read together. A line that fits either clock (a written 0 where the two
-// differ) waits for the clock its meter's other change lines tell; where none does, the reading
-// its days after the change support is taken, and where they do not, local time, which such a
-// file's columns are kept for. Lines that tell two clocks refuse the file naming both.
+// differ) waits for the clock its meter's other change lines tell; where none does, the clock the
+// import's other files tell of the meter, then the reading its days after the change support (in
+// the file or the import). Where nothing tells and the two readings make different days, the line
+// is refused naming both. Lines that tell two clocks refuse the file naming both.
 class MeterClocks {
  public:
-  explicit MeterClocks(int perHour) : perHour_(perHour) {}
+  // `import`: the clocks of the import the file is one of (nothing for a file on its own);
+  // learning the file for them, nothing is refused for want of a clock.
+  MeterClocks(int perHour, DayFileClocks* import, QString path)
+      : perHour_(perHour), import_(import), path_(std::move(path)) {}
 
   // A line waiting for its meter's clock, with its intervals by either clock.
   struct Held {
@@ -423,19 +427,51 @@ class MeterClocks {
     meters_[session::CaselessId(d.customerId)].after.insert(d.day, HoursOfDay(line.values, count, perHour_, d.day));
   }
 
-  // The lines still waiting at the end of the file, each with the intervals its meter's days after
-  // the changes support, else those of local time.
-  std::vector<Held> Remaining() {
+  // The lines still waiting at the end of the file, each with the intervals of the clock the
+  // import's other files tell of its meter, else of the reading the meter's days after the changes
+  // support; where nothing tells, a line whose two readings make the same day is read in normal
+  // time, and any other is refused naming both. Learning the file for its import, what it told of
+  // each meter goes to the import instead, and nothing is refused.
+  std::vector<Held> Remaining(const TextSource& source) {
     std::vector<Held> out;
-    for (Meter& m : meters_) {
-      std::vector<ChangeDayReadings> readings;
-      for (const Held& h : m.held) {
-        readings.push_back({h.day.day, HoursOfDay(h.line.values, h.normal, perHour_, h.day.day),
-                            HoursOfDay(h.line.values, h.local, perHour_, h.day.day)});
+    const bool learning = import_ && import_->Learning();
+    for (auto it = meters_.begin(); it != meters_.end(); ++it) {
+      Meter& m = *it;
+      if (learning) {
+        DayFileClocks::Told told;
+        if (m.told) told.local = *m.told;
+        told.day = m.toldDay;
+        told.line = m.toldLine;
+        told.after = m.after;
+        import_->Note(it.key(), told);
+        continue;
       }
-      const bool inLocal = LocalTimeTheDaysAfterSupport(readings, m.after).value_or(true);
+      if (m.held.empty()) continue;
+      std::optional<bool> inLocal;
+      QHash<QDate, std::array<float, 24>> after = m.after;
+      if (import_) {
+        const DayFileClocks::Told& others = import_->Others(path_, it.key());
+        inLocal = others.local;
+        for (auto a = others.after.cbegin(); a != others.after.cend(); ++a) after.insert(a.key(), a.value());
+      }
+      if (!inLocal) {
+        std::vector<ChangeDayReadings> readings;
+        for (const Held& h : m.held) {
+          readings.push_back({h.day.day, HoursOfDay(h.line.values, h.normal, perHour_, h.day.day),
+                              HoursOfDay(h.line.values, h.local, perHour_, h.day.day)});
+        }
+        inLocal = LocalTimeTheDaysAfterSupport(readings, after);
+      }
       for (Held& h : m.held) {
-        h.line.intervals = inLocal ? h.local : h.normal;
+        if (!inLocal && HoursOfDay(h.line.values, h.normal, perHour_, h.day.day) !=
+                            HoursOfDay(h.line.values, h.local, perHour_, h.day.day)) {
+          const int values = std::max(h.normal, h.local);
+          throw source.LineError(ClockUntold(h.day.day, values,
+                                             QStringLiteral("%1 hours").arg(h.normal / perHour_),
+                                             QStringLiteral("%1 hours").arg(h.local / perHour_)),
+                                 h.lineNo, source.LineTextAt(h.lineNo));
+        }
+        h.line.intervals = inLocal.value_or(false) ? h.local : h.normal;
         out.push_back(std::move(h));
       }
       m.held.clear();
@@ -453,6 +489,8 @@ class MeterClocks {
     QHash<QDate, std::array<float, 24>> after;
   };
   int perHour_;
+  DayFileClocks* import_;
+  QString path_;
   QHash<QString, Meter> meters_;
 };
 
@@ -503,7 +541,12 @@ QStringList ReadLabels(TextSource& source, int max, bool* everyColumn) {
 
 // ---- Day format
 
-void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
+namespace {
+
+// The day format read into `w` (learning the file for the clocks of its import instead where
+// `w` is null: nothing is stored).
+void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProgress* progress,
+                     DayFileClocks* clocks) {
   bool everyColumn = false;
   const QStringList labels = ReadLabels(source, 106, &everyColumn);
   const QString labelLine = source.LineText();
@@ -551,7 +594,7 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
                                            "of 25 on the day summer time ends or of 23 on the day it begins")
                                 .arg(count));
   };
-  MeterClocks clocks(local.perHour);
+  MeterClocks meterClocks(local.perHour, clocks, source.Path());
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours, finer days folded to hourly means.
   const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
@@ -560,10 +603,10 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       if (values.intervals % 24 != 0) throw illegalCount(values.intervals);
       FoldToHours(values, 24);
     }
-    StoreLine(w, day, values, source, lineNo);
+    if (w) StoreLine(*w, day, values, source, lineNo);
   };
   while (source.Next()) {
-    progress.Tick(source.Fraction());
+    if (progress) progress->Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
       source.EndAtEmptyLine();
       break;
@@ -599,7 +642,8 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     });
     if (!more) break;
     if (everyColumn) CheckNothingBeyond(*more, columns.size(), '\t', source);
-    const std::optional<int> intervals = clocks.LineIntervals(local, d, line, given, Surplus::EmptyOnly, source, store);
+    const std::optional<int> intervals =
+        meterClocks.LineIntervals(local, d, line, given, Surplus::EmptyOnly, source, store);
     if (!intervals) continue;
     line.intervals = *intervals;
     // On the day summer time begins a meter on local time measures 23 hours: under the labels of 24
@@ -625,8 +669,16 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       throw line.intervals > 24 ? illegalCount(line.intervals) : source.LineError(NoDayOfHours(23, d.day));
     store(d, line, source.LineNo());
   }
-  for (MeterClocks::Held& h : clocks.Remaining()) store(h.day, h.line, h.lineNo);
+  for (MeterClocks::Held& h : meterClocks.Remaining(source)) store(h.day, h.line, h.lineNo);
 }
+
+}  // namespace
+
+void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, DayFileClocks* clocks) {
+  ReadDayFileInto(source, factor, &w, &progress, clocks);
+}
+
+void LearnDayFile(TextSource& source, DayFileClocks& clocks) { ReadDayFileInto(source, 1, nullptr, nullptr, &clocks); }
 
 // ---- Week-day files
 
@@ -762,8 +814,12 @@ const MeterLayouts& PveDelivery::Layouts() {
   return *layouts_;
 }
 
-void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
-                     PveDelivery* delivery) {
+namespace {
+
+// The week-day file read into `w` (learning the file for the clocks of its import instead where
+// `w` is null: nothing is stored).
+void ReadWeekDayFileInto(TextSource& source, bool pve, double factor, DayWriter* w, ImportProgress* progress,
+                         PveDelivery* delivery, DayFileClocks* clocks) {
   QStringList labels;
   QString labelLine;
   bool everyColumn = false;  // the labels name every column of the label line
@@ -847,17 +903,17 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   const DayLineLayout* meterLayout = nullptr;  // that of the line's customer
   QString meterId;
   std::vector<std::string_view> pveCells;
-  MeterClocks clocks(local.perHour);
+  MeterClocks meterClocks(local.perHour, clocks, source.Path());
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours at the file's resolution.
   const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
     LayOnTwentyFourHours(day, values);
     if (values.intervals > kMaxIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(values.intervals));
-    StoreLine(w, day, values, source, lineNo);
+    if (w) StoreLine(*w, day, values, source, lineNo);
   };
   while (source.Next()) {
-    progress.Tick(source.Fraction());
+    if (progress) progress->Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
       source.EndAtEmptyLine();
       break;
@@ -950,7 +1006,8 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     } else if (everyColumn) {
       CheckNothingBeyond(*more, columns.size(), separator, source);
     }
-    const std::optional<int> intervals = clocks.LineIntervals(local, d, line, given, Surplus::Allowed, source, store);
+    const std::optional<int> intervals =
+        meterClocks.LineIntervals(local, d, line, given, Surplus::Allowed, source, store);
     if (!intervals) continue;
     line.intervals = *intervals;
     if (!CountFitsDay(line.intervals, d.day)) throw source.LineError(NoDayOfHours(HoursOfCount(line.intervals), d.day));
@@ -958,7 +1015,60 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     given.Check(line.intervals, Surplus::Allowed, source);
     store(d, line, source.LineNo());
   }
-  for (MeterClocks::Held& h : clocks.Remaining()) store(h.day, h.line, h.lineNo);
+  for (MeterClocks::Held& h : meterClocks.Remaining(source)) store(h.day, h.line, h.lineNo);
+}
+
+}  // namespace
+
+void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
+                     PveDelivery* delivery, DayFileClocks* clocks) {
+  ReadWeekDayFileInto(source, pve, factor, &w, &progress, delivery, clocks);
+}
+
+void LearnWeekDayFile(TextSource& source, DayFileClocks& clocks) {
+  // A PVE file's clock is told by its layout (PveDelivery): only labelled files are learnt.
+  ReadWeekDayFileInto(source, false, 1, nullptr, nullptr, nullptr, &clocks);
+}
+
+// ---- The clocks of an import's day files
+
+DayFileClocks::DayFileClocks(QStringList paths, Learn learn) : paths_(std::move(paths)), learn_(std::move(learn)) {}
+
+void DayFileClocks::Note(const QString& meter, const Told& told) { files_[learning_].insert(meter, told); }
+
+const DayFileClocks::Told& DayFileClocks::Others(const QString& path, const QString& meter) {
+  if (!learnt_) {
+    learnt_ = true;
+    for (const QString& p : paths_) {
+      learning_ = p;
+      try {
+        learn_(p, *this);
+      } catch (const ImportError&) {
+        // A file that cannot be read tells nothing; its own import says why.
+        files_.remove(p);
+      }
+    }
+    learning_.clear();
+  }
+  const QString key = path + QChar(0) + meter;
+  if (const auto it = combined_.constFind(key); it != combined_.constEnd()) return *it;
+  Told combined;
+  bool twoClocks = false;
+  for (const QString& p : paths_) {
+    if (p == path) continue;
+    const auto file = files_.constFind(p);
+    if (file == files_.constEnd()) continue;
+    const auto told = file->constFind(meter);
+    if (told == file->constEnd()) continue;
+    if (told->local) {
+      twoClocks = twoClocks || (combined.local && *combined.local != *told->local);
+      if (!combined.local) combined.local = told->local;
+    }
+    for (auto a = told->after.cbegin(); a != told->after.cend(); ++a) combined.after.insert(a.key(), a.value());
+  }
+  // Files that tell two clocks of the meter tell none.
+  if (twoClocks) combined.local.reset();
+  return *combined_.insert(key, combined);
 }
 
 // ---- Hour file

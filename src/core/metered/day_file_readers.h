@@ -5,9 +5,13 @@
 // line, one column per customer). Each reads one file through a TextSource and hands every day to
 // the writer; a bad line stops it with the message of that line.
 
+#include <QDate>
 #include <QHash>
 #include <QString>
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "metered/import_pipeline.h"
 
@@ -33,12 +37,18 @@ QStringList ReadLabels(TextSource& source, int max, bool* everyColumn = nullptr)
 // is what it fills: 24 hours, 25 on the day summer time ends, 23 on the day it begins, and a value
 // in another day's 25th hour is refused; a meter's lines of both days are read together: one that
 // fits either clock (a written 0 where they differ) is read on the clock the meter's other change
-// line tells, or the reading its days after the change support, else in local time, and lines
-// that tell two clocks refuse the file naming both. Under labels of 24 hours a line of the day summer time
+// line tells, else the clock the import's other files tell of it (`clocks`), else the reading its
+// days after the change support (in the file or the import); where nothing tells and the two
+// readings make different days, the line is refused naming both. Lines that tell two clocks
+// refuse the file naming both. Under labels of 24 hours a line of the day summer time
 // begins that ends before its 24th hour, or whose INTERVALS say 23 hours, is that day's 23 hours.
 // A value after the last labelled column is refused naming its line. A line that is empty, or whose DATE is empty, ends
 // the data; lines with content after an empty line are told of (TextSource::EndAtEmptyLine).
-void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
+class DayFileClocks;
+void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
+                 DayFileClocks* clocks = nullptr);
+// Reads a day-format file for what it tells `clocks` of its meters' clocks; nothing is stored.
+void LearnDayFile(TextSource& source, DayFileClocks& clocks);
 
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
 // DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
@@ -48,8 +58,8 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // 25 hours (25, 50, 75 or 100: a meter on local time) give each day a whole day's count (24, 48,
 // 72 or 96), except the day summer time ends, whose last hour's cells are filled, and the day it
 // begins, whose last hour's cells may be empty (or 0, where the 25th hour holds a written 0), each
-// meter's lines of both days read together as in the day format; a value other than 0 in the 25th
-// hour of another day is refused. A PVE line holds 24 hours from
+// meter's lines of both days read together as in the day format, with the import's other files
+// (`clocks`); a value other than 0 in the 25th hour of another day is refused. A PVE line holds 24 hours from
 // its sixth column; what its fields after them are, and the clock of its lines on the dates the
 // clock changes, is told by all the lines of its meter in the files of the import (`delivery`,
 // where given, else the file's; MeterLayouts, as for a Nord Pool PO file): a line that does not
@@ -60,7 +70,42 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // cell ends the data, as an empty line does (lines with content after it are told of).
 class PveDelivery;
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
-                     PveDelivery* delivery = nullptr);
+                     PveDelivery* delivery = nullptr, DayFileClocks* clocks = nullptr);
+// Reads a labelled week-day file for what it tells `clocks` of its meters' clocks; nothing is stored.
+void LearnWeekDayFile(TextSource& source, DayFileClocks& clocks);
+
+// The clocks of the meters of the labelled day files of one import (day format, week-day files
+// whose columns run to a 25th hour), for a file whose own lines leave a meter's clock untold: the
+// clock a change line of another file tells (one that fits one clock only; files that tell two
+// tell none), and the meter's days after the changes in the other files. The other files are read
+// once, at the first need, through `learn` (LearnDayFile, LearnWeekDayFile); a file that cannot
+// be read tells nothing.
+class DayFileClocks {
+ public:
+  using Learn = std::function<void(const QString& path, DayFileClocks& clocks)>;
+  DayFileClocks(QStringList paths, Learn learn);
+
+  struct Told {
+    std::optional<bool> local;  // the clock a change line told (true: local time)
+    QDate day;                  // that line's date and number
+    qint64 line = 0;
+    QHash<QDate, std::array<float, 24>> after;  // the ordinary days after the changes, their hours
+  };
+  // What the import's files other than `path` tell of `meter` (session::CaselessId).
+  const Told& Others(const QString& path, const QString& meter);
+
+  // While a file is learnt: what it told of a meter.
+  bool Learning() const { return !learning_.isEmpty(); }
+  void Note(const QString& meter, const Told& told);
+
+ private:
+  QStringList paths_;
+  Learn learn_;
+  bool learnt_ = false;
+  QString learning_;
+  QHash<QString, QHash<QString, Told>> files_;  // by file, by meter
+  QHash<QString, Told> combined_;               // by file and meter asked for
+};
 
 // The PVE files of one import: the layouts of their meters (MeterLayouts), learnt from the lines of
 // every file at the first line that needs them.

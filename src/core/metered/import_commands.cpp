@@ -164,12 +164,17 @@ void ImportDayFormatFiles(MeteredWindow& w) {
   if (!files) return;
   Session& s = w.MeteredSession();
   const double factor = p.MultiplicationFactor;
+  // The files of one import tell each other their meters' clocks.
+  DayFileClocks clocks(*files, [](const QString& path, DayFileClocks& c) {
+    TextSource source(path);
+    LearnDayFile(source, c);
+  });
   ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
     // Named in the multi-line box, which this import leaves as it is.
     w.WriteText2(Reading(path));
     return ImportTextFile(s, w.Database(), path, Options(p.CLIMATEID),
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadDayFile(source, factor, writer, progress);
+                            ReadDayFile(source, factor, writer, progress, files->size() > 1 ? &clocks : nullptr);
                           });
   });
 }
@@ -558,13 +563,23 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
   options.dateOrders = &dateOrders;
   // Each line's customer and day, where the days are keyed by ALIAS.
   if (w.Database().UsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
-  // The PVE files of the import tell each meter's layout and clock together.
+  // The PVE files of the import tell each meter's layout and clock together; so do the labelled
+  // files whose columns run to a 25th hour.
   PveDelivery delivery(files);
+  DayFileClocks clocks(files, [&dateOrders](const QString& path, DayFileClocks& c) {
+    // A file whose dates tell no order without asking holds no day the clock changes on.
+    const std::optional<session::DateOrder> order = dateOrders.Told(path);
+    if (!order) return;
+    TextSource source(path);
+    source.SetDates(session::MeasuredDates(*order));
+    LearnWeekDayFile(source, c);
+  });
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     w.SetText2(path);
     return ImportTextFile(s, w.Database(), path, options,
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadWeekDayFile(source, pve, ids->factor, writer, progress, pve ? &delivery : nullptr);
+                            ReadWeekDayFile(source, pve, ids->factor, writer, progress, pve ? &delivery : nullptr,
+                                            !pve && files.size() > 1 ? &clocks : nullptr);
                           });
   });
 }

@@ -644,6 +644,47 @@ session::DateOrder CommandDateOrders::OfFile(session::Prompter& p, const QString
   throw scanned->FileError(order.refusal);
 }
 
+namespace {
+
+// Answers no question: the order of a file's dates is not asked for.
+class NoQuestions : public session::Prompter {
+ public:
+  bool asked = false;
+  void Message(const QString&, const QString&, session::Icon) override {}
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+    asked = true;
+    return session::Button::Cancel;
+  }
+  std::optional<QString> Input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> OpenFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  QStringList OpenFiles(const session::FileDialogRequest&) override { return {}; }
+  std::optional<QString> SaveFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<session::FontChoice> ChooseFont(const session::FontChoice&) override { return std::nullopt; }
+  std::unique_ptr<session::ProgressReporter> progress(const QString&) override { return nullptr; }
+};
+
+}  // namespace
+
+std::optional<session::DateOrder> CommandDateOrders::Told(const QString& path) {
+  try {
+    session::DateOrderScan scan;
+    if (const auto kept = scans_.constFind(path); kept != scans_.constEnd()) {
+      scan = *kept;
+    } else {
+      TextSource source(path, uncheckedLines_);
+      scan = ScanFile(source, uncheckedLines_);
+    }
+    // Decided on a copy of what the command knows, so that nothing is learnt or asked.
+    session::DateOrderAnswers answers = answers_;
+    NoQuestions none;
+    const session::DateOrderDecision d = answers.Decide(scan, none);
+    if (none.asked || !d.refusal.isEmpty()) return std::nullopt;
+    return d.order;
+  } catch (const ImportError&) {
+    return std::nullopt;
+  }
+}
+
 session::DateOrder CommandDateOrders::Of(session::Prompter& p, const session::DateOrderScan& scan) {
   const session::DateOrderDecision order = answers_.Decide(scan, p);
   if (order.refusal.isEmpty()) return order.order;

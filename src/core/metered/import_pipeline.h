@@ -276,6 +276,9 @@ class CommandDateOrders {
   session::DateOrder OfFile(session::Prompter& p, const QString& path);
   // The same for dates gathered otherwise (a workbook's cells, numbered by their rows).
   session::DateOrder Of(session::Prompter& p, const session::DateOrderScan& scan);
+  // The order of the dates of `path` where it is told without asking the user; nothing where it is
+  // not, or the file cannot be read.
+  std::optional<session::DateOrder> Told(const QString& path);
 
  private:
   int uncheckedLines_ = 0;

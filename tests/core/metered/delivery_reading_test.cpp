@@ -292,3 +292,79 @@ TEST(DeliveryReading, TheSkippedHourLeftEmptyIsReadOnTheMetersClock) {
     EXPECT_EQ(f.day("M", kSpring).localHours, 23);
   }
 }
+
+namespace {
+
+// Labelled files whose columns run to a 25th hour, of meter M: a line a day of `hours`, written 0
+// in the columns a day does not use. `week`: the week-day layout (Tresan), else the day format.
+QByteArray LabelledTo25(bool week, const QList<std::pair<QDate, std::vector<float>>>& days) {
+  QStringList head = week ? QStringList{"DUMMY", "TIDSSERIE ID", QString::fromUtf8("ÅR"), "UKE", "DAG"}
+                          : QStringList{"SINGLECUSTID", "DATE"};
+  for (int h = 1; h <= 25; ++h) head << QString::number(h);
+  QStringList lines{head.join(week ? ';' : '\t')};
+  for (const auto& [day, hours] : days) {
+    QStringList cells = week ? QStringList{"M", "", IsoWeekDay(day, ";")} : QStringList{"M", day.toString(Qt::ISODate)};
+    const int fixed = static_cast<int>(cells.size());
+    for (const float v : hours) cells << QString::number(v);
+    while (cells.size() < fixed + 25) cells << "0";
+    lines << cells.join(week ? ';' : '\t');
+  }
+  return ImportFixture::lines(lines);
+}
+
+// The days of an ISO week up to its Sunday `sunday`, each of 24 rising hours but `change`.
+QList<std::pair<QDate, std::vector<float>>> WeekTo(const QDate& sunday, const std::vector<float>& change) {
+  QList<std::pair<QDate, std::vector<float>>> days;
+  for (QDate d = sunday.addDays(-6); d <= sunday; d = d.addDays(1))
+    days.append({d, ClockChangeOn(d) != ClockChange::None ? change : Rising(24)});
+  return days;
+}
+
+}  // namespace
+
+// A line of the day summer time ends whose 25th hour's cells hold 0 fits either clock: alone in its
+// file it is refused naming both readings; beside another file of the import whose spring line
+// tells normal time it is read so, whichever file comes first.
+TEST(DeliveryReading, TheLabelledFilesOfOneImportTellEachOtherTheMetersClock) {
+  std::vector<float> autumn = Rising(24);
+  autumn.push_back(0);
+  for (const bool week : {false, true}) {
+    {
+      SCOPED_TRACE(week ? "Tresan, week 43 alone" : "day format, 26 October alone");
+      ImportFixture f;
+      const QString path = f.file("w43.txt", LabelledTo25(week, {{kAutumn, autumn}}));
+      ExpectRefused(f,
+                    f.import(path,
+                             [week](TextSource& s, DayWriter& w, ImportProgress& p) {
+                               week ? ReadWeekDayFile(s, false, 1, w, p) : ReadDayFile(s, 1, w, p);
+                             }),
+                    "The 25 values given for " + GeneralDate(kAutumn) +
+                        ", the day summer time ends, fit either clock: in normal time they are 24 hours, in local "
+                        "time 25 hours",
+                    2);
+    }
+    for (const bool octoberFirst : {true, false}) {
+      SCOPED_TRACE(QString("%1, weeks 13 and 43 in one import, %2 first")
+                       .arg(week ? "Tresan" : "day format", octoberFirst ? "October" : "March")
+                       .toStdString());
+      ImportFixture f;
+      kw::test::FakeMeteredWindow w(f.s, f.db());
+      const QString w13 = f.file("w13.txt", LabelledTo25(week, WeekTo(kSpring, Rising(24))));
+      const QString w43 = f.file("w43.txt", LabelledTo25(week, WeekTo(kAutumn, autumn)));
+      const QStringList files = octoberFirst ? QStringList{w43, w13} : QStringList{w13, w43};
+      if (week) {
+        f.prompter().answerText("1870,H4,1").answerFiles(files);
+        ImportWeekDayFiles(w, false);
+      } else {
+        w.onAsk = [files](TimeSeriesParameters& p) {
+          p.Filename = files;
+          p.MultiplicationFactor = 1;
+          p.Status = 0;
+        };
+        ImportDayFormatFiles(w);
+      }
+      EXPECT_TRUE(f.messages().isEmpty()) << f.messages().join('\n').toStdString();
+      ExpectStored(f, {{kSpring, Rising(24)}, {kAutumn, Rising(24)}});
+    }
+  }
+}
