@@ -340,7 +340,7 @@ class MeterClocks {
  public:
   // `import`: the clocks of the import the file is one of (nothing for a file on its own);
   // learning the file for them, nothing is refused for want of a clock.
-  MeterClocks(int perHour, DayFileClocks* import, QString path)
+  MeterClocks(int perHour, ImportClocks* import, QString path)
       : perHour_(perHour), import_(import), path_(std::move(path)) {}
 
   // A line waiting for its meter's clock, with its intervals by either clock.
@@ -438,10 +438,8 @@ class MeterClocks {
     for (auto it = meters_.begin(); it != meters_.end(); ++it) {
       Meter& m = *it;
       if (learning) {
-        DayFileClocks::Told told;
-        if (m.told) told.local = *m.told;
-        told.day = m.toldDay;
-        told.line = m.toldLine;
+        ImportClocks::Told told;
+        told.local = m.told;
         told.after = m.after;
         import_->Note(it.key(), told);
         continue;
@@ -450,7 +448,7 @@ class MeterClocks {
       std::optional<bool> inLocal;
       QHash<QDate, std::array<float, 24>> after = m.after;
       if (import_) {
-        const DayFileClocks::Told& others = import_->Others(path_, it.key());
+        const ImportClocks::Told& others = import_->Others(path_, it.key());
         inLocal = others.local;
         for (auto a = others.after.cbegin(); a != others.after.cend(); ++a) after.insert(a.key(), a.value());
       }
@@ -489,7 +487,7 @@ class MeterClocks {
     QHash<QDate, std::array<float, 24>> after;
   };
   int perHour_;
-  DayFileClocks* import_;
+  ImportClocks* import_;
   QString path_;
   QHash<QString, Meter> meters_;
 };
@@ -546,7 +544,7 @@ namespace {
 // The day format read into `w` (learning the file for the clocks of its import instead where
 // `w` is null: nothing is stored).
 void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProgress* progress,
-                     DayFileClocks* clocks) {
+                     ImportClocks* clocks) {
   bool everyColumn = false;
   const QStringList labels = ReadLabels(source, 106, &everyColumn);
   const QString labelLine = source.LineText();
@@ -674,11 +672,11 @@ void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProg
 
 }  // namespace
 
-void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, DayFileClocks* clocks) {
+void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, ImportClocks* clocks) {
   ReadDayFileInto(source, factor, &w, &progress, clocks);
 }
 
-void LearnDayFile(TextSource& source, DayFileClocks& clocks) { ReadDayFileInto(source, 1, nullptr, nullptr, &clocks); }
+void LearnDayFile(TextSource& source, ImportClocks& clocks) { ReadDayFileInto(source, 1, nullptr, nullptr, &clocks); }
 
 // ---- Week-day files
 
@@ -819,7 +817,7 @@ namespace {
 // The week-day file read into `w` (learning the file for the clocks of its import instead where
 // `w` is null: nothing is stored).
 void ReadWeekDayFileInto(TextSource& source, bool pve, double factor, DayWriter* w, ImportProgress* progress,
-                         PveDelivery* delivery, DayFileClocks* clocks) {
+                         PveDelivery* delivery, ImportClocks* clocks) {
   QStringList labels;
   QString labelLine;
   bool everyColumn = false;  // the labels name every column of the label line
@@ -1021,54 +1019,13 @@ void ReadWeekDayFileInto(TextSource& source, bool pve, double factor, DayWriter*
 }  // namespace
 
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
-                     PveDelivery* delivery, DayFileClocks* clocks) {
+                     PveDelivery* delivery, ImportClocks* clocks) {
   ReadWeekDayFileInto(source, pve, factor, &w, &progress, delivery, clocks);
 }
 
-void LearnWeekDayFile(TextSource& source, DayFileClocks& clocks) {
+void LearnWeekDayFile(TextSource& source, ImportClocks& clocks) {
   // A PVE file's clock is told by its layout (PveDelivery): only labelled files are learnt.
   ReadWeekDayFileInto(source, false, 1, nullptr, nullptr, nullptr, &clocks);
-}
-
-// ---- The clocks of an import's day files
-
-DayFileClocks::DayFileClocks(QStringList paths, Learn learn) : paths_(std::move(paths)), learn_(std::move(learn)) {}
-
-void DayFileClocks::Note(const QString& meter, const Told& told) { files_[learning_].insert(meter, told); }
-
-const DayFileClocks::Told& DayFileClocks::Others(const QString& path, const QString& meter) {
-  if (!learnt_) {
-    learnt_ = true;
-    for (const QString& p : paths_) {
-      learning_ = p;
-      try {
-        learn_(p, *this);
-      } catch (const ImportError&) {
-        // A file that cannot be read tells nothing; its own import says why.
-        files_.remove(p);
-      }
-    }
-    learning_.clear();
-  }
-  const QString key = path + QChar(0) + meter;
-  if (const auto it = combined_.constFind(key); it != combined_.constEnd()) return *it;
-  Told combined;
-  bool twoClocks = false;
-  for (const QString& p : paths_) {
-    if (p == path) continue;
-    const auto file = files_.constFind(p);
-    if (file == files_.constEnd()) continue;
-    const auto told = file->constFind(meter);
-    if (told == file->constEnd()) continue;
-    if (told->local) {
-      twoClocks = twoClocks || (combined.local && *combined.local != *told->local);
-      if (!combined.local) combined.local = told->local;
-    }
-    for (auto a = told->after.cbegin(); a != told->after.cend(); ++a) combined.after.insert(a.key(), a.value());
-  }
-  // Files that tell two clocks of the meter tell none.
-  if (twoClocks) combined.local.reset();
-  return *combined_.insert(key, combined);
 }
 
 // ---- Hour file
@@ -1161,7 +1118,13 @@ void RefuseUnreadableHourFile(const QString& path) {
   }
 }
 
-qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, HourFileClocks* clocks) {
+namespace {
+
+// An hour file read into `w` (learning the file for the clocks of its import instead where `w` is
+// null: nothing is stored).
+qint64 ReadHourFileInto(TextSource& source, double factor, DayWriter* w, ImportProgress* progress,
+                        ImportClocks* clocks) {
+  const bool learning = clocks && clocks->Learning();
   const QStringList labels = ReadHourLabels(source);
   const QString labelLine = source.LineText();
   const auto refuse = [&](const QString& what) { return source.LineError(what, 1, labelLine); };
@@ -1187,7 +1150,9 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     columnOf.insert(key, c + 1);
     customers.push_back({labels[c], c});
   }
-  for (const Customer& c : customers) w.Key(c.id);
+  if (w) {
+    for (const Customer& c : customers) w->Key(c.id);
+  }
   const std::size_t n = customers.size();
   // Sums and line counts of the day being read, hour by hour for each customer; on the day summer
   // time ends, the second pass through the hour that the clock repeats has a slot of its own.
@@ -1220,17 +1185,17 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   // the day summer time ends is that line written twice, not the clock's second pass.
   std::optional<bool> localClock;
   bool clockTold = false;  // the file's own day summer time begins told it
-  // Until then, the clock an earlier file of the import told of all the file's customers.
-  if (clocks) {
+  // Until then, the clock the import's other files tell of all the file's customers.
+  const auto fileClock = [&]() -> std::optional<bool> {
+    if (clockTold || !clocks || learning) return localClock;
     std::optional<bool> told;
-    bool agree = !customers.empty();
     for (const Customer& c : customers) {
-      const auto it = clocks->constFind(session::CaselessId(c.id));
-      agree = agree && it != clocks->constEnd() && (!told || *told == *it);
-      if (it != clocks->constEnd()) told = *it;
+      const std::optional<bool> of = clocks->Others(source.Path(), session::CaselessId(c.id)).local;
+      if (!of || (told && *told != *of)) return std::nullopt;
+      told = of;
     }
-    if (agree) localClock = told;
-  }
+    return told;
+  };
   const auto closeDay = [&](bool endCovered) {
     if (current.isValid() && startCovered && endCovered && change == ClockChange::SkipsAnHour) {
       localClock = !changeHourRead;
@@ -1260,7 +1225,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
         // An hour without a value keeps what a stored day holds.
         d.CarryValues();
         d.noted = noted[c];
-        StoreAt(w, d, source);
+        if (w) StoreAt(*w, d, source);
       }
     }
     std::fill(sums.begin(), sums.end(), 0.0);
@@ -1299,7 +1264,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     }
     std::size_t m = static_cast<std::size_t>(l.minute);
     if (stampAt[m] >= 0 && change == ClockChange::RepeatsAnHour && hour == kChangeHour && !secondPass &&
-        localClock != false) {
+        fileClock() != false) {
       // The clock of local time goes back to 02:00: the times of that hour are given anew.
       secondPass = true;
       for (int k = kChangeHour * 60; k < (kChangeHour + 1) * 60; ++k) stampAt[static_cast<std::size_t>(k)] = -1;
@@ -1361,7 +1326,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
 
   std::vector<std::string_view> cells;
   while (source.Next()) {
-    progress.Tick(source.Fraction());
+    if (progress) progress->Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
       source.EndAtEmptyLine();
       break;
@@ -1404,10 +1369,18 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   }
   releaseHeld();
   closeDay((hoursRead & (1u << 23)) != 0);
-  if (clocks && clockTold) {
-    for (const Customer& c : customers) clocks->insert(session::CaselessId(c.id), *localClock);
+  if (learning && clockTold) {
+    for (const Customer& c : customers) clocks->Note(session::CaselessId(c.id), {localClock, {}});
   }
   return rows;
 }
+
+}  // namespace
+
+qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, ImportClocks* clocks) {
+  return ReadHourFileInto(source, factor, &w, &progress, clocks);
+}
+
+void LearnHourFile(TextSource& source, ImportClocks& clocks) { ReadHourFileInto(source, 1, nullptr, nullptr, &clocks); }
 
 }  // namespace kw::metered

@@ -5,15 +5,12 @@
 // line, one column per customer). Each reads one file through a TextSource and hands every day to
 // the writer; a bad line stops it with the message of that line.
 
-#include <QDate>
 #include <QHash>
 #include <QString>
-#include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 
 #include "metered/import_pipeline.h"
+#include "metered/local_days.h"
 
 namespace kw::metered {
 
@@ -44,11 +41,10 @@ QStringList ReadLabels(TextSource& source, int max, bool* everyColumn = nullptr)
 // begins that ends before its 24th hour, or whose INTERVALS say 23 hours, is that day's 23 hours.
 // A value after the last labelled column is refused naming its line. A line that is empty, or whose DATE is empty, ends
 // the data; lines with content after an empty line are told of (TextSource::EndAtEmptyLine).
-class DayFileClocks;
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
-                 DayFileClocks* clocks = nullptr);
+                 ImportClocks* clocks = nullptr);
 // Reads a day-format file for what it tells `clocks` of its meters' clocks; nothing is stored.
-void LearnDayFile(TextSource& source, DayFileClocks& clocks);
+void LearnDayFile(TextSource& source, ImportClocks& clocks);
 
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
 // DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
@@ -70,42 +66,9 @@ void LearnDayFile(TextSource& source, DayFileClocks& clocks);
 // cell ends the data, as an empty line does (lines with content after it are told of).
 class PveDelivery;
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
-                     PveDelivery* delivery = nullptr, DayFileClocks* clocks = nullptr);
+                     PveDelivery* delivery = nullptr, ImportClocks* clocks = nullptr);
 // Reads a labelled week-day file for what it tells `clocks` of its meters' clocks; nothing is stored.
-void LearnWeekDayFile(TextSource& source, DayFileClocks& clocks);
-
-// The clocks of the meters of the labelled day files of one import (day format, week-day files
-// whose columns run to a 25th hour), for a file whose own lines leave a meter's clock untold: the
-// clock a change line of another file tells (one that fits one clock only; files that tell two
-// tell none), and the meter's days after the changes in the other files. The other files are read
-// once, at the first need, through `learn` (LearnDayFile, LearnWeekDayFile); a file that cannot
-// be read tells nothing.
-class DayFileClocks {
- public:
-  using Learn = std::function<void(const QString& path, DayFileClocks& clocks)>;
-  DayFileClocks(QStringList paths, Learn learn);
-
-  struct Told {
-    std::optional<bool> local;  // the clock a change line told (true: local time)
-    QDate day;                  // that line's date and number
-    qint64 line = 0;
-    QHash<QDate, std::array<float, 24>> after;  // the ordinary days after the changes, their hours
-  };
-  // What the import's files other than `path` tell of `meter` (session::CaselessId).
-  const Told& Others(const QString& path, const QString& meter);
-
-  // While a file is learnt: what it told of a meter.
-  bool Learning() const { return !learning_.isEmpty(); }
-  void Note(const QString& meter, const Told& told);
-
- private:
-  QStringList paths_;
-  Learn learn_;
-  bool learnt_ = false;
-  QString learning_;
-  QHash<QString, QHash<QString, Told>> files_;  // by file, by meter
-  QHash<QString, Told> combined_;               // by file and meter asked for
-};
+void LearnWeekDayFile(TextSource& source, ImportClocks& clocks);
 
 // The PVE files of one import: the layouts of their meters (MeterLayouts), learnt from the lines of
 // every file at the first line that needs them.
@@ -137,17 +100,19 @@ class PveDelivery {
 // naming both lines where it gives another. On the day summer time begins, a third hour without any
 // line is 0. A day is stored when the file covers all its hours (a file beginning or ending within a day
 // leaves that day out). An empty DATE cell ends the data, as an empty line does (lines with content after it are told
-// of). The files of one import tell each other their meters' clock (`clocks`, by customer: true
-// for local time): a file that does not cover the day summer time begins reads the hour repeated
-// on the day it ends by the clock an earlier file of its customers told. Returns the number of
+// of). The files of one import tell each other their meters' clock (`clocks`): a file that does
+// not cover the day summer time begins reads the hour repeated on the day it ends by the clock
+// another file of the import, before or after it, tells of all its customers. Returns the number of
 // data lines read.
-using HourFileClocks = QHash<QString, bool>;
 // Refuses an hour file whose labels, or first time stamp, its reader would refuse in any order of
 // day and month ("Unreadable time stamp: …" naming the line): no answer about the order could
 // make it readable.
 void RefuseUnreadableHourFile(const QString& path);
 
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
-                    HourFileClocks* clocks = nullptr);
+                    ImportClocks* clocks = nullptr);
+// Reads an hour file for what its day summer time begins tells `clocks` of its customers' clock;
+// nothing is stored.
+void LearnHourFile(TextSource& source, ImportClocks& clocks);
 
 }  // namespace kw::metered

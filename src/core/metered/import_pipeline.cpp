@@ -646,24 +646,16 @@ session::DateOrder CommandDateOrders::OfFile(session::Prompter& p, const QString
 
 namespace {
 
-// Answers no question: the order of a file's dates is not asked for.
-class NoQuestions : public session::Prompter {
- public:
-  bool asked = false;
-  void Message(const QString&, const QString&, session::Icon) override {}
-  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
-    asked = true;
-    return session::Button::Cancel;
-  }
-  std::optional<QString> Input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> OpenFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  QStringList OpenFiles(const session::FileDialogRequest&) override { return {}; }
-  std::optional<QString> SaveFile(const session::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<session::FontChoice> ChooseFont(const session::FontChoice&) override { return std::nullopt; }
-  std::unique_ptr<session::ProgressReporter> progress(const QString&) override { return nullptr; }
+class NoProgress : public session::ProgressReporter {
+ protected:
+  void Show(const QString&, const QString&, double) override {}
 };
 
 }  // namespace
+
+std::unique_ptr<session::ProgressReporter> UnaskingPrompter::progress(const QString&) {
+  return std::make_unique<NoProgress>();
+}
 
 std::optional<session::DateOrder> CommandDateOrders::Told(const QString& path) {
   try {
@@ -676,7 +668,7 @@ std::optional<session::DateOrder> CommandDateOrders::Told(const QString& path) {
     }
     // Decided on a copy of what the command knows, so that nothing is learnt or asked.
     session::DateOrderAnswers answers = answers_;
-    NoQuestions none;
+    UnaskingPrompter none;
     const session::DateOrderDecision d = answers.Decide(scan, none);
     if (none.asked || !d.refusal.isEmpty()) return std::nullopt;
     return d.order;

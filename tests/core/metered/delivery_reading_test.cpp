@@ -368,3 +368,96 @@ TEST(DeliveryReading, TheLabelledFilesOfOneImportTellEachOtherTheMetersClock) {
     }
   }
 }
+
+// The files of one meter or logger in one import are read together, in any order: a file of the
+// day summer time begins tells the clock of the files without one. A meter of normal time whose
+// October file gives 26 October's third hour twice (star records, hour files) has that hour once; a
+// logger of normal time whose March file tells it stores June in local time, an hour on.
+TEST(DeliveryReading, TheFilesOfAMeterOrLoggerInOneImportAreReadTogetherInAnyOrder) {
+  {
+    SCOPED_TRACE("star records, the October file first");
+    ImportFixture f;
+    kw::test::FakeMeteredWindow w(f.s, f.db());
+    const auto file = [&](const QString& name, const QDate& change) {
+      QStringList lines;
+      for (QDate d = change.addDays(-1); d <= change.addDays(1); d = d.addDays(1)) {
+        for (int h = 0; h < 24; ++h) {
+          lines << QString("M*%1*%2*%3*").arg(d.toString("dd.MM.yy")).arg(h).arg(h + 1);
+          if (d == kAutumn && h == kChangeHour) lines << lines.last();
+        }
+      }
+      return f.file(name, ImportFixture::lines(lines));
+    };
+    const QString october = file("october.txt", kAutumn);
+    f.prompter().answerText("1870,H4,1").answerFiles({october, file("march.txt", kSpring)});
+    ImportStarRecordFiles(w);
+    EXPECT_TRUE(f.messages().isEmpty()) << f.messages().join('\n').toStdString();
+    ExpectStored(f, {{kAutumn, Rising(24)}, {kSpring, Rising(24)}});
+  }
+  {
+    SCOPED_TRACE("hour files, the October file first");
+    ImportFixture f;
+    kw::test::FakeMeteredWindow w(f.s, f.db());
+    const auto file = [&](const QString& name, const QDate& change) {
+      QStringList lines{"DATE\tM"};
+      for (QDate d = change.addDays(-1); d <= change.addDays(1); d = d.addDays(1)) {
+        for (int h = 1; h <= 24; ++h) {
+          lines << kw::session::WallClock(d).addSecs(h * 3600).toString("yyyy-MM-dd HH:mm") + "\t" + QString::number(h);
+          if (d == kAutumn && h == kChangeHour + 1) lines << lines.last();
+        }
+      }
+      return f.file(name, ImportFixture::lines(lines));
+    };
+    w.onAsk = [files = QStringList{file("october.txt", kAutumn), file("march.txt", kSpring)}](TimeSeriesParameters& p) {
+      p.Filename = files;
+      p.MultiplicationFactor = 1;
+      p.Status = 0;
+    };
+    f.prompter().answer(kw::session::Button::Yes).answer(kw::session::Button::Yes);
+    ImportHourFiles(w);
+    ExpectStored(f, {{kAutumn, Rising(24)}, {kSpring, Rising(24)}});
+  }
+  // A logger on normal time: each record's current is its hour of normal time, 1 … 24, from the
+  // day before `day` to the day after.
+  const auto records = [](const QDate& day, const QString& pattern, const QString& separator, const QString& after) {
+    QStringList lines;
+    for (QDate d = day.addDays(-1); d <= day.addDays(1); d = d.addDays(1)) {
+      for (int h = 0; h < 24; ++h)
+        lines << kw::session::WallClock(d, QTime(h, 0)).toString(pattern) + separator + QString::number(h + 1) + after;
+    }
+    return lines;
+  };
+  const QDate june(2025, 6, 10);
+  // June in local time: each hour holds the hour of normal time before it.
+  std::vector<float> local{24 * 0.23f};
+  for (int h = 1; h < 24; ++h) local.push_back(h * 0.23f);
+  for (const bool hobo : {true, false}) {
+    for (const bool alone : {true, false}) {
+      SCOPED_TRACE(QString("%1, the June file %2").arg(hobo ? "HOBO" : "SmartReader", alone ? "alone" : "after March")
+                       .toStdString());
+      ImportFixture f;
+      kw::test::FakeMeteredWindow w(f.s, f.db());
+      const auto file = [&](const QString& name, const QDate& day) {
+        const QStringList head = hobo ? QStringList{"Date Time\tCurrent"}
+                                      : QStringList{"Logger", "Serial;4711", "", "Start;", "Stop;", "", "", "Head", "",
+                                                    "Time;I1;I2;I3"};
+        return f.file(name, ImportFixture::lines(head + (hobo ? records(day, "MM/dd/yy HH:mm", "\t", "")
+                                                              : records(day, "yyyy-MM-dd HH:mm", ";", ";0;0"))));
+      };
+      QStringList files{file(hobo ? "june.txt" : "june.asc", june)};
+      if (!alone) files.prepend(file(hobo ? "march.txt" : "march.asc", kSpring));
+      w.onAsk = [files](TimeSeriesParameters& p) {
+        p.Filename = files;
+        p.MultiplicationFactor = 1;
+        p.TypeOfCoupling = 1;
+        p.Status = 0;
+      };
+      hobo ? ImportHoboFiles(w) : ImportSmartReaderFiles(w);
+      const QString id = (hobo ? "HOBO" : "4711") + QString("-1/2025-06-9");
+      std::vector<float> stored = f.day(id, june).values;
+      ASSERT_EQ(stored.size(), 24u) << f.messages().join('\n').toStdString();
+      for (std::size_t h = 0; h < 24; ++h)
+        EXPECT_NEAR(stored[h], alone ? (h + 1) * 0.23f : local[h], 1e-3) << "hour " << h + 1;
+    }
+  }
+}
