@@ -361,7 +361,7 @@ class MeterClocks {
                                    const Presence& given, Surplus surplus, const TextSource& source, Store&& store) {
     if (local.perHour == 0 || ClockChangeOn(d.day) == ClockChange::None) {
       const int count = local.LineIntervals(line.intervals, given, d.day, source);
-      if (local.perHour > 0) NoteDay(d, line, count);
+      NoteDay(d, line, count);
       return count;
     }
     const std::pair<int, int> readings = local.Readings(given, d.day, source);
@@ -492,6 +492,25 @@ class MeterClocks {
   QHash<QString, Meter> meters_;
 };
 
+// Under labels of 24 hours (`perHour` intervals an hour, no INTERVALS column), a line of the day
+// summer time begins whose 24th hour's cells are all given and blank: read 0, the 24 hours of a
+// meter on normal time; or the hour a meter on local time has not, its 23 hours. The intervals of
+// either reading, for the meter's clock to tell (MeterClocks); nothing for any other line.
+std::optional<std::pair<int, int>> BlankTwentyFourthHour(const Presence& given, int intervals, int perHour,
+                                                         const QDate& day) {
+  if (perHour == 0 || intervals != 24 * perHour || ClockChangeOn(day) != ClockChange::SkipsAnHour) return std::nullopt;
+  for (int i = 23 * perHour + 1; i <= intervals; ++i) {
+    if (!given.given[static_cast<std::size_t>(i)] || given.filled[static_cast<std::size_t>(i)]) return std::nullopt;
+  }
+  return std::pair{24 * perHour, 23 * perHour};
+}
+
+// The intervals of a line hour labels of 24 give each hour (0: not a whole number, or an INTERVALS
+// column says how many a line has).
+int PerHourOfLabels(int intervals, bool intervalsColumn) {
+  return intervalsColumn || intervals <= 0 || intervals % 24 != 0 ? 0 : intervals / 24;
+}
+
 // Lays the line of a meter on local time that gives 25 or 23 hours (or their intervals) as its 24
 // hours, the day told which change it was laid out for.
 void LayOnTwentyFourHours(ImportDay& day, LineValues& values) {
@@ -592,7 +611,8 @@ void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProg
                                            "of 25 on the day summer time ends or of 23 on the day it begins")
                                 .arg(count));
   };
-  MeterClocks meterClocks(local.perHour, clocks, source.Path());
+  const int labelsPerHour = local.perHour > 0 ? local.perHour : PerHourOfLabels(defaultCount, intervalsColumn);
+  MeterClocks meterClocks(labelsPerHour, clocks, source.Path());
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours, finer days folded to hourly means.
   const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
@@ -655,6 +675,16 @@ void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProg
       for (int i = 23 * perHour + 1; i <= line.intervals; ++i)
         ended = ended && !given.given[static_cast<std::size_t>(i)];
       if (ended) line.intervals = 23 * perHour;
+    }
+    // A blank 24th hour fits either clock: read on the clock the meter's days tell.
+    if (!intervalsColumn && !local.toTwentyFifthHour) {
+      if (const auto both = BlankTwentyFourthHour(given, line.intervals, labelsPerHour, d.day)) {
+        std::vector<MeterClocks::Held> released;
+        const std::optional<int> told = meterClocks.Intervals(d, line, *both, source, released);
+        for (MeterClocks::Held& h : released) store(h.day, h.line, h.lineNo);
+        if (!told) continue;
+        line.intervals = *told;
+      }
     }
     if (line.intervals < 1 || line.intervals > kMaxLineIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
@@ -901,7 +931,9 @@ void ReadWeekDayFileInto(TextSource& source, bool pve, double factor, DayWriter*
   const DayLineLayout* meterLayout = nullptr;  // that of the line's customer
   QString meterId;
   std::vector<std::string_view> pveCells;
-  MeterClocks meterClocks(local.perHour, clocks, source.Path());
+  const int labelsPerHour =
+      local.perHour > 0 ? local.perHour : pve ? 0 : PerHourOfLabels(lineIntervals, intervalsColumn);
+  MeterClocks meterClocks(labelsPerHour, clocks, source.Path());
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours at the file's resolution.
   const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
@@ -1008,6 +1040,17 @@ void ReadWeekDayFileInto(TextSource& source, bool pve, double factor, DayWriter*
         meterClocks.LineIntervals(local, d, line, given, Surplus::Allowed, source, store);
     if (!intervals) continue;
     line.intervals = *intervals;
+    // A blank 24th hour of the day summer time begins fits either clock: read on the clock the
+    // meter's days tell.
+    if (!pve && !intervalsColumn && !local.toTwentyFifthHour) {
+      if (const auto both = BlankTwentyFourthHour(given, line.intervals, labelsPerHour, d.day)) {
+        std::vector<MeterClocks::Held> released;
+        const std::optional<int> told = meterClocks.Intervals(d, line, *both, source, released);
+        for (MeterClocks::Held& h : released) store(h.day, h.line, h.lineNo);
+        if (!told) continue;
+        line.intervals = *told;
+      }
+    }
     if (!CountFitsDay(line.intervals, d.day)) throw source.LineError(NoDayOfHours(HoursOfCount(line.intervals), d.day));
     // Values above the line's interval count are not part of its day.
     given.Check(line.intervals, Surplus::Allowed, source);

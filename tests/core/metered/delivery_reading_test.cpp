@@ -87,6 +87,12 @@ QString AbbDay(const std::vector<float>& hours, const QStringList& after = {}) {
   return line;
 }
 
+QStringList Numbers(const std::vector<float>& values) {
+  QStringList t;
+  for (const float v : values) t << QString::number(v);
+  return t;
+}
+
 // A file of `lines` in the layout of `po` (else PVE): the lines a PO file numbers from 2.
 QByteArray DayLines(bool po, const QStringList& lines) {
   return ImportFixture::lines(po ? QStringList{"HD;PO;2025;"} + lines : lines);
@@ -150,6 +156,8 @@ TEST(DeliveryReading, AChangeLineThatFitsEitherClockWithNothingToTellIsRefusedNa
                                "more after them, in local time 25 hours";
   const QString springEither =
       "The 24 values given for " + GeneralDate(kSpring) + ", the day summer time begins, fit either clock";
+  QStringList hours24;
+  for (int h = 1; h <= 24; ++h) hours24 << QString::number(h);
   std::vector<float> tenths = Rising(24);
   for (float& v : tenths) v += 0.1f;
   // A week of a meter on local time that writes a flag after its hours, up to 26 October.
@@ -178,6 +186,14 @@ TEST(DeliveryReading, AChangeLineThatFitsEitherClockWithNothingToTellIsRefusedNa
        DayLines(false, flagWeek + QStringList{PveDay(kAutumn, Rising(25))}), kPve, autumnEither, 7},
       {"PVE, 30 March alone: 23 hours and a blank 24th", "m.pve",
        DayLines(false, {PveDay(kSpring, Rising(23), {""})}), kPve, springEither, 1},
+      {"day format, labels of 24, 30 March alone: 23 hours and a blank 24th", "m.txt",
+       ImportFixture::lines({"SINGLECUSTID\tDATE\t" + hours24.join('\t'),
+                             "M\t2025-03-30\t" + Numbers(Rising(23)).join('\t') + "\t"}),
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); }, springEither, 2},
+      {"week-day file, labels of 24, the same", "m.txt",
+       ImportFixture::lines({"SINGLECUSTID\tYEAR\tWEEKNO\tDAYINWEEK\t" + hours24.join('\t'),
+                             "M\t" + IsoWeekDay(kSpring, "\t") + "\t" + Numbers(Rising(23)).join('\t') + "\t"}),
+       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, false, 1, w, p); }, springEither, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -366,6 +382,21 @@ TEST(DeliveryReading, TheLabelledFilesOfOneImportTellEachOtherTheMetersClock) {
       EXPECT_TRUE(f.messages().isEmpty()) << f.messages().join('\n').toStdString();
       ExpectStored(f, {{kSpring, Rising(24)}, {kAutumn, Rising(24)}});
     }
+  }
+  {
+    SCOPED_TRACE("day format, labels of 24, 30 March of 23 hours and a blank 24th beside the next day");
+    ImportFixture f;
+    QStringList head{"SINGLECUSTID", "DATE"}, spring{"M", "2025-03-30"}, next{"M", "2025-03-31"};
+    for (int h = 1; h <= 24; ++h) {
+      head << QString::number(h);
+      spring << (h < 24 ? QString::number(h) : QString());
+      next << QString::number(h);
+    }
+    ASSERT_EQ(f.import(f.file("m.txt", ImportFixture::lines({head.join('\t'), spring.join('\t'), next.join('\t')})),
+                       [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); }),
+              FileOutcome::Stored)
+        << f.messages().join('\n').toStdString();
+    ExpectStored(f, {{kSpring, AsStored(Rising(23)), 23}});
   }
 }
 
