@@ -330,6 +330,25 @@ std::array<float, 24> HoursOfDay(std::array<float, kMaxLineIntervals> values, in
   return hours;
 }
 
+// Under labels of 24 hours (`perHour` intervals an hour, no INTERVALS column), a line of the day
+// summer time begins whose 24th hour's cells are all given and blank: read 0, the 24 hours of a
+// meter on normal time; or the hour a meter on local time has not, its 23 hours. The intervals of
+// either reading, for the meter's clock to tell (MeterClocks); nothing for any other line.
+std::optional<std::pair<int, int>> BlankTwentyFourthHour(const Presence& given, int intervals, int perHour,
+                                                         const QDate& day) {
+  if (perHour == 0 || intervals != 24 * perHour || ClockChangeOn(day) != ClockChange::SkipsAnHour) return std::nullopt;
+  for (int i = 23 * perHour + 1; i <= intervals; ++i) {
+    if (!given.given[static_cast<std::size_t>(i)] || given.filled[static_cast<std::size_t>(i)]) return std::nullopt;
+  }
+  return std::pair{24 * perHour, 23 * perHour};
+}
+
+// The intervals of a line hour labels of 24 give each hour (0: not a whole number, or an INTERVALS
+// column says how many a line has).
+int PerHourOfLabels(int intervals, bool intervalsColumn) {
+  return intervalsColumn || intervals <= 0 || intervals % 24 != 0 ? 0 : intervals / 24;
+}
+
 // The clock of each meter of a file whose columns run to a 25th hour, as its lines on the days the
 // clock changes tell it, read together. A line that fits either clock (a written 0 where the two
 // differ) waits for the clock its meter's other change lines tell; where none does, the clock the
@@ -420,6 +439,20 @@ class MeterClocks {
     return local + normal;
   }
 
+  // The intervals of a line of `d` under labels of 24 hours: a line of the day summer time begins
+  // whose 24th hour is blank (BlankTwentyFourthHour) is read on its meter's clock (nothing where it
+  // waits for it, kept; the lines of the meter it releases go to `store`), any other as it is.
+  template <typename Store>
+  std::optional<int> LabelledLineIntervals(const ImportDay& d, const LineValues& line, const Presence& given,
+                                           const TextSource& source, Store&& store) {
+    const std::optional<std::pair<int, int>> both = BlankTwentyFourthHour(given, line.intervals, perHour_, d.day);
+    if (!both) return line.intervals;
+    std::vector<Held> released;
+    const std::optional<int> told = Intervals(d, line, *both, source, released);
+    for (Held& h : released) store(h.day, h.line, h.lineNo);
+    return told;
+  }
+
   // An ordinary day of a meter (`line`, of `count` intervals), whose hours may tell which reading
   // of a change day before it they support.
   void NoteDay(const ImportDay& d, const LineValues& line, int count) {
@@ -464,8 +497,7 @@ class MeterClocks {
         if (!inLocal && HoursOfDay(h.line.values, h.normal, perHour_, h.day.day) !=
                             HoursOfDay(h.line.values, h.local, perHour_, h.day.day)) {
           const int values = std::max(h.normal, h.local);
-          throw source.LineError(ClockUntold(h.day.day, values,
-                                             QStringLiteral("%1 hours").arg(h.normal / perHour_),
+          throw source.LineError(ClockUntold(h.day.day, values, QStringLiteral("%1 hours").arg(h.normal / perHour_),
                                              QStringLiteral("%1 hours").arg(h.local / perHour_)),
                                  h.lineNo, source.LineTextAt(h.lineNo));
         }
@@ -491,25 +523,6 @@ class MeterClocks {
   QString path_;
   QHash<QString, Meter> meters_;
 };
-
-// Under labels of 24 hours (`perHour` intervals an hour, no INTERVALS column), a line of the day
-// summer time begins whose 24th hour's cells are all given and blank: read 0, the 24 hours of a
-// meter on normal time; or the hour a meter on local time has not, its 23 hours. The intervals of
-// either reading, for the meter's clock to tell (MeterClocks); nothing for any other line.
-std::optional<std::pair<int, int>> BlankTwentyFourthHour(const Presence& given, int intervals, int perHour,
-                                                         const QDate& day) {
-  if (perHour == 0 || intervals != 24 * perHour || ClockChangeOn(day) != ClockChange::SkipsAnHour) return std::nullopt;
-  for (int i = 23 * perHour + 1; i <= intervals; ++i) {
-    if (!given.given[static_cast<std::size_t>(i)] || given.filled[static_cast<std::size_t>(i)]) return std::nullopt;
-  }
-  return std::pair{24 * perHour, 23 * perHour};
-}
-
-// The intervals of a line hour labels of 24 give each hour (0: not a whole number, or an INTERVALS
-// column says how many a line has).
-int PerHourOfLabels(int intervals, bool intervalsColumn) {
-  return intervalsColumn || intervals <= 0 || intervals % 24 != 0 ? 0 : intervals / 24;
-}
 
 // Lays the line of a meter on local time that gives 25 or 23 hours (or their intervals) as its 24
 // hours, the day told which change it was laid out for.
@@ -562,8 +575,7 @@ namespace {
 
 // The day format read into `w` (learning the file for the clocks of its import instead where
 // `w` is null: nothing is stored).
-void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProgress* progress,
-                     ImportClocks* clocks) {
+void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProgress* progress, ImportClocks* clocks) {
   bool everyColumn = false;
   const QStringList labels = ReadLabels(source, 106, &everyColumn);
   const QString labelLine = source.LineText();
@@ -678,13 +690,9 @@ void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProg
     }
     // A blank 24th hour fits either clock: read on the clock the meter's days tell.
     if (!intervalsColumn && !local.toTwentyFifthHour) {
-      if (const auto both = BlankTwentyFourthHour(given, line.intervals, labelsPerHour, d.day)) {
-        std::vector<MeterClocks::Held> released;
-        const std::optional<int> told = meterClocks.Intervals(d, line, *both, source, released);
-        for (MeterClocks::Held& h : released) store(h.day, h.line, h.lineNo);
-        if (!told) continue;
-        line.intervals = *told;
-      }
+      const std::optional<int> told = meterClocks.LabelledLineIntervals(d, line, given, source, store);
+      if (!told) continue;
+      line.intervals = *told;
     }
     if (line.intervals < 1 || line.intervals > kMaxLineIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
@@ -931,8 +939,9 @@ void ReadWeekDayFileInto(TextSource& source, bool pve, double factor, DayWriter*
   const DayLineLayout* meterLayout = nullptr;  // that of the line's customer
   QString meterId;
   std::vector<std::string_view> pveCells;
-  const int labelsPerHour =
-      local.perHour > 0 ? local.perHour : pve ? 0 : PerHourOfLabels(lineIntervals, intervalsColumn);
+  const int labelsPerHour = local.perHour > 0 ? local.perHour
+                            : pve             ? 0
+                                              : PerHourOfLabels(lineIntervals, intervalsColumn);
   MeterClocks meterClocks(labelsPerHour, clocks, source.Path());
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours at the file's resolution.
@@ -1043,13 +1052,9 @@ void ReadWeekDayFileInto(TextSource& source, bool pve, double factor, DayWriter*
     // A blank 24th hour of the day summer time begins fits either clock: read on the clock the
     // meter's days tell.
     if (!pve && !intervalsColumn && !local.toTwentyFifthHour) {
-      if (const auto both = BlankTwentyFourthHour(given, line.intervals, labelsPerHour, d.day)) {
-        std::vector<MeterClocks::Held> released;
-        const std::optional<int> told = meterClocks.Intervals(d, line, *both, source, released);
-        for (MeterClocks::Held& h : released) store(h.day, h.line, h.lineNo);
-        if (!told) continue;
-        line.intervals = *told;
-      }
+      const std::optional<int> told = meterClocks.LabelledLineIntervals(d, line, given, source, store);
+      if (!told) continue;
+      line.intervals = *told;
     }
     if (!CountFitsDay(line.intervals, d.day)) throw source.LineError(NoDayOfHours(HoursOfCount(line.intervals), d.day));
     // Values above the line's interval count are not part of its day.

@@ -290,8 +290,7 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
       return QStringLiteral("its %1 hour holds no number").arg(Ordinal(k + 1));
     // A 25th field left empty is no hour: a meter on local time writes the hour it goes through
     // twice, one on normal time leaves the field as its other lines do.
-    if (!ordinary && i == 24 && holds == LineField::Holds::Empty)
-      return QStringLiteral("its 25th hour is left empty");
+    if (!ordinary && i == 24 && holds == LineField::Holds::Empty) return QStringLiteral("its 25th hour is left empty");
   }
   if (c.emptyGap >= 0 &&
       (c.emptyGap >= n || line.fields[static_cast<std::size_t>(c.emptyGap)].holds != LineField::Holds::Empty))

@@ -606,8 +606,14 @@ TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellI
            ", the day summer time ends, fit either clock: in normal time they are 24 hours and 1 more after them, in "
            "local time 25 hours; nothing else in the file tells which clock its meter keeps",
        1},
-      {"PVE, spring, an empty 24th cell", "day.pve", pve(kSpring, Numbers(1, 23) << ""), pveRead, kSpring, {},
-       springEither + " (the file's other lines give 24 hours)", 2},
+      {"PVE, spring, an empty 24th cell",
+       "day.pve",
+       pve(kSpring, Numbers(1, 23) << ""),
+       pveRead,
+       kSpring,
+       {},
+       springEither + " (the file's other lines give 24 hours)",
+       2},
       {"PVE, spring, 23 hours", "day.pve", pve(kSpring, Numbers(1, 23)), pveRead, kSpring, Stored(23)},
   };
   for (const FileCase& c : cases) Check(c, "L");

@@ -26,7 +26,9 @@ using kw::test::AsStored;
 using kw::test::ImportFixture;
 using kw::test::IsoWeekDay;
 using kw::test::Mwh;
+using kw::test::PoDay;
 using kw::test::PoLine;
+using kw::test::PveDay;
 using kw::test::Rising;
 
 namespace {
@@ -71,15 +73,7 @@ QString Sum(const std::vector<float>& hours, double scale = 1) {
   return QString::number(sum * scale, 'f', scale < 1 ? 3 : 0);
 }
 
-// The line of a meter's day in each layout that gives a day a line: `after` follows the hours.
-QString PoDay(const QDate& day, const std::vector<float>& hours, const QStringList& after = {}) {
-  return PoLine(day, Mwh(hours) + after);
-}
-QString PveDay(const QDate& day, const std::vector<float>& hours, const QStringList& after = {}) {
-  QStringList cells{"", "M", IsoWeekDay(day, ",")};
-  for (const float v : hours) cells << QString::number(v);
-  return (cells + after).join(',');
-}
+// The line of a meter's day in ABB's layout: `after` follows the hours.
 QString AbbDay(const std::vector<float>& hours, const QStringList& after = {}) {
   QString line = QString("M").leftJustified(20, ' ') + "kWh  ";
   for (const float v : hours) line += QString::number(v).rightJustified(7, ' ');
@@ -108,7 +102,8 @@ TEST(DeliveryReading, ALineAnHourShortIsRefusedWhateverItsNeighboursCarry) {
   const std::vector<float> shortDay = Rising(23);
   for (const bool po : {true, false}) {
     for (const bool everyDay : {true, false}) {
-      SCOPED_TRACE(QString("%1, totals %2").arg(po ? "PO" : "PVE", everyDay ? "every day" : "on some days").toStdString());
+      SCOPED_TRACE(
+          QString("%1, totals %2").arg(po ? "PO" : "PVE", everyDay ? "every day" : "on some days").toStdString());
       ImportFixture f;
       QStringList lines;
       for (int n = 0; n < 14; ++n) {
@@ -117,10 +112,10 @@ TEST(DeliveryReading, ALineAnHourShortIsRefusedWhateverItsNeighboursCarry) {
         const std::vector<float> h = isShort ? shortDay : Rising(24);
         QStringList after;
         if (isShort || everyDay || n % 4 == 0) after << Sum(h, po ? 0.001 : 1);
-        lines << (po ? PoDay(d, h, after) : PveDay(d, h, after));
+        lines << (po ? PoDay(d, h, after) : PveDay("M", d, h, after));
       }
-      ExpectRefused(f, f.import(f.file("m.txt", DayLines(po, lines)), po ? kPo : kPve),
-                    "the line is an hour short", po ? 7 : 6);
+      ExpectRefused(f, f.import(f.file("m.txt", DayLines(po, lines)), po ? kPo : kPve), "the line is an hour short",
+                    po ? 7 : 6);
     }
   }
   {
@@ -163,7 +158,7 @@ TEST(DeliveryReading, AChangeLineThatFitsEitherClockWithNothingToTellIsRefusedNa
   // A week of a meter on local time that writes a flag after its hours, up to 26 October.
   QStringList flagWeek;
   for (QDate d = kAutumn.addDays(-6); d < kAutumn; d = d.addDays(1))
-    flagWeek << PveDay(d, Rising(24), {d.dayOfWeek() == 3 ? "1" : "0"});
+    flagWeek << PveDay("M", d, Rising(24), {d.dayOfWeek() == 3 ? "1" : "0"});
   const struct {
     const char* what;
     QString name;
@@ -172,23 +167,23 @@ TEST(DeliveryReading, AChangeLineThatFitsEitherClockWithNothingToTellIsRefusedNa
     QString refusal;
     int line;
   } cases[] = {
-      {"PO, 26 October alone: 24 hours and the status 1", "m.sdv",
-       DayLines(true, {PoDay(kAutumn, Rising(24), {"1"})}), kPo, autumnEither, 2},
+      {"PO, 26 October alone: 24 hours and the status 1", "m.sdv", DayLines(true, {PoDay(kAutumn, Rising(24), {"1"})}),
+       kPo, autumnEither, 2},
       {"PO, the same with the status 9", "m.sdv", DayLines(true, {PoDay(kAutumn, Rising(24), {"9"})}), kPo,
        autumnEither, 2},
-      {"PVE, hours of a tenth, the status 1", "m.pve", DayLines(false, {PveDay(kAutumn, tenths, {"1"})}), kPve,
+      {"PVE, hours of a tenth, the status 1", "m.pve", DayLines(false, {PveDay("M", kAutumn, tenths, {"1"})}), kPve,
        autumnEither, 1},
-      {"PVE, hours of whole kWh, the status 99", "m.pve", DayLines(false, {PveDay(kAutumn, Rising(24), {"99"})}), kPve,
-       autumnEither, 1},
+      {"PVE, hours of whole kWh, the status 99", "m.pve", DayLines(false, {PveDay("M", kAutumn, Rising(24), {"99"})}),
+       kPve, autumnEither, 1},
       {"ABB, hours of a tenth, the status 1", "261025.txt", ImportFixture::lines({"ABB", AbbDay(tenths, {"1"})}), kAbb,
        autumnEither, 2},
       {"PVE, a week of flags and 26 October of 25 hours", "m.pve",
-       DayLines(false, flagWeek + QStringList{PveDay(kAutumn, Rising(25))}), kPve, autumnEither, 7},
+       DayLines(false, flagWeek + QStringList{PveDay("M", kAutumn, Rising(25))}), kPve, autumnEither, 7},
       {"PVE, 30 March alone: 23 hours and a blank 24th", "m.pve",
-       DayLines(false, {PveDay(kSpring, Rising(23), {""})}), kPve, springEither, 1},
+       DayLines(false, {PveDay("M", kSpring, Rising(23), {""})}), kPve, springEither, 1},
       {"day format, labels of 24, 30 March alone: 23 hours and a blank 24th", "m.txt",
-       ImportFixture::lines({"SINGLECUSTID\tDATE\t" + hours24.join('\t'),
-                             "M\t2025-03-30\t" + Numbers(Rising(23)).join('\t') + "\t"}),
+       ImportFixture::lines(
+           {"SINGLECUSTID\tDATE\t" + hours24.join('\t'), "M\t2025-03-30\t" + Numbers(Rising(23)).join('\t') + "\t"}),
        [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); }, springEither, 2},
       {"week-day file, labels of 24, the same", "m.txt",
        ImportFixture::lines({"SINGLECUSTID\tYEAR\tWEEKNO\tDAYINWEEK\t" + hours24.join('\t'),
@@ -217,8 +212,7 @@ TEST(DeliveryReading, ATotalOrFlagOnAChangeDayIsNeverStoredAsAnHour) {
     After after;
   } layouts[] = {
       {"the autumn total written 0", kAutumn, [&](const QDate& d, bool po) { return total(d, po, "0"); }},
-      {"the autumn total far off", kAutumn,
-       [&](const QDate& d, bool po) { return total(d, po, po ? "0.050" : "50"); }},
+      {"the autumn total far off", kAutumn, [&](const QDate& d, bool po) { return total(d, po, po ? "0.050" : "50"); }},
       {"a flag raised on 26 October only", kAutumn,
        [](const QDate& d, bool) { return QStringList{d == kAutumn ? "1" : "0"}; }},
       {"a flag raised on 30 March only", kSpring,
@@ -231,7 +225,7 @@ TEST(DeliveryReading, ATotalOrFlagOnAChangeDayIsNeverStoredAsAnHour) {
       QStringList lines;
       for (int n = -2; n <= 7; ++n) {
         const QDate d = layout.change.addDays(n);
-        lines << (po ? PoDay(d, Rising(24), layout.after(d, po)) : PveDay(d, Rising(24), layout.after(d, po)));
+        lines << (po ? PoDay(d, Rising(24), layout.after(d, po)) : PveDay("M", d, Rising(24), layout.after(d, po)));
       }
       ASSERT_EQ(f.import(f.file("m.txt", DayLines(po, lines)), po ? kPo : kPve), FileOutcome::Stored)
           << f.messages().join('\n').toStdString();
@@ -249,8 +243,9 @@ TEST(DeliveryReading, TheSkippedHourLeftEmptyIsReadOnTheMetersClock) {
   // local time in summer), as measured on a clock of local time.
   const auto solar = [](const QDate& day) {
     const auto sun = [](int normalHour) {
-      return normalHour >= 7 && normalHour < 17 ? static_cast<float>(std::round(40 * std::sin(M_PI * (normalHour + 0.5 - 7) / 10)))
-                                               : 0.0f;
+      return normalHour >= 7 && normalHour < 17
+                 ? static_cast<float>(std::round(40 * std::sin(M_PI * (normalHour + 0.5 - 7) / 10)))
+                 : 0.0f;
     };
     const QDate start = kw::session::SummerTimePeriod(day.year()).start.date();
     const QDate end = kw::session::SummerTimePeriod(day.year()).end.date();
@@ -266,7 +261,8 @@ TEST(DeliveryReading, TheSkippedHourLeftEmptyIsReadOnTheMetersClock) {
   };
   for (const QString col25 : {"", "0"}) {
     for (const bool po : {true, false}) {
-      SCOPED_TRACE(QString("%1, the 25th column %2").arg(po ? "PO" : "PVE", col25.isEmpty() ? "empty" : "0").toStdString());
+      SCOPED_TRACE(
+          QString("%1, the 25th column %2").arg(po ? "PO" : "PVE", col25.isEmpty() ? "empty" : "0").toStdString());
       ImportFixture f;
       QStringList lines;
       for (const QDate& change : {kSpring, kAutumn}) {
@@ -279,7 +275,7 @@ TEST(DeliveryReading, TheSkippedHourLeftEmptyIsReadOnTheMetersClock) {
           if (d == kSpring) cells.insert(2, QString());  // the skipped hour's field, left empty
           while (cells.size() < 25) cells << col25;
           cells << Sum(h, po ? 0.001 : 1);
-          lines << (po ? PoLine(d, cells) : PveDay(d, {}, cells));
+          lines << (po ? PoLine(d, cells) : PveDay("M", d, {}, cells));
         }
       }
       ASSERT_EQ(f.import(f.file("m.txt", DayLines(po, lines)), po ? kPo : kPve), FileOutcome::Stored)
@@ -464,14 +460,15 @@ TEST(DeliveryReading, TheFilesOfAMeterOrLoggerInOneImportAreReadTogetherInAnyOrd
   for (int h = 1; h < 24; ++h) local.push_back(h * 0.23f);
   for (const bool hobo : {true, false}) {
     for (const bool alone : {true, false}) {
-      SCOPED_TRACE(QString("%1, the June file %2").arg(hobo ? "HOBO" : "SmartReader", alone ? "alone" : "after March")
+      SCOPED_TRACE(QString("%1, the June file %2")
+                       .arg(hobo ? "HOBO" : "SmartReader", alone ? "alone" : "after March")
                        .toStdString());
       ImportFixture f;
       kw::test::FakeMeteredWindow w(f.s, f.db());
       const auto file = [&](const QString& name, const QDate& day) {
-        const QStringList head = hobo ? QStringList{"Date Time\tCurrent"}
-                                      : QStringList{"Logger", "Serial;4711", "", "Start;", "Stop;", "", "", "Head", "",
-                                                    "Time;I1;I2;I3"};
+        const QStringList head =
+            hobo ? QStringList{"Date Time\tCurrent"}
+                 : QStringList{"Logger", "Serial;4711", "", "Start;", "Stop;", "", "", "Head", "", "Time;I1;I2;I3"};
         return f.file(name, ImportFixture::lines(head + (hobo ? records(day, "MM/dd/yy HH:mm", "\t", "")
                                                               : records(day, "yyyy-MM-dd HH:mm", ";", ";0;0"))));
       };

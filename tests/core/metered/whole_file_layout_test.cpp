@@ -164,9 +164,9 @@ TEST(WholeFileLayout, PveAndAbbKeepTheTwentyFifthHourOfANearlyIdleDay) {
 
 // Labelled files whose columns run to a 25th hour, of a meter that writes 0 in the columns a day
 // does not use: the day summer time begins (23 values, then 0, 0), beside the meter's next day,
-// is its 23 hours, never a day of 24 with every hour from 02:00 one place early. Under labels of 24 hours a spring line of 23
-// values (the line ending, or its INTERVALS saying 23) is the spring day, in the day format and the
-// case's metered-load text alike.
+// is its 23 hours, never a day of 24 with every hour from 02:00 one place early. Under labels of
+// 24 hours a spring line of 23 values (the line ending, or its INTERVALS saying 23) is the spring
+// day, in the day format and the case's metered-load text alike.
 TEST(WholeFileLayout, ASpringLineOfTwentyThreeHoursIsThatDayUnderEveryLabelling) {
   const auto numbers = [](const std::vector<float>& v) {
     QStringList t;
