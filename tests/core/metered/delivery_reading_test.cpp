@@ -87,6 +87,16 @@ QStringList Numbers(const std::vector<float>& values) {
   return t;
 }
 
+// The time-series dialog answered with `files`, a factor of 1 and single loads.
+std::function<void(TimeSeriesParameters&)> ChooseFiles(const QStringList& files) {
+  return [files](TimeSeriesParameters& p) {
+    p.Filename = files;
+    p.MultiplicationFactor = 1;
+    p.TypeOfCoupling = 1;
+    p.Status = 0;
+  };
+}
+
 // A file of `lines` in the layout of `po` (else PVE): the lines a PO file numbers from 2.
 QByteArray DayLines(bool po, const QStringList& lines) {
   return ImportFixture::lines(po ? QStringList{"HD;PO;2025;"} + lines : lines);
@@ -368,11 +378,7 @@ TEST(DeliveryReading, TheLabelledFilesOfOneImportTellEachOtherTheMetersClock) {
         f.prompter().answerText("1870,H4,1").answerFiles(files);
         ImportWeekDayFiles(w, false);
       } else {
-        w.onAsk = [files](TimeSeriesParameters& p) {
-          p.Filename = files;
-          p.MultiplicationFactor = 1;
-          p.Status = 0;
-        };
+        w.onAsk = ChooseFiles(files);
         ImportDayFormatFiles(w);
       }
       EXPECT_TRUE(f.messages().isEmpty()) << f.messages().join('\n').toStdString();
@@ -435,11 +441,7 @@ TEST(DeliveryReading, TheFilesOfAMeterOrLoggerInOneImportAreReadTogetherInAnyOrd
       }
       return f.file(name, ImportFixture::lines(lines));
     };
-    w.onAsk = [files = QStringList{file("october.txt", kAutumn), file("march.txt", kSpring)}](TimeSeriesParameters& p) {
-      p.Filename = files;
-      p.MultiplicationFactor = 1;
-      p.Status = 0;
-    };
+    w.onAsk = ChooseFiles({file("october.txt", kAutumn), file("march.txt", kSpring)});
     f.prompter().answer(kw::session::Button::Yes).answer(kw::session::Button::Yes);
     ImportHourFiles(w);
     ExpectStored(f, {{kAutumn, Rising(24)}, {kSpring, Rising(24)}});
@@ -474,12 +476,7 @@ TEST(DeliveryReading, TheFilesOfAMeterOrLoggerInOneImportAreReadTogetherInAnyOrd
       };
       QStringList files{file(hobo ? "june.txt" : "june.asc", june)};
       if (!alone) files.prepend(file(hobo ? "march.txt" : "march.asc", kSpring));
-      w.onAsk = [files](TimeSeriesParameters& p) {
-        p.Filename = files;
-        p.MultiplicationFactor = 1;
-        p.TypeOfCoupling = 1;
-        p.Status = 0;
-      };
+      w.onAsk = ChooseFiles(files);
       hobo ? ImportHoboFiles(w) : ImportSmartReaderFiles(w);
       const QString id = (hobo ? "HOBO" : "4711") + QString("-1/2025-06-9");
       std::vector<float> stored = f.day(id, june).values;
