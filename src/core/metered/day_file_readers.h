@@ -38,7 +38,9 @@ QStringList ReadLabels(TextSource& source, int max, bool* everyColumn = nullptr)
 // days after the change support (in the file or the import); where nothing tells and the two
 // readings make different days, the line is refused naming both. Lines that tell two clocks
 // refuse the file naming both. Under labels of 24 hours a line of the day summer time
-// begins that ends before its 24th hour, or whose INTERVALS say 23 hours, is that day's 23 hours.
+// begins that ends before its 24th hour, or whose INTERVALS say 23 hours, is that day's 23 hours;
+// one whose 24th hour's cells are there and blank (read 0, or the hour a meter on local time has
+// not) is read on the clock the meter's days tell, as above, or refused naming both readings.
 // A value after the last labelled column is refused naming its line. A line that is empty, or whose DATE is empty, ends
 // the data; lines with content after an empty line are told of (TextSource::EndAtEmptyLine).
 void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
@@ -62,8 +64,10 @@ void LearnDayFile(TextSource& source, ImportClocks& clocks);
 // fit is refused naming it. Days of 25 or 23 hours (an INTERVALS cell may say so
 // too) are stored as their 24 hours at the file's resolution (local_days.h); on any other day they
 // are refused naming the line, as is a value after the last labelled column. Values × factor
-// (-100 stays); every interval 1 … INTERVALS must be given. An empty date, year, week or weekday
-// cell ends the data, as an empty line does (lines with content after it are told of).
+// (-100 stays); every interval 1 … INTERVALS must be given. Under labels of 24 hours, a line of the
+// day summer time begins whose 24th hour's cells are there and blank is read as in the day format.
+// An empty date, year, week or weekday cell ends the data, as an empty line does (lines with
+// content after it are told of).
 class PveDelivery;
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
                      PveDelivery* delivery = nullptr, ImportClocks* clocks = nullptr);
