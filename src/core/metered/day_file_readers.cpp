@@ -1329,6 +1329,8 @@ qint64 ReadHourFileInto(TextSource& source, double factor, DayWriter* w, ImportP
       changeHourRead = true;
       if (secondPass) slot = kSecondPass;
     }
+    // Learning the file for its import: where its lines lie is all it tells.
+    if (learning) return;
     for (std::size_t c = 0; c < n; ++c) {
       const std::size_t at = static_cast<std::size_t>(customers[c].column);
       if (at >= cells.size() || cells[at].empty()) continue;
@@ -1373,6 +1375,10 @@ qint64 ReadHourFileInto(TextSource& source, double factor, DayWriter* w, ImportP
   };
 
   std::vector<std::string_view> cells;
+  // Learning the file for its import, only the lines of the day summer time begins are read, up to
+  // the clock they tell: the date written before a stamp's time, and its day.
+  std::string learntDateText;
+  QDate learntDate;
   while (source.Next()) {
     if (progress) progress->Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
@@ -1381,10 +1387,27 @@ qint64 ReadHourFileInto(TextSource& source, double factor, DayWriter* w, ImportP
     }
     std::string_view rest = source.Line();
     cells.clear();
-    while (true) {
-      const std::string_view before = rest;
+    if (learning) {
+      if (clockTold) break;
       cells.push_back(TrimSpace(NextCell(rest, '\t')));
-      if (rest.empty() && before.find('\t') == std::string_view::npos) break;
+      const std::string_view stamp = cells[0];
+      std::size_t cut = stamp.find(' ');
+      if (cut == std::string_view::npos) cut = stamp.find('T');
+      if (cut != std::string_view::npos && cut > 0) {
+        if (stamp.substr(0, cut) != learntDateText) {
+          learntDateText.assign(stamp.substr(0, cut));
+          const std::optional<QDateTime> date = session::LocaleDate(source.Text(stamp.substr(0, cut)), source.Dates());
+          learntDate = date ? date->date() : QDate();
+        }
+        const QDate spring = learntDate.isValid() ? session::SummerTimePeriod(learntDate.year()).start.date() : QDate();
+        if (learntDate.isValid() && learntDate != spring && learntDate != spring.addDays(1)) continue;
+      }
+    } else {
+      while (true) {
+        const std::string_view before = rest;
+        cells.push_back(TrimSpace(NextCell(rest, '\t')));
+        if (rest.empty() && before.find('\t') == std::string_view::npos) break;
+      }
     }
     if (cells[0].empty()) break;
     // Empty cells past the last label (trailing tabs) are nothing; a value there belongs to no
