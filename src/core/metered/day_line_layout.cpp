@@ -183,6 +183,12 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
       static constexpr std::array<int, 24> kHours = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                      12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
       const HourSum sum = n > 24 ? SumOf(l, kHours) : HourSum{};
+      // The meter's own range of hours: those of the lines that give more than their hours, which
+      // can be no line an hour short.
+      for (int h = 0; n > 24 && h < 24; ++h) {
+        const LineField& f = l.fields[static_cast<std::size_t>(h)];
+        if (f.IsNumber()) hourTop_ = std::max(hourTop_, std::fabs(f.value));
+      }
       for (int i = 24; i < n; ++i) {
         Held& h = held[static_cast<std::size_t>(i - 24)];
         const LineField& f = l.fields[static_cast<std::size_t>(i)];
@@ -227,6 +233,16 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
   after_.assign(kinds.begin() + (twentyFifth_ ? 1 : 0), kinds.end());
   // Fields that hold nothing at the end are as no field.
   while (!after_.empty() && after_.back() == Kind::Nothing) after_.pop_back();
+  // The ordinary lines that leave out the day's total.
+  const auto total = std::find(after_.begin(), after_.end(), Kind::Total);
+  if (total == after_.end()) return;
+  const int at = 24 + (twentyFifth_ ? 1 : 0) + static_cast<int>(total - after_.begin());
+  for (const std::span<const DayLine> lines : groups) {
+    for (const DayLine& l : lines) {
+      if (ClockChangeOn(l.day) != ClockChange::None || l.Count() < 24) continue;
+      withoutTotal_ += l.Count() <= at || l.fields[static_cast<std::size_t>(at)].holds == LineField::Holds::Empty;
+    }
+  }
 }
 
 DayLineLayout::Candidate DayLineLayout::Normal() const {
@@ -345,14 +361,23 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
     }
   }
   // A total the line lacks where its last hour is the total of the hours before it: the line is
-  // an hour short, whether the file's other lines give their total every day or on some days only.
+  // an hour short where every other line of the file gives its total, and where they give it on
+  // some days only, a last value above every hour of the meter's lines and of its own is no hour
+  // either (a pump's hour of full power that happens to be the total of the others is one).
   for (std::size_t k = 0; k < after_.size(); ++k) {
     if (after_[k] != Kind::Total || c.after + static_cast<int>(k) < n) continue;
     const int last = at[static_cast<std::size_t>(c.reading.hours - 1)];
     if (last >= n) break;
     const HourSum before = SumOf(line, at.first(static_cast<std::size_t>(c.reading.hours - 1)));
     const LineField& f = line.fields[static_cast<std::size_t>(last)];
-    if (f.holds == LineField::Holds::Number && IsTotalOf(f, before))
+    if (f.holds != LineField::Holds::Number || !IsTotalOf(f, before)) continue;
+    double top = hourTop_;
+    for (int h = 0; h + 1 < c.reading.hours; ++h) {
+      const int i = at[static_cast<std::size_t>(h)];
+      if (i < n && line.fields[static_cast<std::size_t>(i)].IsNumber())
+        top = std::max(top, std::fabs(line.fields[static_cast<std::size_t>(i)].value));
+    }
+    if (!ordinary || withoutTotal_ <= 1 || std::fabs(f.value) > top + f.slack)
       return QStringLiteral(
                  "its last value %1 is the total of the hours before it, where the file's other lines give "
                  "their total after their hours: the line is an hour short")

@@ -14,8 +14,9 @@
 //   the clock changes too: the hours are read as written;
 // - a line that holds a value where the file's other lines hold nothing, a status or their total
 //   (a day of 25 values on an ordinary date, a line an hour short whose total stands where its last
-//   hour should, whether the other lines give their total every day or on some days only) does not
-//   fit the layout and is refused naming it; so is a value after the hours that a line alone gives
+//   hour should: where every other line gives its total, or where they give it on some days only
+//   and that value lies beyond every hour of the meter's lines) does not fit the layout and is
+//   refused naming it; so is a value after the hours that a line alone gives
 //   on an ordinary date. Where the delivery holds no ordinary line, a line may give after its hours
 //   an empty field, 0, a word, their total (also one that differs a little) or what may be a flag
 //   or a status code (a small whole number without decimals beside hours written with them, or far
@@ -146,6 +147,8 @@ class DayLineLayout {
   // The 25th hour's column is written 0 on the ordinary lines: a flag never raised there may stand
   // in it too.
   bool zeroColumn_ = false;
+  int withoutTotal_ = 0;  // the ordinary lines that leave out the day's total
+  double hourTop_ = 0;    // the largest hour of the ordinary lines that give more than their hours
 };
 
 // The layouts of the meters of one delivery (a file, or every file of one import): each meter's

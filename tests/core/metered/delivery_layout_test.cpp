@@ -549,10 +549,10 @@ TEST(DeliveryLayout, AFlagOrATotalThatDisagreesWithItsHoursCostsNoHour) {
   }
 }
 
-// Where the lines give their total on some days only, a line without one is one of those days: its
-// hours are its 24. A line whose last hour is the total of the hours before it (a pump's one hour of
-// 0.1 and its last of 0.1) is an hour short or a day of 24 hours, and nothing tells which: it is
-// refused naming it, whether the other lines give their total every day or on some days only.
+// Where the lines give their total on some days only, a line without one is one of those days,
+// even where its last hour happens to be the total of the hours before it (a pump's one hour of
+// 0.1 and its last of 0.1): its hours are its 24. Where every other line gives its total, such a
+// line is an hour short and refused.
 TEST(DeliveryLayout, ALineWithoutItsTotalAmongLinesThatGiveItOnSomeDaysKeepsItsHours) {
   std::vector<float> pump(24, 0);
   pump[4] = pump[23] = 100;
@@ -563,36 +563,30 @@ TEST(DeliveryLayout, ALineWithoutItsTotalAmongLinesThatGiveItOnSomeDaysKeepsItsH
   };
   for (const bool pve : {false, true}) {
     for (const bool everyDay : {false, true}) {
-      for (const bool withPump : {false, true}) {
-        if (everyDay && !withPump) continue;
-        SCOPED_TRACE(QString("%1, totals %2%3")
-                         .arg(pve ? "PVE" : "PO", everyDay ? "on every other day" : "on some days",
-                              withPump ? ", a pump's day" : "")
-                         .toStdString());
-        ImportFixture f;
-        QStringList lines;
-        for (int n = 0; n < 14; ++n) {
-          const QDate d = kMay7.addDays(n);
-          const std::vector<float> h = n == 6 && withPump ? pump : Rising(24);
-          QStringList after;
-          if (n != 6 && (everyDay || n % 4 == 0))
-            after << (pve ? QString::number(sum(h)) : QString::number(sum(h) / 1000.0, 'f', 3));
-          lines << (pve ? PveDay("PO", d, h, after) : PoDay(d, h, after));
-        }
-        const FileOutcome outcome = f.import(
-            f.file("po.sdv", ImportFixture::lines(pve ? lines : QStringList{"HD;PO;2025;"} + lines)), pve ? kPve : kPo);
-        if (withPump) {
-          EXPECT_EQ(outcome, FileOutcome::Failed);
-          ASSERT_EQ(f.messages().size(), 1);
-          EXPECT_TRUE(f.messages()[0].contains("the line is an hour short")) << f.messages()[0].toStdString();
-          EXPECT_TRUE(f.messages()[0].contains(QString("\n Lineno :%1 Line: ").arg(pve ? 7 : 8)))
-              << f.messages()[0].toStdString();
-          continue;
-        }
-        ASSERT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
-        EXPECT_EQ(f.values("PO", kMay7.addDays(6)), Rising(24));
-        EXPECT_EQ(f.values("PO", kMay7.addDays(7)), Rising(24));
+      SCOPED_TRACE(QString("%1, totals %2")
+                       .arg(pve ? "PVE" : "PO", everyDay ? "on every other day" : "on some days")
+                       .toStdString());
+      ImportFixture f;
+      QStringList lines;
+      for (int n = 0; n < 14; ++n) {
+        const QDate d = kMay7.addDays(n);
+        const std::vector<float> h = n == 6 ? pump : Rising(24);
+        QStringList after;
+        if (n != 6 && (everyDay || n % 4 == 0))
+          after << (pve ? QString::number(sum(h)) : QString::number(sum(h) / 1000.0, 'f', 3));
+        lines << (pve ? PveDay("PO", d, h, after) : PoDay(d, h, after));
       }
+      const FileOutcome outcome = f.import(
+          f.file("po.sdv", ImportFixture::lines(pve ? lines : QStringList{"HD;PO;2025;"} + lines)), pve ? kPve : kPo);
+      if (everyDay) {
+        EXPECT_EQ(outcome, FileOutcome::Failed);
+        ASSERT_EQ(f.messages().size(), 1);
+        EXPECT_TRUE(f.messages()[0].contains("the line is an hour short")) << f.messages()[0].toStdString();
+        continue;
+      }
+      ASSERT_EQ(outcome, FileOutcome::Stored) << f.messages().join('\n').toStdString();
+      EXPECT_EQ(f.values("PO", kMay7.addDays(6)), pump);
+      EXPECT_EQ(f.values("PO", kMay7.addDays(7)), Rising(24));
     }
   }
 }
