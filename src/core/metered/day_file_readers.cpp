@@ -467,6 +467,7 @@ class MeterClocks {
   // each meter goes to the import instead, and nothing is refused.
   std::vector<Held> Remaining(const TextSource& source) {
     std::vector<Held> out;
+    std::optional<Held> untold;  // a line whose clock nothing tells
     const bool learning = import_ && import_->Learning();
     for (auto it = meters_.begin(); it != meters_.end(); ++it) {
       Meter& m = *it;
@@ -494,17 +495,22 @@ class MeterClocks {
         inLocal = LocalTimeTheDaysAfterSupport(readings, after);
       }
       for (Held& h : m.held) {
+        // The first such line of the file is named.
         if (!inLocal && HoursOfDay(h.line.values, h.normal, perHour_, h.day.day) !=
                             HoursOfDay(h.line.values, h.local, perHour_, h.day.day)) {
-          const int values = std::max(h.normal, h.local);
-          throw source.LineError(ClockUntold(h.day.day, values, QStringLiteral("%1 hours").arg(h.normal / perHour_),
-                                             QStringLiteral("%1 hours").arg(h.local / perHour_)),
-                                 h.lineNo, source.LineTextAt(h.lineNo));
+          if (!untold || h.lineNo < untold->lineNo) untold = h;
+          continue;
         }
         h.line.intervals = inLocal.value_or(false) ? h.local : h.normal;
         out.push_back(std::move(h));
       }
       m.held.clear();
+    }
+    if (untold) {
+      throw source.LineError(ClockUntold(untold->day.day, std::max(untold->normal, untold->local),
+                                         QStringLiteral("%1 hours").arg(untold->normal / perHour_),
+                                         QStringLiteral("%1 hours").arg(untold->local / perHour_)),
+                             untold->lineNo, source.LineTextAt(untold->lineNo));
     }
     return out;
   }

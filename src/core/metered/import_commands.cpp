@@ -242,7 +242,8 @@ void ImportStarRecordFiles(MeteredWindow& w) {
     w.SetText2(path);
     return ImportTextFile(s, w.Database(), path, options,
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadStarRecordFile(source, ids->factor, writer, progress, &clocks);
+                            ReadStarRecordFile(source, ids->factor, writer, progress,
+                                               files.size() > 1 ? &clocks : nullptr);
                           });
   });
 }
