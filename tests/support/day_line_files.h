@@ -46,4 +46,17 @@ inline QString PoLine(const QDate& day, const QStringList& fields) {
   return "FB;PO;" + IsoWeekDay(day, ";") + ";NO;NOK;" + fields.join(';');
 }
 
+// A PO line of `day`: its hours (kWh, written as MWh) and `after` them.
+inline QString PoDay(const QDate& day, const std::vector<float>& hours, const QStringList& after = {}) {
+  return PoLine(day, Mwh(hours) + after);
+}
+
+// A PVE line of customer `id` with `after` after its hours.
+inline QString PveDay(const QString& id, const QDate& day, const std::vector<float>& hours,
+                      const QStringList& after = {}) {
+  QStringList cells{"", id, IsoWeekDay(day, ",")};
+  for (const float v : hours) cells << QString::number(v);
+  return (cells + after).join(',');
+}
+
 }  // namespace kw::test

@@ -330,14 +330,37 @@ std::array<float, 24> HoursOfDay(std::array<float, kMaxLineIntervals> values, in
   return hours;
 }
 
+// Under labels of 24 hours (`perHour` intervals an hour, no INTERVALS column), a line of the day
+// summer time begins whose 24th hour's cells are all given and blank: read 0, the 24 hours of a
+// meter on normal time; or the hour a meter on local time has not, its 23 hours. The intervals of
+// either reading, for the meter's clock to tell (MeterClocks); nothing for any other line.
+std::optional<std::pair<int, int>> BlankTwentyFourthHour(const Presence& given, int intervals, int perHour,
+                                                         const QDate& day) {
+  if (perHour == 0 || intervals != 24 * perHour || ClockChangeOn(day) != ClockChange::SkipsAnHour) return std::nullopt;
+  for (int i = 23 * perHour + 1; i <= intervals; ++i) {
+    if (!given.given[static_cast<std::size_t>(i)] || given.filled[static_cast<std::size_t>(i)]) return std::nullopt;
+  }
+  return std::pair{24 * perHour, 23 * perHour};
+}
+
+// The intervals of a line hour labels of 24 give each hour (0: not a whole number, or an INTERVALS
+// column says how many a line has).
+int PerHourOfLabels(int intervals, bool intervalsColumn) {
+  return intervalsColumn || intervals <= 0 || intervals % 24 != 0 ? 0 : intervals / 24;
+}
+
 // The clock of each meter of a file whose columns run to a 25th hour, as its lines on the days the
 // clock changes tell it, read together. A line that fits either clock (a written 0 where the two
-// differ) waits for the clock its meter's other change lines tell; where none does, the reading
-// its days after the change support is taken, and where they do not, local time, which such a
-// file's columns are kept for. Lines that tell two clocks refuse the file naming both.
+// differ) waits for the clock its meter's other change lines tell; where none does, the clock the
+// import's other files tell of the meter, then the reading its days after the change support (in
+// the file or the import). Where nothing tells and the two readings make different days, the line
+// is refused naming both. Lines that tell two clocks refuse the file naming both.
 class MeterClocks {
  public:
-  explicit MeterClocks(int perHour) : perHour_(perHour) {}
+  // `import`: the clocks of the import the file is one of (nothing for a file on its own);
+  // learning the file for them, nothing is refused for want of a clock.
+  MeterClocks(int perHour, ImportClocks* import, QString path)
+      : perHour_(perHour), import_(import), path_(std::move(path)) {}
 
   // A line waiting for its meter's clock, with its intervals by either clock.
   struct Held {
@@ -357,7 +380,7 @@ class MeterClocks {
                                    const Presence& given, Surplus surplus, const TextSource& source, Store&& store) {
     if (local.perHour == 0 || ClockChangeOn(d.day) == ClockChange::None) {
       const int count = local.LineIntervals(line.intervals, given, d.day, source);
-      if (local.perHour > 0) NoteDay(d, line, count);
+      NoteDay(d, line, count);
       return count;
     }
     const std::pair<int, int> readings = local.Readings(given, d.day, source);
@@ -416,6 +439,20 @@ class MeterClocks {
     return local + normal;
   }
 
+  // The intervals of a line of `d` under labels of 24 hours: a line of the day summer time begins
+  // whose 24th hour is blank (BlankTwentyFourthHour) is read on its meter's clock (nothing where it
+  // waits for it, kept; the lines of the meter it releases go to `store`), any other as it is.
+  template <typename Store>
+  std::optional<int> LabelledLineIntervals(const ImportDay& d, const LineValues& line, const Presence& given,
+                                           const TextSource& source, Store&& store) {
+    const std::optional<std::pair<int, int>> both = BlankTwentyFourthHour(given, line.intervals, perHour_, d.day);
+    if (!both) return line.intervals;
+    std::vector<Held> released;
+    const std::optional<int> told = Intervals(d, line, *both, source, released);
+    for (Held& h : released) store(h.day, h.line, h.lineNo);
+    return told;
+  }
+
   // An ordinary day of a meter (`line`, of `count` intervals), whose hours may tell which reading
   // of a change day before it they support.
   void NoteDay(const ImportDay& d, const LineValues& line, int count) {
@@ -423,22 +460,57 @@ class MeterClocks {
     meters_[session::CaselessId(d.customerId)].after.insert(d.day, HoursOfDay(line.values, count, perHour_, d.day));
   }
 
-  // The lines still waiting at the end of the file, each with the intervals its meter's days after
-  // the changes support, else those of local time.
-  std::vector<Held> Remaining() {
+  // The lines still waiting at the end of the file, each with the intervals of the clock the
+  // import's other files tell of its meter, else of the reading the meter's days after the changes
+  // support; where nothing tells, a line whose two readings make the same day is read in normal
+  // time, and any other is refused naming both. Learning the file for its import, what it told of
+  // each meter goes to the import instead, and nothing is refused.
+  std::vector<Held> Remaining(const TextSource& source) {
     std::vector<Held> out;
-    for (Meter& m : meters_) {
-      std::vector<ChangeDayReadings> readings;
-      for (const Held& h : m.held) {
-        readings.push_back({h.day.day, HoursOfDay(h.line.values, h.normal, perHour_, h.day.day),
-                            HoursOfDay(h.line.values, h.local, perHour_, h.day.day)});
+    std::optional<Held> untold;  // a line whose clock nothing tells
+    const bool learning = import_ && import_->Learning();
+    for (auto it = meters_.begin(); it != meters_.end(); ++it) {
+      Meter& m = *it;
+      if (learning) {
+        ImportClocks::Told told;
+        told.local = m.told;
+        told.after = m.after;
+        import_->Note(it.key(), told);
+        continue;
       }
-      const bool inLocal = LocalTimeTheDaysAfterSupport(readings, m.after).value_or(true);
+      if (m.held.empty()) continue;
+      std::optional<bool> inLocal;
+      QHash<QDate, std::array<float, 24>> after = m.after;
+      if (import_) {
+        const ImportClocks::Told& others = import_->Others(path_, it.key());
+        inLocal = others.local;
+        for (auto a = others.after.cbegin(); a != others.after.cend(); ++a) after.insert(a.key(), a.value());
+      }
+      if (!inLocal) {
+        std::vector<ChangeDayReadings> readings;
+        for (const Held& h : m.held) {
+          readings.push_back({h.day.day, HoursOfDay(h.line.values, h.normal, perHour_, h.day.day),
+                              HoursOfDay(h.line.values, h.local, perHour_, h.day.day)});
+        }
+        inLocal = LocalTimeTheDaysAfterSupport(readings, after);
+      }
       for (Held& h : m.held) {
-        h.line.intervals = inLocal ? h.local : h.normal;
+        // The first such line of the file is named.
+        if (!inLocal && HoursOfDay(h.line.values, h.normal, perHour_, h.day.day) !=
+                            HoursOfDay(h.line.values, h.local, perHour_, h.day.day)) {
+          if (!untold || h.lineNo < untold->lineNo) untold = h;
+          continue;
+        }
+        h.line.intervals = inLocal.value_or(false) ? h.local : h.normal;
         out.push_back(std::move(h));
       }
       m.held.clear();
+    }
+    if (untold) {
+      throw source.LineError(ClockUntold(untold->day.day, std::max(untold->normal, untold->local),
+                                         QStringLiteral("%1 hours").arg(untold->normal / perHour_),
+                                         QStringLiteral("%1 hours").arg(untold->local / perHour_)),
+                             untold->lineNo, source.LineTextAt(untold->lineNo));
     }
     return out;
   }
@@ -453,6 +525,8 @@ class MeterClocks {
     QHash<QDate, std::array<float, 24>> after;
   };
   int perHour_;
+  ImportClocks* import_;
+  QString path_;
   QHash<QString, Meter> meters_;
 };
 
@@ -503,7 +577,11 @@ QStringList ReadLabels(TextSource& source, int max, bool* everyColumn) {
 
 // ---- Day format
 
-void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
+namespace {
+
+// The day format read into `w` (learning the file for the clocks of its import instead where
+// `w` is null: nothing is stored).
+void ReadDayFileInto(TextSource& source, double factor, DayWriter* w, ImportProgress* progress, ImportClocks* clocks) {
   bool everyColumn = false;
   const QStringList labels = ReadLabels(source, 106, &everyColumn);
   const QString labelLine = source.LineText();
@@ -551,7 +629,8 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
                                            "of 25 on the day summer time ends or of 23 on the day it begins")
                                 .arg(count));
   };
-  MeterClocks clocks(local.perHour);
+  const int labelsPerHour = local.perHour > 0 ? local.perHour : PerHourOfLabels(defaultCount, intervalsColumn);
+  MeterClocks meterClocks(labelsPerHour, clocks, source.Path());
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours, finer days folded to hourly means.
   const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
@@ -560,10 +639,10 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       if (values.intervals % 24 != 0) throw illegalCount(values.intervals);
       FoldToHours(values, 24);
     }
-    StoreLine(w, day, values, source, lineNo);
+    if (w) StoreLine(*w, day, values, source, lineNo);
   };
   while (source.Next()) {
-    progress.Tick(source.Fraction());
+    if (progress) progress->Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
       source.EndAtEmptyLine();
       break;
@@ -599,7 +678,8 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
     });
     if (!more) break;
     if (everyColumn) CheckNothingBeyond(*more, columns.size(), '\t', source);
-    const std::optional<int> intervals = clocks.LineIntervals(local, d, line, given, Surplus::EmptyOnly, source, store);
+    const std::optional<int> intervals =
+        meterClocks.LineIntervals(local, d, line, given, Surplus::EmptyOnly, source, store);
     if (!intervals) continue;
     line.intervals = *intervals;
     // On the day summer time begins a meter on local time measures 23 hours: under the labels of 24
@@ -614,6 +694,12 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
         ended = ended && !given.given[static_cast<std::size_t>(i)];
       if (ended) line.intervals = 23 * perHour;
     }
+    // A blank 24th hour fits either clock: read on the clock the meter's days tell.
+    if (!intervalsColumn && !local.toTwentyFifthHour) {
+      const std::optional<int> told = meterClocks.LabelledLineIntervals(d, line, given, source, store);
+      if (!told) continue;
+      line.intervals = *told;
+    }
     if (line.intervals < 1 || line.intervals > kMaxLineIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(line.intervals));
     given.Check(line.intervals,
@@ -625,8 +711,16 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
       throw line.intervals > 24 ? illegalCount(line.intervals) : source.LineError(NoDayOfHours(23, d.day));
     store(d, line, source.LineNo());
   }
-  for (MeterClocks::Held& h : clocks.Remaining()) store(h.day, h.line, h.lineNo);
+  for (MeterClocks::Held& h : meterClocks.Remaining(source)) store(h.day, h.line, h.lineNo);
 }
+
+}  // namespace
+
+void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, ImportClocks* clocks) {
+  ReadDayFileInto(source, factor, &w, &progress, clocks);
+}
+
+void LearnDayFile(TextSource& source, ImportClocks& clocks) { ReadDayFileInto(source, 1, nullptr, nullptr, &clocks); }
 
 // ---- Week-day files
 
@@ -762,8 +856,12 @@ const MeterLayouts& PveDelivery::Layouts() {
   return *layouts_;
 }
 
-void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
-                     PveDelivery* delivery) {
+namespace {
+
+// The week-day file read into `w` (learning the file for the clocks of its import instead where
+// `w` is null: nothing is stored).
+void ReadWeekDayFileInto(TextSource& source, bool pve, double factor, DayWriter* w, ImportProgress* progress,
+                         PveDelivery* delivery, ImportClocks* clocks) {
   QStringList labels;
   QString labelLine;
   bool everyColumn = false;  // the labels name every column of the label line
@@ -847,17 +945,20 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
   const DayLineLayout* meterLayout = nullptr;  // that of the line's customer
   QString meterId;
   std::vector<std::string_view> pveCells;
-  MeterClocks clocks(local.perHour);
+  const int labelsPerHour = local.perHour > 0 ? local.perHour
+                            : pve             ? 0
+                                              : PerHourOfLabels(lineIntervals, intervalsColumn);
+  MeterClocks meterClocks(labelsPerHour, clocks, source.Path());
   // Stores the day of a line read (at `lineNo`) with its intervals told: the days a meter on local
   // time gives 25 or 23 hours laid as their 24 hours at the file's resolution.
   const auto store = [&](ImportDay& day, LineValues& values, qint64 lineNo) {
     LayOnTwentyFourHours(day, values);
     if (values.intervals > kMaxIntervals)
       throw source.LineError(QStringLiteral("Invalid number of intervals: %1").arg(values.intervals));
-    StoreLine(w, day, values, source, lineNo);
+    if (w) StoreLine(*w, day, values, source, lineNo);
   };
   while (source.Next()) {
-    progress.Tick(source.Fraction());
+    if (progress) progress->Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
       source.EndAtEmptyLine();
       break;
@@ -950,15 +1051,35 @@ void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, 
     } else if (everyColumn) {
       CheckNothingBeyond(*more, columns.size(), separator, source);
     }
-    const std::optional<int> intervals = clocks.LineIntervals(local, d, line, given, Surplus::Allowed, source, store);
+    const std::optional<int> intervals =
+        meterClocks.LineIntervals(local, d, line, given, Surplus::Allowed, source, store);
     if (!intervals) continue;
     line.intervals = *intervals;
+    // A blank 24th hour of the day summer time begins fits either clock: read on the clock the
+    // meter's days tell.
+    if (!pve && !intervalsColumn && !local.toTwentyFifthHour) {
+      const std::optional<int> told = meterClocks.LabelledLineIntervals(d, line, given, source, store);
+      if (!told) continue;
+      line.intervals = *told;
+    }
     if (!CountFitsDay(line.intervals, d.day)) throw source.LineError(NoDayOfHours(HoursOfCount(line.intervals), d.day));
     // Values above the line's interval count are not part of its day.
     given.Check(line.intervals, Surplus::Allowed, source);
     store(d, line, source.LineNo());
   }
-  for (MeterClocks::Held& h : clocks.Remaining()) store(h.day, h.line, h.lineNo);
+  for (MeterClocks::Held& h : meterClocks.Remaining(source)) store(h.day, h.line, h.lineNo);
+}
+
+}  // namespace
+
+void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
+                     PveDelivery* delivery, ImportClocks* clocks) {
+  ReadWeekDayFileInto(source, pve, factor, &w, &progress, delivery, clocks);
+}
+
+void LearnWeekDayFile(TextSource& source, ImportClocks& clocks) {
+  // A PVE file's clock is told by its layout (PveDelivery): only labelled files are learnt.
+  ReadWeekDayFileInto(source, false, 1, nullptr, nullptr, nullptr, &clocks);
 }
 
 // ---- Hour file
@@ -1051,7 +1172,13 @@ void RefuseUnreadableHourFile(const QString& path) {
   }
 }
 
-qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, HourFileClocks* clocks) {
+namespace {
+
+// An hour file read into `w` (learning the file for the clocks of its import instead where `w` is
+// null: nothing is stored).
+qint64 ReadHourFileInto(TextSource& source, double factor, DayWriter* w, ImportProgress* progress,
+                        ImportClocks* clocks) {
+  const bool learning = clocks && clocks->Learning();
   const QStringList labels = ReadHourLabels(source);
   const QString labelLine = source.LineText();
   const auto refuse = [&](const QString& what) { return source.LineError(what, 1, labelLine); };
@@ -1077,7 +1204,9 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     columnOf.insert(key, c + 1);
     customers.push_back({labels[c], c});
   }
-  for (const Customer& c : customers) w.Key(c.id);
+  if (w) {
+    for (const Customer& c : customers) w->Key(c.id);
+  }
   const std::size_t n = customers.size();
   // Sums and line counts of the day being read, hour by hour for each customer; on the day summer
   // time ends, the second pass through the hour that the clock repeats has a slot of its own.
@@ -1110,17 +1239,17 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   // the day summer time ends is that line written twice, not the clock's second pass.
   std::optional<bool> localClock;
   bool clockTold = false;  // the file's own day summer time begins told it
-  // Until then, the clock an earlier file of the import told of all the file's customers.
-  if (clocks) {
+  // Until then, the clock the import's other files tell of all the file's customers.
+  const auto fileClock = [&]() -> std::optional<bool> {
+    if (clockTold || !clocks || learning) return localClock;
     std::optional<bool> told;
-    bool agree = !customers.empty();
     for (const Customer& c : customers) {
-      const auto it = clocks->constFind(session::CaselessId(c.id));
-      agree = agree && it != clocks->constEnd() && (!told || *told == *it);
-      if (it != clocks->constEnd()) told = *it;
+      const std::optional<bool> of = clocks->Others(source.Path(), session::CaselessId(c.id)).local;
+      if (!of || (told && *told != *of)) return std::nullopt;
+      told = of;
     }
-    if (agree) localClock = told;
-  }
+    return told;
+  };
   const auto closeDay = [&](bool endCovered) {
     if (current.isValid() && startCovered && endCovered && change == ClockChange::SkipsAnHour) {
       localClock = !changeHourRead;
@@ -1150,7 +1279,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
         // An hour without a value keeps what a stored day holds.
         d.CarryValues();
         d.noted = noted[c];
-        StoreAt(w, d, source);
+        if (w) StoreAt(*w, d, source);
       }
     }
     std::fill(sums.begin(), sums.end(), 0.0);
@@ -1189,7 +1318,7 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
     }
     std::size_t m = static_cast<std::size_t>(l.minute);
     if (stampAt[m] >= 0 && change == ClockChange::RepeatsAnHour && hour == kChangeHour && !secondPass &&
-        localClock != false) {
+        fileClock() != false) {
       // The clock of local time goes back to 02:00: the times of that hour are given anew.
       secondPass = true;
       for (int k = kChangeHour * 60; k < (kChangeHour + 1) * 60; ++k) stampAt[static_cast<std::size_t>(k)] = -1;
@@ -1206,6 +1335,8 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
       changeHourRead = true;
       if (secondPass) slot = kSecondPass;
     }
+    // Learning the file for its import: where its lines lie is all it tells.
+    if (learning) return;
     for (std::size_t c = 0; c < n; ++c) {
       const std::size_t at = static_cast<std::size_t>(customers[c].column);
       if (at >= cells.size() || cells[at].empty()) continue;
@@ -1250,18 +1381,39 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   };
 
   std::vector<std::string_view> cells;
+  // Learning the file for its import, only the lines of the day summer time begins are read, up to
+  // the clock they tell: the date written before a stamp's time, and its day.
+  std::string learntDateText;
+  QDate learntDate;
   while (source.Next()) {
-    progress.Tick(source.Fraction());
+    if (progress) progress->Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) {
       source.EndAtEmptyLine();
       break;
     }
     std::string_view rest = source.Line();
     cells.clear();
-    while (true) {
-      const std::string_view before = rest;
+    if (learning) {
+      if (clockTold) break;
       cells.push_back(TrimSpace(NextCell(rest, '\t')));
-      if (rest.empty() && before.find('\t') == std::string_view::npos) break;
+      const std::string_view stamp = cells[0];
+      std::size_t cut = stamp.find(' ');
+      if (cut == std::string_view::npos) cut = stamp.find('T');
+      if (cut != std::string_view::npos && cut > 0) {
+        if (stamp.substr(0, cut) != learntDateText) {
+          learntDateText.assign(stamp.substr(0, cut));
+          const std::optional<QDateTime> date = session::LocaleDate(source.Text(stamp.substr(0, cut)), source.Dates());
+          learntDate = date ? date->date() : QDate();
+        }
+        const QDate spring = learntDate.isValid() ? session::SummerTimePeriod(learntDate.year()).start.date() : QDate();
+        if (learntDate.isValid() && learntDate != spring && learntDate != spring.addDays(1)) continue;
+      }
+    } else {
+      while (true) {
+        const std::string_view before = rest;
+        cells.push_back(TrimSpace(NextCell(rest, '\t')));
+        if (rest.empty() && before.find('\t') == std::string_view::npos) break;
+      }
     }
     if (cells[0].empty()) break;
     // Empty cells past the last label (trailing tabs) are nothing; a value there belongs to no
@@ -1294,10 +1446,18 @@ qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgr
   }
   releaseHeld();
   closeDay((hoursRead & (1u << 23)) != 0);
-  if (clocks && clockTold) {
-    for (const Customer& c : customers) clocks->insert(session::CaselessId(c.id), *localClock);
+  if (learning && clockTold) {
+    for (const Customer& c : customers) clocks->Note(session::CaselessId(c.id), {localClock, {}});
   }
   return rows;
 }
+
+}  // namespace
+
+qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress, ImportClocks* clocks) {
+  return ReadHourFileInto(source, factor, &w, &progress, clocks);
+}
+
+void LearnHourFile(TextSource& source, ImportClocks& clocks) { ReadHourFileInto(source, 1, nullptr, nullptr, &clocks); }
 
 }  // namespace kw::metered

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "metered/import_pipeline.h"
+#include "metered/local_days.h"
 
 namespace kw::metered {
 
@@ -33,12 +34,19 @@ QStringList ReadLabels(TextSource& source, int max, bool* everyColumn = nullptr)
 // is what it fills: 24 hours, 25 on the day summer time ends, 23 on the day it begins, and a value
 // in another day's 25th hour is refused; a meter's lines of both days are read together: one that
 // fits either clock (a written 0 where they differ) is read on the clock the meter's other change
-// line tells, or the reading its days after the change support, else in local time, and lines
-// that tell two clocks refuse the file naming both. Under labels of 24 hours a line of the day summer time
-// begins that ends before its 24th hour, or whose INTERVALS say 23 hours, is that day's 23 hours.
+// line tells, else the clock the import's other files tell of it (`clocks`), else the reading its
+// days after the change support (in the file or the import); where nothing tells and the two
+// readings make different days, the line is refused naming both. Lines that tell two clocks
+// refuse the file naming both. Under labels of 24 hours a line of the day summer time
+// begins that ends before its 24th hour, or whose INTERVALS say 23 hours, is that day's 23 hours;
+// one whose 24th hour's cells are there and blank (read 0, or the hour a meter on local time has
+// not) is read on the clock the meter's days tell, as above, or refused naming both readings.
 // A value after the last labelled column is refused naming its line. A line that is empty, or whose DATE is empty, ends
 // the data; lines with content after an empty line are told of (TextSource::EndAtEmptyLine).
-void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
+void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
+                 ImportClocks* clocks = nullptr);
+// Reads a day-format file for what it tells `clocks` of its meters' clocks; nothing is stored.
+void LearnDayFile(TextSource& source, ImportClocks& clocks);
 
 // The week-day files. `pve`: no label line, the fixed columns DUMMY, SINGLECUSTID, YEAR, WEEKNO,
 // DAYINWEEK and the hours 1 … 24, cut at commas; else a label line as the day format (Norwegian
@@ -48,19 +56,23 @@ void ReadDayFile(TextSource& source, double factor, DayWriter& w, ImportProgress
 // 25 hours (25, 50, 75 or 100: a meter on local time) give each day a whole day's count (24, 48,
 // 72 or 96), except the day summer time ends, whose last hour's cells are filled, and the day it
 // begins, whose last hour's cells may be empty (or 0, where the 25th hour holds a written 0), each
-// meter's lines of both days read together as in the day format; a value other than 0 in the 25th
-// hour of another day is refused. A PVE line holds 24 hours from
+// meter's lines of both days read together as in the day format, with the import's other files
+// (`clocks`); a value other than 0 in the 25th hour of another day is refused. A PVE line holds 24 hours from
 // its sixth column; what its fields after them are, and the clock of its lines on the dates the
 // clock changes, is told by all the lines of its meter in the files of the import (`delivery`,
 // where given, else the file's; MeterLayouts, as for a Nord Pool PO file): a line that does not
 // fit is refused naming it. Days of 25 or 23 hours (an INTERVALS cell may say so
 // too) are stored as their 24 hours at the file's resolution (local_days.h); on any other day they
 // are refused naming the line, as is a value after the last labelled column. Values × factor
-// (-100 stays); every interval 1 … INTERVALS must be given. An empty date, year, week or weekday
-// cell ends the data, as an empty line does (lines with content after it are told of).
+// (-100 stays); every interval 1 … INTERVALS must be given. Under labels of 24 hours, a line of the
+// day summer time begins whose 24th hour's cells are there and blank is read as in the day format.
+// An empty date, year, week or weekday cell ends the data, as an empty line does (lines with
+// content after it are told of).
 class PveDelivery;
 void ReadWeekDayFile(TextSource& source, bool pve, double factor, DayWriter& w, ImportProgress& progress,
-                     PveDelivery* delivery = nullptr);
+                     PveDelivery* delivery = nullptr, ImportClocks* clocks = nullptr);
+// Reads a labelled week-day file for what it tells `clocks` of its meters' clocks; nothing is stored.
+void LearnWeekDayFile(TextSource& source, ImportClocks& clocks);
 
 // The PVE files of one import: the layouts of their meters (MeterLayouts), learnt from the lines of
 // every file at the first line that needs them.
@@ -92,17 +104,19 @@ class PveDelivery {
 // naming both lines where it gives another. On the day summer time begins, a third hour without any
 // line is 0. A day is stored when the file covers all its hours (a file beginning or ending within a day
 // leaves that day out). An empty DATE cell ends the data, as an empty line does (lines with content after it are told
-// of). The files of one import tell each other their meters' clock (`clocks`, by customer: true
-// for local time): a file that does not cover the day summer time begins reads the hour repeated
-// on the day it ends by the clock an earlier file of its customers told. Returns the number of
+// of). The files of one import tell each other their meters' clock (`clocks`): a file that does
+// not cover the day summer time begins reads the hour repeated on the day it ends by the clock
+// another file of the import, before or after it, tells of all its customers. Returns the number of
 // data lines read.
-using HourFileClocks = QHash<QString, bool>;
 // Refuses an hour file whose labels, or first time stamp, its reader would refuse in any order of
 // day and month ("Unreadable time stamp: …" naming the line): no answer about the order could
 // make it readable.
 void RefuseUnreadableHourFile(const QString& path);
 
 qint64 ReadHourFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
-                    HourFileClocks* clocks = nullptr);
+                    ImportClocks* clocks = nullptr);
+// Reads an hour file for what its day summer time begins tells `clocks` of its customers' clock;
+// nothing is stored.
+void LearnHourFile(TextSource& source, ImportClocks& clocks);
 
 }  // namespace kw::metered

@@ -85,6 +85,23 @@ bool IsFlag(const LineField& f) {
          (f.holds == LineField::Holds::Number && f.value == std::floor(f.value) && std::fabs(f.value) < 100);
 }
 
+// Whether `f`, after the hours `at` of a line that nothing else in the delivery lays out, may be a
+// flag or a status code as well as an hour: a small whole number written without decimals beside
+// hours written with them, or far above every one of them.
+bool MayBeFlag(const DayLine& line, std::span<const int> at, const LineField& f) {
+  if (f.holds != LineField::Holds::Number || !IsFlag(f) || f.slack < 0.5) return false;
+  double top = 0;
+  bool decimals = false;
+  for (const int i : at) {
+    if (i >= static_cast<int>(line.fields.size())) continue;
+    const LineField& h = line.fields[static_cast<std::size_t>(i)];
+    if (!h.IsNumber()) continue;
+    top = std::max(top, std::fabs(h.value));
+    decimals = decimals || h.slack < 0.5;
+  }
+  return decimals || std::fabs(f.value) > 2 * top;
+}
+
 bool HoldsNothing(const DayLine& line, int i) {
   return i >= static_cast<int>(line.fields.size()) ||
          line.fields[static_cast<std::size_t>(i)].holds == LineField::Holds::Empty ||
@@ -151,15 +168,10 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
   // What the ordinary lines hold in each field after their 24 hours.
   struct Held {
     int totals = 0, words = 0, numbers = 0, flags = 0, zeros = 0, nothing = 0;
-    int given = 0;  // the ordinary lines that write something in the field
     int lines = 0;  // the lines of any date that give the field
   };
   std::vector<Held> held;
   int ordinary = 0;
-  // Ordinary lines of 24 fields, which give nothing after their hours: those read whose last value
-  // is the total of the 23 before it (they may be an hour short), and those told by their count.
-  int endInTheirTotal = 0, countedOnly = 0;
-  bool uniform = true;
   for (const std::span<const DayLine> lines : groups) {
     for (const DayLine& l : lines) {
       if (held.size() < static_cast<std::size_t>(std::max(l.Count() - 24, 0)))
@@ -167,25 +179,19 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
       for (int i = 24; i < l.Count(); ++i) ++held[static_cast<std::size_t>(i - 24)].lines;
       if (ClockChangeOn(l.day) != ClockChange::None || l.Count() < 24) continue;
       const int n = l.Count();
-      uniform = uniform && (ordinary == 0 || count_ == n);
-      count_ = n;
       ++ordinary;
       static constexpr std::array<int, 24> kHours = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                      12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
       const HourSum sum = n > 24 ? SumOf(l, kHours) : HourSum{};
-      if (n == 24 && l.fields.empty()) {
-        ++countedOnly;
-      } else if (n == 24) {
-        const LineField& last = l.fields[23];
-        endInTheirTotal +=
-            last.holds == LineField::Holds::Number && IsTotalOf(last, SumOf(l, std::span<const int>(kHours).first(23)))
-                ? 1
-                : 0;
+      // The meter's own range of hours: those of the lines that give more than their hours, which
+      // can be no line an hour short.
+      for (int h = 0; n > 24 && h < 24; ++h) {
+        const LineField& f = l.fields[static_cast<std::size_t>(h)];
+        if (f.IsNumber()) hourTop_ = std::max(hourTop_, std::fabs(f.value));
       }
       for (int i = 24; i < n; ++i) {
         Held& h = held[static_cast<std::size_t>(i - 24)];
         const LineField& f = l.fields[static_cast<std::size_t>(i)];
-        h.given += f.holds != LineField::Holds::Empty ? 1 : 0;
         if (f.holds == LineField::Holds::Word) {
           ++h.words;
         } else if (f.holds == LineField::Holds::Number && IsTotalOf(f, sum)) {
@@ -200,14 +206,9 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
       }
     }
   }
-  if (ordinary == 0) {
-    count_.reset();
-    return;
-  }
+  if (ordinary == 0) return;
   known_ = true;
-  if (!uniform) count_.reset();
   std::vector<Kind> kinds;
-  totalsOnSomeLines_ = false;
   for (const Held& h : held) {
     // Values other than a total or a flag, held by fewer than half the ordinary lines (or given by a
     // line alone in the delivery), are those lines' fault (refused when they are read): the field
@@ -218,10 +219,6 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
       k = Kind::Any;
     } else if (h.totals > 0) {
       k = Kind::Total;
-      // Lines without their total tell that the file gives it on some days only where one of them
-      // plainly ends with its 24th hour, or two are told by their count.
-      const int without = ordinary - h.given;
-      totalsOnSomeLines_ = totalsOnSomeLines_ || without - endInTheirTotal - countedOnly > 0 || countedOnly > 1;
     } else if (h.numbers > 0 && h.flags == h.numbers && (h.zeros > 0 || h.words > 0)) {
       k = Kind::Flag;
     } else if (h.words > 0) {
@@ -230,22 +227,33 @@ void DayLineLayout::LearnFields(std::span<const std::span<const DayLine>> groups
     kinds.push_back(k);
   }
   twentyFifth_ = !kinds.empty() && kinds[0] == Kind::Nothing && held[0].nothing > 0;
+  // A column that every ordinary line writes 0 in may as well be a flag that is never raised there:
+  // on the days the clock changes it holds a 25th hour or a flag.
+  zeroColumn_ = twentyFifth_ && held[0].zeros > 0;
   after_.assign(kinds.begin() + (twentyFifth_ ? 1 : 0), kinds.end());
   // Fields that hold nothing at the end are as no field.
   while (!after_.empty() && after_.back() == Kind::Nothing) after_.pop_back();
+  // The ordinary lines that leave out the day's total.
+  const auto total = std::find(after_.begin(), after_.end(), Kind::Total);
+  if (total == after_.end()) return;
+  const int at = 24 + (twentyFifth_ ? 1 : 0) + static_cast<int>(total - after_.begin());
+  for (const std::span<const DayLine> lines : groups) {
+    for (const DayLine& l : lines) {
+      if (ClockChangeOn(l.day) != ClockChange::None || l.Count() < 24) continue;
+      withoutTotal_ += l.Count() <= at || l.fields[static_cast<std::size_t>(at)].holds == LineField::Holds::Empty;
+    }
+  }
 }
 
 DayLineLayout::Candidate DayLineLayout::Normal() const {
   Candidate normal;
   for (int h = 0; h < 24; ++h) normal.reading.at[static_cast<std::size_t>(h)] = h;
   normal.after = 24 + (twentyFifth_ ? 1 : 0);
-  normal.expectedCount = count_.value_or(-1000);
   return normal;
 }
 
 std::vector<DayLineLayout::Candidate> DayLineLayout::Candidates(const DayLine& line) const {
   const int tf = twentyFifth_ ? 1 : 0;
-  const int c0 = count_.value_or(-1000);
   std::vector<Candidate> out{Normal()};
   switch (ClockChangeOn(line.day)) {
     case ClockChange::None:
@@ -256,7 +264,6 @@ std::vector<DayLineLayout::Candidate> DayLineLayout::Candidates(const DayLine& l
       local.reading.hours = 25;
       for (int h = 0; h < 25; ++h) local.reading.at[static_cast<std::size_t>(h)] = h;
       local.unusedFrom = local.after = 25;
-      local.expectedCount = c0 + 1 - tf;
       out.push_back(local);
       break;
     }
@@ -268,11 +275,9 @@ std::vector<DayLineLayout::Candidate> DayLineLayout::Candidates(const DayLine& l
       // The line ending an hour earlier, what follows moved up one.
       local.unusedFrom = 23;
       local.after = 23 + tf;
-      local.expectedCount = c0 - 1;
       out.push_back(local);
       // The fields of the hours kept, the 24th hour's left empty or 0.
       local.after = 24 + tf;
-      local.expectedCount = c0;
       out.push_back(local);
       // The skipped hour's field left empty in its place.
       for (int h = 0; h < 23; ++h) local.reading.at[static_cast<std::size_t>(h)] = h < kChangeHour ? h : h + 1;
@@ -285,7 +290,7 @@ std::vector<DayLineLayout::Candidate> DayLineLayout::Candidates(const DayLine& l
   return out;
 }
 
-std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidate& c, Fit* fit) const {
+std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidate& c) const {
   const int n = static_cast<int>(line.fields.size());
   const bool ordinary = ClockChangeOn(line.day) == ClockChange::None;
   const std::span<const int> at(c.reading.at.data(), static_cast<std::size_t>(c.reading.hours));
@@ -296,26 +301,33 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
       if (ordinary) continue;
       return QStringLiteral("the line ends before its %1 hour").arg(Ordinal(k + 1));
     }
-    if (!ordinary && line.fields[static_cast<std::size_t>(i)].holds == LineField::Holds::Word)
+    const LineField::Holds holds = line.fields[static_cast<std::size_t>(i)].holds;
+    if (!ordinary && holds == LineField::Holds::Word)
       return QStringLiteral("its %1 hour holds no number").arg(Ordinal(k + 1));
+    // A 25th field left empty is no hour: a meter on local time writes the hour it goes through
+    // twice, one on normal time leaves the field as its other lines do.
+    if (!ordinary && i == 24 && holds == LineField::Holds::Empty) return QStringLiteral("its 25th hour is left empty");
   }
   if (c.emptyGap >= 0 &&
       (c.emptyGap >= n || line.fields[static_cast<std::size_t>(c.emptyGap)].holds != LineField::Holds::Empty))
     return QStringLiteral("the field of the hour skipped is not empty");
   for (int i = c.unusedFrom; i < c.after; ++i) {
-    if (!HoldsNothing(line, i)) return QStringLiteral("field %1 holds a value where no hour stands").arg(i + 1);
+    if (HoldsNothing(line, i)) continue;
+    // The column the ordinary lines write 0 in holds a flag where it holds no hour.
+    if (i == 24 && zeroColumn_ && IsFlag(line.fields[static_cast<std::size_t>(i)])) continue;
+    return QStringLiteral("field %1 holds a value where no hour stands").arg(i + 1);
   }
   const HourSum sum = SumOf(line, at);
-  Fit grade = kExact;
   if (!known_) {
     // Nothing told what follows the hours: what a line gives there of itself (an empty field, 0, a
-    // word or the total of its hours), never another value, which would be an hour.
+    // word, what may be a flag or a status code, or their total, also one that differs from them by
+    // a little), never another value, which would be an hour.
     for (int i = c.after; i < n; ++i) {
       const LineField& f = line.fields[static_cast<std::size_t>(i)];
-      if (f.holds == LineField::Holds::Number && !IsTotalOf(f, sum))
-        return QStringLiteral("field %1 holds a value after its hours that is not their total").arg(i + 1);
+      if (f.holds == LineField::Holds::Number && !IsNearTotalOf(f, sum) && !MayBeFlag(line, at, f))
+        return QStringLiteral("field %1 holds a value after its hours that is neither their total nor a flag")
+            .arg(i + 1);
     }
-    if (fit) *fit = grade;
     return std::nullopt;
   }
   for (int i = c.after; i < n; ++i) {
@@ -329,7 +341,6 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
       case Kind::Total:
         // A total that disagrees with the hours costs them nothing.
         fits = f.holds != LineField::Holds::Word;
-        if (f.IsNumber() && !IsTotalOf(f, sum)) grade = std::max(grade, IsNearTotalOf(f, sum) ? kNearTotal : kFarTotal);
         break;
       case Kind::Flag:
         fits = f.holds != LineField::Holds::Number || IsFlag(f);
@@ -350,41 +361,33 @@ std::optional<QString> DayLineLayout::Misfit(const DayLine& line, const Candidat
     }
   }
   // A total the line lacks where its last hour is the total of the hours before it: the line is
-  // an hour short. Where the file's ordinary lines give their total on some days only, an
-  // ordinary line without one is one of those days: its hours are its 24.
-  if (ordinary && totalsOnSomeLines_) {
-    if (fit) *fit = grade;
-    return std::nullopt;
-  }
+  // an hour short where every other line of the file gives its total, and where they give it on
+  // some days only, a last value above every hour of the meter's lines and of its own is no hour
+  // either (a pump's hour of full power that happens to be the total of the others is one).
   for (std::size_t k = 0; k < after_.size(); ++k) {
     if (after_[k] != Kind::Total || c.after + static_cast<int>(k) < n) continue;
     const int last = at[static_cast<std::size_t>(c.reading.hours - 1)];
     if (last >= n) break;
     const HourSum before = SumOf(line, at.first(static_cast<std::size_t>(c.reading.hours - 1)));
     const LineField& f = line.fields[static_cast<std::size_t>(last)];
-    if (f.holds == LineField::Holds::Number && IsTotalOf(f, before))
+    if (f.holds != LineField::Holds::Number || !IsTotalOf(f, before)) continue;
+    double top = hourTop_;
+    for (int h = 0; h + 1 < c.reading.hours; ++h) {
+      const int i = at[static_cast<std::size_t>(h)];
+      if (i < n && line.fields[static_cast<std::size_t>(i)].IsNumber())
+        top = std::max(top, std::fabs(line.fields[static_cast<std::size_t>(i)].value));
+    }
+    if (!ordinary || withoutTotal_ <= 1 || std::fabs(f.value) > top + f.slack)
       return QStringLiteral(
                  "its last value %1 is the total of the hours before it, where the file's other lines give "
                  "their total after their hours: the line is an hour short")
           .arg(f.value);
   }
-  if (fit) *fit = grade;
   return std::nullopt;
 }
 
-bool DayLineLayout::TakesNothingAsHour(const DayLine& line, const Candidate& c) const {
-  for (int k = 0; k < c.reading.hours; ++k) {
-    const int i = c.reading.at[static_cast<std::size_t>(k)];
-    if (i >= static_cast<int>(line.fields.size())) continue;
-    const LineField& f = line.fields[static_cast<std::size_t>(i)];
-    if (f.holds == LineField::Holds::Empty && (emptyIsMissing_ || i == 24)) return true;
-    if (twentyFifth_ && i == 24 && f.holds == LineField::Holds::Zero) return true;
-  }
-  return false;
-}
-
-bool DayLineLayout::TakesEmptyAsMissing(const DayLine& line, const Candidate& c) const {
-  if (!emptyIsMissing_) return false;
+bool DayLineLayout::TakesEmptyAsHour(const DayLine& line, const Candidate& c, bool missingOnly) const {
+  if (missingOnly && !emptyIsMissing_) return false;
   for (int k = 0; k < c.reading.hours; ++k) {
     const int i = c.reading.at[static_cast<std::size_t>(k)];
     if (i < static_cast<int>(line.fields.size()) &&
@@ -419,13 +422,29 @@ QString LinePlace(const DayLine& line) {
 
 }  // namespace
 
+DayLineLayout::ClockReadings DayLineLayout::ReadByClocks(const DayLine& line) const {
+  ClockReadings r;
+  std::array<int, 2> best{3, 3};
+  for (const Candidate& c : Candidates(line)) {
+    if (Misfit(line, c)) continue;
+    // Of the readings of one clock, one that takes no empty field for a missing hour, then one that
+    // takes no empty field as an hour at all (the skipped hour's field left empty in its place
+    // rather than the 24th).
+    const int rank = TakesEmptyAsHour(line, c, true) ? 2 : TakesEmptyAsHour(line, c, false) ? 1 : 0;
+    const std::size_t k = c.clock == Clock::Local ? 1 : 0;
+    if (rank < best[k]) {
+      best[k] = rank;
+      r.reading[k] = c.reading;
+    }
+  }
+  for (std::size_t k = 0; k < 2; ++k) r.fit[k] = best[k] == 3 ? Fit::None : best[k] == 2 ? Fit::Missing : Fit::Whole;
+  return r;
+}
+
 void DayLineLayout::LearnClock(std::span<const DayLine> lines) {
-  // Each change line's best reading by either clock, and the clock its count of fields tells.
   struct LineFits {
     const DayLine* line = nullptr;
-    std::array<int, 2> fit{kNone, kNone};
-    std::array<LineReading, 2> reading;
-    std::optional<Clock> byCount;
+    ClockReadings r;
   };
   std::vector<LineFits> fits;
   QHash<QDate, std::array<float, 24>> after;  // the ordinary days after the changes, their hours
@@ -439,96 +458,66 @@ void DayLineLayout::LearnClock(std::span<const DayLine> lines) {
       }
       continue;
     }
-    LineFits lf;
-    lf.line = &l;
-    std::array<bool, 2> byCount{};
-    for (const Candidate& c : Candidates(l)) {
-      Fit f = kExact;
-      if (Misfit(l, c, &f)) continue;
-      // A reading that takes an empty field for a missing hour fits as one whose total disagrees.
-      const int grade = std::max(static_cast<int>(f), TakesEmptyAsMissing(l, c) ? static_cast<int>(kNearTotal) : 0);
-      const std::size_t k = c.clock == Clock::Local ? 1 : 0;
-      if (grade < lf.fit[k]) {
-        lf.fit[k] = grade;
-        lf.reading[k] = c.reading;
-      }
-      byCount[k] = byCount[k] || c.expectedCount == static_cast<int>(l.fields.size());
-    }
+    LineFits lf{&l, ReadByClocks(l)};
     // A line that fits neither clock tells nothing; it is refused when it is read.
-    if (lf.fit[0] == kNone && lf.fit[1] == kNone) continue;
-    if (byCount[0] != byCount[1]) lf.byCount = byCount[1] ? Clock::Local : Clock::Normal;
+    if (lf.r.fit[0] == Fit::None && lf.r.fit[1] == Fit::None) continue;
     fits.push_back(lf);
   }
   if (fits.empty()) return;
-  // The clock whose readings fit every change line, the closest fit first.
-  for (int level = kExact; level <= kFarTotal; ++level) {
-    std::array<bool, 2> all{true, true};
-    for (const LineFits& lf : fits) {
-      for (std::size_t k = 0; k < 2; ++k) all[k] = all[k] && lf.fit[k] <= level;
-    }
-    if (all[0] != all[1]) {
-      clock_ = all[1] ? Clock::Local : Clock::Normal;
-      return;
-    }
-    if (!all[0]) continue;
-    // Both fit every change line: the count of fields tells, then the meter's days after the changes.
-    std::optional<Clock> told;
-    bool agree = true;
-    for (const LineFits& lf : fits) {
-      if (!lf.byCount) continue;
-      agree = agree && (!told || *told == *lf.byCount);
-      told = lf.byCount;
-    }
-    if (told && agree) {
-      clock_ = told;
-      return;
-    }
-    std::vector<ChangeDayReadings> readings;
-    for (const LineFits& lf : fits)
-      readings.push_back({lf.line->day, StoredHours(*lf.line, lf.reading[0]), StoredHours(*lf.line, lf.reading[1])});
-    if (const std::optional<bool> local = LocalTimeTheDaysAfterSupport(readings, after))
-      clock_ = *local ? Clock::Local : Clock::Normal;
-    return;
-  }
-  // No clock fits every change line: one fits normal time only, another local time only.
+  // A line that fits one clock only tells it; change lines that tell both refuse the meter's lines.
   const LineFits* normal = nullptr;
   const LineFits* local = nullptr;
   for (const LineFits& lf : fits) {
-    if (lf.fit[1] == kNone && !normal) normal = &lf;
-    if (lf.fit[0] == kNone && !local) local = &lf;
+    if (lf.r.fit[1] == Fit::None && !normal) normal = &lf;
+    if (lf.r.fit[0] == Fit::None && !local) local = &lf;
   }
-  if (!normal || !local) return;
-  const bool normalFirst = normal->line->day < local->line->day;
-  const LineFits& first = normalFirst ? *normal : *local;
-  const LineFits& second = normalFirst ? *local : *normal;
-  const auto reading = [](const LineFits& lf, bool inLocal) {
-    return QStringLiteral("%1 time only (%2 hours)")
-        .arg(inLocal ? QStringLiteral("local") : QStringLiteral("normal"))
-        .arg(lf.reading[inLocal ? 1 : 0].hours);
-  };
-  twoClocks_ =
-      QStringLiteral(
-          "The lines for %1 (%2) and %3 (%4) tell two clocks: the first is read in %5, the second in %6; a "
-          "meter keeps one clock")
-          .arg(session::GeneralDate(first.line->day), LinePlace(*first.line), session::GeneralDate(second.line->day),
-               LinePlace(*second.line), reading(first, !normalFirst), reading(second, normalFirst));
+  if (normal && local) {
+    const bool normalFirst = normal->line->day < local->line->day;
+    const LineFits& first = normalFirst ? *normal : *local;
+    const LineFits& second = normalFirst ? *local : *normal;
+    const auto reading = [](const LineFits& lf, bool inLocal) {
+      return QStringLiteral("%1 time only (%2 hours)")
+          .arg(inLocal ? QStringLiteral("local") : QStringLiteral("normal"))
+          .arg(lf.r.reading[inLocal ? 1 : 0].hours);
+    };
+    twoClocks_ =
+        QStringLiteral(
+            "The lines for %1 (%2) and %3 (%4) tell two clocks: the first is read in %5, the second in %6; a "
+            "meter keeps one clock")
+            .arg(session::GeneralDate(first.line->day), LinePlace(*first.line), session::GeneralDate(second.line->day),
+                 LinePlace(*second.line), reading(first, !normalFirst), reading(second, normalFirst));
+    return;
+  }
+  if (normal || local) {
+    clock_ = normal ? Clock::Normal : Clock::Local;
+    return;
+  }
+  // Every change line fits both clocks: the meter's days after the changes tell which reading
+  // their hours continue.
+  std::vector<ChangeDayReadings> readings;
+  for (const LineFits& lf : fits)
+    readings.push_back({lf.line->day, StoredHours(*lf.line, lf.r.reading[0]), StoredHours(*lf.line, lf.r.reading[1])});
+  if (const std::optional<bool> inLocal = LocalTimeTheDaysAfterSupport(readings, after)) {
+    clock_ = *inLocal ? Clock::Local : Clock::Normal;
+    return;
+  }
+  // Else a line that one clock reads whole and the other only with an hour missing (an empty field
+  // of a reader that refuses a missing hour) tells the first.
+  std::array<bool, 2> whole{};
+  for (const LineFits& lf : fits) {
+    for (std::size_t k = 0; k < 2; ++k)
+      whole[k] = whole[k] || (lf.r.fit[k] == Fit::Whole && lf.r.fit[1 - k] == Fit::Missing);
+  }
+  if (whole[0] != whole[1]) clock_ = whole[1] ? Clock::Local : Clock::Normal;
 }
 
 std::variant<LineReading, QString> DayLineLayout::Choose(const DayLine& line) const {
-  const std::vector<Candidate> all = Candidates(line);
-  struct Fitting {
-    const Candidate* c;
-    Fit fit;
-  };
-  std::vector<Fitting> fit;
-  for (const Candidate& c : all) {
-    Fit f = kExact;
-    if (!Misfit(line, c, &f)) fit.push_back({&c, f});
-  }
+  const ClockReadings r = ReadByClocks(line);
   const ClockChange change = ClockChangeOn(line.day);
   const int n = static_cast<int>(line.fields.size());
   const int local = change == ClockChange::SkipsAnHour ? 23 : 25;
-  if (fit.empty()) {
+  if (r.fit[0] == Fit::None && r.fit[1] == Fit::None) {
+    const std::vector<Candidate> all = Candidates(line);
     QString what =
         QStringLiteral(
             "The %1 values given for %2, the day summer time %3, fit neither clock: in normal time they "
@@ -541,51 +530,17 @@ std::variant<LineReading, QString> DayLineLayout::Choose(const DayLine& line) co
     return what;
   }
   if (!twoClocks_.isEmpty()) return twoClocks_;
-  const auto oneClock = [&] {
-    return std::all_of(fit.begin(), fit.end(), [&](const Fitting& f) { return f.c->clock == fit.front().c->clock; });
-  };
-  const auto keep = [&](auto&& pred) {
-    std::vector<Fitting> kept;
-    for (const Fitting& f : fit) {
-      if (pred(f)) kept.push_back(f);
-    }
-    if (!kept.empty()) fit = kept;
-  };
-  // The meter's clock, then the readings that fit best.
-  if (clock_) keep([&](const Fitting& f) { return f.c->clock == *clock_; });
-  const Fit best =
-      std::min_element(fit.begin(), fit.end(), [](const Fitting& a, const Fitting& b) { return a.fit < b.fit; })->fit;
-  keep([&](const Fitting& f) { return f.fit == best; });
-  if (oneClock()) return fit.front().c->reading;
-  keep([&](const Fitting& f) { return !TakesNothingAsHour(line, *f.c); });
-  if (oneClock()) return fit.front().c->reading;
-  // Each count of fields beside that of the ordinary lines tells its clock.
-  keep([&](const Fitting& f) { return f.c->expectedCount == n; });
-  if (oneClock()) return fit.front().c->reading;
-  // A written 0 where an hour of the day stands is that hour, rather than a field left unused.
-  keep([&](const Fitting& f) {
-    std::array<bool, 25> taken{};
-    for (int k = 0; k < f.c->reading.hours; ++k)
-      taken[static_cast<std::size_t>(f.c->reading.at[static_cast<std::size_t>(k)])] = true;
-    for (int i = 0; i < std::min(n, 24); ++i) {
-      const LineField::Holds holds = line.fields[static_cast<std::size_t>(i)].holds;
-      if (!taken[static_cast<std::size_t>(i)] &&
-          (holds == LineField::Holds::Zero || (!emptyIsMissing_ && holds == LineField::Holds::Empty)))
-        return false;
-    }
-    return true;
-  });
-  if (oneClock()) return fit.front().c->reading;
-  // Both clocks make the same day of the values: the reading of normal time.
-  {
-    std::vector<std::array<float, 24>> days;
-    for (const Fitting& f : fit) days.push_back(StoredHours(line, f.c->reading));
-    if (std::all_of(days.begin(), days.end(), [&](const auto& d) { return d == days.front(); })) {
-      for (const Fitting& f : fit) {
-        if (f.c->clock == Clock::Normal) return f.c->reading;
-      }
-    }
+  // The meter's clock, where its lines told it; else the one clock the line fits.
+  if (clock_) {
+    const std::size_t k = *clock_ == Clock::Local ? 1 : 0;
+    if (r.fit[k] != Fit::None) return r.reading[k];
   }
+  if (r.fit[0] == Fit::None) return r.reading[1];
+  if (r.fit[1] == Fit::None) return r.reading[0];
+  // Nothing told the clock and the line fits both: one that reads it whole beside one that needs an
+  // hour missing, or the same day either way.
+  if (r.fit[0] != r.fit[1]) return r.reading[r.fit[0] == Fit::Whole ? 0 : 1];
+  if (StoredHours(line, r.reading[0]) == StoredHours(line, r.reading[1])) return r.reading[0];
   QString what = ClockUntold(line.day, n, ReadingOf(n, 24), ReadingOf(n, local));
   if (known_) what += QStringLiteral(" (the file's other lines give %1)").arg(Describe());
   return what;

@@ -6,29 +6,31 @@
 // import, and the lines of both change dates together), never by a line's count of fields alone:
 // - a field that the ordinary lines leave empty or 0 right after their 24 hours, with more after
 //   it or written as 0, is the column of a 25th hour: on the day summer time ends it holds that
-//   hour of a meter on local time;
+//   hour of a meter on local time; where they write 0 in it, it may as well hold a flag there, or
+//   on the day summer time begins;
 // - a field that holds the total of the line's hours is the day's total, a field that holds words
 //   a status, a field that holds 0 on most lines and a small whole number on a few a flag; none is
-//   ever an hour. A total that disagrees with its line's hours costs the line nothing: the hours
-//   are read as written;
+//   ever an hour. A total that disagrees with its line's hours costs the line nothing, on the days
+//   the clock changes too: the hours are read as written;
 // - a line that holds a value where the file's other lines hold nothing, a status or their total
 //   (a day of 25 values on an ordinary date, a line an hour short whose total stands where its last
-//   hour should) does not fit the layout and is refused naming it; so is a value after the hours
-//   that a line alone gives on an ordinary date. Where the delivery holds no ordinary line, a line
-//   may give after its hours an empty field, 0, a word or their total; another value is an hour.
+//   hour should: where every other line gives its total, or where they give it on some days only
+//   and that value lies beyond every hour of the meter's lines) does not fit the layout and is
+//   refused naming it; so is a value after the hours that a line alone gives
+//   on an ordinary date. Where the delivery holds no ordinary line, a line may give after its hours
+//   an empty field, 0, a word, their total (also one that differs a little) or what may be a flag
+//   or a status code (a small whole number without decimals beside hours written with them, or far
+//   above them all); another value is an hour.
 // A line on a change date is read by each clock (24 hours of normal time, 23 or 25 of local time,
-// the skipped hour left out, left empty in its place or the line ending an hour earlier). A meter
-// keeps one clock: the clock that every change line of the meter fits is its clock (a reading
-// that takes an empty field for a missing hour, or whose total disagrees, fits less well than one
-// that does not); where both fit, the count of fields beside that of the ordinary lines tells, then
-// the reading the meter's days after the change support (its hours after the change lie as on
-// those days). Change lines that fit only one clock each, each another, refuse the meter's lines
-// naming both. Where nothing tells the meter's clock, a line's own reading decides: one that takes
-// no empty field as an hour (of those readers that take an empty hour for a missing one), nor an
-// empty 25th field or the 0 of a 25th-hour column; then the count of fields; then a reading that
-// takes a written 0 (or a blank cell read 0) where an hour stands as that hour; then, where both
-// make the same day, normal time. A line that fits neither clock, or both where nothing tells
-// which, is refused naming what each clock makes of it.
+// the skipped hour left out, left empty in its place or the line ending an hour earlier; an empty
+// 25th field is no hour). A meter keeps one clock, which the delivery tells: a change line that
+// fits one clock only tells it (change lines that tell two refuse the meter's lines naming both);
+// where every change line fits both, the meter's days after the changes tell which reading their
+// hours continue; then a line that one clock reads whole and the other only with an empty field
+// taken for a missing hour (of a reader that refuses a missing hour). A line is never read by its
+// count of fields, nor by a total that disagrees. A line that fits neither clock, or both where
+// nothing tells which and the two make different days, is refused naming what each clock makes of
+// it.
 
 #include <QDate>
 #include <QHash>
@@ -108,23 +110,27 @@ class DayLineLayout {
   struct Candidate {
     Clock clock = Clock::Normal;
     LineReading reading;
-    int unusedFrom = 24;    // fields [unusedFrom, after) hold no hour: empty, 0 or absent
-    int after = 24;         // the first field of what follows the hours
-    int expectedCount = 0;  // the line's count of fields beside the ordinary lines' count
-    int emptyGap = -1;      // a field that must be empty (the skipped hour left in its place)
+    int unusedFrom = 24;  // fields [unusedFrom, after) hold no hour: empty, 0 or absent
+    int after = 24;       // the first field of what follows the hours
+    int emptyGap = -1;    // a field that must be empty (the skipped hour left in its place)
   };
-  // How well a line fits a reading: as written, with a total near that of its hours, with a total
-  // far from it (the hours are still read as written; a change line is read so only where no
-  // reading fits better).
-  enum Fit : int { kExact = 0, kNearTotal = 1, kFarTotal = 2, kNone = 3 };
+  // How a change line fits a clock: its hours whole, only with an empty field taken for a missing
+  // hour (of a reader that refuses a missing hour), or not at all.
+  enum class Fit : std::uint8_t { Whole, Missing, None };
+  // A change line read by either clock (0 normal, 1 local): how it fits, and its reading there.
+  struct ClockReadings {
+    std::array<Fit, 2> fit{Fit::None, Fit::None};
+    std::array<LineReading, 2> reading;
+  };
   Candidate Normal() const;
   std::vector<Candidate> Candidates(const DayLine& line) const;
-  // Why `line` does not fit candidate `c`; nothing when it does, with how well in `fit`.
-  std::optional<QString> Misfit(const DayLine& line, const Candidate& c, Fit* fit = nullptr) const;
-  // Whether `c` takes an empty field, or the 0 of the 25th-hour column, as an hour.
-  bool TakesNothingAsHour(const DayLine& line, const Candidate& c) const;
-  // Whether `c` takes an empty field as an hour of a reader that takes it for a missing one.
-  bool TakesEmptyAsMissing(const DayLine& line, const Candidate& c) const;
+  // Why `line` does not fit candidate `c`; nothing when it does. A total that disagrees with the
+  // hours costs them nothing.
+  std::optional<QString> Misfit(const DayLine& line, const Candidate& c) const;
+  // Whether `c` takes an empty field as an hour (`missingOnly`: of a reader that takes it for a
+  // missing one).
+  bool TakesEmptyAsHour(const DayLine& line, const Candidate& c, bool missingOnly) const;
+  ClockReadings ReadByClocks(const DayLine& line) const;
   // What the fields after the hours are, as the ordinary lines of `groups` tell it.
   void LearnFields(std::span<const std::span<const DayLine>> groups);
   // The clock of the meter whose lines are `lines`, as its change lines read together tell it.
@@ -136,11 +142,13 @@ class DayLineLayout {
   bool emptyIsMissing_ = false;
   bool twentyFifth_ = false;    // field 24 is the 25th hour's column
   std::vector<Kind> after_;     // what follows the hours, from field 24 (25 with a 25th-hour column)
-  std::optional<int> count_;    // the count of fields of every ordinary line, where it is one
   std::optional<Clock> clock_;  // the clock the meter's change lines tell
   QString twoClocks_;           // why its change lines cannot be read: they tell two clocks
-  // Some ordinary lines leave the field of the day's total empty: a line without it is one of them.
-  bool totalsOnSomeLines_ = false;
+  // The 25th hour's column is written 0 on the ordinary lines: a flag never raised there may stand
+  // in it too.
+  bool zeroColumn_ = false;
+  int withoutTotal_ = 0;  // the ordinary lines that leave out the day's total
+  double hourTop_ = 0;    // the largest hour of the ordinary lines that give more than their hours
 };
 
 // The layouts of the meters of one delivery (a file, or every file of one import): each meter's

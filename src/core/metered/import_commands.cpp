@@ -206,12 +206,17 @@ void ImportDayFormatFiles(MeteredWindow& w) {
   if (!files) return;
   Session& s = w.MeteredSession();
   const double factor = p.MultiplicationFactor;
+  // The files of one import tell each other their meters' clocks.
+  ImportClocks clocks(*files, [](const QString& path, ImportClocks& c) {
+    TextSource source(path);
+    LearnDayFile(source, c);
+  });
   ImportEach(w, *files, AfterFailure::NextFile, [&](const QString& path) {
     // Named in the multi-line box, which this import leaves as it is.
     w.WriteText2(Reading(path));
     return ImportTextFile(s, w.Database(), path, Options(p.CLIMATEID),
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadDayFile(source, factor, writer, progress);
+                            ReadDayFile(source, factor, writer, progress, files->size() > 1 ? &clocks : nullptr);
                           });
   });
 }
@@ -231,8 +236,15 @@ void ImportHourFiles(MeteredWindow& w) {
   options.dateOrders = &dateOrders;
   options.refuseUnreadable = RefuseUnreadableHourFile;
   options.showDay = [&w](const ImportDay& d) { w.SetText1(QStringLiteral("Date: ") + session::GeneralDate(d.day)); };
-  // The clock each file's day summer time begins tells of its customers, for the files after it.
-  HourFileClocks clocks;
+  // The clock each file's day summer time begins tells of its customers, for the other files.
+  ImportClocks clocks(*files, [&dateOrders](const QString& path, ImportClocks& c) {
+    // A file whose dates tell no order without asking holds no day the clock changes on.
+    const std::optional<session::DateOrder> order = dateOrders.Told(path);
+    if (!order) return;
+    TextSource source(path);
+    source.SetDates(session::MeasuredDates(*order));
+    LearnHourFile(source, c);
+  });
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     qint64 rows = 0;
     const FileOutcome outcome = ImportTextFile(s, w.Database(), path, options,
@@ -263,11 +275,17 @@ void ImportStarRecordFiles(MeteredWindow& w) {
   if (files.isEmpty()) return;
   FileImportOptions options = Options(ids->climateId, ids->tariffId);
   options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
+  // The files of one import tell each other their meters' clocks.
+  ImportClocks clocks(files, [](const QString& path, ImportClocks& c) {
+    TextSource source(path);
+    LearnStarRecordFile(source, c);
+  });
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     w.SetText2(path);
     return ImportTextFile(s, w.Database(), path, options,
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadStarRecordFile(source, ids->factor, writer, progress);
+                            ReadStarRecordFile(source, ids->factor, writer, progress,
+                                               files.size() > 1 ? &clocks : nullptr);
                           });
   });
 }
@@ -478,10 +496,17 @@ void ImportHoboFiles(MeteredWindow& w) {
   Session& s = w.MeteredSession();
   QString shown;
   session::DateOrderAnswers dateOrders;
+  // The files of one import tell each other the logger's clock.
+  ImportClocks clocks(*files, [&dateOrders](const QString& path, ImportClocks& c) {
+    // The order of a file's dates as it is told without asking: a question is asked in its turn.
+    session::DateOrderAnswers answers = dateOrders;
+    UnaskingPrompter none;
+    ReadHOBO(path, HoboStampOrder(path, none, answers), &c);
+  });
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
-      f = ReadHOBO(path, HoboStampOrder(path, s.prompter(), dateOrders));
+      f = ReadHOBO(path, HoboStampOrder(path, s.prompter(), dateOrders), files->size() > 1 ? &clocks : nullptr);
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
       return FileOutcome::Failed;
@@ -521,10 +546,17 @@ void ImportSmartReaderFiles(MeteredWindow& w) {
   const auto coupling = static_cast<Coupling>(p.TypeOfCoupling);
   const double factor = p.MultiplicationFactor;
   CommandDateOrders dateOrders(*files);
+  // The files of one import tell each other their loggers' clocks.
+  ImportClocks clocks(*files, [&](const QString& path, ImportClocks& c) {
+    // A file whose dates tell no order without asking holds no day the clock changes on.
+    if (const std::optional<session::DateOrder> order = dateOrders.Told(path))
+      ReadSmartReader(path, coupling, factor, session::MeasuredDates(*order), &c);
+  });
   ImportEach(w, *files, AfterFailure::Stop, [&](const QString& path) {
     LoggerFile f;
     try {
-      f = ReadSmartReader(path, coupling, factor, session::MeasuredDates(dateOrders.OfFile(s.prompter(), path)));
+      f = ReadSmartReader(path, coupling, factor, session::MeasuredDates(dateOrders.OfFile(s.prompter(), path)),
+                          files->size() > 1 ? &clocks : nullptr);
     } catch (const ImportError& e) {
       s.prompter().message(e.message());
       return FileOutcome::Failed;
@@ -600,13 +632,23 @@ void ImportWeekDayFiles(MeteredWindow& w, bool pve) {
   options.dateOrders = &dateOrders;
   // Each line's customer and day, where the days are keyed by ALIAS.
   if (w.Database().UsesAlias) options.showDay = [&w](const ImportDay& d) { w.SetText1(CustomerDay(d)); };
-  // The PVE files of the import tell each meter's layout and clock together.
+  // The PVE files of the import tell each meter's layout and clock together; so do the labelled
+  // files whose columns run to a 25th hour.
   PveDelivery delivery(files);
+  ImportClocks clocks(files, [&dateOrders](const QString& path, ImportClocks& c) {
+    // A file whose dates tell no order without asking holds no day the clock changes on.
+    const std::optional<session::DateOrder> order = dateOrders.Told(path);
+    if (!order) return;
+    TextSource source(path);
+    source.SetDates(session::MeasuredDates(*order));
+    LearnWeekDayFile(source, c);
+  });
   ImportEach(w, files, AfterFailure::NextFile, [&](const QString& path) {
     w.SetText2(path);
     return ImportTextFile(s, w.Database(), path, options,
                           [&](TextSource& source, DayWriter& writer, ImportProgress& progress) {
-                            ReadWeekDayFile(source, pve, ids->factor, writer, progress, pve ? &delivery : nullptr);
+                            ReadWeekDayFile(source, pve, ids->factor, writer, progress, pve ? &delivery : nullptr,
+                                            !pve && files.size() > 1 ? &clocks : nullptr);
                           });
   });
 }

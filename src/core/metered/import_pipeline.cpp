@@ -644,6 +644,39 @@ session::DateOrder CommandDateOrders::OfFile(session::Prompter& p, const QString
   throw scanned->FileError(order.refusal);
 }
 
+namespace {
+
+class NoProgress : public session::ProgressReporter {
+ protected:
+  void Show(const QString&, const QString&, double) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<session::ProgressReporter> UnaskingPrompter::progress(const QString&) {
+  return std::make_unique<NoProgress>();
+}
+
+std::optional<session::DateOrder> CommandDateOrders::Told(const QString& path) {
+  try {
+    session::DateOrderScan scan;
+    if (const auto kept = scans_.constFind(path); kept != scans_.constEnd()) {
+      scan = *kept;
+    } else {
+      TextSource source(path, uncheckedLines_);
+      scan = ScanFile(source, uncheckedLines_);
+    }
+    // Decided on a copy of what the command knows, so that nothing is learnt or asked.
+    session::DateOrderAnswers answers = answers_;
+    UnaskingPrompter none;
+    const session::DateOrderDecision d = answers.Decide(scan, none);
+    if (none.asked || !d.refusal.isEmpty()) return std::nullopt;
+    return d.order;
+  } catch (const ImportError&) {
+    return std::nullopt;
+  }
+}
+
 session::DateOrder CommandDateOrders::Of(session::Prompter& p, const session::DateOrderScan& scan) {
   const session::DateOrderDecision order = answers_.Decide(scan, p);
   if (order.refusal.isEmpty()) return order.order;

@@ -263,6 +263,29 @@ enum class FileOutcome { Stored, NotSaved, Empty, Failed };
 FileOutcome ImportFile(session::Session& s, session::MeteredDatabase& db, const QString& path,
                        const FileImportOptions& options, const std::function<void(DayWriter&, ImportProgress&)>& read);
 
+// A prompter that asks nothing (a question is answered Cancel, and `asked` set) and shows nothing:
+// for a file of an import read ahead of its turn, whose questions are asked in its turn.
+class UnaskingPrompter : public session::Prompter {
+ public:
+  bool asked = false;
+  std::unique_ptr<session::ProgressReporter> progress(const QString&) override;
+
+ protected:
+  void Message(const QString&, const QString&, session::Icon) override {}
+  session::Button Ask(const QString&, session::Buttons, const QString&, session::Button, session::Icon) override {
+    asked = true;
+    return session::Button::Cancel;
+  }
+  std::optional<QString> Input(const QString&, const QString&, const QString&) override {
+    asked = true;
+    return std::nullopt;
+  }
+  std::optional<QString> OpenFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  QStringList OpenFiles(const session::FileDialogRequest&) override { return {}; }
+  std::optional<QString> SaveFile(const session::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<session::FontChoice> ChooseFont(const session::FontChoice&) override { return std::nullopt; }
+};
+
 // The orders of day and month in the dates of the files of one command, which holds this value
 // from its first file to its last. The dates of every text file chosen are gathered before the
 // first is read (all its lines after the first `uncheckedLines`): a file's order is told by its own
@@ -276,6 +299,9 @@ class CommandDateOrders {
   session::DateOrder OfFile(session::Prompter& p, const QString& path);
   // The same for dates gathered otherwise (a workbook's cells, numbered by their rows).
   session::DateOrder Of(session::Prompter& p, const session::DateOrderScan& scan);
+  // The order of the dates of `path` where it is told without asking the user; nothing where it is
+  // not, or the file cannot be read.
+  std::optional<session::DateOrder> Told(const QString& path);
 
  private:
   int uncheckedLines_ = 0;

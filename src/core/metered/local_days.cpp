@@ -212,4 +212,49 @@ void PowerTotal::Add(std::span<const float> values, std::size_t at, std::optiona
   }
 }
 
+// ---- The clocks of an import's files
+
+ImportClocks::ImportClocks(QStringList paths, Learn learn) : paths_(std::move(paths)), learn_(std::move(learn)) {}
+
+void ImportClocks::Note(const QString& meter, const Told& told) {
+  Told& kept = files_[learning_][meter];
+  if (!kept.local) kept.local = told.local;
+  for (auto a = told.after.cbegin(); a != told.after.cend(); ++a) kept.after.insert(a.key(), a.value());
+}
+
+const ImportClocks::Told& ImportClocks::Others(const QString& path, const QString& meter) {
+  if (!learnt_) {
+    learnt_ = true;
+    for (const QString& p : paths_) {
+      learning_ = p;
+      try {
+        learn_(p, *this);
+      } catch (...) {
+        // A file that cannot be read tells nothing; its own import says why.
+        files_.remove(p);
+      }
+    }
+    learning_.clear();
+  }
+  const QString key = path + QChar(0) + meter;
+  if (const auto it = combined_.constFind(key); it != combined_.constEnd()) return *it;
+  Told combined;
+  bool twoClocks = false;
+  for (const QString& p : paths_) {
+    if (p == path) continue;
+    const auto file = files_.constFind(p);
+    if (file == files_.constEnd()) continue;
+    const auto told = file->constFind(meter);
+    if (told == file->constEnd()) continue;
+    if (told->local) {
+      twoClocks = twoClocks || (combined.local && *combined.local != *told->local);
+      if (!combined.local) combined.local = told->local;
+    }
+    for (auto a = told->after.cbegin(); a != told->after.cend(); ++a) combined.after.insert(a.key(), a.value());
+  }
+  // Files that tell two clocks of the meter tell none.
+  if (twoClocks) combined.local.reset();
+  return *combined_.insert(key, combined);
+}
+
 }  // namespace kw::metered

@@ -16,9 +16,13 @@
 // line; so is a line whose count fits either clock where nothing else in the file tells which.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -113,6 +117,37 @@ class LocalClock {
   qint64 yearEnd_ = 0;
   qint64 start_ = 0;
   qint64 end_ = 0;
+};
+
+// The clocks the files of one import tell of their meters (or loggers), for a file whose own
+// lines leave a meter's clock untold: the clock another file tells (by a change line that fits one
+// clock only, or by what it holds on the day summer time begins; files that tell two tell none),
+// and the meter's days after the changes in the other files. The other files are read once, at the
+// first need, through `learn`, which notes what each tells; a file that cannot be read tells
+// nothing.
+class ImportClocks {
+ public:
+  using Learn = std::function<void(const QString& path, ImportClocks& clocks)>;
+  ImportClocks(QStringList paths, Learn learn);
+
+  struct Told {
+    std::optional<bool> local;                  // the clock told (true: local time)
+    QHash<QDate, std::array<float, 24>> after;  // the ordinary days after the changes, their hours
+  };
+  // What the import's files other than `path` tell of `meter` (session::CaselessId).
+  const Told& Others(const QString& path, const QString& meter);
+
+  // While a file is learnt: what it tells of a meter.
+  bool Learning() const { return !learning_.isEmpty(); }
+  void Note(const QString& meter, const Told& told);
+
+ private:
+  QStringList paths_;
+  Learn learn_;
+  bool learnt_ = false;
+  QString learning_;
+  QHash<QString, QHash<QString, Told>> files_;  // by file, by meter
+  QHash<QString, Told> combined_;               // by file and meter asked for
 };
 
 // ---- A stored day read as power

@@ -80,8 +80,9 @@ std::optional<QDateTime> ReadLoggerTime(const QString& text, StampOrder order) {
 // over the records): a clock of normal time writes the hour 02:00–03:00 on the day summer time
 // begins and runs on without going back on the day it ends; a clock of local time skips that hour,
 // or goes back to 02:00. Records of a clock in normal time are moved into local time (an hour on
-// within summer time, also where the file begins within it); those of a clock in local time, or of
-// one the file does not tell, are taken as stamped. The earliest record of each hour counts, in
+// within summer time, also where the file begins within it); a file that does not tell takes the
+// clock the logger's other files of the import tell (TakeClock); those of a clock in local time, or
+// of one nothing tells, are taken as stamped. The earliest record of each hour counts, in
 // whatever order the records of a day come; a record given again at the same time with the same
 // reading adds nothing, with another it is refused naming both lines. On the day summer time ends
 // the hour 02:00–03:00 is gone through twice, and its second pass is added to the first; a record
@@ -118,6 +119,15 @@ class HourlyRecords {
     }
     last_ = stamped;
     return clock_ != Clock::Untold;
+  }
+
+  // The clock the stamps told (true: local time); nothing where they told none.
+  std::optional<bool> ToldClock() const {
+    return clock_ == Clock::Untold ? std::nullopt : std::optional<bool>(clock_ == Clock::Local);
+  }
+  // Takes the clock another file of the logger told, where the stamps of this one told none.
+  void TakeClock(std::optional<bool> local) {
+    if (clock_ == Clock::Untold && local) clock_ = *local ? Clock::Local : Clock::Normal;
   }
 
   // Why a record stamped `stamped` cannot follow the one placed before it: a clock goes back only
@@ -510,7 +520,24 @@ StampOrder HoboStampOrder(const QString& path, session::Prompter& p, session::Da
   return d.order == session::DateOrder::DayFirst ? StampOrder::DayMonthYear : StampOrder::MonthDayYear;
 }
 
-LoggerFile ReadHOBO(const QString& path, StampOrder order) {
+namespace {
+
+// After the first pass over a logger's file: where the import's other files are read with it
+// (`clocks`), the clock its stamps told goes to them while the file is learnt (true: nothing more of
+// it is read), else a clock they tell is taken where its own stamps told none.
+bool ClockOfImport(HourlyRecords& records, ImportClocks* clocks, const QString& path, const QString& logger) {
+  if (!clocks) return false;
+  if (clocks->Learning()) {
+    clocks->Note(session::CaselessId(logger), {records.ToldClock(), {}});
+    return true;
+  }
+  if (!records.ToldClock()) records.TakeClock(clocks->Others(path, session::CaselessId(logger)).local);
+  return false;
+}
+
+}  // namespace
+
+LoggerFile ReadHOBO(const QString& path, StampOrder order, ImportClocks* clocks) {
   LoggerFile f;
   HourlyRecords records(f);
   DaysRead read(f, QStringLiteral("HOBO"), 1);
@@ -561,12 +588,14 @@ LoggerFile ReadHOBO(const QString& path, StampOrder order) {
       }
     }
     if (!learning) read.Check(source);
+    if (learning && ClockOfImport(records, clocks, path, f.serialNo)) return f;
   }
   records.Finish();
   return f;
 }
 
-LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor, const session::DateReading& dates) {
+LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor, const session::DateReading& dates,
+                           ImportClocks* clocks) {
   LoggerFile f;
   HourlyRecords records(f);
   DaysRead read(f, QStringLiteral("Smartreader"), factor);
@@ -688,6 +717,7 @@ LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor
       }
     }
     if (!learning) read.Check(source);
+    if (learning && ClockOfImport(records, clocks, path, f.serialNo)) return f;
   }
   records.Finish();
   return f;

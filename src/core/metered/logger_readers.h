@@ -13,6 +13,7 @@
 #include <map>
 
 #include "metered/import_pipeline.h"
+#include "metered/local_days.h"
 
 namespace kw::metered {
 
@@ -65,13 +66,17 @@ StampOrder HoboStampOrder(const QString& path, session::Prompter& p, session::Da
 // stored day holds). Each day is checked once its records are read: a day whose hours a stored day
 // cannot hold beside each other (session::ValueNotHeld) is refused at the line of its largest
 // current, naming the current as written and the day. The stamps are read in `order`.
-LoggerFile ReadHOBO(const QString& path, StampOrder order = StampOrder::MonthDayYear);
+// Where the logger's other files of the import are read with it (`clocks`, by the logger's serial
+// number), a file whose own stamps tell no clock takes the one they tell; while `clocks` learns the
+// file, only its stamps are read.
+LoggerFile ReadHOBO(const QString& path, StampOrder order = StampOrder::MonthDayYear, ImportClocks* clocks = nullptr);
 // Throws ImportError ("Error when reading from Smartreader: " with the bad line): among them an
 // hour that, times the factor its days are stored with, is beyond what a stored day holds, and a
 // day its hours cannot be stored as (as ReadHOBO). The stamps are read as `dates` (the order of day
 // and month all of them tell).
 LoggerFile ReadSmartReader(const QString& path, Coupling coupling, double factor = 1,
-                           const session::DateReading& dates = session::MeasuredDates());
+                           const session::DateReading& dates = session::MeasuredDates(),
+                           ImportClocks* clocks = nullptr);
 
 // The summary message of a file (HOBO: channel 1; SmartReader: by its coupling), the energies × the
 // factor.

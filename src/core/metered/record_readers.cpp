@@ -44,7 +44,13 @@ void FillMissing(ImportDay& d, int intervals) {
 
 // ---- Star records
 
-void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress) {
+namespace {
+
+// Star records read into `w` (learning the file for the clocks of its import instead where `w` is
+// null: nothing is stored).
+void ReadStarRecordsInto(TextSource& source, double factor, DayWriter* w, ImportProgress* progress,
+                         ImportClocks* clocks) {
+  const bool learning = clocks && clocks->Learning();
   ImportDay d;
   bool open = false;
   // Customers as the writer tells them apart (by the register's spelling, so that two spellings
@@ -66,15 +72,23 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   std::optional<bool> localClock;
   const auto close = [&] {
     if (!open) return;
-    if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && hourBefore && hourAfter) localClock = !hourOf;
+    if (ClockChangeOn(d.day) == ClockChange::SkipsAnHour && hourBefore && hourAfter) {
+      localClock = !hourOf;
+      if (learning) clocks->Note(session::CaselessId(d.customerId), {localClock, {}});
+    }
     if (!hourOf && hourBefore && hourAfter && ClockChangeOn(d.day) == ClockChange::SkipsAnHour) {
       d.values[kChangeHour] = 0;
       d.clockChange = ClockChange::SkipsAnHour;
     }
     d.CarryValues();
-    StoreAt(w, d, source);
+    if (w) StoreAt(*w, d, source);
     closed.insert(dayCustomer, d.day);
     open = false;
+  };
+  // The clock of the open day's meter: the file's own, else what the import's other files tell.
+  const auto inLocalTime = [&]() -> std::optional<bool> {
+    if (localClock || !clocks || learning) return localClock;
+    return clocks->Others(source.Path(), session::CaselessId(d.customerId)).local;
   };
   // The refusal of another value for an hour given before (`at`: its record, 24 the second pass).
   const auto givenTwice = [&](std::size_t at, int hour, std::string_view valueCell) {
@@ -86,7 +100,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
   std::optional<std::string> lastId;
   QString id, customer;
   while (source.Next()) {
-    progress.Tick(source.Fraction());
+    if (progress) progress->Tick(source.Fraction());
     if (TrimSpace(source.Line()).empty()) break;
     std::string_view rest = source.Line();
     std::array<std::string_view, 4> field{};
@@ -109,7 +123,7 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     if (!lastId || idCell != *lastId) {
       id = source.Text(idCell);
       try {
-        customer = w.Spelling(id);
+        customer = w ? w->Spelling(id) : session::CaselessId(id);
       } catch (const DayRefused& e) {
         throw source.LineError(e.what_());
       }
@@ -142,8 +156,8 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     }
     // The second pass through the hour the clock repeats is an hour of its own: the day holds both.
     // Any other hour given again, or that one a third time, is refused.
-    const bool again = *hour == kChangeHour && lastHour == kChangeHour && localClock != false &&
-                       ClockChangeOn(d.day) == ClockChange::RepeatsAnHour;
+    const bool again = *hour == kChangeHour && lastHour == kChangeHour &&
+                       ClockChangeOn(d.day) == ClockChange::RepeatsAnHour && inLocalTime() != false;
     const unsigned bit = 1u << (again ? 24 : *hour);
     const std::optional<double> read = valueCell.empty() ? std::nullopt : ParseNumber(valueCell);
     if (hoursGiven & bit) {
@@ -175,6 +189,17 @@ void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportP
     if (*hour == 23) close();
   }
   close();
+}
+
+}  // namespace
+
+void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
+                        ImportClocks* clocks) {
+  ReadStarRecordsInto(source, factor, &w, &progress, clocks);
+}
+
+void LearnStarRecordFile(TextSource& source, ImportClocks& clocks) {
+  ReadStarRecordsInto(source, 1, nullptr, nullptr, &clocks);
 }
 
 // ---- Nord Pool PO

@@ -35,10 +35,15 @@ struct FileSummary {
 // -100, or keep what a stored day holds. A meter on local time gives two records of hour 2 on the
 // day summer time ends (the day holds both) and none on the day it begins (0 where records lie on
 // both sides of it); a file whose day summer time begins gives hour 2 is in normal time, and its
-// record of hour 2 given again on the day it ends is that record again. A record given again with
-// the same value (in any spelling) adds nothing; another value for an hour is refused naming both
-// records. Values × factor.
-void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress);
+// record of hour 2 given again on the day it ends is that record again; so is it where the
+// import's other files (`clocks`) tell normal time of the meter. A record given again with the same
+// value (in any spelling) adds nothing; another value for an hour is refused naming both records.
+// Values × factor.
+void ReadStarRecordFile(TextSource& source, double factor, DayWriter& w, ImportProgress& progress,
+                        ImportClocks* clocks = nullptr);
+// Reads star records for what their days summer time begins tell `clocks` of each meter's clock;
+// nothing is stored.
+void LearnStarRecordFile(TextSource& source, ImportClocks& clocks);
 
 // The "FB;" lines of a Nord Pool PO file for SE, NO, DK or FI: the day by ISO year, week and
 // weekday (fields 3–5), the hours from field 8 on (either decimal mark) × 1000, all for one

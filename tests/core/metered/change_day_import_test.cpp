@@ -539,7 +539,8 @@ TEST(NordPoolImport, WhatFollowsTheHoursIsToldByTheFilesOrdinaryLines) {
 // follows the day's cells (a status, a total) is not read; only on the day summer time ends is a
 // number there of an hour's size the 25th hour of a meter on local time, and a lone line whose
 // number there is the day's total fits either clock in both. On the day summer time begins a blank
-// 24th cell is a cell, read 0: only a line that ends after 23 cells has 23 hours.
+// 24th cell is a cell, read 0, or the hour a meter on local time has not: with nothing beside it to
+// tell which, the line fits either clock; a line that ends after 23 cells has 23 hours.
 TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellIsACell) {
   const auto abb = [](const QStringList& cells, const QString& after = {}) {
     QString line = QString("L").leftJustified(20, ' ') + "kWh  ";
@@ -556,6 +557,10 @@ TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellI
     return QStringList{ordinary, ",L," + IsoWeekDay(day, ",") + "," + cells.join(',')};
   };
   const Read pveRead = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); };
+  const QString springEither =
+      "The 24 values given for " + GeneralDate(kSpring) +
+      ", the day summer time begins, fit either clock: in normal time they are 24 hours, in local time 23 hours and 1 "
+      "more after them; nothing else in the file tells which clock its meter keeps";
   const FileCase cases[] = {
       {"ABB, autumn, a status after the cells", "261025.txt", abb(Numbers(1, 24), "     OK"), abbRead(kAutumn), kAutumn,
        Count(24)},
@@ -573,8 +578,14 @@ TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellI
 
       {"ABB, an ordinary day, a value after the cells", "070525.txt", abb(Numbers(1, 24) << "25"), abbRead(kMay7),
        kMay7, Count(24)},
-      {"ABB, spring, a blank 24th cell", "300325.txt", abb(Numbers(1, 23) << ""), abbRead(kSpring), kSpring,
-       Count(23, {0})},
+      {"ABB, spring, a blank 24th cell",
+       "300325.txt",
+       abb(Numbers(1, 23) << ""),
+       abbRead(kSpring),
+       kSpring,
+       {},
+       springEither,
+       2},
       {"ABB, spring, 23 cells", "300325.txt", abb(Numbers(1, 23)), abbRead(kSpring), kSpring, Stored(23)},
       {"PVE, an ordinary day, the day's total after the hours", "day.pve", pve(kMay7, Numbers(1, 24) << "300"), pveRead,
        kMay7, Count(24)},
@@ -595,8 +606,14 @@ TEST(FixedLayouts, WhatFollowsTheHoursIsReadOnlyAsATwentyFifthHourAndABlankCellI
            ", the day summer time ends, fit either clock: in normal time they are 24 hours and 1 more after them, in "
            "local time 25 hours; nothing else in the file tells which clock its meter keeps",
        1},
-      {"PVE, spring, an empty 24th cell", "day.pve", pve(kSpring, Numbers(1, 23) << ""), pveRead, kSpring,
-       Count(23, {0})},
+      {"PVE, spring, an empty 24th cell",
+       "day.pve",
+       pve(kSpring, Numbers(1, 23) << ""),
+       pveRead,
+       kSpring,
+       {},
+       springEither + " (the file's other lines give 24 hours)",
+       2},
       {"PVE, spring, 23 hours", "day.pve", pve(kSpring, Numbers(1, 23)), pveRead, kSpring, Stored(23)},
   };
   for (const FileCase& c : cases) Check(c, "L");

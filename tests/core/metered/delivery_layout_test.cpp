@@ -27,7 +27,9 @@ using kw::test::AsStored;
 using kw::test::ImportFixture;
 using kw::test::IsoWeekDay;
 using kw::test::Mwh;
+using kw::test::PoDay;
 using kw::test::PoLine;
+using kw::test::PveDay;
 using kw::test::Rising;
 
 namespace {
@@ -496,18 +498,6 @@ TEST(DeliveryLayout, ALoggerAtAnyIntervalStoresBothPassesOfTheHourRepeated) {
 }
 
 namespace {
-
-// PO lines of `hours` (kWh) with `after` after them.
-QString PoDay(const QDate& day, const std::vector<float>& hours, const QStringList& after = {}) {
-  return PoLine(day, Mwh(hours) + after);
-}
-
-// A PVE line of customer `id` with `after` after its hours.
-QString PveDay(const QString& id, const QDate& day, const std::vector<float>& hours, const QStringList& after = {}) {
-  QStringList cells{"", id, IsoWeekDay(day, ",")};
-  for (const float v : hours) cells << QString::number(v);
-  return (cells + after).join(',');
-}
 
 const Read kPo = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadPoFile(s, "PO", w, p); };
 const Read kPve = [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, true, 1, w, p); };

@@ -144,8 +144,8 @@ TEST(WholeFileLayout, PveAndAbbKeepTheTwentyFifthHourOfANearlyIdleDay) {
     SCOPED_TRACE("PVE, normal time with the day's total");
     ImportFixture f;
     const QString path =
-        f.file("b.pve", ImportFixture::lines({pve(kMay7, Idle(24), {"48"}), pve(kAutumn, Idle(24), {"48"}),
-                                              pve(kSpring, Idle(24), {"48"})}));
+        f.file("b.pve", ImportFixture::lines({pve(kMay7, Idle(24), {"4"}), pve(kAutumn, Idle(24), {"4"}),
+                                              pve(kSpring, Idle(24), {"4"})}));
     ASSERT_EQ(f.import(path, pveRead), FileOutcome::Stored) << f.messages().join('\n').toStdString();
     ExpectStored(f, "L", {{kAutumn, Idle(24)}, {kSpring, Idle(24)}});
   }
@@ -163,10 +163,10 @@ TEST(WholeFileLayout, PveAndAbbKeepTheTwentyFifthHourOfANearlyIdleDay) {
 }
 
 // Labelled files whose columns run to a 25th hour, of a meter that writes 0 in the columns a day
-// does not use: the day summer time begins (23 values, then 0, 0) is its 23 hours, never a day of
-// 24 with every hour from 02:00 one place early. Under labels of 24 hours a spring line of 23
-// values (the line ending, or its INTERVALS saying 23) is the spring day, in the day format and the
-// case's metered-load text alike.
+// does not use: the day summer time begins (23 values, then 0, 0), beside the meter's next day,
+// is its 23 hours, never a day of 24 with every hour from 02:00 one place early. Under labels of
+// 24 hours a spring line of 23 values (the line ending, or its INTERVALS saying 23) is the spring
+// day, in the day format and the case's metered-load text alike.
 TEST(WholeFileLayout, ASpringLineOfTwentyThreeHoursIsThatDayUnderEveryLabelling) {
   const auto numbers = [](const std::vector<float>& v) {
     QStringList t;
@@ -185,12 +185,12 @@ TEST(WholeFileLayout, ASpringLineOfTwentyThreeHoursIsThatDayUnderEveryLabelling)
     Read read;
   } cases[] = {
       {"day format, labels 1-25, written 0 in unused columns",
-       {"SINGLECUSTID\tDATE\t" + to25.join('\t'), "L\t2025-05-07\t" + numbers(hours).join('\t') + "\t0",
+       {"SINGLECUSTID\tDATE\t" + to25.join('\t'), "L\t2025-03-31\t" + numbers(hours).join('\t') + "\t0",
         "L\t2025-03-30\t" + numbers(spring).join('\t') + "\t0\t0"},
        [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadDayFile(s, 1, w, p); }},
       {"week-day file, labels 1-25, written 0 in unused columns",
        {"SINGLECUSTID\tYEAR\tWEEKNO\tDAYINWEEK\t" + to25.join('\t'),
-        "L\t" + IsoWeekDay(kMay7, "\t") + "\t" + numbers(hours).join('\t') + "\t0",
+        "L\t" + IsoWeekDay(kSpring.addDays(1), "\t") + "\t" + numbers(hours).join('\t') + "\t0",
         "L\t" + IsoWeekDay(kSpring, "\t") + "\t" + numbers(spring).join('\t') + "\t0\t0"},
        [](TextSource& s, DayWriter& w, ImportProgress& p) { ReadWeekDayFile(s, false, 1, w, p); }},
       {"day format, labels 1-24, the line ends after 23",
